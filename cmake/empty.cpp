@@ -1,0 +1,1 @@
+// placeholder for a layout folder whose sources come with later work

@@ -1,0 +1,175 @@
+#include "core/KelpoAdmin.h"
+
+#include "core/PasswordCheck.h"
+#include "core/SqlScript.h"
+#include "platform/AdminCredentials.h"
+#include "platform/FbStatement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace kelpo {
+
+namespace {
+
+QString readResource(const QString& name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing schema resource " + name.toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+fb::ConnectParams paramsFor(const QString& file)
+{
+    fb::ConnectParams p;
+    p.database = file;
+    p.user = adminUser();
+    p.password = adminPassword();
+    p.charset = QStringLiteral("UTF8");
+    return p;
+}
+
+void createFrom(const QString& file, bool seed)
+{
+    if (QFileInfo::exists(file))
+        throw std::runtime_error("file exists already: " + file.toStdString());
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    fb::Attachment att;
+    att.create(paramsFor(file));
+    try {
+        for (const QString& s : KelpoAdmin::schemaScripts())
+            KelpoAdmin::applyScript(att, readResource(s));
+        if (seed)
+            KelpoAdmin::applyScript(att, readResource(KelpoAdmin::demoSeedScript()));
+        att.disconnect();
+    } catch (...) {
+        // Leave no half-made database behind.
+        try {
+            att.drop();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+QStringList KelpoAdmin::schemaScripts()
+{
+    QStringList names = QDir(QStringLiteral(":/schema")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    QStringList out;
+    for (const QString& n : names)
+        if (!n.startsWith(QLatin1String("9")))
+            out << QStringLiteral(":/schema/") + n;
+    return out;
+}
+
+QString KelpoAdmin::demoSeedScript()
+{
+    return QStringLiteral(":/schema/90_demo_seed.sql");
+}
+
+void KelpoAdmin::applyScript(fb::Attachment& att, const QString& script)
+{
+    for (const QString& stmt : splitSqlScript(script)) {
+        try {
+            att.executeImmediate(stmt);
+        } catch (const fb::Error& e) {
+            throw fb::Error(e.message() + QStringLiteral("\nin: ") + stmt.left(200), e.sqlcode(), e.gdscode());
+        }
+    }
+}
+
+void KelpoAdmin::createMainDatabase(const QString& file, bool withDemoSeed)
+{
+    createFrom(file, withDemoSeed);
+}
+
+void KelpoAdmin::createExchangeTemplate(const QString& file)
+{
+    createFrom(file, false);
+}
+
+void KelpoAdmin::addInstitute(const QString& file, int id, const QString& name)
+{
+    if (id <= 0)
+        throw std::runtime_error("the institute id must be positive");
+    fb::Attachment att;
+    att.attach(paramsFor(file));
+    fb::Transaction tr(att);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("INSERT INTO UM_0500_INSTITUTE (UM_0501_IID, UM_0502_INSTITUTE) VALUES (:ID, :NAME)"));
+    st.setParam(QStringLiteral("ID"), id);
+    st.setParam(QStringLiteral("NAME"), name);
+    st.execute();
+    tr.commit();
+}
+
+int KelpoAdmin::addUser(const QString& file, int institute, const QString& name, const QString& password,
+                        const QStringList& roles)
+{
+    if (name.trimmed().isEmpty())
+        throw std::runtime_error("the user name must not be empty");
+    if (password.isEmpty())
+        throw std::runtime_error("the password must not be empty");
+    fb::Attachment att;
+    att.attach(paramsFor(file));
+    fb::Transaction tr(att);
+    tr.start();
+    fb::Statement st(tr);
+
+    st.setSql(QStringLiteral("SELECT COUNT(*) FROM UM_0500_INSTITUTE WHERE UM_0501_IID = :ID"));
+    st.setParam(QStringLiteral("ID"), institute);
+    st.execute();
+    st.fetch();
+    if (st.value(0).toInt() == 0)
+        throw std::runtime_error("no institute " + std::to_string(institute));
+
+    st.setSql(QStringLiteral("SELECT COUNT(*) FROM UM_0700_USERS WHERE UM_0711_USERNAME = :NAME"));
+    st.setParam(QStringLiteral("NAME"), name);
+    st.execute();
+    st.fetch();
+    if (st.value(0).toInt() > 0)
+        throw std::runtime_error("a user " + name.toStdString() + " exists already");
+
+    for (const QString& role : roles) {
+        st.setSql(QStringLiteral("SELECT COUNT(*) FROM ROLES WHERE ROLENAME = :R"));
+        st.setParam(QStringLiteral("R"), role);
+        st.execute();
+        st.fetch();
+        if (st.value(0).toInt() == 0)
+            throw std::runtime_error("no role " + role.toStdString());
+    }
+
+    st.setSql(QStringLiteral("SELECT COALESCE(MAX(UM_0701_USERID), 0) + 1 FROM UM_0700_USERS"));
+    st.execute();
+    st.fetch();
+    const int id = st.value(0).toInt();
+
+    const QByteArray salt = randomSalt();
+    st.setSql(QStringLiteral(
+        "INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, UM_0711_USERNAME, UM_0712_UPPERUSERNAME, "
+        "UM_0720_USERPASSWORD, UM_0721_PASSWORDSALT) VALUES (:ID, :INST, :NAME, :UPPER, :PW, :SALT)"));
+    st.setParam(QStringLiteral("ID"), id);
+    st.setParam(QStringLiteral("INST"), institute);
+    st.setParam(QStringLiteral("NAME"), name);
+    st.setParam(QStringLiteral("UPPER"), name.toUpper());
+    st.setParam(QStringLiteral("PW"), passwordCheckValue(salt, password));
+    st.setParam(QStringLiteral("SALT"), QString::fromLatin1(salt.toBase64()));
+    st.execute();
+
+    st.setSql(QStringLiteral("INSERT INTO USERSINROLES (USERNAME, ROLENAME) VALUES (:U, :R)"));
+    for (const QString& role : roles) {
+        st.setParam(QStringLiteral("U"), name);
+        st.setParam(QStringLiteral("R"), role);
+        st.execute();
+    }
+    tr.commit();
+    return id;
+}
+
+} // namespace kelpo

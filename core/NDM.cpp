@@ -1,0 +1,60 @@
+#include "core/NDM.h"
+
+TNDM* NDM = nullptr;
+
+TNDM::TNDM()
+    : all_{&IBTransactionDB, &IBTransaction1, &IBTransaction2, &IBTransaction3, &IBTransaction4,
+           &IBTransaction_svz, &IBTransaction_label, &IBTransaction_analytic}
+{
+}
+
+TNDM::~TNDM()
+{
+    try {
+        disconnect();
+    } catch (...) {
+    }
+}
+
+void TNDM::begin(fb::Statement& st, const QString& sql)
+{
+    st.close();
+    st.transaction().restart();
+    st.setSql(sql);
+}
+
+void TNDM::finish(fb::Statement& st)
+{
+    st.close();
+    if (st.transaction().active())
+        st.transaction().commit();
+}
+
+void TNDM::rollbackQuietly(fb::Transaction& tr) noexcept
+{
+    try {
+        tr.rollback();
+    } catch (...) {
+    }
+}
+
+void TNDM::disconnect()
+{
+    if (!IBDb1.connected())
+        return;
+    for (fb::Transaction* t : all_) {
+        if (t->active()) {
+            try {
+                t->commit();
+            } catch (...) {
+                rollbackQuietly(*t);
+            }
+        }
+    }
+    IBDb1.disconnect();
+}
+
+void TNDM::connect()
+{
+    IBDb1.connect();
+}

@@ -1,0 +1,17 @@
+-- Unit lists of the entry window's unit combos.
+
+-- Units allowed for a field, with the unit's text, validity and language.
+CREATE VIEW VIEWFIELDDIMENS (VDIM_FIELD, VDIM_CODE, VDIM_DIM, VDIM_DEFAULT,
+                             VDIM_VALID, VDIM_LANG) AS
+SELECT F.FDIM_FIELD, F.FDIM_CODE, D.DIM_DIM, F.FDIM_DEFAULT,
+       D.DIM_VALID, D.DIM_LANG
+  FROM FIELDDIMENS F
+  JOIN DIMENS D ON D.DIM_CODE = F.FDIM_CODE;
+
+-- Units allowed for a field and a value description (VDE_CLASS code).
+CREATE VIEW VIEWVDEDIMENS (VVDIM_FIELD, VVDIM_VDE, VVDIM_CODE, VVDIM_DIM,
+                           VVDIM_DEFAULT, VVDIM_VALID, VVDIM_LANG) AS
+SELECT V.VDED_FIELD, V.VDED_VDE, V.VDED_CODE, D.DIM_DIM,
+       V.VDED_DEFAULT, D.DIM_VALID, D.DIM_LANG
+  FROM VDEDIMENS V
+  JOIN DIMENS D ON D.DIM_CODE = V.VDED_CODE;

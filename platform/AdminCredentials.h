@@ -1,0 +1,12 @@
+#pragma once
+// The administrator login of the installation. Never compiled in, logged or
+// shown: the password comes from KELPO_ADMIN_PASSWORD or from a file that
+// only its owner can read (~/.config/kelpo/admin-password).
+#include <QString>
+
+namespace kelpo {
+
+QString adminUser();
+QString adminPassword();
+
+} // namespace kelpo

@@ -1,0 +1,184 @@
+#include "platform/FbInternal.h"
+#include "platform/FbTransaction.h"
+
+#include <QStringList>
+#include <array>
+
+namespace fb {
+
+void raise(const ISC_STATUS* status)
+{
+    QStringList parts;
+    char buf[1024];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(buf, sizeof buf, &p) > 0)
+        parts << QString::fromUtf8(buf);
+    const int sqlcode = isc_sqlcode(status);
+    const long gds = status[1];
+    throw Error(parts.join(QLatin1Char('\n')), sqlcode, gds);
+}
+
+void check(const ISC_STATUS* status)
+{
+    if (status[0] == 1 && status[1] != 0)
+        raise(status);
+}
+
+namespace {
+
+// 0x80..0x9F of windows-1252; 0 marks the five unassigned positions.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+void addDpbString(QByteArray& dpb, char tag, const QByteArray& v)
+{
+    dpb.append(tag);
+    dpb.append(char(qMin(v.size(), qsizetype(255))));
+    dpb.append(v.left(255));
+}
+
+} // namespace
+
+Attachment::Attachment() : d_(std::make_unique<Impl>()) {}
+
+Attachment::~Attachment()
+{
+    try {
+        disconnect();
+    } catch (...) {
+    }
+}
+
+bool Attachment::connected() const { return d_->db != 0; }
+
+void Attachment::connect()
+{
+    if (connected())
+        return;
+    win1252_ = params_.charset.compare(QLatin1String("WIN1252"), Qt::CaseInsensitive) == 0;
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    if (!params_.user.isEmpty())
+        addDpbString(dpb, isc_dpb_user_name, params_.user.toUtf8());
+    if (!params_.password.isEmpty())
+        addDpbString(dpb, isc_dpb_password, params_.password.toUtf8());
+    if (!params_.charset.isEmpty())
+        addDpbString(dpb, isc_dpb_lc_ctype, params_.charset.toLatin1());
+    dpb.append(char(isc_dpb_sql_dialect));
+    dpb.append(char(4));
+    const qint32 dialect = params_.dialect;
+    dpb.append(reinterpret_cast<const char*>(&dialect), 4);
+    // The name travels in UTF-8 so that folders with non-ASCII names work.
+    dpb.append(char(isc_dpb_utf8_filename));
+    dpb.append(char(0));
+
+    const QByteArray name = params_.database.toUtf8();
+    ISC_STATUS_ARRAY st;
+    isc_db_handle h = 0;
+    isc_attach_database(st, short(name.size()), name.constData(), &h, short(dpb.size()), dpb.constData());
+    check(st);
+    d_->db = h;
+    ++d_->serial;
+}
+
+void Attachment::create(const ConnectParams& p, const QString& defaultCharset, int pageSize)
+{
+    disconnect();
+    params_ = p;
+    win1252_ = params_.charset.compare(QLatin1String("WIN1252"), Qt::CaseInsensitive) == 0;
+    auto quote = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
+    QString sql = QStringLiteral("CREATE DATABASE %1").arg(quote(p.database));
+    if (!p.user.isEmpty())
+        sql += QStringLiteral(" USER %1").arg(quote(p.user));
+    if (!p.password.isEmpty())
+        sql += QStringLiteral(" PASSWORD %1").arg(quote(p.password));
+    sql += QStringLiteral(" PAGE_SIZE %1").arg(pageSize);
+    if (!defaultCharset.isEmpty())
+        sql += QStringLiteral(" DEFAULT CHARACTER SET %1").arg(defaultCharset);
+    const QByteArray text = sql.toUtf8();
+    ISC_STATUS_ARRAY st;
+    isc_db_handle h = 0;
+    isc_tr_handle tr = 0;
+    isc_dsql_execute_immediate(st, &h, &tr, 0, text.constData(), ushort(params_.dialect), nullptr);
+    check(st);
+    d_->db = h;
+    ++d_->serial;
+}
+
+void Attachment::disconnect()
+{
+    if (!connected())
+        return;
+    ISC_STATUS_ARRAY st;
+    isc_detach_database(st, &d_->db);
+    if (st[0] == 1 && st[1]) {
+        // A broken link still leaves us detached.
+        d_->db = 0;
+        raise(st);
+    }
+    d_->db = 0;
+}
+
+void Attachment::drop()
+{
+    if (!connected())
+        return;
+    ISC_STATUS_ARRAY st;
+    isc_drop_database(st, &d_->db);
+    check(st);
+    d_->db = 0;
+}
+
+void Attachment::executeImmediate(const QString& sql)
+{
+    if (!connected())
+        throw Error(QStringLiteral("database not connected"));
+    Transaction tr(*this);
+    tr.start();
+    const QByteArray text = encode(sql);
+    ISC_STATUS_ARRAY st;
+    isc_dsql_execute_immediate(st, &d_->db, static_cast<isc_tr_handle*>(tr.handlePtr()), 0, text.constData(),
+                               ushort(params_.dialect), nullptr);
+    check(st);
+    tr.commit();
+}
+
+QByteArray Attachment::encode(const QString& s) const
+{
+    if (!win1252_)
+        return s.toUtf8();
+    QByteArray out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(char(u));
+            continue;
+        }
+        int code = -1;
+        for (int i = 0; i < 32; ++i)
+            if (kCp1252High[i] == u && u != 0)
+                code = 0x80 + i;
+        out.append(code >= 0 ? char(code) : '?');
+    }
+    return out;
+}
+
+QString Attachment::decode(const char* data, int len) const
+{
+    if (!win1252_)
+        return QString::fromUtf8(data, len);
+    QString out;
+    out.reserve(len);
+    for (int i = 0; i < len; ++i) {
+        const unsigned char b = static_cast<unsigned char>(data[i]);
+        if (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80])
+            out.append(QChar(kCp1252High[b - 0x80]));
+        else
+            out.append(QChar(b));
+    }
+    return out;
+}
+
+} // namespace fb

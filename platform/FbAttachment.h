@@ -1,0 +1,58 @@
+#pragma once
+// One attachment to a Firebird database, embedded (a path) or on a server
+// ("host:path"). The thin layer over the client API is the only code that
+// includes ibase.h.
+#include "platform/FbError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+namespace fb {
+
+struct ConnectParams {
+    QString database;            // path or host:path
+    QString user;
+    QString password;
+    QString charset = QStringLiteral("UTF8");   // UTF8, WIN1252, NONE
+    int dialect = 3;
+};
+
+class Attachment {
+public:
+    Attachment();
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    // Remembers the parameters so that connect() can reuse them after a close.
+    void setParams(const ConnectParams& p) { params_ = p; }
+    const ConnectParams& params() const { return params_; }
+
+    void connect();                          // attach with params()
+    void attach(const ConnectParams& p) { setParams(p); connect(); }
+    // CREATE DATABASE with the given default character set; stays attached.
+    void create(const ConnectParams& p, const QString& defaultCharset = QStringLiteral("UTF8"),
+                int pageSize = 8192);
+    void disconnect();                        // no effect when not connected
+    void drop();                              // drop the attached database
+    bool connected() const;
+
+    // Runs one DDL/DML statement in a transaction of its own and commits it.
+    void executeImmediate(const QString& sql);
+
+    // Text conversion between QString and the connection character set.
+    QByteArray encode(const QString& s) const;
+    QString decode(const char* data, int len) const;
+
+    struct Impl;
+    Impl* impl() const { return d_.get(); }
+
+private:
+    ConnectParams params_;
+    std::unique_ptr<Impl> d_;
+    bool win1252_ = false;
+    friend class Transaction;
+};
+
+} // namespace fb

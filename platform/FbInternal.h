@@ -1,0 +1,19 @@
+#pragma once
+// Private to the Firebird layer: the client API and status handling.
+#include <ibase.h>
+
+#include "platform/FbAttachment.h"
+#include "platform/FbError.h"
+
+namespace fb {
+
+struct Attachment::Impl {
+    isc_db_handle db = 0;
+    unsigned serial = 0;     // changes with every connect, to spot stale statement handles
+};
+
+// Throws fb::Error with the server's message when the status vector holds an error.
+void check(const ISC_STATUS* status);
+[[noreturn]] void raise(const ISC_STATUS* status);
+
+} // namespace fb

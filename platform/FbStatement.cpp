@@ -1,0 +1,667 @@
+#include "platform/FbStatement.h"
+#include "platform/FbInternal.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace fb {
+
+namespace {
+
+constexpr int kJulianOffset = 2400001;   // ISC_DATE counts days from 17.11.1858
+constexpr short kCharsetOctets = 1;
+
+XSQLDA* allocDa(int n)
+{
+    auto* da = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n < 1 ? 1 : n)));
+    da->version = SQLDA_VERSION1;
+    da->sqln = short(n < 1 ? 1 : n);
+    return da;
+}
+
+short charsetId(const QString& name)
+{
+    if (name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)
+        return 4;
+    if (name.compare(QLatin1String("WIN1252"), Qt::CaseInsensitive) == 0)
+        return 53;
+    return 0;
+}
+
+// ":NAME" outside strings, quoted identifiers and comments becomes "?".
+QString translateNamed(const QString& sql, QStringList& names)
+{
+    QString out;
+    out.reserve(sql.size());
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            int j = int(sql.indexOf(QLatin1Char('\n'), i));
+            if (j < 0) j = n - 1;
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            int j = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            j = j < 0 ? n - 1 : j + 1;
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
+                ++j;
+            names << sql.mid(i + 1, j - i - 1).toUpper();
+            out += QLatin1Char('?');
+            i = j - 1;
+        } else if (c == QLatin1Char('?')) {
+            names << QString();
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+struct Statement::Impl {
+    isc_stmt_handle stmt = 0;
+    unsigned serial = 0;
+    Attachment* att = nullptr;
+    XSQLDA* in = nullptr;
+    XSQLDA* out = nullptr;
+    int type = 0;
+    bool cursorOpen = false;
+    bool pendingRow = false;      // procedure outputs waiting for the first fetch
+    bool hasRow = false;
+    QStringList names;
+    QString translated;
+
+    struct InParam {
+        short origType = 0, origScale = 0, origSub = 0, origLen = 0;
+        short ind = -1;
+        std::vector<char> buf;
+        bool blob = false;
+        QByteArray blobData;
+    };
+    std::vector<InParam> params;
+    std::vector<std::vector<char>> outBufs;
+    std::vector<short> outInd;
+
+    ~Impl()
+    {
+        freeStmt();
+        std::free(in);
+        std::free(out);
+    }
+
+    void freeStmt()
+    {
+        if (stmt && att && att->connected() && att->impl()->serial == serial) {
+            ISC_STATUS_ARRAY st;
+            isc_dsql_free_statement(st, &stmt, DSQL_drop);
+        }
+        stmt = 0;
+        cursorOpen = false;
+        pendingRow = hasRow = false;
+    }
+
+    bool valid() const { return stmt && att && att->connected() && att->impl()->serial == serial; }
+
+    void closeCursor()
+    {
+        if (cursorOpen && valid()) {
+            ISC_STATUS_ARRAY st;
+            isc_dsql_free_statement(st, &stmt, DSQL_close);
+        }
+        cursorOpen = false;
+        pendingRow = hasRow = false;
+    }
+};
+
+Statement::Statement(Transaction& tr) : tr_(&tr), d_(std::make_unique<Impl>()) {}
+
+Statement::~Statement() = default;
+
+void Statement::setTransaction(Transaction& tr)
+{
+    d_->closeCursor();
+    tr_ = &tr;
+}
+
+void Statement::setSql(const QString& sql)
+{
+    d_->freeStmt();
+    sql_ = sql;
+    d_->params.clear();
+}
+
+void Statement::addSql(const QString& line)
+{
+    setSql(sql_.isEmpty() ? line : sql_ + QLatin1Char('\n') + line);
+}
+
+bool Statement::prepared() const { return d_->valid(); }
+
+void Statement::prepare()
+{
+    if (d_->valid())
+        return;
+    Attachment& att = tr_->attachment();
+    if (!att.connected())
+        throw Error(QStringLiteral("database not connected"));
+    if (!tr_->active())
+        throw Error(QStringLiteral("transaction is not active"));
+    d_->freeStmt();
+    d_->att = &att;
+    d_->serial = att.impl()->serial;
+    d_->names.clear();
+    d_->translated = translateNamed(sql_, d_->names);
+
+    ISC_STATUS_ARRAY st;
+    isc_dsql_allocate_statement(st, &att.impl()->db, &d_->stmt);
+    check(st);
+
+    std::free(d_->out);
+    d_->out = allocDa(20);
+    const QByteArray text = att.encode(d_->translated);
+    isc_dsql_prepare(st, static_cast<isc_tr_handle*>(tr_->handlePtr()), &d_->stmt, 0, text.constData(),
+                     ushort(att.params().dialect), d_->out);
+    if (st[0] == 1 && st[1]) {
+        ISC_STATUS_ARRAY st2;
+        isc_dsql_free_statement(st2, &d_->stmt, DSQL_drop);
+        d_->stmt = 0;
+        raise(st);
+    }
+    if (d_->out->sqld > d_->out->sqln) {
+        const int n = d_->out->sqld;
+        std::free(d_->out);
+        d_->out = allocDa(n);
+        isc_dsql_describe(st, &d_->stmt, 1, d_->out);
+        check(st);
+    }
+    std::free(d_->in);
+    d_->in = allocDa(20);
+    isc_dsql_describe_bind(st, &d_->stmt, 1, d_->in);
+    check(st);
+    if (d_->in->sqld > d_->in->sqln) {
+        const int n = d_->in->sqld;
+        std::free(d_->in);
+        d_->in = allocDa(n);
+        isc_dsql_describe_bind(st, &d_->stmt, 1, d_->in);
+        check(st);
+    }
+
+    // Statement type.
+    const char item = isc_info_sql_stmt_type;
+    char res[16] = {};
+    isc_dsql_sql_info(st, &d_->stmt, 1, &item, sizeof res, res);
+    check(st);
+    d_->type = res[0] == isc_info_sql_stmt_type ? int(isc_vax_integer(res + 3, short(isc_vax_integer(res + 1, 2)))) : 0;
+
+    // Output buffers.
+    const int nOut = d_->out->sqld;
+    d_->outBufs.assign(nOut, {});
+    d_->outInd.assign(nOut, 0);
+    for (int i = 0; i < nOut; ++i) {
+        XSQLVAR& v = d_->out->sqlvar[i];
+        int len = v.sqllen;
+        if ((v.sqltype & ~1) == SQL_VARYING)
+            len += 2;
+        d_->outBufs[i].assign(std::max(len, 8), 0);
+        v.sqldata = d_->outBufs[i].data();
+        v.sqlind = &d_->outInd[i];
+        v.sqltype |= 1;
+    }
+
+    // Input slots remember the declared type so that blob and null binding work.
+    const int nIn = d_->in->sqld;
+    std::vector<Impl::InParam> old;
+    d_->params.assign(nIn, {});
+    for (int i = 0; i < nIn; ++i) {
+        XSQLVAR& v = d_->in->sqlvar[i];
+        auto& p = d_->params[i];
+        p.origType = short(v.sqltype & ~1);
+        p.origScale = v.sqlscale;
+        p.origSub = v.sqlsubtype;
+        p.origLen = v.sqllen;
+        p.ind = -1;
+        p.buf.assign(8, 0);
+        v.sqltype = short(p.origType | 1);
+        v.sqldata = p.buf.data();
+        v.sqlind = &p.ind;
+    }
+    while (d_->names.size() < nIn)
+        d_->names << QString();
+}
+
+int Statement::paramCount()
+{
+    prepare();
+    return d_->in->sqld;
+}
+
+QStringList Statement::paramNames()
+{
+    prepare();
+    return d_->names;
+}
+
+void Statement::setParam(int index, const QVariant& value)
+{
+    prepare();
+    if (index < 0 || index >= d_->in->sqld)
+        throw Error(QStringLiteral("parameter index %1 out of range").arg(index));
+    XSQLVAR& v = d_->in->sqlvar[index];
+    auto& p = d_->params[index];
+    p.blob = false;
+    p.blobData.clear();
+
+    auto setFixed = [&](short type, const void* data, int len) {
+        p.buf.resize(std::max(len, 8));
+        std::memcpy(p.buf.data(), data, len);
+        v.sqltype = short(type | 1);
+        v.sqlscale = 0;
+        v.sqlsubtype = 0;
+        v.sqllen = short(len);
+        v.sqldata = p.buf.data();
+        p.ind = 0;
+    };
+    auto setText = [&](const QByteArray& bytes, short charset) {
+        if (bytes.size() > 32765)
+            throw Error(QStringLiteral("text parameter too long"));
+        p.buf.resize(bytes.size() + 2);
+        const short len = short(bytes.size());
+        std::memcpy(p.buf.data(), &len, 2);
+        std::memcpy(p.buf.data() + 2, bytes.constData(), bytes.size());
+        v.sqltype = SQL_VARYING | 1;
+        v.sqlscale = 0;
+        v.sqlsubtype = charset;
+        v.sqllen = len;
+        v.sqldata = p.buf.data();
+        p.ind = 0;
+    };
+
+    // An empty text bound to a number, date or time column is NULL there.
+    const bool textColumn = p.origType == SQL_TEXT || p.origType == SQL_VARYING || p.origType == SQL_BLOB;
+    const bool emptyText = value.typeId() == QMetaType::QString && value.toString().isEmpty();
+    if (!value.isValid() || value.isNull() || (emptyText && !textColumn)) {
+        v.sqltype = short(p.origType | 1);
+        v.sqlscale = p.origScale;
+        v.sqlsubtype = p.origSub;
+        v.sqllen = p.origLen;
+        p.buf.assign(std::max<int>(p.origLen + 2, 8), 0);
+        v.sqldata = p.buf.data();
+        p.ind = -1;
+        return;
+    }
+    if (p.origType == SQL_BLOB) {
+        p.blob = true;
+        p.blobData = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                             : d_->att->encode(value.toString());
+        v.sqltype = SQL_BLOB | 1;
+        v.sqlscale = 0;
+        v.sqlsubtype = p.origSub;
+        v.sqllen = sizeof(ISC_QUAD);
+        p.buf.assign(sizeof(ISC_QUAD), 0);
+        v.sqldata = p.buf.data();
+        p.ind = 0;
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort: {
+        const qint32 x = value.toInt();
+        setFixed(SQL_LONG, &x, 4);
+        break;
+    }
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long: {
+        const qint64 x = value.toLongLong();
+        setFixed(SQL_INT64, &x, 8);
+        break;
+    }
+    case QMetaType::ULongLong: {
+        const qint64 x = qint64(value.toULongLong());
+        setFixed(SQL_INT64, &x, 8);
+        break;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double x = value.toDouble();
+        setFixed(SQL_DOUBLE, &x, 8);
+        break;
+    }
+    case QMetaType::Bool: {
+        if (p.origType == SQL_BOOLEAN) {
+            const char b = value.toBool() ? 1 : 0;
+            setFixed(SQL_BOOLEAN, &b, 1);
+        } else {
+            const qint32 x = value.toBool() ? 1 : 0;
+            setFixed(SQL_LONG, &x, 4);
+        }
+        break;
+    }
+    case QMetaType::QDate: {
+        const ISC_DATE x = ISC_DATE(value.toDate().toJulianDay() - kJulianOffset);
+        setFixed(SQL_TYPE_DATE, &x, 4);
+        break;
+    }
+    case QMetaType::QTime: {
+        const ISC_TIME x = ISC_TIME(value.toTime().msecsSinceStartOfDay()) * 10;
+        setFixed(SQL_TYPE_TIME, &x, 4);
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        ISC_TIMESTAMP x;
+        x.timestamp_date = ISC_DATE(dt.date().toJulianDay() - kJulianOffset);
+        x.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
+        setFixed(SQL_TIMESTAMP, &x, 8);
+        break;
+    }
+    case QMetaType::QByteArray:
+        setText(value.toByteArray(), kCharsetOctets);
+        break;
+    default:
+        setText(d_->att->encode(value.toString()), charsetId(d_->att->params().charset));
+        break;
+    }
+}
+
+void Statement::setParam(const QString& name, const QVariant& value)
+{
+    prepare();
+    const QString key = name.toUpper();
+    bool found = false;
+    for (int i = 0; i < d_->names.size(); ++i)
+        if (d_->names[i] == key) {
+            setParam(i, value);
+            found = true;
+        }
+    if (!found)
+        throw Error(QStringLiteral("parameter %1 not found").arg(name));
+}
+
+void Statement::clearParams()
+{
+    if (!d_->valid())
+        return;
+    for (int i = 0; i < d_->in->sqld; ++i)
+        setParam(i, QVariant());
+}
+
+bool Statement::isSelect() const
+{
+    return d_->type == isc_info_sql_stmt_select || d_->type == isc_info_sql_stmt_select_for_upd;
+}
+
+void Statement::execute()
+{
+    prepare();
+    if (!tr_->active())
+        throw Error(QStringLiteral("transaction is not active"));
+    d_->closeCursor();
+    auto* trh = static_cast<isc_tr_handle*>(tr_->handlePtr());
+    ISC_STATUS_ARRAY st;
+
+    // Blob parameters are written now, inside the statement's transaction.
+    for (int i = 0; i < d_->in->sqld; ++i) {
+        auto& p = d_->params[i];
+        if (!p.blob)
+            continue;
+        isc_blob_handle bh = 0;
+        ISC_QUAD id;
+        isc_create_blob2(st, &d_->att->impl()->db, trh, &bh, &id, 0, nullptr);
+        check(st);
+        const char* data = p.blobData.constData();
+        qsizetype left = p.blobData.size();
+        while (left > 0) {
+            const ushort chunk = ushort(std::min<qsizetype>(left, 32768));
+            isc_put_segment(st, &bh, chunk, data);
+            if (st[0] == 1 && st[1]) {
+                ISC_STATUS_ARRAY st2;
+                isc_cancel_blob(st2, &bh);
+                raise(st);
+            }
+            data += chunk;
+            left -= chunk;
+        }
+        isc_close_blob(st, &bh);
+        check(st);
+        std::memcpy(p.buf.data(), &id, sizeof id);
+    }
+
+    XSQLDA* in = d_->in->sqld > 0 ? d_->in : nullptr;
+    if (d_->type == isc_info_sql_stmt_exec_procedure) {
+        isc_dsql_execute2(st, trh, &d_->stmt, 1, in, d_->out->sqld > 0 ? d_->out : nullptr);
+        check(st);
+        d_->pendingRow = d_->out->sqld > 0;
+    } else {
+        isc_dsql_execute(st, trh, &d_->stmt, 1, in);
+        check(st);
+        d_->cursorOpen = isSelect();
+    }
+}
+
+bool Statement::fetch()
+{
+    if (d_->pendingRow) {
+        d_->pendingRow = false;
+        d_->hasRow = true;
+        return true;
+    }
+    if (!d_->cursorOpen) {
+        d_->hasRow = false;
+        return false;
+    }
+    ISC_STATUS_ARRAY st;
+    const ISC_STATUS r = isc_dsql_fetch(st, &d_->stmt, 1, d_->out);
+    if (r == 100) {
+        d_->closeCursor();
+        return false;
+    }
+    check(st);
+    d_->hasRow = true;
+    return true;
+}
+
+void Statement::close() { d_->closeCursor(); }
+
+int Statement::columnCount() const { return d_->out ? d_->out->sqld : 0; }
+
+QString Statement::columnName(int i) const
+{
+    const XSQLVAR& v = d_->out->sqlvar[i];
+    return QString::fromUtf8(v.aliasname, v.aliasname_length);
+}
+
+int Statement::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Statement::isNull(int i) const
+{
+    if (i < 0 || i >= columnCount())
+        throw Error(QStringLiteral("column index %1 out of range").arg(i));
+    return d_->outInd[i] < 0;
+}
+
+QVariant Statement::value(int i) const
+{
+    if (isNull(i))
+        return QVariant();
+    const XSQLVAR& v = d_->out->sqlvar[i];
+    const char* data = v.sqldata;
+    auto scaled = [&](double raw) { return raw * std::pow(10.0, v.sqlscale); };
+    switch (v.sqltype & ~1) {
+    case SQL_TEXT: {
+        QString s = d_->att->decode(data, v.sqllen);
+        if (v.sqlsubtype != kCharsetOctets) {
+            // Fixed-length text comes padded; the padding is not data.
+            int n = int(s.size());
+            while (n > 0 && s[n - 1] == QLatin1Char(' '))
+                --n;
+            s.truncate(n);
+            return s;
+        }
+        return QByteArray(data, v.sqllen);
+    }
+    case SQL_VARYING: {
+        short len;
+        std::memcpy(&len, data, 2);
+        if ((v.sqlsubtype & 0xFF) == kCharsetOctets)
+            return QByteArray(data + 2, len);
+        return d_->att->decode(data + 2, len);
+    }
+    case SQL_SHORT: {
+        short x;
+        std::memcpy(&x, data, 2);
+        return v.sqlscale ? QVariant(scaled(x)) : QVariant(int(x));
+    }
+    case SQL_LONG: {
+        qint32 x;
+        std::memcpy(&x, data, 4);
+        return v.sqlscale ? QVariant(scaled(x)) : QVariant(int(x));
+    }
+    case SQL_INT64: {
+        qint64 x;
+        std::memcpy(&x, data, 8);
+        return v.sqlscale ? QVariant(scaled(double(x))) : QVariant(qlonglong(x));
+    }
+    case SQL_FLOAT: {
+        float x;
+        std::memcpy(&x, data, 4);
+        return double(x);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double x;
+        std::memcpy(&x, data, 8);
+        return x;
+    }
+    case SQL_BOOLEAN:
+        return bool(*data);
+    case SQL_TYPE_DATE: {
+        ISC_DATE x;
+        std::memcpy(&x, data, 4);
+        return QDate::fromJulianDay(qint64(x) + kJulianOffset);
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME x;
+        std::memcpy(&x, data, 4);
+        return QTime::fromMSecsSinceStartOfDay(int(x / 10));
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP x;
+        std::memcpy(&x, data, 8);
+        // Wall-clock values without a zone: UTC spec, so no daylight-saving gap shifts them.
+        return QDateTime(QDate::fromJulianDay(qint64(x.timestamp_date) + kJulianOffset),
+                         QTime::fromMSecsSinceStartOfDay(int(x.timestamp_time / 10)), Qt::UTC);
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, data, sizeof id);
+        ISC_STATUS_ARRAY st;
+        isc_blob_handle bh = 0;
+        isc_open_blob2(st, &d_->att->impl()->db, static_cast<isc_tr_handle*>(tr_->handlePtr()), &bh, &id, 0,
+                       nullptr);
+        check(st);
+        QByteArray bytes;
+        char buf[32768];
+        for (;;) {
+            unsigned short got = 0;
+            const ISC_STATUS r = isc_get_segment(st, &bh, &got, sizeof buf, buf);
+            if (r == isc_segstr_eof)
+                break;
+            if (r != 0 && r != isc_segment) {
+                ISC_STATUS_ARRAY st2;
+                isc_close_blob(st2, &bh);
+                raise(st);
+            }
+            bytes.append(buf, got);
+        }
+        isc_close_blob(st, &bh);
+        if (v.sqlsubtype == 1)
+            return d_->att->decode(bytes.constData(), int(bytes.size()));
+        return bytes;
+    }
+    default:
+        throw Error(QStringLiteral("unsupported column type %1").arg(v.sqltype));
+    }
+}
+
+QVariant Statement::value(const QString& name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw Error(QStringLiteral("column %1 not found").arg(name));
+    return value(i);
+}
+
+QString Statement::text(int i) const
+{
+    const QVariant v = value(i);
+    if (v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    default:
+        return v.toString();
+    }
+}
+
+qint64 Statement::rowsAffected()
+{
+    if (!d_->valid())
+        return 0;
+    const char item = isc_info_sql_records;
+    char res[64] = {};
+    ISC_STATUS_ARRAY st;
+    isc_dsql_sql_info(st, &d_->stmt, 1, &item, sizeof res, res);
+    check(st);
+    if (res[0] != isc_info_sql_records)
+        return 0;
+    qint64 total = 0;
+    const char* p = res + 3;
+    while (*p != isc_info_end && p < res + sizeof res - 7) {
+        const char code = *p++;
+        const short len = short(isc_vax_integer(p, 2));
+        p += 2;
+        const qint64 count = isc_vax_integer(p, len);
+        p += len;
+        if (code == isc_info_req_insert_count || code == isc_info_req_update_count ||
+            code == isc_info_req_delete_count)
+            total += count;
+    }
+    return total;
+}
+
+} // namespace fb

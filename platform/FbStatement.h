@@ -1,0 +1,67 @@
+#pragma once
+// A statement bound to a transaction. Named parameters (":NAME") and
+// positional ones ("?") are bound as typed QVariants: int, qlonglong, double,
+// QString, QByteArray, QDate, QTime, QDateTime, bool; a null QVariant is NULL,
+// and so is an empty text bound to a number, date or time column.
+// Columns come back as the same kinds (text blobs as QString, binary blobs as
+// QByteArray, scaled numerics as double). Timestamps come back as QDateTime
+// with the UTC spec: the database holds wall-clock values without a zone.
+// Binding takes a QDateTime's date() and time() whatever its spec.
+#include "platform/FbTransaction.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace fb {
+
+class Statement {
+public:
+    explicit Statement(Transaction& tr);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Transaction& transaction() const { return *tr_; }
+    void setTransaction(Transaction& tr);
+
+    // Statement text; changing it drops the prepared form.
+    void setSql(const QString& sql);
+    void clearSql() { setSql(QString()); }
+    void addSql(const QString& line);        // appends a line
+    const QString& sql() const { return sql_; }
+
+    void prepare();
+    bool prepared() const;
+    int paramCount();
+    QStringList paramNames();                // one per position, empty for "?"
+    void setParam(int index, const QVariant& v);
+    void setParam(const QString& name, const QVariant& v);   // every occurrence
+    void clearParams();
+
+    // Runs the statement; a select opens its cursor, a procedure call keeps
+    // its outputs as the single row.
+    void execute();
+    bool fetch();                            // next row; false at the end
+    void close();                            // closes an open cursor
+    bool isSelect() const;
+
+    int columnCount() const;
+    QString columnName(int i) const;         // alias as the server gives it
+    int columnIndex(const QString& name) const;   // -1 when absent
+    QVariant value(int i) const;
+    QVariant value(const QString& name) const;
+    bool isNull(int i) const;
+    QString text(int i) const;               // value as text ("" for NULL)
+
+    qint64 rowsAffected();                   // of the last execute
+
+    struct Impl;
+
+private:
+    Transaction* tr_;
+    QString sql_;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace fb

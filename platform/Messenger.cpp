@@ -1,0 +1,90 @@
+#include "platform/Messenger.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace kelpo {
+
+namespace {
+Messenger* g_installed = nullptr;
+}
+
+Messenger::~Messenger() = default;
+
+void Messenger::error(const QString& text, const QString& caption)
+{
+    ask(MsgIcon::Error, caption, text, {QStringLiteral("OK")});
+}
+
+void Messenger::information(const QString& text, const QString& caption)
+{
+    ask(MsgIcon::Information, caption, text, {QStringLiteral("OK")});
+}
+
+void Messenger::warning(const QString& text, const QString& caption)
+{
+    ask(MsgIcon::Warning, caption, text, {QStringLiteral("OK")});
+}
+
+void Messenger::showMessage(const QString& text)
+{
+    ask(MsgIcon::None, QString(), text, {QStringLiteral("OK")});
+}
+
+Messenger& Messenger::instance()
+{
+    static WidgetMessenger widgetMessenger;
+    return g_installed ? *g_installed : widgetMessenger;
+}
+
+void Messenger::install(Messenger* m)
+{
+    g_installed = m;
+}
+
+int WidgetMessenger::ask(MsgIcon icon, const QString& caption, const QString& text,
+                         const QStringList& buttons, QWidget* parent)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None: break;
+    }
+    QList<QAbstractButton*> made;
+    for (const QString& b : buttons)
+        made << box.addButton(b, QMessageBox::AcceptRole);
+    if (made.isEmpty())
+        made << box.addButton(QMessageBox::Ok);
+    box.exec();
+    return int(made.indexOf(box.clickedButton()));
+}
+
+ScriptedMessenger::ScriptedMessenger()
+    : previous_(g_installed)
+{
+    install(this);
+}
+
+ScriptedMessenger::~ScriptedMessenger()
+{
+    install(previous_);
+}
+
+int ScriptedMessenger::ask(MsgIcon icon, const QString& caption, const QString& text,
+                           const QStringList& buttons, QWidget*)
+{
+    int a = defaultAnswer;
+    if (!answers.empty()) {
+        a = answers.front();
+        answers.pop_front();
+    }
+    shown.append(MessageRecord{icon, caption, text, buttons, a});
+    return a;
+}
+
+} // namespace kelpo

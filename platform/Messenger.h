@@ -1,0 +1,71 @@
+#pragma once
+// The one seam through which every modal box and question of the system goes.
+// The application installs the widget-backed messenger; tests install a
+// ScriptedMessenger so no test ever blocks on a modal window.
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <deque>
+
+class QWidget;
+
+namespace kelpo {
+
+enum class MsgIcon { None, Information, Error, Warning, Question };
+
+struct MessageRecord {
+    MsgIcon icon = MsgIcon::None;
+    QString caption;
+    QString text;
+    QStringList buttons;
+    int answer = -1;
+};
+
+class Messenger {
+public:
+    virtual ~Messenger();
+    // General modal box: returns the 0-based index of the chosen button,
+    // -1 when the box was closed without a choice.
+    virtual int ask(MsgIcon icon, const QString& caption, const QString& text,
+                    const QStringList& buttons, QWidget* parent = nullptr) = 0;
+
+    // The standard boxes of the platform.
+    void error(const QString& text, const QString& caption = QStringLiteral("Error"));
+    void information(const QString& text, const QString& caption = QStringLiteral("Information"));
+    void warning(const QString& text, const QString& caption = QStringLiteral("Warning"));
+    // Plain message with an OK button (the VCL's ShowMessage).
+    void showMessage(const QString& text);
+
+    static Messenger& instance();
+    // Takes no ownership; nullptr restores the widget-backed default.
+    static void install(Messenger* m);
+};
+
+// Widget-backed messenger: a QMessageBox per call.
+class WidgetMessenger : public Messenger {
+public:
+    int ask(MsgIcon icon, const QString& caption, const QString& text,
+            const QStringList& buttons, QWidget* parent = nullptr) override;
+};
+
+// Records every box and answers from a queue (default answer when empty).
+// Installs itself for its lifetime.
+class ScriptedMessenger : public Messenger {
+public:
+    ScriptedMessenger();
+    ~ScriptedMessenger() override;
+    int ask(MsgIcon icon, const QString& caption, const QString& text,
+            const QStringList& buttons, QWidget* parent = nullptr) override;
+
+    void queueAnswer(int answer) { answers.push_back(answer); }
+    int defaultAnswer = 0;
+    std::deque<int> answers;
+    QList<MessageRecord> shown;
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
+    void clear() { shown.clear(); answers.clear(); }
+
+private:
+    Messenger* previous_ = nullptr;
+};
+
+} // namespace kelpo

@@ -1,0 +1,191 @@
+#include "platform/FbStatement.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace fb;
+
+namespace {
+
+class FbLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        att.attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+        att.executeImmediate(QStringLiteral(
+            "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, BIG BIGINT, TXT VARCHAR(200), NUM DOUBLE PRECISION, "
+            "DECI NUMERIC(15,4), D DATE, TM TIME, TS TIMESTAMP, BIN BLOB SUB_TYPE 0, MEMO BLOB SUB_TYPE TEXT)"));
+    }
+    testsupport::EmptyDatabase db;
+    Attachment att;
+};
+
+TEST_F(FbLayer, ValuesRoundTripWithTheirTypes)
+{
+    QByteArray blob(1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < blob.size(); ++i)
+        blob[i] = char((i * 7919) & 0xFF);
+    const QString quoted = QStringLiteral("O'Neil's \"Halle\" -- 'x'; ä€");
+    const QString memo = QStringLiteral("line 1\nline 2 ü").repeated(5000);
+
+    Transaction tr(att);
+    tr.start();
+    Statement ins(tr);
+    ins.setSql(QStringLiteral("INSERT INTO T VALUES (:ID, :BIG, :TXT, :NUM, :DECI, :D, :TM, :TS, :BIN, :MEMO)"));
+    ins.setParam(QStringLiteral("ID"), 1);
+    ins.setParam(QStringLiteral("BIG"), qlonglong(3000000005LL));
+    ins.setParam(QStringLiteral("TXT"), quoted);
+    ins.setParam(QStringLiteral("NUM"), 1.0 / 3.0);
+    ins.setParam(QStringLiteral("DECI"), QStringLiteral("12.3456"));   // text converted by the server
+    ins.setParam(QStringLiteral("D"), QDate(2024, 2, 29));
+    ins.setParam(QStringLiteral("TM"), QTime(23, 59, 58));
+    ins.setParam(QStringLiteral("TS"), QDateTime(QDate(1999, 12, 31), QTime(13, 14, 15)));
+    ins.setParam(QStringLiteral("BIN"), blob);
+    ins.setParam(QStringLiteral("MEMO"), memo);
+    ins.execute();
+    EXPECT_EQ(ins.rowsAffected(), 1);
+    ins.setParam(QStringLiteral("ID"), 2);
+    for (const char* n : {"BIG", "TXT", "NUM", "DECI", "D", "TM", "TS", "BIN", "MEMO"})
+        ins.setParam(QString::fromLatin1(n), QVariant());
+    ins.execute();
+    tr.commit();
+
+    tr.start();
+    Statement sel(tr);
+    sel.setSql(QStringLiteral("SELECT * FROM T ORDER BY ID"));
+    sel.execute();
+    ASSERT_TRUE(sel.fetch());
+    EXPECT_EQ(sel.value(QStringLiteral("BIG")).toLongLong(), 3000000005LL);
+    EXPECT_EQ(sel.value(QStringLiteral("TXT")).toString(), quoted);
+    EXPECT_DOUBLE_EQ(sel.value(QStringLiteral("NUM")).toDouble(), 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(sel.value(QStringLiteral("DECI")).toDouble(), 12.3456);
+    EXPECT_EQ(sel.value(QStringLiteral("D")).toDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(sel.value(QStringLiteral("TM")).toTime(), QTime(23, 59, 58));
+    EXPECT_EQ(sel.value(QStringLiteral("TS")).toDateTime(), QDateTime(QDate(1999, 12, 31), QTime(13, 14, 15)));
+    EXPECT_EQ(sel.value(QStringLiteral("BIN")).toByteArray(), blob);
+    EXPECT_EQ(sel.value(QStringLiteral("MEMO")).toString(), memo);
+    ASSERT_TRUE(sel.fetch());
+    for (int c = 1; c < sel.columnCount(); ++c) {
+        EXPECT_TRUE(sel.isNull(c)) << c;
+        EXPECT_FALSE(sel.value(c).isValid()) << c;
+        EXPECT_EQ(sel.text(c), QString()) << c;
+    }
+    EXPECT_FALSE(sel.fetch());
+    tr.commit();
+}
+
+TEST_F(FbLayer, SnapshotIsolationAndRollback)
+{
+    Transaction writer(att);
+    Transaction reader(att, Transaction::Mode::ReadOnly);
+    writer.start();
+    reader.start();
+    Statement w(writer);
+    w.setSql(QStringLiteral("INSERT INTO T (ID, TXT) VALUES (?, ?)"));
+    w.setParam(0, 10);
+    w.setParam(1, QStringLiteral("x"));
+    w.execute();
+
+    Statement r(reader);
+    r.setSql(QStringLiteral("SELECT COUNT(*) FROM T"));
+    r.execute();
+    ASSERT_TRUE(r.fetch());
+    EXPECT_EQ(r.value(0).toInt(), 0) << "uncommitted write seen";
+
+    writer.rollback();
+    Transaction later(att, Transaction::Mode::ReadOnly);
+    later.start();
+    Statement r2(later);
+    r2.setSql(QStringLiteral("SELECT COUNT(*) FROM T"));
+    r2.execute();
+    ASSERT_TRUE(r2.fetch());
+    EXPECT_EQ(r2.value(0).toInt(), 0) << "rolled-back write left a row";
+
+    // A read-only transaction refuses writes.
+    Statement bad(reader);
+    bad.setSql(QStringLiteral("INSERT INTO T (ID) VALUES (99)"));
+    EXPECT_THROW(bad.execute(), Error);
+}
+
+TEST_F(FbLayer, ErrorsCarryMessageAndSqlcode)
+{
+    Transaction tr(att);
+    tr.start();
+    Statement st(tr);
+    st.setSql(QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
+    try {
+        st.execute();
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.sqlcode(), -204);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NO_SUCH_TABLE"))) << e.message().toStdString();
+    }
+    st.setSql(QStringLiteral("INSERT INTO T (ID) VALUES (:ID)"));
+    st.setParam(QStringLiteral("ID"), 5);
+    st.execute();
+    EXPECT_THROW(st.execute(), Error) << "duplicate key accepted";
+}
+
+TEST_F(FbLayer, NamedParametersRepeatAndSkipLiterals)
+{
+    Transaction tr(att);
+    tr.start();
+    Statement st(tr);
+    st.setSql(QStringLiteral("INSERT INTO T (ID, BIG, TXT) VALUES (:A, :A, ':NOT_A_PARAM -- ?')"));
+    EXPECT_EQ(st.paramCount(), 2);
+    st.setParam(QStringLiteral("a"), 7);
+    st.execute();
+    st.setSql(QStringLiteral("UPDATE T SET TXT = TXT || 'y' WHERE ID = :ID OR BIG = :ID"));
+    st.setParam(QStringLiteral("ID"), 7);
+    st.execute();
+    EXPECT_EQ(st.rowsAffected(), 1);
+    st.setSql(QStringLiteral("SELECT TXT FROM T WHERE ID = 7"));
+    st.execute();
+    ASSERT_TRUE(st.fetch());
+    EXPECT_EQ(st.value(0).toString(), QStringLiteral(":NOT_A_PARAM -- ?y"));
+    EXPECT_THROW(st.setParam(QStringLiteral("MISSING"), 1), Error);
+}
+
+TEST_F(FbLayer, ProcedureOutputsAndWin1252Files)
+{
+    att.executeImmediate(QStringLiteral(
+        "CREATE PROCEDURE P_ADD (A INTEGER, B INTEGER) RETURNS (S INTEGER, T VARCHAR(10)) AS "
+        "BEGIN S = A + B; T = 'ok'; END"));
+    Transaction tr(att);
+    tr.start();
+    Statement st(tr);
+    st.setSql(QStringLiteral("EXECUTE PROCEDURE P_ADD(:A, :B)"));
+    st.setParam(QStringLiteral("A"), 40);
+    st.setParam(QStringLiteral("B"), 2);
+    st.execute();
+    ASSERT_TRUE(st.fetch());
+    EXPECT_EQ(st.value(QStringLiteral("S")).toInt(), 42);
+    EXPECT_EQ(st.value(QStringLiteral("T")).toString(), QStringLiteral("ok"));
+    EXPECT_FALSE(st.fetch());
+    tr.commit();
+
+    // Exchange files: WIN1252 as default and connection character set.
+    QTemporaryDir dir;
+    Attachment x;
+    x.create({dir.path() + QStringLiteral("/x.fdb"), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("WIN1252"), 3},
+             QStringLiteral("WIN1252"));
+    x.executeImmediate(QStringLiteral("CREATE TABLE W (S VARCHAR(20))"));
+    Transaction t2(x);
+    t2.start();
+    Statement w(t2);
+    const QString s = QStringLiteral("Grüße €‚ŠŸ");
+    w.setSql(QStringLiteral("INSERT INTO W VALUES (:S)"));
+    w.setParam(QStringLiteral("S"), s);
+    w.execute();
+    w.setSql(QStringLiteral("SELECT S, OCTET_LENGTH(S) FROM W"));
+    w.execute();
+    ASSERT_TRUE(w.fetch());
+    EXPECT_EQ(w.value(0).toString(), s);
+    EXPECT_EQ(w.value(1).toInt(), s.size()) << "stored as one byte per character";
+    t2.commit();
+    x.drop();
+}
+
+} // namespace

@@ -1,0 +1,15 @@
+// Default main of the test executables: a QApplication (offscreen in ctest)
+// so that widget and database tests alike can run. A test file that brings
+// its own main wins, since this object is only pulled from the archive when
+// main is missing.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
