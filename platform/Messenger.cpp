@@ -88,3 +88,24 @@ int ScriptedMessenger::ask(MsgIcon icon, const QString& caption, const QString& 
 }
 
 } // namespace kelpo
+
+#include <cstdio>
+
+namespace kelpo {
+
+int StreamMessenger::ask(MsgIcon, const QString& caption, const QString& text, const QStringList&, QWidget*)
+{
+    std::fprintf(stderr, "[%s] %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return 0;
+}
+
+void StreamMessenger::installFromEnvironment()
+{
+    if (qEnvironmentVariable("KELPO_MESSAGES") == QLatin1String("stderr")) {
+        static StreamMessenger m;
+        install(&m);
+    }
+}
+
+} // namespace kelpo

@@ -69,3 +69,18 @@ private:
 };
 
 } // namespace kelpo
+
+namespace kelpo {
+
+// Writes every box to standard error and takes its first button; installed
+// by the programs when KELPO_MESSAGES=stderr (unattended runs and tests of
+// whole processes).
+class StreamMessenger : public Messenger {
+public:
+    int ask(MsgIcon icon, const QString& caption, const QString& text,
+            const QStringList& buttons, QWidget* parent = nullptr) override;
+    // Installs a process-wide StreamMessenger when the environment asks for it.
+    static void installFromEnvironment();
+};
+
+} // namespace kelpo

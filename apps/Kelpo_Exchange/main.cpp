@@ -1,1 +1,13 @@
-int main() { return 0; }
+// Kelpo_Exchange: copies series between the main database and an exchange file.
+#include "platform/GuardedApplication.h"
+#include "platform/Messenger.h"
+
+int main(int argc, char** argv)
+{
+    kelpo::GuardedApplication app(argc, argv);
+    kelpo::StreamMessenger::installFromEnvironment();
+    // Without arguments the program ends at once.
+    if (argc < 2)
+        return 0;
+    return 0;
+}

@@ -1,1 +1,80 @@
-int main() { return 0; }
+// Pkelpo: one copy per user; the long-lived windows and the database module
+// are created once, in a fixed order, and live until the start window closes.
+#include "core/F_Startseite.h"
+#include "core/KelpoSession.h"
+#include "core/Meldung.h"
+#include "core/NDM.h"
+#include "entry/F_start.h"
+#include "pickers/FANALYTICAL_CLASS.h"
+#include "pickers/FCOLLECTION_CLASS.h"
+#include "pickers/F_Activity.h"
+#include "pickers/Fchemical_CLASS.h"
+#include "pickers/fSVZ_ACTIVITY_CLASS_Baum.h"
+#include "pickers/fSVZisco_Baum.h"
+#include "pickers/fSVZnace_Baum.h"
+#include "pickers/frmStammBaum.h"
+#include "platform/GuardedApplication.h"
+#include "platform/Messenger.h"
+#include "platform/SingleInstance.h"
+#include "timeseries/F_Timeline.h"
+#include "timeseries/Form_OPTIONS.h"
+
+int main(int argc, char** argv)
+{
+    kelpo::GuardedApplication app(argc, argv);
+    kelpo::StreamMessenger::installFromEnvironment();
+
+    kelpo::SingleInstance guard(QStringLiteral("Pkelpo"));
+    if (!guard.acquired()) {
+        kelpo::Messenger::instance().information(QStringLiteral("Kelpo - application is already running"),
+                                                 QStringLiteral("Kelpo"));
+        return 0;
+    }
+
+    TKelpoSession session;
+    Session = &session;
+    int rc = 1;
+    const bool ok = kelpo::runGuarded([&] {
+        F_Startseite = new TF_Startseite;
+        NDM = new TNDM;
+        F_start = new TF_start;
+        if (Session->endRequested)
+            return;
+        F_meldung = new TF_meldung;
+        frmStammBaum = new TfrmStammBaum;
+        fSVZnace_Baum = new TfSVZnace_Baum;
+        fSVZisco_Baum = new TfSVZisco_Baum;
+        fSVZ_ACTIVITY_CLASS_Baum = new TfSVZ_ACTIVITY_CLASS_Baum;
+        F_Activity = new TF_Activity;
+        FCOLLECTION_CLASS = new TFCOLLECTION_CLASS;
+        FANALYTICAL_CLASS = new TFANALYTICAL_CLASS;
+        Fchemical_CLASS = new TFchemical_CLASS;
+        F_Timeline = new TF_Timeline;
+        Form_OPTIONS = new TForm_OPTIONS;
+        F_Startseite->show();
+        rc = app.exec();
+    });
+    if (!ok)
+        rc = 1;
+    if (Session->endRequested)
+        rc = 1;
+
+    // Windows go before the module, the module before the session.
+    delete Form_OPTIONS;
+    delete F_Timeline;
+    delete Fchemical_CLASS;
+    delete FANALYTICAL_CLASS;
+    delete FCOLLECTION_CLASS;
+    delete F_Activity;
+    delete fSVZ_ACTIVITY_CLASS_Baum;
+    delete fSVZisco_Baum;
+    delete fSVZnace_Baum;
+    delete frmStammBaum;
+    delete F_meldung;
+    delete F_start;
+    delete NDM;
+    NDM = nullptr;
+    delete F_Startseite;
+    Session = nullptr;
+    return rc;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Date panel: day, month and year typed into three integer boxes. The value is
+// a date-time number (see DateTimeValue.h); EmptyDateTime stands for no date.
+// While the user types, years below 50 count as 20xx; when the panel is left,
+// a year of one or two digits is completed to 19xx from 30 up, else 20xx.
+#include <QFrame>
+
+class QLabel;
+
+namespace kelpo {
+
+class FocusWatcher;
+class TXEdit;
+
+class TDateEdit : public QFrame {
+    Q_OBJECT
+    Q_PROPERTY(double Datum READ Datum WRITE setDatum)
+    Q_PROPERTY(bool ValidDate READ ValidDate)
+
+public:
+    explicit TDateEdit(QWidget* parent = nullptr);
+
+    double Datum() const { return datum_; }
+    void setDatum(double x);
+    bool ValidDate() const { return validDate_; }
+
+    TXEdit* edtag() const { return nedtag_; }
+    TXEdit* edmonat() const { return nedmonat_; }
+    TXEdit* edjahr() const { return nedjahr_; }
+
+public slots:
+    // The panel's own enter and exit handling; OnEnter and OnExit are
+    // connected to them. A window that wants its own exit handling
+    // disconnects datumexit from OnExit (and may call it itself).
+    void datumenter();
+    void datumexit();
+    // Lays the parts out from the text extents in the owning window's font.
+    void datumresize();
+
+signals:
+    // The focus came into the panel from another control of the window.
+    void OnEnter();
+    // The focus left the panel for another control of the window.
+    void OnExit();
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    void recompute();
+    void partKeyPress(TXEdit* part, QChar& key);
+    void partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods);
+    void partKeyUp(TXEdit* part, int& key, Qt::KeyboardModifiers mods);
+    void layoutParts(int shortWidth, int longWidth, int rightPad);
+    void layoutFromFont();
+
+    TXEdit* nedtag_ = nullptr;
+    TXEdit* nedmonat_ = nullptr;
+    TXEdit* nedjahr_ = nullptr;
+    QLabel* lbtag_ = nullptr;
+    QLabel* lbmonat_ = nullptr;
+    double datum_;
+    bool validDate_ = false;
+    FocusWatcher* watcher_ = nullptr;
+};
+
+} // namespace kelpo

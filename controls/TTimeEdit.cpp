@@ -1,0 +1,334 @@
+#include "controls/TTimeEdit.h"
+
+#include "controls/DateTimeValue.h"
+#include "controls/FocusWatcher.h"
+#include "controls/PanelParts.h"
+#include "controls/TXEdit.h"
+#include "platform/Messenger.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+
+namespace kelpo {
+
+using namespace panelparts;
+
+TTimeEdit::TTimeEdit(QWidget* parent)
+    : QFrame(parent)
+    , zeit_(EmptyDateTime)
+{
+    setUpPanel(this);
+    setLineWidth(1);
+    nedstunde_ = makePart(this, "edstunde", 2, true);
+    lbstunde_ = makeLabel(this, QString(trenner_));
+    nedminute_ = makePart(this, "edminute", 2, false);
+    setFocusProxy(nedstunde_);
+    wirePart(nedstunde_);
+    wirePart(nedminute_);
+
+    watcher_ = new FocusWatcher(this);
+    connect(watcher_, &FocusWatcher::entered, this, &TTimeEdit::OnEnter);
+    connect(watcher_, &FocusWatcher::exited, this, &TTimeEdit::OnExit);
+    connect(this, &TTimeEdit::OnEnter, this, &TTimeEdit::zeitenter);
+    connect(this, &TTimeEdit::OnExit, this, &TTimeEdit::zeitexit);
+
+    layoutFromFont();
+}
+
+void TTimeEdit::wirePart(TXEdit* part)
+{
+    connect(part, &QLineEdit::textChanged, this, &TTimeEdit::recompute);
+    connect(part, &TXEdit::OnKeyPress, this, [this, part](QChar& key) { partKeyPress(part, key); });
+    connect(part, &TXEdit::OnKeyDown, this,
+            [this, part](int& key, Qt::KeyboardModifiers m) { partKeyDown(part, key, m); });
+    connect(part, &TXEdit::OnKeyUp, this,
+            [this, part](int& key, Qt::KeyboardModifiers m) { partKeyUp(part, key, m); });
+}
+
+QString TTimeEdit::invalidTimeText() const
+{
+    return sprache_ == Englisch ? QStringLiteral("invalid time") : QStringLiteral("Ungültige Zeit");
+}
+
+void TTimeEdit::recompute()
+{
+    validTime_ = false;
+    const int h = nedstunde_->intwert();
+    const int m = nedminute_->intwert();
+    const int s = nedsekunde_ ? nedsekunde_->intwert() : 0;
+    double v = EmptyDateTime;
+    if (tryEncodeTime(h, m, s, 0, &v)) {
+        zeit_ = v;
+        validTime_ = true;
+    } else {
+        zeit_ = EmptyDateTime;
+    }
+}
+
+void TTimeEdit::setZeit(double x)
+{
+    if (isEmptyDateTime(x)) {
+        nedstunde_->setText(QString());
+        nedminute_->setText(QString());
+        if (nedsekunde_)
+            nedsekunde_->setText(QString());
+        validTime_ = true;
+    }
+    if (x == zeit_)
+        return;
+    zeit_ = x;
+    if (isEmptyDateTime(x))
+        return;
+    int h = 0, m = 0, s = 0, ms = 0;
+    if (tryDecodeTime(x, &h, &m, &s, &ms)) {
+        nedstunde_->setText(twoDigits(h));
+        nedminute_->setText(twoDigits(m));
+        if (nedsekunde_)
+            nedsekunde_->setText(twoDigits(s));
+        validTime_ = true;
+        return;
+    }
+    // A number that is no time must not stay behind as the value.
+    Messenger::instance().error(invalidTimeText());
+    nedstunde_->setText(QString());
+    nedminute_->setText(QString());
+    if (nedsekunde_)
+        nedsekunde_->setText(QString());
+    zeit_ = EmptyDateTime;
+    validTime_ = false;
+}
+
+void TTimeEdit::setSekunde(bool on)
+{
+    if (on == sekunde_)
+        return;
+    sekunde_ = on;
+    if (on) {
+        lbminute_ = makeLabel(this, QString(trenner_));
+        lbminute_->setFont(font());
+        nedsekunde_ = makePart(this, "edsekunde", 2, false);
+        nedsekunde_->setFont(font());
+        wirePart(nedsekunde_);
+        if (!nedstunde_->text().isEmpty())
+            nedsekunde_->setText(QStringLiteral("00"));
+        recompute();
+    } else {
+        delete lbminute_;
+        lbminute_ = nullptr;
+        TXEdit* gone = nedsekunde_;
+        nedsekunde_ = nullptr;
+        delete gone;
+        recompute();
+    }
+    layoutFromFont();
+}
+
+void TTimeEdit::setTrenner(QChar c)
+{
+    if (c == trenner_)
+        return;
+    trenner_ = c;
+    lbstunde_->setText(QString(c));
+    if (lbminute_)
+        lbminute_->setText(QString(c));
+    layoutFromFont();
+}
+
+void TTimeEdit::zeitenter()
+{
+    nedstunde_->setFocus();
+}
+
+void TTimeEdit::zeitexit()
+{
+    validTime_ = false;
+    auto pad = [](TXEdit* part, const TXEdit* before) {
+        if (part->text().size() >= 2)
+            return;
+        if (part->text().isEmpty() && !before->text().isEmpty())
+            part->setText(QStringLiteral("00"));
+        int v = 0;
+        if (part->text().size() == 1 && TXEdit::parseInteger(part->text(), &v))
+            part->setText(twoDigits(v));
+    };
+    pad(nedminute_, nedstunde_);
+    if (nedsekunde_)
+        pad(nedsekunde_, nedminute_);
+
+    const int s = nedsekunde_ ? nedsekunde_->intwert() : 0;
+    double v = EmptyDateTime;
+    if (tryEncodeTime(nedstunde_->intwert(), nedminute_->intwert(), s, 0, &v)) {
+        zeit_ = v;
+        validTime_ = true;
+        return;
+    }
+    if (nedstunde_->text().isEmpty() && nedminute_->text().isEmpty()
+        && (!nedsekunde_ || nedsekunde_->text().isEmpty())) {
+        zeit_ = EmptyDateTime;
+        return;
+    }
+    Messenger::instance().error(invalidTimeText());
+    setFocus();
+}
+
+void TTimeEdit::partKeyPress(TXEdit* part, QChar& key)
+{
+    const char16_t k = key.unicode();
+    if (k == 13) {
+        key = QChar();
+        part->focusNextControl();
+        return;
+    }
+    const bool digit = isDigitKey(k);
+    if (!digit && k != '.' && k != 8) {
+        key = QChar();
+        return;
+    }
+    const int caret = part->caret();
+    const QString t = part->text();
+    const QChar first = t.isEmpty() ? QChar() : t.at(0);
+    const bool hour24 = nedstunde_->text() == QLatin1String("24");
+
+    if (part == nedstunde_) {
+        if (caret == 0) {
+            if (k == '.' || k == 8) {
+                key = QChar();
+            } else if (isDigitKey(k, '3', '9')) {
+                nedstunde_->setText(QStringLiteral("0"));
+                nedstunde_->setCursorPosition(1);
+                nedstunde_->focusAfterKey(nedminute_);
+            }
+        } else if (caret == 1) {
+            if (k == '.') {
+                nedstunde_->setText(QStringLiteral("0") + t);
+                nedstunde_->focusAfterKey(nedminute_);
+            } else if (digit && (first == QLatin1Char('0') || first == QLatin1Char('1'))) {
+                nedstunde_->focusAfterKey(nedminute_);
+            } else if (first == QLatin1Char('2')) {
+                if (isDigitKey(k, '0', '4'))
+                    nedstunde_->focusAfterKey(nedminute_);
+                else if (isDigitKey(k, '5', '9'))
+                    key = QChar();
+            }
+        }
+    } else if (part == nedminute_) {
+        if (caret == 0) {
+            if (k == 8) {
+                nedminute_->focusAfterKey(nedstunde_, int(nedstunde_->text().size()));
+            } else if (k == '.') {
+                key = QChar();
+            } else if (isDigitKey(k, '6', '9')) {
+                nedminute_->setText(QStringLiteral("0"));
+                nedminute_->setCursorPosition(1);
+                if (nedsekunde_)
+                    nedminute_->focusAfterKey(nedsekunde_);
+            } else if (digit && hour24) {
+                key = QLatin1Char('0');
+            }
+        } else if (caret == 1) {
+            if (nedsekunde_ && k == '.') {
+                nedminute_->setText(QStringLiteral("0") + t);
+                nedminute_->focusAfterKey(nedsekunde_);
+            } else if (digit) {
+                if (hour24)
+                    key = QLatin1Char('0');
+                if (nedsekunde_)
+                    nedminute_->focusAfterKey(nedsekunde_);
+            }
+        }
+    } else if (part == nedsekunde_) {
+        if (caret == 0) {
+            if (k == 8) {
+                nedsekunde_->focusAfterKey(nedminute_, int(nedminute_->text().size()));
+            } else if (k == '.') {
+                key = QChar();
+            } else if (isDigitKey(k, '6', '9')) {
+                nedsekunde_->setText(QStringLiteral("0"));
+                nedsekunde_->setCursorPosition(1);
+            } else if (digit && hour24) {
+                key = QLatin1Char('0');
+            }
+        } else if (caret == 1 && digit && hour24) {
+            key = QLatin1Char('0');
+        }
+    }
+}
+
+void TTimeEdit::partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers)
+{
+    if (key == Qt::Key_Right && part->caret() == 2) {
+        if (part == nedstunde_) {
+            nedminute_->setFocus();
+            key = 0;
+        } else if (part == nedminute_ && nedsekunde_) {
+            nedsekunde_->setFocus();
+            key = 0;
+        }
+    } else if (key == Qt::Key_Left && part->caret() == 0) {
+        if (part == nedminute_) {
+            nedstunde_->setFocus();
+            key = 0;
+        } else if (part == nedsekunde_) {
+            nedminute_->setFocus();
+            key = 0;
+        }
+    }
+}
+
+void TTimeEdit::partKeyUp(TXEdit* part, int& key, Qt::KeyboardModifiers mods)
+{
+    if (key != Qt::Key_Delete || !(mods & Qt::ControlModifier))
+        return;
+    setZeit(EmptyDateTime);
+    if (part != nedstunde_)
+        nedstunde_->setFocus();
+}
+
+void TTimeEdit::layoutParts(int partWidth, int rightPad)
+{
+    const int partHeight = nedstunde_->fontMetrics().height() + 2;
+    const int top = 3;
+    int x = 2;
+    auto place = [&](QWidget* w, int width) {
+        w->setGeometry(x, top, width, partHeight);
+        x += width;
+    };
+    place(nedstunde_, partWidth);
+    lbstunde_->adjustSize();
+    place(lbstunde_, lbstunde_->width());
+    place(nedminute_, partWidth);
+    if (nedsekunde_) {
+        lbminute_->adjustSize();
+        place(lbminute_, lbminute_->width());
+        place(nedsekunde_, partWidth);
+    }
+    const QSize size(x + rightPad, partHeight + 2 * top);
+    setMinimumSize(size);
+    resize(size);
+}
+
+void TTimeEdit::layoutFromFont()
+{
+    const int w = QFontMetrics(font()).horizontalAdvance(QStringLiteral("99"));
+    layoutParts(w + 2, 6);
+}
+
+void TTimeEdit::zeitresize()
+{
+    const QWidget* owner = window() ? window() : this;
+    layoutParts(QFontMetrics(owner->font()).horizontalAdvance(QStringLiteral("99")) + 1, 8);
+}
+
+void TTimeEdit::changeEvent(QEvent* e)
+{
+    QFrame::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        for (QObject* o : children())
+            if (auto* w = qobject_cast<QWidget*>(o))
+                w->setFont(font());
+        layoutFromFont();
+    }
+}
+
+} // namespace kelpo

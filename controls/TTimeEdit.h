@@ -1,0 +1,82 @@
+#pragma once
+// Time panel: hour, minute and optionally second typed into integer boxes.
+// The value is the time of day as a fraction of a day; EmptyDateTime stands
+// for no time.
+#include <QFrame>
+
+class QLabel;
+
+namespace kelpo {
+
+class FocusWatcher;
+class TXEdit;
+
+class TTimeEdit : public QFrame {
+    Q_OBJECT
+public:
+    enum TSprache { Deutsch, Englisch };
+    Q_ENUM(TSprache)
+
+private:
+    Q_PROPERTY(double Zeit READ Zeit WRITE setZeit)
+    Q_PROPERTY(bool ValidTime READ ValidTime)
+    Q_PROPERTY(bool Sekunde READ Sekunde WRITE setSekunde)
+    Q_PROPERTY(QChar Trenner READ Trenner WRITE setTrenner)
+    Q_PROPERTY(TSprache Sprache READ Sprache WRITE setSprache)
+
+public:
+    explicit TTimeEdit(QWidget* parent = nullptr);
+
+    double Zeit() const { return zeit_; }
+    void setZeit(double x);
+    bool ValidTime() const { return validTime_; }
+    bool Sekunde() const { return sekunde_; }
+    void setSekunde(bool on);
+    QChar Trenner() const { return trenner_; }
+    void setTrenner(QChar c);
+    TSprache Sprache() const { return sprache_; }
+    void setSprache(TSprache s) { sprache_ = s; }
+
+    TXEdit* edstunde() const { return nedstunde_; }
+    TXEdit* edminute() const { return nedminute_; }
+    TXEdit* edsekunde() const { return nedsekunde_; } // null while Sekunde is off
+
+public slots:
+    // The panel's own enter and exit handling; OnEnter and OnExit are
+    // connected to them. A window that wants its own exit handling
+    // disconnects zeitexit from OnExit and calls it itself first.
+    void zeitenter();
+    void zeitexit();
+    void zeitresize();
+
+signals:
+    void OnEnter();
+    void OnExit();
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    QString invalidTimeText() const;
+    void recompute();
+    void wirePart(TXEdit* part);
+    void partKeyPress(TXEdit* part, QChar& key);
+    void partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods);
+    void partKeyUp(TXEdit* part, int& key, Qt::KeyboardModifiers mods);
+    void layoutParts(int partWidth, int rightPad);
+    void layoutFromFont();
+
+    TXEdit* nedstunde_ = nullptr;
+    TXEdit* nedminute_ = nullptr;
+    TXEdit* nedsekunde_ = nullptr;
+    QLabel* lbstunde_ = nullptr;
+    QLabel* lbminute_ = nullptr;
+    double zeit_;
+    bool validTime_ = true;
+    bool sekunde_ = false;
+    TSprache sprache_ = Deutsch;
+    QChar trenner_ = QLatin1Char('.');
+    FocusWatcher* watcher_ = nullptr;
+};
+
+} // namespace kelpo

@@ -1,0 +1,363 @@
+#include "core/ActivityData.h"
+
+#include "core/NDM.h"
+#include "core/RowValues.h"
+#include "core/WMyStr_SQL.h"
+
+#include <QDateTime>
+#include <stdexcept>
+
+using namespace kelpo::rowvalues;
+
+namespace {
+
+const QStringList kActivityColumns{
+    "ST_5001_MID",           "ST_5005_AID",          "ST_5020_ACT_KIND",       "ST_5025_AC_TIME_START",
+    "ST_5026_AC_TIME_STOP",  "ST_5027_AC_TIME",      "ST_5030_SHIFT_PART",     "ST_5035_EXP_SIT_CODE",
+    "ST_5036_EXP_PATTERN",   "ST_5037_EXP_SITUATION", "ST_5040_AC_TEXT",       "ST_5041_ACTIVITY_CODE",
+    "ST_5042_SOURCE_DOMAIN", "ST_5045_PHYSICAL_STATE", "ST_5046_ACTIVITY_CLASS", "ST_5047_ACTIVITY_SUBCLASS",
+    "ST_5055_WORKING_PATTERN", "ST_5056_AUTOMATION",  "ST_5057_DIST_SOURCE",    "ST_5060_SECSOURCE",
+    "ST_5068_PROC_TEMP",     "ST_5069_PROC_TEMP_UNIT", "ST_5070_SPRAY_TECH",   "ST_5071_LOAD_TYPE",
+    "ST_5075_ORIENTATION",   "ST_5076_DROP_HEIGHT",  "ST_5077_BLAST_TECH",     "ST_5080_AGITATION",
+    "ST_5095_REM"};
+
+const QStringList kSourceColumns{
+    "ST_5101_MID",          "ST_5105_AID",        "ST_5106_SEC_NO",       "ST_5107_COMAID_SEC_NO",
+    "ST_5161_SECSOURCE_TYPE", "ST_5162_SEC_PLACE", "ST_5163_SEC_DISTANCE", "ST_5166_SECWORK_PATTERN",
+    "ST_5195_REM"};
+
+using Rows = std::vector<QVector<QVariant>>;
+
+// Raises ValueError for a start, stop, activity time or process temperature
+// that cannot become its column's type.
+QVector<QVariant> activityValues(const TActivityData& a)
+{
+    return {a.mST_5001_MEASUREID,
+            a.mST_5005_AID,
+            a.mST_5020_ACT_KIND,
+            kelpo::sqlTimestampValue(a.mST_5025_AC_TIME_START),
+            kelpo::sqlTimestampValue(a.mST_5026_AC_TIME_STOP),
+            timeOfDayTimestamp(a.mST_5027_AC_TIME),
+            a.mST_5030_SHIFT_PART,
+            code(a.mST_5035_EXP_SIT_CODE),
+            code(a.mST_5036_EXP_PATTERN),
+            code(a.mST_5037_EXP_SITUATION),
+            textAsIs(a.mST_5040_AC_TEXT),
+            textOrNull(a.mST_5041_ACTIVITY_CODE),
+            textOrNull(a.mST_5042_SOURCE_DOMAIN),
+            a.mST_5045_PHYSICAL_STATE,
+            textOrNull(a.mST_5046_ACTIVITY_CLASS),
+            textOrNull(a.mST_5047_ACTIVITY_SUBCLASS),
+            code(a.mST_5055_WORKING_PATTERN),
+            code(a.mST_5056_AUTOMATION),
+            code(a.mST_5057_DIST_SOURCE),
+            code(a.mST_5060_SECSOURCE),
+            // The number as it stands: a decimal comma is refused, not mended.
+            kelpo::sqlTextOrNullValue(a.mST_5068_PROC_TEMP, true),
+            code(a.mST_5069_PROC_TEMP_UNIT),
+            code(a.mST_5070_SPRAY_TECH),
+            code(a.mST_5071_LOAD_TYPE),
+            code(a.mST_5075_ORIENTATION),
+            code(a.mst_5076_DROP_HEIGHT),
+            code(a.mst_5077_BLAST_TECH),
+            code(a.mst_5080_AGITATION),
+            textAsIs(a.mst_5095_REM)};
+}
+
+QVector<QVariant> sourceValues(const TSecondsource& s)
+{
+    return {s.mST_5101_MID,
+            s.mST_5105_AID,
+            s.mST_5106_SEC_NO,
+            s.mST_5107_COMAID_SEC_NO,
+            code(s.mST_5161_SECSOURCE_TYPE),
+            code(s.mST_5162_SEC_PLACE),
+            code(s.mST_5163_SEC_DISTANCE),
+            code(s.mST_5166_SECWORK_PATTERN),
+            textAsIs(s.mST_5195_REM)};
+}
+
+// The sources of every listed activity, less those without a series id.
+Rows sourceRows(const TActivityList& liste)
+{
+    Rows rows;
+    for (const auto& a : liste)
+        for (const auto& s : a->mSecondsource)
+            if (s->mST_5101_MID != 0)
+                rows.push_back(sourceValues(*s));
+    return rows;
+}
+
+void insertRows(fb::Statement& st, const QString& table, const QStringList& columns, const Rows& rows)
+{
+    st.setSql(insertSql(table, columns));
+    for (const auto& values : rows) {
+        for (int i = 0; i < values.size(); ++i)
+            st.setParam(i, values[i]);
+        st.execute();
+    }
+}
+
+[[noreturn]] void raiseDatabaseError(const fb::Error& e)
+{
+    throw fb::Error(QStringLiteral("database-error: \n\n") + e.message(), e.sqlcode(), e.gdscode());
+}
+
+// Start and stop as the access layer renders them; the zero date-time of old
+// data stays empty like a NULL.
+QString renderedDateTime(const fb::Statement& st, const char* column)
+{
+    return dateTimeText(st, column).isEmpty() ? QString() : text(st, column);
+}
+
+std::unique_ptr<TActivityData> activityFromRow(const fb::Statement& st)
+{
+    auto a = std::make_unique<TActivityData>();
+    a->mST_5001_MEASUREID = intOrZero(st, "ST_5001_MID");
+    a->mST_5005_AID = intOrZero(st, "ST_5005_AID");
+    a->mST_5020_ACT_KIND = intOrZero(st, "ST_5020_ACT_KIND");
+    a->mST_5025_AC_TIME_START = dateTimeText(st, "ST_5025_AC_TIME_START");
+    a->mST_5026_AC_TIME_STOP = dateTimeText(st, "ST_5026_AC_TIME_STOP");
+    a->mST_5027_AC_TIME = timeText(st, "ST_5027_AC_TIME");
+    a->mST_5030_SHIFT_PART = doubleOrZero(st, "ST_5030_SHIFT_PART");
+    a->mST_5035_EXP_SIT_CODE = codeOrMinusOne(st, "ST_5035_EXP_SIT_CODE");
+    a->mST_5036_EXP_PATTERN = codeOrMinusOne(st, "ST_5036_EXP_PATTERN");
+    a->mST_5037_EXP_SITUATION = codeOrMinusOne(st, "ST_5037_EXP_SITUATION");
+    a->mST_5040_AC_TEXT = text(st, "ST_5040_AC_TEXT");
+    a->mST_5041_ACTIVITY_CODE = text(st, "ST_5041_ACTIVITY_CODE");
+    a->mST_5042_SOURCE_DOMAIN = text(st, "ST_5042_SOURCE_DOMAIN");
+    a->mST_5045_PHYSICAL_STATE = intOrZero(st, "ST_5045_PHYSICAL_STATE");
+    a->mST_5046_ACTIVITY_CLASS = text(st, "ST_5046_ACTIVITY_CLASS");
+    a->mST_5047_ACTIVITY_SUBCLASS = text(st, "ST_5047_ACTIVITY_SUBCLASS");
+    a->mST_5055_WORKING_PATTERN = codeOrMinusOne(st, "ST_5055_WORKING_PATTERN");
+    a->mST_5056_AUTOMATION = codeOrMinusOne(st, "ST_5056_AUTOMATION");
+    a->mST_5057_DIST_SOURCE = codeOrMinusOne(st, "ST_5057_DIST_SOURCE");
+    a->mST_5060_SECSOURCE = intOrZero(st, "ST_5060_SECSOURCE");
+    a->mST_5068_PROC_TEMP = text(st, "ST_5068_PROC_TEMP");
+    a->mST_5069_PROC_TEMP_UNIT = codeOrMinusOne(st, "ST_5069_PROC_TEMP_UNIT");
+    a->mST_5070_SPRAY_TECH = codeOrMinusOne(st, "ST_5070_SPRAY_TECH");
+    a->mST_5071_LOAD_TYPE = codeOrMinusOne(st, "ST_5071_LOAD_TYPE");
+    a->mST_5075_ORIENTATION = codeOrMinusOne(st, "ST_5075_ORIENTATION");
+    a->mst_5076_DROP_HEIGHT = codeOrMinusOne(st, "ST_5076_DROP_HEIGHT");
+    a->mst_5077_BLAST_TECH = codeOrMinusOne(st, "ST_5077_BLAST_TECH");
+    a->mst_5080_AGITATION = codeOrMinusOne(st, "ST_5080_AGITATION");
+    a->mst_5095_REM = text(st, "ST_5095_REM");
+    a->mAC_DATETIME_START = renderedDateTime(st, "ST_5025_AC_TIME_START");
+    a->mAC_DATETIME_STOP = renderedDateTime(st, "ST_5026_AC_TIME_STOP");
+    return a;
+}
+
+// The class title on the lookup pair; *ok is false after a database error
+// (box shown, lookup transaction rolled back).
+QString activityClassTitle(const QString& code, int sprache, bool* ok)
+{
+    QString title;
+    fb::Statement& st = NDM->IBSQL_svz;
+    *ok = guarded(st, [&] {
+        TNDM::begin(st, QStringLiteral("SELECT FIRST 1 ACT_TITEL FROM ACTIVITY_CLASS "
+                                       "WHERE ACT_VALID = 0 AND ACT_LANG = :LANG AND ACT_CODE = :CODE"));
+        st.setParam(QStringLiteral("LANG"), sprache);
+        st.setParam(QStringLiteral("CODE"), textAsIs(kelpo::trimBlanks(code)));
+        st.execute();
+        const QString found = st.fetch() ? st.text(0) : QString();
+        TNDM::finish(st);
+        title = found;
+    });
+    return title;
+}
+
+template <class T>
+T* firstWhere(const std::vector<std::unique_ptr<T>>& liste, const std::function<bool(const T&)>& match)
+{
+    for (const auto& item : liste)
+        if (match(*item))
+            return item.get();
+    return nullptr;
+}
+
+} // namespace
+
+// ---- TActivityData ----
+
+std::unique_ptr<TActivityList> TActivityData::load_activity(int mid, int sprache)
+{
+    auto liste = std::make_unique<TActivityList>();
+    fb::Statement& st = NDM->IBSQL1;
+    auto abandon = [&] {
+        st.close();
+        TNDM::rollbackQuietly(st.transaction());
+    };
+    // Errors of the activity read itself leave as raised database errors.
+    auto onRead = [&](auto&& step) {
+        try {
+            return step();
+        } catch (const fb::Error& e) {
+            abandon();
+            raiseDatabaseError(e);
+        }
+    };
+
+    onRead([&] {
+        TNDM::begin(st, QStringLiteral("SELECT * FROM ST_5000 WHERE ST_5001_MID = :MID ORDER BY ST_5005_AID"));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.execute();
+    });
+    while (onRead([&] { return st.fetch(); })) {
+        std::unique_ptr<TActivityData> a = onRead([&] { return activityFromRow(st); });
+        try {
+            a->mSecondsource = std::move(*TSecondsource::load_Secondsource(a->mST_5001_MEASUREID, a->mST_5005_AID));
+        } catch (...) {
+            abandon();
+            throw;
+        }
+        a->mlfdNr = int(liste->size()) + 1;
+        bool ok = true;
+        a->mActTitel = activityClassTitle(a->mST_5041_ACTIVITY_CODE, sprache, &ok);
+        if (!ok) {
+            abandon();
+            return nullptr;
+        }
+        liste->push_back(std::move(a));
+    }
+    onRead([&] { TNDM::finish(st); });
+    return liste;
+}
+
+bool TActivityData::save_activity(const TActivityList& liste)
+{
+    if (liste.empty())
+        throw std::invalid_argument("no activities to save");
+    fb::Statement& st = NDM->IBSQL2;
+    return guarded(st, [&] {
+        TNDM::begin(st, QStringLiteral("DELETE FROM ST_5100 WHERE ST_5101_MID = :MID"));
+        Rows activities;
+        activities.reserve(liste.size());
+        for (const auto& a : liste)
+            activities.push_back(activityValues(*a));
+        const Rows sources = sourceRows(liste);
+        const int mid = liste.front()->mST_5001_MEASUREID;
+        st.setParam(QStringLiteral("MID"), mid);
+        st.execute();
+        st.setSql(QStringLiteral("DELETE FROM ST_5000 WHERE ST_5001_MID = :MID"));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.execute();
+        insertRows(st, QStringLiteral("ST_5000"), kActivityColumns, activities);
+        insertRows(st, QStringLiteral("ST_5100"), kSourceColumns, sources);
+        TNDM::finish(st);
+    });
+}
+
+bool TActivityData::delete_activity(int mid, int aid)
+{
+    fb::Statement& st = NDM->IBSQL2;
+    return guarded(st, [&] {
+        QString sql = QStringLiteral("DELETE FROM ST_5000 WHERE ST_5001_MID = :MID");
+        if (aid != 0)
+            sql += QStringLiteral(" AND ST_5005_AID = :AID");
+        TNDM::begin(st, sql);
+        st.setParam(QStringLiteral("MID"), mid);
+        if (aid != 0)
+            st.setParam(QStringLiteral("AID"), aid);
+        st.execute();
+        TNDM::finish(st);
+    });
+}
+
+TActivityData* TActivityData::find(int id, const TActivityList& liste)
+{
+    return firstWhere<TActivityData>(liste, [id](const TActivityData& a) { return a.mlfdNr == id; });
+}
+
+TActivityData* TActivityData::findbyaid(int id, const TActivityList& liste)
+{
+    return firstWhere<TActivityData>(liste, [id](const TActivityData& a) { return a.mST_5005_AID == id; });
+}
+
+QString TActivityData::getBezfromActivityClass(const QString& code, int sprache)
+{
+    bool ok = true;
+    return activityClassTitle(code, sprache, &ok);
+}
+
+// ---- TSecondsource ----
+
+std::unique_ptr<TSecondsourceList> TSecondsource::load_Secondsource(int mid, int aid)
+{
+    auto liste = std::make_unique<TSecondsourceList>();
+    fb::Statement& st = NDM->IBSQL3;
+    try {
+        TNDM::begin(st, QStringLiteral("SELECT * FROM ST_5100 WHERE ST_5101_MID = :MID AND ST_5105_AID = :AID"));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("AID"), aid);
+        st.execute();
+        while (st.fetch()) {
+            auto s = std::make_unique<TSecondsource>();
+            s->mST_5101_MID = intOrZero(st, "ST_5101_MID");
+            s->mST_5105_AID = intOrZero(st, "ST_5105_AID");
+            s->mST_5106_SEC_NO = intOrZero(st, "ST_5106_SEC_NO");
+            s->mST_5107_COMAID_SEC_NO = intOrZero(st, "ST_5107_COMAID_SEC_NO");
+            s->mST_5161_SECSOURCE_TYPE = codeOrMinusOne(st, "ST_5161_SECSOURCE_TYPE");
+            s->mST_5162_SEC_PLACE = codeOrMinusOne(st, "ST_5162_SEC_PLACE");
+            s->mST_5163_SEC_DISTANCE = codeOrMinusOne(st, "ST_5163_SEC_DISTANCE");
+            s->mST_5166_SECWORK_PATTERN = codeOrMinusOne(st, "ST_5166_SECWORK_PATTERN");
+            s->mST_5195_REM = text(st, "ST_5195_REM");
+            s->mLfdnr = int(liste->size()) + 1;
+            liste->push_back(std::move(s));
+        }
+        TNDM::finish(st);
+    } catch (const fb::Error& e) {
+        st.close();
+        TNDM::rollbackQuietly(st.transaction());
+        raiseDatabaseError(e);
+    }
+    return liste;
+}
+
+bool TSecondsource::save_Secondsource(const TActivityList& liste)
+{
+    if (liste.empty())
+        return true;
+    fb::Statement& st = NDM->IBSQL2;
+    return guarded(st, [&] {
+        TNDM::begin(st, QStringLiteral("DELETE FROM ST_5100 WHERE ST_5101_MID = :MID AND ST_5105_AID = :AID"));
+        const Rows sources = sourceRows(liste);
+        for (const auto& a : liste) {
+            st.setParam(QStringLiteral("MID"), a->mST_5001_MEASUREID);
+            st.setParam(QStringLiteral("AID"), a->mST_5005_AID);
+            st.execute();
+        }
+        insertRows(st, QStringLiteral("ST_5100"), kSourceColumns, sources);
+        TNDM::finish(st);
+    });
+}
+
+bool TSecondsource::delete_secondsource(int mid, int aid, int nr)
+{
+    fb::Statement& st = NDM->IBSQL2;
+    return guarded(st, [&] {
+        QString sql = QStringLiteral("DELETE FROM ST_5100 WHERE ST_5101_MID = :MID");
+        const bool byActivity = nr != -1 || aid != 0;
+        if (byActivity)
+            sql += QStringLiteral(" AND ST_5105_AID = :AID");
+        if (nr != -1)
+            sql += QStringLiteral(" AND ST_5106_SEC_NO = :NR");
+        TNDM::begin(st, sql);
+        st.setParam(QStringLiteral("MID"), mid);
+        if (byActivity)
+            st.setParam(QStringLiteral("AID"), aid);
+        if (nr != -1)
+            st.setParam(QStringLiteral("NR"), nr);
+        st.execute();
+        TNDM::finish(st);
+    });
+}
+
+TSecondsource* TSecondsource::find(int id, const TSecondsourceList& liste)
+{
+    return firstWhere<TSecondsource>(liste, [id](const TSecondsource& s) { return s.mLfdnr == id; });
+}
+
+TSecondsource* TSecondsource::findbyAID(int aId, const TSecondsourceList& liste)
+{
+    return firstWhere<TSecondsource>(liste, [aId](const TSecondsource& s) { return s.mST_5105_AID == aId; });
+}

@@ -1,0 +1,97 @@
+#include "core/DatabaseName.h"
+
+#include "platform/IniFile.h"
+
+namespace kelpo {
+
+namespace {
+
+const QString kDatabaseFile = QStringLiteral("kelpo.fdb");
+
+bool endsInSeparator(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'));
+}
+
+// Folders in the settings are taken as written, so they may be Windows
+// folders ("D:\db", "srv:D:\db") for a Windows server or Linux folders
+// ("/data/db"). A folder that uses only "/" gets "/"; every other one,
+// the empty folder included, gets "\".
+QString withFolderSeparator(const QString& folder)
+{
+    if (endsInSeparator(folder))
+        return folder;
+    const bool unixStyle = folder.contains(QLatin1Char('/')) && !folder.contains(QLatin1Char('\\'));
+    return folder + (unixStyle ? QLatin1Char('/') : QLatin1Char('\\'));
+}
+
+QString localDefault(const QString& programFolder)
+{
+    return fallbackDatabaseFolder(programFolder) + kDatabaseFile;
+}
+
+} // namespace
+
+QString programFolderWithSeparator(const QString& programFolder)
+{
+    return programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + QLatin1Char('/');
+}
+
+QString fallbackDatabaseFolder(const QString& programFolder)
+{
+    return programFolderWithSeparator(programFolder) + QStringLiteral("database/");
+}
+
+QString fallbackDatabaseName(const QString& address, const QString& programFolder)
+{
+    return address + QLatin1Char(':') + fallbackDatabaseFolder(programFolder) + kDatabaseFile;
+}
+
+DatabaseSetup databaseSetupFromSettings(const QString& programFolder,
+                                        const KelpoValueReader& readKelpo)
+{
+    DatabaseSetup s;
+    if (!readKelpo) {
+        s.databaseName = localDefault(programFolder);
+        return s;
+    }
+    s.settingsFound = true;
+    // Values are compared exactly: "TRUE" or " 1" do not count.
+    s.welcomePage = readKelpo(QStringLiteral("WelcomePage")) == QLatin1String("true");
+    s.analytic = readKelpo(QStringLiteral("Analytic")) == QLatin1String("true");
+    s.pVersion = readKelpo(QStringLiteral("P-Version"));
+    s.kelpoUrl = readKelpo(QStringLiteral("Kelpo_Url"));
+
+    QString folder = readKelpo(QStringLiteral("dbPfad"));
+    if (folder.isEmpty())
+        folder = readKelpo(QStringLiteral("dbPath"));
+
+    s.serverMode = readKelpo(QStringLiteral("Netz")) == QLatin1String("1")
+                   || readKelpo(QStringLiteral("Net")) == QLatin1String("1");
+
+    if (!s.serverMode) {
+        s.databaseName = folder.isEmpty() ? localDefault(programFolder)
+                                          : withFolderSeparator(folder) + kDatabaseFile;
+        return s;
+    }
+
+    const QString host = readKelpo(QStringLiteral("Host"));
+    folder = withFolderSeparator(folder);
+    // A folder that already starts with the host (srv:D:\db\) gets no second prefix.
+    if (folder.startsWith(host, Qt::CaseSensitive))
+        s.databaseName = folder + kDatabaseFile;
+    else
+        s.databaseName = host + QLatin1Char(':') + folder + kDatabaseFile;
+    return s;
+}
+
+DatabaseSetup databaseSetupFromSettings(const QString& programFolder, const IniFile& settings)
+{
+    if (!settings.exists())
+        return databaseSetupFromSettings(programFolder, KelpoValueReader());
+    return databaseSetupFromSettings(programFolder, [&settings](const QString& key) {
+        return settings.readString(QStringLiteral("KELPO"), key);
+    });
+}
+
+} // namespace kelpo

@@ -1,0 +1,39 @@
+#pragma once
+// The rules by which the database set-up turns the settings file and the
+// program folder into the Firebird database name, and the other values the
+// set-up keeps. Pure: no connection, no widgets.
+#include <QString>
+#include <functional>
+
+namespace kelpo {
+
+class IniFile;
+
+struct DatabaseSetup {
+    QString databaseName;
+    bool settingsFound = false;   // kelpo.ini existed; the kept values below come from it
+    bool serverMode = false;      // the entry window's caption becomes "Net version"
+    bool welcomePage = false;
+    bool analytic = false;
+    QString pVersion;
+    QString kelpoUrl;
+};
+
+// The program folder with a trailing "/" (appended when missing).
+QString programFolderWithSeparator(const QString& programFolder);
+
+// Values of section KELPO by key; an absent key reads as the empty text.
+using KelpoValueReader = std::function<QString(const QString& key)>;
+
+// readKelpo empty (no settings file): the local default database below the
+// program folder, and no kept values.
+DatabaseSetup databaseSetupFromSettings(const QString& programFolder,
+                                        const KelpoValueReader& readKelpo);
+// The same from kelpo.ini of the program folder (no settings file when it is missing).
+DatabaseSetup databaseSetupFromSettings(const QString& programFolder, const IniFile& settings);
+
+// Name and settings of the retry against this computer's own server by its address.
+QString fallbackDatabaseFolder(const QString& programFolder);            // for dbPfad
+QString fallbackDatabaseName(const QString& address, const QString& programFolder);
+
+} // namespace kelpo

@@ -1,0 +1,377 @@
+#include "core/FileListData.h"
+
+#include "core/SeriesRowValues.h"
+#include "platform/DesktopServices.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using kelpo::SqlKind;
+
+namespace {
+
+// The columns in table order; setFileFromDB reads them by position.
+QString TFileListData::*const kTexts[] = {
+    &TFileListData::mST_2501_MID,
+    &TFileListData::mST_2502_FILE_ID,
+    &TFileListData::mST_2503_FILEPOSITION,
+    &TFileListData::mST_2504_MARKLOC,
+    &TFileListData::mST_2505_STORELOC,
+    &TFileListData::mST_2508_SORTNO,
+    &TFileListData::mST_2510_SHORT_NAME,
+    &TFileListData::mST_2511_FILENAME,
+    &TFileListData::mST_2512_EXT,
+    &TFileListData::mST_2520_VERSION,
+    &TFileListData::mST_2530_VALID,
+    &TFileListData::mST_2540_SECRET,
+    &TFileListData::mST_2580_REMARKS,
+};
+const QString kTextColumns = QStringLiteral(
+    "ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, ST_2505_STORELOC, "
+    "ST_2508_SORTNO, ST_2510_SHORT_NAME, ST_2511_FILENAME, ST_2512_EXT, ST_2520_VERSION, "
+    "ST_2530_VALID, ST_2540_SECRET, ST_2580_REMARKS");
+
+// One series holds at most this many attachments: the file id is the series
+// id followed by four digits.
+constexpr qlonglong kIdsPerSeries = 10000;
+
+void setContent(QBuffer& stream, const QByteArray& bytes)
+{
+    stream.close();
+    stream.setData(bytes);
+    stream.open(QIODevice::ReadWrite);
+    stream.seek(0);
+}
+
+// A text column stores the text as it is, the empty text included.
+QVariant textValue(const QString& s)
+{
+    return QVariant(s.isNull() ? QStringLiteral("") : s);
+}
+
+// A numeric column: NULL for an empty text, else the number the text holds.
+QVariant numberValue(const QString& s)
+{
+    return kelpo::quotedTextValue(s, SqlKind::Number);
+}
+
+// The folder <temp>/<mid>, made private to this user. An existing entry of
+// that name must be our own real folder (not a link), else it is not used.
+QString privateSeriesFolder(qlonglong mid)
+{
+    const QString path = QDir::tempPath() + QLatin1Char('/') + QString::number(mid);
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    struct stat info;
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return QString();
+    if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+        return QString();
+    return path;
+}
+
+// The last part of a stored name, whichever separator it was written with.
+QString baseName(const QString& fileName)
+{
+    QString name = fileName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QChar(0)))
+        return QString();
+    return name;
+}
+
+bool writePrivateFile(const QString& path, const QByteArray& content)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fchmod(fd, 0600) == 0;
+    const char* data = content.constData();
+    qsizetype left = content.size();
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else {
+            data += n;
+            left -= n;
+        }
+    }
+    if (::close(fd) != 0)
+        ok = false;
+    return ok;
+}
+
+} // namespace
+
+TFileListData::TFileListData()
+{
+    mST_2590_BLOB.open(QIODevice::ReadWrite);
+}
+
+TFileListData::~TFileListData() = default;
+
+void TFileListData::iniALL()
+{
+    for (QString TFileListData::*f : kTexts)
+        (this->*f).clear();
+    setContent(mST_2590_BLOB, QByteArray());
+}
+
+std::unique_ptr<TFileList> TFileListData::getFileList(const QString& MID, const QString& LID,
+                                                      const QString& bild_art) const
+{
+    auto list = std::make_unique<TFileList>();
+    fb::Statement& st = NDM->IBSQL1;
+    const bool ok = kelpo::guardedDb(NDM->IBTransaction1, [&] {
+        const qlonglong mid = kelpo::idValue(MID);
+        QString sql = QStringLiteral("SELECT %1 FROM ST_2500 WHERE ST_2501_MID = :MID AND ST_2503_FILEPOSITION = :POS")
+                          .arg(kTextColumns);
+        if (!LID.isEmpty())
+            sql += QStringLiteral(" AND ST_2504_MARKLOC = :LID");
+        TNDM::begin(st, sql);
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("POS"), textValue(bild_art));
+        if (!LID.isEmpty())
+            st.setParam(QStringLiteral("LID"), LID);
+        st.execute();
+        while (st.fetch()) {
+            auto row = std::make_unique<TFileListData>();
+            int i = 0;
+            for (QString TFileListData::*f : kTexts)
+                row.get()->*f = kelpo::loadedText(st, i++);
+            row->mST_2508_SORTNO = QString::number(list->size() + 1);
+            list->push_back(std::move(row));
+        }
+        TNDM::finish(st);
+    });
+    if (!ok)
+        return nullptr;
+    return list;
+}
+
+std::unique_ptr<QBuffer> TFileListData::getFileBild(const QString& MID, const QString& FID,
+                                                    const QString& bild_art, const QString& CODE) const
+{
+    auto stream = std::make_unique<QBuffer>();
+    stream->open(QIODevice::ReadWrite);
+    const qlonglong mid = kelpo::idValue(MID);
+    const qlonglong fid = kelpo::idValue(FID);
+    fb::Statement& st = NDM->IBSQL1;
+    try {
+        TNDM::begin(st, QStringLiteral("SELECT ST_2590_BLOB FROM ST_2500 WHERE ST_2501_MID = :MID "
+                                       "AND ST_2502_FILE_ID = :FID AND ST_2503_FILEPOSITION = :POS "
+                                       "AND ST_2504_MARKLOC = :CODE"));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("FID"), fid);
+        st.setParam(QStringLiteral("POS"), textValue(kelpo::trimBlanks(bild_art)));
+        st.setParam(QStringLiteral("CODE"), textValue(kelpo::trimBlanks(CODE)));
+        st.execute();
+        if (st.fetch())
+            setContent(*stream, st.value(0).toByteArray());
+        TNDM::finish(st);
+    } catch (...) {
+        TNDM::rollbackQuietly(NDM->IBTransaction1);
+        throw;
+    }
+    return stream;
+}
+
+QBuffer* TFileListData::getFileData()
+{
+    const qlonglong mid = kelpo::idValue(mST_2501_MID);
+    const qlonglong fid = kelpo::idValue(mST_2502_FILE_ID);
+    fb::Statement& st = NDM->IBSQL1;
+    try {
+        TNDM::begin(st, QStringLiteral("SELECT ST_2590_BLOB FROM ST_2500 WHERE ST_2501_MID = :MID "
+                                       "AND ST_2502_FILE_ID = :FID"));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("FID"), fid);
+        st.execute();
+        setContent(mST_2590_BLOB, st.fetch() ? st.value(0).toByteArray() : QByteArray());
+        TNDM::finish(st);
+    } catch (...) {
+        TNDM::rollbackQuietly(NDM->IBTransaction1);
+        throw;
+    }
+    return &mST_2590_BLOB;
+}
+
+QString TFileListData::saveFileBild(TFileListData& FileData) const
+{
+    bool isNew = false;
+    qlonglong mid = 0;
+    qlonglong fid = 0;
+
+    // Which id, and whether the row is stored: in the read transaction.
+    if (!kelpo::guardedDb(NDM->IBTransaction1, [&] {
+            mid = kelpo::idValue(FileData.mST_2501_MID);
+            fb::Statement& st = NDM->IBSQL1;
+            if (FileData.mST_2502_FILE_ID.isEmpty()) {
+                TNDM::begin(st, QStringLiteral("SELECT MAX(ST_2502_FILE_ID) FROM ST_2500 WHERE ST_2501_MID = :MID"));
+                st.setParam(QStringLiteral("MID"), mid);
+                st.execute();
+                const qlonglong largest = st.fetch() && !st.isNull(0) ? st.value(0).toLongLong() : 0;
+                TNDM::finish(st);
+                fid = largest > 0 ? largest + 1 : (QString::number(mid) + QStringLiteral("0001")).toLongLong();
+                // The 10,000th attachment would take the first id of the next series.
+                if (mid >= 0 && fid >= (mid + 1) * kIdsPerSeries)
+                    throw kelpo::ValueError(
+                        QStringLiteral("The series %1 has no file id left: it holds %2 attachments at most.")
+                            .arg(mid)
+                            .arg(kIdsPerSeries - 1));
+                FileData.mST_2502_FILE_ID = QString::number(fid);
+                isNew = true;
+            } else {
+                fid = kelpo::idValue(FileData.mST_2502_FILE_ID);
+                TNDM::begin(st, QStringLiteral("SELECT ST_2502_FILE_ID FROM ST_2500 "
+                                               "WHERE ST_2501_MID = :MID AND ST_2502_FILE_ID = :FID"));
+                st.setParam(QStringLiteral("MID"), mid);
+                st.setParam(QStringLiteral("FID"), fid);
+                st.execute();
+                isNew = !st.fetch();
+                TNDM::finish(st);
+            }
+        }))
+        return QString();
+
+    QString result;
+    const bool ok = kelpo::guardedDb(NDM->IBTransaction2, [&] {
+        const QVariant secret = numberValue(FileData.mST_2540_SECRET);
+        fb::Statement& st = NDM->IBSQL2;
+        TNDM::begin(st, QString());
+        if (!isNew) {
+            // A stored file keeps its content and names: only these three change.
+            st.setSql(QStringLiteral("UPDATE ST_2500 SET ST_2580_REMARKS = :REM, ST_2510_SHORT_NAME = :SHORT, "
+                                     "ST_2540_SECRET = :SECRET WHERE ST_2501_MID = :MID AND ST_2502_FILE_ID = :FID"));
+            st.setParam(QStringLiteral("REM"), textValue(FileData.mST_2580_REMARKS));
+            st.setParam(QStringLiteral("SHORT"), textValue(FileData.mST_2510_SHORT_NAME));
+            st.setParam(QStringLiteral("SECRET"), secret);
+            st.setParam(QStringLiteral("MID"), mid);
+            st.setParam(QStringLiteral("FID"), fid);
+            st.execute();
+            result = QStringLiteral("A");
+            // Deleted meanwhile: stored again as a new row rather than lost.
+            isNew = st.rowsAffected() == 0;
+        }
+        if (isNew) {
+            const QVariant sortNo = numberValue(FileData.mST_2508_SORTNO);
+            const QVariant valid = numberValue(FileData.mST_2530_VALID);
+            st.setSql(QStringLiteral(
+                "INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, "
+                "ST_2508_SORTNO, ST_2510_SHORT_NAME, ST_2511_FILENAME, ST_2512_EXT, ST_2540_SECRET, "
+                "ST_2530_VALID, ST_2580_REMARKS, ST_2590_BLOB) VALUES (:MID, :FID, :POS, :MARK, :SORTNO, "
+                ":SHORT, :NAME, :EXT, :SECRET, :VALID, :REM, :BLOB)"));
+            st.setParam(QStringLiteral("MID"), mid);
+            st.setParam(QStringLiteral("FID"), fid);
+            st.setParam(QStringLiteral("POS"), textValue(kelpo::trimBlanks(FileData.mST_2503_FILEPOSITION)));
+            st.setParam(QStringLiteral("MARK"), textValue(FileData.mST_2504_MARKLOC));
+            st.setParam(QStringLiteral("SORTNO"), sortNo);
+            st.setParam(QStringLiteral("SHORT"), textValue(FileData.mST_2510_SHORT_NAME));
+            st.setParam(QStringLiteral("NAME"), textValue(FileData.mST_2511_FILENAME));
+            st.setParam(QStringLiteral("EXT"), textValue(FileData.mST_2512_EXT));
+            st.setParam(QStringLiteral("SECRET"), secret);
+            st.setParam(QStringLiteral("VALID"), valid);
+            st.setParam(QStringLiteral("REM"), textValue(FileData.mST_2580_REMARKS));
+            st.setParam(QStringLiteral("BLOB"), QVariant(FileData.mST_2590_BLOB.data()));
+            st.execute();
+            result = QStringLiteral("N");
+        }
+        TNDM::finish(st);
+    });
+    return ok ? result : QString();
+}
+
+void TFileListData::setFileFromDB()
+{
+    const qlonglong mid = kelpo::idValue(mST_2501_MID);
+    const qlonglong fid = kelpo::idValue(mST_2502_FILE_ID);
+    fb::Statement& st = NDM->IBSQL1;
+    try {
+        TNDM::begin(st, QStringLiteral("SELECT %1, ST_2590_BLOB FROM ST_2500 "
+                                       "WHERE ST_2501_MID = :MID AND ST_2502_FILE_ID = :FID")
+                            .arg(kTextColumns));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("FID"), fid);
+        st.execute();
+        if (st.fetch()) {
+            for (int i = 2; i <= 12; ++i)
+                this->*kTexts[i] = kelpo::loadedText(st, i);
+            setContent(mST_2590_BLOB, st.value(13).toByteArray());
+        } else {
+            iniALL();
+        }
+        TNDM::finish(st);
+    } catch (...) {
+        TNDM::rollbackQuietly(NDM->IBTransaction1);
+        throw;
+    }
+}
+
+bool TFileListData::deleteFileBild(const QString& FID, const QString& MID, const QString& FILEPOSITION,
+                                   const QString& LID) const
+{
+    return kelpo::guardedDb(NDM->IBTransaction2, [&] {
+        fb::Statement& st = NDM->IBSQL2;
+        if (!FID.isEmpty()) {
+            const qlonglong fid = kelpo::idValue(FID);
+            TNDM::begin(st, QStringLiteral("DELETE FROM ST_2500 WHERE ST_2502_FILE_ID = :FID"));
+            st.setParam(QStringLiteral("FID"), fid);
+        } else {
+            const qlonglong mid = kelpo::idValue(MID);
+            QString sql = QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = :MID");
+            if (!FILEPOSITION.isEmpty())
+                sql += QStringLiteral(" AND ST_2503_FILEPOSITION CONTAINING :POS");
+            if (!LID.isEmpty())
+                sql += QStringLiteral(" AND ST_2504_MARKLOC = :LID");
+            TNDM::begin(st, sql);
+            st.setParam(QStringLiteral("MID"), mid);
+            if (!FILEPOSITION.isEmpty())
+                st.setParam(QStringLiteral("POS"), FILEPOSITION);
+            if (!LID.isEmpty())
+                st.setParam(QStringLiteral("LID"), LID);
+        }
+        st.execute();
+        TNDM::finish(st);
+    });
+}
+
+QString TFileListData::writeForOpening(const QString& mid, const QString& fileName, const QByteArray& content)
+{
+    const QString name = baseName(fileName);
+    if (name.isEmpty())
+        return QString();
+    qlonglong series = 0;
+    try {
+        series = kelpo::idValue(mid);
+    } catch (const kelpo::ValueError&) {
+        return QString();
+    }
+    const QString folder = privateSeriesFolder(series);
+    if (folder.isEmpty())
+        return QString();
+    const QString path = folder + QLatin1Char('/') + name;
+    return writePrivateFile(path, content) ? path : QString();
+}
+
+QString TFileListData::openFile()
+{
+    if (mST_2502_FILE_ID.isEmpty())
+        return QString();
+    const QString path = writeForOpening(mST_2501_MID, mST_2511_FILENAME, getFileData()->data());
+    if (!path.isEmpty())
+        kelpo::openDocument(path);
+    return path;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Files and pictures attached to a series and stored with their content
+// (ST_2500): one attachment, and the service that lists, reads, saves,
+// deletes and opens them. Every column but the content is held as text.
+//
+// Position codes (ST_2503_FILEPOSITION) and markers (ST_2504_MARKLOC):
+// "M" files and "I" pictures of the series (marker "0"), "LB" pictures and
+// "LG" files of a location (the location id), "SG" files of a sample (the
+// sample id), "R" the raw-data file of a sample (marker "1").
+//
+// File ids: the first attachment of series m gets the digits of m followed by
+// "0001", every further one the largest stored id of the series + 1; so every
+// file id begins with its series' id, which the exchange relies on.
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TFileListData;
+using TFileList = std::vector<std::unique_ptr<TFileListData>>;
+
+class TFileListData {
+public:
+    TFileListData();
+    virtual ~TFileListData();
+    TFileListData(const TFileListData&) = delete;
+    TFileListData& operator=(const TFileListData&) = delete;
+
+    QString mST_2501_MID;
+    QString mST_2502_FILE_ID;        // empty for a file not yet saved
+    QString mST_2503_FILEPOSITION;
+    QString mST_2504_MARKLOC;
+    QString mST_2505_STORELOC;       // read, never written
+    QString mST_2508_SORTNO;
+    QString mST_2510_SHORT_NAME;
+    QString mST_2511_FILENAME;       // with extension, without folder
+    QString mST_2512_EXT;            // with its point
+    QString mST_2520_VERSION;        // read, never written
+    QString mST_2530_VALID;          // "0" = valid
+    QString mST_2540_SECRET;
+    QString mST_2580_REMARKS;
+    QBuffer mST_2590_BLOB;           // the content; always open
+
+    // Empties every text, the ids included, and the content.
+    void iniALL();
+
+    // The attachments of the series at one place (narrowed to a marker when
+    // LID is not empty), without content, sort numbers 1, 2, ... in read
+    // order; no list after a database error.
+    std::unique_ptr<TFileList> getFileList(const QString& MID, const QString& LID, const QString& bild_art) const;
+    // A new stream with the content of that attachment, at its start; empty
+    // when there is none. Database errors pass to the caller.
+    std::unique_ptr<QBuffer> getFileBild(const QString& MID, const QString& FID, const QString& bild_art,
+                                         const QString& CODE) const;
+    // This attachment's content into its own stream, at its start. Database
+    // errors pass to the caller.
+    QBuffer* getFileData();
+    // "N" after an insert (a new file id is stored in FileData), "A" after an
+    // update of remark, short name and confidentiality, "" after a failure.
+    QString saveFileBild(TFileListData& FileData) const;
+    // Every column of this attachment's row, content included; without a row
+    // the object is emptied. Database errors pass to the caller.
+    void setFileFromDB();
+    // With a file id that attachment; otherwise the series' attachments,
+    // narrowed to positions containing FILEPOSITION (any case) and to the
+    // marker LID where these are not empty.
+    bool deleteFileBild(const QString& FID, const QString& MID, const QString& FILEPOSITION,
+                        const QString& LID) const;
+
+    // Writes `content` for opening into the series' private folder below the
+    // user's temporary folder (0700, named after the series id), under the
+    // base name of fileName only, as a file 0600. The path written, or "" when
+    // the name or the folder is not usable or the write failed.
+    static QString writeForOpening(const QString& mid, const QString& fileName, const QByteArray& content);
+    // Reads this stored attachment's content, writes it out and hands it to
+    // the desktop's default handler (nothing is reported when none takes it).
+    // The path written; "" without a file id or when nothing could be written.
+    QString openFile();
+};

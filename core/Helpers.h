@@ -1,0 +1,59 @@
+#pragma once
+// Small shared helpers: window scaling, date-time and duration texts, and the
+// look-ups in code lists (line 0 the default position, then "text=code" lines).
+#include "core/ValueError.h"
+#include "platform/FormatSettings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kelpo {
+
+// The percentage by which a window designed for designWidth x designHeight is
+// scaled on a screen of screenWidth x screenHeight: 100 at exactly the design
+// size, else the smaller of the two ratios x 100, each cut towards zero.
+int scalePercent(int screenWidth, int screenHeight, int designHeight, int designWidth);
+
+// Scales the window and everything in it (positions, sizes, fonts, layout
+// margins and spacing) by percent / 100.
+void scaleWidgetBy(QWidget* window, int percent);
+
+// A code-list line split at its last "=" (a text may itself hold "=");
+// a line without "=" has an empty code and an empty text.
+QString codeOfLine(const QString& line);
+QString textOfLine(const QString& line);
+
+} // namespace kelpo
+
+// Scales the window from its design size to the screen and returns the
+// percentage applied. The screen size comes in as values so that layout rules
+// can be tested; the overload without it takes the window's screen.
+int ScaleFormToScreen(QWidget* form, int designHeight, int designWidth,
+                      int screenWidth, int screenHeight);
+int ScaleFormToScreen(QWidget* form, int designHeight, int designWidth);
+
+// The value formatted by a date-time pattern: d dd ddd dddd ddddd dddddd,
+// m mm mmm mmmm (minutes right after h/hh), yy yyyy, h hh, n nn, s ss, z zzz,
+// t tt, c, am/pm a/p ampm (12-hour clock), "/" and ":" for the separators,
+// 'quoted' and "quoted" text as is.
+QString formatDateTime(const QString& pattern, const QDateTime& value,
+                       const kelpo::FormatSettings& settings = kelpo::formatSettings());
+
+// A duration in days as whole hours (may exceed 23), ":nn" and, with
+// seconds, ":ss", all from the duration rounded to the millisecond.
+// A negative duration gets a leading "-".
+QString formatHours(bool withSeconds, double days);
+
+// 1 + the largest number after the "=" of any line (the whole line when it has
+// none); 1 for an empty list. Raises ValueError for a part that is no integer.
+int nextListNumber(const QStringList& list);
+
+// Look-ups over the entry lines of a code list (line 0 is its header):
+// position among the entry lines (the second line is 0), or -1; the text of
+// the first entry with that code, or "".
+int indexOfCode(const QStringList& list, const QString& code);
+QString textOfCode(const QStringList& list, const QString& code);
+int indexOfText(const QStringList& list, const QString& text);

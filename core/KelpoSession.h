@@ -1,0 +1,39 @@
+#pragma once
+// The state the start window and the entry window share for the whole run:
+// the settings file, the values the database set-up keeps, and the set-up
+// itself, which (re)builds the connection of the database module from the
+// settings each time it runs.
+#include <QString>
+#include <memory>
+
+namespace kelpo { class IniFile; }
+
+class TKelpoSession {
+public:
+    TKelpoSession();
+    ~TKelpoSession();
+
+    // The settings file of the program folder (kelpo.ini).
+    std::unique_ptr<kelpo::IniFile> inidatei;
+    void openSettings();   // a new settings object on the program folder's kelpo.ini
+
+    // Kept by every set-up that finds the settings file.
+    bool mWelcomePage = false;
+    bool mAnalytic = false;
+    QString PVersion;
+    QString Kelpo_Url;
+    bool netVersion = false;          // server mode: the entry window's caption says "Net version"
+
+    // Set when the set-up failed twice: the program ends.
+    bool endRequested = false;
+
+    // Reads kelpo.ini, builds the database name and connects NDM->IBDb1 with
+    // the administrator login; on a failed connection retries once against
+    // this computer's own server, and after a second failure reports it,
+    // opens the settings help and requests the end. True when connected.
+    bool datenbank_einrichten();
+
+    static QString programFolderSlash();   // the program folder ending in "/"
+};
+
+extern TKelpoSession* Session;

@@ -1,0 +1,151 @@
+#include "core/LocationData.h"
+
+#include "core/SeriesRowValues.h"
+
+using kelpo::SqlKind;
+
+namespace {
+
+struct Column {
+    const char* name;
+    QString TLocationData::*field;
+    SqlKind kind;   // how the text is written after the three ids
+};
+
+// The columns in table order; mST_2010_PICT_UPLOAD has none.
+const Column kColumns[] = {
+    {"ST_2001_MID", &TLocationData::mST_2001_MID, SqlKind::Number},
+    {"ST_2002_PID", &TLocationData::mST_2002_PID, SqlKind::Number},
+    {"ST_2003_LID", &TLocationData::mST_2003_LID, SqlKind::Number},
+    {"ST_2004_LOCATIONKIND", &TLocationData::mST_2004_LOCATIONKIND, SqlKind::Number},
+    {"ST_2005_LOCATION", &TLocationData::mST_2005_LOCATION, SqlKind::Text},
+    {"ST_2006_SAMPLOC", &TLocationData::mST_2006_SAMPLOC, SqlKind::Text},
+    {"ST_2007_LOCATIONSEN", &TLocationData::mST_2007_LOCATIONSEN, SqlKind::Text},
+    {"ST_2015_LENGTH", &TLocationData::mST_2015_LENGTH, SqlKind::Number},
+    {"ST_2016_WIDTH", &TLocationData::mST_2016_WIDTH, SqlKind::Number},
+    {"ST_2017_HIGHT", &TLocationData::mST_2017_HIGHT, SqlKind::Number},
+    {"ST_2020_VOLUMNE", &TLocationData::mST_2020_VOLUMNE, SqlKind::Number},
+    {"ST_2030_NO_WORKERS", &TLocationData::mST_2030_NO_WORKERS, SqlKind::Number},
+    {"ST_2031_IN_WORKERS", &TLocationData::mST_2031_IN_WORKERS, SqlKind::Number},
+    {"ST_2040_HOUSEKEEP", &TLocationData::mST_2040_HOUSEKEEP, SqlKind::Number},
+    {"ST_2050_REM", &TLocationData::mST_2050_REM, SqlKind::Text},
+};
+constexpr int kIdColumns = 3;
+
+QString names(const QString& prefix)
+{
+    QStringList out;
+    for (const Column& c : kColumns)
+        out << prefix + QLatin1String(c.name);
+    return out.join(QLatin1String(", "));
+}
+
+// The values of one row, all converted before anything is written. The series
+// and location ids are required; a location without premises keeps NULL, so
+// that a row loaded with an empty premises id can be saved again.
+std::vector<QVariant> rowValues(const TLocationData& row)
+{
+    std::vector<QVariant> values;
+    int i = 0;
+    for (const Column& c : kColumns) {
+        const QString& text = row.*(c.field);
+        if (i == 1)
+            values.push_back(kelpo::optionalIdValue(text));
+        else if (i < kIdColumns)
+            values.push_back(QVariant(kelpo::idValue(text)));
+        else
+            values.push_back(kelpo::quotedTextValue(text, c.kind));
+        ++i;
+    }
+    return values;
+}
+
+} // namespace
+
+std::unique_ptr<TLocationList> TLocationData::getLocation(int MID) const
+{
+    auto list = std::make_unique<TLocationList>();
+    fb::Statement& st = NDM->IBSQL1;
+    const bool ok = kelpo::guardedDb(NDM->IBTransaction1, [&] {
+        TNDM::begin(st, QStringLiteral("SELECT %1 FROM ST_2000 WHERE ST_2001_MID = :MID ORDER BY ST_2003_LID")
+                            .arg(names(QString())));
+        st.setParam(QStringLiteral("MID"), MID);
+        st.execute();
+        while (st.fetch()) {
+            auto row = std::make_unique<TLocationData>();
+            int i = 0;
+            for (const Column& c : kColumns)
+                row.get()->*(c.field) = kelpo::loadedText(st, i++);
+            row->mST_2001_MID = QString::number(MID);
+            row->mLFD_NR = int(list->size()) + 1;
+            list->push_back(std::move(row));
+        }
+        TNDM::finish(st);
+    });
+    if (!ok)
+        return nullptr;
+    return list;
+}
+
+bool TLocationData::saveLocation(const QString& MID, const TLocationList& Locations) const
+{
+    return kelpo::guardedDb(NDM->IBTransaction2, [&] {
+        // Every value is checked before the delete, so a bad row stores nothing.
+        const qlonglong mid = kelpo::idValue(MID);
+        std::vector<std::vector<QVariant>> rows;
+        rows.reserve(Locations.size());
+        for (const auto& row : Locations)
+            rows.push_back(rowValues(*row));
+
+        fb::Statement& st = NDM->IBSQL2;
+        TNDM::begin(st, QStringLiteral("DELETE FROM ST_2000 WHERE ST_2001_MID = :MID"));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.execute();
+
+        st.setSql(QStringLiteral("INSERT INTO ST_2000 (%1) VALUES (%2)").arg(names(QString()), names(QStringLiteral(":"))));
+        for (const auto& values : rows) {
+            for (int i = 0; i < int(values.size()); ++i)
+                st.setParam(i, values[i]);
+            st.execute();
+        }
+        TNDM::finish(st);
+    });
+}
+
+TLocationData* TLocationData::findLocation(int LIDRun, const TLocationList& listeLocations) const
+{
+    const int i = findindex(LIDRun, listeLocations);
+    return i < 0 ? nullptr : listeLocations[i].get();
+}
+
+int TLocationData::findindex(int LIDRun, const TLocationList& listeLocations) const
+{
+    const QString id = QString::number(LIDRun);
+    for (int i = 0; i < int(listeLocations.size()); ++i)
+        if (listeLocations[i]->mST_2003_LID == id)
+            return i;
+    return -1;
+}
+
+bool TLocationData::deleteLocation(const QString& MID, const QString& PID, const QString& LID) const
+{
+    return kelpo::guardedDb(NDM->IBTransaction2, [&] {
+        const qlonglong mid = kelpo::idValue(MID);
+        const qlonglong pid = PID.isEmpty() ? 0 : kelpo::idValue(PID);
+        const qlonglong lid = LID.isEmpty() ? 0 : kelpo::idValue(LID);
+        QString sql = QStringLiteral("DELETE FROM ST_2000 WHERE ST_2001_MID = :MID");
+        if (!PID.isEmpty())
+            sql += QStringLiteral(" AND ST_2002_PID = :PID");
+        if (!LID.isEmpty())
+            sql += QStringLiteral(" AND ST_2003_LID = :LID");
+        fb::Statement& st = NDM->IBSQL2;
+        TNDM::begin(st, sql);
+        st.setParam(QStringLiteral("MID"), mid);
+        if (!PID.isEmpty())
+            st.setParam(QStringLiteral("PID"), pid);
+        if (!LID.isEmpty())
+            st.setParam(QStringLiteral("LID"), lid);
+        st.execute();
+        TNDM::finish(st);
+    });
+}

@@ -1,0 +1,446 @@
+#include "core/Measurement.h"
+
+#include "core/SeriesRowValues.h"
+
+#include <QDate>
+#include <QStringList>
+
+using kelpo::SqlKind;
+
+namespace {
+
+// How a record's literal becomes the value bound for its column.
+enum class Kind { Id, OptionalId, Text, Number, Date };
+
+template <class Rec>
+struct Column {
+    const char* name;
+    QString Rec::*field;
+    Kind kind;
+};
+
+QVariant literalValue(const QString& literal, Kind kind)
+{
+    switch (kind) {
+    case Kind::Id:
+        return QVariant(kelpo::literalIdValue(literal));
+    case Kind::OptionalId:
+        return kelpo::optionalLiteralIdValue(literal);
+    case Kind::Text:
+        return kelpo::literalToValue(literal, SqlKind::Text);
+    case Kind::Number:
+        return kelpo::literalToValue(literal, SqlKind::Number);
+    case Kind::Date:
+        return kelpo::literalToValue(literal, SqlKind::Date);
+    }
+    return QVariant();
+}
+
+using MCol = Column<TMeasurementData>;
+using PCol = Column<TPremiseData>;
+using BCol = Column<TPremiseData_BAS>;
+
+// The header's columns in record order (the institute's name comes from the join).
+const MCol kHeader[] = {
+    {"ST_0001_MEASUREID", &TMeasurementData::ST_0001_MEASUREID, Kind::Id},
+    {"ST_0002_INSTITUTEID", &TMeasurementData::ST_0002_INSTITUTEID, Kind::Id},
+    {"ST_0003_USERID", &TMeasurementData::ST_0003_USERID, Kind::OptionalId},
+    {"ST_0004_STUDYID", &TMeasurementData::ST_0004_STUDYID, Kind::OptionalId},
+    {"ST_0005_INPUTDATE", &TMeasurementData::ST_0005_INPUTDATE, Kind::Date},
+    {"ST_0006_MEASURESTRATEGY", &TMeasurementData::ST_0006_MEASURESTRATEGY, Kind::Number},
+    {"ST_0091_OECD", &TMeasurementData::ST_0091_OECD, Kind::Number},
+    {"ST_0092_OECD_2", &TMeasurementData::ST_0092_OECD_2, Kind::Number},
+    {"ST_0093_OECD_3", &TMeasurementData::ST_0093_OECD_3, Kind::Number},
+    {"ST_0010_INTERN_CODE", &TMeasurementData::ST_0010_INTERN_CODE, Kind::Text},
+    {"ST_0012_PUB_REGUL", &TMeasurementData::ST_0012_PUB_REGUL, Kind::Number},
+    {"ST_0013_PUB_REGUL_DATE", &TMeasurementData::ST_0013_PUB_REGUL_DATE, Kind::Date},
+    {"ST_0020_BLOCKINGID", &TMeasurementData::ST_0020_BLOCKINGID, Kind::OptionalId},
+    {"ST_0021_BLOCKDATE", &TMeasurementData::ST_0021_BLOCKDATE, Kind::Date},
+    {"ST_0025_STATUS_WORK", &TMeasurementData::ST_0025_STATUS_WORK, Kind::Text},
+    {"ST_0030_CHANGEDATE", &TMeasurementData::ST_0030_CHANGEDATE, Kind::Date},
+    {"ST_0036_CALVERSION", &TMeasurementData::ST_0036_CALVERSION, Kind::Text},
+    {"ST_0040_CAMPAIGN", &TMeasurementData::ST_0040_CAMPAIGN, Kind::Text},
+    {"ST_0042_DATE_BEGIN", &TMeasurementData::ST_0042_DATE_BEGIN, Kind::Date},
+    {"ST_0044_DATE_END", &TMeasurementData::ST_0044_DATE_END, Kind::Date},
+    {"ST_0096_ENM_REM", &TMeasurementData::ST_0096_ENM_REM, Kind::Text},
+};
+
+// What a save writes: never the block date or the calculation version; the
+// change date only in an update, as today's date.
+bool savedHeaderColumn(const MCol& c)
+{
+    const QString n = QLatin1String(c.name);
+    return n != QLatin1String("ST_0021_BLOCKDATE") && n != QLatin1String("ST_0036_CALVERSION")
+        && n != QLatin1String("ST_0030_CHANGEDATE");
+}
+
+const PCol kPremise[] = {
+    {"ST_1001_MID", &TPremiseData::ST_1001_MID, Kind::Id},
+    {"ST_1002_PID", &TPremiseData::ST_1002_PID, Kind::OptionalId},
+    {"ST_1003_PREMRUN", &TPremiseData::ST_1003_PREMRUN, Kind::Id},
+    {"ST_1020_PREMSIZE", &TPremiseData::ST_1020_PREMSIZE, Kind::Text},
+    {"ST_1021_SIZECODE", &TPremiseData::ST_1021_SIZECODE, Kind::Number},
+    {"ST_1022_DEP_SENARIO", &TPremiseData::ST_1022_DEP_SENARIO, Kind::Text},
+    {"ST_1023_BRANCHCODE", &TPremiseData::ST_1023_BRANCHCODE, Kind::Text},
+    {"ST_1024_SHIFT_DURATION", &TPremiseData::ST_1024_SHIFT_DURATION, Kind::Number},
+    {"ST_1025_NO_SHIFT", &TPremiseData::ST_1025_NO_SHIFT, Kind::Number},
+    {"ST_1050_WORKERS_EXP", &TPremiseData::ST_1050_WORKERS_EXP, Kind::Text},
+    {"ST_1051_WORKERS_EXPCODE", &TPremiseData::ST_1051_WORKERS_EXPCODE, Kind::Number},
+    {"ST_1090_REM", &TPremiseData::ST_1090_REM, Kind::Text},
+};
+
+const BCol kPremiseBas[] = {
+    {"BAS_1102_PID", &TPremiseData_BAS::BAS_1102_PID, Kind::Id},
+    {"BAS_1103_IID", &TPremiseData_BAS::BAS_1103_IID, Kind::OptionalId},
+    {"BAS_1104_PREMISE", &TPremiseData_BAS::BAS_1104_PREMISE, Kind::Text},
+    {"BAS_1105_SORTNAME", &TPremiseData_BAS::BAS_1105_SORTNAME, Kind::Text},
+    {"BAS_1106_DEPARTMENT", &TPremiseData_BAS::BAS_1106_DEPARTMENT, Kind::Text},
+    {"BAS_1107_PLACE", &TPremiseData_BAS::BAS_1107_PLACE, Kind::Text},
+    {"BAS_1108_COUNTRY", &TPremiseData_BAS::BAS_1108_COUNTRY, Kind::Number},
+    {"BAS_1120_PREMSIZE", &TPremiseData_BAS::BAS_1120_PREMSIZE, Kind::Text},
+    {"BAS_1121_SIZECODE", &TPremiseData_BAS::BAS_1121_SIZECODE, Kind::Number},
+    {"BAS_1122_DEP_SENARIO", &TPremiseData_BAS::BAS_1122_DEP_SENARIO, Kind::Text},
+    {"BAS_1123_BRANCHCODE", &TPremiseData_BAS::BAS_1123_BRANCHCODE, Kind::Text},
+    {"BAS_1124_SHIFT_DURATION", &TPremiseData_BAS::BAS_1124_SHIFT_DURATION, Kind::Number},
+    {"BAS_1125_NO_SHIFT", &TPremiseData_BAS::BAS_1125_NO_SHIFT, Kind::Number},
+    {"BAS_1140_USED", &TPremiseData_BAS::BAS_1140_USED, Kind::OptionalId},
+    {"BAS_1142_ID_SECRET", &TPremiseData_BAS::BAS_1142_ID_SECRET, Kind::Number},
+    {"BAS_1150_WORKERS_EXP", &TPremiseData_BAS::BAS_1150_WORKERS_EXP, Kind::Text},
+    {"BAS_1151_WORKERS_EXPCODE", &TPremiseData_BAS::BAS_1151_WORKERS_EXPCODE, Kind::Number},
+    {"BAS_1190_REM", &TPremiseData_BAS::BAS_1190_REM, Kind::Text},
+};
+
+// A column's name with the value its literal stands for.
+struct Bound {
+    QString name;
+    QVariant value;
+};
+
+// Every literal of the record converted before any statement runs.
+template <class Rec, std::size_t N>
+std::vector<Bound> boundValues(const Rec& rec, const Column<Rec> (&cols)[N], bool (*wanted)(const Column<Rec>&) = nullptr)
+{
+    std::vector<Bound> out;
+    for (const Column<Rec>& c : cols)
+        if (!wanted || wanted(c))
+            out.push_back({QLatin1String(c.name), literalValue(rec.*(c.field), c.kind)});
+    return out;
+}
+
+QString insertSql(const char* table, const std::vector<Bound>& values)
+{
+    QStringList names, params;
+    for (const Bound& b : values) {
+        names << b.name;
+        params << QLatin1Char(':') + b.name;
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QLatin1String(table), names.join(QLatin1String(", ")), params.join(QLatin1String(", ")));
+}
+
+// SET of every value but the key columns, which go into the WHERE clause.
+QString updateSql(const char* table, const std::vector<Bound>& values, const QStringList& keys,
+                  const QString& extraSet = QString())
+{
+    QStringList sets, where;
+    if (!extraSet.isEmpty())
+        sets << extraSet;
+    for (const Bound& b : values) {
+        if (keys.contains(b.name))
+            where << b.name + QStringLiteral(" = :") + b.name;
+        else
+            sets << b.name + QStringLiteral(" = :") + b.name;
+    }
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+        .arg(QLatin1String(table), sets.join(QLatin1String(", ")), where.join(QLatin1String(" AND ")));
+}
+
+void bindAll(fb::Statement& st, const std::vector<Bound>& values)
+{
+    for (const Bound& b : values)
+        st.setParam(b.name, b.value);
+}
+
+template <class Rec, std::size_t N>
+QString columnList(const Column<Rec> (&cols)[N])
+{
+    QStringList names;
+    for (const Column<Rec>& c : cols)
+        names << QLatin1String(c.name);
+    return names.join(QLatin1String(", "));
+}
+
+// Update the row of `keys`; when it is gone by now, insert it, so that a save
+// never reports success for nothing written.
+void updateOrInsert(fb::Statement& st, const char* table, const std::vector<Bound>& values,
+                    const QStringList& keys, const QString& extraSet = QString(),
+                    const std::vector<Bound>& extraValues = {})
+{
+    st.setSql(updateSql(table, values, keys, extraSet));
+    bindAll(st, values);
+    bindAll(st, extraValues);
+    st.execute();
+    if (st.rowsAffected() > 0)
+        return;
+    st.setSql(insertSql(table, values));
+    bindAll(st, values);
+    st.execute();
+}
+
+} // namespace
+
+TListe_Measurement TMeasurement::getMeasurementData(int mID, int INSTITUT)
+{
+    TListe_Measurement list;
+    fb::Statement& st = NDM->IBSQL1;
+    const bool ok = kelpo::guardedDb(NDM->IBTransaction1, [&] {
+        QString sql = QStringLiteral("SELECT %1, UM_0502_INSTITUTE FROM ST_0000 "
+                                     "LEFT JOIN UM_0500_INSTITUTE ON ST_0002_INSTITUTEID = UM_0501_IID "
+                                     "WHERE 1 = 1")
+                          .arg(columnList(kHeader));
+        if (mID != 0)
+            sql += QStringLiteral(" AND ST_0001_MEASUREID = :MID");
+        if (INSTITUT != 0)
+            sql += QStringLiteral(" AND ST_0002_INSTITUTEID = :IID");
+        sql += QStringLiteral(" ORDER BY ST_0002_INSTITUTEID, ST_0001_MEASUREID DESC");
+        TNDM::begin(st, sql);
+        if (mID != 0)
+            st.setParam(QStringLiteral("MID"), mID);
+        if (INSTITUT != 0)
+            st.setParam(QStringLiteral("IID"), INSTITUT);
+        st.execute();
+        while (st.fetch()) {
+            TMeasurementData d;
+            int i = 0;
+            for (const MCol& c : kHeader)
+                d.*(c.field) = kelpo::loadedText(st, i++);
+            d.UM_0502_INSTITUTE = kelpo::loadedText(st, i);
+            list.push_back(d);
+        }
+        TNDM::finish(st);
+    });
+    if (!ok)
+        list.clear();
+    return list;
+}
+
+void TMeasurement::setMeasurementData(const TMeasurementData& ameasurementData)
+{
+    measurementData = ameasurementData;
+}
+
+bool TMeasurement::messserie_suchen(const QString& MID, int INSTITUT)
+{
+    bool found = false;
+    fb::Statement& st = NDM->IBSQL1;
+    const bool ok = kelpo::guardedDb(NDM->IBTransaction1, [&] {
+        const qlonglong mid = kelpo::idValue(MID);
+        QString sql = QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000 WHERE ST_0001_MEASUREID = :MID");
+        if (INSTITUT != 0)
+            sql += QStringLiteral(" AND ST_0002_INSTITUTEID = :IID");
+        TNDM::begin(st, sql);
+        st.setParam(QStringLiteral("MID"), mid);
+        if (INSTITUT != 0)
+            st.setParam(QStringLiteral("IID"), INSTITUT);
+        st.execute();
+        found = st.fetch();
+        TNDM::finish(st);
+    });
+    return ok && found;
+}
+
+QChar TMeasurement::savemeasurement(const TMeasurementData& data, const QString& status)
+{
+    // The header is looked up whatever the caller's status says: a series
+    // typed in again as new must not fail on its key, and one believed stored
+    // but deleted meanwhile must not be "updated" into nothing.
+    Q_UNUSED(status);
+    std::vector<Bound> values;
+    bool exists = false;
+
+    if (!kelpo::guardedDb(NDM->IBTransaction1, [&] {
+            values = boundValues(data, kHeader, &savedHeaderColumn);
+            fb::Statement& st = NDM->IBSQL1;
+            TNDM::begin(st, QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000 "
+                                           "WHERE ST_0001_MEASUREID = :MID AND ST_0002_INSTITUTEID = :IID"));
+            st.setParam(QStringLiteral("MID"), values[0].value);
+            st.setParam(QStringLiteral("IID"), values[1].value);
+            st.execute();
+            exists = st.fetch();
+            TNDM::finish(st);
+        }))
+        return QLatin1Char('F');
+
+    const bool ok = kelpo::guardedDb(NDM->IBTransaction2, [&] {
+        fb::Statement& st = NDM->IBSQL2;
+        TNDM::begin(st, QString());
+        if (exists) {
+            updateOrInsert(st, "ST_0000", values,
+                           {QStringLiteral("ST_0001_MEASUREID"), QStringLiteral("ST_0002_INSTITUTEID")},
+                           QStringLiteral("ST_0030_CHANGEDATE = :CHANGEDATE"),
+                           {{QStringLiteral("CHANGEDATE"), QVariant(QDate::currentDate())}});
+        } else {
+            st.setSql(insertSql("ST_0000", values));
+            bindAll(st, values);
+            st.execute();
+        }
+        TNDM::finish(st);
+    });
+    return ok ? QLatin1Char(' ') : QLatin1Char('F');
+}
+
+bool TMeasurement::deleteMeasurement(const QString& MID, int INSTITUT)
+{
+    // The institute is part of the series' key: a delete for one series never
+    // reaches the same number of other institutes, also not with 0.
+    return kelpo::guardedDb(NDM->IBTransaction2, [&] {
+        const qlonglong mid = kelpo::idValue(MID);
+        fb::Statement& st = NDM->IBSQL2;
+        TNDM::begin(st, QStringLiteral("DELETE FROM ST_0000 WHERE ST_0001_MEASUREID = :MID "
+                                       "AND ST_0002_INSTITUTEID = :IID"));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("IID"), INSTITUT);
+        st.execute();
+        TNDM::finish(st);
+    });
+}
+
+bool TMeasurement::savemeasurement_status(const QString& MID, int INSTITUT, const QString& status)
+{
+    qint64 changed = 0;
+    const bool ok = kelpo::guardedDb(NDM->IBTransaction2, [&] {
+        const qlonglong mid = kelpo::idValue(MID);
+        fb::Statement& st = NDM->IBSQL2;
+        TNDM::begin(st, QStringLiteral("UPDATE ST_0000 SET ST_0025_STATUS_WORK = :STATUS "
+                                       "WHERE ST_0001_MEASUREID = :MID AND ST_0002_INSTITUTEID = :IID"));
+        st.setParam(QStringLiteral("STATUS"), QString(status.isNull() ? QStringLiteral("") : status));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("IID"), INSTITUT);
+        st.execute();
+        changed = st.rowsAffected();
+        TNDM::finish(st);
+    });
+    // A status for a header that is not stored was not saved.
+    return ok && changed > 0;
+}
+
+TListe_Premise TMeasurement::getPremise(int MID)
+{
+    TListe_Premise list;
+    fb::Statement& st = NDM->IBSQL1;
+    const bool ok = kelpo::guardedDb(NDM->IBTransaction1, [&] {
+        QString sql = QStringLiteral("SELECT %1 FROM ST_1000").arg(columnList(kPremise));
+        if (MID > 0)
+            sql += QStringLiteral(" WHERE ST_1001_MID = :MID");
+        sql += QStringLiteral(" ORDER BY ST_1003_PREMRUN");
+        TNDM::begin(st, sql);
+        if (MID > 0)
+            st.setParam(QStringLiteral("MID"), MID);
+        st.execute();
+        while (st.fetch()) {
+            TPremiseData d;
+            int i = 0;
+            for (const PCol& c : kPremise)
+                d.*(c.field) = kelpo::loadedText(st, i++);
+            d.ST_1001_MID = QString::number(MID);
+            list.push_back(d);
+        }
+        TNDM::finish(st);
+    });
+    if (!ok)
+        list.clear();
+    return list;
+}
+
+bool TMeasurement::savePremise(const TPremiseData& PremiseData)
+{
+    // The delete and the insert are one unit: the stored row stays when either fails.
+    return kelpo::guardedDb(NDM->IBTransaction2, [&] {
+        const std::vector<Bound> values = boundValues(PremiseData, kPremise);
+        fb::Statement& st = NDM->IBSQL2;
+        TNDM::begin(st, QStringLiteral("DELETE FROM ST_1000 WHERE ST_1001_MID = :ST_1001_MID "
+                                       "AND ST_1003_PREMRUN = :ST_1003_PREMRUN"));
+        st.setParam(QStringLiteral("ST_1001_MID"), values[0].value);
+        st.setParam(QStringLiteral("ST_1003_PREMRUN"), values[2].value);
+        st.execute();
+        st.setSql(insertSql("ST_1000", values));
+        bindAll(st, values);
+        st.execute();
+        TNDM::finish(st);
+    });
+}
+
+TListe_Premise_BAS TMeasurement::getPremise_BAS(int PID)
+{
+    TListe_Premise_BAS list;
+    fb::Statement& st = NDM->IBSQL1;
+    const bool ok = kelpo::guardedDb(NDM->IBTransaction1, [&] {
+        QString sql = QStringLiteral("SELECT %1 FROM BAS_1100").arg(columnList(kPremiseBas));
+        if (PID > 0)
+            sql += QStringLiteral(" WHERE BAS_1102_PID = :PID");
+        sql += QStringLiteral(" ORDER BY BAS_1104_PREMISE, BAS_1102_PID");
+        TNDM::begin(st, sql);
+        if (PID > 0)
+            st.setParam(QStringLiteral("PID"), PID);
+        st.execute();
+        while (st.fetch()) {
+            TPremiseData_BAS d;
+            int i = 0;
+            for (const BCol& c : kPremiseBas)
+                d.*(c.field) = kelpo::loadedText(st, i++);
+            list.push_back(d);
+        }
+        TNDM::finish(st);
+    });
+    if (!ok)
+        list.clear();
+    return list;
+}
+
+bool TMeasurement::savePremise_BAS(const TPremiseData_BAS& PremiseData_BAS)
+{
+    std::vector<Bound> values;
+    bool exists = false;
+    if (!kelpo::guardedDb(NDM->IBTransaction1, [&] {
+            values = boundValues(PremiseData_BAS, kPremiseBas);
+            fb::Statement& st = NDM->IBSQL1;
+            TNDM::begin(st, QStringLiteral("SELECT BAS_1102_PID FROM BAS_1100 WHERE BAS_1102_PID = :PID"));
+            st.setParam(QStringLiteral("PID"), values[0].value);
+            st.execute();
+            exists = st.fetch();
+            TNDM::finish(st);
+        }))
+        return false;
+
+    return kelpo::guardedDb(NDM->IBTransaction2, [&] {
+        fb::Statement& st = NDM->IBSQL2;
+        TNDM::begin(st, QString());
+        if (exists) {
+            updateOrInsert(st, "BAS_1100", values, {QStringLiteral("BAS_1102_PID")});
+        } else {
+            st.setSql(insertSql("BAS_1100", values));
+            bindAll(st, values);
+            st.execute();
+        }
+        TNDM::finish(st);
+    });
+}
+
+bool TMeasurement::deletePremise(const QString& MID, const QString& PID)
+{
+    return kelpo::guardedDb(NDM->IBTransaction2, [&] {
+        const qlonglong mid = kelpo::idValue(MID);
+        const bool narrowed = !PID.isEmpty();
+        const qlonglong pid = narrowed ? kelpo::idValue(PID) : 0;
+        fb::Statement& st = NDM->IBSQL2;
+        QString sql = QStringLiteral("DELETE FROM ST_1000 WHERE ST_1001_MID = :MID");
+        if (narrowed)
+            sql += QStringLiteral(" AND ST_1002_PID = :PID");
+        TNDM::begin(st, sql);
+        st.setParam(QStringLiteral("MID"), mid);
+        if (narrowed)
+            st.setParam(QStringLiteral("PID"), pid);
+        st.execute();
+        TNDM::finish(st);
+    });
+}

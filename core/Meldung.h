@@ -1,0 +1,40 @@
+#pragma once
+// The program's own modal message box. Its window caption is one of the four
+// caption texts of group 90000 (1 information, 2 error, 3 warning,
+// 4 question), its button captions come from group 80000 and stay set for
+// later calls until a call sets them again. The box is asked through the
+// messenger seam, so a scripted answerer can stand in for the user.
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class TF_meldung : public QDialog {
+public:
+    explicit TF_meldung(QWidget* parent = nullptr);
+
+    // Shows `text`; `butten` 2 adds the second button. A caption number above
+    // 0 takes that entry of group 80000 for the button; `caption` picks the
+    // window caption and the picture. Returns 1 for the first button, 2 for
+    // the second one or a closed box. A caption missing from its list (a
+    // failed text load) falls back to the built-in English caption, a missing
+    // button caption keeps the button's current caption.
+    int meldung(const QString& text, int butten, int butten1_cap, int butten2_cap, int caption);
+
+    // Escape and the close button answer like the second button.
+    void reject() override { done(2); }
+
+    QPlainTextEdit* Memo1;
+    QLabel* Image_info;
+    QLabel* Image_error;
+    QLabel* Image_warnung;
+    QLabel* Image_frage;
+    QFrame* Panel1;
+    QPushButton* cmdok;
+    QPushButton* cmdCancel;
+};
+
+// Created once at start-up.
+extern TF_meldung* F_meldung;

@@ -1,0 +1,540 @@
+#include "core/SampleData.h"
+
+#include "core/NDM.h"
+#include "core/RowValues.h"
+#include "core/WMyStr_SQL.h"
+
+#include <stdexcept>
+
+using namespace kelpo::rowvalues;
+
+namespace {
+
+const QStringList kSampleColumns{
+    "ST_3001_MID",           "ST_3002_MPID",          "ST_3003_SID",         "ST_3004_DID",
+    "ST_3006_MEASDATE",      "ST_3007_MP_NAME",       "ST_3077_STRAT_REM",   "ST_3008_SAMP_SIT",
+    "ST_3009_SAMPSPECS",     "ST_3010_SHIFTTASK",     "ST_3011_DEVICE_CODE", "ST_3012_ORGSAMPNO",
+    "ST_3013_ORGDEVICENO",   "ST_3014_SAMP_START",    "ST_3015_SAMP_STOP",   "ST_3016_SAMPTIME",
+    "ST_3017_REM",           "ST_3020_COLLECTION",    "ST_3021_SAMPL_CARRIER", "ST_3024_COLL_MAERTIAL",
+    "ST_3025_COLL_REM",      "ST_3028_TIME_INTERVAL", "ST_3029_AVER_INTERVAL", "ST_3030_IMPACTORY",
+    "ST_3032_IMPACT_DESC",   "ST_3035_DILUTION",      "ST_3036_DILUTION_1",  "ST_3037_DILUTION_2",
+    "ST_3040_VOL_FLOW",      "ST_3041_VOL_FLOW_UNIT", "ST_3050_BLANK",       "ST_3070_AIR_VELOCITY",
+    "ST_3090_REM"};
+
+const QStringList kPointColumns{
+    "ST_3101_MID",          "ST_3102_MP_ID",       "ST_3103_SID",        "ST_3104_AID_LINK_RID",
+    "ST_3105_AID",          "ST_3114_SAMP_START",  "ST_3115_SAMP_STOP",  "ST_3125_AC_TIMESTART",
+    "ST_3126_AC_TIMESTOP",  "ST_3130_FUNCTION",    "ST_3132_SECSOURCE",  "ST_3140_DIST_SOURCE",
+    "ST_3142_DIST_WORKER",  "ST_3144_DIST_VENTIL", "ST_3152_NEARFIELD"};
+
+// The measurement date: a text that is no date is emptied in the row itself
+// and stored as NULL, and the save goes on.
+QVariant measurementDate(TSampleData& s)
+{
+    try {
+        const QVariant d = kelpo::sqlDateValue(s.mST_3006_MEASDATE);
+        if (d.isNull())
+            s.mST_3006_MEASDATE.clear();
+        return d;
+    } catch (const kelpo::ValueError&) {
+        s.mST_3006_MEASDATE.clear();
+        return QVariant();
+    }
+}
+
+// The values of one sample in the order of kSampleColumns; raises ValueError
+// for a text that cannot become its column's type.
+QVector<QVariant> sampleValues(TSampleData& s)
+{
+    return {s.mST_3001_MID,
+            s.mST_3002_MPID,
+            s.mST_3003_SID,
+            s.mST_3004_DID,
+            measurementDate(s),
+            textAsIs(s.mST_3007_MP_NAME),
+            textAsIs(s.mST_3077_STRAT_REM),
+            code(s.mST_3008_SAMP_SIT),
+            code(s.mST_3009_SAMPSPECS),
+            code(s.mST_3010_SHIFTTASK),
+            textAsIs(s.mST_3011_DEVICE_CODE),
+            textAsIs(s.mST_3012_ORGSAMPNO),
+            textAsIs(s.mST_3013_ORGDEVICENO),
+            kelpo::sqlTimestampValue(s.mST_3014_SAMP_START),
+            kelpo::sqlTimestampValue(s.mST_3015_SAMP_STOP),
+            timeOfDayTimestamp(s.mST_3016_SAMPTIME),
+            textAsIs(s.mST_3017_REM),
+            code(s.mST_3020_COLLECTION),
+            kelpo::sqlIntValue(s.mST_3021_SAMPL_CARRIER),
+            textAsIs(s.mST_3024_COLL_MAERTIAL),
+            textAsIs(s.mST_3025_COLL_REM),
+            kelpo::sqlTimeValue(s.mST_3028_TIME_INTERVAL),
+            kelpo::sqlTimeValue(s.mST_3029_AVER_INTERVAL),
+            code(s.mST_3030_IMPACTORY),
+            textAsIs(s.mST_3032_IMPACT_DESC),
+            code(s.mST_3035_DILUTION),
+            textAsIs(s.mST_3036_DILUTION_1),
+            textAsIs(s.mST_3037_DILUTION_2),
+            kelpo::sqlNumberValue(s.mST_3040_VOL_FLOW),
+            s.mST_3041_VOL_FLOW_UNIT,
+            code(s.mST_3050_BLANK),
+            kelpo::sqlNumberValue(s.mST_3070_AIR_VELOCITY),
+            textAsIs(s.mST_3077_STRAT_REM)};
+}
+
+std::unique_ptr<TSampleData> sampleFromRow(const fb::Statement& st, int mid)
+{
+    auto s = std::make_unique<TSampleData>();
+    s->mST_3001_MID = mid;
+    s->mST_3002_MPID = intOrZero(st, "ST_3002_MPID");
+    s->mST_3003_SID = intOrZero(st, "ST_3003_SID");
+    s->mST_3004_DID = intOrZero(st, "ST_3004_DID");
+    s->mST_3006_MEASDATE = dateText(st, "ST_3006_MEASDATE");
+    s->mST_3007_MP_NAME = text(st, "ST_3007_MP_NAME");
+    s->mST_3077_STRAT_REM = text(st, "ST_3077_STRAT_REM");
+    s->mST_3008_SAMP_SIT = codeOrMinusOne(st, "ST_3008_SAMP_SIT");
+    s->mST_3009_SAMPSPECS = codeOrMinusOne(st, "ST_3009_SAMPSPECS");
+    s->mST_3010_SHIFTTASK = codeOrMinusOne(st, "ST_3010_SHIFTTASK");
+    s->mST_3011_DEVICE_CODE = text(st, "ST_3011_DEVICE_CODE");
+    s->mST_3012_ORGSAMPNO = text(st, "ST_3012_ORGSAMPNO");
+    s->mST_3013_ORGDEVICENO = text(st, "ST_3013_ORGDEVICENO");
+    s->mST_3014_SAMP_START = dateTimeText(st, "ST_3014_SAMP_START");
+    s->mST_3015_SAMP_STOP = dateTimeText(st, "ST_3015_SAMP_STOP");
+    s->mST_3016_SAMPTIME = timeText(st, "ST_3016_SAMPTIME");
+    s->mST_3017_REM = text(st, "ST_3017_REM");
+    s->mST_3020_COLLECTION = codeOrMinusOne(st, "ST_3020_COLLECTION");
+    s->mST_3021_SAMPL_CARRIER = text(st, "ST_3021_SAMPL_CARRIER");
+    s->mST_3024_COLL_MAERTIAL = text(st, "ST_3024_COLL_MAERTIAL");
+    s->mST_3025_COLL_REM = text(st, "ST_3025_COLL_REM");
+    s->mST_3028_TIME_INTERVAL = timeText(st, "ST_3028_TIME_INTERVAL");
+    s->mST_3029_AVER_INTERVAL = timeText(st, "ST_3029_AVER_INTERVAL");
+    s->mST_3030_IMPACTORY = codeOrMinusOne(st, "ST_3030_IMPACTORY");
+    s->mST_3032_IMPACT_DESC = text(st, "ST_3032_IMPACT_DESC");
+    s->mST_3035_DILUTION = codeOrMinusOne(st, "ST_3035_DILUTION");
+    s->mST_3036_DILUTION_1 = text(st, "ST_3036_DILUTION_1");
+    s->mST_3037_DILUTION_2 = text(st, "ST_3037_DILUTION_2");
+    s->mST_3040_VOL_FLOW = text(st, "ST_3040_VOL_FLOW");
+    s->mST_3041_VOL_FLOW_UNIT = codeOrMinusOne(st, "ST_3041_VOL_FLOW_UNIT");
+    s->mST_3050_BLANK = codeOrMinusOne(st, "ST_3050_BLANK");
+    s->mST_3070_AIR_VELOCITY = text(st, "ST_3070_AIR_VELOCITY");
+    s->mst_3090_REM = text(st, "ST_3090_REM");
+    return s;
+}
+
+// The values of one point in the order of kPointColumns. Start and stop
+// texts must be date-times; empty ones are stored as NULL.
+QVector<QVariant> pointValues(const TPoints& p, bool secondarySourceAsCode)
+{
+    return {p.mST_3101_MID,
+            p.mST_3102_MP_ID,
+            p.mST_3103_SID,
+            p.mST_3104_AID_LINK_RID,
+            p.mST_3105_AID,
+            kelpo::sqlTimestampValue(p.mST_3114_SAMP_START),
+            kelpo::sqlTimestampValue(p.mST_3115_SAMP_STOP),
+            kelpo::sqlTimestampValue(p.mST_3125_AC_TIMESTART),
+            kelpo::sqlTimestampValue(p.mST_3126_AC_TIMESTOP),
+            code(p.mST_3130_FUNCTION),
+            secondarySourceAsCode ? code(p.mST_3132_SECSOURCE) : QVariant(p.mST_3132_SECSOURCE),
+            code(p.mST_3140_DIST_SOURCE),
+            code(p.mST_3142_DIST_WORKER),
+            code(p.mST_3144_DIST_VENTIL),
+            code(p.mST_3152_NEARFIELD)};
+}
+
+std::unique_ptr<TPoints> pointFromRow(const fb::Statement& st, int mid)
+{
+    auto p = std::make_unique<TPoints>();
+    p->mST_3101_MID = mid;
+    p->mST_3102_MP_ID = intOrZero(st, "ST_3102_MP_ID");
+    p->mST_3103_SID = intOrZero(st, "ST_3103_SID");
+    p->mST_3104_AID_LINK_RID = intOrZero(st, "ST_3104_AID_LINK_RID");
+    p->mST_3105_AID = intOrZero(st, "ST_3105_AID");
+    p->mST_3114_SAMP_START = dateTimeText(st, "ST_3114_SAMP_START");
+    p->mST_3115_SAMP_STOP = dateTimeText(st, "ST_3115_SAMP_STOP");
+    p->mST_3125_AC_TIMESTART = dateTimeText(st, "ST_3125_AC_TIMESTART");
+    p->mST_3126_AC_TIMESTOP = dateTimeText(st, "ST_3126_AC_TIMESTOP");
+    p->mST_3130_FUNCTION = codeOrMinusOne(st, "ST_3130_FUNCTION");
+    p->mST_3132_SECSOURCE = codeOrMinusOne(st, "ST_3132_SECSOURCE");
+    p->mST_3140_DIST_SOURCE = codeOrMinusOne(st, "ST_3140_DIST_SOURCE");
+    p->mST_3142_DIST_WORKER = codeOrMinusOne(st, "ST_3142_DIST_WORKER");
+    p->mST_3144_DIST_VENTIL = codeOrMinusOne(st, "ST_3144_DIST_VENTIL");
+    p->mST_3152_NEARFIELD = codeOrMinusOne(st, "ST_3152_NEARFIELD");
+    return p;
+}
+
+// Reads every row of the statement (already set up) into a new point list.
+std::unique_ptr<TPointsList> readPoints(int mid, const std::function<void(fb::Statement&)>& setUp)
+{
+    auto liste = std::make_unique<TPointsList>();
+    fb::Statement& st = NDM->IBSQL1;
+    const bool ok = guarded(st, [&] {
+        setUp(st);
+        st.execute();
+        while (st.fetch()) {
+            liste->push_back(pointFromRow(st, mid));
+            liste->back()->mLfdNr = int(liste->size());
+        }
+        TNDM::finish(st);
+    });
+    // A half-read list must not reach a save that replaces the stored points.
+    if (!ok)
+        liste->clear();
+    return liste;
+}
+
+// Deletes the stored points of the first element's sample (or of its whole
+// series) and inserts every element, in one transaction. The whole-series
+// save stores a secondary-source code of -1 as NULL, the per-sample save as -1.
+bool replacePoints(const TPointsList& liste, bool wholeSeries)
+{
+    if (liste.empty())
+        throw std::invalid_argument("no sample points to save");
+    fb::Statement& st = NDM->IBSQL2;
+    return guarded(st, [&] {
+        TNDM::begin(st, wholeSeries
+                            ? QStringLiteral("DELETE FROM ST_3100 WHERE ST_3101_MID = :MID")
+                            : QStringLiteral("DELETE FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3103_SID = :SID"));
+        std::vector<QVector<QVariant>> rows;
+        rows.reserve(liste.size());
+        for (const auto& p : liste)
+            rows.push_back(pointValues(*p, wholeSeries));
+        st.setParam(QStringLiteral("MID"), liste.front()->mST_3101_MID);
+        if (!wholeSeries)
+            st.setParam(QStringLiteral("SID"), liste.front()->mST_3103_SID);
+        st.execute();
+        st.setSql(insertSql(QStringLiteral("ST_3100"), kPointColumns));
+        for (const auto& values : rows) {
+            for (int i = 0; i < values.size(); ++i)
+                st.setParam(i, values[i]);
+            st.execute();
+        }
+        TNDM::finish(st);
+    });
+}
+
+QStringList codeList(const QString& sql, int language, bool withHeader)
+{
+    QStringList lines;
+    if (withHeader)
+        lines << QStringLiteral("-1");
+    fb::Statement& st = NDM->IBSQL1;
+    propagating(st, [&] {
+        TNDM::begin(st, sql);
+        st.setParam(QStringLiteral("LANG"), language);
+        st.execute();
+        while (st.fetch())
+            lines << st.text(0) + QLatin1Char('=') + st.text(1);
+        TNDM::finish(st);
+    });
+    return lines;
+}
+
+} // namespace
+
+// ---- TSampleData ----
+
+std::unique_ptr<TSampleList> TSampleData::load_Samples(int MID)
+{
+    auto liste = std::make_unique<TSampleList>();
+    fb::Statement& st = NDM->IBSQL1;
+    const bool ok = guarded(st, [&] {
+        TNDM::begin(st, QStringLiteral("SELECT * FROM ST_3000 WHERE ST_3001_MID = :MID ORDER BY ST_3003_SID"));
+        st.setParam(QStringLiteral("MID"), MID);
+        st.execute();
+        while (st.fetch()) {
+            liste->push_back(sampleFromRow(st, MID));
+            liste->back()->mLfdnr = int(liste->size());
+        }
+        TNDM::finish(st);
+    });
+    if (!ok)
+        return nullptr;
+    return liste;
+}
+
+bool TSampleData::save_Samples(TSampleList& liste)
+{
+    if (liste.empty())
+        throw std::invalid_argument("no samples to save");
+    fb::Statement& st = NDM->IBSQL2;
+    return guarded(st, [&] {
+        TNDM::begin(st, QStringLiteral("DELETE FROM ST_3000 WHERE ST_3001_MID = :MID"));
+        // Every value is made before the first statement runs.
+        std::vector<QVector<QVariant>> rows;
+        rows.reserve(liste.size());
+        for (auto& s : liste)
+            rows.push_back(sampleValues(*s));
+        st.setParam(QStringLiteral("MID"), liste.front()->mST_3001_MID);
+        st.execute();
+        st.setSql(insertSql(QStringLiteral("ST_3000"), kSampleColumns));
+        for (const auto& values : rows) {
+            for (int i = 0; i < values.size(); ++i)
+                st.setParam(i, values[i]);
+            st.execute();
+        }
+        TNDM::finish(st);
+    });
+}
+
+bool TSampleData::delete_Sample(int mid, int sid)
+{
+    // Points and samples go together: a failure keeps both.
+    fb::Statement& st = NDM->IBSQL2;
+    return guarded(st, [&] {
+        const QString narrowPoints = sid != 0 ? QStringLiteral(" AND ST_3103_SID = :SID") : QString();
+        TNDM::begin(st, QStringLiteral("DELETE FROM ST_3100 WHERE ST_3101_MID = :MID") + narrowPoints);
+        st.setParam(QStringLiteral("MID"), mid);
+        if (sid != 0)
+            st.setParam(QStringLiteral("SID"), sid);
+        st.execute();
+        const QString narrowSamples = sid != 0 ? QStringLiteral(" AND ST_3003_SID = :SID") : QString();
+        st.setSql(QStringLiteral("DELETE FROM ST_3000 WHERE ST_3001_MID = :MID") + narrowSamples);
+        st.setParam(QStringLiteral("MID"), mid);
+        if (sid != 0)
+            st.setParam(QStringLiteral("SID"), sid);
+        st.execute();
+        TNDM::finish(st);
+    });
+}
+
+TSampleData* TSampleData::findSamplebyID(const TSampleList& liste, int id)
+{
+    for (const auto& s : liste)
+        if (s->mST_3003_SID == id)
+            return s.get();
+    return nullptr;
+}
+
+TDevices* TSampleData::findDevice(const QString& Intern_Name, const TDevicesList& liste)
+{
+    TDevices* found = nullptr;
+    for (const auto& d : liste)
+        if (d->mSt_0804_INTERN_NAME == Intern_Name)
+            found = d.get();
+    return found;
+}
+
+std::unique_ptr<TDevicesList> TSampleData::getDevices(const QString& instituteID)
+{
+    auto liste = std::make_unique<TDevicesList>();
+    const QVariant institute = instituteID.isEmpty() ? QVariant() : kelpo::sqlIntValue(instituteID);
+    fb::Statement& st = NDM->IBSQL1;
+    propagating(st, [&] {
+        // Only devices with a class; a class named in several languages must
+        // not list its devices more than once.
+        QString sql = QStringLiteral(
+            "SELECT D.* FROM ST_0800 D WHERE EXISTS "
+            "(SELECT 1 FROM DEVICES_CLASS C WHERE C.DEV_CODE = D.ST_0810_DEVICE_CODE)");
+        if (!instituteID.isEmpty())
+            sql += QStringLiteral(" AND D.ST_0801_IID = :IID");
+        TNDM::begin(st, sql);
+        if (!instituteID.isEmpty())
+            st.setParam(QStringLiteral("IID"), institute);
+        st.execute();
+        while (st.fetch()) {
+            auto d = std::make_unique<TDevices>();
+            d->mSt_0801_IID = intOrZero(st, "ST_0801_IID");
+            d->mSt_0802_DID = intOrZero(st, "ST_0802_DID");
+            d->mSt_0803_SERNO = text(st, "ST_0803_SERNO");
+            d->mSt_0804_INTERN_NAME = text(st, "ST_0804_INTERN_NAME");
+            d->mSt_0810_DEVICE_CODE = text(st, "ST_0810_DEVICE_CODE");
+            d->mST_0820_COLLECTION = intOrZero(st, "ST_0820_COLLECTION");
+            d->mST_0828_TIINTER = text(st, "ST_0828_TIINTER");
+            d->mST_0840_VOL = doubleOrZero(st, "ST_0840_VOL");
+            d->mST_0841_VOL_DIM = intOrZero(st, "ST_0841_VOL_DIM");
+            liste->push_back(std::move(d));
+        }
+        TNDM::finish(st);
+    });
+    return liste;
+}
+
+QString TSampleData::getDeviceTitlebycode(int language, const QString& code)
+{
+    QString title;
+    fb::Statement& st = NDM->IBSQL1;
+    propagating(st, [&] {
+        TNDM::begin(st, QStringLiteral(
+                            "SELECT DEV_SHORT_TITEL FROM DEVICES_CLASS WHERE DEV_LANG = :LANG AND DEV_CODE = :CODE"));
+        st.setParam(QStringLiteral("LANG"), language);
+        st.setParam(QStringLiteral("CODE"), textAsIs(code));
+        st.execute();
+        if (st.fetch())
+            title = st.text(0);
+        TNDM::finish(st);
+    });
+    return title;
+}
+
+QString TSampleData::getDeviceInternalNamebydid(int did)
+{
+    QString name;
+    fb::Statement& st = NDM->IBSQL1;
+    propagating(st, [&] {
+        TNDM::begin(st, QStringLiteral("SELECT ST_0804_INTERN_NAME FROM ST_0800 WHERE ST_0802_DID = :DID"));
+        st.setParam(QStringLiteral("DID"), did);
+        st.execute();
+        if (st.fetch())
+            name = st.text(0);
+        TNDM::finish(st);
+    });
+    return name;
+}
+
+QStringList TSampleData::getCollectionMedia(int language)
+{
+    return codeList(QStringLiteral("SELECT CM_SHORT_TITLE, CM_CODE FROM COLLECTION_MEDIA "
+                                   "WHERE CM_LANG = :LANG ORDER BY CM_CODE"),
+                    language, true);
+}
+
+QStringList TSampleData::getDeviceClass(int language)
+{
+    return codeList(QStringLiteral("SELECT DEV_SHORT_TITEL, DEV_CODE FROM DEVICES_CLASS "
+                                   "WHERE DEV_LANG = :LANG AND DEV_LEVEL = 5"),
+                    language, false);
+}
+
+QStringList TSampleData::load_SampleCarrier(int language)
+{
+    return codeList(QStringLiteral("SELECT CAR_SHORT, CAR_CODE FROM SAMPLE_CARRIER "
+                                   "WHERE CAR_LANG = :LANG AND CAR_VALID = 0"),
+                    language, true);
+}
+
+// ---- TPoints ----
+
+std::unique_ptr<TPointsList> TPoints::load_Point(int mid, int sid)
+{
+    return readPoints(mid, [&](fb::Statement& st) {
+        TNDM::begin(st, QStringLiteral("SELECT * FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3103_SID = :SID"));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("SID"), sid);
+    });
+}
+
+std::unique_ptr<TPointsList> TPoints::loadalle_points(int mid)
+{
+    return readPoints(mid, [&](fb::Statement& st) {
+        TNDM::begin(st, QStringLiteral("SELECT * FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3105_AID > 0 "
+                                       "ORDER BY ST_3103_SID, ST_3104_AID_LINK_RID"));
+        st.setParam(QStringLiteral("MID"), mid);
+    });
+}
+
+bool TPoints::save_Point(const TPointsList& liste)
+{
+    return replacePoints(liste, false);
+}
+
+bool TPoints::save_allePoint(const TPointsList& liste)
+{
+    return replacePoints(liste, true);
+}
+
+int TPoints::getmax_RID(int mid)
+{
+    int next = 0;
+    fb::Statement& st = NDM->IBSQL1;
+    guarded(st, [&] {
+        TNDM::begin(st, QStringLiteral("SELECT MAX(ST_3104_AID_LINK_RID) FROM ST_3100 WHERE ST_3101_MID = :MID"));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.execute();
+        const int largest = st.fetch() && !st.isNull(0) ? st.value(0).toInt() : 0;
+        TNDM::finish(st);
+        next = largest + 1;
+    });
+    return next;
+}
+
+bool TPoints::delete_Point(int mid, int sid, int rid)
+{
+    fb::Statement& st = NDM->IBSQL2;
+    return guarded(st, [&] {
+        QString sql = QStringLiteral("DELETE FROM ST_3100 WHERE ST_3101_MID = :MID");
+        if (sid != 0)
+            sql += QStringLiteral(" AND ST_3103_SID = :SID");
+        if (rid != 0)
+            sql += QStringLiteral(" AND ST_3104_AID_LINK_RID = :RID");
+        TNDM::begin(st, sql);
+        st.setParam(QStringLiteral("MID"), mid);
+        if (sid != 0)
+            st.setParam(QStringLiteral("SID"), sid);
+        if (rid != 0)
+            st.setParam(QStringLiteral("RID"), rid);
+        st.execute();
+        TNDM::finish(st);
+    });
+}
+
+void TPoints::delete_Point_activity(int mid, int aid)
+{
+    fb::Statement& st = NDM->IBSQL2;
+    propagating(st, [&] {
+        TNDM::begin(st, QStringLiteral("DELETE FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3105_AID = :AID"));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("AID"), aid);
+        st.execute();
+        TNDM::finish(st);
+    });
+}
+
+void TPoints::entferneactivity(int mid, int aid)
+{
+    fb::Statement& st = NDM->IBSQL2;
+    propagating(st, [&] {
+        TNDM::begin(st, QStringLiteral(
+                            "UPDATE ST_3100 SET ST_3105_AID = NULL WHERE ST_3101_MID = :MID AND ST_3105_AID = :AID"));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("AID"), aid);
+        st.execute();
+        TNDM::finish(st);
+    });
+}
+
+bool TPoints::checken_Points(const QString& MID, const QString& AID, const QString& SID)
+{
+    bool found = false;
+    fb::Statement& st = NDM->IBSQL1;
+    guarded(st, [&] {
+        TNDM::begin(st, QStringLiteral("SELECT FIRST 1 1 FROM ST_3100 WHERE ST_3101_MID = :MID "
+                                       "AND ST_3105_AID = :AID AND ST_3103_SID = :SID"));
+        const QVariant mid = kelpo::sqlIntValue(MID);
+        const QVariant aid = kelpo::sqlIntValue(AID);
+        const QVariant sid = kelpo::sqlIntValue(SID);
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("AID"), aid);
+        st.setParam(QStringLiteral("SID"), sid);
+        st.execute();
+        const bool any = st.fetch();
+        TNDM::finish(st);
+        found = any;
+    });
+    return found;
+}
+
+TPoints* TPoints::findPointbyLfdnr(const TPointsList& liste, int lfdnr)
+{
+    for (const auto& p : liste)
+        if (p->mLfdNr == lfdnr)
+            return p.get();
+    return nullptr;
+}
+
+TPoints* TPoints::findPoint(const TPointsList& liste, int sid, int aid)
+{
+    for (const auto& p : liste)
+        if (p->mST_3103_SID == sid && p->mST_3105_AID == aid)
+            return p.get();
+    return nullptr;
+}
+
+// ---- TSamplePoints ----
+
+TSamplePoints* TSamplePoints::findPointbyID(const TSamplePointsList& liste, int id)
+{
+    for (const auto& p : liste)
+        if (p->mMPID == id)
+            return p.get();
+    return nullptr;
+}

@@ -1,0 +1,260 @@
+#include "core/TreeModel.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace kelpo {
+
+// ---- TreeNode ----
+
+TreeNode::TreeNode(TreeModel* model, TreeNode* parent) : model_(model), parent_(parent) {}
+
+TreeNode::~TreeNode() = default;
+
+TreeNode* TreeNode::child(int i) const
+{
+    return i >= 0 && i < childCount() ? children_[size_t(i)] : nullptr;
+}
+
+int TreeNode::level() const
+{
+    int l = 0;
+    for (const TreeNode* p = parent_; p; p = p->parent_)
+        ++l;
+    return l;
+}
+
+int TreeNode::absoluteIndex() const
+{
+    return model_->indexOf(this);
+}
+
+void TreeNode::setLines(const QStringList& lines)
+{
+    if (lines_ == lines)
+        return;
+    lines_ = lines;
+    model_->nodeChanged();
+}
+
+void TreeNode::setFirstLine(const QString& text)
+{
+    QStringList l = lines_;
+    if (l.isEmpty())
+        l << text;
+    else
+        l[0] = text;
+    setLines(l);
+}
+
+void TreeNode::setFormat(const TreeNodeFormat& f)
+{
+    if (format_ == f)
+        return;
+    format_ = f;
+    model_->nodeChanged();
+}
+
+void TreeNode::setHidden(bool hidden)
+{
+    if (hidden_ == hidden)
+        return;
+    hidden_ = hidden;
+    model_->nodeChanged();
+}
+
+void TreeNode::setExpanded(bool expanded)
+{
+    if (expanded_ == expanded)
+        return;
+    expanded_ = expanded;
+    model_->nodeChanged();
+}
+
+bool TreeNode::isSelected() const
+{
+    const auto& s = model_->selected_;
+    return std::find(s.begin(), s.end(), this) != s.end();
+}
+
+// ---- TreeModel ----
+
+TreeModel::TreeModel(const QString& rootText, QObject* parent) : QObject(parent)
+{
+    nodes_.push_back(std::unique_ptr<TreeNode>(new TreeNode(this, nullptr)));
+    nodes_.front()->lines_ = QStringList{rootText};
+}
+
+TreeModel::~TreeModel()
+{
+    // Children before parents, so that no QPointer sees a half-gone tree.
+    selected_.clear();
+    while (nodes_.size() > 1)
+        nodes_.pop_back();
+}
+
+TreeNode* TreeModel::node(int i) const
+{
+    return i >= 0 && i < count() ? nodes_[size_t(i)].get() : nullptr;
+}
+
+int TreeModel::indexOf(const TreeNode* n) const
+{
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].get() == n)
+            return int(i);
+    return -1;
+}
+
+TreeNode* TreeModel::addChild(TreeNode* parent, const QString& text)
+{
+    if (!contains(parent))
+        throw std::invalid_argument("TreeModel::addChild: the parent is no node of this tree");
+    auto n = std::unique_ptr<TreeNode>(new TreeNode(this, parent));
+    n->lines_ = QStringList{text};
+    TreeNode* raw = n.get();
+    nodes_.push_back(std::move(n));
+    parent->children_.push_back(raw);
+    emit changed();
+    return raw;
+}
+
+void TreeModel::collect(TreeNode* n, std::vector<TreeNode*>& out) const
+{
+    out.push_back(n);
+    for (TreeNode* c : n->children_)
+        collect(c, out);
+}
+
+void TreeModel::removeChildren(TreeNode* n)
+{
+    if (!contains(n) || n->children_.empty())
+        return;
+    std::vector<TreeNode*> gone;
+    for (TreeNode* c : n->children_)
+        collect(c, gone);
+    const std::unordered_set<TreeNode*> goneSet(gone.begin(), gone.end());
+    n->children_.clear();
+
+    const size_t selectedBefore = selected_.size();
+    std::erase_if(selected_, [&](TreeNode* s) { return goneSet.count(s) > 0; });
+    // Take them out of the list first, then free them (deepest last-made first).
+    std::vector<std::unique_ptr<TreeNode>> freed;
+    for (auto it = nodes_.begin(); it != nodes_.end();) {
+        if (goneSet.count(it->get())) {
+            freed.push_back(std::move(*it));
+            it = nodes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (!freed.empty())
+        freed.pop_back();
+    emit changed();
+    if (selected_.size() != selectedBefore)
+        emit selectionChanged();
+}
+
+void TreeModel::remove(TreeNode* n)
+{
+    if (!contains(n))
+        return;
+    if (n == root()) {
+        removeChildren(n);
+        return;
+    }
+    TreeNode* parent = n->parent_;
+    // Detach the node so that removeChildren of a stand-in parent frees just it.
+    auto& siblings = parent->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), n));
+    std::vector<TreeNode*> keep;
+    keep.swap(parent->children_);
+    parent->children_.push_back(n);
+    removeChildren(parent);
+    parent->children_.swap(keep);
+}
+
+TreeNode* TreeModel::findFirst(const std::function<bool(const TreeNode&)>& match) const
+{
+    for (const auto& n : nodes_)
+        if (match(*n))
+            return n.get();
+    return nullptr;
+}
+
+TreeNode* TreeModel::findLast(const std::function<bool(const TreeNode&)>& match) const
+{
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+        if (match(**it))
+            return it->get();
+    return nullptr;
+}
+
+std::vector<TreeNode*> TreeModel::findAll(const std::function<bool(const TreeNode&)>& match) const
+{
+    std::vector<TreeNode*> out;
+    for (const auto& n : nodes_)
+        if (match(*n))
+            out.push_back(n.get());
+    return out;
+}
+
+TreeNode* TreeModel::findByText(const QString& text) const
+{
+    return findFirst([&](const TreeNode& n) { return n.firstLine() == text; });
+}
+
+TreeNode* TreeModel::findByTag(int tag) const
+{
+    return findFirst([&](const TreeNode& n) { return n.tag() == tag; });
+}
+
+void TreeModel::select(TreeNode* n, bool addToSelection)
+{
+    if (!contains(n))
+        return;
+    if (!addToSelection)
+        selected_.clear();
+    if (std::find(selected_.begin(), selected_.end(), n) == selected_.end())
+        selected_.push_back(n);
+    emit selectionChanged();
+}
+
+void TreeModel::deselect(TreeNode* n)
+{
+    const auto it = std::find(selected_.begin(), selected_.end(), n);
+    if (it == selected_.end())
+        return;
+    selected_.erase(it);
+    emit selectionChanged();
+}
+
+void TreeModel::clearSelection()
+{
+    if (selected_.empty())
+        return;
+    selected_.clear();
+    emit selectionChanged();
+}
+
+void TreeModel::setBackgroundColor(const QColor& c)
+{
+    if (background_ == c)
+        return;
+    background_ = c;
+    emit changed();
+}
+
+int TreeModel::taggedNodeTag(int i) const
+{
+    const TreeNode* n = node(i);
+    return n ? n->tag() : 0;
+}
+
+void TreeModel::setTaggedNodeFirstLine(int i, const QString& text)
+{
+    if (TreeNode* n = node(i))
+        n->setFirstLine(text);
+}
+
+} // namespace kelpo

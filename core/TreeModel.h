@@ -1,0 +1,164 @@
+#pragma once
+// The tree diagram behind the navigation tree, the activity tree and the
+// materials tree: nodes in one list in creation order with the root first,
+// each with text lines, a Tag, a format, a hidden flag and a parent and
+// children. Drawing is the business of kelpo::TreeView; everything here works
+// without it.
+//
+// Nodes are owned by the model. Removing a node frees it and everything below
+// it; callers that keep a node across changes hold a QPointer<TreeNode>,
+// which turns null when the node goes.
+#include "core/TranslateControls.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kelpo {
+
+class TreeModel;
+
+// How a node looks. Copied whole from one node to another.
+struct TreeNodeFormat {
+    enum class Gradient { None, Vertical, Horizontal, Radial };
+
+    bool autoSize = true;        // else width x height
+    int width = 100;
+    int height = 15;
+    QColor color = Qt::white;    // fill without a gradient
+    Gradient gradient = Gradient::None;
+    QColor gradientStart = Qt::white;   // centre of a radial gradient
+    QColor gradientEnd = Qt::white;
+    bool border = true;
+    QColor borderColor = Qt::black;
+    QString fontName;            // empty: the application font
+    int fontSize = 8;            // points
+    bool fontBold = false;
+    QColor fontColor = Qt::black;
+    QColor shadowColor = QColor(0x80, 0x80, 0x80);
+    int shadowSize = 0;          // pixels; 0 = no shadow
+    Qt::Alignment textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int textMargin = 4;          // pixels between the border and the text
+
+    bool operator==(const TreeNodeFormat&) const = default;
+};
+
+class TreeNode : public QObject {
+    Q_OBJECT
+public:
+    ~TreeNode() override;
+
+    TreeModel* model() const { return model_; }
+    TreeNode* parentNode() const { return parent_; }
+    const std::vector<TreeNode*>& children() const { return children_; }
+    int childCount() const { return int(children_.size()); }
+    TreeNode* child(int i) const;     // nullptr out of range
+    int level() const;                // 0 for the root
+    int absoluteIndex() const;        // position in the model's node list
+
+    const QStringList& lines() const { return lines_; }
+    QString firstLine() const { return lines_.isEmpty() ? QString() : lines_.first(); }
+    void setLines(const QStringList& lines);
+    void setText(const QString& text) { setLines(QStringList{text}); }
+    // Replaces the first line, keeping the others.
+    void setFirstLine(const QString& text);
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    const TreeNodeFormat& format() const { return format_; }
+    void setFormat(const TreeNodeFormat& f);
+    // Size, colours, gradient, font and shadow of another node.
+    void copyFormat(const TreeNode& from) { setFormat(from.format_); }
+
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    bool isExpanded() const { return expanded_; }
+    void setExpanded(bool expanded);
+
+    // The object hung on a node (a number carried for the caller).
+    QVariant data() const { return data_; }
+    void setData(const QVariant& v) { data_ = v; }
+
+    bool isSelected() const;
+
+private:
+    friend class TreeModel;
+    explicit TreeNode(TreeModel* model, TreeNode* parent);
+
+    TreeModel* model_;
+    TreeNode* parent_;
+    std::vector<TreeNode*> children_;
+    QStringList lines_;
+    int tag_ = 0;
+    TreeNodeFormat format_;
+    bool hidden_ = false;
+    bool expanded_ = true;
+    QVariant data_;
+};
+
+class TreeModel : public QObject, public TaggedNodeTree {
+    Q_OBJECT
+public:
+    // A model always has its root node.
+    explicit TreeModel(const QString& rootText = QString(), QObject* parent = nullptr);
+    ~TreeModel() override;
+
+    TreeNode* root() const { return nodes_.front().get(); }
+    int count() const { return int(nodes_.size()); }
+    TreeNode* node(int i) const;          // nullptr out of range
+    int indexOf(const TreeNode* n) const; // -1 when not a node of this model
+    bool contains(const TreeNode* n) const { return indexOf(n) >= 0; }
+
+    // Appends a child with one text line under parent (the end of the node
+    // list). The new node has the default format.
+    TreeNode* addChild(TreeNode* parent, const QString& text);
+    // Removes the node with everything below it and frees them. The root
+    // cannot go: removing it removes its children.
+    void remove(TreeNode* n);
+    void removeChildren(TreeNode* n);
+
+    // Searches over the node list from the first node to the last.
+    TreeNode* findFirst(const std::function<bool(const TreeNode&)>& match) const;
+    TreeNode* findLast(const std::function<bool(const TreeNode&)>& match) const;
+    std::vector<TreeNode*> findAll(const std::function<bool(const TreeNode&)>& match) const;
+    // The first node whose first text line is text.
+    TreeNode* findByText(const QString& text) const;
+    TreeNode* findByTag(int tag) const;
+
+    // Selection: nodes in the order they were selected.
+    void select(TreeNode* n, bool addToSelection = false);
+    void deselect(TreeNode* n);
+    void clearSelection();
+    const std::vector<TreeNode*>& selected() const { return selected_; }
+    TreeNode* firstSelected() const { return selected_.empty() ? nullptr : selected_.front(); }
+
+    QColor backgroundColor() const { return background_; }
+    void setBackgroundColor(const QColor& c);
+
+    // TaggedNodeTree: the node texts are translated by Tag.
+    int taggedNodeCount() const override { return count(); }
+    int taggedNodeTag(int i) const override;
+    void setTaggedNodeFirstLine(int i, const QString& text) override;
+
+signals:
+    // Anything that changes the picture (nodes, texts, formats, flags).
+    void changed();
+    void selectionChanged();
+
+private:
+    friend class TreeNode;
+    void collect(TreeNode* n, std::vector<TreeNode*>& out) const;
+    void nodeChanged() { emit changed(); }
+
+    std::vector<std::unique_ptr<TreeNode>> nodes_;
+    std::vector<TreeNode*> selected_;
+    QColor background_ = Qt::white;
+};
+
+} // namespace kelpo

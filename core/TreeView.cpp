@@ -1,0 +1,290 @@
+#include "core/TreeView.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace kelpo {
+
+namespace {
+
+QFont fontOf(const TreeNodeFormat& f, const QFont& base)
+{
+    QFont font = base;
+    if (!f.fontName.isEmpty())
+        font.setFamily(f.fontName);
+    if (f.fontSize > 0)
+        font.setPointSize(f.fontSize);
+    font.setBold(f.fontBold);
+    return font;
+}
+
+QBrush fillOf(const TreeNodeFormat& f, const QRect& r)
+{
+    switch (f.gradient) {
+    case TreeNodeFormat::Gradient::None:
+        return QBrush(f.color);
+    case TreeNodeFormat::Gradient::Vertical: {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, f.gradientStart);
+        g.setColorAt(1, f.gradientEnd);
+        return QBrush(g);
+    }
+    case TreeNodeFormat::Gradient::Horizontal: {
+        QLinearGradient g(r.topLeft(), r.topRight());
+        g.setColorAt(0, f.gradientStart);
+        g.setColorAt(1, f.gradientEnd);
+        return QBrush(g);
+    }
+    case TreeNodeFormat::Gradient::Radial: {
+        QRadialGradient g(QRectF(r).center(), std::max(r.width(), r.height()) / 2.0);
+        g.setColorAt(0, f.gradientStart);
+        g.setColorAt(1, f.gradientEnd);
+        return QBrush(g);
+    }
+    }
+    return QBrush(f.color);
+}
+
+const QColor kLineColor(0x80, 0x80, 0x80);
+const QColor kSelectionColor(0x00, 0x55, 0xD4);
+
+} // namespace
+
+TreeView::TreeView(QWidget* parent) : QAbstractScrollArea(parent), model_(new TreeModel(QString(), this))
+{
+    connect(model_, &TreeModel::changed, this, &TreeView::invalidate);
+    connect(model_, &TreeModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    viewport()->setBackgroundRole(QPalette::NoRole);
+    viewport()->setAutoFillBackground(false);
+}
+
+TreeView::~TreeView() = default;
+
+void TreeView::setGridStep(int step)
+{
+    gridStep_ = std::max(1, step);
+    invalidate();
+}
+
+void TreeView::setIndent(int indent)
+{
+    indent_ = std::max(0, indent);
+    invalidate();
+}
+
+void TreeView::invalidate()
+{
+    dirty_ = true;
+    placed_.clear();
+    // A redraw adds many nodes one by one: lay out once, when control returns.
+    if (!scrollPending_) {
+        scrollPending_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            scrollPending_ = false;
+            updateScrollBars();
+        }, Qt::QueuedConnection);
+    }
+    viewport()->update();
+}
+
+QSize TreeView::nodeSize(const TreeNode& n) const
+{
+    const TreeNodeFormat& f = n.format();
+    if (!f.autoSize)
+        return QSize(f.width, f.height);
+    const QFontMetrics fm(fontOf(f, font()));
+    int w = 0;
+    for (const QString& line : n.lines())
+        w = std::max(w, fm.horizontalAdvance(line));
+    const int lines = std::max<qsizetype>(1, n.lines().size());
+    return QSize(w + 2 * f.textMargin + 2, int(lines) * fm.height() + 4);
+}
+
+void TreeView::place(TreeNode* n, int level, int& y) const
+{
+    if (n->isHidden())
+        return;
+    const QSize s = nodeSize(*n);
+    placed_.push_back({n, QRect(QPoint(margin_ + level * indent_, y), s)});
+    const int pitch = ((s.height() + 4 + gridStep_ - 1) / gridStep_) * gridStep_;
+    y += pitch;
+    if (!n->isExpanded())
+        return;
+    for (TreeNode* c : n->children())
+        place(c, level + 1, y);
+}
+
+void TreeView::ensureLayout() const
+{
+    if (!dirty_)
+        return;
+    placed_.clear();
+    int y = margin_;
+    place(model_->root(), 0, y);
+    int right = 0, bottom = 0;
+    for (const Placed& p : placed_) {
+        right = std::max(right, p.rect.right() + 1 + p.node->format().shadowSize);
+        bottom = std::max(bottom, p.rect.bottom() + 1 + p.node->format().shadowSize);
+    }
+    content_ = QSize(right + margin_, bottom + margin_);
+    dirty_ = false;
+}
+
+QRect TreeView::nodeRect(const TreeNode* n) const
+{
+    ensureLayout();
+    for (const Placed& p : placed_)
+        if (p.node == n)
+            return p.rect;
+    return QRect();
+}
+
+TreeNode* TreeView::nodeAt(const QPoint& contentPos) const
+{
+    ensureLayout();
+    for (const Placed& p : placed_)
+        if (p.rect.contains(contentPos))
+            return p.node;
+    return nullptr;
+}
+
+std::vector<TreeNode*> TreeView::shownNodes() const
+{
+    ensureLayout();
+    std::vector<TreeNode*> out;
+    for (const Placed& p : placed_)
+        out.push_back(p.node);
+    return out;
+}
+
+QSize TreeView::contentSize() const
+{
+    ensureLayout();
+    return content_;
+}
+
+QSize TreeView::sizeHint() const
+{
+    const QSize c = contentSize();
+    return QSize(std::min(c.width(), 600) + 2 * frameWidth(), std::min(c.height(), 600) + 2 * frameWidth());
+}
+
+void TreeView::paintContent(QPainter& p, const QRect& clip) const
+{
+    ensureLayout();
+    p.fillRect(clip, model_->backgroundColor());
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // Connection lines first, so that the boxes lie on top of them.
+    p.setPen(QPen(kLineColor, 1));
+    for (const Placed& c : placed_) {
+        const TreeNode* parent = c.node->parentNode();
+        if (!parent)
+            continue;
+        const auto it = std::find_if(placed_.begin(), placed_.end(),
+                                     [&](const Placed& q) { return q.node == parent; });
+        if (it == placed_.end())
+            continue;
+        const int x = it->rect.left() + indent_ / 2;
+        const int yMid = c.rect.top() + c.rect.height() / 2;
+        p.drawLine(x, it->rect.bottom() + 1, x, yMid);
+        p.drawLine(x, yMid, c.rect.left() - 1, yMid);
+    }
+
+    for (const Placed& pl : placed_) {
+        if (!pl.rect.adjusted(-4, -4, 4, 4).intersects(clip))
+            continue;
+        const TreeNodeFormat& f = pl.node->format();
+        const QRect& r = pl.rect;
+        if (f.shadowSize > 0)
+            p.fillRect(r.translated(f.shadowSize, f.shadowSize), f.shadowColor);
+        p.fillRect(r, fillOf(f, r));
+        if (f.border) {
+            p.setPen(QPen(f.borderColor, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+        p.setFont(fontOf(f, font()));
+        p.setPen(f.fontColor);
+        const QRect textArea = r.adjusted(f.textMargin, 0, -f.textMargin, 0);
+        p.save();
+        p.setClipRect(r);
+        p.drawText(textArea, int(f.textAlignment), pl.node->lines().join(QLatin1Char('\n')));
+        p.restore();
+        if (pl.node->isSelected()) {
+            QPen pen(kSelectionColor, 1, Qt::DashLine);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(-2, -2, 1, 1));
+        }
+    }
+}
+
+QImage TreeView::renderContent() const
+{
+    const QSize s = contentSize();
+    QImage img(s, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    paintContent(p, QRect(QPoint(0, 0), s));
+    return img;
+}
+
+QPoint TreeView::toContent(const QPoint& viewportPos) const
+{
+    return viewportPos + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void TreeView::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    p.translate(-offset);
+    paintContent(p, QRect(offset, viewport()->size()));
+}
+
+void TreeView::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(e);
+        return;
+    }
+    TreeNode* n = nodeAt(toContent(e->position().toPoint()));
+    if (!n)
+        return;
+    model_->select(n);
+    emit nodeClicked(n);
+}
+
+void TreeView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    if (TreeNode* n = nodeAt(toContent(e->position().toPoint())))
+        emit nodeDoubleClicked(n);
+}
+
+void TreeView::resizeEvent(QResizeEvent* e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    updateScrollBars();
+}
+
+void TreeView::updateScrollBars()
+{
+    const QSize c = contentSize();
+    const QSize v = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, c.width() - v.width()));
+    horizontalScrollBar()->setPageStep(v.width());
+    verticalScrollBar()->setRange(0, std::max(0, c.height() - v.height()));
+    verticalScrollBar()->setPageStep(v.height());
+    verticalScrollBar()->setSingleStep(gridStep_);
+}
+
+} // namespace kelpo

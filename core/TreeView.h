@@ -1,0 +1,85 @@
+#pragma once
+// Draws a kelpo::TreeModel: every shown node as a box with its text lines,
+// children indented below their parent and joined to it by connection lines.
+// A click selects a node (the only selected one) and reports it.
+//
+// A node is shown when neither it nor any node above it is hidden and every
+// node above it is expanded.
+#include "core/TranslateControls.h"
+#include "core/TreeModel.h"
+
+#include <QAbstractScrollArea>
+#include <QRect>
+#include <vector>
+
+namespace kelpo {
+
+class TreeView : public QAbstractScrollArea, public TaggedNodeTree {
+    Q_OBJECT
+public:
+    explicit TreeView(QWidget* parent = nullptr);
+    ~TreeView() override;
+
+    // The view's own model, alive as long as the view.
+    TreeModel* model() const { return model_; }
+    TreeNode* root() const { return model_->root(); }
+
+    // Vertical step the rows snap to, and the indent of a level.
+    int gridStep() const { return gridStep_; }
+    void setGridStep(int step);
+    int indent() const { return indent_; }
+    void setIndent(int indent);
+
+    // Where a node is drawn, in content coordinates (before scrolling);
+    // an empty rectangle for a node that is not shown.
+    QRect nodeRect(const TreeNode* n) const;
+    // The shown node at a point of the content, or nullptr.
+    TreeNode* nodeAt(const QPoint& contentPos) const;
+    // The shown nodes in drawing order.
+    std::vector<TreeNode*> shownNodes() const;
+    QSize contentSize() const;
+
+    // Draws the whole content, unscrolled (for pictures of the tree).
+    QImage renderContent() const;
+
+    int taggedNodeCount() const override { return model_->taggedNodeCount(); }
+    int taggedNodeTag(int i) const override { return model_->taggedNodeTag(i); }
+    void setTaggedNodeFirstLine(int i, const QString& text) override { model_->setTaggedNodeFirstLine(i, text); }
+
+    QSize sizeHint() const override;
+
+signals:
+    // A node chosen with the mouse (after it became the selection).
+    void nodeClicked(kelpo::TreeNode* node);
+    void nodeDoubleClicked(kelpo::TreeNode* node);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    struct Placed {
+        TreeNode* node;
+        QRect rect;
+    };
+    void invalidate();
+    void ensureLayout() const;
+    void place(TreeNode* n, int level, int& y) const;
+    QSize nodeSize(const TreeNode& n) const;
+    void paintContent(QPainter& p, const QRect& clip) const;
+    void updateScrollBars();
+    QPoint toContent(const QPoint& viewportPos) const;
+
+    TreeModel* model_;
+    int gridStep_ = 20;
+    int indent_ = 20;
+    int margin_ = 8;
+    mutable bool dirty_ = true;
+    bool scrollPending_ = false;
+    mutable std::vector<Placed> placed_;
+    mutable QSize content_;
+};
+
+} // namespace kelpo

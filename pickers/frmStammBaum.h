@@ -1,0 +1,10 @@
+#pragma once
+#include <QDialog>
+
+class TfrmStammBaum : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmStammBaum(QWidget* parent = nullptr);
+};
+
+extern TfrmStammBaum* frmStammBaum;

@@ -1,0 +1,19 @@
+#pragma once
+// The desktop's default handler for documents (xdg-open on Linux). Tests
+// replace the handler so that nothing is ever started on the test machine.
+#include <QString>
+
+#include <functional>
+
+namespace kelpo {
+
+// Opens the document at `path` with the desktop's default handler; false when
+// no handler took it.
+bool openDocument(const QString& path);
+
+using OpenDocumentHandler = std::function<bool(const QString& path)>;
+// Installs the handler openDocument uses; an empty function restores the
+// desktop's own. Returns the handler that was installed before.
+OpenDocumentHandler setOpenDocumentHandler(OpenDocumentHandler handler);
+
+} // namespace kelpo

@@ -1,0 +1,22 @@
+#include "platform/GuardedApplication.h"
+
+#include "platform/FbError.h"
+#include "platform/Messenger.h"
+
+namespace kelpo {
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void reportUnexpected(const char* what)
+{
+    Messenger::instance().error(QString::fromUtf8(what));
+}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event)
+{
+    bool result = false;
+    runGuarded([&] { result = QApplication::notify(receiver, event); });
+    return result;
+}
+
+} // namespace kelpo

@@ -1,0 +1,17 @@
+#pragma once
+// This computer's name and IPv4 address, the program folder and the user's
+// temporary folder.
+#include <QString>
+#include <functional>
+
+namespace kelpo {
+
+// The first IPv4 address the host name resolves to, dotted; empty on failure.
+QString localIPv4Address();
+// Tests replace the look-up; an empty function restores the real one.
+void setLocalAddressProvider(std::function<QString()> provider);
+
+// The folder of the program file, or KELPO_HOME when set; no trailing "/".
+QString programFolder();
+
+} // namespace kelpo

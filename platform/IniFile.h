@@ -1,0 +1,46 @@
+#pragma once
+// Windows-style settings file (kelpo.ini): "[Section]" lines and "key=value"
+// lines. Our own reader/writer, because the program's rules differ from
+// QSettings:
+//  - section and key names are matched without regard to case and with the
+//    blanks around them ignored;
+//  - a value is returned exactly as it stands after the first "=" (leading and
+//    trailing blanks and quotes kept, only the line end removed), so
+//    "Netz= 1" does not read as "1";
+//  - a missing section, key or file reads as the default (empty text);
+//  - the first occurrence of a section or key wins, as with the Windows API;
+//  - lines starting with ";" are comments.
+// Every read looks at the file as it is now (like GetPrivateProfileString), so
+// two objects on the same file never disagree. A write keeps every other line,
+// section and key in its order, creates the file when missing and replaces the
+// file atomically (temporary file + rename), so a crash never leaves a half
+// written settings file. The file is read as UTF-8, falling back to Latin-1
+// for files written by older ANSI tools; it is written as UTF-8 with the line
+// ends it had (CRLF or LF).
+#include <QString>
+#include <QStringList>
+
+namespace kelpo {
+
+class IniFile {
+public:
+    explicit IniFile(const QString& fileName);
+
+    const QString& fileName() const { return fileName_; }
+    bool exists() const;
+
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue = QString()) const;
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+
+    // Returns false when the file cannot be written, or when a name or the
+    // value holds a line break (or the key an "=", the section a "]"), which
+    // would corrupt the file; the file is then left as it was.
+    bool writeString(const QString& section, const QString& key, const QString& value);
+
+private:
+    QString fileName_;
+};
+
+} // namespace kelpo

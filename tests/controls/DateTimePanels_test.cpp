@@ -1,0 +1,378 @@
+#include "controls/DateTimeValue.h"
+#include "controls/TDateEdit.h"
+#include "controls/TTimeEdit.h"
+#include "controls/TXEdit.h"
+#include "platform/Messenger.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using kelpo::EmptyDateTime;
+using kelpo::TDateEdit;
+using kelpo::TTimeEdit;
+using kelpo::TXEdit;
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+double date(int y, int m, int d)
+{
+    double v = 0;
+    EXPECT_TRUE(kelpo::tryEncodeDate(y, m, d, &v));
+    return v;
+}
+
+double timeOfDay(int h, int m, int s = 0)
+{
+    double v = 0;
+    EXPECT_TRUE(kelpo::tryEncodeTime(h, m, s, 0, &v));
+    return v;
+}
+
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&window);
+        before = new QLineEdit(&window);
+        before->setObjectName("before");
+        dateEdit = new TDateEdit(&window);
+        timeEdit = new TTimeEdit(&window);
+        after = new QLineEdit(&window);
+        after->setObjectName("after");
+        layout->addWidget(before);
+        layout->addWidget(dateEdit);
+        layout->addWidget(timeEdit);
+        layout->addWidget(after);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+    }
+
+    // Types into whatever control has the focus, as a user would.
+    static void type(const QString& keys)
+    {
+        for (QChar c : keys)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    static QString focused()
+    {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
+    }
+
+    kelpo::ScriptedMessenger messenger;
+    QWidget window;
+    QLineEdit* before = nullptr;
+    TDateEdit* dateEdit = nullptr;
+    TTimeEdit* timeEdit = nullptr;
+    QLineEdit* after = nullptr;
+};
+
+TEST_F(PanelTest, NewPanelsHoldTheEmptyValue)
+{
+    EXPECT_EQ(dateEdit->Datum(), -2147483647.0);
+    EXPECT_FALSE(dateEdit->ValidDate());
+    EXPECT_EQ(timeEdit->Zeit(), -2147483647.0);
+    EXPECT_TRUE(timeEdit->ValidTime());
+}
+
+TEST_F(PanelTest, EnteringThePanelLandsInTheFirstPart)
+{
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("edtag"));
+    // A click into a later part from outside also starts at the day.
+    before->setFocus();
+    dateEdit->edjahr()->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(focused(), QStringLiteral("edtag"));
+    // Tab from a part goes on to the next control, not to the next part.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("edstunde"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(focused(), QStringLiteral("after"));
+}
+
+struct DateTyping {
+    const char* keys;
+    const char* day;
+    const char* month;
+    const char* year;
+    const char* focus;
+};
+
+TEST_F(PanelTest, DatePartsAdvanceAndRefuseAsTyped)
+{
+    const DateTyping cases[] = {
+        {"532024", "05", "03", "2024", "ed_jahr"},
+        {"1203", "12", "03", "", "ed_jahr"},
+        {"35", "3", "", "", "edtag"},          // no day 35
+        {"31", "31", "", "", "edmonat"},
+        {"00", "0", "", "", "edtag"},          // no day 00
+        {"0715", "07", "1", "", "edmonat"},    // no month 15
+        {"07.", "07", "", "", "edmonat"},      // separator key itself is not typed
+        {"1.2", "01", "02", "", "ed_jahr"},    // "." after one digit pads the day
+        {"1x1", "11", "", "", "edmonat"},
+    };
+    for (const DateTyping& c : cases) {
+        SCOPED_TRACE(c.keys);
+        dateEdit->setDatum(EmptyDateTime);
+        dateEdit->edtag()->setFocus();
+        type(QString::fromLatin1(c.keys));
+        EXPECT_EQ(dateEdit->edtag()->text(), QString::fromLatin1(c.day));
+        EXPECT_EQ(dateEdit->edmonat()->text(), QString::fromLatin1(c.month));
+        EXPECT_EQ(dateEdit->edjahr()->text(), QString::fromLatin1(c.year));
+        EXPECT_EQ(focused(), QString::fromLatin1(c.focus));
+    }
+    EXPECT_TRUE(messenger.shown.isEmpty());
+}
+
+TEST_F(PanelTest, BackspaceAndArrowsWalkBetweenDateParts)
+{
+    dateEdit->edtag()->setFocus();
+    type(QStringLiteral("0503"));
+    ASSERT_EQ(focused(), QStringLiteral("ed_jahr"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(focused(), QStringLiteral("edmonat"));
+    EXPECT_EQ(dateEdit->edmonat()->cursorPosition(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(focused(), QStringLiteral("edtag"));
+    dateEdit->edtag()->setCursorPosition(2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(focused(), QStringLiteral("edmonat"));
+}
+
+TEST_F(PanelTest, TwoDigitYearWhileTypingAndAfterLeaving)
+{
+    struct Case {
+        const char* year;
+        int whileTyping;
+        const char* completed;
+        int afterLeaving;
+    };
+    const Case cases[] = {
+        {"40", 2040, "1940", 1940},
+        {"99", 1999, "1999", 1999},
+        {"29", 2029, "2029", 2029},
+        {"30", 2030, "1930", 1930},
+        {"5", 2005, "2005", 2005},
+        {"2024", 2024, "2024", 2024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        dateEdit->setDatum(EmptyDateTime);
+        dateEdit->edtag()->setFocus();
+        type(QStringLiteral("0101") + QString::fromLatin1(c.year));
+        EXPECT_EQ(dateEdit->Datum(), date(c.whileTyping, 1, 1));
+        after->setFocus();
+        EXPECT_EQ(dateEdit->edjahr()->text(), QString::fromLatin1(c.completed));
+        EXPECT_EQ(dateEdit->Datum(), date(c.afterLeaving, 1, 1));
+        EXPECT_TRUE(dateEdit->ValidDate());
+        EXPECT_EQ(focused(), QStringLiteral("after"));
+    }
+    EXPECT_TRUE(messenger.shown.isEmpty());
+}
+
+TEST_F(PanelTest, InvalidDateIsRefusedOnLeaving)
+{
+    dateEdit->edtag()->setFocus();
+    type(QStringLiteral("310224"));
+    EXPECT_EQ(dateEdit->Datum(), EmptyDateTime);
+    after->setFocus();
+    ASSERT_EQ(messenger.shown.size(), 1);
+    EXPECT_EQ(messenger.shown[0].icon, kelpo::MsgIcon::Error);
+    EXPECT_EQ(messenger.shown[0].text, QStringLiteral("Ungültiges Datum"));
+    EXPECT_EQ(focused(), QStringLiteral("edtag"));
+    EXPECT_EQ(dateEdit->Datum(), EmptyDateTime);
+    EXPECT_FALSE(dateEdit->ValidDate());
+
+    // Emptied panel: accepted silently as no date.
+    dateEdit->setDatum(EmptyDateTime);
+    after->setFocus();
+    EXPECT_EQ(messenger.shown.size(), 1);
+    EXPECT_EQ(dateEdit->Datum(), EmptyDateTime);
+    EXPECT_EQ(focused(), QStringLiteral("after"));
+}
+
+TEST_F(PanelTest, WindowsOwnExitHandlerReplacesThePanels)
+{
+    QObject::disconnect(dateEdit, &TDateEdit::OnExit, dateEdit, &TDateEdit::datumexit);
+    int exits = 0;
+    QObject::connect(dateEdit, &TDateEdit::OnExit, dateEdit, [&] { ++exits; });
+    dateEdit->edtag()->setFocus();
+    type(QStringLiteral("3102"));
+    after->setFocus();
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(messenger.shown.isEmpty());
+    EXPECT_EQ(focused(), QStringLiteral("after"));
+}
+
+TEST_F(PanelTest, DatumSetterShowsTheDateOnly)
+{
+    dateEdit->setDatum(date(2024, 3, 5) + 0.75);
+    EXPECT_EQ(dateEdit->edtag()->text(), QStringLiteral("05"));
+    EXPECT_EQ(dateEdit->edmonat()->text(), QStringLiteral("03"));
+    EXPECT_EQ(dateEdit->edjahr()->text(), QStringLiteral("2024"));
+    EXPECT_EQ(dateEdit->Datum(), date(2024, 3, 5));
+    EXPECT_TRUE(dateEdit->ValidDate());
+
+    // A number outside every calendar is refused and leaves no value behind.
+    dateEdit->setDatum(1e12);
+    ASSERT_EQ(messenger.shown.size(), 1);
+    EXPECT_EQ(messenger.shown[0].text, QStringLiteral("Ungültiges Datum"));
+    EXPECT_EQ(dateEdit->Datum(), EmptyDateTime);
+    EXPECT_FALSE(dateEdit->ValidDate());
+    EXPECT_TRUE(dateEdit->edjahr()->text().isEmpty());
+}
+
+TEST_F(PanelTest, CtrlDeleteEmptiesTheDate)
+{
+    dateEdit->setDatum(date(2024, 3, 5));
+    dateEdit->edjahr()->setFocus();
+    QTest::keyRelease(dateEdit->edjahr(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(dateEdit->Datum(), EmptyDateTime);
+    EXPECT_TRUE(dateEdit->edtag()->text().isEmpty());
+    EXPECT_EQ(focused(), QStringLiteral("edtag"));
+}
+
+struct TimeTyping {
+    bool seconds;
+    const char* keys;
+    const char* hour;
+    const char* minute;
+    const char* second;
+    const char* focus;
+};
+
+TEST_F(PanelTest, TimePartsAdvanceAndRefuseAsTyped)
+{
+    const TimeTyping cases[] = {
+        {false, "730", "07", "30", "", "edminute"},
+        {false, "1245", "12", "45", "", "edminute"},
+        {false, "25", "2", "", "", "edstunde"},   // no hour 25
+        {false, "2435", "24", "00", "", "edminute"},
+        {false, "a:1", "1", "", "", "edstunde"},  // only digits, "." and backspace
+        {false, "9.7", "09", "07", "", "edminute"},
+        {true, "123456", "12", "34", "56", "edsekunde"},
+        {true, "12.5.9", "12", "05", "09", "edsekunde"},
+        {true, "243555", "24", "00", "00", "edsekunde"},
+        {true, "24999", "24", "09", "09", "edsekunde"}, // 6 to 9 are padded, not zeroed
+    };
+    for (const TimeTyping& c : cases) {
+        SCOPED_TRACE(c.keys);
+        timeEdit->setSekunde(c.seconds);
+        timeEdit->setZeit(EmptyDateTime);
+        timeEdit->edstunde()->setFocus();
+        type(QString::fromLatin1(c.keys));
+        EXPECT_EQ(timeEdit->edstunde()->text(), QString::fromLatin1(c.hour));
+        EXPECT_EQ(timeEdit->edminute()->text(), QString::fromLatin1(c.minute));
+        if (c.seconds)
+            EXPECT_EQ(timeEdit->edsekunde()->text(), QString::fromLatin1(c.second));
+        EXPECT_EQ(focused(), QString::fromLatin1(c.focus));
+    }
+    EXPECT_TRUE(messenger.shown.isEmpty());
+}
+
+TEST_F(PanelTest, LeavingTheTimePanelPadsAndChecks)
+{
+    timeEdit->edstunde()->setFocus();
+    type(QStringLiteral("7"));
+    after->setFocus();
+    EXPECT_EQ(timeEdit->edminute()->text(), QStringLiteral("00"));
+    EXPECT_DOUBLE_EQ(timeEdit->Zeit(), timeOfDay(7, 0));
+    EXPECT_TRUE(timeEdit->ValidTime());
+
+    timeEdit->setZeit(EmptyDateTime);
+    timeEdit->edstunde()->setFocus();
+    type(QStringLiteral("1") );
+    timeEdit->edminute()->setFocus();
+    type(QStringLiteral("5"));
+    after->setFocus();
+    EXPECT_EQ(timeEdit->edminute()->text(), QStringLiteral("05"));
+    EXPECT_DOUBLE_EQ(timeEdit->Zeit(), timeOfDay(1, 5));
+    EXPECT_TRUE(messenger.shown.isEmpty());
+}
+
+TEST_F(PanelTest, HourTwentyFourIsReportedInTheChosenLanguage)
+{
+    const std::pair<TTimeEdit::TSprache, const char*> cases[] = {
+        {TTimeEdit::Deutsch, "Ungültige Zeit"},
+        {TTimeEdit::Englisch, "invalid time"},
+    };
+    for (const auto& [language, text] : cases) {
+        SCOPED_TRACE(text);
+        messenger.clear();
+        timeEdit->setSprache(language);
+        timeEdit->setZeit(EmptyDateTime);
+        timeEdit->edstunde()->setFocus();
+        type(QStringLiteral("2435"));
+        EXPECT_EQ(timeEdit->edminute()->text(), QStringLiteral("00"));
+        EXPECT_EQ(timeEdit->Zeit(), EmptyDateTime);
+        after->setFocus();
+        ASSERT_EQ(messenger.shown.size(), 1);
+        EXPECT_EQ(messenger.shown[0].icon, kelpo::MsgIcon::Error);
+        EXPECT_EQ(messenger.shown[0].text, QString::fromUtf8(text));
+        EXPECT_EQ(focused(), QStringLiteral("edstunde"));
+        EXPECT_FALSE(timeEdit->ValidTime());
+    }
+}
+
+TEST_F(PanelTest, TimeSetterSecondsAndSeparator)
+{
+    timeEdit->setZeit(date(2024, 3, 5) + timeOfDay(13, 7, 9));
+    EXPECT_EQ(timeEdit->edstunde()->text(), QStringLiteral("13"));
+    EXPECT_EQ(timeEdit->edminute()->text(), QStringLiteral("07"));
+    EXPECT_DOUBLE_EQ(timeEdit->Zeit(), timeOfDay(13, 7));
+
+    timeEdit->setSekunde(true);
+    ASSERT_NE(timeEdit->edsekunde(), nullptr);
+    EXPECT_EQ(timeEdit->edsekunde()->text(), QStringLiteral("00"));
+    timeEdit->setZeit(timeOfDay(8, 9, 10));
+    EXPECT_EQ(timeEdit->edsekunde()->text(), QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(timeEdit->Zeit(), timeOfDay(8, 9, 10));
+    timeEdit->setSekunde(false);
+    EXPECT_EQ(timeEdit->edsekunde(), nullptr);
+    EXPECT_DOUBLE_EQ(timeEdit->Zeit(), timeOfDay(8, 9));
+
+    timeEdit->setTrenner(QLatin1Char(':'));
+    EXPECT_EQ(timeEdit->Trenner(), QLatin1Char(':'));
+
+    timeEdit->setZeit(EmptyDateTime);
+    EXPECT_TRUE(timeEdit->edstunde()->text().isEmpty());
+    EXPECT_EQ(timeEdit->Zeit(), EmptyDateTime);
+    EXPECT_TRUE(timeEdit->ValidTime());
+    EXPECT_TRUE(messenger.shown.isEmpty());
+}
+
+TEST(DateTimeValue, ConvertsDaysSinceTheEpoch)
+{
+    EXPECT_EQ(date(1899, 12, 30), 0.0);
+    EXPECT_EQ(date(1900, 1, 1), 2.0);
+    EXPECT_EQ(date(2024, 2, 29), 45351.0);
+    double v = 0;
+    EXPECT_FALSE(kelpo::tryEncodeDate(2023, 2, 29, &v));
+    EXPECT_FALSE(kelpo::tryEncodeDate(0, 1, 1, &v));
+    EXPECT_FALSE(kelpo::tryEncodeTime(24, 0, 0, 0, &v));
+
+    // Before the epoch the fraction still counts forward from midnight.
+    const QDateTime dt = kelpo::toQDateTime(-1.25);
+    EXPECT_EQ(dt, QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    EXPECT_EQ(kelpo::fromQDateTime(dt), -1.25);
+    EXPECT_EQ(kelpo::toQTime(45351.5), QTime(12, 0));
+    EXPECT_FALSE(kelpo::toQDate(EmptyDateTime).isValid());
+    EXPECT_EQ(kelpo::fromQDate(QDate()), EmptyDateTime);
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+#include "core/Helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+// Failures show texts, not their bytes.
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace kelpo;
+
+namespace {
+
+// A date-time as the days since 30.12.1899, the form durations are computed in.
+double days(const QDateTime& t)
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).msecsTo(t) / 86400000.0;
+}
+
+QDateTime at(int y, int m, int d, int h, int min, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::UTC);
+}
+
+} // namespace
+
+TEST(FormatHoursTest, HoursMinutesAndSeconds)
+{
+    struct Case {
+        const char* what;
+        bool seconds;
+        double duration;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"23:59:59", true, (23 * 3600 + 59 * 60 + 59) / 86400.0, "23:59:59"},
+        {"one day two hours", false, 1 + 2 / 24.0, "26:00"},
+        {"one and a half days", false, 1.5, "36:00"},
+        {"a quarter day", true, 0.25, "6:00:00"},
+        {"exactly one day", true, 1.0, "24:00:00"},
+        {"nothing", false, 0.0, "0:00"},
+        {"across midnight", false, days(at(2023, 3, 1, 1, 0)) - days(at(2023, 2, 28, 23, 0)), "2:00"},
+        {"across midnight with seconds", true,
+         days(at(2024, 1, 1, 0, 0, 5)) - days(at(2023, 12, 31, 23, 59, 59)), "0:00:06"},
+        {"to midnight", true, days(at(2024, 1, 1, 0, 0)) - days(at(2023, 12, 31, 16, 20, 30)), "7:39:30"},
+        {"rounded to the millisecond", true, 59.9996 / 86400.0, "0:01:00"},
+        {"end before start", false, -1.5 / 24.0, "-1:30"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatHours(c.seconds, c.duration), QString(c.text)) << c.what;
+}
+
+TEST(ScaleFormToScreenTest, Percentage)
+{
+    struct Case {
+        int screenWidth, screenHeight, percent;
+    };
+    const Case cases[] = {
+        {1078, 719, 100},    // the design size itself
+        {1920, 1080, 150},   // pw 178, ph 150
+        {539, 360, 50},      // a small screen
+        {1024, 768, 94},     // width decides
+        {2560, 1440, 200},   // scaling up as well
+        {1080, 720, 100},    // a hair larger: both ratios cut to 100
+        {1077, 719, 99},     // one pixel narrower: cut, not rounded
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scalePercent(c.screenWidth, c.screenHeight, 719, 1078), c.percent)
+            << c.screenWidth << "x" << c.screenHeight;
+}
+
+// The window, the controls placed in it and the fonts set on them follow the
+// percentage; a font that is only inherited is not scaled a second time.
+TEST(ScaleFormToScreenTest, ScalesTheWindowAndItsControls)
+{
+    auto build = [](QWidget& form, QLabel*& placed, QLabel*& inherits, QWidget*& panel, QLabel*& nested) {
+        QFont f = form.font();
+        f.setPointSizeF(10);
+        form.setFont(f);
+        form.resize(1078, 719);
+        placed = new QLabel("placed", &form);
+        placed->setGeometry(100, 50, 200, 30);
+        QFont big = placed->font();
+        big.setPointSizeF(16);
+        placed->setFont(big);
+        inherits = new QLabel("inherits", &form);
+        inherits->setGeometry(400, 300, 120, 40);
+        panel = new QWidget(&form);
+        panel->setGeometry(600, 400, 400, 200);
+        auto* layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(10, 20, 10, 20);
+        nested = new QLabel("nested", panel);
+        layout->addWidget(nested);
+    };
+
+    {
+        QWidget form;
+        QLabel *placed, *inherits, *nested;
+        QWidget* panel;
+        build(form, placed, inherits, panel, nested);
+        EXPECT_EQ(ScaleFormToScreen(&form, 719, 1078, 1078, 719), 100);
+        EXPECT_EQ(form.size(), QSize(1078, 719));
+        EXPECT_EQ(placed->geometry(), QRect(100, 50, 200, 30));
+        EXPECT_EQ(placed->font().pointSizeF(), 16.0);
+        EXPECT_EQ(inherits->font().pointSizeF(), 10.0);
+    }
+    {
+        QWidget form;
+        QLabel *placed, *inherits, *nested;
+        QWidget* panel;
+        build(form, placed, inherits, panel, nested);
+        EXPECT_EQ(ScaleFormToScreen(&form, 719, 1078, 539, 360), 50);
+        EXPECT_EQ(form.size(), QSize(539, 360));
+        EXPECT_EQ(placed->geometry(), QRect(50, 25, 100, 15));
+        EXPECT_EQ(inherits->geometry(), QRect(200, 150, 60, 20));
+        EXPECT_EQ(panel->geometry(), QRect(300, 200, 200, 100));
+        EXPECT_EQ(panel->layout()->contentsMargins(), QMargins(5, 10, 5, 10));
+        EXPECT_EQ(form.font().pointSizeF(), 5.0);
+        EXPECT_EQ(placed->font().pointSizeF(), 8.0);
+        EXPECT_EQ(inherits->font().pointSizeF(), 5.0);
+        EXPECT_EQ(nested->font().pointSizeF(), 5.0);
+    }
+}
+
+TEST(FormatDateTimeTest, Patterns)
+{
+    const QDateTime morning(QDate(2020, 12, 24), QTime(9, 5, 7, 45));
+    const QDateTime evening(QDate(2020, 12, 24), QTime(21, 5, 0));
+    const QDateTime midnight(QDate(2020, 12, 24), QTime(0, 0));
+    struct Case {
+        QString pattern;
+        QDateTime value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"dd/mm/yyyy", morning, "24.12.2020"},
+        {"hh:mm:ss", morning, "09:05:07"},         // m right after h is minutes
+        {"hh:nn", morning, "09:05"},
+        {"d.m.yy", morning, "24.12.20"},
+        {"yyyy-mm-dd hh:nn:ss.zzz", morning, "2020-12-24 09:05:07.045"},
+        {"h:nn am/pm", evening, "9:05 pm"},
+        {"h:nn AM/PM", morning, "9:05 AM"},
+        {"hh:nn", evening, "21:05"},
+        {"'Date:' dd \"mmm\"", morning, "Date: 24 mmm"},
+        {"mmm mmmm", morning, "Dec December"},
+        {"ddd dddd", morning, "Thu Thursday"},
+        {"ddddd", morning, "24.12.2020"},
+        {"c", morning, "24.12.2020 09:05:07"},
+        {"c", midnight, "24.12.2020"},
+        {"tt", morning, "09:05:07"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatDateTime(c.pattern, c.value), QString(c.text)) << c.pattern.toStdString();
+
+    FormatSettings slashes;
+    slashes.dateSeparator = QLatin1Char('/');
+    EXPECT_EQ(formatDateTime("ddddd", morning, slashes), QString("24/12/2020"));
+}
+
+TEST(CodeListTest, NextListNumber)
+{
+    EXPECT_EQ(nextListNumber({"-1", "a=3", "b=7"}), 8);
+    EXPECT_EQ(nextListNumber({}), 1);
+    EXPECT_EQ(nextListNumber({"-1", "x=-5"}), 1);
+    EXPECT_EQ(nextListNumber({"0", "a=b=4"}), 5);   // the code follows the last "="
+    EXPECT_THROW(nextListNumber({"0", "a=x"}), ValueError);
+    EXPECT_THROW(nextListNumber({"0", "a="}), ValueError);
+}
+
+TEST(CodeListTest, LookUps)
+{
+    const QStringList yesNo{"-1", "Yes=1", "No=2"};
+    EXPECT_EQ(indexOfCode(yesNo, "2"), 1);
+    EXPECT_EQ(indexOfCode(yesNo, "3"), -1);
+    EXPECT_EQ(indexOfCode(yesNo, "-1"), -1);          // the header is no entry
+    EXPECT_EQ(textOfCode(yesNo, "1"), QString("Yes"));
+    EXPECT_EQ(textOfCode(yesNo, "3"), QString());
+    EXPECT_EQ(indexOfText(yesNo, "No"), 1);
+    EXPECT_EQ(indexOfText(yesNo, "no"), -1);          // exact, case-sensitive
+    EXPECT_EQ(indexOfText(yesNo, "-1"), -1);
+
+    // A text holding "=" keeps its code.
+    const QStringList withEquals{"0", "pH = 7=3", "x=4"};
+    EXPECT_EQ(indexOfCode(withEquals, "3"), 0);
+    EXPECT_EQ(textOfCode(withEquals, "3"), QString("pH = 7"));
+    EXPECT_EQ(indexOfText(withEquals, "pH = 7"), 0);
+
+    EXPECT_EQ(indexOfCode({"-1"}, "1"), -1);
+    EXPECT_EQ(indexOfCode({}, "1"), -1);
+    EXPECT_EQ(textOfCode({}, "1"), QString());
+}

@@ -1,0 +1,146 @@
+#include "core/Meldung.h"
+#include "core/NDM.h"
+#include "core/Uebersetzer.h"
+#include "platform/Messenger.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+class MeldungTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::connectNdm(db.path());
+        TUebersetzer loader;
+        liste_uebersetzungen_90000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 90000);
+        liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
+    }
+    void TearDown() override
+    {
+        liste_uebersetzungen_80000.clear();
+        liste_uebersetzungen_90000.clear();
+        testsupport::disconnectNdm();
+    }
+
+    QString message(int k) const { return liste_uebersetzungen_90000[k].text; }
+
+    testsupport::TestDatabase db;
+    kelpo::ScriptedMessenger msgs;
+    TF_meldung box;
+};
+
+TEST_F(MeldungTest, CaptionsAndPictures)
+{
+    struct Case {
+        int caption;
+        const char* title;
+        kelpo::MsgIcon icon;
+        QLabel* TF_meldung::*picture;
+    };
+    const Case cases[] = {
+        {1, "Information", kelpo::MsgIcon::Information, &TF_meldung::Image_info},
+        {2, "Error", kelpo::MsgIcon::Error, &TF_meldung::Image_error},
+        {3, "Warning", kelpo::MsgIcon::Warning, &TF_meldung::Image_warnung},
+        {4, "Question", kelpo::MsgIcon::Question, &TF_meldung::Image_frage},
+        {0, "", kelpo::MsgIcon::None, nullptr},   // entry 0 has no row
+    };
+    QLabel* TF_meldung::*all[] = {&TF_meldung::Image_info, &TF_meldung::Image_error,
+                                  &TF_meldung::Image_warnung, &TF_meldung::Image_frage};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        msgs.clear();
+        box.meldung(message(6), 1, 0, 0, c.caption);
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].caption, QString::fromLatin1(c.title));
+        EXPECT_EQ(msgs.shown[0].icon, c.icon);
+        EXPECT_EQ(msgs.shown[0].text, "The password is wrong or no user is chosen.");
+        EXPECT_EQ(box.windowTitle(), QString::fromLatin1(c.title));
+        EXPECT_EQ(box.Memo1->toPlainText(), message(6));
+        for (auto p : all)
+            EXPECT_EQ(!(box.*p)->isHidden(), p == c.picture);
+    }
+}
+
+TEST_F(MeldungTest, AnswersAndClosing)
+{
+    struct Case {
+        const char* what;
+        int butten;
+        int answer;   // of the seam: button index, -1 for a closed box
+        int result;
+    };
+    const Case cases[] = {
+        {"one button pressed", 1, 0, 1},
+        {"one button, box closed", 1, -1, 2},
+        {"first of two", 2, 0, 1},
+        {"second of two", 2, 1, 2},
+        {"two buttons, box closed", 2, -1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs.clear();
+        msgs.queueAnswer(c.answer);
+        EXPECT_EQ(box.meldung(message(10), c.butten, 0, 15, 4), c.result);
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].buttons.size(), c.butten == 2 ? 2 : 1);
+    }
+}
+
+TEST_F(MeldungTest, ButtonCaptionsStayForLaterCalls)
+{
+    box.meldung(message(10), 2, 14, 15, 4);
+    EXPECT_EQ(msgs.shown.last().buttons, (QStringList{"Log in", "No"}));
+    EXPECT_FALSE(box.cmdCancel->isHidden());
+
+    // A one-button call after it shows the caption set before.
+    box.meldung(message(5), 1, 0, 0, 1);
+    EXPECT_EQ(msgs.shown.last().buttons, QStringList{"Log in"});
+    EXPECT_TRUE(box.cmdCancel->isHidden());
+
+    // One button with a second caption number: the hidden button keeps its caption.
+    TF_meldung fresh;
+    fresh.meldung(message(5), 1, 0, 15, 1);
+    EXPECT_TRUE(fresh.cmdCancel->isHidden());
+    EXPECT_EQ(fresh.cmdCancel->text(), "Cancel");
+    EXPECT_EQ(msgs.shown.last().buttons, QStringList{"&ok"});
+}
+
+TEST_F(MeldungTest, FailedTextLoadDoesNotBreakLaterBoxes)
+{
+    TUebersetzer loader;
+    NDM->disconnect();
+    liste_uebersetzungen_90000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 90000);
+    liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
+    ASSERT_TRUE(liste_uebersetzungen_90000.isEmpty());
+    msgs.clear();
+
+    msgs.queueAnswer(0);
+    EXPECT_EQ(box.meldung("Saved.", 1, 14, 0, 1), 1);
+    msgs.queueAnswer(1);
+    EXPECT_EQ(box.meldung("Delete it?", 2, 14, 15, 4), 2);
+    msgs.queueAnswer(0);
+    EXPECT_EQ(box.meldung("Odd caption", 1, 0, 0, 7), 1);
+
+    ASSERT_EQ(msgs.shown.size(), 3);
+    EXPECT_EQ(msgs.shown[0].caption, "Information");
+    EXPECT_EQ(msgs.shown[0].text, "Saved.");
+    EXPECT_EQ(msgs.shown[0].buttons, QStringList{"&ok"});
+    EXPECT_EQ(msgs.shown[1].caption, "Question");
+    EXPECT_EQ(msgs.shown[1].icon, kelpo::MsgIcon::Question);
+    EXPECT_EQ(msgs.shown[1].buttons, (QStringList{"&ok", "Cancel"}));
+    EXPECT_EQ(msgs.shown[2].caption, "");
+    EXPECT_EQ(msgs.shown[2].text, "Odd caption");
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#pragma once
+// Raw access for the data-class tests: put rows in place and look at what a
+// save stored, outside the shared statements the classes use.
+#include "core/NDM.h"
+#include "platform/FbStatement.h"
+#include "platform/Messenger.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDateTime>
+#include <QVariantList>
+#include <gtest/gtest.h>
+
+namespace seriesdb {
+
+// One statement with positional ("?") parameters, committed on its own.
+inline void exec(const QString& sql, const QVariantList& params = {})
+{
+    NDM->IBTransaction4.restart();
+    fb::Statement st(NDM->IBTransaction4);
+    st.setSql(sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params[i]);
+    st.execute();
+    NDM->IBTransaction4.commit();
+}
+
+// The first column of every row.
+inline QVariantList column(const QString& sql, const QVariantList& params = {})
+{
+    NDM->IBTransaction4.restart();
+    QVariantList values;
+    {
+        fb::Statement st(NDM->IBTransaction4);
+        st.setSql(sql);
+        for (int i = 0; i < params.size(); ++i)
+            st.setParam(i, params[i]);
+        st.execute();
+        while (st.fetch())
+            values << st.value(0);
+    }
+    NDM->IBTransaction4.commit();
+    return values;
+}
+
+inline QVariant scalar(const QString& sql, const QVariantList& params = {})
+{
+    const QVariantList values = column(sql, params);
+    return values.isEmpty() ? QVariant() : values.first();
+}
+
+inline int count(const QString& sql, const QVariantList& params = {})
+{
+    return scalar(sql, params).toInt();
+}
+
+// Makes every delete from `table` fail, so that a later step of an operation
+// breaks after its earlier steps ran.
+inline void refuseDeletesFrom(const QString& table)
+{
+    exec(QStringLiteral("CREATE EXCEPTION E_REFUSED 'refused by test'"));
+    exec(QStringLiteral("CREATE TRIGGER T_REFUSE_%1 FOR %1 BEFORE DELETE AS BEGIN EXCEPTION E_REFUSED; END")
+             .arg(table));
+}
+
+inline QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+// A fresh database from the schema, connected to NDM, with error boxes caught.
+class SeriesDbTest : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::connectNdm(db.path()); }
+    void TearDown() override { testsupport::disconnectNdm(); }
+
+    bool shownDatabaseError() const
+    {
+        return !msgs.shown.isEmpty() && msgs.lastText().startsWith(QStringLiteral("database-error: \r\r"));
+    }
+
+    testsupport::TestDatabase db;
+    kelpo::ScriptedMessenger msgs;
+};
+
+} // namespace seriesdb

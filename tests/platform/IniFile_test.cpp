@@ -1,0 +1,191 @@
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+// Failures show texts, not their bytes.
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+using kelpo::IniFile;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+struct ReadCase {
+    const char* section;
+    const char* key;
+    const char* expected;
+};
+
+const QByteArray kSample =
+    "; settings of the program\n"
+    "[Other]\n"
+    "Netz=1\n"
+    "[KELPO]\n"
+    " WelcomePage = true\n"
+    "Netz= 1\n"
+    "Net=1\n"
+    "Host=srv\n"
+    "dbPfad=D:\\db\\\n"
+    "Empty=\n"
+    "Quoted=\"x\"\n"
+    "Trail=abc  \n"
+    "noequals\n"
+    "net=2\n"
+    "[kelpo]\n"
+    "Host=second\n"
+    "Only=here\n";
+
+} // namespace
+
+// The matching rules, for files with LF and with CRLF line ends.
+TEST(IniFileTest, ReadsByTheSettingsRules)
+{
+    const ReadCase cases[] = {
+        {"KELPO", "Net", "1"},
+        {"kelpo", "NET", "1"},                 // names without regard to case
+        {"KELPO", "WelcomePage", " true"},     // blanks around the key ignored, value as written
+        {"KELPO", "Netz", " 1"},               // a blank before the value stays
+        {"KELPO", "Host", "srv"},              // first section of a name wins
+        {"KELPO", "Only", ""},                 // ... so the second one is never read
+        {"KELPO", "dbPfad", "D:\\db\\"},
+        {"KELPO", "Empty", ""},
+        {"KELPO", "Quoted", "\"x\""},
+        {"KELPO", "Trail", "abc  "},
+        {"KELPO", "Missing", ""},
+        {"KELPO", "noequals", ""},
+        {"Nowhere", "Net", ""},
+        {"Other", "Netz", "1"},
+    };
+    for (const char* eol : {"\n", "\r\n"}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kelpo.ini");
+        QByteArray content = kSample;
+        content.replace("\n", eol);
+        writeAll(path, content);
+        const IniFile ini(path);
+        for (const ReadCase& c : cases)
+            EXPECT_EQ(ini.readString(c.section, c.key), QString::fromUtf8(c.expected))
+                << "[" << c.section << "] " << c.key << " with line end " << (eol[0] == '\r' ? "CRLF" : "LF");
+        EXPECT_TRUE(ini.valueExists("kelpo", "EMPTY"));
+        EXPECT_FALSE(ini.valueExists("kelpo", "Missing"));
+        EXPECT_TRUE(ini.sectionExists("other"));
+    }
+}
+
+TEST(IniFileTest, MissingFileReadsAsDefault)
+{
+    QTemporaryDir dir;
+    const IniFile ini(dir.filePath("kelpo.ini"));
+    EXPECT_FALSE(ini.exists());
+    EXPECT_EQ(ini.readString("KELPO", "Host"), QString());
+    EXPECT_EQ(ini.readString("KELPO", "Host", "dflt"), QString("dflt"));
+}
+
+TEST(IniFileTest, ReadsUtf8AndOldAnsiFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kelpo.ini");
+    const IniFile ini(path);
+    writeAll(path, "\xEF\xBB\xBF[KELPO]\ndbPfad=D:\\M\xC3\xBCller\n");
+    EXPECT_EQ(ini.readString("KELPO", "dbPfad"), QString::fromUtf8("D:\\M\xC3\xBCller"));
+    writeAll(path, "[KELPO]\ndbPfad=D:\\M\xFCller\n");
+    EXPECT_EQ(ini.readString("KELPO", "dbPfad"), QString::fromUtf8("D:\\M\xC3\xBCller"));
+}
+
+TEST(IniFileTest, WriteKeepsEverythingElseInItsOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kelpo.ini");
+    writeAll(path,
+             "; settings\n"
+             "[KELPO]\n"
+             "Netz=1\n"
+             "  host = old\n"
+             "\n"
+             "[Other]\n"
+             "A=1\n");
+    IniFile ini(path);
+    ASSERT_TRUE(ini.writeString("kelpo", "HOST", "10.0.0.5"));
+    ASSERT_TRUE(ini.writeString("KELPO", "dbPfad", "/opt/kelpo/database/"));
+    ASSERT_TRUE(ini.writeString("New", "K", " v"));
+    EXPECT_EQ(readAll(path),
+              "; settings\n"
+              "[KELPO]\n"
+              "Netz=1\n"
+              "  host =10.0.0.5\n"
+              "dbPfad=/opt/kelpo/database/\n"
+              "\n"
+              "[Other]\n"
+              "A=1\n"
+              "[New]\n"
+              "K= v\n");
+    EXPECT_EQ(ini.readString("New", "K"), QString(" v"));
+    // Nothing but the settings file is left behind in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kelpo.ini"});
+}
+
+TEST(IniFileTest, WriteKeepsCrLfLineEnds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kelpo.ini");
+    writeAll(path, "[KELPO]\r\nNetz=1\r\n");
+    IniFile ini(path);
+    ASSERT_TRUE(ini.writeString("KELPO", "Host", "srv"));
+    EXPECT_EQ(readAll(path), QByteArray("[KELPO]\r\nNetz=1\r\nHost=srv\r\n"));
+}
+
+TEST(IniFileTest, WriteCreatesTheFileAndOtherObjectsSeeIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kelpo.ini");
+    const IniFile reader(path);
+    EXPECT_EQ(reader.readString("KELPO", "Host"), QString());
+
+    IniFile writer(path);
+    ASSERT_TRUE(writer.writeString("KELPO", "Host", "192.168.1.7"));
+    ASSERT_TRUE(writer.writeString("KELPO", "dbPfad", "/opt/kelpo/database/"));
+    EXPECT_TRUE(reader.exists());
+    EXPECT_EQ(reader.readString("KELPO", "Host"), QString("192.168.1.7"));
+    EXPECT_EQ(readAll(path), QByteArray("[KELPO]\nHost=192.168.1.7\ndbPfad=/opt/kelpo/database/\n"));
+}
+
+// A value with a line break would add keys of its own; such writes are refused
+// and leave the file as it was, as does a folder that cannot take the file.
+TEST(IniFileTest, RefusedWritesLeaveTheFileAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kelpo.ini");
+    const QByteArray before = "[KELPO]\nNetz=0\n";
+    writeAll(path, before);
+    IniFile ini(path);
+    EXPECT_FALSE(ini.writeString("KELPO", "Host", "srv\nNetz=1"));
+    EXPECT_FALSE(ini.writeString("KELPO", "Host", "srv\rNetz=1"));
+    EXPECT_FALSE(ini.writeString("KELPO", "Ho=st", "x"));
+    EXPECT_FALSE(ini.writeString("KEL]PO", "Host", "x"));
+    EXPECT_FALSE(ini.writeString("KELPO", "", "x"));
+    EXPECT_EQ(readAll(path), before);
+
+    IniFile nowhere(dir.filePath("missing-folder/kelpo.ini"));
+    EXPECT_FALSE(nowhere.writeString("KELPO", "Host", "srv"));
+}
