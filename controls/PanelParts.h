@@ -43,6 +43,7 @@ inline void setUpPanel(QFrame* panel)
     panel->setAutoFillBackground(true);
     panel->setBackgroundRole(QPalette::Base);
     panel->setFocusPolicy(Qt::NoFocus);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 inline QString twoDigits(int v)

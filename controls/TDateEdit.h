@@ -44,6 +44,7 @@ signals:
     void OnExit();
 
 protected:
+    QSize sizeHint() const override { return minimumSize(); }
     void changeEvent(QEvent* e) override;
 
 private:

@@ -492,6 +492,56 @@ QString Statement::columnName(int i) const
     return QString::fromUtf8(v.aliasname, v.aliasname_length);
 }
 
+Statement::ColumnInfo Statement::columnInfo(int i) const
+{
+    if (i < 0 || i >= columnCount())
+        throw Error(QStringLiteral("column index %1 out of range").arg(i));
+    const XSQLVAR& v = d_->out->sqlvar[i];
+    ColumnInfo info;
+    info.scale = -v.sqlscale;
+    switch (v.sqltype & ~1) {
+    case SQL_TEXT:
+    case SQL_VARYING: {
+        // Lengths come in bytes of the character set the column arrives in.
+        const int cs = v.sqlsubtype & 0xFF;
+        const int bytesPerChar = cs == 4 ? 4 : cs == 3 ? 3 : 1;
+        info.type = ColumnType::Text;
+        info.size = v.sqllen / bytesPerChar;
+        break;
+    }
+    case SQL_SHORT:
+    case SQL_LONG:
+        info.type = v.sqlscale ? ColumnType::Numeric : ColumnType::Integer;
+        break;
+    case SQL_INT64:
+        info.type = v.sqlscale ? ColumnType::Numeric : ColumnType::BigInt;
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        info.type = ColumnType::Float;
+        break;
+    case SQL_TYPE_DATE:
+        info.type = ColumnType::Date;
+        break;
+    case SQL_TYPE_TIME:
+        info.type = ColumnType::Time;
+        break;
+    case SQL_TIMESTAMP:
+        info.type = ColumnType::Timestamp;
+        break;
+    case SQL_BOOLEAN:
+        info.type = ColumnType::Boolean;
+        break;
+    case SQL_BLOB:
+        info.type = v.sqlsubtype == 1 ? ColumnType::TextBlob : ColumnType::Blob;
+        break;
+    default:
+        break;
+    }
+    return info;
+}
+
 int Statement::columnIndex(const QString& name) const
 {
     for (int i = 0; i < columnCount(); ++i)

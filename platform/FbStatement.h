@@ -48,6 +48,16 @@ public:
 
     int columnCount() const;
     QString columnName(int i) const;         // alias as the server gives it
+
+    // What a result column holds, as the server describes it (after prepare).
+    enum class ColumnType { Text, Integer, BigInt, Numeric, Float, Date, Time, Timestamp,
+                            Boolean, TextBlob, Blob, Other };
+    struct ColumnInfo {
+        ColumnType type = ColumnType::Other;
+        int size = 0;      // characters of a text column, bytes of a binary text
+        int scale = 0;     // decimal places of a scaled numeric
+    };
+    ColumnInfo columnInfo(int i) const;
     int columnIndex(const QString& name) const;   // -1 when absent
     QVariant value(int i) const;
     QVariant value(const QString& name) const;

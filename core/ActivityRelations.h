@@ -1,0 +1,127 @@
+#pragma once
+// Which items of the open series are linked to which activity, and the
+// activity tree that shows it: under the root one node per activity, under
+// each activity one node per linked item. The links live in the process-wide
+// relation list; the tree is only their picture and is redrawn from the list
+// after every change. Items are of four kinds, named by their tables:
+//   "3100" sample points, "4000" risk-management measures,
+//   "5300" groups of used materials, "5800" exposure periods of workers.
+// Labels are made by the entry window: "[n] caption (start-end)" for an
+// activity, "[a.b] caption (start-end)" or "[n] caption (count)" for items.
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace kelpo {
+class TreeModel;
+class TreeNode;
+class TreeView;
+}
+
+class TSubActivity;
+class TActivityRelations;
+class TActivityRelationTime;
+
+using TSubActivityList = std::vector<std::unique_ptr<TSubActivity>>;
+using TActivityRelationList = std::vector<std::unique_ptr<TActivityRelations>>;
+using TActivityRelationTimeList = std::vector<std::unique_ptr<TActivityRelationTime>>;
+
+// One item linked to an activity.
+class TSubActivity {
+public:
+    QString mBezeichnung;            // label and node text
+    QString mBezeichnung_ohne_Zeit;  // the label up to its first "("
+    int mIndex = 0;                  // number within its first-order item
+    int mFirstorderIndex = 0;        // sample, location or worker; -1 for none
+    QString mTyp;                    // the kind
+    QString mActivity;               // the activity's label, for kind "4000" only
+};
+
+// One activity with its linked items (an element of the relation list), and
+// the builder of the tree: the entry window keeps one instance and calls the
+// operations on it.
+class TActivityRelations {
+public:
+    int mIndex = 0;                  // the activity's running number; the tree's order
+    QString mActivity;               // label, node text, and the key of the relation
+    QString mBezeichnung_ohne_Zeit;
+    TSubActivityList mSamplePoints;  // "3100"
+    TSubActivityList mWorker;        // "5800"
+    TSubActivityList mRMMObject;     // "4000"
+    TSubActivityList mMaterial;      // "5300"
+    int mActivity_index = 0;         // builder: node-list position of the next node
+    QString mZuloeschender;
+
+    // Root Tag 80048 and text 48 of the 80000 texts (std::out_of_range when
+    // the loaded texts end before it); a new, empty relation list.
+    kelpo::TreeModel& initActivityTree(kelpo::TreeModel& tree);
+    // Empties the relation list.
+    void loesche_ActivityRelation_Liste();
+    static bool hasActivity(const QString& text, const TActivityRelationList& liste);
+
+    // Adds an activity unless one with that label exists, redraws and selects
+    // the new activity's node.
+    kelpo::TreeModel& addActivity(kelpo::TreeModel& tree, const QString& activity, int index);
+    // The element at position index - 1 takes the new label (its label
+    // without times stays); std::out_of_range when there is none.
+    kelpo::TreeModel& changeActivity(kelpo::TreeModel& tree, const QString& activity, int index);
+    // Removes the activity and redraws with the activities numbered anew.
+    kelpo::TreeModel& deleteActivity(kelpo::TreeModel& tree, const QString& activity);
+    // Links an item to the activity of activityNode. A sample point, worker
+    // period or group of used materials linked elsewhere before (same first
+    // seven characters of the label) moves; a measure is replaced only under
+    // the same activity. Kinds other than the four store nothing.
+    kelpo::TreeModel& addActivityChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activityNode,
+                                       const QString& text, int index, int firstorderindex, const QString& typ);
+    // Unlinks the item shown by activnode; unless Onlytree, the later items
+    // of kind Typ are numbered down by one.
+    kelpo::TreeModel& deleteChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activnode, const QString& Typ,
+                                  int geloeschteNr, int lfdnrfirstorder, bool Onlytree);
+    // Unlinks every item of kind typ ("3100", "4000", "5800") of first-order
+    // item lfdnrfirstorder (nothing when it is 0) from every activity.
+    kelpo::TreeModel& deleteChilds(kelpo::TreeModel& tree, const QString& typ, int lfdnrfirstorder);
+    // Redraws the tree from the list, sorted by index unless flag is true.
+    kelpo::TreeModel& drawTree(kelpo::TreeModel& tree, bool flag);
+    // Redraws after an activity was deleted: activities and their sample
+    // points numbered by position (the stored labels stay as they are).
+    kelpo::TreeModel& renumberTree(kelpo::TreeModel& tree, const QString& typ);
+
+    // Deletes from the database everything linked to activity aid of series
+    // mid: the measures linked to it alone (with their local controls), its
+    // sample points, its measure links, its worker periods and its used
+    // materials, in one transaction. A measure that is linked to another
+    // activity as well stays with that link. A database error rolls all of
+    // it back and propagates.
+    static void loescheallechildVerbindungen(int mid, int aid);
+
+private:
+    void sortList();
+    kelpo::TreeNode* addNode(kelpo::TreeModel& tree, kelpo::TreeNode* parent, const QString& text);
+};
+
+// The process-wide relation list of the open series.
+extern TActivityRelationList ActivityRelation_Liste;
+
+// One linked item with its period, as the entry window lists them.
+class TActivityRelationTime {
+public:
+    int mLfdnractivity = 0;
+    QString mBezeichnung;
+    QString mBezeichnung_ohne_Zeit;
+    QDateTime mTimestart;
+    QDateTime mTimestop;
+    int mFarbe = 0;
+    int mSort = 0;
+
+    // Removes the first element whose label begins with item, in any letter
+    // case; the list unchanged when none does.
+    static TActivityRelationTimeList& delete_(TActivityRelationTimeList& liste, const QString& item);
+};
+
+namespace kelpo {
+// The look of the activity tree as the entry window lays it out: root
+// "Activity Relations", bold, 253 x 15, radial gradient from teal to white,
+// no border, light-grey shadow; pale blue background, rows every 20 pixels.
+void layoutActivityTree(TreeView& tree);
+}

@@ -1,0 +1,528 @@
+#include "core/MaterialsData.h"
+
+#include "core/NDM.h"
+#include "core/RowValues.h"
+#include "core/TreeModel.h"
+#include "core/WMyStr_SQL.h"
+
+#include <QHash>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+using namespace kelpo::rowvalues;
+
+namespace {
+
+// The columns of ST_7000 in the order of the insert; the master's are the
+// same less MID and MATRUN, numbered 100 higher, with ST_7108_PUB_REGUL
+// after the product id.
+const QStringList kMaterialColumns{
+    "ST_7001_MID",          "ST_7002_MATRUN",        "ST_7004_IIDUSER",        "ST_7005_RUNMAT",
+    "ST_7007_PRODUCTID",    "ST_7010_PURE",          "ST_7011_INGREDIENT",     "ST_7012_PARENT",
+    "ST_7014_NANO_YN",      "ST_7016_PRODNAME",      "ST_7017_TRADEDNAME",     "ST_7018_PRODVERSION",
+    "ST_7019_NOTATION",     "ST_7020_PRODUCER",      "ST_7021_CAS",            "ST_7023_OECD",
+    "ST_7024_KIND_DENS",    "ST_7025_DENSITY",       "ST_7026_DENSITY_UNIT",   "ST_7030_PRODFORM",
+    "ST_7031_VISCOSITY",    "ST_7032_DUSTINESS_CAT", "ST_7035_DUST_MEAS_SYSTEM", "ST_7036_DUSTINESS_MEAS",
+    "ST_7037_DUSTINESS_UNIT", "ST_7040_MOISTURE_CONT", "ST_7041_MOLMASS",      "ST_7045_BET",
+    "ST_7046_BET_UNIT",     "ST_7050_PROD_CODE",     "ST_7060_CONC",           "ST_7061_CONC_UNIT",
+    "ST_7070_CHILD_YN",     "ST_7071_CHILD_COUNT",   "ST_7072_CHILD_LIST",     "ST_7080_PARTICLE",
+    "ST_7082_VSPEZ_AREA",   "ST_7086_COATING_YN",    "ST_7088_DOPING_YN",      "ST_7090_REMARKS"};
+
+const QStringList kMasterColumns{
+    "ST_7104_IIDUSER",       "ST_7105_RUNMAT",         "ST_7107_PRODUCTID",      "ST_7108_PUB_REGUL",
+    "ST_7110_PURE",          "ST_7111_INGREDIENT",     "ST_7112_PARENT",         "ST_7114_NANO_YN",
+    "ST_7116_PRODNAME",      "ST_7117_TRADEDNAME",     "ST_7118_PRODVERSION",    "ST_7119_NOTATION",
+    "ST_7120_PRODUCER",      "ST_7121_CAS",            "ST_7123_OECD",           "ST_7124_KIND_DENS",
+    "ST_7125_DENSITY",       "ST_7126_DENSITY_UNIT",   "ST_7130_PRODFORM",       "ST_7131_VISCOSITY",
+    "ST_7132_DUSTINESS_CAT", "ST_7135_DUST_MEAS_SYSTEM", "ST_7136_DUSTINESS_MEAS", "ST_7137_DUSTINESS_UNIT",
+    "ST_7140_MOISTURE_CONT", "ST_7141_MOLMASS",        "ST_7145_BET",            "ST_7146_BET_UNIT",
+    "ST_7150_PROD_CODE",     "ST_7160_CONC",           "ST_7161_CONC_UNIT",      "ST_7170_CHILD_YN",
+    "ST_7171_CHILD_COUNT",   "ST_7172_CHILD_LIST",     "ST_7180_PARTICLE",       "ST_7182_VSPEZ_AREA",
+    "ST_7186_COATING_YN",    "ST_7188_DOPING_YN",      "ST_7190_REMARKS"};
+
+using Values = QVector<QVariant>;
+
+QVariant idOrNull(qint64 id)
+{
+    return id == 0 ? QVariant() : QVariant(id);
+}
+
+// The decimal columns: the numeric rule; a text that is no number raises
+// ValueError before anything is written.
+QVariant decimal(const QString& s)
+{
+    return kelpo::sqlNumberValue(s);
+}
+
+Values materialValues(const TMaterialsData& m)
+{
+    return {m.mST_7001_MID,
+            m.mST_7002_MATRUN,
+            m.mST_7004_IIDUSER,
+            m.mST_7005_RUNMAT,
+            m.mST_7007_PRODUCTID,
+            code(m.mST_7010_PURE),
+            code(m.mST_7011_INGREDIENT),
+            idOrNull(m.mST_7012_PARENT),
+            code(m.mST_7014_NANO_YN),
+            textAsIs(m.mST_7016_PRODNAME),
+            textAsIs(m.mST_7017_TRADENAME),
+            textAsIs(m.mST_7018_PRODVERSION),
+            textAsIs(m.mST_7019_NOTATION),
+            textAsIs(m.mST_7020_PRODUCER),
+            textAsIs(m.mST_7021_CAS),
+            code(m.mST_7023_OECD),
+            code(m.mST_7024_KIND_DENS),
+            decimal(m.mST_7025_DENSITY),
+            code(m.mST_7026_DENSITY_UNIT),
+            code(m.mST_7030_PRODFORM),
+            code(m.mST_7031_VISCOSITY),
+            code(m.mST_7032_DUSTINESS_CAT),
+            code(m.mST_7035_DUST_MEAS_SYSTEM),
+            decimal(m.mST_7036_DUSTINESS_MEAS),
+            code(m.mST_7037_DUSTINESS_UNIT),
+            code(m.mST_7040_MOISTURE_CONT),
+            decimal(m.mST_7041_MOLMASS),
+            decimal(m.mST_7045_BET),
+            code(m.mST_7046_BET_UNIT),
+            code(m.mST_7050_PROD_CODE),
+            decimal(m.mST_7060_CONC),
+            code(m.mST_7061_CONC_UNIT),
+            m.mST_7070_CHILD_YN,
+            m.mST_7071_CHILD_COUNT,
+            textAsIs(m.mST_7072_CHILD_LIST),
+            decimal(m.mST_7080_PARTICLE),
+            decimal(m.mST_7082_VSPEZ_AREA),
+            code(m.mST_7086_COATING_YN),
+            code(m.mST_7088_DOPING_YN),
+            textAsIs(m.mST_7090_REMARKS)};
+}
+
+// The master keeps the unit and category codes as they are, -1 included.
+Values masterValues(const TMaterialsData& m)
+{
+    return {m.mST_7004_IIDUSER,
+            m.mST_7005_RUNMAT,
+            m.mST_7007_PRODUCTID,
+            0,   // ST_7108_PUB_REGUL
+            code(m.mST_7010_PURE),
+            code(m.mST_7011_INGREDIENT),
+            idOrNull(m.mST_7012_PARENT),
+            code(m.mST_7014_NANO_YN),
+            textAsIs(m.mST_7016_PRODNAME),
+            textAsIs(m.mST_7017_TRADENAME),
+            textAsIs(m.mST_7018_PRODVERSION),
+            textAsIs(m.mST_7019_NOTATION),
+            textAsIs(m.mST_7020_PRODUCER),
+            textAsIs(m.mST_7021_CAS),
+            code(m.mST_7023_OECD),
+            code(m.mST_7024_KIND_DENS),
+            decimal(m.mST_7025_DENSITY),
+            m.mST_7026_DENSITY_UNIT,
+            m.mST_7030_PRODFORM,
+            m.mST_7031_VISCOSITY,
+            m.mST_7032_DUSTINESS_CAT,
+            m.mST_7035_DUST_MEAS_SYSTEM,
+            decimal(m.mST_7036_DUSTINESS_MEAS),
+            m.mST_7037_DUSTINESS_UNIT,
+            m.mST_7040_MOISTURE_CONT,
+            decimal(m.mST_7041_MOLMASS),
+            decimal(m.mST_7045_BET),
+            m.mST_7046_BET_UNIT,
+            m.mST_7050_PROD_CODE,
+            decimal(m.mST_7060_CONC),
+            m.mST_7061_CONC_UNIT,
+            m.mST_7070_CHILD_YN,
+            m.mST_7071_CHILD_COUNT,
+            textAsIs(m.mST_7072_CHILD_LIST),
+            decimal(m.mST_7080_PARTICLE),
+            decimal(m.mST_7082_VSPEZ_AREA),
+            code(m.mST_7086_COATING_YN),
+            code(m.mST_7088_DOPING_YN),
+            textAsIs(m.mST_7090_REMARKS)};
+}
+
+qint64 bigOrZero(const fb::Statement& st, const QString& column)
+{
+    const QVariant v = st.value(column);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+// A stored decimal as the text a user would type: "." and no exponent, so
+// that it goes back through the numeric rule unchanged.
+QString decimalText(const fb::Statement& st, const QString& column)
+{
+    const QVariant v = st.value(column);
+    if (v.isNull())
+        return QString();
+    QString s = QString::number(v.toDouble(), 'g', 15);
+    const qsizetype e = s.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return s;
+    const int exponent = s.mid(e + 1).toInt();
+    QString mantissa = s.left(e);
+    const bool negative = mantissa.startsWith(QLatin1Char('-'));
+    if (negative)
+        mantissa.remove(0, 1);
+    qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        point = mantissa.size();
+    const QString digits = QString(mantissa).remove(QLatin1Char('.'));
+    const qsizetype newPoint = point + exponent;
+    QString out;
+    if (newPoint <= 0)
+        out = QStringLiteral("0.") + QString(-newPoint, QLatin1Char('0')) + digits;
+    else if (newPoint >= digits.size())
+        out = digits + QString(newPoint - digits.size(), QLatin1Char('0'));
+    else
+        out = digits.left(newPoint) + QLatin1Char('.') + digits.mid(newPoint);
+    return negative ? QLatin1Char('-') + out : out;
+}
+
+// Fills the fields shared by ST_7000 and BAS_7100 from a row of either; p is
+// the column prefix ("ST_70" or "ST_71").
+void fillCommon(TMaterialsData& m, const fb::Statement& st, const QString& p)
+{
+    auto col = [&](const char* rest) { return p + QLatin1String(rest); };
+    auto integer = [&](const char* rest) {
+        const QVariant v = st.value(col(rest));
+        return v.isNull() ? 0 : v.toInt();
+    };
+    auto codeValue = [&](const char* rest) {
+        const QVariant v = st.value(col(rest));
+        return v.isNull() ? -1 : v.toInt();
+    };
+    auto textValue = [&](const char* rest) { return st.text(st.columnIndex(col(rest))); };
+
+    m.mST_7004_IIDUSER = integer("04_IIDUSER");
+    m.mST_7005_RUNMAT = integer("05_RUNMAT");
+    m.mST_7007_PRODUCTID = bigOrZero(st, col("07_PRODUCTID"));
+    m.mST_7010_PURE = codeValue("10_PURE");
+    m.mST_7011_INGREDIENT = codeValue("11_INGREDIENT");
+    m.mST_7012_PARENT = bigOrZero(st, col("12_PARENT"));
+    m.mST_7014_NANO_YN = codeValue("14_NANO_YN");
+    m.mST_7016_PRODNAME = textValue("16_PRODNAME");
+    m.mST_7017_TRADENAME = textValue("17_TRADEDNAME");
+    m.mST_7018_PRODVERSION = textValue("18_PRODVERSION");
+    m.mST_7019_NOTATION = textValue("19_NOTATION");
+    m.mST_7020_PRODUCER = textValue("20_PRODUCER");
+    m.mST_7021_CAS = textValue("21_CAS");
+    m.mST_7023_OECD = codeValue("23_OECD");
+    m.mST_7024_KIND_DENS = codeValue("24_KIND_DENS");
+    m.mST_7025_DENSITY = decimalText(st, col("25_DENSITY"));
+    m.mST_7026_DENSITY_UNIT = codeValue("26_DENSITY_UNIT");
+    m.mST_7030_PRODFORM = codeValue("30_PRODFORM");
+    m.mST_7031_VISCOSITY = codeValue("31_VISCOSITY");
+    m.mST_7032_DUSTINESS_CAT = codeValue("32_DUSTINESS_CAT");
+    m.mST_7035_DUST_MEAS_SYSTEM = codeValue("35_DUST_MEAS_SYSTEM");
+    m.mST_7036_DUSTINESS_MEAS = decimalText(st, col("36_DUSTINESS_MEAS"));
+    m.mST_7037_DUSTINESS_UNIT = codeValue("37_DUSTINESS_UNIT");
+    m.mST_7040_MOISTURE_CONT = codeValue("40_MOISTURE_CONT");
+    m.mST_7041_MOLMASS = decimalText(st, col("41_MOLMASS"));
+    m.mST_7045_BET = decimalText(st, col("45_BET"));
+    m.mST_7046_BET_UNIT = codeValue("46_BET_UNIT");
+    m.mST_7050_PROD_CODE = codeValue("50_PROD_CODE");
+    m.mST_7060_CONC = decimalText(st, col("60_CONC"));
+    m.mST_7061_CONC_UNIT = codeValue("61_CONC_UNIT");
+    m.mST_7070_CHILD_YN = integer("70_CHILD_YN");
+    m.mST_7071_CHILD_COUNT = integer("71_CHILD_COUNT");
+    m.mST_7072_CHILD_LIST = textValue("72_CHILD_LIST");
+    m.mST_7080_PARTICLE = decimalText(st, col("80_PARTICLE"));
+    m.mST_7082_VSPEZ_AREA = decimalText(st, col("82_VSPEZ_AREA"));
+    m.mST_7086_COATING_YN = codeValue("86_COATING_YN");
+    m.mST_7088_DOPING_YN = codeValue("88_DOPING_YN");
+    m.mST_7090_REMARKS = textValue("90_REMARKS");
+}
+
+QString nodeText(int lfdnr, const QString& name)
+{
+    return QStringLiteral("[%1] %2").arg(lfdnr).arg(name);
+}
+
+int checkedNext(qint64 largest)
+{
+    if (largest >= std::numeric_limits<int>::max())
+        throw std::overflow_error("running number beyond the integer range");
+    return int(largest + 1);
+}
+
+void bindAll(fb::Statement& st, const Values& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        st.setParam(i, values[i]);
+}
+
+} // namespace
+
+std::unique_ptr<TMaterialsList> TMaterialsData::loadmaterials(int MID)
+{
+    auto liste = std::make_unique<TMaterialsList>();
+    fb::Statement& st = NDM->IBSQL1;
+    const bool ok = guarded(st, [&] {
+        TNDM::begin(st, QStringLiteral("SELECT * FROM ST_7000 WHERE ST_7001_MID = :MID ORDER BY ST_7002_MATRUN"));
+        st.setParam(QStringLiteral("MID"), MID);
+        st.execute();
+        while (st.fetch()) {
+            auto m = std::make_unique<TMaterialsData>();
+            m->mST_7001_MID = MID;
+            m->mST_7002_MATRUN = intOrZero(st, "ST_7002_MATRUN");
+            fillCommon(*m, st, QStringLiteral("ST_70"));
+            m->mLfdnr = int(liste->size()) + 1;
+            m->mNodeText = nodeText(m->mLfdnr, m->mST_7016_PRODNAME);
+            liste->push_back(std::move(m));
+        }
+        TNDM::finish(st);
+    });
+    if (!ok)
+        return nullptr;
+    return liste;
+}
+
+bool TMaterialsData::savematerials(const TMaterialsList& materials)
+{
+    fb::Statement& st = NDM->IBSQL2;
+    return guarded(st, [&] {
+        if (materials.empty())
+            throw std::invalid_argument("savematerials: no materials to save");
+        // Every value is made before anything is written.
+        std::vector<Values> stored;
+        std::vector<qint64> masterIds;                 // each product id once, in list order
+        QHash<qint64, std::optional<Values>> master;   // the last material of an id decides
+        for (const auto& m : materials) {
+            if (m->mST_7016_PRODNAME.isEmpty())
+                continue;
+            stored.push_back(materialValues(*m));
+            const qint64 id = m->mST_7007_PRODUCTID;
+            if (!master.contains(id))
+                masterIds.push_back(id);
+            master[id] = m->mST_7050_PROD_CODE == 0 ? std::optional<Values>(masterValues(*m)) : std::nullopt;
+        }
+
+        TNDM::begin(st, QStringLiteral("DELETE FROM ST_7000 WHERE ST_7001_MID = :MID"));
+        st.setParam(QStringLiteral("MID"), materials.front()->mST_7001_MID);
+        st.execute();
+
+        st.setSql(insertSql(QStringLiteral("ST_7000"), kMaterialColumns));
+        for (const Values& v : stored) {
+            bindAll(st, v);
+            st.execute();
+        }
+        // A confidential product leaves the master; a public one is replaced.
+        st.setSql(QStringLiteral("DELETE FROM BAS_7100 WHERE ST_7107_PRODUCTID = :ID"));
+        for (qint64 id : masterIds) {
+            st.setParam(QStringLiteral("ID"), id);
+            st.execute();
+        }
+        st.setSql(insertSql(QStringLiteral("BAS_7100"), kMasterColumns));
+        for (qint64 id : masterIds) {
+            if (const auto& v = master.value(id)) {
+                bindAll(st, *v);
+                st.execute();
+            }
+        }
+        TNDM::finish(st);
+    });
+}
+
+bool TMaterialsData::deletematerials(int MID, int ingredient, qint64 productid)
+{
+    fb::Statement& st = NDM->IBSQL2;
+    return guarded(st, [&] {
+        if (ingredient != 0) {
+            TNDM::begin(st, QStringLiteral("DELETE FROM ST_7000 WHERE ST_7001_MID = :MID AND ST_7007_PRODUCTID = :ID"));
+            st.setParam(QStringLiteral("ID"), productid);
+        } else if (productid != 0) {
+            TNDM::begin(st, QStringLiteral("DELETE FROM ST_7000 WHERE ST_7001_MID = :MID "
+                                           "AND (ST_7007_PRODUCTID = :ID OR ST_7012_PARENT = :ID)"));
+            st.setParam(QStringLiteral("ID"), productid);
+        } else {
+            TNDM::begin(st, QStringLiteral("DELETE FROM ST_7000 WHERE ST_7001_MID = :MID"));
+        }
+        st.setParam(QStringLiteral("MID"), MID);
+        st.execute();
+        TNDM::finish(st);
+    });
+}
+
+int TMaterialsData::getnextRUNMAT(int IIDUser, int runMat)
+{
+    qint64 largest = std::max(runMat, 0);
+    fb::Statement& st = NDM->IBSQL1;
+    const bool ok = guarded(st, [&] {
+        // Both tables hold the user's numbers: a product that left every
+        // series lives on in the master under its id.
+        TNDM::begin(st, QStringLiteral("SELECT (SELECT MAX(ST_7005_RUNMAT) FROM ST_7000 WHERE ST_7004_IIDUSER = :U), "
+                                       "(SELECT MAX(ST_7105_RUNMAT) FROM BAS_7100 WHERE ST_7104_IIDUSER = :U) "
+                                       "FROM RDB$DATABASE"));
+        st.setParam(QStringLiteral("U"), IIDUser);
+        st.execute();
+        if (st.fetch())
+            for (int i = 0; i < 2; ++i)
+                if (!st.isNull(i))
+                    largest = std::max<qint64>(largest, st.value(i).toLongLong());
+        TNDM::finish(st);
+    });
+    if (!ok)
+        return 0;
+    return checkedNext(largest);
+}
+
+qint64 TMaterialsData::erstelle_ProductID(qint64 IIDUser, qint64 runmat)
+{
+    qint64 scaled = 0, id = 0;
+    if (__builtin_mul_overflow(IIDUser, qint64(1000000), &scaled) || __builtin_add_overflow(scaled, runmat, &id))
+        throw std::overflow_error("product id beyond the 64-bit range");
+    return id;
+}
+
+int TMaterialsData::findNextMatRunNr(const TMaterialsList& liste)
+{
+    qint64 largest = 0;
+    for (const auto& m : liste)
+        if (m->mST_7007_PRODUCTID != 0)
+            largest = std::max<qint64>(largest, m->mST_7002_MATRUN);
+    return checkedNext(largest);
+}
+
+TMaterialsList& TMaterialsData::setSecret(int secretcode, qint64 produktcode, TMaterialsList& listeMaterial)
+{
+    for (auto& m : listeMaterial)
+        if (m->mST_7012_PARENT == produktcode)
+            m->mST_7050_PROD_CODE = secretcode;
+    return listeMaterial;
+}
+
+TMaterialsList& TMaterialsData::setparent(qint64 newProductID, qint64 oldProductID, TMaterialsList& listeMaterial)
+{
+    // The numbers handed out here, per user, so that two ingredients never
+    // share one; the list's own numbers count too, saved or not.
+    QHash<int, int> last;
+    for (const auto& m : listeMaterial)
+        last[m->mST_7004_IIDUSER] = std::max(last.value(m->mST_7004_IIDUSER), m->mST_7005_RUNMAT);
+    for (auto& m : listeMaterial) {
+        if (m->mST_7012_PARENT != oldProductID)
+            continue;
+        const int user = m->mST_7004_IIDUSER;
+        const int runmat = getnextRUNMAT(user, last.value(user));
+        if (runmat == 0)
+            break;   // the read failed and was reported
+        last[user] = runmat;
+        m->mST_7012_PARENT = newProductID;
+        m->mST_7002_MATRUN = findNextMatRunNr(listeMaterial);
+        m->mST_7005_RUNMAT = runmat;
+        m->mST_7007_PRODUCTID = erstelle_ProductID(user, runmat);
+    }
+    return listeMaterial;
+}
+
+TMaterialsData* TMaterialsData::findmaterial(int lfdnr, const TMaterialsList& listeMaterial)
+{
+    for (const auto& m : listeMaterial)
+        if (m->mLfdnr == lfdnr)
+            return m.get();
+    return nullptr;
+}
+
+TMaterialsData* TMaterialsData::findmaterialbyMATRUN(int aMatRun, const TMaterialsList& listeMaterial)
+{
+    for (const auto& m : listeMaterial)
+        if (m->mST_7002_MATRUN == aMatRun)
+            return m.get();
+    return nullptr;
+}
+
+TMaterialsData* TMaterialsData::findparent(qint64 parent, const TMaterialsList& listeMaterial)
+{
+    for (const auto& m : listeMaterial)
+        if (m->mST_7007_PRODUCTID == parent)
+            return m.get();
+    return nullptr;
+}
+
+int TMaterialsData::findindex(int lfdnr, const TMaterialsList& listeMaterial)
+{
+    for (size_t i = 0; i < listeMaterial.size(); ++i)
+        if (listeMaterial[i]->mLfdnr == lfdnr)
+            return int(i);
+    return int(listeMaterial.size());
+}
+
+bool TMaterialsData::pruefeobvorhanden(const TMaterialsList& liste, qint64 Produktid)
+{
+    return findparent(Produktid, liste) != nullptr;
+}
+
+TMaterialsList* TMaterialsData::addMaterial(TMaterialsList& liste, qint64 Produktid, int mid)
+{
+    TMaterialsList read;
+    fb::Statement& st = NDM->IBSQL1;
+    const bool ok = guarded(st, [&] {
+        TNDM::begin(st, QStringLiteral("SELECT * FROM BAS_7100 WHERE ST_7107_PRODUCTID = :ID OR ST_7112_PARENT = :ID "
+                                       "ORDER BY ST_7105_RUNMAT"));
+        st.setParam(QStringLiteral("ID"), Produktid);
+        st.execute();
+        while (st.fetch()) {
+            auto m = std::make_unique<TMaterialsData>();
+            // The master's codes come back as they went in: NULL stays absent.
+            fillCommon(*m, st, QStringLiteral("ST_71"));
+            read.push_back(std::move(m));
+        }
+        TNDM::finish(st);
+    });
+    if (!ok)
+        return nullptr;
+    for (auto& m : read) {
+        m->mST_7001_MID = mid;
+        m->mST_7002_MATRUN = findNextMatRunNr(liste);
+        m->mLfdnr = int(liste.size());
+        m->mNodeText = nodeText(m->mLfdnr, m->mST_7016_PRODNAME);
+        liste.push_back(std::move(m));
+    }
+    return &liste;
+}
+
+kelpo::TreeNode* TMaterialsData::findMaterialsNode(const kelpo::TreeModel& tree, const QString& nodetext)
+{
+    const QString wanted = kelpo::trimBlanks(nodetext);
+    return tree.findLast([&](const kelpo::TreeNode& n) { return kelpo::trimBlanks(n.firstLine()) == wanted; });
+}
+
+QString TMaterialsData::getProNamebyNo(qint64 ProduktNo, const TMaterialsList& liste)
+{
+    const TMaterialsData* m = findparent(ProduktNo, liste);
+    return m ? m->mST_7016_PRODNAME : QString();
+}
+
+qint64 TMaterialsData::getNobyName7100(const QString& ProduktName, int secret)
+{
+    qint64 id = 0;
+    fb::Statement& st = NDM->IBSQL1;
+    const bool ok = guarded(st, [&] {
+        TNDM::begin(st, QStringLiteral("SELECT FIRST 1 ST_7107_PRODUCTID FROM BAS_7100 "
+                                       "WHERE ST_7116_PRODNAME = :NAME AND ST_7150_PROD_CODE = :CODE"));
+        st.setParam(QStringLiteral("NAME"), textAsIs(ProduktName));
+        st.setParam(QStringLiteral("CODE"), secret);
+        st.execute();
+        if (st.fetch())
+            id = st.isNull(0) ? 0 : st.value(0).toLongLong();
+        TNDM::finish(st);
+    });
+    return ok ? id : 0;
+}
+
+bool TMaterialsData::pruefeobin7100(const QString& Prodname, int secret)
+{
+    bool found = false;
+    fb::Statement& st = NDM->IBSQL1;
+    const bool ok = guarded(st, [&] {
+        TNDM::begin(st, QStringLiteral("SELECT FIRST 1 1 FROM BAS_7100 "
+                                       "WHERE ST_7116_PRODNAME = :NAME AND ST_7150_PROD_CODE = :CODE"));
+        st.setParam(QStringLiteral("NAME"), textAsIs(Prodname));
+        st.setParam(QStringLiteral("CODE"), secret);
+        st.execute();
+        found = st.fetch();
+        TNDM::finish(st);
+    });
+    return ok && found;
+}
