@@ -122,11 +122,14 @@ protected:
             grid_->navigate(key, e->modifiers());
             return;
         case Qt::Key_Escape:
-            grid_->setEditText(grid_->editorCell_.X, grid_->editorCell_.Y, grid_->editorOriginal_);
-            if (!alwaysShow)
-                grid_->HideEditor();
+            // Back to the text the cell had when the editor opened.
+            grid_->loadingEditor_ = true;
+            setPlainText(grid_->editorOriginal_);
+            grid_->loadingEditor_ = false;
+            if (alwaysShow)
+                grid_->setEditText(grid_->editorCell_.X, grid_->editorCell_.Y, grid_->editorOriginal_);
             else
-                setPlainText(grid_->editorOriginal_);
+                grid_->HideEditor();
             return;
         case Qt::Key_Left:
         case Qt::Key_Home:
@@ -1357,7 +1360,7 @@ TAlignStringGrid::GridState TAlignStringGrid::sizingStateAt(int x, int y, int* i
     if ((options_ & goColSizing) && y < fixedHeight()) {
         for (const Span& s : visibleColumns()) {
             const int edge = s.pos + std::max(0, colWidths_[size_t(s.index)]);
-            if (std::abs(x - edge) <= kSizingTolerance && s.index >= fixedCols_ - 1) {
+            if (std::abs(x - edge) <= kSizingTolerance) {
                 *index = s.index;
                 return gsColSizing;
             }
@@ -1366,7 +1369,7 @@ TAlignStringGrid::GridState TAlignStringGrid::sizingStateAt(int x, int y, int* i
     if ((options_ & goRowSizing) && x < fixedWidth()) {
         for (const Span& s : visibleRows()) {
             const int edge = s.pos + std::max(0, rowHeights_[size_t(s.index)]);
-            if (std::abs(y - edge) <= kSizingTolerance && s.index >= fixedRows_ - 1) {
+            if (std::abs(y - edge) <= kSizingTolerance) {
                 *index = s.index;
                 return gsRowSizing;
             }

@@ -28,6 +28,8 @@ public:
     TXEdit* edmonat() const { return nedmonat_; }
     TXEdit* edjahr() const { return nedjahr_; }
 
+    QSize sizeHint() const override { return minimumSize(); }
+
 public slots:
     // The panel's own enter and exit handling; OnEnter and OnExit are
     // connected to them. A window that wants its own exit handling
@@ -44,7 +46,6 @@ signals:
     void OnExit();
 
 protected:
-    QSize sizeHint() const override { return minimumSize(); }
     void changeEvent(QEvent* e) override;
 
 private:

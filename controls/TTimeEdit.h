@@ -41,6 +41,8 @@ public:
     TXEdit* edminute() const { return nedminute_; }
     TXEdit* edsekunde() const { return nedsekunde_; } // null while Sekunde is off
 
+    QSize sizeHint() const override { return minimumSize(); }
+
 public slots:
     // The panel's own enter and exit handling; OnEnter and OnExit are
     // connected to them. A window that wants its own exit handling
@@ -54,7 +56,6 @@ signals:
     void OnExit();
 
 protected:
-    QSize sizeHint() const override { return minimumSize(); }
     void changeEvent(QEvent* e) override;
 
 private:

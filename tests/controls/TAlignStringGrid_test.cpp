@@ -327,6 +327,15 @@ TEST_F(GridTest, EditableColumnWithoutGridEditing)
     EXPECT_FALSE(grid->EditorMode());
     EXPECT_EQ(grid->Cells(2, 1), "bcd");
 
+    // Escape takes the cell back to the text it had when the editor opened.
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(editor()->isVisible());
+    typeIntoFocus("xyz");
+    EXPECT_EQ(grid->Cells(2, 1), "bcdxyz"); // F2 opens with the caret at the end
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(grid->Cells(2, 1), "bcd");
+
     // Options that change later leave the column editable.
     grid->setOptions(grid->Options() | TAlignStringGrid::goRowSelect);
     grid->setOptions(grid->Options() & ~TAlignStringGrid::TGridOptions(TAlignStringGrid::goRowSelect));
@@ -405,6 +414,33 @@ TEST_F(GridTest, RowSetterAndClicksMoveTheCurrentRow)
     EXPECT_EQ(clicks.count(), 3);
     EXPECT_EQ(grid->MouseCoord(centre(2, 4).x(), centre(2, 4).y()), (kelpo::TGridCoord{2, 4}));
     EXPECT_EQ(grid->MouseCoord(-5, 3), kelpo::TGridCoord{});
+}
+
+TEST_F(GridTest, CurrentRowIsKeptInViewAndRowSelectSpansTheRow)
+{
+    grid->setRowCount(60);
+    QSignalSpy topLeft(grid, &TAlignStringGrid::OnTopLeftChanged);
+    grid->setRow(50);
+    EXPECT_GT(grid->TopRow(), 1);
+    EXPECT_FALSE(grid->CellRect(1, 50).isEmpty());
+    EXPECT_EQ(topLeft.count(), 1);
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->TopRow(), 1);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->Row(), 59);
+    EXPECT_FALSE(grid->CellRect(4, 59).isEmpty());
+
+    grid->setTopRow(1);
+    grid->setOptions(grid->Options() | TAlignStringGrid::goRowSelect);
+    click(3, 2);
+    const kelpo::TGridRect sel = grid->Selection();
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(sel.Left, 1);
+    EXPECT_EQ(sel.Right, 4);
+    EXPECT_EQ(sel.Top, 2);
+    EXPECT_EQ(sel.Bottom, 2);
 }
 
 // Draws a header, ticked and unticked check cells, the row marker and a
