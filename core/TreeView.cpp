@@ -1,6 +1,7 @@
 #include "core/TreeView.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -184,17 +185,16 @@ void TreeView::paintContent(QPainter& p, const QRect& clip) const
 
     // Connection lines first, so that the boxes lie on top of them.
     p.setPen(QPen(kLineColor, 1));
+    QHash<const TreeNode*, QRect> rects;
+    for (const Placed& pl : placed_)
+        rects.insert(pl.node, pl.rect);
     for (const Placed& c : placed_) {
-        const TreeNode* parent = c.node->parentNode();
-        if (!parent)
+        const auto it = rects.constFind(c.node->parentNode());
+        if (it == rects.constEnd())
             continue;
-        const auto it = std::find_if(placed_.begin(), placed_.end(),
-                                     [&](const Placed& q) { return q.node == parent; });
-        if (it == placed_.end())
-            continue;
-        const int x = it->rect.left() + indent_ / 2;
+        const int x = it->left() + indent_ / 2;
         const int yMid = c.rect.top() + c.rect.height() / 2;
-        p.drawLine(x, it->rect.bottom() + 1, x, yMid);
+        p.drawLine(x, it->bottom() + 1, x, yMid);
         p.drawLine(x, yMid, c.rect.left() - 1, yMid);
     }
 

@@ -2,6 +2,7 @@
 #include "platform/FbInternal.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -676,7 +677,9 @@ QString Statement::text(int i) const
         return QString();
     switch (v.typeId()) {
     case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', 15);
+        // Shortest exact digits and never an exponent, so that a loaded
+        // number saves back unchanged through the numeric text rules.
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case QMetaType::QTime:

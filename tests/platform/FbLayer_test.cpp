@@ -189,3 +189,29 @@ TEST_F(FbLayer, ProcedureOutputsAndWin1252Files)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FbLayer, NumberTextHasNoExponentAndAllDigits)
+{
+    Transaction tr(att);
+    tr.start();
+    Statement st(tr);
+    st.setSql(QStringLiteral("INSERT INTO T (ID, NUM) VALUES (:ID, :N)"));
+    const std::pair<double, const char*> cases[] = {
+        {0.00001, "0.00001"}, {1.0 / 3.0, "0.3333333333333333"}, {1234.5, "1234.5"}, {-2e20, "-200000000000000000000"}};
+    int id = 0;
+    for (const auto& c : cases) {
+        st.setParam(QStringLiteral("ID"), ++id);
+        st.setParam(QStringLiteral("N"), c.first);
+        st.execute();
+    }
+    st.setSql(QStringLiteral("SELECT NUM FROM T ORDER BY ID"));
+    st.execute();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(st.fetch());
+        EXPECT_EQ(st.text(0), QString::fromLatin1(c.second));
+    }
+}
+
+} // namespace

@@ -1,0 +1,383 @@
+#include "core/ActivityRelations.h"
+
+#include "core/NDM.h"
+#include "core/RowValues.h"
+#include "core/TreeModel.h"
+#include "core/TreeView.h"
+#include "core/Uebersetzer.h"
+
+#include <stdexcept>
+
+TActivityRelationList ActivityRelation_Liste;
+
+namespace {
+
+const QString k3100 = QStringLiteral("3100");
+const QString k4000 = QStringLiteral("4000");
+const QString k5300 = QStringLiteral("5300");
+const QString k5800 = QStringLiteral("5800");
+
+// The label up to, not including, its first "("; empty without one.
+QString withoutTime(const QString& label)
+{
+    const qsizetype i = label.indexOf(QLatin1Char('('));
+    return i < 0 ? QString() : label.left(i);
+}
+
+// The label from its first "]" on; the whole label without one.
+QString fromBracket(const QString& label)
+{
+    const qsizetype i = label.indexOf(QLatin1Char(']'));
+    return i < 0 ? label : label.mid(i);
+}
+
+TSubActivityList* itemsOf(TActivityRelations& a, const QString& typ)
+{
+    if (typ == k3100)
+        return &a.mSamplePoints;
+    if (typ == k4000)
+        return &a.mRMMObject;
+    if (typ == k5300)
+        return &a.mMaterial;
+    if (typ == k5800)
+        return &a.mWorker;
+    return nullptr;
+}
+
+// Selection sort by ascending index; of several equal smallest the first
+// one is taken.
+template <class T, class Key>
+void selectionSort(std::vector<std::unique_ptr<T>>& v, Key key)
+{
+    for (size_t p = 0; p < v.size(); ++p) {
+        size_t m = p;
+        for (size_t q = p + 1; q < v.size(); ++q)
+            if (key(*v[q]) < key(*v[m]))
+                m = q;
+        if (m != p)
+            std::swap(v[p], v[m]);
+    }
+}
+
+TActivityRelations* findActivity(const QString& label)
+{
+    TActivityRelations* found = nullptr;
+    for (auto& a : ActivityRelation_Liste)
+        if (a->mActivity == label)
+            found = a.get();   // the last one of that label
+    return found;
+}
+
+// A node handed in must still be a node of the tree (compared, not read,
+// before it is trusted).
+bool isNodeOf(const kelpo::TreeModel& tree, const kelpo::TreeNode* n)
+{
+    return n && tree.contains(n);
+}
+
+} // namespace
+
+// ---- builder ----
+
+kelpo::TreeNode* TActivityRelations::addNode(kelpo::TreeModel& tree, kelpo::TreeNode* parent, const QString& text)
+{
+    kelpo::TreeNode* n = tree.addChild(parent, text);
+    n->copyFormat(*tree.root());
+    ++mActivity_index;
+    return n;
+}
+
+void TActivityRelations::sortList()
+{
+    selectionSort(ActivityRelation_Liste, [](const TActivityRelations& a) { return a.mIndex; });
+    // Every element's items, also of an element that reached its place by a swap.
+    const auto byIndex = [](const TSubActivity& s) { return s.mIndex; };
+    for (auto& a : ActivityRelation_Liste) {
+        selectionSort(a->mSamplePoints, byIndex);
+        selectionSort(a->mWorker, byIndex);
+        selectionSort(a->mRMMObject, byIndex);
+        selectionSort(a->mMaterial, byIndex);
+    }
+}
+
+kelpo::TreeModel& TActivityRelations::initActivityTree(kelpo::TreeModel& tree)
+{
+    if (liste_uebersetzungen_80000.size() <= 48)
+        throw std::out_of_range("text 48 of group 80000 is not loaded");
+    tree.root()->setTag(80048);
+    tree.root()->setFirstLine(liste_uebersetzungen_80000.at(48).text);
+    mActivity_index = 1;
+    ActivityRelation_Liste.clear();
+    return tree;
+}
+
+void TActivityRelations::loesche_ActivityRelation_Liste()
+{
+    ActivityRelation_Liste.clear();
+    mActivity_index = 1;
+}
+
+bool TActivityRelations::hasActivity(const QString& text, const TActivityRelationList& liste)
+{
+    for (const auto& a : liste)
+        if (a->mActivity == text)
+            return true;
+    return false;
+}
+
+kelpo::TreeModel& TActivityRelations::drawTree(kelpo::TreeModel& tree, bool flag)
+{
+    tree.removeChildren(tree.root());
+    mActivity_index = 1;
+    if (!flag)
+        sortList();
+    for (const auto& a : ActivityRelation_Liste) {
+        kelpo::TreeNode* node = addNode(tree, tree.root(), a->mActivity);
+        for (const TSubActivityList* items : {&a->mRMMObject, &a->mWorker, &a->mMaterial, &a->mSamplePoints})
+            for (const auto& s : *items)
+                addNode(tree, node, s->mBezeichnung);
+    }
+    return tree;
+}
+
+kelpo::TreeModel& TActivityRelations::renumberTree(kelpo::TreeModel& tree, const QString& /*typ*/)
+{
+    tree.removeChildren(tree.root());
+    mActivity_index = 1;
+    for (size_t p = 0; p < ActivityRelation_Liste.size(); ++p) {
+        TActivityRelations& a = *ActivityRelation_Liste[p];
+        const int number = int(p) + 1;
+        a.mIndex = number;
+        kelpo::TreeNode* node = addNode(tree, tree.root(), QStringLiteral("[%1").arg(number) + fromBracket(a.mActivity));
+        // Measures, worker periods and used materials keep their labels; they
+        // stay in the picture in the order of every other redraw.
+        for (const TSubActivityList* items : {&a.mRMMObject, &a.mWorker, &a.mMaterial})
+            for (const auto& s : *items)
+                addNode(tree, node, s->mBezeichnung);
+        for (size_t k = 0; k < a.mSamplePoints.size(); ++k) {
+            TSubActivity& s = *a.mSamplePoints[k];
+            s.mIndex = int(k) + 1;
+            addNode(tree, node, QStringLiteral("[%1.%2").arg(number).arg(s.mIndex) + fromBracket(s.mBezeichnung));
+        }
+    }
+    return tree;
+}
+
+kelpo::TreeModel& TActivityRelations::addActivity(kelpo::TreeModel& tree, const QString& activity, int index)
+{
+    if (hasActivity(activity, ActivityRelation_Liste))
+        return tree;
+    auto a = std::make_unique<TActivityRelations>();
+    a->mActivity = activity;
+    a->mBezeichnung_ohne_Zeit = withoutTime(activity);
+    a->mIndex = index;
+    const TActivityRelations* added = a.get();
+    ActivityRelation_Liste.push_back(std::move(a));
+    drawTree(tree, false);
+    tree.clearSelection();
+    // Activity nodes are the root's children in list order.
+    for (size_t p = 0; p < ActivityRelation_Liste.size(); ++p)
+        if (ActivityRelation_Liste[p].get() == added)
+            tree.select(tree.root()->child(int(p)));
+    return tree;
+}
+
+kelpo::TreeModel& TActivityRelations::changeActivity(kelpo::TreeModel& tree, const QString& activity, int index)
+{
+    if (index < 1 || size_t(index) > ActivityRelation_Liste.size())
+        throw std::out_of_range("changeActivity: no activity at that number");
+    ActivityRelation_Liste[size_t(index) - 1]->mActivity = activity;
+    drawTree(tree, false);
+    tree.clearSelection();
+    return tree;
+}
+
+kelpo::TreeModel& TActivityRelations::deleteActivity(kelpo::TreeModel& tree, const QString& activity)
+{
+    for (auto it = ActivityRelation_Liste.rbegin(); it != ActivityRelation_Liste.rend(); ++it) {
+        if ((*it)->mActivity == activity) {
+            ActivityRelation_Liste.erase(std::next(it).base());
+            break;
+        }
+    }
+    sortList();
+    return renumberTree(tree, QStringLiteral("5000"));
+}
+
+kelpo::TreeModel& TActivityRelations::addActivityChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activityNode,
+                                                       const QString& text, int index, int firstorderindex,
+                                                       const QString& typ)
+{
+    // Without an activity node there is nothing to link to, and an item must
+    // not lose its old link for it.
+    if (!isNodeOf(tree, activityNode))
+        return drawTree(tree, false);
+    // Read before the redraw frees the node.
+    const QString activityLabel = activityNode->firstLine();
+    const QString prefix = text.left(7);
+    for (auto& a : ActivityRelation_Liste) {
+        TSubActivityList* items = itemsOf(*a, typ);
+        if (!items)
+            continue;
+        for (auto it = items->rbegin(); it != items->rend(); ++it) {
+            const TSubActivity& s = **it;
+            if (!s.mBezeichnung.startsWith(prefix))
+                continue;
+            if (typ == k4000 && s.mActivity != activityLabel)
+                continue;
+            items->erase(std::next(it).base());
+            break;
+        }
+    }
+    if (TActivityRelations* target = findActivity(activityLabel)) {
+        if (TSubActivityList* items = itemsOf(*target, typ)) {
+            auto s = std::make_unique<TSubActivity>();
+            s->mBezeichnung = text;
+            s->mBezeichnung_ohne_Zeit = withoutTime(text);
+            s->mIndex = index;
+            s->mFirstorderIndex = firstorderindex;
+            s->mTyp = typ;
+            if (typ == k4000)
+                s->mActivity = activityLabel;
+            items->push_back(std::move(s));
+        }
+    }
+    return drawTree(tree, false);
+}
+
+kelpo::TreeModel& TActivityRelations::deleteChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activnode,
+                                                  const QString& Typ, int geloeschteNr, int lfdnrfirstorder,
+                                                  bool Onlytree)
+{
+    // Without the item's node nothing is unlinked, so nothing is renumbered.
+    if (!isNodeOf(tree, activnode))
+        return drawTree(tree, Onlytree);
+    const QString label = activnode->firstLine();
+    for (auto& a : ActivityRelation_Liste) {
+        for (TSubActivityList* items : {&a->mSamplePoints, &a->mRMMObject, &a->mMaterial, &a->mWorker}) {
+            for (auto it = items->begin(); it != items->end(); ++it) {
+                if ((*it)->mBezeichnung == label) {
+                    items->erase(it);
+                    break;
+                }
+            }
+        }
+    }
+    if (!Onlytree) {
+        // Items are numbered within their first-order item (sample, location,
+        // worker); groups of used materials across the series.
+        const bool perFirstOrder = Typ == k3100 || Typ == k4000 || Typ == k5800;
+        for (auto& a : ActivityRelation_Liste) {
+            TSubActivityList* items = itemsOf(*a, Typ);
+            if (!items)
+                continue;
+            for (auto& s : *items) {
+                if (s->mIndex <= geloeschteNr)
+                    continue;
+                if (perFirstOrder && s->mFirstorderIndex != lfdnrfirstorder)
+                    continue;
+                --s->mIndex;
+                const QString rest = fromBracket(s->mBezeichnung);
+                if (perFirstOrder && lfdnrfirstorder > 0)
+                    s->mBezeichnung = QStringLiteral("[%1.%2").arg(lfdnrfirstorder).arg(s->mIndex) + rest;
+                else
+                    s->mBezeichnung = QStringLiteral("[%1").arg(s->mIndex) + rest;
+            }
+        }
+    }
+    return drawTree(tree, Onlytree);
+}
+
+kelpo::TreeModel& TActivityRelations::deleteChilds(kelpo::TreeModel& tree, const QString& typ, int lfdnrfirstorder)
+{
+    if (lfdnrfirstorder != 0 && (typ == k5800 || typ == k3100 || typ == k4000)) {
+        for (auto& a : ActivityRelation_Liste) {
+            TSubActivityList* items = itemsOf(*a, typ);
+            std::erase_if(*items, [&](const auto& s) { return s->mFirstorderIndex == lfdnrfirstorder; });
+        }
+    }
+    return drawTree(tree, false);
+}
+
+void TActivityRelations::loescheallechildVerbindungen(int mid, int aid)
+{
+    using namespace kelpo::rowvalues;
+    fb::Statement& st = NDM->IBSQL2;
+    propagating(st, [&] {
+        // The measures linked to this activity and to no other go with it;
+        // a measure shared with another activity keeps itself and that link.
+        TNDM::begin(st, QStringLiteral(
+                            "SELECT DISTINCT L.ST_5403_LID, L.ST_5404_LCID FROM ST_5400 L "
+                            "WHERE L.ST_5401__MID = :MID AND L.ST_5405_AID = :AID AND NOT EXISTS ("
+                            "SELECT 1 FROM ST_5400 O WHERE O.ST_5401__MID = L.ST_5401__MID "
+                            "AND O.ST_5403_LID = L.ST_5403_LID AND O.ST_5404_LCID = L.ST_5404_LCID "
+                            "AND O.ST_5405_AID <> L.ST_5405_AID)"));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("AID"), aid);
+        st.execute();
+        std::vector<std::pair<int, int>> measures;
+        while (st.fetch())
+            measures.emplace_back(st.value(0).toInt(), st.value(1).toInt());
+        st.close();
+
+        for (const char* sql : {"DELETE FROM ST_4100 WHERE ST_4101_MID = :MID AND ST_4103_LID = :LID AND ST_4104_LCID = :LCID",
+                                "DELETE FROM ST_4000 WHERE ST_4001_MID = :MID AND ST_4003_LID = :LID AND ST_4004_LCID = :LCID"}) {
+            st.setSql(QLatin1String(sql));
+            for (const auto& [lid, lcid] : measures) {
+                st.setParam(QStringLiteral("MID"), mid);
+                st.setParam(QStringLiteral("LID"), lid);
+                st.setParam(QStringLiteral("LCID"), lcid);
+                st.execute();
+            }
+        }
+        // Exactly this activity: an id of 0 must not widen a delete to the series.
+        for (const char* sql : {"DELETE FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3105_AID = :AID",
+                                "DELETE FROM ST_5400 WHERE ST_5401__MID = :MID AND ST_5405_AID = :AID",
+                                "DELETE FROM ST_5800 WHERE ST_5801_MID = :MID AND ST_5805_AID = :AID",
+                                "DELETE FROM ST_5300 WHERE ST_5301_MID = :MID AND ST_5305_AID = :AID"}) {
+            st.setSql(QLatin1String(sql));
+            st.setParam(QStringLiteral("MID"), mid);
+            st.setParam(QStringLiteral("AID"), aid);
+            st.execute();
+        }
+        TNDM::finish(st);
+    });
+}
+
+// ---- TActivityRelationTime ----
+
+TActivityRelationTimeList& TActivityRelationTime::delete_(TActivityRelationTimeList& liste, const QString& item)
+{
+    for (auto it = liste.begin(); it != liste.end(); ++it) {
+        if ((*it)->mBezeichnung.startsWith(item, Qt::CaseInsensitive)) {
+            liste.erase(it);
+            break;
+        }
+    }
+    return liste;
+}
+
+// ---- layout ----
+
+void kelpo::layoutActivityTree(TreeView& tree)
+{
+    kelpo::TreeNodeFormat f;
+    f.autoSize = false;
+    f.width = 253;
+    f.height = 15;
+    f.gradient = kelpo::TreeNodeFormat::Gradient::Radial;
+    f.gradientStart = QColor(0x29, 0xA5, 0xA2);
+    f.gradientEnd = Qt::white;
+    f.border = false;
+    f.fontBold = true;
+    f.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    f.textMargin = 4;
+    f.shadowSize = 1;
+    f.shadowColor = QColor(0xCC, 0xCC, 0xCC);
+    TreeNode* root = tree.root();
+    root->setFormat(f);
+    root->setText(QStringLiteral("Activity Relations"));
+    root->setExpanded(true);
+    tree.model()->setBackgroundColor(QColor(0xF1, 0xF8, 0xFE));
+    tree.setGridStep(20);
+}

@@ -1,0 +1,454 @@
+#include "core/ActivityRelations.h"
+#include "core/TreeModel.h"
+#include "core/TreeView.h"
+#include "core/Uebersetzer.h"
+#include "core/UsedMaterialData.h"
+#include "platform/FbError.h"
+
+#include "tests/core/SeriesDbHelpers.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+using kelpo::TreeModel;
+using kelpo::TreeNode;
+using namespace seriesdb;
+
+namespace {
+
+// The first lines of the tree's nodes, children indented by two blanks per level.
+QStringList picture(const TreeModel& tree)
+{
+    QStringList out;
+    for (int i = 1; i < tree.count(); ++i) {
+        const TreeNode* n = tree.node(i);
+        out << QString(2 * (n->level() - 1), QLatin1Char(' ')) + n->firstLine();
+    }
+    return out;
+}
+
+QStringList labels(const TSubActivityList& items)
+{
+    QStringList out;
+    for (const auto& s : items)
+        out << s->mBezeichnung;
+    return out;
+}
+
+class ActivityTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        liste_uebersetzungen_80000 = TResultarray(60);
+        liste_uebersetzungen_80000[30].text = "Used materials";
+        liste_uebersetzungen_80000[41].text = "Exposure times";
+        liste_uebersetzungen_80000[42].text = "Risk management";
+        liste_uebersetzungen_80000[48].text = "Activity Relations";
+        liste_uebersetzungen_80000[54].text = "Sample points";
+        builder.initActivityTree(tree);
+    }
+    void TearDown() override { ActivityRelation_Liste.clear(); }
+
+    TreeNode* activityNode(const QString& label) { return tree.findByText(label); }
+    // Adds three activities and links items to them:
+    //   [1] Mixing   : sample point [1.1], measure [1.1], used materials [1]
+    //   [2] Filling  : sample points [1.2], [2.1], worker period [1.1]
+    //   [3] Cleaning : sample point [3.1]
+    void threeActivities()
+    {
+        builder.addActivity(tree, "[1] Mixing (01.02 08:00-01.02 09:00)", 1);
+        builder.addActivity(tree, "[2] Filling (01.02 09:00-01.02 10:00)", 2);
+        builder.addActivity(tree, "[3] Cleaning (01.02 10:00-01.02 11:00)", 3);
+        link("[1]", "[1.1] Sample points (01.02 08:00-01.02 08:30)", 1, 1, "3100");
+        link("[1]", "[1.1] Risk management (01.02 08:00-01.02 09:00)", 1, 1, "4000");
+        link("[1]", "[1] Used materials (2)", 1, -1, "5300");
+        link("[2]", "[1.2] Sample points (01.02 09:00-01.02 09:30)", 2, 1, "3100");
+        link("[2]", "[2.1] Sample points (01.02 09:30-01.02 10:00)", 1, 2, "3100");
+        link("[2]", "[1.1] Exposure times (01.02 09:00-01.02 10:00)", 1, 1, "5800");
+        link("[3]", "[3.1] Sample points (01.02 10:00-01.02 11:00)", 1, 3, "3100");
+    }
+    void link(const QString& activityPrefix, const QString& text, int index, int firstOrder, const QString& typ)
+    {
+        const TreeNode* node = tree.findFirst([&](const TreeNode& n) {
+            return n.level() == 1 && n.firstLine().startsWith(activityPrefix + " ");
+        });
+        ASSERT_NE(node, nullptr) << activityPrefix.toStdString();
+        builder.addActivityChild(tree, node, text, index, firstOrder, typ);
+    }
+
+    TreeModel tree;
+    TActivityRelations builder;
+};
+
+} // namespace
+
+TEST_F(ActivityTreeTest, ActivitiesAreDrawnByIndexAndALabelIsAddedOnce)
+{
+    EXPECT_EQ(tree.root()->tag(), 80048);
+    EXPECT_EQ(tree.root()->firstLine(), "Activity Relations");
+
+    builder.addActivity(tree, "[3] C (x)", 3);
+    builder.addActivity(tree, "[1] A (x)", 1);
+    builder.addActivity(tree, "[2] B (x)", 2);
+    EXPECT_EQ(picture(tree), QStringList({"[1] A (x)", "[2] B (x)", "[3] C (x)"}));
+    // The node of the activity just added is the selection.
+    EXPECT_EQ(tree.selected(), std::vector<TreeNode*>({activityNode("[2] B (x)")}));
+    EXPECT_EQ(ActivityRelation_Liste[1]->mBezeichnung_ohne_Zeit, "[2] B ");
+
+    builder.addActivity(tree, "[1] A (x)", 7);
+    EXPECT_EQ(ActivityRelation_Liste.size(), 3u);
+    EXPECT_EQ(picture(tree), QStringList({"[1] A (x)", "[2] B (x)", "[3] C (x)"}));
+
+    // Every node looks like the root.
+    EXPECT_EQ(tree.node(3)->format(), tree.root()->format());
+    EXPECT_EQ(builder.mActivity_index, 4);
+}
+
+TEST_F(ActivityTreeTest, ItemsAreDrawnUnderTheirActivityKindByKind)
+{
+    threeActivities();
+    EXPECT_EQ(picture(tree), QStringList({
+                                 "[1] Mixing (01.02 08:00-01.02 09:00)",
+                                 "  [1.1] Risk management (01.02 08:00-01.02 09:00)",
+                                 "  [1] Used materials (2)",
+                                 "  [1.1] Sample points (01.02 08:00-01.02 08:30)",
+                                 "[2] Filling (01.02 09:00-01.02 10:00)",
+                                 "  [1.1] Exposure times (01.02 09:00-01.02 10:00)",
+                                 "  [2.1] Sample points (01.02 09:30-01.02 10:00)",
+                                 "  [1.2] Sample points (01.02 09:00-01.02 09:30)",
+                                 "[3] Cleaning (01.02 10:00-01.02 11:00)",
+                                 "  [3.1] Sample points (01.02 10:00-01.02 11:00)",
+                             }));
+    const TSubActivity& measure = *ActivityRelation_Liste[0]->mRMMObject.front();
+    EXPECT_EQ(measure.mActivity, "[1] Mixing (01.02 08:00-01.02 09:00)");
+    EXPECT_EQ(measure.mBezeichnung_ohne_Zeit, "[1.1] Risk management ");
+    EXPECT_EQ(ActivityRelation_Liste[0]->mSamplePoints.front()->mActivity, QString());
+
+    // A kind the relations do not keep draws nothing.
+    link("[3]", "[4] Samples (01.02 10:00-01.02 11:00)", 4, -1, "3000");
+    EXPECT_EQ(tree.count(), 11);
+}
+
+TEST_F(ActivityTreeTest, RelinkingASamplePointMovesItWhileAMeasureMayServeSeveralActivities)
+{
+    threeActivities();
+    // Same first seven characters: the point leaves activity 2.
+    link("[3]", "[1.2] Sample points (01.02 10:00-01.02 10:30)", 2, 1, "3100");
+    EXPECT_EQ(labels(ActivityRelation_Liste[1]->mSamplePoints), QStringList({"[2.1] Sample points (01.02 09:30-01.02 10:00)"}));
+    EXPECT_EQ(labels(ActivityRelation_Liste[2]->mSamplePoints),
+              QStringList({"[3.1] Sample points (01.02 10:00-01.02 11:00)", "[1.2] Sample points (01.02 10:00-01.02 10:30)"}));
+    EXPECT_EQ(tree.findAll([](const TreeNode& n) { return n.firstLine().startsWith("[1.2] "); }).size(), 1u);
+
+    // The measure of activity 1 is linked to activity 3 as well.
+    link("[3]", "[1.1] Risk management (01.02 10:00-01.02 11:00)", 1, 1, "4000");
+    EXPECT_EQ(ActivityRelation_Liste[0]->mRMMObject.size(), 1u);
+    EXPECT_EQ(ActivityRelation_Liste[2]->mRMMObject.size(), 1u);
+    // Linked again under activity 3: replaced there, kept under activity 1.
+    link("[3]", "[1.1] Risk management (01.02 10:15-01.02 11:00)", 1, 1, "4000");
+    EXPECT_EQ(labels(ActivityRelation_Liste[2]->mRMMObject),
+              QStringList({"[1.1] Risk management (01.02 10:15-01.02 11:00)"}));
+    EXPECT_EQ(ActivityRelation_Liste[0]->mRMMObject.size(), 1u);
+
+    // No activity node to link to: nothing moves.
+    builder.addActivityChild(tree, nullptr, "[2.1] Sample points (x)", 1, 2, "3100");
+    EXPECT_EQ(ActivityRelation_Liste[1]->mSamplePoints.size(), 1u);
+}
+
+TEST_F(ActivityTreeTest, DeletingTheSecondOfThreeActivitiesRenumbers)
+{
+    threeActivities();
+    builder.deleteActivity(tree, "[2] Filling (01.02 09:00-01.02 10:00)");
+    EXPECT_EQ(picture(tree), QStringList({
+                                 "[1] Mixing (01.02 08:00-01.02 09:00)",
+                                 "  [1.1] Risk management (01.02 08:00-01.02 09:00)",
+                                 "  [1] Used materials (2)",
+                                 "  [1.1] Sample points (01.02 08:00-01.02 08:30)",
+                                 "[2] Cleaning (01.02 10:00-01.02 11:00)",
+                                 "  [2.1] Sample points (01.02 10:00-01.02 11:00)",
+                             }));
+    ASSERT_EQ(ActivityRelation_Liste.size(), 2u);
+    EXPECT_EQ(ActivityRelation_Liste[1]->mIndex, 2);
+    // The stored labels stay as they were.
+    EXPECT_EQ(ActivityRelation_Liste[1]->mActivity, "[3] Cleaning (01.02 10:00-01.02 11:00)");
+    EXPECT_EQ(labels(ActivityRelation_Liste[1]->mSamplePoints), QStringList({"[3.1] Sample points (01.02 10:00-01.02 11:00)"}));
+
+    // A label without "]" takes the number in front of all of it.
+    builder.addActivity(tree, "plain", 5);
+    builder.deleteActivity(tree, "[1] Mixing (01.02 08:00-01.02 09:00)");
+    EXPECT_EQ(tree.root()->child(1)->firstLine(), "[2plain");
+}
+
+TEST_F(ActivityTreeTest, UnlinkingRenumbersTheLaterItemsOfThatKindOnly)
+{
+    threeActivities();
+    link("[3]", "[2] Used materials (1)", 2, -1, "5300");
+    link("[2]", "[3] Used materials (4)", 3, -1, "5300");
+    link("[3]", "[2.2] Exposure times (01.02 10:00-01.02 11:00)", 2, 2, "5800");
+    link("[3]", "[1.2] Exposure times (01.02 10:00-01.02 10:30)", 2, 1, "5800");
+
+    // Group 2 of the used materials goes; group 3, under another activity, becomes 2.
+    builder.deleteChild(tree, tree.findByText("[2] Used materials (1)"), "5300", 2, 0, false);
+    EXPECT_EQ(labels(ActivityRelation_Liste[1]->mMaterial), QStringList({"[2] Used materials (4)"}));
+    EXPECT_EQ(ActivityRelation_Liste[1]->mMaterial.front()->mIndex, 2);
+    EXPECT_TRUE(ActivityRelation_Liste[2]->mMaterial.empty());
+    EXPECT_NE(tree.findByText("[2] Used materials (4)"), nullptr);
+
+    // Period 1 of worker 1 goes: worker 1's period 2 becomes 1.1, worker 2's stays.
+    builder.deleteChild(tree, tree.findByText("[1.1] Exposure times (01.02 09:00-01.02 10:00)"), "5800", 1, 1, false);
+    EXPECT_TRUE(ActivityRelation_Liste[1]->mWorker.empty());
+    EXPECT_EQ(labels(ActivityRelation_Liste[2]->mWorker),
+              QStringList({"[1.1] Exposure times (01.02 10:00-01.02 10:30)",
+                           "[2.2] Exposure times (01.02 10:00-01.02 11:00)"}));
+
+    // Without the item's node nothing goes and nothing is renumbered.
+    builder.deleteChild(tree, nullptr, "5300", 0, 0, false);
+    EXPECT_EQ(labels(ActivityRelation_Liste[0]->mMaterial), QStringList({"[1] Used materials (2)"}));
+
+    // Only in the tree: nothing renumbered.
+    builder.deleteChild(tree, tree.findByText("[1.1] Sample points (01.02 08:00-01.02 08:30)"), "3100", 1, 1, true);
+    EXPECT_TRUE(ActivityRelation_Liste[0]->mSamplePoints.empty());
+    EXPECT_EQ(labels(ActivityRelation_Liste[1]->mSamplePoints),
+              QStringList({"[2.1] Sample points (01.02 09:30-01.02 10:00)", "[1.2] Sample points (01.02 09:00-01.02 09:30)"}));
+}
+
+TEST_F(ActivityTreeTest, TheLinksOfAWholeSampleGoTogether)
+{
+    threeActivities();
+    builder.deleteChilds(tree, "3100", 1);
+    EXPECT_TRUE(ActivityRelation_Liste[0]->mSamplePoints.empty());
+    EXPECT_EQ(labels(ActivityRelation_Liste[1]->mSamplePoints), QStringList({"[2.1] Sample points (01.02 09:30-01.02 10:00)"}));
+    EXPECT_EQ(ActivityRelation_Liste[0]->mRMMObject.size(), 1u);   // the measure of location 1 is another kind
+    builder.deleteChilds(tree, "3100", 0);
+    builder.deleteChilds(tree, "5300", -1);
+    EXPECT_EQ(ActivityRelation_Liste[0]->mMaterial.size(), 1u);
+    EXPECT_EQ(ActivityRelation_Liste[2]->mSamplePoints.size(), 1u);
+}
+
+TEST_F(ActivityTreeTest, ChangingAnActivityRelabelsItByItsNumber)
+{
+    threeActivities();
+    tree.select(tree.node(1));
+    builder.changeActivity(tree, "[2] Filling (01.02 09:00-01.02 10:30)", 2);
+    EXPECT_EQ(tree.root()->child(1)->firstLine(), "[2] Filling (01.02 09:00-01.02 10:30)");
+    EXPECT_EQ(ActivityRelation_Liste[1]->mBezeichnung_ohne_Zeit, "[2] Filling ");
+    EXPECT_TRUE(tree.selected().empty());
+    EXPECT_THROW(builder.changeActivity(tree, "x", 4), std::out_of_range);
+    EXPECT_THROW(builder.changeActivity(tree, "x", 0), std::out_of_range);
+
+    builder.loesche_ActivityRelation_Liste();
+    EXPECT_TRUE(ActivityRelation_Liste.empty());
+    EXPECT_EQ(builder.mActivity_index, 1);
+}
+
+TEST_F(ActivityTreeTest, TheRootTextMustBeLoaded)
+{
+    liste_uebersetzungen_80000 = TResultarray(40);
+    TreeModel other;
+    EXPECT_THROW(builder.initActivityTree(other), std::out_of_range);
+}
+
+TEST(ActivityRelationTime, DeleteRemovesTheFirstLabelBeginningWithTheTextInAnyCase)
+{
+    TActivityRelationTimeList liste;
+    for (const char* label : {"[1.1] Sample", "[1.2] sample a", "[1.2] SAMPLE b"}) {
+        liste.push_back(std::make_unique<TActivityRelationTime>());
+        liste.back()->mBezeichnung = label;
+    }
+    TActivityRelationTime::delete_(liste, "[1.2] SAMPLE");
+    ASSERT_EQ(liste.size(), 2u);
+    EXPECT_EQ(liste[1]->mBezeichnung, "[1.2] SAMPLE b");
+    TActivityRelationTime::delete_(liste, "[9.9]");
+    EXPECT_EQ(liste.size(), 2u);
+}
+
+// ---- what goes with a deleted activity ----
+
+namespace {
+
+// Series 10: activity 1 and 2, and series 11 with the same ids.
+//   measure 1/1 linked to activity 1 only, with a local control;
+//   measure 1/2 linked to activities 1 and 2.
+void linkedRecords(int mid)
+{
+    for (int aid : {1, 2}) {
+        exec("INSERT INTO ST_3100 (ST_3101_MID, ST_3103_SID, ST_3104_AID_LINK_RID, ST_3105_AID) VALUES (?, 1, ?, ?)",
+             {mid, aid, aid});
+        exec("INSERT INTO ST_5800 (ST_5801_MID, ST_5805_AID, ST_5808_WID, ST_5809_RID) VALUES (?, ?, 1, ?)",
+             {mid, aid, aid});
+        exec("INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO) VALUES (?, ?, 3000000005)", {mid, aid});
+    }
+    for (int lcid : {1, 2}) {
+        exec("INSERT INTO ST_4000 (ST_4001_MID, ST_4003_LID, ST_4004_LCID) VALUES (?, 1, ?)", {mid, lcid});
+        exec("INSERT INTO ST_4100 (ST_4101_MID, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO) VALUES (?, 1, ?, 1)",
+             {mid, lcid});
+        exec("INSERT INTO ST_5400 (ST_5401__MID, ST_5403_LID, ST_5404_LCID, ST_5405_AID) VALUES (?, 1, ?, 1)",
+             {mid, lcid});
+    }
+    exec("INSERT INTO ST_5400 (ST_5401__MID, ST_5403_LID, ST_5404_LCID, ST_5405_AID) VALUES (?, 1, 2, 2)", {mid});
+}
+
+// What series mid holds, table by table.
+QStringList holdings(int mid)
+{
+    QStringList out;
+    const std::pair<const char*, const char*> queries[] = {
+        {"points", "SELECT LIST(ST_3105_AID, ',') FROM (SELECT ST_3105_AID FROM ST_3100 WHERE ST_3101_MID = ? ORDER BY 1)"},
+        {"periods", "SELECT LIST(ST_5805_AID, ',') FROM (SELECT ST_5805_AID FROM ST_5800 WHERE ST_5801_MID = ? ORDER BY 1)"},
+        {"used", "SELECT LIST(ST_5305_AID, ',') FROM (SELECT ST_5305_AID FROM ST_5300 WHERE ST_5301_MID = ? ORDER BY 1)"},
+        {"measures", "SELECT LIST(ST_4004_LCID, ',') FROM (SELECT ST_4004_LCID FROM ST_4000 WHERE ST_4001_MID = ? ORDER BY 1)"},
+        {"controls", "SELECT LIST(ST_4104_LCID, ',') FROM (SELECT ST_4104_LCID FROM ST_4100 WHERE ST_4101_MID = ? ORDER BY 1)"},
+        {"links", "SELECT LIST(L, ',') FROM (SELECT ST_5404_LCID || '>' || ST_5405_AID AS L FROM ST_5400 "
+                  "WHERE ST_5401__MID = ? ORDER BY 1)"},
+    };
+    for (const auto& [name, sql] : queries)
+        out << QStringLiteral("%1 %2").arg(QLatin1String(name), scalar(QLatin1String(sql), {mid}).toString());
+    return out;
+}
+
+using LinkedRecordsTest = SeriesDbTest;
+
+} // namespace
+
+TEST_F(LinkedRecordsTest, AnActivityTakesItsLinksAndItsOwnMeasuresWithIt)
+{
+    linkedRecords(10);
+    linkedRecords(11);
+    const QStringList before = holdings(10);
+
+    TActivityRelations::loescheallechildVerbindungen(10, 1);
+    EXPECT_EQ(holdings(10), QStringList({"points 2", "periods 2", "used 2", "measures 2", "controls 2", "links 2>2"}));
+    EXPECT_EQ(holdings(11), before);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(LinkedRecordsTest, AFailureKeepsEverythingLinked)
+{
+    linkedRecords(10);
+    const QStringList before = holdings(10);
+    refuseDeletesFrom("ST_5300");   // the last step
+    EXPECT_THROW(TActivityRelations::loescheallechildVerbindungen(10, 1), fb::Error);
+    EXPECT_EQ(holdings(10), before);
+}
+
+// ---- picture of a demo series ----
+
+namespace {
+
+QString hhmm(const QVariant& v)
+{
+    return v.toDateTime().toString(QStringLiteral("dd.MM hh:mm"));
+}
+
+} // namespace
+
+TEST_F(LinkedRecordsTest, PictureOfTheActivityTreeOfADemoSeries)
+{
+    liste_uebersetzungen_80000 = TResultarray(60);
+    liste_uebersetzungen_80000[30].text = "Used materials";
+    liste_uebersetzungen_80000[41].text = "Exposure times";
+    liste_uebersetzungen_80000[42].text = "Risk management";
+    liste_uebersetzungen_80000[48].text = "Activity Relations";
+    liste_uebersetzungen_80000[54].text = "Sample points";
+
+    // A small series: three activities, two samples with points in them, a
+    // measure at location 1 for two activities, a worker and used materials.
+    const char* activities[][4] = {{"1", "Weighing the powder", "08:00", "09:00"},
+                                   {"2", "Mixing into the resin", "09:00", "10:30"},
+                                   {"3", "Cleaning the mixer", "10:30", "11:15"}};
+    for (const auto& a : activities)
+        exec("INSERT INTO ST_5000 (ST_5001_MID, ST_5005_AID, ST_5040_AC_TEXT, ST_5025_AC_TIME_START, ST_5026_AC_TIME_STOP) "
+             "VALUES (10, ?, ?, ?, ?)",
+             {QString(a[0]).toInt(), a[1], at(2025, 3, 4, QString(a[2]).left(2).toInt(), QString(a[2]).mid(3).toInt()),
+              at(2025, 3, 4, QString(a[3]).left(2).toInt(), QString(a[3]).mid(3).toInt())});
+    const int points[][5] = {{1, 1, 1, 8, 0}, {1, 2, 2, 9, 0}, {1, 3, 2, 9, 45}, {2, 4, 3, 10, 30}};
+    for (const auto& p : points)
+        exec("INSERT INTO ST_3100 (ST_3101_MID, ST_3103_SID, ST_3104_AID_LINK_RID, ST_3105_AID, ST_3114_SAMP_START, "
+             "ST_3115_SAMP_STOP) VALUES (10, ?, ?, ?, ?, ?)",
+             {p[0], p[1], p[2], at(2025, 3, 4, p[3], p[4]), at(2025, 3, 4, p[3], p[4] + 14)});
+    for (int aid : {1, 2})
+        exec("INSERT INTO ST_5400 (ST_5401__MID, ST_5403_LID, ST_5404_LCID, ST_5405_AID, ST_5425_AC_TIME_START, "
+             "ST_5426_AC_TIME_STOP) VALUES (10, 1, 1, ?, ?, ?)",
+             {aid, at(2025, 3, 4, 7 + aid, 0), at(2025, 3, 4, 8 + aid, 0)});
+    exec("INSERT INTO ST_5800 (ST_5801_MID, ST_5805_AID, ST_5808_WID, ST_5809_RID, ST_5820_WORK_BEGIN, ST_5821_WORK_END) "
+         "VALUES (10, 2, 1, 1, ?, ?)",
+         {at(2025, 3, 4, 9, 0), at(2025, 3, 4, 10, 30)});
+    for (qint64 pro : {Q_INT64_C(1234000018), Q_INT64_C(1234000019)})
+        exec("INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO) VALUES (10, 2, ?)", {pro});
+
+    kelpo::TreeView view;
+    kelpo::layoutActivityTree(view);
+    TActivityRelations builder;
+    builder.initActivityTree(*view.model());
+    TreeModel& tree = *view.model();
+
+    // As the entry window rebuilds the tree when it opens the series.
+    QMap<int, QString> activityLabel;
+    for (const QVariant& aid : column("SELECT ST_5005_AID FROM ST_5000 WHERE ST_5001_MID = 10 ORDER BY 1")) {
+        const QVariantList row = {scalar("SELECT ST_5040_AC_TEXT FROM ST_5000 WHERE ST_5005_AID = ?", {aid}),
+                                  scalar("SELECT ST_5025_AC_TIME_START FROM ST_5000 WHERE ST_5005_AID = ?", {aid}),
+                                  scalar("SELECT ST_5026_AC_TIME_STOP FROM ST_5000 WHERE ST_5005_AID = ?", {aid})};
+        const QString label = QStringLiteral("[%1] %2 (%3-%4)").arg(aid.toInt()).arg(row[0].toString(), hhmm(row[1]), hhmm(row[2]));
+        activityLabel[aid.toInt()] = label;
+        builder.addActivity(tree, label, aid.toInt());
+    }
+    auto under = [&](int aid) { return tree.findByText(activityLabel[aid]); };
+    for (const QVariant& rid : column("SELECT ST_3104_AID_LINK_RID FROM ST_3100 WHERE ST_3101_MID = 10 ORDER BY 1")) {
+        const int sid = scalar("SELECT ST_3103_SID FROM ST_3100 WHERE ST_3104_AID_LINK_RID = ?", {rid}).toInt();
+        const int aid = scalar("SELECT ST_3105_AID FROM ST_3100 WHERE ST_3104_AID_LINK_RID = ?", {rid}).toInt();
+        const int k = count("SELECT COUNT(*) FROM ST_3100 WHERE ST_3103_SID = ? AND ST_3104_AID_LINK_RID <= ?", {sid, rid});
+        const QString text = QStringLiteral("[%1.%2] %3 (%4-%5)")
+                                 .arg(sid)
+                                 .arg(k)
+                                 .arg(liste_uebersetzungen_80000[54].text,
+                                      hhmm(scalar("SELECT ST_3114_SAMP_START FROM ST_3100 WHERE ST_3104_AID_LINK_RID = ?", {rid})),
+                                      hhmm(scalar("SELECT ST_3115_SAMP_STOP FROM ST_3100 WHERE ST_3104_AID_LINK_RID = ?", {rid})));
+        builder.addActivityChild(tree, under(aid), text, k, sid, "3100");
+    }
+    for (int aid : {1, 2})
+        builder.addActivityChild(tree, under(aid),
+                                 QStringLiteral("[1.1] %1 (%2-%3)")
+                                     .arg(liste_uebersetzungen_80000[42].text, hhmm(at(2025, 3, 4, 7 + aid)), hhmm(at(2025, 3, 4, 8 + aid))),
+                                 1, 1, "4000");
+    builder.addActivityChild(tree, under(2),
+                             QStringLiteral("[1.1] %1 (04.03 09:00-04.03 10:30)").arg(liste_uebersetzungen_80000[41].text), 1,
+                             1, "5800");
+    auto groups = TUsedMaterialData::load_usedMaterial(10);
+    ASSERT_TRUE(groups);
+    for (const auto& g : *groups)
+        builder.addActivityChild(tree, under(g->front()->mST_5305_AID),
+                                 QStringLiteral("[%1] %2 (%3)").arg(g->front()->mLfdnrGroup).arg(liste_uebersetzungen_80000[30].text).arg(g->size()),
+                                 g->front()->mLfdnrGroup, -1, "5300");
+
+    EXPECT_EQ(picture(tree), QStringList({
+                                 "[1] Weighing the powder (04.03 08:00-04.03 09:00)",
+                                 "  [1.1] Risk management (04.03 08:00-04.03 09:00)",
+                                 "  [1.1] Sample points (04.03 08:00-04.03 08:14)",
+                                 "[2] Mixing into the resin (04.03 09:00-04.03 10:30)",
+                                 "  [1.1] Risk management (04.03 09:00-04.03 10:00)",
+                                 "  [1.1] Exposure times (04.03 09:00-04.03 10:30)",
+                                 "  [1] Used materials (2)",
+                                 "  [1.2] Sample points (04.03 09:00-04.03 09:14)",
+                                 "  [1.3] Sample points (04.03 09:45-04.03 09:59)",
+                                 "[3] Cleaning the mixer (04.03 10:30-04.03 11:15)",
+                                 "  [2.1] Sample points (04.03 10:30-04.03 10:44)",
+                             }));
+
+    tree.select(under(2));
+    view.resize(view.contentSize() + QSize(2 * view.frameWidth(), 2 * view.frameWidth()));
+    view.show();
+    const QImage image = view.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    // The pale background around the boxes, the teal in a box's middle.
+    EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() - 3).rgb() & 0xFFFFFF, 0xF1F8FEu);
+    const QRect root = view.nodeRect(tree.root());
+    const QColor beside = image.pixelColor(root.center() + QPoint(view.frameWidth(), view.frameWidth()) + QPoint(70, 0));
+    EXPECT_GT(beside.green(), beside.red());
+
+    QString folder = qEnvironmentVariable("KELPO_TEST_ARTIFACTS");
+    QTemporaryDir fallback;
+    if (folder.isEmpty())
+        folder = fallback.path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(image.save(folder + QStringLiteral("/activity_tree.png")));
+}

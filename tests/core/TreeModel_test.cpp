@@ -1,0 +1,215 @@
+#include "core/TreeModel.h"
+#include "core/TreeView.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+using kelpo::TreeModel;
+using kelpo::TreeNode;
+using kelpo::TreeView;
+
+namespace {
+
+QStringList firstLines(const TreeModel& m)
+{
+    QStringList out;
+    for (int i = 0; i < m.count(); ++i)
+        out << m.node(i)->firstLine();
+    return out;
+}
+
+// root
+//   a
+//     a1
+//     a2
+//   b
+//     b1
+struct SmallTree {
+    TreeModel m{QStringLiteral("root")};
+    TreeNode* a = m.addChild(m.root(), "a");
+    TreeNode* b = m.addChild(m.root(), "b");
+    TreeNode* a1 = m.addChild(a, "a1");
+    TreeNode* b1 = m.addChild(b, "b1");
+    TreeNode* a2 = m.addChild(a, "a2");
+};
+
+} // namespace
+
+TEST(TreeModel, NodesFormOneListInCreationOrderWithTheRootFirst)
+{
+    SmallTree t;
+    EXPECT_EQ(firstLines(t.m), QStringList({"root", "a", "b", "a1", "b1", "a2"}));
+    EXPECT_EQ(t.a->children(), std::vector<TreeNode*>({t.a1, t.a2}));
+    EXPECT_EQ(t.a2->parentNode(), t.a);
+    EXPECT_EQ(t.a2->level(), 2);
+    EXPECT_EQ(t.a2->absoluteIndex(), 5);
+    EXPECT_EQ(t.m.root()->level(), 0);
+    EXPECT_EQ(t.m.node(6), nullptr);
+}
+
+TEST(TreeModel, RemovingANodeFreesItsBranchAndKeepsTheOrderOfTheRest)
+{
+    SmallTree t;
+    QPointer<TreeNode> a1 = t.a1, a2 = t.a2;
+    t.m.select(t.a2);
+    QSignalSpy selection(&t.m, &TreeModel::selectionChanged);
+
+    t.m.remove(t.a);
+    EXPECT_EQ(firstLines(t.m), QStringList({"root", "b", "b1"}));
+    EXPECT_TRUE(a1.isNull());
+    EXPECT_TRUE(a2.isNull());
+    EXPECT_TRUE(t.m.selected().empty());
+    EXPECT_EQ(selection.count(), 1);
+    EXPECT_EQ(t.m.root()->children(), std::vector<TreeNode*>({t.b}));
+
+    // The root stays: removing it empties the tree below it.
+    t.m.remove(t.m.root());
+    EXPECT_EQ(firstLines(t.m), QStringList({"root"}));
+}
+
+TEST(TreeModel, FindsBySearchingTheListFromTheFront)
+{
+    SmallTree t;
+    TreeNode* again = t.m.addChild(t.b, "a1");
+    t.a2->setTag(80054);
+    t.b1->setLines({"b1", "second line"});
+
+    EXPECT_EQ(t.m.findByText("a1"), t.a1);
+    EXPECT_EQ(t.m.findLast([](const TreeNode& n) { return n.firstLine() == "a1"; }), again);
+    EXPECT_EQ(t.m.findByText("second line"), nullptr);   // the first line only
+    EXPECT_EQ(t.m.findByText("b1"), t.b1);
+    EXPECT_EQ(t.m.findByTag(80054), t.a2);
+    EXPECT_EQ(t.m.findByText("none"), nullptr);
+    EXPECT_EQ(t.m.findAll([](const TreeNode& n) { return n.firstLine().startsWith('a'); }).size(), 4u);
+}
+
+TEST(TreeModel, SelectionReplacesOrAddsAndIsCleared)
+{
+    SmallTree t;
+    t.m.select(t.a1);
+    t.m.select(t.b1);
+    EXPECT_EQ(t.m.selected(), std::vector<TreeNode*>({t.b1}));
+    t.m.select(t.a2, true);
+    t.m.select(t.a1, true);
+    EXPECT_EQ(t.m.selected(), std::vector<TreeNode*>({t.b1, t.a2, t.a1}));
+    EXPECT_EQ(t.m.firstSelected(), t.b1);
+    EXPECT_TRUE(t.a2->isSelected());
+
+    TreeModel other;
+    t.m.select(other.root(), true);   // a node of another tree is no node of this one
+    EXPECT_EQ(t.m.selected().size(), 3u);
+
+    t.m.clearSelection();
+    EXPECT_TRUE(t.m.selected().empty());
+    EXPECT_EQ(t.m.firstSelected(), nullptr);
+}
+
+TEST(TreeModel, FormatIsCopiedWholeFromAnotherNode)
+{
+    SmallTree t;
+    kelpo::TreeNodeFormat f;
+    f.autoSize = false;
+    f.width = 253;
+    f.gradient = kelpo::TreeNodeFormat::Gradient::Radial;
+    f.gradientStart = QColor(0x29, 0xA5, 0xA2);
+    f.fontBold = true;
+    f.shadowSize = 1;
+    t.m.root()->setFormat(f);
+    t.b1->copyFormat(*t.m.root());
+    EXPECT_EQ(t.b1->format(), f);
+    EXPECT_FALSE(t.a1->format() == f);
+}
+
+TEST(TreeModel, NodeTextsAreTranslatedByTag)
+{
+    SmallTree t;
+    t.m.root()->setTag(80048);
+    t.a->setLines({"old", "kept"});
+    t.a->setTag(80031);
+    kelpo::TaggedNodeTree& tagged = t.m;
+    ASSERT_EQ(tagged.taggedNodeCount(), 6);
+    EXPECT_EQ(tagged.taggedNodeTag(0), 80048);
+    EXPECT_EQ(tagged.taggedNodeTag(1), 80031);
+    tagged.setTaggedNodeFirstLine(1, "Activities");
+    EXPECT_EQ(t.a->lines(), QStringList({"Activities", "kept"}));
+}
+
+TEST(TreeModel, AddingUnderANodeOfAnotherTreeIsRefused)
+{
+    TreeModel m, other;
+    EXPECT_THROW(m.addChild(other.root(), "x"), std::invalid_argument);
+    EXPECT_EQ(m.count(), 1);
+}
+
+// ---- drawing ----
+
+TEST(TreeView, ShowsChildrenIndentedBelowTheirParentAndLeavesOutHiddenBranches)
+{
+    TreeView view;
+    TreeModel& m = *view.model();
+    m.root()->setText("root");
+    TreeNode* a = m.addChild(m.root(), "a");
+    TreeNode* a1 = m.addChild(a, "a1");
+    TreeNode* b = m.addChild(m.root(), "b");
+    TreeNode* b1 = m.addChild(b, "b1");
+
+    EXPECT_EQ(view.shownNodes(), std::vector<TreeNode*>({m.root(), a, a1, b, b1}));
+    const QRect r = view.nodeRect(m.root()), ra = view.nodeRect(a), ra1 = view.nodeRect(a1);
+    EXPECT_GT(ra.left(), r.left());
+    EXPECT_GT(ra1.left(), ra.left());
+    EXPECT_GT(ra.top(), r.bottom());
+    EXPECT_GT(ra1.top(), ra.bottom());
+    EXPECT_EQ(view.nodeRect(b).left(), ra.left());
+
+    b->setHidden(true);
+    EXPECT_EQ(view.shownNodes(), std::vector<TreeNode*>({m.root(), a, a1}));
+    EXPECT_TRUE(view.nodeRect(b1).isEmpty());
+    a->setExpanded(false);
+    EXPECT_EQ(view.shownNodes(), std::vector<TreeNode*>({m.root(), a}));
+}
+
+TEST(TreeView, FixedSizeNodesKeepTheirSizeAndRowsSnapToTheGrid)
+{
+    TreeView view;
+    TreeModel& m = *view.model();
+    kelpo::TreeNodeFormat f;
+    f.autoSize = false;
+    f.width = 253;
+    f.height = 15;
+    m.root()->setFormat(f);
+    TreeNode* a = m.addChild(m.root(), "a rather long label that does not fit into the box at all, not even nearly");
+    a->copyFormat(*m.root());
+    view.setGridStep(20);
+    EXPECT_EQ(view.nodeRect(a).size(), QSize(253, 15));
+    EXPECT_EQ(view.nodeRect(a).top() - view.nodeRect(m.root()).top(), 20);
+}
+
+TEST(TreeView, AClickSelectsTheNodeUnderTheMouseOnly)
+{
+    TreeView view;
+    TreeModel& m = *view.model();
+    m.root()->setText("root");
+    TreeNode* a = m.addChild(m.root(), "a");
+    TreeNode* b = m.addChild(m.root(), "b");
+    m.select(a);
+    view.resize(300, 200);
+    view.show();
+    QSignalSpy clicked(&view, &TreeView::nodeClicked);
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.nodeRect(b).center());
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<TreeNode*>(), b);
+    EXPECT_EQ(m.selected(), std::vector<TreeNode*>({b}));
+
+    // Empty space changes nothing.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(295, 195));
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(m.selected(), std::vector<TreeNode*>({b}));
+
+    // A disabled tree takes no clicks.
+    view.setEnabled(false);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.nodeRect(a).center());
+    EXPECT_EQ(clicked.count(), 1);
+}
