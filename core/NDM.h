@@ -1,6 +1,7 @@
 #pragma once
 // The database module: the one connection to the main database and the
 // shared statements, each bound to its own transaction.
+#include "core/IBLookupQuery.h"
 #include "platform/FbStatement.h"
 
 #include <QString>
@@ -35,8 +36,8 @@ public:
     fb::Statement IBSQL_svz{IBTransaction_svz};
     fb::Statement IBQry_analytic{IBTransaction_analytic};
     fb::Statement IBStoredProc1{IBTransactionDB};
-    // Look-ups of the entry window; becomes the lookup query with its dialog.
-    fb::Statement IBLookupQuery1{IBTransaction1};
+    // Look-ups of the entry window (product and device choice).
+    TIBLookupQuery IBLookupQuery1{IBTransaction1};
     TIBTable IBTable_label{QStringLiteral("N_FELDNAMEN"), QStringLiteral("FN_FELD;FN_LANGUAGE"), &IBTransaction_label};
 
     // The convention of every user of a shared statement: commit its

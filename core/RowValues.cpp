@@ -1,5 +1,7 @@
 #include "core/RowValues.h"
 
+#include "core/SeriesRowValues.h"
+
 #include "core/DbErrors.h"
 #include "core/NDM.h"
 #include "core/WMyStr_SQL.h"
@@ -128,20 +130,14 @@ void rollBack(fb::Statement& st) noexcept
 
 bool guarded(fb::Statement& st, const std::function<void()>& body)
 {
-    try {
-        body();
-        return true;
-    } catch (const fb::Error& e) {
-        rollBack(st);
-        kelpo::showDatabaseError(e.message());
-    } catch (const kelpo::ValueError& e) {
-        rollBack(st);
-        kelpo::showDatabaseError(e.message());
-    } catch (...) {
-        rollBack(st);
-        throw;
-    }
-    return false;
+    return kelpo::guardedDb(st.transaction(), [&] {
+        try {
+            body();
+        } catch (...) {
+            st.close();
+            throw;
+        }
+    });
 }
 
 void propagating(fb::Statement& st, const std::function<void()>& body)

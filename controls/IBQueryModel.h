@@ -1,0 +1,31 @@
+#pragma once
+// The rows of a query (core/IBQuery.h) as a table model for the data-aware
+// grid: display text as the fields give it, memo fields as their whole text,
+// picture fields as bytes under BlobRole, captions and display widths from
+// the field descriptions.
+#include "core/IBQuery.h"
+
+#include <QAbstractTableModel>
+
+namespace kelpo {
+
+class TIBQueryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TIBQueryModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    // Shows another dataset, or the same one after it was opened again or
+    // its field settings changed.
+    void setDataSet(TIBQuery* ds);
+    TIBQuery* DataSet() const { return ds_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    TIBQuery* ds_ = nullptr;
+};
+
+} // namespace kelpo

@@ -1,0 +1,767 @@
+#include "core/IBLookupQuery.h"
+
+#include "platform/FbError.h"
+#include "platform/FormatSettings.h"
+#include "platform/Messenger.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <stdexcept>
+#include <vector>
+
+ILookupDialog::~ILookupDialog() = default;
+
+namespace {
+
+TIBLookupQuery::DialogFactory& factoryRef()
+{
+    static TIBLookupQuery::DialogFactory f;
+    return f;
+}
+
+// Hourglass while the object lives (or until released).
+class BusyCursor {
+public:
+    BusyCursor()
+    {
+        if (QGuiApplication::instance()) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            on_ = true;
+        }
+    }
+    ~BusyCursor() { release(); }
+    void release()
+    {
+        if (on_)
+            QGuiApplication::restoreOverrideCursor();
+        on_ = false;
+    }
+
+private:
+    bool on_ = false;
+};
+
+// A word of a statement outside strings, quoted names and comments, with the
+// bracket depth it stands at.
+struct SqlWord {
+    int pos;
+    int len;
+    QString upper;
+    int depth;
+};
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+std::vector<SqlWord> scanWords(const QString& t)
+{
+    std::vector<SqlWord> words;
+    int depth = 0;
+    const int n = int(t.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = t[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (t[j] == c) {
+                    if (j + 1 < n && t[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && t[i + 1] == QLatin1Char('-')) {
+            const int j = int(t.indexOf(QLatin1Char('\n'), i));
+            i = j < 0 ? n : j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && t[i + 1] == QLatin1Char('*')) {
+            const int j = int(t.indexOf(QLatin1String("*/"), i + 2));
+            i = j < 0 ? n : j + 1;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            depth = std::max(0, depth - 1);
+        } else if (isWordChar(c)) {
+            int j = i;
+            while (j < n && isWordChar(t[j]))
+                ++j;
+            words.push_back({i, j - i, t.mid(i, j - i).toUpper(), depth});
+            i = j - 1;
+        }
+    }
+    return words;
+}
+
+// Position of the first top-level keyword at or after from, else -1.
+int findKeyword(const std::vector<SqlWord>& words, const QString& kw, int from = 0)
+{
+    for (const SqlWord& w : words)
+        if (w.depth == 0 && w.pos >= from && w.upper == kw)
+            return w.pos;
+    return -1;
+}
+
+// The clause starts of a statement in their order of appearance.
+struct Clauses {
+    int from = -1;
+    int where = -1;
+    int group = -1;
+    int order = -1;
+};
+
+Clauses findClauses(const std::vector<SqlWord>& words)
+{
+    Clauses c;
+    int cursor = 0;
+    c.from = findKeyword(words, QStringLiteral("FROM"), cursor);
+    if (c.from >= 0)
+        cursor = c.from;
+    c.where = findKeyword(words, QStringLiteral("WHERE"), cursor);
+    if (c.where >= 0)
+        cursor = c.where;
+    c.group = findKeyword(words, QStringLiteral("GROUP"), cursor);
+    if (c.group >= 0)
+        cursor = c.group;
+    c.order = findKeyword(words, QStringLiteral("ORDER"), cursor);
+    return c;
+}
+
+bool onlyBlanksBefore(const QString& t, int pos)
+{
+    for (int i = pos - 1; i >= 0 && t[i] != QLatin1Char('\n'); --i)
+        if (!t[i].isSpace())
+            return false;
+    return true;
+}
+
+int lineOf(const QString& t, int pos)
+{
+    return int(t.left(pos).count(QLatin1Char('\n')));
+}
+
+bool isPlainIdentifier(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    return re.match(s).hasMatch();
+}
+
+QStringList upperLines(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& l : lines)
+        out << TIBLookupQuery::UpperCaseOutsideQuotes(l);
+    return out;
+}
+
+bool isDecimalNumber(const QString& s, QChar sep)
+{
+    const QString pattern = QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$")
+                                .arg(QRegularExpression::escape(QString(sep)));
+    return QRegularExpression(pattern).match(s).hasMatch();
+}
+
+} // namespace
+
+TIBLookupQuery::TIBLookupQuery(fb::Transaction& tr) : TIBQuery(tr) {}
+
+TIBLookupQuery::~TIBLookupQuery() = default;
+
+void TIBLookupQuery::setDialogFactory(DialogFactory factory)
+{
+    factoryRef() = std::move(factory);
+}
+
+bool TIBLookupQuery::hasDialogFactory()
+{
+    return bool(factoryRef());
+}
+
+void TIBLookupQuery::setNichtSuchenIn(const QStringList& names)
+{
+    nichtSuchenIn_.clear();
+    for (const QString& s : names)
+        nichtSuchenIn_ << s.toUpper();
+}
+
+void TIBLookupQuery::setOrgTextFelder(const QStringList& exprs)
+{
+    orgTextFelder_.clear();
+    for (const QString& s : exprs)
+        orgTextFelder_ << s.toUpper();
+}
+
+// ---------------------------------------------------------------------------
+// execute
+// ---------------------------------------------------------------------------
+
+bool TIBLookupQuery::execute(quintptr appHandle)
+{
+    IsBereich = false;
+    feldname_ = FirstOrderByField(SQLText().toUpper());
+    if (feldname_.contains(QLatin1String("INDEX")))
+        feldname_.clear();
+    asc_ = !feldname_.isEmpty();
+    appHandle_ = appHandle;
+    Tag = 0;
+    if (!factoryRef())
+        throw std::logic_error("no lookup dialog installed");
+
+    altSql_ = SQL();
+    showTextQuery_ = false;
+    resetVisible_ = false;
+    textFound_ = false;
+    searchCount_ = 0;
+
+    bool result = false;
+    std::unique_ptr<ILookupDialog> dialog;
+    // Whatever happens, the dialog goes before the text-search query it shows.
+    struct Cleanup {
+        TIBLookupQuery& q;
+        std::unique_ptr<ILookupDialog>& d;
+        ~Cleanup()
+        {
+            d.reset();
+            q.textQuery_.reset();
+            q.showTextQuery_ = false;
+        }
+    } cleanup{*this, dialog};
+
+    BusyCursor busy;
+    try {
+        dialog = factoryRef()(*this);
+        if (!Active())
+            Open();
+        if (IsEmpty()) {
+            busy.release();
+            if (EnableMessage)
+                kelpo::Messenger::instance().information(QStringLiteral("Keine Daten gefunden"));
+            if (!KeepOpen)
+                restoreAndClose();
+            return false;
+        }
+        ApplyFieldSettings(*this);
+        dialog->FieldSettingsApplied();
+        busy.release();
+
+        textFound_ = false;
+        if (dialog->ShowModal()) {
+            const QString range = dialog->RangeInput();
+            if ((GetBereich || GetGruppe) && !range.isEmpty()) {
+                Values = RangeValues(range);
+                IsBereich = true;
+            } else if (!textFound_) {
+                TakeValues(*this, dialog->SelectedRows());
+            }
+            result = !Values.isEmpty();
+        }
+        if (!KeepOpen || resetVisible_)
+            restoreAndClose();
+    } catch (const fb::Error& e) {
+        // Shown, so that a failure never looks like a cancel.
+        busy.release();
+        result = false;
+        kelpo::Messenger::instance().error(e.message());
+        setSQL(altSql_);
+        Close();
+        try {
+            if (Transaction().active())
+                Transaction().commit();
+        } catch (...) {
+            try {
+                Transaction().rollback();
+            } catch (...) {
+            }
+        }
+    }
+    return result;
+}
+
+void TIBLookupQuery::restoreAndClose()
+{
+    setSQL(altSql_);
+    Close();
+    if (Transaction().active())
+        Transaction().commit();
+}
+
+// ---------------------------------------------------------------------------
+// Dialog side
+// ---------------------------------------------------------------------------
+
+TIBQuery& TIBLookupQuery::ShownDataSet()
+{
+    if (showTextQuery_ && textQuery_)
+        return *textQuery_;
+    return *this;
+}
+
+TIBQuery& TIBLookupQuery::textQuery()
+{
+    if (!textQuery_) {
+        textQuery_ = std::make_unique<TIBQuery>(Transaction());
+        textQuery_->setSQL(upperLines(altSql_));
+        textQuery_->assignParamValues(*this);
+    }
+    return *textQuery_;
+}
+
+QString TIBLookupQuery::StatusText(bool withFields)
+{
+    bool longText = !withFields;
+    if (withFields) {
+        TIBQuery& ds = ShownDataSet();
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            const TField& f = ds.Field(i);
+            if (f.IsMemo() || (f.IsString() && f.Size > 50))
+                longText = true;
+        }
+    }
+    QStringList parts;
+    if (longText)
+        parts << QStringLiteral("F2 - Anzeige Kompletttext");
+    if (SetTag9999)
+        parts << QStringLiteral("F3 - Anzeige Komplettinhalt");
+    if (!Status.isEmpty())
+        parts << Status;
+    return parts.join(QStringLiteral(" / "));
+}
+
+void TIBLookupQuery::ApplyFieldSettings(TIBQuery& ds) const
+{
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        TField& f = ds.Field(i);
+        if (f.IsMemo())
+            f.DisplayWidth = 150;
+        if (i < Titles.size() && !Titles[i].isEmpty())
+            f.DisplayLabel = Titles[i];
+        if (i < DispWidth.size() && !DispWidth[i].isEmpty()) {
+            bool ok = false;
+            const int w = DispWidth[i].trimmed().toInt(&ok);
+            if (ok)
+                f.DisplayWidth = w;
+        }
+    }
+}
+
+void TIBLookupQuery::SortByField(int position)
+{
+    TIBQuery& ds = ShownDataSet();
+    if (position < 0 || position >= ds.FieldCount())
+        return;
+    const QString name = ds.Field(position).FieldName;
+    const QString oldName = feldname_;
+    const bool oldAsc = asc_;
+    QString item;
+    if (name != feldname_) {
+        item = name;
+        asc_ = true;
+        feldname_ = name;
+    } else {
+        item = name + (asc_ ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        asc_ = !asc_;
+    }
+
+    BusyCursor busy;
+    const QString base = ds.SQLText();
+    try {
+        try {
+            // A name the server would not take as it stands sorts by number.
+            if (!isPlainIdentifier(name))
+                throw fb::Error(QStringLiteral("column %1 cannot be named in ORDER BY").arg(name));
+            ds.ReopenWith(WithOrderBy(base, item).split(QLatin1Char('\n')));
+        } catch (const fb::Error&) {
+            const QString byNumber =
+                QString::number(position + 1) + (asc_ ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+            ds.ReopenWith(WithOrderBy(base, byNumber).split(QLatin1Char('\n')));
+        }
+    } catch (...) {
+        feldname_ = oldName;
+        asc_ = oldAsc;
+        throw;
+    }
+    ApplyFieldSettings(ds);
+}
+
+QList<int> TIBLookupQuery::TextSearchFields()
+{
+    QList<int> out;
+    TIBQuery& ds = ShownDataSet();
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        const TField& f = ds.Field(i);
+        if (f.FieldName.startsWith(QLatin1String("F_")))
+            continue;
+        if (nichtSuchenIn_.contains(f.FieldName.toUpper()))
+            continue;
+        if ((f.IsString() && f.Size > 7) || f.IsMemo())
+            out << i;
+    }
+    return out;
+}
+
+QList<int> TIBLookupQuery::FullTextFields()
+{
+    QList<int> out;
+    TIBQuery& ds = ShownDataSet();
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        const TField& f = ds.Field(i);
+        if ((f.IsString() && f.Size > 50) || f.IsMemo())
+            out << i;
+    }
+    return out;
+}
+
+QString TIBLookupQuery::SearchExpression(int position)
+{
+    if (position >= 0 && position < orgTextFelder_.size() && !orgTextFelder_[position].isEmpty())
+        return orgTextFelder_[position];
+    const QString name = ShownDataSet().Field(position).FieldName;
+    if (isPlainIdentifier(name))
+        return name;
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QStringList TIBLookupQuery::SearchKindNames()
+{
+    return {QStringLiteral("Fragment"), QStringLiteral("Fragment (linksbündig) Groß-/Kleinschreibung"),
+            QStringLiteral("Exakte Übereinstimmung Groß-/Kleinschreibung")};
+}
+
+QString TIBLookupQuery::SearchCondition(TSearchKind kind, const QString& paramName)
+{
+    switch (kind) {
+    case skPrefix:
+        return QStringLiteral("LIKE :") + paramName + QStringLiteral(" ESCAPE '\\'");
+    case skExact:
+        return QStringLiteral("= :") + paramName;
+    case skFragment:
+        break;
+    }
+    return QStringLiteral("CONTAINING :") + paramName;
+}
+
+QString TIBLookupQuery::SearchValue(TSearchKind kind, const QString& text)
+{
+    if (kind != skPrefix)
+        return text;
+    QString s;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            s += QLatin1Char('\\');
+        s += c;
+    }
+    return s + QLatin1Char('%');
+}
+
+void TIBLookupQuery::RunTextSearch(const QString& expression, TSearchKind kind, const QString& text)
+{
+    TIBQuery& tq = textQuery();
+    BusyCursor busy;
+    const QString param = QStringLiteral("LU_SUCHE_%1").arg(++searchCount_);
+    const QStringList lines = AddSearchCondition(tq.SQL(), expression, SearchCondition(kind, param));
+    tq.ReopenWith(lines, [&](TIBQuery& q) { q.setParam(param, SearchValue(kind, text)); });
+    showTextQuery_ = true;
+    resetVisible_ = true;
+    ApplyFieldSettings(tq);
+}
+
+void TIBLookupQuery::ResetStep(ResetSender sender)
+{
+    showTextQuery_ = false;
+    if (textQuery_)
+        textQuery_->setSQL(upperLines(altSql_));
+    if (sender == ResetSender::ResetButton)
+        resetVisible_ = false;
+    if (sender != ResetSender::OkButton)
+        textFound_ = false;
+}
+
+int TIBLookupQuery::OkStep(const QString& rangeInput, const QList<int>& selectedRows)
+{
+    const bool rangeMode = GetBereich || GetGruppe;
+    bool rangeAccepted = false;
+    if (rangeMode && !rangeInput.isEmpty()) {
+        const int pos = CheckRangeInput(rangeInput);
+        if (pos >= 0)
+            return pos;
+        IsBereich = true;
+        rangeAccepted = true;
+    }
+    if (rangeAccepted || resetVisible_) {
+        if (rangeAccepted) {
+            Values = RangeValues(rangeInput);
+            IsBereich = true;
+        } else {
+            TakeValues(ShownDataSet(), selectedRows);
+            textFound_ = true;
+        }
+        if (EnableTextsuche)
+            ResetStep(ResetSender::OkButton);
+    }
+    return -1;
+}
+
+void TIBLookupQuery::TakeValues(TIBQuery& ds, const QList<int>& selectedRows)
+{
+    Values.clear();
+    if (ds.IsEmpty())
+        return;
+    auto addRow = [&](int row) {
+        for (int c = 0; c < ds.FieldCount(); ++c)
+            Values << ds.AsString(row, c);
+    };
+    // Check boxes choose by their ticks alone; otherwise a single selected
+    // row (or none) means the current row.
+    const bool currentOnly = !MultiSelect || (!UseCheckBox && selectedRows.size() <= 1);
+    if (currentOnly) {
+        addRow(ds.RecNo());
+        return;
+    }
+    QList<int> rows = selectedRows;
+    std::sort(rows.begin(), rows.end());
+    for (int r : rows)
+        if (r >= 0 && r < ds.RecordCount())
+            addRow(r);
+}
+
+bool TIBLookupQuery::AcceptRangeKey(QChar c) const
+{
+    const char16_t u = c.unicode();
+    if (u == 3 || u == 8 || u == 22 || (u >= '0' && u <= '9') || u == ';')
+        return true;
+    if (u == '*')
+        return GetGruppe;
+    if (u == ',' || u == '<' || u == '=' || u == '>')
+        return GetSchweissen;
+    if (u >= 'A' && u <= 'z')
+        return !GetSchweissen;
+    return u > 32;
+}
+
+int TIBLookupQuery::CheckRangeInput(const QString& input) const
+{
+    if (GetSchweissen)
+        return CheckComparisonInput(input, kelpo::formatSettings().decimalSeparator);
+    return CheckRangeGroupInput(input, GetBereich, GetGruppe);
+}
+
+QStringList TIBLookupQuery::RangeValues(const QString& input) const
+{
+    return RangeGroupValues(input, GetBereich, GetGruppe);
+}
+
+// ---------------------------------------------------------------------------
+// SQL-text rules
+// ---------------------------------------------------------------------------
+
+QString TIBLookupQuery::FirstOrderByField(const QString& sql)
+{
+    const auto words = scanWords(sql);
+    const int order = findKeyword(words, QStringLiteral("ORDER"));
+    if (order < 0)
+        return QString();
+    int by = -1;
+    for (const SqlWord& w : words)
+        if (w.pos > order) {
+            if (w.upper == QLatin1String("BY"))
+                by = w.pos + w.len;
+            break;
+        }
+    if (by < 0)
+        return QString();
+    // Up to the first comma between the items (not one inside brackets).
+    int depth = 0;
+    int end = int(sql.size());
+    for (int i = by; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth <= 0) {
+            end = i;
+            break;
+        }
+    }
+    const QString item = sql.mid(by, end - by).trimmed();
+    bool isNumber = false;
+    const int n = item.toInt(&isNumber);
+    if (isNumber)
+        return QStringLiteral("INDEX ") + QString::number(n);
+    return item;
+}
+
+QString TIBLookupQuery::UpperCaseOutsideQuotes(const QString& line)
+{
+    QString out = line;
+    QChar quote;          // the open quote, null outside
+    int openedAt = -1;
+    for (int i = 0; i < out.size(); ++i) {
+        const QChar c = out[i];
+        if (quote.isNull()) {
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                quote = c;
+                openedAt = i;
+            } else {
+                out[i] = c.toUpper();
+            }
+        } else if (c == quote) {
+            quote = QChar();
+        }
+    }
+    // An unclosed quote: the part after it is upper-cased as well.
+    if (!quote.isNull())
+        for (int i = openedAt + 1; i < out.size(); ++i)
+            out[i] = out[i].toUpper();
+    return out;
+}
+
+QStringList TIBLookupQuery::SplitAtKeywords(const QStringList& lines)
+{
+    QString text = lines.join(QLatin1Char('\n'));
+    const Clauses c = findClauses(scanWords(text));
+    // From the back, so that the earlier positions stay valid.
+    for (int pos : {c.order, c.group, c.where, c.from})
+        if (pos > 0 && !onlyBlanksBefore(text, pos))
+            text.insert(pos, QLatin1Char('\n'));
+    return text.split(QLatin1Char('\n'));
+}
+
+QStringList TIBLookupQuery::AddSearchCondition(const QStringList& lines, QString expression,
+                                               const QString& condition)
+{
+    const int dollar = int(expression.indexOf(QLatin1Char('$')));
+    if (dollar >= 0)
+        expression[dollar] = QLatin1Char('.');
+
+    QString text = SplitAtKeywords(lines).join(QLatin1Char('\n'));
+    auto words = scanWords(text);
+    Clauses c = findClauses(words);
+    auto tailStart = [](const Clauses& cl) {
+        return cl.group >= 0 ? cl.group : cl.order;
+    };
+
+    if (c.where >= 0) {
+        // "AND" binds tighter than "OR": a condition with a top-level OR is
+        // bracketed first, so the new condition narrows all of it.
+        const int end = tailStart(c) >= 0 ? tailStart(c) : int(text.size());
+        bool hasOr = false;
+        for (const SqlWord& w : words)
+            if (w.depth == 0 && w.pos > c.where && w.pos < end && w.upper == QLatin1String("OR"))
+                hasOr = true;
+        if (hasOr) {
+            int last = end - 1;
+            while (last > c.where && text[last].isSpace())
+                --last;
+            text.insert(last + 1, QLatin1Char(')'));
+            text.insert(c.where + 5, QStringLiteral(" ("));
+            words = scanWords(text);
+            c = findClauses(words);
+        }
+    }
+
+    const QString line = (c.where >= 0 ? QStringLiteral("AND ") : QStringLiteral("WHERE ")) + expression +
+                         QLatin1Char(' ') + condition;
+    QStringList out = text.split(QLatin1Char('\n'));
+    const int tail = tailStart(c);
+    if (tail >= 0)
+        out.insert(lineOf(text, tail), line);
+    else
+        out << line;
+    return out;
+}
+
+QString TIBLookupQuery::WithOrderBy(const QString& sql, const QString& orderItem)
+{
+    const int order = findKeyword(scanWords(sql), QStringLiteral("ORDER"));
+    const QString base = order >= 0 ? sql.left(order) : sql;
+    return base + QStringLiteral(" ORDER BY ") + orderItem;
+}
+
+int TIBLookupQuery::CheckRangeGroupInput(const QString& input, bool ranges, bool groups)
+{
+    Q_UNUSED(groups);
+    auto isValueChar = [&](QChar ch) {
+        return (ch >= QLatin1Char('/') && ch != QLatin1Char(';')) || (!ranges && ch == QLatin1Char('-'));
+    };
+    const int n = int(input.size());
+    int start = 0;
+    bool first = true;
+    while (true) {
+        int i = start;
+        while (i < n && isValueChar(input[i]))
+            ++i;
+        if (i >= n)
+            return -1;
+        const QChar c = input[i];
+        if (c == QLatin1Char(';')) {
+            start = i + 1;
+        } else if (c == QLatin1Char('*')) {
+            if (i + 1 < n && input[i + 1] != QLatin1Char(';'))
+                return first ? i - start + 1 : start;
+            if (i + 1 >= n)
+                return -1;
+            start = i + 2;
+        } else {
+            const int sep = i;
+            int j = sep + 1;
+            while (j < n && input[j] != QLatin1Char(';')) {
+                if (input[j] < QLatin1Char('0'))
+                    return sep + 1;
+                ++j;
+            }
+            const QString upper = input.mid(sep + 1, j - sep - 1);
+            const QString lower = input.mid(start, sep - start).rightJustified(upper.size(), QLatin1Char(' '));
+            if (lower > upper)
+                return sep + 1;
+            if (j >= n)
+                return -1;
+            start = j + 1;
+        }
+        first = false;
+    }
+}
+
+int TIBLookupQuery::CheckComparisonInput(const QString& input, QChar decimalSeparator)
+{
+    int start = 0;
+    for (const QString& item : input.split(QLatin1Char(';'))) {
+        const int dash = int(item.indexOf(QLatin1Char('-')));
+        if (dash >= 0) {
+            if (!isDecimalNumber(item.left(dash), decimalSeparator) ||
+                !isDecimalNumber(item.mid(dash + 1), decimalSeparator))
+                return start + dash + 1;
+        } else {
+            int k = 0;
+            while (k < item.size() && item[k] > QLatin1Char('9'))
+                ++k;
+            static const QStringList ops{QStringLiteral("<"), QStringLiteral("<="), QStringLiteral("="),
+                                         QStringLiteral(">"), QStringLiteral(">=")};
+            if (k >= item.size() || !ops.contains(item.left(k)))
+                return start;
+            if (!isDecimalNumber(item.mid(k), decimalSeparator))
+                return start + k + 1;
+        }
+        start += int(item.size()) + 1;
+    }
+    return -1;
+}
+
+QStringList TIBLookupQuery::RangeGroupValues(const QString& input, bool ranges, bool groups)
+{
+    QStringList out;
+    for (const QString& item : input.split(QLatin1Char(';'))) {
+        out << item;
+        if (ranges && item.contains(QLatin1Char('-')))
+            out << QStringLiteral("Bereich von ");
+        else if (groups && item.contains(QLatin1Char('*')))
+            out << QStringLiteral("Gruppe von ");
+        else
+            out << QString();
+    }
+    return out;
+}

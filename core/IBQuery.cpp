@@ -1,0 +1,349 @@
+#include "core/IBQuery.h"
+
+#include "core/Helpers.h"
+#include "platform/FbError.h"
+#include "platform/FormatSettings.h"
+
+#include <QDateTime>
+
+QStringList sqlParameterNames(const QString& sql)
+{
+    QStringList names;
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const int j = int(sql.indexOf(QLatin1Char('\n'), i));
+            i = j < 0 ? n : j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int j = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            i = j < 0 ? n : j + 1;
+        } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
+                ++j;
+            names << sql.mid(i + 1, j - i - 1).toUpper();
+            i = j - 1;
+        } else if (c == QLatin1Char('?')) {
+            names << QString();
+        }
+    }
+    return names;
+}
+
+TIBQuery::TIBQuery(fb::Transaction& tr) : tr_(&tr) {}
+
+TIBQuery::~TIBQuery() = default;
+
+void TIBQuery::setSQL(const QStringList& lines)
+{
+    Close();
+    sql_ = lines;
+    st_.reset();
+    rebuildParams();
+}
+
+void TIBQuery::setSQL(const QString& text)
+{
+    setSQL(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
+}
+
+void TIBQuery::addSQL(const QString& line)
+{
+    QStringList lines = sql_;
+    lines << line;
+    setSQL(lines);
+}
+
+void TIBQuery::rebuildParams()
+{
+    std::vector<Param> old = std::move(params_);
+    params_.clear();
+    int positional = 0;
+    for (const QString& name : sqlParameterNames(SQLText())) {
+        if (!name.isEmpty()) {
+            bool seen = false;
+            for (const Param& p : params_)
+                seen = seen || p.name == name;
+            if (seen)
+                continue;
+        }
+        Param p{name, QVariant()};
+        if (name.isEmpty()) {
+            // Positional values stay with their position among the "?".
+            int k = 0;
+            for (const Param& o : old)
+                if (o.name.isEmpty() && k++ == positional)
+                    p.value = o.value;
+            ++positional;
+        } else {
+            for (const Param& o : old)
+                if (o.name == name)
+                    p.value = o.value;
+        }
+        params_.push_back(p);
+    }
+}
+
+QString TIBQuery::ParamName(int i) const
+{
+    return params_.at(size_t(i)).name;
+}
+
+QVariant TIBQuery::ParamValue(int i) const
+{
+    return params_.at(size_t(i)).value;
+}
+
+QVariant TIBQuery::ParamValue(const QString& name) const
+{
+    const QString key = name.toUpper();
+    for (const Param& p : params_)
+        if (p.name == key)
+            return p.value;
+    return QVariant();
+}
+
+void TIBQuery::setParam(int i, const QVariant& v)
+{
+    if (i < 0 || i >= ParamCount())
+        throw fb::Error(QStringLiteral("parameter index %1 out of range").arg(i));
+    params_[size_t(i)].value = v;
+}
+
+void TIBQuery::setParam(const QString& name, const QVariant& v)
+{
+    const QString key = name.toUpper();
+    for (Param& p : params_)
+        if (p.name == key) {
+            p.value = v;
+            return;
+        }
+    throw fb::Error(QStringLiteral("parameter %1 not found").arg(name));
+}
+
+void TIBQuery::clearParams()
+{
+    for (Param& p : params_)
+        p.value = QVariant();
+}
+
+void TIBQuery::assignParamValues(const TIBQuery& other)
+{
+    int positional = 0;
+    for (Param& p : params_) {
+        if (p.name.isEmpty()) {
+            int k = 0;
+            for (const Param& o : other.params_)
+                if (o.name.isEmpty() && k++ == positional)
+                    p.value = o.value;
+            ++positional;
+        } else {
+            for (const Param& o : other.params_)
+                if (o.name == p.name)
+                    p.value = o.value;
+        }
+    }
+}
+
+void TIBQuery::bind(fb::Statement& st) const
+{
+    const QStringList names = st.paramNames();
+    int positional = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        QVariant v;
+        if (names[i].isEmpty()) {
+            int k = 0;
+            for (const Param& p : params_)
+                if (p.name.isEmpty() && k++ == positional)
+                    v = p.value;
+            ++positional;
+        } else {
+            v = ParamValue(names[i]);
+        }
+        st.setParam(i, v);
+    }
+}
+
+int TIBQuery::DefaultDisplayWidth(TFieldKind kind, int size)
+{
+    switch (kind) {
+    case TFieldKind::String:
+        return size > 0 ? size : 1;
+    case TFieldKind::Integer:
+        return 11;
+    case TFieldKind::LargeInt:
+        return 15;
+    case TFieldKind::Boolean:
+        return 5;
+    case TFieldKind::DateTime:
+        return 18;
+    default:
+        return 10;
+    }
+}
+
+namespace {
+
+TFieldKind kindOf(const fb::Statement::ColumnInfo& info)
+{
+    using T = fb::Statement::ColumnType;
+    switch (info.type) {
+    case T::Text:
+        return TFieldKind::String;
+    case T::Integer:
+        return TFieldKind::Integer;
+    case T::BigInt:
+        return TFieldKind::LargeInt;
+    case T::Numeric:
+    case T::Float:
+        return TFieldKind::Float;
+    case T::Date:
+        return TFieldKind::Date;
+    case T::Time:
+        return TFieldKind::Time;
+    case T::Timestamp:
+        return TFieldKind::DateTime;
+    case T::Boolean:
+        return TFieldKind::Boolean;
+    case T::TextBlob:
+        return TFieldKind::Memo;
+    case T::Blob:
+        return TFieldKind::Blob;
+    case T::Other:
+        break;
+    }
+    return TFieldKind::Unknown;
+}
+
+} // namespace
+
+void TIBQuery::Open()
+{
+    if (!tr_->active())
+        tr_->start();
+    auto st = std::make_unique<fb::Statement>(*tr_);
+    st->setSql(SQLText());
+    st->prepare();
+    bind(*st);
+    st->execute();
+
+    std::vector<TField> fields;
+    for (int c = 0; c < st->columnCount(); ++c) {
+        TField f;
+        const auto info = st->columnInfo(c);
+        f.FieldName = st->columnName(c);
+        f.DisplayLabel = f.FieldName;
+        f.Kind = kindOf(info);
+        f.Size = f.Kind == TFieldKind::String ? info.size : 0;
+        f.DisplayWidth = DefaultDisplayWidth(f.Kind, f.Size);
+        fields.push_back(f);
+    }
+    std::vector<std::vector<QVariant>> rows;
+    while (st->fetch()) {
+        std::vector<QVariant> row;
+        row.reserve(fields.size());
+        for (int c = 0; c < int(fields.size()); ++c)
+            row.push_back(st->value(c));
+        rows.push_back(std::move(row));
+    }
+    st->close();
+
+    fields_ = std::move(fields);
+    rows_ = std::move(rows);
+    recNo_ = rows_.empty() ? -1 : 0;
+    st_ = std::move(st);
+    active_ = true;
+}
+
+void TIBQuery::ReopenWith(const QStringList& lines, const std::function<void(TIBQuery&)>& beforeOpen)
+{
+    const QStringList oldSql = sql_;
+    const std::vector<Param> oldParams = params_;
+    sql_ = lines;
+    rebuildParams();
+    try {
+        if (beforeOpen)
+            beforeOpen(*this);
+        Open();
+    } catch (...) {
+        sql_ = oldSql;
+        params_ = oldParams;
+        throw;
+    }
+}
+
+void TIBQuery::Close()
+{
+    if (st_)
+        st_->close();
+    fields_.clear();
+    rows_.clear();
+    recNo_ = -1;
+    active_ = false;
+}
+
+int TIBQuery::FieldIndex(const QString& name) const
+{
+    for (int i = 0; i < FieldCount(); ++i)
+        if (fields_[size_t(i)].FieldName.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TIBQuery::setRecNo(int row)
+{
+    if (rows_.empty())
+        recNo_ = -1;
+    else
+        recNo_ = std::clamp(row, 0, RecordCount() - 1);
+}
+
+QVariant TIBQuery::Value(int row, int col) const
+{
+    if (row < 0 || row >= RecordCount() || col < 0 || col >= FieldCount())
+        return QVariant();
+    return rows_[size_t(row)][size_t(col)];
+}
+
+QString TIBQuery::AsString(int row, int col) const
+{
+    const QVariant v = Value(row, col);
+    if (v.isNull())
+        return QString();
+    const kelpo::FormatSettings& fs = kelpo::formatSettings();
+    switch (fields_[size_t(col)].Kind) {
+    case TFieldKind::Float: {
+        QString s = QString::number(v.toDouble(), 'g', 15);
+        s.replace(QLatin1Char('.'), fs.decimalSeparator);
+        return s;
+    }
+    case TFieldKind::Date:
+        return formatDateTime(fs.shortDateFormat, QDateTime(v.toDate(), QTime(0, 0)));
+    case TFieldKind::Time:
+        return formatDateTime(fs.longTimeFormat, QDateTime(QDate(1899, 12, 30), v.toTime()));
+    case TFieldKind::DateTime:
+        return formatDateTime(QStringLiteral("c"), v.toDateTime());
+    case TFieldKind::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case TFieldKind::Blob:
+        return QString::fromLatin1(v.toByteArray());
+    default:
+        if (v.typeId() == QMetaType::QByteArray)
+            return QString::fromLatin1(v.toByteArray());
+        return v.toString();
+    }
+}
