@@ -1,10 +1,161 @@
 #pragma once
+// The start window, the program's main window: the institute of the database
+// and its users, the login against the user table, the start buttons opened
+// by the user's roles, the menus for help, version and settings, and the
+// launcher of the program's own windows and of the other programs. Closing it
+// ends the program.
+#include "core/UserData.h"
+
 #include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
 
 class TF_Startseite : public QMainWindow {
     Q_OBJECT
 public:
     explicit TF_Startseite(QWidget* parent = nullptr);
+    ~TF_Startseite() override;
+
+    // Every showing: the fill, then the texts of the window.
+    void runShowSteps();
+    // Clears and refills the user list after a new database set-up; reads the
+    // institute, the dates and the language menu.
+    void fillStartPage();
+    // Records the program version in the database information table.
+    void Setze_PVersion(const QString& version);
+
+    // Login with the chosen user and the typed password.
+    void B_AnmeldenClick();
+
+    // Launcher: the start buttons and the two update menu items.
+    void SB_InputClick();
+    void SB_TimelineClick();
+    void SPB_DataClick();
+    void SB_ExportClick();
+    void SPB_ProtokollClick();
+    void SB_DataUpdateClick();
+    void SB_TransferClick();
+    void UserUpdate1Click();
+    void CheckUpdate1Click();
+
+    // Menu items.
+    void Hilfe1Click();
+    void VersionClick();
+    void SBB_1Click();
+    void Welcome1Click();
+    void Analytic1Click();
+    void Scaled1Click();
+    void m_FeldnummerClick();
+    void spracheClick(int language);
+
+    // True while the window waits for the client program.
+    bool waitingForClient() const { return waitDepth_ > 0; }
+
+    // The program files started from the program folder.
+    static const QString kClient;
+    static const QString kExport;
+    static const QString kProto;
+    static const QString kExchange;
+
+    // State of the window.
+    int institut = 9999;          // ZRI_INSTITUTE; 9999 when no row is joined to an institute
+    int country = 0;              // UM_0508_COUNTRY of that institute
+    bool einstieg = false;        // the first fill of the run has done its one-time work
+    std::unique_ptr<TUserData> userroles;   // roles of the logged-in user
+    QString iduser;               // the logged-in user's UM_0701_USERID as text
+    QStringList liste_userroles;  // the application names of the user's roles
+    bool Analytic_Tag = false;    // analysis switch in use
+    bool Scaled_Tag = true;       // scaled to the screen at creation
+
+    // Controls, named as in the design.
+    QWidget* P_Start;
+    QLabel* Image1;
+    QFrame* Panel1;
+    QLabel* Image2;
+    QLabel* Image3;
+    QFrame* P_Login;
+    QLabel* L_Login;
+    QLabel* L_institut;
+    QLabel* L_711;
+    QLabel* L_720;
+    QComboBox* MessinrCB;
+    QLineEdit* Ed_Passwort;
+    QPushButton* B_Anmelden;
+    QFrame* P_Intro;
+    QPlainTextEdit* M_Intro;
+    QFrame* P_Buttons;
+    QToolButton* SB_Input;
+    QToolButton* SPB_Data;
+    QToolButton* SB_DataUpdate;
+    QToolButton* SPB_Protokoll;
+    QToolButton* SB_Export;
+    QToolButton* SB_Timeline;
+    QToolButton* SB_Transfer;
+    QPlainTextEdit* M_Buttons;
+    QFrame* P_version;
+    QToolButton* SBB_1;
+    QLabel* Label48;
+    QLabel* lbversion;
+    QLabel* Label43;
+    QLabel* lbsvzdatum;
+    QLabel* Label50;
+    QLabel* lbprogdatum;
+    QLabel* L_Datatransfer;
+
+    QMenuBar* M_kelpo;
+    QMenu* mdatei;
+    QAction* mNeue;
+    QAction* mbeenden;
+    QMenu* Extra2;
+    QAction* Hilfe1;
+    QAction* CheckUpdate1;
+    QAction* Version;
+    QAction* Einstellungen1;
+    QAction* imeline1;
+    QAction* Welcome1;
+    QAction* UserUpdate1;
+    QAction* m_Feldnummer;
+    QAction* Analytic1;
+    QAction* Scaled1;
+    QMenu* Sprache1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildMenu();
+    void layoutStartPanel();
+    void fillLanguageMenu();
+    bool readInstitute();
+    void readUsers();
+    void loadAndTranslate();
+    void applyRoleGates();
+    void startClientAndWait(const QStringList& arguments);
+    void startProgram(const QString& file, const QStringList& arguments);
+    void closeAfterWaitIfAsked();
+    QString languageArgument() const;
+
+    int waitDepth_ = 0;           // nested waits for the client program
+    bool closeAsked_ = false;     // a close that came during a wait
 };
 
 extern TF_Startseite* F_Startseite;
+
+// Process-wide values of the login: the users of the institute as listed in
+// the start window, and the name of the logged-in user.
+extern Tuser_liste user_liste;
+extern QString loginname;

@@ -3,7 +3,9 @@
 // the settings file, the values the database set-up keeps, and the set-up
 // itself, which (re)builds the connection of the database module from the
 // settings each time it runs.
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <memory>
 
 namespace kelpo { class IniFile; }
@@ -26,6 +28,21 @@ public:
 
     // Set when the set-up failed twice: the program ends.
     bool endRequested = false;
+
+    // Written by the start window's login for the entry window.
+    int userid = 0;                   // the logged-in user's id; opening a series makes it the creator's
+    int user_anmel = 0;               // userid mod 100 at the login: the user part of new measurement ids
+
+    // The start window's "field number" switch: hints show field numbers, and
+    // the entry window's tabs load their texts and code lists again.
+    bool Feld_num = false;
+    bool ini_neu = false;
+
+    // The long-lived windows the start window shows (set at start-up). They
+    // live in libraries built on top of this one, so the start window reaches
+    // them only as widgets.
+    QPointer<QWidget> entryWindow;
+    QPointer<QWidget> timelineWindow;
 
     // Reads kelpo.ini, builds the database name and connects NDM->IBDb1 with
     // the administrator login; on a failed connection retries once against

@@ -1,16 +1,1232 @@
 #include "entry/F_start.h"
 
+#include "controls/TAlignStringGrid.h"
+#include "core/F_Startseite.h"
 #include "core/KelpoSession.h"
+#include "core/Meldung.h"
+#include "core/NDM.h"
+#include "core/TranslateControls.h"
+#include "core/TreeModel.h"
+#include "core/TreeView.h"
 #include "core/Uebersetzer.h"
+#include "entry/DockPanels.h"
+#include "platform/Abort.h"
+#include "platform/DesktopServices.h"
 #include "platform/FormatSettings.h"
+#include "platform/GuardedApplication.h"
+#include "platform/HostInfo.h"
+#include "platform/Messenger.h"
+#include "platform/PdfViewer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <map>
 
 TF_start* F_start = nullptr;
+
+QString getTempPath()
+{
+    QString p = QDir::tempPath();
+    if (!p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    return p;
+}
+
+namespace {
+
+const QColor kBarColour(144, 174, 210);
+const QColor kTeal(41, 165, 162);
+constexpr int kHintHidePause = 9000;   // ms a hint stays
+
+void setTag(QObject* o, int tag)
+{
+    o->setProperty("tag", tag);
+}
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QFrame* makePanel(QWidget* parent, const char* name)
+{
+    auto* p = named(new QFrame(parent), name);
+    p->setFrameShape(QFrame::NoFrame);
+    return p;
+}
+
+QToolButton* makeSpeedButton(QWidget* parent, const char* name, const QString& caption, int tag,
+                             QStyle::StandardPixmap icon)
+{
+    auto* b = named(new QToolButton(parent), name);
+    b->setText(caption);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    if (tag)
+        setTag(b, tag);
+    return b;
+}
+
+QMenu* makeMenu(QMenuBar* bar, const char* name, const QString& caption, int tag)
+{
+    auto* m = named(new QMenu(caption, bar), name);
+    if (tag)
+        setTag(m, tag);
+    bar->addMenu(m);
+    m->menuAction()->setObjectName(QLatin1String(name));
+    return m;
+}
+
+QAction* makeItem(QMenu* menu, const char* name, const QString& caption, int tag)
+{
+    auto* a = named(new QAction(caption, menu), name);
+    if (tag)
+        setTag(a, tag);
+    menu->addAction(a);
+    return a;
+}
+
+QString dateText(const QVariant& v)
+{
+    const QDate d = v.toDate();
+    return v.isNull() || !d.isValid() ? QString() : d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// A panel shows "&" as the mark of its accelerator, not as a character.
+QString panelCaption(const QString& text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        out += text.at(i);
+    }
+    return out;
+}
+
+QString text90000(int k)
+{
+    return liste_uebersetzungen_90000.value(k).text;
+}
+
+// Ends a local event loop when the watched window is hidden or goes.
+class HideWatcher : public QObject {
+public:
+    explicit HideWatcher(QEventLoop& loop) : loop_(loop) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            loop_.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+// A user action started from a signal: exceptions end it here, the way the
+// guard at the event boundary ends them.
+template <class F>
+void guarded(F&& f)
+{
+    kelpo::runGuarded(std::forward<F>(f));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Creation
+// ---------------------------------------------------------------------------
 
 TF_start::TF_start(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("F_start"));
+    buildWindow();
+    FormCreate();
+    if (Session)
+        Session->entryWindow = this;
+    qApp->installEventFilter(this);
+    auto& hooks = kelpo::translationHooks();
+    hooks.fieldNumberMode = [] { return Session && Session->Feld_num; };
+    hooks.labelFieldHelp = [this](QLabel* l) { onLabelDblClick(l); };
+}
+
+TF_start::~TF_start()
+{
+    qApp->removeEventFilter(this);
+    kelpo::translationHooks().labelFieldHelp = {};
+    if (F_start == this)
+        F_start = nullptr;
+}
+
+void TF_start::buildWindow()
+{
+    setWindowTitle(QStringLiteral("KELPO"));
+    auto* central = named(new QWidget(this), "centralWidget");
+    setCentralWidget(central);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    buildTopBar(central);
+    v->addWidget(P_aktuell);
+
+    Panel3 = makePanel(central, "Panel3");
+    v->addWidget(Panel3, 1);
+    auto* h3 = new QHBoxLayout(Panel3);
+    h3->setContentsMargins(0, 0, 0, 0);
+    Splitter_plausi = named(new QSplitter(Qt::Horizontal, Panel3), "Splitter_plausi");
+    Splitter_plausi->setChildrenCollapsible(false);
+    h3->addWidget(Splitter_plausi);
+
+    Panel2 = makePanel(Splitter_plausi, "Panel2");
+    Splitter_plausi->addWidget(Panel2);
+    P_plausi_right = named(new kelpo::DockSite(Splitter_plausi), "P_plausi_right");
+    P_plausi_right->setMinimumWidth(200);
+    Splitter_plausi->addWidget(P_plausi_right);
+    Splitter_plausi->setStretchFactor(0, 1);
+    Splitter_plausi->setStretchFactor(1, 0);
+    P_plausi_right->hide();
+
+    auto* h2 = new QHBoxLayout(Panel2);
+    h2->setContentsMargins(0, 0, 0, 0);
+    Splitter_menu = named(new QSplitter(Qt::Horizontal, Panel2), "Splitter_menu");
+    Splitter_menu->setChildrenCollapsible(false);
+    h2->addWidget(Splitter_menu);
+
+    buildLeftColumn(Splitter_menu);
+    Splitter_menu->addWidget(P_auswahl_befehl);
+    buildPages(Splitter_menu);
+    Splitter_menu->addWidget(PC_Eingabe);
+    Splitter_menu->setStretchFactor(0, 0);
+    Splitter_menu->setStretchFactor(1, 1);
+    Splitter_menu->setSizes({275, 800});
+
+    buildVersionPanel();
+    buildMenu();
+
+    connect(P_plausi_right, &kelpo::DockSite::panelDropped, this, [this](const QString& name, kelpo::DockSite* site) {
+        if (name == P_Activity_beweglich->objectName())
+            guarded([&] { dockActivityPanel(site); });
+    });
+    connect(P_Activity_left, &kelpo::DockSite::panelDropped, this, [this](const QString& name, kelpo::DockSite* site) {
+        if (name == P_Activity_beweglich->objectName())
+            guarded([&] { dockActivityPanel(site); });
+    });
+}
+
+void TF_start::buildTopBar(QWidget* parent)
+{
+    P_aktuell = named(new QLabel(parent), "P_aktuell");
+    P_aktuell->setFixedHeight(34);
+    P_aktuell->setAutoFillBackground(true);
+    QPalette pal = P_aktuell->palette();
+    pal.setColor(QPalette::Window, kBarColour);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    P_aktuell->setPalette(pal);
+    QFont f = P_aktuell->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    P_aktuell->setFont(f);
+    auto* bar = new QHBoxLayout(P_aktuell);
+    bar->setContentsMargins(0, 0, 4, 0);
+    bar->setSpacing(4);
+    bar->addStretch(1);
+
+    P_aktuell_cmd = makePanel(P_aktuell, "P_aktuell_cmd");
+    auto* cmd = new QHBoxLayout(P_aktuell_cmd);
+    cmd->setContentsMargins(0, 0, 0, 0);
+    cmd->setSpacing(2);
+    SB_neue = makeSpeedButton(P_aktuell_cmd, "SB_neue", QStringLiteral("New"), 80905, QStyle::SP_FileIcon);
+    SB_Speichern = makeSpeedButton(P_aktuell_cmd, "SB_Speichern", QStringLiteral("Save"), 80901,
+                                   QStyle::SP_DialogSaveButton);
+    SB_loeschen = makeSpeedButton(P_aktuell_cmd, "SB_loeschen", QStringLiteral("Delete"), 80903, QStyle::SP_TrashIcon);
+    SB_suchen = makeSpeedButton(P_aktuell_cmd, "SB_suchen", QStringLiteral("Search"), 80906,
+                                QStyle::SP_FileDialogContentsView);
+    SB_abbruch = makeSpeedButton(P_aktuell_cmd, "SB_abbruch", QStringLiteral("Cancel"), 80902,
+                                 QStyle::SP_DialogCancelButton);
+    SB_plausi = makeSpeedButton(P_aktuell_cmd, "SB_plausi", QStringLiteral("Check"), 0, QStyle::SP_DialogApplyButton);
+    SB_plausi->setToolTip(QStringLiteral("plausibility"));
+    SB_Hilfe = makeSpeedButton(P_aktuell_cmd, "SB_Hilfe", QStringLiteral("Help"), 80914, QStyle::SP_MessageBoxQuestion);
+    for (QToolButton* b : {SB_neue, SB_Speichern, SB_loeschen, SB_suchen, SB_abbruch, SB_plausi, SB_Hilfe})
+        cmd->addWidget(b);
+    SB_suchen->hide();
+    SB_abbruch->setEnabled(false);
+    P_aktuell_cmd->hide();
+    bar->addWidget(P_aktuell_cmd);
+
+    P_aktuell_Premise = makePanel(P_aktuell, "P_aktuell_Premise");
+    auto* prem = new QHBoxLayout(P_aktuell_Premise);
+    prem->setContentsMargins(8, 0, 8, 0);
+    L_Premise = named(new QLabel(QStringLiteral("Premise:"), P_aktuell_Premise), "L_Premise");
+    setTag(L_Premise, 80016);
+    L_aktuell_Premise = named(new QLabel(P_aktuell_Premise), "L_aktuell_Premise");
+    prem->addWidget(L_Premise);
+    prem->addWidget(L_aktuell_Premise);
+    P_aktuell_Premise->hide();
+    bar->addWidget(P_aktuell_Premise);
+
+    P_Abstand = makePanel(P_aktuell, "P_Abstand");
+    P_Abstand->setFixedWidth(10);
+    P_Abstand->hide();
+    bar->addWidget(P_Abstand);
+
+    connect(SB_neue, &QToolButton::clicked, this, [this] { guarded([&] { SB_neueClick(SB_neue); }); });
+    connect(SB_Speichern, &QToolButton::clicked, this, [this] { guarded([&] { SB_SpeichernClick(SB_Speichern); }); });
+    connect(SB_loeschen, &QToolButton::clicked, this, [this] { guarded([&] { SB_loeschenClick(SB_loeschen); }); });
+    connect(SB_suchen, &QToolButton::clicked, this, [this] { guarded([&] { SB_suchenClick(SB_suchen); }); });
+    connect(SB_abbruch, &QToolButton::clicked, this, [this] { guarded([&] { SB_abbruchClick(SB_abbruch); }); });
+    connect(SB_plausi, &QToolButton::clicked, this, [this] { guarded([&] { SB_plausiClick(SB_plausi); }); });
+    connect(SB_Hilfe, &QToolButton::clicked, this, [this] { guarded([&] { SB_HilfeClick(); }); });
+}
+
+void TF_start::buildLeftColumn(QWidget* parent)
+{
+    P_auswahl_befehl = makePanel(parent, "P_auswahl_befehl");
+    P_auswahl_befehl->setMinimumWidth(200);
+    auto* col = new QVBoxLayout(P_auswahl_befehl);
+    col->setContentsMargins(2, 2, 2, 2);
+    col->setSpacing(2);
+
+    Tree1 = named(new kelpo::TreeView(P_auswahl_befehl), "Tree1");
+    {
+        kelpo::TreeNodeFormat f;
+        f.autoSize = false;
+        f.width = 170;
+        f.height = 26;
+        f.color = kBarColour;
+        f.gradient = kelpo::TreeNodeFormat::Gradient::Radial;
+        f.gradientStart = kBarColour;
+        f.gradientEnd = Qt::white;
+        f.fontBold = true;
+        f.borderColor = kBarColour.darker(130);
+        f.shadowSize = 2;
+        Tree1->root()->setFormat(f);
+        Tree1->root()->setText(QStringLiteral("Measurement"));
+        Tree1->setGridStep(32);
+    }
+    Tree1->hide();
+    col->addWidget(Tree1, 3);
+    connect(Tree1, &kelpo::TreeView::nodeClicked, this,
+            [this](kelpo::TreeNode* n) { guarded([&] { Tree1SelectShape(n); }); });
+
+    P_Activity_left = named(new kelpo::DockSite(P_auswahl_befehl), "P_Activity_left");
+    col->addWidget(P_Activity_left, 2);
+
+    P_Activity_beweglich = makePanel(P_Activity_left, "P_Activity_beweglich");
+    P_Activity_beweglich->setFrameShape(QFrame::StyledPanel);
+    auto* act = new QVBoxLayout(P_Activity_beweglich);
+    act->setContentsMargins(0, 0, 0, 0);
+    act->setSpacing(0);
+    P_Activity_Relation = named(new QLabel(QStringLiteral("Activity Relations"), P_Activity_beweglich),
+                                "P_Activity_Relation");
+    setTag(P_Activity_Relation, 80092);
+    P_Activity_Relation->setFixedHeight(24);
+    P_Activity_Relation->setAutoFillBackground(true);
+    P_Activity_Relation->setIndent(6);
+    {
+        QPalette pal = P_Activity_Relation->palette();
+        pal.setColor(QPalette::Window, kTeal);
+        pal.setColor(QPalette::WindowText, Qt::white);
+        P_Activity_Relation->setPalette(pal);
+        QFont f = P_Activity_Relation->font();
+        f.setBold(true);
+        P_Activity_Relation->setFont(f);
+    }
+    P_Activity_Relation->setCursor(Qt::SizeAllCursor);
+    act->addWidget(P_Activity_Relation);
+    Tree2 = named(new kelpo::TreeView(P_Activity_beweglich), "Tree2");
+    kelpo::layoutActivityTree(*Tree2);
+    Tree2->hide();
+    act->addWidget(Tree2, 1);
+    P_Activity_beweglich->hide();   // placed by the first showing
+    auto* dragger = new kelpo::PanelDragger(P_Activity_beweglich, P_Activity_Relation);
+    connect(dragger, &kelpo::PanelDragger::clicked, this, [this] { guarded([&] { P_Activity_RelationClick(); }); });
+    connect(dragger, &kelpo::PanelDragger::droppedOutside, this,
+            [this](const QPoint& p) { guarded([&] { floatActivityPanel(p); }); });
+
+    P_plausi_beweglich = makePanel(P_auswahl_befehl, "P_plausi_beweglich");
+    P_plausi_beweglich->setFrameShape(QFrame::StyledPanel);
+    P_plausi_beweglich->setAutoFillBackground(true);
+    P_plausi_beweglich->setCursor(Qt::SizeAllCursor);
+    auto* pl = new QVBoxLayout(P_plausi_beweglich);
+    pl->setContentsMargins(2, 2, 2, 2);
+    P_plausi_befehl = makePanel(P_plausi_beweglich, "P_plausi_befehl");
+    P_plausi_befehl->setCursor(Qt::ArrowCursor);
+    auto* plb = new QHBoxLayout(P_plausi_befehl);
+    plb->setContentsMargins(0, 0, 0, 0);
+    SB_Expand = makeSpeedButton(P_plausi_befehl, "SB_Expand", QString(), 80907, QStyle::SP_ArrowDown);
+    SB_Colaps = makeSpeedButton(P_plausi_befehl, "SB_Colaps", QString(), 80908, QStyle::SP_ArrowUp);
+    SB_pl_ok = makeSpeedButton(P_plausi_befehl, "SB_pl_ok", QString(), 80911, QStyle::SP_DialogOkButton);
+    SB_pl_abbruch = makeSpeedButton(P_plausi_befehl, "SB_pl_abbruch", QString(), 80912, QStyle::SP_DialogCloseButton);
+    SB_SuchOben = makeSpeedButton(P_plausi_befehl, "SB_SuchOben", QString(), 0, QStyle::SP_ArrowUp);
+    SB_SuchUnten = makeSpeedButton(P_plausi_befehl, "SB_SuchUnten", QString(), 0, QStyle::SP_ArrowDown);
+    SB_plausi_such = makeSpeedButton(P_plausi_befehl, "SB_plausi_such", QString(), 0,
+                                     QStyle::SP_FileDialogContentsView);
+    for (QToolButton* b : {SB_Expand, SB_Colaps, SB_pl_ok, SB_pl_abbruch, SB_SuchOben, SB_SuchUnten, SB_plausi_such})
+        plb->addWidget(b);
+    plb->addStretch(1);
+    SB_SuchOben->hide();
+    SB_SuchUnten->hide();
+    SB_plausi_such->hide();
+    pl->addWidget(P_plausi_befehl);
+    tv_plausi = named(new QTreeWidget(P_plausi_beweglich), "tv_plausi");
+    tv_plausi->setHeaderHidden(true);
+    tv_plausi->setCursor(Qt::ArrowCursor);
+    pl->addWidget(tv_plausi, 1);
+    ASG_plausi = named(new kelpo::TAlignStringGrid(P_plausi_beweglich), "ASG_plausi");
+    ASG_plausi->hide();
+    ASG_feld = named(new kelpo::TAlignStringGrid(P_plausi_beweglich), "ASG_feld");
+    ASG_feld->hide();
+    P_plausi_beweglich->hide();
+    col->addWidget(P_plausi_beweglich);
+
+    cmdende = named(new QPushButton(QStringLiteral("&Ende"), P_auswahl_befehl), "cmdende");
+    setTag(cmdende, 80004);
+    col->addWidget(cmdende);
+    connect(cmdende, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void TF_start::buildPages(QWidget* parent)
+{
+    PC_Eingabe = named(new QTabWidget(parent), "PC_Eingabe");
+    struct PageDef {
+        QWidget** field;
+        const char* name;
+        int tag;
+        const char* caption;
+    };
+    const PageDef defs[] = {
+        {&TS_0000, "TS_0000", 1, "Measurement"},
+        {&TS_1000, "TS_1000", 1000, "Premise"},
+        {&TS_3000, "TS_3000", 3000, "Samples"},
+        {&TS_5000, "TS_5000", 5000, "Activities"},
+        {&TS_5300, "TS_5300", 5300, "Used materials"},
+        {&TS_7000, "TS_7000", 7000, "Materials"},
+        {&TS_8000, "TS_8000", 8000, "Workers"},
+        {&TS_2000, "TS_2000", 2000, "Locations"},
+        {&TS_4500, "TS_4500", 4500, "Climate"},
+        {&TS_5800, "TS_5800", 5800, "Worker exposure times"},
+        {&TS_4000, "TS_4000", 4000, "Risk management measures"},
+        {&TS_3100, "TS_3100", 3100, "Sample points"},
+        {&TS_5100, "TS_5100", 5100, "Secondary sources"},
+        {&TS_11000, "TS_11000", 11000, "Raw data"},
+        {&TS_Uebersicht, "TS_Uebersicht", 0, "Overview"},
+        {&TS_9000, "TS_9000", 0, "Analysis values"},
+    };
+    for (const PageDef& d : defs) {
+        auto* p = named(new QWidget, d.name);
+        if (d.tag)
+            setTag(p, d.tag);
+        PC_Eingabe->addTab(p, QString::fromLatin1(d.caption));
+        *d.field = p;
+    }
+}
+
+void TF_start::buildVersionPanel()
+{
+    P_version = makePanel(this, "P_version");
+    P_version->setFrameShape(QFrame::Panel);
+    P_version->setFrameShadow(QFrame::Raised);
+    P_version->setAutoFillBackground(true);
+    auto* g = new QGridLayout(P_version);
+    Label48 = named(new QLabel(QStringLiteral("Version"), P_version), "Label48");
+    setTag(Label48, 80060);
+    lbversion = named(new QLabel(P_version), "lbversion");
+    Label43 = named(new QLabel(QStringLiteral("SVZ-Update "), P_version), "Label43");
+    setTag(Label43, 80062);
+    lbsvzdatum = named(new QLabel(P_version), "lbsvzdatum");
+    Label50 = named(new QLabel(QStringLiteral("Programm-Update "), P_version), "Label50");
+    setTag(Label50, 80061);
+    lbprogdatum = named(new QLabel(P_version), "lbprogdatum");
+    SBB_1 = makeSpeedButton(P_version, "SBB_1", QString(), 80908, QStyle::SP_TitleBarCloseButton);
+    g->addWidget(Label48, 0, 0);
+    g->addWidget(lbversion, 0, 1);
+    g->addWidget(SBB_1, 0, 2, Qt::AlignRight | Qt::AlignTop);
+    g->addWidget(Label43, 1, 0);
+    g->addWidget(lbsvzdatum, 1, 1);
+    g->addWidget(Label50, 2, 0);
+    g->addWidget(lbprogdatum, 2, 1);
+    P_version->resize(360, 120);
+    P_version->hide();
+    connect(SBB_1, &QToolButton::clicked, this, [this] { SBB_1Click(); });
+}
+
+void TF_start::buildMenu()
+{
+    M_kelpo = named(new QMenuBar(this), "M_kelpo");
+    setMenuBar(M_kelpo);
+
+    mdatei = makeMenu(M_kelpo, "mdatei", QStringLiteral("&Programm"), 80001);
+    mNeue = makeItem(mdatei, "mNeue", QStringLiteral("&Neue Messung"), 80002);
+    mNeue->setEnabled(false);
+    ml = mdatei->addSeparator();
+    ml->setObjectName(QStringLiteral("ml"));
+    mbeenden = makeItem(mdatei, "mbeenden", QStringLiteral("B&eenden"), 80004);
+
+    Extra2 = makeMenu(M_kelpo, "Extra2", QStringLiteral("Extra"), 80005);
+    Hilfe1 = makeItem(Extra2, "Hilfe1", QStringLiteral("Hilfe"), 80007);
+    Version = makeItem(Extra2, "Version", QStringLiteral("Version"), 0);
+    Einstellungen1 = makeItem(Extra2, "Einstellungen1", QStringLiteral("Einstellungen"), 80038);
+    Einstellungen1->setVisible(false);
+
+    Sprache1 = makeMenu(M_kelpo, "Sprache1", QStringLiteral("Sprache"), 80008);
+    Sprache1->menuAction()->setVisible(false);
+    Sprache1->setEnabled(false);
+
+    imeline1 = named(new QAction(QStringLiteral("Timeline"), M_kelpo), "imeline1");
+    M_kelpo->addAction(imeline1);
+
+    connect(mdatei, &QMenu::aboutToShow, this, [this] { mdateiClick(); });
+    connect(Extra2, &QMenu::aboutToShow, this, [this] { guarded([&] { Extra2Click(Extra2->menuAction()); }); });
+    connect(mbeenden, &QAction::triggered, this, [this] { close(); });
+    connect(Hilfe1, &QAction::triggered, this, [this] { guarded([&] { Hilfe1Click(); }); });
+    connect(Version, &QAction::triggered, this, [this] { VersionClick(); });
+    connect(imeline1, &QAction::triggered, this, [this] { guarded([&] { imeline1Click(); }); });
+}
+
+void TF_start::FormCreate()
+{
+    resize(1075, 755);
+    setWindowState(Qt::WindowMaximized);
+    QFont hint = font();
+    hint.setPointSizeF(qRound(hint.pointSizeF() * 1.1));
+    QToolTip::setFont(hint);
+
+    if (Session)
+        Session->ini_neu = false;
+    init();
+
+    programFileDate_ = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date();
+    sprache_geladen = 0;
+    sprache_aktuell = 1;
+
+    const bool connected = NDM && NDM->connected();
+    if (connected)
+        fillLanguageMenu();
+
+    PC_Eingabe->tabBar()->hide();
+    PC_Eingabe->setCurrentIndex(0);
+
+    if (connected)
+        readInstitute();
+
+    // Whatever the reads above found: the worker selector and the empty
+    // series number are there for the pages that need them.
+    codeliste_5808.clear();
+    messserieNr.clear();
+}
+
+void TF_start::init()
+{
     kelpo::formatSettings().decimalSeparator = QLatin1Char('.');
-    if (Session->datenbank_einrichten() && Session->netVersion)
+    measurement = std::make_shared<TMeasurement>();
+    treemaker = std::make_unique<TTreeMaker>();
+    treemaker->analysisSwitch = [] { return F_Startseite ? F_Startseite->Analytic_Tag : (Session && Session->mAnalytic); };
+    activityRelation = std::make_unique<TActivityRelations>();
+    basicDataTable = std::make_unique<TBasicDataTable>();
+
+    // The row objects serve as rows and as services; all exist from the start.
+    location = std::make_unique<TLocationData>();
+    samplesData = std::make_unique<TSampleData>();
+    samplePoint = std::make_unique<TSamplePoints>();
+    points = std::make_unique<TPoints>();
+    rmmObject = std::make_unique<TRMMData>();
+    rmmClassesdata = std::make_unique<TRMMClassesData>();
+    t5400 = std::make_unique<T_5400>();
+    activity = std::make_unique<TActivityData>();
+    secondsource = std::make_unique<TSecondsource>();
+    worker = std::make_unique<TworkerData>();
+    worker_time = std::make_unique<Tworker_timeData>();
+    materials = std::make_unique<TMaterialsData>();
+    usedmaterials = std::make_unique<TUsedMaterialData>();
+    fileobjekt = std::make_unique<TFileListData>();
+    Filesatz = std::make_unique<TFileListData>();
+
+    liste_activityRelation.clear();
+    liste_activity.clear();
+    liste_RMMClasses.clear();
+    liste_RMMObject.clear();
+    liste_Samples.clear();
+    liste_Materials.clear();
+    listeRMM_Relation.clear();
+    runMat = 0;
+    liste_usedmaterialgroup.clear();
+    liste_workers.clear();
+    liste_worker_times.clear();
+    updateMaterial = false;
+    liste_locations.clear();
+    FileLists.clear();
+    liste_secondsource.clear();
+    liste_Points.clear();
+    liste_SamplesPoint.clear();
+    FileList_MS.clear();
+    FileList_MP.clear();
+    FileList_LG.clear();
+    FileList_LB.clear();
+    FileList_SG.clear();
+
+    if (Session && Session->datenbank_einrichten() && Session->netVersion)
         setWindowTitle(QStringLiteral("Net version"));
     uebersetzer = std::make_shared<TUebersetzer>();
+
+    liste_study.clear();
+    codeliste_6.clear();
+    liste_activity_selector.clear();
+    messserieNr.clear();
+    usedMATIndex = 0;
+    indexlocation = 0;
+    indexactivity = 0;
+    indexsample = 0;
+    newActivity = false;
+    Tree2->model()->deselect(Tree2->root());
 }
+
+void TF_start::fillLanguageMenu()
+{
+    fb::Statement& st = NDM->IBSQL_svz;
+    try {
+        TNDM::begin(st, QStringLiteral("SELECT BD_DESCRIPTION, BD_CODE_NR FROM BASICDATATABLE "
+                                       "WHERE BD_VALID = 0 AND BD_FIELD_NO = 100 AND BD_LANG = :LANG "
+                                       "ORDER BY BD_SORT"));
+        st.setParam(QStringLiteral("LANG"), sprache_aktuell);
+        st.execute();
+        while (st.fetch()) {
+            auto* item = new QAction(st.text(0), Sprache1);
+            item->setData(st.value(1).toInt());   // the language code, as the item's help context
+            Sprache1->addAction(item);
+            connect(item, &QAction::triggered, this, [this, item] { guarded([&] { spracheClick(item); }); });
+        }
+        TNDM::finish(st);
+    } catch (const fb::Error& e) {
+        TNDM::rollbackQuietly(NDM->IBTransaction_svz);
+        kelpo::Messenger::instance().error(QStringLiteral("DB-Error : ") + e.message());
+    }
+}
+
+void TF_start::readInstitute()
+{
+    fb::Statement& st = NDM->IBSQL1;
+    try {
+        TNDM::begin(st, QStringLiteral("SELECT ZRI_INSTITUTE, ZRI_VERSION, ZRI_STAMM_DAT, ZRI_PROG_DAT, "
+                                       "ZRI_VERSION_STRUCT, ZRI_VERSION_STRUCT_DATE, ZRI_REM, "
+                                       "UM_0502_INSTITUTE, UM_0508_COUNTRY "
+                                       "FROM ZRINFO JOIN UM_0500_INSTITUTE ON ZRI_INSTITUTE = UM_0501_IID"));
+        st.execute();
+        if (!st.fetch()) {
+            institut = 9999;
+        } else {
+            institut = st.value(0).toInt();
+            COUNTRY = st.value(8).toInt();
+            lbversion->setText(st.text(1));
+            lbsvzdatum->setText(dateText(st.value(2)));
+            const QString stored = dateText(st.value(3));
+            lbprogdatum->setText(stored);
+            const QString fileDate = programFileDate_.toString(QStringLiteral("dd.MM.yyyy"));
+            if (fileDate != stored) {
+                lbprogdatum->setText(fileDate);
+                fb::Statement& w = NDM->IBSQL2;
+                TNDM::begin(w, QStringLiteral("UPDATE ZRINFO SET ZRI_PROG_DAT = :PROG_DAT"));
+                w.setParam(QStringLiteral("PROG_DAT"), programFileDate_);
+                w.execute();
+                TNDM::finish(w);
+            }
+        }
+        TNDM::finish(st);
+    } catch (const fb::Error& e) {
+        TNDM::rollbackQuietly(NDM->IBTransaction2);
+        TNDM::rollbackQuietly(NDM->IBTransaction1);
+        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + e.message());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Showing and closing
+// ---------------------------------------------------------------------------
+
+void TF_start::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        guarded([&] { FormShow(); });
+}
+
+void TF_start::FormShow()
+{
+    if (F_Startseite && F_Startseite->Welcome1 && F_Startseite->Welcome1->isChecked())
+        kelpo::openDocument(kelpo::programFolder() + QStringLiteral("/Help/Kelpo_Help_Start.pdf"));
+
+    reset_trees();
+
+    sprache_geladen = sprache_aktuell;
+
+    liste_uebersetzungen_90000 = uebersetzer->ermittel_Liste(&NDM->IBTable_label, sprache_aktuell, 90000);
+    liste_uebersetzungen_80000 = uebersetzer->ermittel_Liste(&NDM->IBTable_label, sprache_aktuell, 80000);
+    liste_uebersetzungen_formular = uebersetzer->ermittel_Liste(&NDM->IBTable_label, sprache_geladen, 700);
+
+    if (P_Activity_beweglich->isHidden()) {
+        dockActivityPanel(screenWidth() <= kDockingWidth ? P_Activity_left : P_plausi_right);
+        P_Activity_beweglich->show();
+        updateDockSites();
+    }
+
+    treemaker->initTree(*Tree1);
+    activityRelation->initActivityTree(*Tree2->model());
+
+    translateControls(P_auswahl_befehl, 700);
+    translateControls(P_aktuell_cmd, 700);
+    if (P_Activity_beweglich->parentWidget() == P_plausi_right)
+        translateControls(P_Activity_beweglich, 700);
+    translateMenu(M_kelpo);
+
+    if (auto* materialsTree = findChild<kelpo::TreeView*>(QStringLiteral("Tree_7000_Materials"))) {
+        materialsTree->model()->select(materialsTree->root());
+        materialsTree->raise();
+    }
+
+    translateControls(P_version, 0);
+
+    Tree1->setEnabled(true);
+    PC_Eingabe->setCurrentWidget(TS_0000);
+    initialisiere_0000();
+
+    Sprache1->menuAction()->setVisible(false);
+
+    P_aktuell->setText(QStringLiteral("   ") + panelCaption(Tree1->root()->firstLine()));
+
+    Tree1->show();
+    Tree2->show();
+
+    SB_neueClick(this);
+}
+
+void TF_start::closeEvent(QCloseEvent* event)
+{
+    std::unique_ptr<TF_meldung> local;
+    TF_meldung* box = F_meldung;
+    if (!box) {
+        local = std::make_unique<TF_meldung>(this);
+        box = local.get();
+    }
+    const int answer = box->meldung(text90000(10), 2, 0, 15, 4);
+    if (answer != 1) {
+        event->ignore();
+        return;
+    }
+    // A save that fails keeps the window open with the user's edits; the
+    // failure has been shown already.
+    bool saved = false;
+    closing_ = true;
+    try {
+        SB_SpeichernClick(this);
+        saved = true;
+    } catch (const kelpo::SilentAbort&) {
+    } catch (const std::exception& e) {
+        kelpo::reportUnexpected(e.what());
+    }
+    closing_ = false;
+    if (!saved) {
+        event->ignore();
+        return;
+    }
+    if (F_Startseite)
+        F_Startseite->setVisible(true);
+    event->accept();
+}
+
+void TF_start::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Minimising the window minimises the whole program.
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && qobject_cast<QMainWindow*>(w) && w->isVisible() && !w->isMinimized())
+                w->showMinimized();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Keys, wheel, hints and panel mouse
+// ---------------------------------------------------------------------------
+
+bool TF_start::belongsHere(const QWidget* w) const
+{
+    if (!w)
+        return false;
+    const QWidget* top = w->window();
+    if (top == this)
+        return true;
+    // The activity panel floating in a window of its own.
+    return top == P_Activity_beweglich;
+}
+
+bool TF_start::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!belongsHere(w))
+            break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A key not taken by its receiver travels on to the parents.
+        if (event == lastKeyEvent_ && key->key() == lastKey_ && key->modifiers() == lastKeyModifiers_ &&
+            lastKeyTarget_ && w != lastKeyTarget_ && w->isAncestorOf(lastKeyTarget_))
+            break;
+        lastKeyEvent_ = event;
+        lastKey_ = key->key();
+        lastKeyModifiers_ = key->modifiers();
+        lastKeyTarget_ = w;
+        FormKeyDown(key);
+        break;
+    }
+    case QEvent::Wheel:
+        // No wheel ever changes the choice of a combo box of this window.
+        if (auto* c = qobject_cast<QComboBox*>(watched); c && belongsHere(c))
+            return true;
+        break;
+    case QEvent::ToolTip: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!belongsHere(w) || w->toolTip().isEmpty())
+            break;
+        auto* he = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(he->globalPos(), w->toolTip(), w, QRect(), kHintHidePause);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (watched == P_version) {
+            SBB_1Click();
+            return true;
+        }
+        if (watched == P_plausi_beweglich)
+            return false;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+        if (watched == P_plausi_beweglich) {
+            movePlausiPanel(event);
+            return true;
+        }
+        break;
+    case QEvent::Resize:
+        if (watched == Tree2 && P_plausi_beweglich->parentWidget() == Tree2)
+            P_plausi_beweglich->setGeometry(Tree2->rect());
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TF_start::FormKeyDown(QKeyEvent* key)
+{
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    const int k = key->key();
+    // One action: an exception ends the lines after it.
+    guarded([&] {
+        if (ctrl && k == Qt::Key_N)
+            SB_neueClick(this);
+        if (ctrl && k == Qt::Key_S)
+            SB_SpeichernClick(this);
+        if (alt && k == Qt::Key_S)
+            close();
+        if (ctrl && k == Qt::Key_D)
+            SB_loeschenClick(this);
+        if (ctrl && k == Qt::Key_F)
+            SB_suchenClick(this);
+        if (ctrl && k == Qt::Key_Z)
+            SB_abbruchClick(this);
+        if (ctrl && k == Qt::Key_P)
+            SB_plausiClick(this);
+    });
+}
+
+void TF_start::movePlausiPanel(QEvent* event)
+{
+    auto* m = static_cast<QMouseEvent*>(event);
+    QWidget* p = P_plausi_beweglich;
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (m->button() == Qt::LeftButton)
+            plausiGrab_ = m->position().toPoint();
+        return;
+    }
+    if (!(m->buttons() & Qt::LeftButton) || !p->parentWidget())
+        return;
+    // Following the mouse takes the panel out of the layout of its place.
+    if (QLayout* l = p->parentWidget()->layout(); l && l->indexOf(p) >= 0) {
+        const QRect g = p->geometry();
+        l->removeWidget(p);
+        p->setGeometry(g);
+    }
+    p->move(p->pos() + m->position().toPoint() - plausiGrab_);
+    p->raise();
+}
+
+// ---------------------------------------------------------------------------
+// Movable panels
+// ---------------------------------------------------------------------------
+
+int TF_start::screenWidth() const
+{
+    if (screenWidthOverride_ > 0)
+        return screenWidthOverride_;
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 0;
+}
+
+void TF_start::updateDockSites()
+{
+    auto holdsPanel = [](QWidget* site) {
+        for (QWidget* c : site->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!c->isHidden() && !c->isWindow())
+                return true;
+        return false;
+    };
+    P_Activity_left->setVisible(holdsPanel(P_Activity_left));
+    const bool rightWasHidden = P_plausi_right->isHidden();
+    P_plausi_right->setVisible(holdsPanel(P_plausi_right));
+    if (rightWasHidden && !P_plausi_right->isHidden()) {
+        const int total = Splitter_plausi->width();
+        const int right = qMax(P_plausi_right->minimumWidth(), 280);
+        if (total > 2 * right)
+            Splitter_plausi->setSizes({total - right, right});
+    }
+}
+
+void TF_start::dockActivityPanel(kelpo::DockSite* site)
+{
+    QWidget* p = P_Activity_beweglich;
+    const bool wasShown = !p->isHidden();
+    p->setParent(site);
+    site->layout()->addWidget(p);
+    if (wasShown)
+        p->show();
+    site->show();
+    if (site != P_Activity_left)
+        P_Activity_left->hide();   // the navigation tree takes the whole column
+    updateDockSites();
+}
+
+void TF_start::floatActivityPanel(const QPoint& globalPos)
+{
+    QWidget* p = P_Activity_beweglich;
+    const QSize size = p->size();
+    p->setParent(this, Qt::Tool);
+    p->resize(size);
+    p->move(globalPos);
+    p->show();
+    P_Activity_left->hide();
+    updateDockSites();
+}
+
+void TF_start::P_Activity_RelationClick()
+{
+    if (P_plausi_beweglich->parentWidget() == Tree2 || P_Activity_beweglich->parentWidget() == P_plausi_right)
+        P_plausi_beweglich->hide();
+    P_Activity_beweglich->show();
+    updateDockSites();
+}
+
+void TF_start::putPlausiIntoTree2()
+{
+    QWidget* p = P_plausi_beweglich;
+    if (QLayout* l = p->parentWidget() ? p->parentWidget()->layout() : nullptr)
+        l->removeWidget(p);
+    p->setParent(Tree2);
+    p->setGeometry(Tree2->rect());
+}
+
+void TF_start::placePlausiPanel()
+{
+    const bool activityRight = P_Activity_beweglich->parentWidget() == P_plausi_right;
+    if (screenWidth() <= kDockingWidth || activityRight) {
+        putPlausiIntoTree2();
+    } else {
+        QWidget* p = P_plausi_beweglich;
+        if (QLayout* l = p->parentWidget() ? p->parentWidget()->layout() : nullptr)
+            l->removeWidget(p);
+        p->setParent(P_plausi_right);
+        P_plausi_right->layout()->addWidget(p);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Services of the window
+// ---------------------------------------------------------------------------
+
+QWidget* TF_start::activePage() const
+{
+    return PC_Eingabe->currentWidget();
+}
+
+QWidget* TF_start::page(const QString& name) const
+{
+    for (int i = 0; i < PC_Eingabe->count(); ++i)
+        if (PC_Eingabe->widget(i)->objectName() == name)
+            return PC_Eingabe->widget(i);
+    return nullptr;
+}
+
+bool TF_start::isSaveButton(const QObject* sender)
+{
+    return sender && sender->objectName() == QLatin1String("SB_Speichern");
+}
+
+void TF_start::SB_SpeichernClick(QObject* sender)
+{
+    kelpo::formatSettings().decimalSeparator = QLatin1Char('.');
+    // Outside any handler: a row the page refuses aborts the save.
+    if (isSaveButton(sender))
+        ok_active_tab(sender);
+    const TabSave result = save_active_tab(sender);
+    if (result == TabSave::Failed) {
+        if (!closing_)
+            reload_active_tab();
+        if (!isSaveButton(sender))
+            throw kelpo::SaveError();
+    } else if (result == TabSave::Saved) {
+        // The branch of the saved page grows in the navigation tree.
+        if (activePage() == TS_0000)
+            treemaker->addMeasurementChilds(*Tree1->model());
+        else if (activePage() == TS_1000)
+            treemaker->addPremiseChilds(*Tree1->model());
+    }
+    if (P_plausi_beweglich->isVisible() && sender != SB_loeschen)
+        SB_plausiClick(SB_Speichern);
+}
+
+void TF_start::Extra2Click(QObject* sender)
+{
+    SB_SpeichernClick(sender);
+}
+
+void TF_start::mdateiClick()
+{
+    try {
+        SB_SpeichernClick(mdatei->menuAction());
+    } catch (...) {
+    }
+}
+
+void TF_start::Hilfe1Click()
+{
+    static const std::map<int, QString> screens{
+        {1, QStringLiteral("SCREEN0000")},    {1000, QStringLiteral("SCREEN1000")}, {2000, QStringLiteral("SCREEN2000")},
+        {3000, QStringLiteral("SCREEN3000")}, {3100, QStringLiteral("SCREEN3100")}, {4000, QStringLiteral("SCREEN4000")},
+        {5000, QStringLiteral("SCREEN5000")}, {5041, QStringLiteral("SCREEN5041")}, {5100, QStringLiteral("SCREEN5100")},
+        {5800, QStringLiteral("SCREEN5800")}, {7000, QStringLiteral("SCREEN7000")}, {8000, QStringLiteral("SCREEN8000")},
+        {9000, QStringLiteral("SCREEN9000")},
+    };
+    const auto it = screens.find(kelpo::tagOf(activePage()));
+    const QString screen = it == screens.end() ? QString() : it->second;
+    kelpo::openPdfAt(kelpo::programFolder() + QStringLiteral("/Help/KELPO_HELP.pdf"), screen);
+}
+
+void TF_start::VersionClick()
+{
+    P_version->adjustSize();
+    P_version->move((width() - P_version->width()) / 2, (height() - P_version->height()) / 3);
+    P_version->show();
+    P_version->raise();
+}
+
+void TF_start::SBB_1Click()
+{
+    P_version->hide();
+}
+
+void TF_start::SB_HilfeClick()
+{
+    const QString path = kelpo::programFolder() + QStringLiteral("/Help/Kelpo_Help.pdf");
+    if (!kelpo::openDocument(path)) {
+        // The shell's numbers: 2 no such file, 31 no program for it.
+        kelpo::Messenger::instance().showMessage(QString::number(QFileInfo::exists(path) ? 31 : 2));
+    }
+}
+
+void TF_start::onLabelDblClick(QLabel* label)
+{
+    if (!label)
+        return;
+    kelpo::openPdfAt(kelpo::programFolder() + QStringLiteral("/Help/KELPO_HELP.pdf"),
+                     QStringLiteral("Field") + QString::number(kelpo::tagOf(label)));
+}
+
+void TF_start::spracheClick(QAction* item)
+{
+    if (item)
+        sprache_aktuell = item->data().toInt();
+    FormShow();
+}
+
+void TF_start::imeline1Click()
+{
+    QWidget* w = Session ? Session->timelineWindow.data() : nullptr;
+    if (!w)
+        return;
+    if (w->isVisible()) {
+        w->raise();
+        w->activateWindow();
+        return;
+    }
+    const Qt::WindowModality before = w->windowModality();
+    w->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    HideWatcher watcher(loop);
+    w->installEventFilter(&watcher);
+    connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+    w->show();
+    loop.exec();
+    if (Session && Session->timelineWindow) {
+        w->removeEventFilter(&watcher);
+        w->setWindowModality(before);
+    }
+}
+
+void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
+{
+    if (!node || !Tree1->model()->contains(node))
+        return;
+    QPointer<kelpo::TreeNode> chosen(node);
+    try {
+        SB_SpeichernClick(node);
+    } catch (const kelpo::SilentAbort&) {
+        return;
+    } catch (const std::exception& e) {
+        kelpo::Messenger::instance().error(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!chosen)
+        return;
+    SB_abbruch->setEnabled(true);
+    selectedNode = chosen;
+    P_aktuell->setText(QStringLiteral("   ") + panelCaption(chosen->firstLine()));
+    if (QWidget* p = page(TTreeMaker::pageForTag(chosen->tag()))) {
+        PC_Eingabe->setCurrentWidget(p);
+        load_tab(p);
+    }
+}
+
+void TF_start::initialisiere_0000()
+{
+    fileobjekt = std::make_unique<TFileListData>();
+    P_aktuell_cmd->show();
+    P_aktuell_Premise->show();
+    messserieNr.clear();
+    L_aktuell_Premise->clear();
+}
+
+void TF_start::reset_trees()
+{
+    lfdNrRelationTree = 0;
+    lfdnrRelationTreeFirstOrder = 0;
+    Tree2->show();
+    Tree2->model()->removeChildren(Tree2->root());
+    activityRelation->loesche_ActivityRelation_Liste();
+    Tree1->model()->removeChildren(Tree1->root());
+    if (auto* materialsTree = findChild<kelpo::TreeView*>(QStringLiteral("Tree_7000_Materials")))
+        materialsTree->model()->removeChildren(materialsTree->root());
+    treemaker->initTree(*Tree1);
+    Tree1->setEnabled(true);
+    liste_activity.clear();
+    liste_Samples.clear();
+    liste_SamplesPoint.clear();
+    liste_RMMObject.clear();
+    liste_RMMClasses.clear();
+    liste_Materials.clear();
+    liste_usedmaterialgroup.clear();
+    liste_activityRelation.clear();
+}
+
+void TF_start::SB_neueClick(QObject*)
+{
+    auto setShown = [this](const char* name, bool shown) {
+        if (auto* w = findChild<QWidget*>(QLatin1String(name)))
+            w->setVisible(shown);
+    };
+    if (activePage() == TS_0000) {
+        status = QLatin1Char('N');
+        messserieNr.clear();
+        setShown("E_year_institute", true);
+        setShown("XE_0001", true);
+        setShown("XE_messserie", false);
+        clear_0000();
+        if (auto* w = findChild<QWidget*>(QStringLiteral("XE_0001")))
+            w->setFocus();
+        reset_trees();
+    } else if (activePage() == TS_1000) {
+        status = QLatin1Char('N');
+        clear_1000();
+        if (auto* l = findChild<QLabel*>(QStringLiteral("L_Betrieb_lfd")))
+            l->setText(QStringLiteral("1"));
+    }
+}
+
+void TF_start::SB_plausiClick(QObject* sender)
+{
+    if (messserieNr.isEmpty())
+        return;
+    try {
+        if (!isSaveButton(sender))
+            SB_SpeichernClick(sender);
+        plausiCheck();
+        placePlausiPanel();
+        P_plausi_beweglich->show();
+        P_plausi_beweglich->raise();
+        updateDockSites();
+        P_plausi_beweglich->setFocus();
+    } catch (const kelpo::SilentAbort&) {
+    } catch (const std::exception& e) {
+        kelpo::Messenger::instance().error(QString::fromUtf8(e.what()));
+    }
+}
+
+void TF_start::Change()
+{
+    SB_abbruch->setEnabled(true);
+}
+
+// The pages' own handling comes with the pages; the shell has nothing of its
+// own to do here.
+void TF_start::SB_loeschenClick(QObject*) {}
+void TF_start::SB_suchenClick(QObject*) {}
+void TF_start::SB_abbruchClick(QObject*) {}
+void TF_start::ok_active_tab(QObject*) {}
+TF_start::TabSave TF_start::save_active_tab(QObject*)
+{
+    return TabSave::Nothing;
+}
+void TF_start::reload_active_tab() {}
+void TF_start::load_tab(QWidget*) {}
+void TF_start::clear_0000() {}
+void TF_start::clear_1000() {}
+void TF_start::plausiCheck() {}

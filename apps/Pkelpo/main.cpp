@@ -4,6 +4,7 @@
 #include "core/KelpoSession.h"
 #include "core/Meldung.h"
 #include "core/NDM.h"
+#include "controls/LookupDialog.h"
 #include "entry/F_start.h"
 #include "pickers/FANALYTICAL_CLASS.h"
 #include "pickers/FCOLLECTION_CLASS.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    kelpo::installLookupDialog();
     TKelpoSession session;
     Session = &session;
     int rc = 1;
@@ -51,6 +53,8 @@ int main(int argc, char** argv)
         Fchemical_CLASS = new TFchemical_CLASS;
         F_Timeline = new TF_Timeline;
         Form_OPTIONS = new TForm_OPTIONS;
+        Session->entryWindow = F_start;
+        Session->timelineWindow = F_Timeline;
         F_Startseite->show();
         rc = app.exec();
     });

@@ -109,7 +109,7 @@ TEST_F(TextsTest, GroupIsIndexedByNumberMinusGroup)
     EXPECT_EQ(loader.ermittel_Liste(&NDM->IBTable_label, 1, 700).size(), 21);
 
     const TResultarray g80 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
-    ASSERT_EQ(g80.size(), 909);   // highest is 80908
+    ASSERT_EQ(g80.size(), 915);   // highest is 80914
     EXPECT_EQ(g80[14].text, "Log in");
 
     // Another language, or a group without rows, gives no entries.
@@ -150,7 +150,7 @@ TEST_F(TextsTest, FailedLoadShowsTheLoaderErrorAndGivesAnEmptyList)
 
     // The next load after the connection is back works again.
     NDM->connect();
-    EXPECT_EQ(loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000).size(), 909);
+    EXPECT_EQ(loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000).size(), 915);
 }
 
 TEST_F(TextsTest, LabelsByTagInsideAndBeyondTheGroup)

@@ -1,0 +1,62 @@
+#include "core/UserData.h"
+
+#include "core/DbErrors.h"
+#include "core/NDM.h"
+
+std::unique_ptr<TUserData> TUserData::getuserroles(const QString& USERNAME) const
+{
+    auto roles = std::make_unique<TUserData>();
+    roles->mUSERNAME = USERNAME;
+    fb::Statement& st = NDM->IBSQL1;
+    try {
+        TNDM::begin(st, QStringLiteral(
+                            "SELECT USERSINROLES.USERNAME, ROLES.ROLENAME, ROLES.APPLICATIONNAME "
+                            "FROM USERSINROLES JOIN ROLES ON ROLES.ROLENAME = USERSINROLES.ROLENAME "
+                            "WHERE USERSINROLES.USERNAME = :USERNAME "
+                            "ORDER BY ROLES.APPLICATIONNAME"));
+        st.setParam(QStringLiteral("USERNAME"), USERNAME);
+        st.execute();
+        bool first = true;
+        while (st.fetch()) {
+            if (first) {
+                roles->mUSERNAME = st.text(0);
+                roles->mROLENAME = st.text(1);
+                first = false;
+            }
+            roles->mAPPLICATIONNAME << st.text(2);
+        }
+        TNDM::finish(st);
+    } catch (const fb::Error& e) {
+        TNDM::rollbackQuietly(NDM->IBTransaction1);
+        kelpo::showDatabaseError(e.message());
+        roles->mAPPLICATIONNAME.clear();
+    }
+    return roles;
+}
+
+QString TUserData::getidfromUser(const QString& username) const
+{
+    fb::Statement& st = NDM->IBSQL1;
+    try {
+        TNDM::begin(st, QStringLiteral("SELECT UM_0701_USERID FROM UM_0700_USERS WHERE UM_0711_USERNAME = :NAME"));
+        st.setParam(QStringLiteral("NAME"), username);
+        st.execute();
+        QString id;
+        if (st.fetch())
+            id = st.text(0);
+        TNDM::finish(st);
+        return id;
+    } catch (const fb::Error& e) {
+        TNDM::rollbackQuietly(NDM->IBTransaction1);
+        kelpo::showDatabaseError(e.message());
+    }
+    return QString();
+}
+
+bool TUserData::findAPPLICATIONNAME(const QString& APPLICATIONNAME, const QStringList& userroles)
+{
+    for (const QString& line : userroles)
+        if (line == APPLICATIONNAME)
+            return true;
+    return false;
+}

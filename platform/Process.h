@@ -1,0 +1,42 @@
+#pragma once
+// Other programs: start by file name with an argument list (no shell, so no
+// argument can be split or interpreted), start and wait, and the test whether
+// a process of a given executable name runs for this user.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kelpo {
+
+// Starts `program` detached with `arguments` as they are, in `workingFolder`.
+// False when it could not be started (missing file, not executable).
+bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder);
+
+// Starts `program` and waits until it has ended; while it runs, `pump` is
+// called every `intervalMs` milliseconds (the caller keeps its windows
+// responsive there). Returns the exit code, or -1 when it could not start or
+// crashed.
+int startProgramAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                        const std::function<void()>& pump, int intervalMs = 100);
+
+// True when a live process of this user has `executableName` (file name
+// without folder) as its executable name, compared upper-cased, whole name.
+// The executable name of a process is the file name of the program it runs;
+// for a script started by its own file name the kernel's command name, which
+// holds the script's file name (up to 15 characters).
+bool isProgramRunning(const QString& executableName);
+
+// The names under which one process counts (for the test above): the file
+// name of /proc/<pid>/exe and the kernel's command name.
+struct ProcessNames {
+    QString exeName;
+    QString commandName;
+};
+bool processNamesMatch(const ProcessNames& names, const QString& executableName);
+
+// Processes the pending events and then lets the event loop run for
+// `ms` milliseconds, so that a waiting caller neither freezes nor spins.
+void pumpMessagesFor(int ms);
+
+} // namespace kelpo

@@ -1,0 +1,871 @@
+// The start window against the demo database: the fill, the login with the
+// salted check value, the role gates, the menu settings, and the launcher
+// with stand-in programs that record how they were started.
+#include "core/F_Startseite.h"
+
+#include "core/Helpers.h"
+#include "core/KelpoAdmin.h"
+#include "core/KelpoSession.h"
+#include "core/Meldung.h"
+#include "core/NDM.h"
+#include "core/PasswordCheck.h"
+#include "core/Uebersetzer.h"
+#include "platform/DesktopServices.h"
+#include "platform/HostInfo.h"
+#include "platform/IniFile.h"
+#include "platform/Messenger.h"
+#include "platform/Process.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sys/resource.h>
+#include <unistd.h>
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// A known salt and password with the check value computed independently.
+const QString kSalt = QStringLiteral("AAECAwQFBgcICQoLDA0ODw==");
+const QString kPassword = QStringLiteral("Geheim1");
+const QString kCheckValue = QStringLiteral("DDMl18sa4f73aSBWvrkD4Q==");
+
+// The demo users, in the order the list shows them (by upper-case name).
+enum UserItem { Miller = 0, Norole = 1, OBrien = 2 };
+const QString kOBrien = QStringLiteral("O'Brien \"Bo\"");
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+bool waitUntil(const std::function<bool()>& cond, int ms = 8000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!cond()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+void exec(const QString& sql, const QVariantMap& params = {})
+{
+    fb::Statement& st = NDM->IBSQL2;
+    TNDM::begin(st, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        st.setParam(it.key(), it.value());
+    st.execute();
+    TNDM::finish(st);
+}
+
+QVariant scalar(const QString& sql)
+{
+    fb::Statement& st = NDM->IBSQL1;
+    TNDM::begin(st, sql);
+    st.execute();
+    const QVariant v = st.fetch() ? st.value(0) : QVariant();
+    TNDM::finish(st);
+    return v;
+}
+
+class StartWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldHome = qgetenv("KELPO_HOME");
+        qputenv("KELPO_HOME", home.path().toUtf8());
+        kelpo::setLocalAddressProvider([] { return QStringLiteral("127.0.0.1"); });
+        kelpo::setOpenDocumentHandler([this](const QString& p) {
+            opened << p;
+            return openResult;
+        });
+        addDemoUsers();
+        writeIni(QStringLiteral("Scaled=false\r\n"));
+        Session = &session;
+        if (!NDM)
+            NDM = new TNDM;
+        F_meldung = new TF_meldung;
+        user_liste.clear();
+        loginname.clear();
+        sprache_aktuell = 1;
+        sprache_geladen = 0;
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        F_Startseite = nullptr;
+        delete F_meldung;
+        F_meldung = nullptr;
+        NDM->disconnect();
+        Session = nullptr;
+        liste_uebersetzungen_80000.clear();
+        liste_uebersetzungen_90000.clear();
+        liste_uebersetzungen_formular.clear();
+        kelpo::setLocalAddressProvider({});
+        kelpo::setOpenDocumentHandler({});
+        qputenv("KELPO_HOME", oldHome);
+    }
+
+    // Miller (all roles, id 2053, the known salt and password), O'Brien
+    // (only "Data Export", id 1200) and a user without roles.
+    virtual void addDemoUsers()
+    {
+        using kelpo::KelpoAdmin;
+        KelpoAdmin::addUser(db.path(), 1, QStringLiteral("Miller"), kPassword, {QStringLiteral("Administrator")});
+        KelpoAdmin::addUser(db.path(), 1, kOBrien, QStringLiteral("export-pw"), {QStringLiteral("Export")});
+        KelpoAdmin::addUser(db.path(), 1, QStringLiteral("Norole"), QStringLiteral("nopw"), {});
+        testsupport::connectNdm(db.path());
+        exec(QStringLiteral("UPDATE UM_0700_USERS SET UM_0701_USERID = 2053, UM_0721_PASSWORDSALT = :S, "
+                            "UM_0720_USERPASSWORD = :P WHERE UM_0711_USERNAME = 'Miller'"),
+             {{QStringLiteral("S"), kSalt}, {QStringLiteral("P"), kCheckValue}});
+        exec(QStringLiteral("UPDATE UM_0700_USERS SET UM_0701_USERID = 1200 WHERE UM_0711_USERNAME = :N"),
+             {{QStringLiteral("N"), kOBrien}});
+        NDM->disconnect();
+    }
+
+    void writeIni(const QString& extra)
+    {
+        QFile f(ini());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((QStringLiteral("[KELPO]\r\ndbPfad=") + db.folder() + QStringLiteral("/\r\nP-Version=2.3\r\n") + extra)
+                    .toUtf8());
+    }
+    QString ini() const { return home.path() + QStringLiteral("/kelpo.ini"); }
+    QString iniValue(const QString& key) const { return kelpo::IniFile(ini()).readString("KELPO", key); }
+
+    TF_Startseite* show()
+    {
+        window = std::make_unique<TF_Startseite>();
+        F_Startseite = window.get();
+        window->show();
+        return window.get();
+    }
+
+    void login(int item, const QString& password)
+    {
+        window->MessinrCB->setCurrentIndex(item);
+        QTest::keyClicks(window->Ed_Passwort, password);
+        window->B_Anmelden->click();
+    }
+
+    QStringList shownTexts() const
+    {
+        QStringList out;
+        for (const auto& r : msgs.shown)
+            out << r.text;
+        return out;
+    }
+
+    QByteArray oldHome;
+    QTemporaryDir home;
+    testsupport::TestDatabase db;
+    TKelpoSession session;
+    kelpo::ScriptedMessenger msgs;
+    QStringList opened;
+    bool openResult = true;
+    std::unique_ptr<TF_Startseite> window;
+};
+
+TEST(LoginCheckValue, KnownSaltAndPasswordGiveTheKnownValue)
+{
+    struct Case {
+        QString salt, password, value;
+    };
+    const Case cases[] = {
+        {kSalt, kPassword, kCheckValue},
+        {kSalt, QStringLiteral("geheim1"), QStringLiteral("l9X/AcOssH3kljuzckAOmA==")},
+        {QStringLiteral("AQIDBAUGBwgJCgsMDQ4PEA=="), kPassword, QStringLiteral("bpRGyiVJ8rdPhsU6n+GLVA==")},
+        {kSalt, QStringLiteral("P\u00e4sswort\u20ac"), QStringLiteral("FgYJH+PSn0ap4MqKBmomrg==")},
+    };
+    for (const Case& c : cases) {
+        const QString v = kelpo::passwordCheckValueB64(c.salt, c.password);
+        EXPECT_EQ(v, c.value) << c.password.toStdString();
+        EXPECT_EQ(v.size(), 24);
+        EXPECT_TRUE(v.endsWith(QStringLiteral("==")));
+    }
+}
+
+TEST_F(StartWindow, ShowingFillsInstituteUsersAndTexts)
+{
+    TF_Startseite* w = show();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(" | ").toStdString();
+    EXPECT_EQ(w->institut, 1);
+    EXPECT_EQ(w->L_institut->text(), QStringLiteral("Demo Institute for Occupational Safety"));
+    ASSERT_EQ(w->MessinrCB->count(), 3);
+    EXPECT_EQ(w->MessinrCB->itemText(Miller), QStringLiteral("Miller"));
+    EXPECT_EQ(w->MessinrCB->itemText(Norole), QStringLiteral("Norole"));
+    EXPECT_EQ(w->MessinrCB->itemText(OBrien), kOBrien);
+    EXPECT_EQ(w->MessinrCB->currentIndex(), -1);
+    ASSERT_EQ(user_liste.size(), 4);
+    EXPECT_TRUE(user_liste[0].name.isEmpty());
+    EXPECT_EQ(user_liste[1].index, 2053);
+    EXPECT_EQ(user_liste[3].index, 1200);
+
+    // The texts of the database replace the design captions.
+    EXPECT_EQ(w->B_Anmelden->text(), QStringLiteral("Log in"));
+    EXPECT_EQ(w->L_711->text(), QStringLiteral("Authorised user"));
+    EXPECT_EQ(w->SB_Transfer->text(), QStringLiteral("Transfer to Server"));
+    EXPECT_EQ(w->Label50->text(), QStringLiteral("Program update"));
+    EXPECT_EQ(w->mdatei->title(), QStringLiteral("&Program"));
+    EXPECT_EQ(w->mbeenden->text(), QStringLiteral("E&xit"));
+    EXPECT_EQ(w->CheckUpdate1->text(), QStringLiteral("Check Update"));
+
+    // The version of the settings is recorded once; the language menu is hidden.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ZRI_VERSION FROM ZRINFO")).toString(), QStringLiteral("2.3"));
+    EXPECT_EQ(w->lbversion->text(), QStringLiteral("2.3"));
+    EXPECT_EQ(w->lbsvzdatum->text(), QStringLiteral("01.01.2025"));
+    EXPECT_FALSE(w->Sprache1->menuAction()->isVisible());
+    ASSERT_EQ(w->Sprache1->actions().size(), 1);
+    EXPECT_EQ(w->Sprache1->actions()[0]->text(), QStringLiteral("english"));
+    EXPECT_EQ(sprache_aktuell, 1);
+
+    // Before a login only the login panel can be reached.
+    EXPECT_TRUE(w->P_Login->isVisible());
+    EXPECT_FALSE(w->P_Buttons->isVisible());
+    EXPECT_FALSE(w->CheckUpdate1->isEnabled());
+    EXPECT_FALSE(w->UserUpdate1->isEnabled());
+    EXPECT_TRUE(NDM->connected());
+}
+
+TEST_F(StartWindow, RefusedLoginsGiveMessageSixAndChangeNothing)
+{
+    TF_Startseite* w = show();
+    struct Case {
+        const char* what;
+        int item;
+        QString password;
+    };
+    const Case cases[] = {
+        {"wrong password", Miller, QStringLiteral("Geheim2")},
+        {"other letter case", Miller, QStringLiteral("GEHEIM1")},
+        {"no user chosen", -1, kPassword},
+        {"another user's password", OBrien, kPassword},
+    };
+    for (const Case& c : cases) {
+        msgs.clear();
+        login(c.item, c.password);
+        ASSERT_EQ(msgs.shown.size(), 1) << c.what;
+        EXPECT_EQ(msgs.shown[0].text, QStringLiteral("The password is wrong or no user is chosen.")) << c.what;
+        EXPECT_EQ(msgs.shown[0].caption, QStringLiteral("Error")) << c.what;
+        EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error) << c.what;
+        EXPECT_TRUE(w->Ed_Passwort->text().isEmpty()) << c.what << ": the password stays in the box";
+        EXPECT_TRUE(w->P_Login->isVisible()) << c.what;
+        EXPECT_FALSE(w->P_Buttons->isVisible()) << c.what;
+        EXPECT_TRUE(NDM->connected()) << c.what;
+        EXPECT_EQ(session.userid, 0) << c.what;
+        EXPECT_TRUE(loginname.isEmpty()) << c.what;
+    }
+}
+
+TEST_F(StartWindow, LoginGatesTheButtonsByTheUsersRoles)
+{
+    struct Gates {
+        bool input, proto, update, exchange, transfer, exportB, updateItems;
+    };
+    struct Case {
+        const char* what;
+        int item;
+        QString password;
+        int userid, user_anmel;
+        QString name;
+        Gates gates;
+    };
+    const Case cases[] = {
+        {"every role", Miller, kPassword, 2053, 53, QStringLiteral("Miller"),
+         {true, true, true, true, true, true, true}},
+        {"only Data Export", OBrien, QStringLiteral("export-pw"), 1200, 0, kOBrien,
+         {false, false, false, false, false, true, false}},
+        // Export and Transfer stay as designed; the update items stay closed.
+        {"no role", Norole, QStringLiteral("nopw"), 3, 3, QStringLiteral("Norole"),
+         {false, false, false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs.clear();
+        user_liste.clear();
+        session.userid = 0;
+        TF_Startseite* w = show();
+        login(c.item, c.password);
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].text, QStringLiteral("You are logged in."));
+        EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Information);
+        EXPECT_TRUE(w->Ed_Passwort->text().isEmpty());
+        EXPECT_FALSE(w->P_Login->isVisible());
+        EXPECT_TRUE(w->P_Buttons->isVisible());
+
+        EXPECT_EQ(session.userid, c.userid);
+        EXPECT_EQ(session.user_anmel, c.user_anmel);
+        EXPECT_EQ(w->iduser, QString::number(c.userid));
+        EXPECT_EQ(loginname, c.name);
+
+        EXPECT_EQ(w->SB_Input->isEnabled(), c.gates.input);
+        EXPECT_EQ(w->SPB_Protokoll->isEnabled(), c.gates.proto);
+        EXPECT_EQ(w->SB_DataUpdate->isEnabled(), c.gates.update);
+        EXPECT_EQ(w->SPB_Data->isEnabled(), c.gates.exchange);
+        EXPECT_EQ(w->SB_Transfer->isEnabled(), c.gates.transfer);
+        EXPECT_EQ(w->SB_Export->isEnabled(), c.gates.exportB);
+        EXPECT_EQ(w->CheckUpdate1->isEnabled(), c.gates.updateItems);
+        EXPECT_EQ(w->UserUpdate1->isEnabled(), c.gates.updateItems);
+        EXPECT_TRUE(w->SB_Timeline->isEnabled());
+
+        EXPECT_FALSE(NDM->connected()) << "the login closes the connection";
+    }
+}
+
+TEST_F(StartWindow, RolesListsApplicationNamesInNameOrder)
+{
+    show();
+    const auto roles = TUserData().getuserroles(QStringLiteral("Miller"));
+    EXPECT_EQ(roles->mUSERNAME, QStringLiteral("Miller"));
+    EXPECT_EQ(roles->mROLENAME, QStringLiteral("Administrator"));
+    EXPECT_EQ(roles->mAPPLICATIONNAME,
+              QStringList({"Data Exchange", "Data Export", "Data Transfer", "Data Update", "Measurement", "Protocol"}));
+    EXPECT_TRUE(TUserData::findAPPLICATIONNAME(QStringLiteral("Data Update"), roles->mAPPLICATIONNAME));
+    EXPECT_FALSE(TUserData::findAPPLICATIONNAME(QStringLiteral("data update"), roles->mAPPLICATIONNAME));
+    EXPECT_TRUE(TUserData().getuserroles(QStringLiteral("Nobody"))->mAPPLICATIONNAME.isEmpty());
+    EXPECT_EQ(TUserData().getidfromUser(QStringLiteral("Miller")), QStringLiteral("2053"));
+    EXPECT_EQ(TUserData().getidfromUser(QStringLiteral("Nobody")), QString());
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+// A user of another institute with the same name (possible where names are
+// not unique): the login takes the chosen user's own id.
+class StartWindowForeignNamesake : public StartWindow {
+protected:
+    void addDemoUsers() override
+    {
+        kelpo::KelpoAdmin::addInstitute(db.path(), 2, QStringLiteral("Other Institute"));
+        testsupport::connectNdm(db.path());
+        exec(QStringLiteral("DROP INDEX UX_UM_0700_USERNAME"));
+        const QString insert = QStringLiteral(
+            "INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, UM_0711_USERNAME, "
+            "UM_0712_UPPERUSERNAME, UM_0720_USERPASSWORD, UM_0721_PASSWORDSALT) "
+            "VALUES (:ID, :INST, 'Miller', 'MILLER', :P, :S)");
+        exec(insert, {{"ID", 7}, {"INST", 2}, {"P", kCheckValue}, {"S", kSalt}});
+        exec(insert, {{"ID", 2053}, {"INST", 1}, {"P", kCheckValue}, {"S", kSalt}});
+        exec(QStringLiteral("INSERT INTO USERSINROLES (USERNAME, ROLENAME) VALUES ('Miller', 'Measuring')"));
+        NDM->disconnect();
+    }
+};
+
+TEST_F(StartWindowForeignNamesake, LoginTakesTheChosenUsersOwnId)
+{
+    TF_Startseite* w = show();
+    ASSERT_EQ(w->MessinrCB->count(), 1);
+    EXPECT_EQ(TUserData().getidfromUser(QStringLiteral("Miller")), QStringLiteral("7"))
+        << "the look-up by name finds the other institute's user first";
+    login(0, kPassword);
+    EXPECT_EQ(session.userid, 2053);
+    EXPECT_EQ(w->iduser, QStringLiteral("2053"));
+    EXPECT_TRUE(w->SB_Input->isEnabled());
+}
+
+TEST_F(StartWindow, InstituteWithoutUsersRefusesTheLogin)
+{
+    testsupport::connectNdm(db.path());
+    exec(QStringLiteral("UPDATE ZRINFO SET ZRI_INSTITUTE = 2"));
+    exec(QStringLiteral("INSERT INTO UM_0500_INSTITUTE (UM_0501_IID, UM_0502_INSTITUTE) VALUES (2, 'Empty')"));
+    NDM->disconnect();
+
+    TF_Startseite* w = show();
+    EXPECT_EQ(w->institut, 2);
+    EXPECT_EQ(w->MessinrCB->count(), 0);
+    EXPECT_TRUE(user_liste.isEmpty());
+    login(-1, kPassword);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, QStringLiteral("The password is wrong or no user is chosen."));
+
+    // A chosen item beyond a list that was never filled is refused too.
+    w->MessinrCB->addItem(QStringLiteral("Ghost"));
+    login(0, QString());
+    EXPECT_EQ(msgs.shown.size(), 2);
+    EXPECT_EQ(msgs.lastText(), QStringLiteral("The password is wrong or no user is chosen."));
+    EXPECT_TRUE(w->P_Login->isVisible());
+}
+
+TEST_F(StartWindow, DatabaseWithoutInstituteGives9999AndNoUsers)
+{
+    testsupport::connectNdm(db.path());
+    exec(QStringLiteral("UPDATE ZRINFO SET ZRI_INSTITUTE = 77"));
+    NDM->disconnect();
+    TF_Startseite* w = show();
+    EXPECT_EQ(w->institut, 9999);
+    EXPECT_EQ(w->MessinrCB->count(), 0);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(StartWindow, KeysOfTheUserListAndThePasswordBox)
+{
+    TF_Startseite* w = show();
+    QApplication::setActiveWindow(w);
+    w->MessinrCB->setCurrentIndex(OBrien);
+    QTest::keyClick(w->MessinrCB, Qt::Key_Backspace);
+    EXPECT_EQ(w->MessinrCB->currentIndex(), -1);
+
+    w->MessinrCB->setCurrentIndex(Miller);
+    w->MessinrCB->setFocus();
+    QTest::keyClick(w->MessinrCB, Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), w->Ed_Passwort);
+    EXPECT_EQ(w->MessinrCB->currentIndex(), Miller);
+    QTest::keyClicks(w->Ed_Passwort, kPassword);
+    QTest::keyClick(w->Ed_Passwort, Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), w->B_Anmelden);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << "Enter only moves the focus";
+    EXPECT_EQ(w->Ed_Passwort->text(), kPassword);
+}
+
+TEST_F(StartWindow, ProgramDateIsWrittenOnlyWhenItDiffers)
+{
+    const QDate fileDate = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date();
+    const QDate other(2000, 1, 1);
+    struct Case {
+        const char* what;
+        QDate stored;
+        QDate secondRowAfter;
+    };
+    const Case cases[] = {
+        {"same date", fileDate, other},
+        {"older date", QDate(2001, 2, 3), fileDate},
+        {"no date", QDate(), fileDate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::connectNdm(db.path());
+        exec(QStringLiteral("DELETE FROM ZRINFO WHERE ZRI_INSTITUTE IS NULL"));
+        exec(QStringLiteral("UPDATE ZRINFO SET ZRI_PROG_DAT = :D"), {{"D", c.stored.isValid() ? QVariant(c.stored) : QVariant()}});
+        // A second row, not joined to an institute: written only by an update.
+        exec(QStringLiteral("INSERT INTO ZRINFO (ZRI_INSTITUTE, ZRI_PROG_DAT) VALUES (NULL, :D)"), {{"D", other}});
+        NDM->disconnect();
+
+        TF_Startseite* w = show();
+        EXPECT_EQ(w->lbprogdatum->text(), fileDate.toString(QStringLiteral("dd.MM.yyyy")));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ZRI_PROG_DAT FROM ZRINFO WHERE ZRI_INSTITUTE IS NULL")).toDate(),
+                  c.secondRowAfter);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ZRI_PROG_DAT FROM ZRINFO WHERE ZRI_INSTITUTE = 1")).toDate(), fileDate);
+    }
+}
+
+TEST_F(StartWindow, ScaledSettingMissingScalesAndFalseDoesNot)
+{
+    writeIni(QString());
+    TF_Startseite* w = show();
+    const QSize screen = w->screen()->geometry().size();
+    const int p = kelpo::scalePercent(screen.width(), screen.height(), 719, 1078);
+    ASSERT_NE(p, 100) << "the test screen has the design size";
+    EXPECT_TRUE(w->Scaled_Tag);
+    EXPECT_TRUE(w->Scaled1->isChecked());
+    EXPECT_EQ(w->P_Login->x(), int(std::lround(416 * p / 100.0)));
+
+    writeIni(QStringLiteral("Scaled=false\r\n"));
+    w = show();
+    EXPECT_FALSE(w->Scaled_Tag);
+    EXPECT_FALSE(w->Scaled1->isChecked());
+    EXPECT_EQ(w->P_Login->geometry(), QRect(416, 10, 654, 600));
+
+    // Any other value than "true" or nothing: no scaling.
+    writeIni(QStringLiteral("Scaled=True\r\n"));
+    EXPECT_FALSE(show()->Scaled_Tag);
+}
+
+TEST_F(StartWindow, MenuSwitchesWriteTheSettings)
+{
+    writeIni(QStringLiteral("Scaled=false\r\nWelcomePage=true\r\nAnalytic=true\r\n"));
+    TF_Startseite* w = show();
+    EXPECT_TRUE(w->Welcome1->isChecked());
+    EXPECT_TRUE(w->Analytic1->isChecked());
+    EXPECT_TRUE(w->Analytic_Tag);
+
+    w->Welcome1->trigger();
+    EXPECT_EQ(iniValue("WelcomePage"), QStringLiteral("false"));
+    w->Welcome1->trigger();
+    EXPECT_EQ(iniValue("WelcomePage"), QStringLiteral("true"));
+
+    w->Analytic1->trigger();
+    EXPECT_FALSE(w->Analytic_Tag);
+    EXPECT_EQ(iniValue("Analytic"), QStringLiteral("false"));
+
+    w->Scaled1->trigger();
+    EXPECT_TRUE(w->Scaled_Tag);
+    EXPECT_EQ(iniValue("Scaled"), QStringLiteral("true"));
+
+    EXPECT_FALSE(session.Feld_num);
+    w->m_Feldnummer->trigger();
+    EXPECT_TRUE(w->m_Feldnummer->isChecked());
+    EXPECT_TRUE(session.Feld_num);
+    EXPECT_TRUE(session.ini_neu);
+    EXPECT_EQ(iniValue("dbPfad"), db.folder() + QStringLiteral("/")) << "other keys stay";
+}
+
+TEST_F(StartWindow, HelpVersionPanelAndClosing)
+{
+    TF_Startseite* w = show();
+    w->Hilfe1->trigger();
+    EXPECT_EQ(opened, QStringList{home.path() + QStringLiteral("/Help/Kelpo_Help.pdf")});
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    openResult = false;
+    w->Hilfe1->trigger();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, QStringLiteral("2"));
+
+    w->Version->trigger();
+    EXPECT_TRUE(w->P_version->isVisible());
+    w->SBB_1->click();
+    EXPECT_FALSE(w->P_version->isVisible());
+
+    w->mbeenden->trigger();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(NDM->connected());
+}
+
+// ---------------------------------------------------------------------------
+// Launcher
+// ---------------------------------------------------------------------------
+
+class Launcher : public StartWindow {
+protected:
+    void SetUp() override
+    {
+        StartWindow::SetUp();
+        log = home.path() + QStringLiteral("/calls.log");
+        hold = home.path() + QStringLiteral("/client.hold");
+        qputenv("KELPO_TEST_PID", QByteArray::number(qint64(::getpid())));
+        // Each stand-in records its name, its arguments, its working folder and
+        // how many handles of the database file this test process holds.
+        const QString record = QStringLiteral(
+            "{ printf '%s' \"$(basename \"$0\")\"; for a in \"$@\"; do printf '[%s]' \"$a\"; done; "
+            "printf ' cwd=%s fdb=%s\\n' \"$(pwd)\" \"$(ls -l /proc/$KELPO_TEST_PID/fd 2>/dev/null | grep -c 'kelpo.fdb')\"; "
+            "} >> '%1'\n").arg(log);
+        for (const QString& name : {TF_Startseite::kExchange, TF_Startseite::kExport, TF_Startseite::kProto})
+            writeScript(home.path(), name, record);
+        // The client works until the test removes its hold file.
+        writeScript(home.path(), TF_Startseite::kClient,
+                    record + QStringLiteral("n=0; while [ -e '%1' ] && [ $n -lt 400 ]; do sleep 0.05; n=$((n+1)); done")
+                                 .arg(hold));
+        Session->entryWindow = &entry;
+        Session->timelineWindow = &timeline;
+    }
+
+    void TearDown() override
+    {
+        QFile::remove(hold);
+        for (auto& h : holders) {
+            QFile::remove(h.second);
+            h.first->waitForFinished(3000);
+        }
+        holders.clear();
+        StartWindow::TearDown();
+    }
+
+    static void writeScript(const QString& folder, const QString& name, const QString& body)
+    {
+        QFile f(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A program of that name that runs until the test ends (started by the
+    // test, not from the program folder).
+    void runHolder(const QString& name)
+    {
+        const QString h = holderDir.path() + QLatin1Char('/') + name + QStringLiteral(".hold");
+        QFile(h).open(QIODevice::WriteOnly);
+        writeScript(holderDir.path(), name, QStringLiteral("while [ -e '%1' ]; do sleep 0.05; done").arg(h));
+        auto p = std::make_unique<QProcess>();
+        p->start(holderDir.path() + QLatin1Char('/') + name, {});
+        ASSERT_TRUE(p->waitForStarted());
+        ASSERT_TRUE(waitUntil([&] { return kelpo::isProgramRunning(name); }));
+        holders.emplace_back(std::move(p), h);
+    }
+
+    TF_Startseite* loggedIn(int item = Miller, const QString& password = kPassword)
+    {
+        TF_Startseite* w = show();
+        login(item, password);
+        msgs.clear();
+        return w;
+    }
+
+    QStringList calls() const
+    {
+        return readFile(log).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The recorded call of a program that does not make us wait; it has ended
+    // when this returns, so that the next step does not see it running.
+    QString awaitCall(const QString& name, int count = 1)
+    {
+        const bool seen = waitUntil([&] { return calls().size() >= count; });
+        EXPECT_TRUE(seen) << "no call of " << name.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return !kelpo::isProgramRunning(name); }));
+        return seen ? calls().last() : QString();
+    }
+
+    QString cwd() const { return QStringLiteral(" cwd=") + QDir(home.path()).canonicalPath(); }
+
+    QString log, hold;
+    QTemporaryDir holderDir;
+    std::vector<std::pair<std::unique_ptr<QProcess>, QString>> holders;
+    QWidget entry, timeline;
+};
+
+TEST_F(Launcher, EachItemStartsItsProgramWithItsArgumentsAfterClosingTheConnection)
+{
+    TF_Startseite* w = loggedIn();
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        QString call;
+        bool connectedAfter;
+    };
+    const Case cases[] = {
+        {"Data Exchange", [&] { w->SPB_Data->click(); }, QStringLiteral("Kelpo_Exchange[1][2053][1]"), false},
+        {"Export", [&] { w->SB_Export->click(); }, QStringLiteral("Kelpo_Export[1][Miller]"), false},
+        {"Protocol", [&] { w->SPB_Protokoll->click(); }, QStringLiteral("Kelpo_Proto[1][Miller][xx][Open]"), false},
+        {"Data Update", [&] { w->SB_DataUpdate->click(); }, QStringLiteral("Kelpo_Client[1][Stammdatei]"), true},
+        {"Transfer to Server", [&] { w->SB_Transfer->click(); }, QStringLiteral("Kelpo_Client[1][Transfer]"), false},
+        {"User Update", [&] { w->UserUpdate1->trigger(); }, QStringLiteral("Kelpo_Client[1][User]"), true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // As after opening the timeline: the connection is open before the press.
+        NDM->connect();
+        c.press();
+        const QString call = awaitCall(c.call.section(QLatin1Char('['), 0, 0), ++n);
+        EXPECT_EQ(call, c.call + cwd() + QStringLiteral(" fdb=0")) << "started while holding the database";
+        EXPECT_EQ(NDM->connected(), c.connectedAfter);
+        EXPECT_TRUE(w->P_Buttons->isEnabled());
+        EXPECT_FALSE(w->L_Datatransfer->isVisible());
+    }
+
+    // The version check keeps the connection open.
+    NDM->connect();
+    w->CheckUpdate1->trigger();
+    const QString call = awaitCall(TF_Startseite::kClient, ++n);
+    EXPECT_TRUE(call.startsWith(QStringLiteral("Kelpo_Client[1][Version][2.3]") + cwd() + QStringLiteral(" fdb=")));
+    EXPECT_NE(call.section(QStringLiteral("fdb="), 1).toInt(), 0);
+    EXPECT_TRUE(NDM->connected());
+    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(" | ").toStdString();
+}
+
+TEST_F(Launcher, LoginNameTravelsAsOneArgumentAndExchangeGetsTheCurrentUserId)
+{
+    TF_Startseite* w = loggedIn(OBrien, QStringLiteral("export-pw"));
+    w->SB_Export->click();
+    EXPECT_EQ(awaitCall(TF_Startseite::kExport), QStringLiteral("Kelpo_Export[1][O'Brien \"Bo\"]") + cwd() +
+                                                     QStringLiteral(" fdb=0"));
+
+    // Opening a series makes its creator the current user id.
+    session.userid = 4711;
+    w->SPB_DataClick();
+    EXPECT_EQ(awaitCall(TF_Startseite::kExchange, 2).section(QLatin1Char(' '), 0, 0),
+              QStringLiteral("Kelpo_Exchange[1][4711][1]"));
+}
+
+TEST_F(Launcher, ARunningProgramIsNotStartedTwice)
+{
+    TF_Startseite* w = loggedIn();
+    struct Case {
+        QString program;
+        std::function<void()> press;
+        QString message;
+    };
+    const Case cases[] = {
+        {TF_Startseite::kExchange, [&] { w->SPB_Data->click(); },
+         QStringLiteral("Kelpo-Exchange - application is already running")},
+        {TF_Startseite::kExport, [&] { w->SB_Export->click(); },
+         QStringLiteral("Kelpo-Export - application is already running")},
+        {TF_Startseite::kProto, [&] { w->SPB_Protokoll->click(); },
+         QStringLiteral("Kelpo-Protocol - application is already running")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        msgs.clear();
+        runHolder(c.program);
+        NDM->connect();
+        c.press();
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].text, c.message);
+        EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Information);
+        EXPECT_TRUE(NDM->connected()) << "a refusal leaves the connection";
+    }
+    QTest::qWait(300);
+    EXPECT_TRUE(calls().isEmpty()) << calls().join(" | ").toStdString();
+}
+
+TEST_F(Launcher, NothingStartsWhileTheClientRuns)
+{
+    TF_Startseite* w = loggedIn();
+    runHolder(TF_Startseite::kClient);
+    NDM->connect();
+    w->SPB_Data->click();
+    w->SB_Export->click();
+    w->SPB_Protokoll->click();
+    QTest::qWait(300);
+    EXPECT_TRUE(calls().isEmpty()) << calls().join(" | ").toStdString();
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    EXPECT_TRUE(NDM->connected());
+}
+
+TEST_F(Launcher, MeasurementAndTimelineOpenTheConnectionAndShowTheirWindows)
+{
+    TF_Startseite* w = loggedIn();
+    runHolder(TF_Startseite::kProto);
+    w->SB_Input->click();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, QStringLiteral("Please close the Kelpo-Protocol!"));
+    EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Information);
+    EXPECT_FALSE(NDM->connected());
+    EXPECT_FALSE(entry.isVisible());
+
+    QFile::remove(holders.back().second);
+    ASSERT_TRUE(waitUntil([] { return !kelpo::isProgramRunning(TF_Startseite::kProto); }));
+    w->SB_Input->click();
+    EXPECT_TRUE(NDM->connected());
+    EXPECT_TRUE(entry.isVisible());
+
+    NDM->disconnect();
+    w->SB_Timeline->click();
+    EXPECT_TRUE(NDM->connected());
+    EXPECT_TRUE(timeline.isVisible());
+    EXPECT_EQ(msgs.shown.size(), 1);
+}
+
+TEST_F(Launcher, WaitForTheClientKeepsTheWindowAliveAndDoesNotSpin)
+{
+    TF_Startseite* w = loggedIn();
+    QFile(hold).open(QIODevice::WriteOnly);
+    bool probed = false;
+    QTimer::singleShot(1000, w, [&] {
+        probed = true;
+        EXPECT_TRUE(w->waitingForClient());
+        EXPECT_FALSE(w->P_Buttons->isEnabled());
+        EXPECT_FALSE(w->SB_DataUpdate->isEnabled());
+        EXPECT_TRUE(w->L_Datatransfer->isVisible());
+        EXPECT_TRUE(w->P_version->isVisible());
+        EXPECT_FALSE(NDM->connected()) << "connected while the client works on the database";
+        // Closing now must not pull the window away under the wait.
+        w->close();
+        EXPECT_TRUE(w->isVisible());
+        QFile::remove(hold);
+    });
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer wall;
+    wall.start();
+    w->SB_DataUpdate->click();
+    const double wallMs = double(wall.elapsed());
+    ::getrusage(RUSAGE_SELF, &after);
+    auto ms = [](const rusage& r) {
+        return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
+    };
+    ASSERT_TRUE(probed);
+    EXPECT_GE(wallMs, 1000.0);
+    // A wait that checks without pausing keeps a processor busy all along.
+    EXPECT_LT(ms(after) - ms(before), wallMs * 0.5);
+
+    EXPECT_FALSE(w->waitingForClient());
+    EXPECT_FALSE(w->L_Datatransfer->isVisible());
+    EXPECT_TRUE(w->SB_DataUpdate->isEnabled());
+    // The close asked for during the wait follows once the wait has ended.
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(NDM->connected());
+}
+
+TEST_F(Launcher, DataUpdateRefillsTheStartPageAndAMissingClientEndsTheWaitAtOnce)
+{
+    TF_Startseite* w = loggedIn();
+    // The client's user update adds a user; the refill lists it.
+    kelpo::KelpoAdmin::addUser(db.path(), 1, QStringLiteral("Newcomer"), QStringLiteral("pw"), {});
+    QFile::remove(home.path() + QLatin1Char('/') + TF_Startseite::kClient);
+    w->UserUpdate1->trigger();
+    EXPECT_TRUE(NDM->connected());
+    EXPECT_EQ(w->MessinrCB->count(), 4);
+    EXPECT_TRUE(w->P_version->isVisible()) << "the version panel stays with the refreshed dates";
+    EXPECT_TRUE(w->UserUpdate1->isEnabled());
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+// A user who may transfer but not update: the transfer must not open the
+// update items.
+class LauncherTransferOnly : public Launcher {
+protected:
+    void addDemoUsers() override
+    {
+        StartWindow::addDemoUsers();
+        testsupport::connectNdm(db.path());
+        exec(QStringLiteral("INSERT INTO ROLES (ROLENAME, APPLICATIONNAME) VALUES ('Courier', 'Data Transfer')"));
+        exec(QStringLiteral("INSERT INTO USERSINROLES (USERNAME, ROLENAME) VALUES ('Norole', 'Courier')"));
+        NDM->disconnect();
+    }
+};
+
+TEST_F(LauncherTransferOnly, TransferKeepsTheUpdateItemsClosed)
+{
+    TF_Startseite* w = loggedIn(Norole, QStringLiteral("nopw"));
+    ASSERT_TRUE(w->SB_Transfer->isEnabled());
+    EXPECT_FALSE(w->UserUpdate1->isEnabled());
+    NDM->connect();
+    w->SB_Transfer->click();
+    EXPECT_EQ(awaitCall(TF_Startseite::kClient).section(QLatin1Char(' '), 0, 0),
+              QStringLiteral("Kelpo_Client[1][Transfer]"));
+    EXPECT_FALSE(w->UserUpdate1->isEnabled());
+    EXPECT_FALSE(w->CheckUpdate1->isEnabled());
+    EXPECT_FALSE(NDM->connected()) << "the connection stays closed after a transfer";
+}
+
+TEST_F(StartWindow, ScreenshotsBeforeAndAfterLogin)
+{
+    TF_Startseite* w = show();
+    const QString folder = qEnvironmentVariable("KELPO_TEST_ARTIFACTS");
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    auto save = [&](const char* name) {
+        QTest::qWait(50);
+        const QImage img = w->grab().toImage();
+        EXPECT_FALSE(img.isNull());
+        if (!folder.isEmpty())
+            EXPECT_TRUE(img.save(folder + QLatin1Char('/') + QLatin1String(name)));
+    };
+    w->MessinrCB->setCurrentIndex(Miller);
+    save("start_window_before_login.png");
+    login(OBrien, QStringLiteral("export-pw"));
+    save("start_window_after_login.png");
+}
+
+} // namespace

@@ -1,0 +1,499 @@
+// The entry window shell against a demo database: creation with and without
+// the database information row, the program-date rule, the placement of the
+// movable panels by screen width, the save entry points of the keys, the
+// button and the close question, the wheel over combo boxes, the field help
+// and the navigation tree of a new series.
+#include "core/F_Startseite.h"
+#include "core/KelpoSession.h"
+#include "core/Meldung.h"
+#include "core/NDM.h"
+#include "core/TreeModel.h"
+#include "core/TreeView.h"
+#include "core/Uebersetzer.h"
+#include "entry/ComboBox.h"
+#include "entry/DockPanels.h"
+#include "entry/F_start.h"
+#include "platform/Abort.h"
+#include "platform/DesktopServices.h"
+#include "platform/Messenger.h"
+#include "platform/PdfViewer.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// Records the per-page steps the shell calls, and answers the save with `result`.
+class SpyStart : public TF_start {
+public:
+    QStringList calls;
+    TabSave result = TabSave::Nothing;
+    bool refuseRow = false;
+
+    void ok_active_tab(QObject*) override
+    {
+        calls << QStringLiteral("ok");
+        if (refuseRow)
+            throw kelpo::SilentAbort();
+    }
+    TabSave save_active_tab(QObject*) override
+    {
+        calls << QStringLiteral("save");
+        if (result == TabSave::Failed)
+            kelpo::Messenger::instance().error(QStringLiteral("database-error: \r\rlost"));
+        return result;
+    }
+    void reload_active_tab() override { calls << QStringLiteral("reload"); }
+};
+
+class EntryWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldHome = qgetenv("KELPO_HOME");
+        // A program folder with a blank in its name.
+        home = dir.path() + QStringLiteral("/kelpo home");
+        QDir().mkpath(home + QStringLiteral("/database"));
+        ASSERT_TRUE(QFile::copy(db.path(), homeDb()));
+        QFile::setPermissions(homeDb(), QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("KELPO_HOME", home.toUtf8());
+        if (!NDM)
+            NDM = new TNDM;
+        Session = &session;
+        if (!F_meldung)
+            F_meldung = new TF_meldung;
+        kelpo::setOpenDocumentHandler([this](const QString& p) {
+            documents << p;
+            return true;
+        });
+        kelpo::setOpenPdfHandler([this](const QString& p, const QString& d) {
+            pdfs << p + QStringLiteral("#") + d;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        delete F_Startseite;
+        F_Startseite = nullptr;
+        NDM->disconnect();
+        Session = nullptr;
+        kelpo::setOpenDocumentHandler({});
+        kelpo::setOpenPdfHandler({});
+        liste_uebersetzungen_80000.clear();
+        liste_uebersetzungen_90000.clear();
+        liste_uebersetzungen_formular.clear();
+        qputenv("KELPO_HOME", oldHome);
+    }
+
+    QString homeDb() const { return home + QStringLiteral("/database/kelpo.fdb"); }
+
+    // Changes the program folder's database before the window connects.
+    void changeDatabase(const QStringList& statements)
+    {
+        testsupport::connectNdm(homeDb());
+        for (const QString& s : statements)
+            NDM->IBDb1.executeImmediate(s);
+        NDM->disconnect();
+    }
+
+    // ZRI_PROG_DAT of every ZRINFO row, the row of an institute first.
+    QList<QDate> progDates()
+    {
+        fb::Statement& st = NDM->IBSQL1;
+        TNDM::begin(st, QStringLiteral("SELECT ZRI_PROG_DAT FROM ZRINFO ORDER BY ZRI_INSTITUTE NULLS LAST"));
+        st.execute();
+        QList<QDate> out;
+        while (st.fetch())
+            out << st.value(0).toDate();
+        TNDM::finish(st);
+        return out;
+    }
+
+    SpyStart& create()
+    {
+        window = std::make_unique<SpyStart>();
+        F_start = window.get();
+        return *window;
+    }
+
+    // The start window has loaded the texts before the entry window shows.
+    SpyStart& createAndShow(int screenWidth = 1280)
+    {
+        SpyStart& w = create();
+        TUebersetzer loader;
+        liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
+        liste_uebersetzungen_90000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 90000);
+        w.setScreenWidth(screenWidth);
+        w.show();
+        return w;
+    }
+
+    std::vector<kelpo::TreeNode*> shownNavigation() const { return window->Tree1->shownNodes(); }
+
+    QByteArray oldHome;
+    testsupport::TestDatabase db;
+    QTemporaryDir dir;
+    QString home;
+    TKelpoSession session;
+    kelpo::ScriptedMessenger msgs;
+    std::unique_ptr<SpyStart> window;
+    QStringList documents;
+    QStringList pdfs;
+};
+
+TEST_F(EntryWindowTest, CreationWithAndWithoutTheInformationRow)
+{
+    struct Case {
+        const char* what;
+        QStringList change;
+        int institut;
+        const char* version;
+        const char* message;   // start of the one box shown, or none
+    };
+    const Case cases[] = {
+        {"demo row", {}, 1, "1.0", nullptr},
+        {"no row", {QStringLiteral("DELETE FROM ZRINFO")}, 9999, "", nullptr},
+        {"unreadable", {QStringLiteral("DROP TABLE ZRINFO")}, 0, "", "Database Error: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(homeDb()));
+        ASSERT_TRUE(QFile::copy(db.path(), homeDb()));
+        QFile::setPermissions(homeDb(), QFile::ReadOwner | QFile::WriteOwner);
+        changeDatabase(c.change);
+        msgs.clear();
+
+        SpyStart& w = create();
+        EXPECT_EQ(w.institut, c.institut);
+        EXPECT_EQ(w.lbversion->text(), QString::fromLatin1(c.version));
+        if (c.message) {
+            ASSERT_EQ(msgs.shown.size(), 1);
+            EXPECT_TRUE(msgs.shown[0].text.startsWith(QString::fromLatin1(c.message))) << msgs.shown[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        }
+        EXPECT_TRUE(w.messserieNr.isEmpty());
+        EXPECT_EQ(w.windowTitle(), "KELPO");
+        EXPECT_EQ(w.PC_Eingabe->currentWidget(), w.TS_0000);
+        EXPECT_TRUE(w.PC_Eingabe->tabBar()->isHidden());
+        EXPECT_EQ(w.Sprache1->actions().size(), 1) << "the language list of the demo database";
+        for (const void* p : {(const void*)w.measurement.get(), (const void*)w.treemaker.get(),
+                              (const void*)w.activityRelation.get(), (const void*)w.worker.get(),
+                              (const void*)w.worker_time.get(), (const void*)w.fileobjekt.get(),
+                              (const void*)w.location.get(), (const void*)w.materials.get()})
+            EXPECT_NE(p, nullptr);
+
+        // The worker page is usable afterwards: the navigation reaches it
+        // and the worker selector is there to be filled.
+        TUebersetzer loader;
+        liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
+        w.show();
+        w.treemaker->addMeasurementChilds(*w.Tree1->model());
+        w.treemaker->addPremiseChilds(*w.Tree1->model());
+        kelpo::TreeNode* workers = w.treemaker->findNodebyTag(*w.Tree1->model(), 80025);
+        ASSERT_NE(workers, nullptr);
+        w.Tree1SelectShape(workers);
+        EXPECT_EQ(w.PC_Eingabe->currentWidget(), w.TS_8000);
+        EXPECT_EQ(w.P_aktuell->text(), "   Workers");
+        w.codeliste_5808 << QStringLiteral("-1");
+        EXPECT_EQ(w.codeliste_5808.size(), 1);
+        window.reset();
+        NDM->disconnect();
+    }
+}
+
+TEST_F(EntryWindowTest, ProgramDateIsWrittenOnlyWhenItDiffers)
+{
+    const QDate fileDate = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date();
+    // A second row that the joined read does not see shows whether a write happened.
+    const QString second =
+        QStringLiteral("INSERT INTO ZRINFO (ZRI_INSTITUTE, ZRI_PROG_DAT) VALUES (NULL, DATE '2000-01-01')");
+    struct Case {
+        const char* what;
+        QDate stored;
+        const char* secondRowAfter;
+    };
+    const Case cases[] = {
+        {"same day", fileDate, "01.01.2000"},
+        {"other day", QDate(2001, 2, 3), nullptr},
+        {"no date yet", QDate(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(homeDb()));
+        ASSERT_TRUE(QFile::copy(db.path(), homeDb()));
+        QFile::setPermissions(homeDb(), QFile::ReadOwner | QFile::WriteOwner);
+        const QString stored = c.stored.isValid()
+                                   ? QStringLiteral("DATE '") + c.stored.toString(Qt::ISODate) + QStringLiteral("'")
+                                   : QStringLiteral("NULL");
+        changeDatabase({QStringLiteral("UPDATE ZRINFO SET ZRI_PROG_DAT = ") + stored, second});
+
+        SpyStart& w = create();
+        const QString fileText = fileDate.toString(QStringLiteral("dd.MM.yyyy"));
+        EXPECT_EQ(w.lbprogdatum->text(), fileText);
+        const QList<QDate> dates = progDates();
+        ASSERT_EQ(dates.size(), 2);
+        EXPECT_EQ(dates[0], fileDate);
+        const QString secondAfter = c.secondRowAfter ? QString::fromLatin1(c.secondRowAfter) : fileText;
+        EXPECT_EQ(dates[1].toString(QStringLiteral("dd.MM.yyyy")), secondAfter);
+        window.reset();
+        NDM->disconnect();
+    }
+}
+
+TEST_F(EntryWindowTest, ActivityPanelDocksRightAbove1300Pixels)
+{
+    struct Case {
+        int width;
+        bool right;
+    };
+    for (const Case c : {Case{1300, false}, Case{1301, true}}) {
+        SCOPED_TRACE(c.width);
+        SpyStart& w = createAndShow(c.width);
+        EXPECT_TRUE(w.P_Activity_beweglich->isVisible());
+        EXPECT_EQ(w.P_Activity_beweglich->parentWidget(),
+                  c.right ? static_cast<QWidget*>(w.P_plausi_right) : static_cast<QWidget*>(w.P_Activity_left));
+        EXPECT_EQ(w.P_Activity_left->isVisible(), !c.right) << "the navigation tree takes the column";
+        EXPECT_EQ(w.P_plausi_right->isVisible(), c.right);
+        EXPECT_TRUE(w.Tree1->isVisible());
+        EXPECT_TRUE(w.Tree2->isVisible());
+        EXPECT_EQ(w.Tree2->root()->firstLine(), "Activity Relations");
+        EXPECT_EQ(w.P_Activity_Relation->text(), "Activity relations");
+
+        // The plausibility panel covers the activity tree while that panel
+        // holds the right-hand area; with the panel back on the left it goes right.
+        w.messserieNr = QStringLiteral("2501001");
+        w.SB_plausiClick(&w);
+        EXPECT_EQ(w.P_plausi_beweglich->parentWidget(), static_cast<QWidget*>(w.Tree2));
+        if (c.right) {
+            w.dockActivityPanel(w.P_Activity_left);
+            EXPECT_TRUE(w.P_Activity_left->isVisible());
+            w.SB_plausiClick(&w);
+            EXPECT_EQ(w.P_plausi_beweglich->parentWidget(), static_cast<QWidget*>(w.P_plausi_right));
+            EXPECT_TRUE(w.P_plausi_beweglich->isVisible());
+        }
+        window.reset();
+    }
+}
+
+TEST_F(EntryWindowTest, OnlyTheSaveButtonCommitsTheShownRowFirst)
+{
+    SpyStart& w = createAndShow();
+    w.PC_Eingabe->setCurrentWidget(w.TS_2000);
+
+    w.calls.clear();
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(w.calls, QStringList{"save"});
+
+    // A key that its receiver leaves travels up through the parents: still one save.
+    auto* inner = new QLabel(QStringLiteral("x"), w.TS_2000);
+    w.calls.clear();
+    QTest::keyClick(inner, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(w.calls, QStringList{"save"});
+
+    w.calls.clear();
+    QTest::mouseClick(w.SB_Speichern, Qt::LeftButton);
+    EXPECT_EQ(w.calls, (QStringList{"ok", "save"}));
+
+    // A refused row aborts the save.
+    w.refuseRow = true;
+    w.calls.clear();
+    QTest::mouseClick(w.SB_Speichern, Qt::LeftButton);
+    EXPECT_EQ(w.calls, QStringList{"ok"});
+    w.refuseRow = false;
+
+    // A failed save reloads the page; the key's save ends silently, the
+    // button's raises nothing either.
+    w.result = TF_start::TabSave::Failed;
+    msgs.clear();
+    w.calls.clear();
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(w.calls, (QStringList{"save", "reload"}));
+    EXPECT_THROW(w.SB_SpeichernClick(&w), kelpo::SaveError);
+    EXPECT_NO_THROW(w.SB_SpeichernClick(w.SB_Speichern));
+    for (const auto& m : msgs.shown)
+        EXPECT_EQ(m.text, "database-error: \r\rlost") << "only the data class's message";
+
+    // Opening the "Programm" menu saves, swallowing the failure.
+    w.calls.clear();
+    emit w.mdatei->aboutToShow();
+    EXPECT_EQ(w.calls, (QStringList{"save", "reload"}));
+}
+
+TEST_F(EntryWindowTest, MouseWheelLeavesComboChoicesAlone)
+{
+    SpyStart& w = createAndShow();
+    auto* plain = new QComboBox(w.TS_3000);
+    auto* blind = new TComboBox(w.TS_3000);
+    QComboBox outside;
+    for (QComboBox* c : {plain, static_cast<QComboBox*>(blind), &outside}) {
+        c->addItems({"a", "b", "c"});
+        c->setCurrentIndex(1);
+    }
+    w.PC_Eingabe->setCurrentWidget(w.TS_3000);
+    auto turn = [](QComboBox* c, int delta) {
+        QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(c, &e);
+    };
+    for (int delta : {-120, 120}) {
+        turn(plain, delta);
+        turn(blind, delta);
+    }
+    EXPECT_EQ(plain->currentIndex(), 1);
+    EXPECT_EQ(blind->currentIndex(), 1);
+
+    // The wheel does reach a combo box: one outside the window moves.
+    turn(&outside, -120);
+    EXPECT_NE(outside.currentIndex(), 1);
+    // And the window's own class holds still wherever it lives.
+    TComboBox alone;
+    alone.addItems({"a", "b", "c"});
+    alone.setCurrentIndex(1);
+    turn(&alone, -120);
+    EXPECT_EQ(alone.currentIndex(), 1);
+}
+
+TEST_F(EntryWindowTest, CloseQuestion)
+{
+    struct Case {
+        const char* what;
+        int button;   // of the seam: 0 first, 1 second
+        TF_start::TabSave result;
+        bool staysOpen;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"yes saves and closes", 0, TF_start::TabSave::Saved, false, {"save"}},
+        {"no stays", 1, TF_start::TabSave::Saved, true, {}},
+        {"yes with a failed save stays with the edits", 0, TF_start::TabSave::Failed, true, {"save"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpyStart& w = createAndShow();
+        delete F_Startseite;
+        F_Startseite = new TF_Startseite;
+        w.PC_Eingabe->setCurrentWidget(w.TS_2000);
+        w.result = c.result;
+        w.calls.clear();
+        msgs.clear();
+        msgs.queueAnswer(c.button);
+        w.close();
+        EXPECT_EQ(w.isVisible(), c.staysOpen);
+        EXPECT_EQ(F_Startseite->isVisible(), !c.staysOpen);
+        EXPECT_EQ(w.calls, c.calls) << "no row commit, no reload that would drop the edits";
+        ASSERT_FALSE(msgs.shown.isEmpty());
+        EXPECT_EQ(msgs.shown[0].text, "Save the changes before closing?");
+        EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Question);
+        EXPECT_EQ(msgs.shown[0].buttons.value(1), "No");
+        if (c.result == TF_start::TabSave::Failed) {
+            ASSERT_EQ(msgs.shown.size(), 2);
+            EXPECT_EQ(msgs.shown[1].text, "database-error: \r\rlost") << "shown once";
+        }
+        window.reset();
+        delete F_Startseite;
+        F_Startseite = nullptr;
+    }
+}
+
+TEST_F(EntryWindowTest, NavigationTreeOfANewSeries)
+{
+    SpyStart& w = createAndShow();
+    F_Startseite = new TF_Startseite;
+    EXPECT_EQ(w.status, QLatin1Char('N'));
+    EXPECT_TRUE(w.messserieNr.isEmpty());
+    EXPECT_EQ(w.P_aktuell->text(), "   New measurement") << "a panel shows no accelerator mark";
+    EXPECT_TRUE(w.P_aktuell_cmd->isVisible());
+    EXPECT_TRUE(w.Tree1->isEnabled());
+    EXPECT_EQ(shownNavigation(), (std::vector<kelpo::TreeNode*>{w.Tree1->root()}));
+
+    // Nothing saved on the measurement page: still only the root.
+    w.calls.clear();
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(shownNavigation().size(), 1u);
+
+    w.result = TF_start::TabSave::Saved;
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    QStringList shown;
+    for (kelpo::TreeNode* n : shownNavigation())
+        shown << n->firstLine();
+    EXPECT_EQ(shown, (QStringList{"&New measurement", "Activities", "Premise", "Materials", "Samples",
+                                  "Raw data import"}));
+
+    kelpo::TreeModel& tree = *w.Tree1->model();
+    kelpo::TreeNode* samples = w.treemaker->findNodebyTag(tree, 80022);
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        F_Startseite->Analytic_Tag = on;
+        w.treemaker->removeSamplePoint(tree);
+        w.treemaker->addSample(tree, samples);
+        EXPECT_EQ(w.treemaker->findNodebyTag(tree, 80116) != nullptr, on);
+        EXPECT_NE(w.treemaker->findNodebyTag(tree, 80054), nullptr);
+    }
+
+    // A node opens its page; a failed save keeps the page shown.
+    kelpo::TreeNode* premise = w.treemaker->findNodebyTag(tree, 80016);
+    w.Tree1SelectShape(premise);
+    EXPECT_EQ(w.PC_Eingabe->currentWidget(), w.TS_1000);
+    EXPECT_EQ(w.selectedNode.data(), premise);
+    EXPECT_TRUE(w.SB_abbruch->isEnabled());
+    EXPECT_EQ(w.P_aktuell->text(), "   Premise");
+    w.result = TF_start::TabSave::Failed;
+    w.Tree1SelectShape(samples);
+    EXPECT_EQ(w.PC_Eingabe->currentWidget(), w.TS_1000);
+
+    // A new series starts over with the root alone.
+    w.result = TF_start::TabSave::Nothing;
+    w.PC_Eingabe->setCurrentWidget(w.TS_0000);
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(shownNavigation().size(), 1u);
+    EXPECT_EQ(w.status, QLatin1Char('N'));
+}
+
+TEST_F(EntryWindowTest, HelpOpensTheDocumentAtItsDestination)
+{
+    SpyStart& w = createAndShow();
+    const QString help = home + QStringLiteral("/Help/KELPO_HELP.pdf");
+
+    auto* label = new QLabel(QStringLiteral("Volume"), w.TS_3000);
+    label->setProperty("tag", 3015);
+    pdfs.clear();
+    kelpo::translationHooks().labelFieldHelp(label);
+    EXPECT_EQ(pdfs, QStringList{help + "#Field3015"});
+
+    struct Case {
+        QWidget* page;
+        const char* screen;
+    };
+    for (const Case c : {Case{w.TS_3100, "SCREEN3100"}, Case{w.TS_0000, "SCREEN0000"}, Case{w.TS_9000, ""}}) {
+        w.PC_Eingabe->setCurrentWidget(c.page);
+        pdfs.clear();
+        w.Hilfe1->trigger();
+        EXPECT_EQ(pdfs, QStringList{help + "#" + QString::fromLatin1(c.screen)});
+    }
+
+    documents.clear();
+    msgs.clear();
+    QTest::mouseClick(w.SB_Hilfe, Qt::LeftButton);
+    EXPECT_EQ(documents, QStringList{home + "/Help/Kelpo_Help.pdf"});
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// Starting other programs with an argument list, waiting for one, and the
+// test whether a program of a given executable name runs.
+#include "platform/Process.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Names of our own, so that parallel tests of the start window (which use
+// the Kelpo program names) never see these processes.
+const QString kName = QStringLiteral("Kelpo_Probe");
+
+QString writeScript(const QString& folder, const QString& name, const QString& body)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// A copy of the sleep program under another file name: a compiled program
+// whose executable name is the copy's name.
+QString sleepCopy(const QString& folder, const QString& name)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+bool waitFor(const std::function<bool()>& cond, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!cond()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+QString readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+TEST(ProcessNames, WholeNameWithoutRegardToCase)
+{
+    struct Case {
+        const char* exe;
+        const char* comm;
+        const char* wanted;
+        bool match;
+    };
+    const Case cases[] = {
+        {"Kelpo_Client", "Kelpo_Client", "Kelpo_Client", true},
+        {"kelpo_client", "kelpo_client", "Kelpo_Client", true},
+        {"KELPO_CLIENT", "", "kelpo_client", true},
+        {"Kelpo_Client_old", "Kelpo_Client_o", "Kelpo_Client", false},   // whole name only
+        {"Kelpo_Clien", "Kelpo_Clien", "Kelpo_Client", false},
+        {"dash", "Kelpo_Client", "Kelpo_Client", true},                // a script: its command name
+        {"", "", "Kelpo_Client", false},
+        {"Kelpo_Client", "Kelpo_Client", "", false},
+    };
+    for (const Case& c : cases) {
+        const kelpo::ProcessNames names{QString::fromUtf8(c.exe), QString::fromUtf8(c.comm)};
+        EXPECT_EQ(kelpo::processNamesMatch(names, QString::fromUtf8(c.wanted)), c.match)
+            << c.exe << " / " << c.comm << " vs " << c.wanted;
+    }
+}
+
+TEST(ProcessRunning, FindsRunningProgramsByNameAndForgetsEndedOnes)
+{
+    QTemporaryDir dir;
+    const QString lower = sleepCopy(dir.path(), kName.toLower());
+    const QString longer = sleepCopy(dir.path(), kName + QStringLiteral("_old"));
+
+    EXPECT_FALSE(kelpo::isProgramRunning(kName));
+
+    QProcess other;
+    other.start(longer, {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted());
+    EXPECT_FALSE(kelpo::isProgramRunning(kName)) << "a longer name must not count";
+    EXPECT_TRUE(kelpo::isProgramRunning(kName + QStringLiteral("_OLD")));
+
+    QProcess p;
+    p.start(lower, {QStringLiteral("30")});
+    ASSERT_TRUE(p.waitForStarted());
+    EXPECT_TRUE(kelpo::isProgramRunning(kName)) << "the name is compared without regard to case";
+
+    p.kill();
+    p.waitForFinished();
+    other.kill();
+    other.waitForFinished();
+    EXPECT_FALSE(kelpo::isProgramRunning(kName));
+}
+
+TEST(ProcessRunning, ScriptCountsUnderItsOwnNameAndAnUnreapedOneDoesNot)
+{
+    QTemporaryDir dir;
+    const QString hold = dir.path() + QStringLiteral("/hold");
+    QFile(hold).open(QIODevice::WriteOnly);
+    const QString script = writeScript(dir.path(), kName,
+                                       QStringLiteral("while [ -e '%1' ]; do sleep 0.05; done").arg(hold));
+    QProcess p;
+    p.start(script, {});
+    ASSERT_TRUE(p.waitForStarted());
+    EXPECT_TRUE(waitFor([] { return kelpo::isProgramRunning(kName); }));
+    QFile::remove(hold);
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_FALSE(kelpo::isProgramRunning(kName));
+
+    // An ended process that nobody has reaped yet (a zombie) is not running;
+    // a wait on it would otherwise never end where init does not reap.
+    const QString quick = sleepCopy(dir.path(), kName + QStringLiteral("Z"));
+    const QByteArray path = quick.toLocal8Bit();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(path.constData(), path.constData(), "0", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const QString status = QStringLiteral("/proc/%1/status").arg(pid);
+    EXPECT_TRUE(waitFor([&] { return readAll(status).contains(QStringLiteral("State:\tZ")); }));
+    EXPECT_FALSE(kelpo::isProgramRunning(kName + QStringLiteral("Z")));
+    int ws = 0;
+    ::waitpid(pid, &ws, 0);
+}
+
+TEST(ProcessStart, ArgumentsArriveAsGivenWithoutAShell)
+{
+    QTemporaryDir dir;
+    const QString log = dir.path() + QStringLiteral("/args.log");
+    const QString script = writeScript(
+        dir.path(), QStringLiteral("recorder"),
+        QStringLiteral("pwd > '%1.pwd'\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '%1.tmp'\nmv '%1.tmp' '%1'")
+            .arg(log));
+    const QStringList args{QStringLiteral("1"), QStringLiteral("O'Brien \"Bo\""), QStringLiteral("$HOME"),
+                           QStringLiteral("; touch x"), QString()};
+    ASSERT_TRUE(kelpo::startProgram(script, args, dir.path()));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(log); }));
+    EXPECT_EQ(readAll(log), QStringLiteral("[1][O'Brien \"Bo\"][$HOME][; touch x][]"));
+    EXPECT_EQ(readAll(log + QStringLiteral(".pwd")).trimmed(), QDir(dir.path()).canonicalPath());
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/x")));
+
+    EXPECT_FALSE(kelpo::startProgram(dir.path() + QStringLiteral("/missing"), {}, dir.path()));
+}
+
+TEST(ProcessStart, StartAndWaitPumpsUntilTheEndAndGivesTheExitCode)
+{
+    QTemporaryDir dir;
+    const QString script = writeScript(dir.path(), QStringLiteral("slow"), QStringLiteral("sleep 0.4\nexit 3"));
+    int pumps = 0;
+    EXPECT_EQ(kelpo::startProgramAndWait(script, {}, dir.path(), [&] { ++pumps; }, 50), 3);
+    EXPECT_GE(pumps, 2);
+    EXPECT_EQ(kelpo::startProgramAndWait(dir.path() + QStringLiteral("/missing"), {}, dir.path(), {}), -1);
+}
+
+} // namespace
