@@ -364,7 +364,7 @@ TEST_F(TextsTest, MenuItemsWithoutTextAreReportedAndTranslationGoesOn)
     translateMenu(&bar);
 
     EXPECT_EQ(datei->title(), "&Program");
-    EXPECT_EQ(neu->text(), "&New measurement");
+    EXPECT_EQ(neu->text(), "Measurement");
     EXPECT_EQ(gone->text(), "gone");
     EXPECT_EQ(noRow->text(), "");
     EXPECT_EQ(ende->text(), "E&xit");

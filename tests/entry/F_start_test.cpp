@@ -419,7 +419,7 @@ TEST_F(EntryWindowTest, NavigationTreeOfANewSeries)
     F_Startseite = new TF_Startseite;
     EXPECT_EQ(w.status, QLatin1Char('N'));
     EXPECT_TRUE(w.messserieNr.isEmpty());
-    EXPECT_EQ(w.P_aktuell->text(), "   New measurement") << "a panel shows no accelerator mark";
+    EXPECT_EQ(w.P_aktuell->text(), "   Measurement") << "a panel shows no accelerator mark";
     EXPECT_TRUE(w.P_aktuell_cmd->isVisible());
     EXPECT_TRUE(w.Tree1->isEnabled());
     EXPECT_EQ(shownNavigation(), (std::vector<kelpo::TreeNode*>{w.Tree1->root()}));
@@ -434,7 +434,7 @@ TEST_F(EntryWindowTest, NavigationTreeOfANewSeries)
     QStringList shown;
     for (kelpo::TreeNode* n : shownNavigation())
         shown << n->firstLine();
-    EXPECT_EQ(shown, (QStringList{"&New measurement", "Activities", "Premise", "Materials", "Samples",
+    EXPECT_EQ(shown, (QStringList{"Measurement", "Activities", "Premise", "Materials", "Samples",
                                   "Raw data import"}));
 
     kelpo::TreeModel& tree = *w.Tree1->model();
