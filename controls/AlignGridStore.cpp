@@ -10,8 +10,8 @@ namespace {
 {
     throw std::out_of_range("Grid index out of range");
 }
+} // namespace
 
-// New index of position i when the item at `from` moves to `to`.
 int movedIndex(int i, int from, int to)
 {
     if (i == from)
@@ -22,7 +22,6 @@ int movedIndex(int i, int from, int to)
         return i + 1;
     return i;
 }
-} // namespace
 
 AlignGridStore::AlignGridStore(int colCount, int rowCount, const NewColumn& defaults)
 {

@@ -16,6 +16,10 @@ namespace kelpo {
 
 enum TColAlignment { tcaLeftJustify, tcaRightJustify, tcaCenter };
 
+// New index of position i when the item at `from` moves to `to` (the
+// columns and rows of the grid and its store move by the same rule).
+int movedIndex(int i, int from, int to);
+
 struct GridColumnState {
     TColAlignment alignment = tcaLeftJustify;
     QColor color;             // background of the column's data cells

@@ -213,6 +213,19 @@ int chooseField(QWidget* parent, const QStringList& labels)
     return group->ItemIndex();
 }
 
+// The one field of `fields` (positions in ds), or the one the user picks by
+// its label when there are several; -1 when the choice is cancelled.
+int pickField(QWidget* parent, TIBQuery& ds, const QList<int>& fields)
+{
+    if (fields.size() == 1)
+        return fields.first();
+    QStringList labels;
+    for (int f : fields)
+        labels << ds.Field(f).DisplayLabel;
+    const int k = chooseField(parent, labels);
+    return k < 0 ? -1 : fields[k];
+}
+
 // ---------------------------------------------------------------------------
 
 TLookupDialog::TLookupDialog(TIBLookupQuery& query) : QDialog(ownerWindow(query.AppHandle())), q_(query)
@@ -433,16 +446,9 @@ void TLookupDialog::searchClicked()
     if (fields.isEmpty())
         return;
     TIBQuery& ds = q_.ShownDataSet();
-    int pos = fields.first();
-    if (fields.size() > 1) {
-        QStringList labels;
-        for (int f : fields)
-            labels << ds.Field(f).DisplayLabel;
-        const int k = chooseField(this, labels);
-        if (k < 0)
-            return;
-        pos = fields[k];
-    }
+    const int pos = pickField(this, ds, fields);
+    if (pos < 0)
+        return;
     TTextForm form(this, QStringLiteral("Klartextsuche ") + ds.Field(pos).DisplayLabel);
     if (form.exec() != QDialog::Accepted || form.FText->text().isEmpty())
         return;
@@ -473,16 +479,9 @@ void TLookupDialog::showFullTextChoice()
     if (fields.isEmpty())
         return;
     TIBQuery& ds = q_.ShownDataSet();
-    int pos = fields.first();
-    if (fields.size() > 1) {
-        QStringList labels;
-        for (int f : fields)
-            labels << ds.Field(f).DisplayLabel;
-        const int k = chooseField(this, labels);
-        if (k < 0)
-            return;
-        pos = fields[k];
-    }
+    const int pos = pickField(this, ds, fields);
+    if (pos < 0)
+        return;
     showFullText(this, ds.AsString(ds.RecNo(), pos));
 }
 

@@ -35,6 +35,28 @@ constexpr int kSizingTolerance = 3;
     throw std::out_of_range("Grid index out of range");
 }
 
+void moveEntry(std::vector<int>& v, int from, int to)
+{
+    const int x = v[size_t(from)];
+    v.erase(v.begin() + from);
+    v.insert(v.begin() + to, x);
+}
+
+// Sets a property; true when its value changed.
+template <class T>
+bool assignChanged(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+QString checkText(bool checked)
+{
+    return checked ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 int alignFlag(TColAlignment a)
 {
     switch (a) {
@@ -443,108 +465,143 @@ int TAlignStringGrid::hLineWidth() const
     return (options_ & (goFixedHorzLine | goHorzLine)) ? gridLineWidth_ : 0;
 }
 
+// Columns and rows follow the same rules of size and scrolling; an Axis is
+// one of the two directions, so that each rule is written once.
+struct TAlignStringGrid::Axis {
+    const std::vector<int>& sizes; // width of each column or height of each row
+    int count;                     // ColCount() or RowCount()
+    int lineWidth;                 // grid line after each cell
+    int fixed;                     // fixed columns or rows at the start
+    int first;                     // first scrolled column or row shown
+    int room;                      // viewport width or height
+
+    int extent(int i) const
+    {
+        const int s = sizes[size_t(i)];
+        return s < 0 ? 0 : s + lineWidth;
+    }
+
+    int fixedLength() const
+    {
+        int n = 0;
+        for (int i = 0; i < fixed; ++i)
+            n += extent(i);
+        return n;
+    }
+
+    std::vector<Span> visible() const
+    {
+        std::vector<Span> out;
+        int pos = 0;
+        auto add = [&](int i) {
+            if (sizes[size_t(i)] >= 0)
+                out.push_back({i, pos});
+            pos += extent(i);
+        };
+        for (int i = 0; i < fixed && pos < room; ++i)
+            add(i);
+        for (int i = first; i < count && pos < room; ++i)
+            add(i);
+        return out;
+    }
+
+    std::optional<int> start(int index) const
+    {
+        if (index < 0 || index >= count)
+            return std::nullopt;
+        int pos = 0;
+        if (index < fixed) {
+            for (int i = 0; i < index; ++i)
+                pos += extent(i);
+            return pos;
+        }
+        if (index < first)
+            return std::nullopt;
+        pos = fixedLength();
+        for (int i = first; i < index; ++i) {
+            pos += extent(i);
+            if (pos >= room)
+                return std::nullopt;
+        }
+        return pos;
+    }
+
+    // The largest first scrolled index that still fills the view.
+    int maxFirst() const
+    {
+        const int avail = room - fixedLength();
+        int t = count - 1;
+        int used = extent(t);
+        while (t - 1 >= fixed && used + extent(t - 1) <= avail) {
+            --t;
+            used += extent(t);
+        }
+        return std::max(fixed, t);
+    }
+
+    // How many scrolled cells fit whole from the first one on.
+    int wholeVisibleCount() const
+    {
+        const int avail = room - fixedLength();
+        int n = 0, used = 0;
+        for (int i = first; i < count; ++i) {
+            used += extent(i);
+            if (used > avail)
+                break;
+            ++n;
+        }
+        return n;
+    }
+};
+
+TAlignStringGrid::Axis TAlignStringGrid::colAxis() const
+{
+    return Axis{colWidths_, ColCount(), vLineWidth(), fixedCols_, leftCol_, viewport()->width()};
+}
+
+TAlignStringGrid::Axis TAlignStringGrid::rowAxis() const
+{
+    return Axis{rowHeights_, RowCount(), hLineWidth(), fixedRows_, topRow_, viewport()->height()};
+}
+
 int TAlignStringGrid::colExtent(int c) const
 {
-    const int w = colWidths_[size_t(c)];
-    return w < 0 ? 0 : w + vLineWidth();
+    return colAxis().extent(c);
 }
 
 int TAlignStringGrid::rowExtent(int r) const
 {
-    const int h = rowHeights_[size_t(r)];
-    return h < 0 ? 0 : h + hLineWidth();
+    return rowAxis().extent(r);
 }
 
 int TAlignStringGrid::fixedWidth() const
 {
-    int w = 0;
-    for (int c = 0; c < fixedCols_; ++c)
-        w += colExtent(c);
-    return w;
+    return colAxis().fixedLength();
 }
 
 int TAlignStringGrid::fixedHeight() const
 {
-    int h = 0;
-    for (int r = 0; r < fixedRows_; ++r)
-        h += rowExtent(r);
-    return h;
+    return rowAxis().fixedLength();
 }
 
 std::vector<TAlignStringGrid::Span> TAlignStringGrid::visibleColumns() const
 {
-    std::vector<Span> out;
-    const int width = viewport()->width();
-    int x = 0;
-    auto add = [&](int c) {
-        if (colWidths_[size_t(c)] >= 0)
-            out.push_back({c, x});
-        x += colExtent(c);
-    };
-    for (int c = 0; c < fixedCols_ && x < width; ++c)
-        add(c);
-    for (int c = leftCol_; c < ColCount() && x < width; ++c)
-        add(c);
-    return out;
+    return colAxis().visible();
 }
 
 std::vector<TAlignStringGrid::Span> TAlignStringGrid::visibleRows() const
 {
-    std::vector<Span> out;
-    const int height = viewport()->height();
-    int y = 0;
-    auto add = [&](int r) {
-        if (rowHeights_[size_t(r)] >= 0)
-            out.push_back({r, y});
-        y += rowExtent(r);
-    };
-    for (int r = 0; r < fixedRows_ && y < height; ++r)
-        add(r);
-    for (int r = topRow_; r < RowCount() && y < height; ++r)
-        add(r);
-    return out;
+    return rowAxis().visible();
 }
 
 std::optional<int> TAlignStringGrid::colLeft(int c) const
 {
-    if (c < 0 || c >= ColCount())
-        return std::nullopt;
-    int x = 0;
-    if (c < fixedCols_) {
-        for (int i = 0; i < c; ++i)
-            x += colExtent(i);
-        return x;
-    }
-    if (c < leftCol_)
-        return std::nullopt;
-    x = fixedWidth();
-    for (int i = leftCol_; i < c; ++i) {
-        x += colExtent(i);
-        if (x >= viewport()->width())
-            return std::nullopt;
-    }
-    return x;
+    return colAxis().start(c);
 }
 
 std::optional<int> TAlignStringGrid::rowTop(int r) const
 {
-    if (r < 0 || r >= RowCount())
-        return std::nullopt;
-    int y = 0;
-    if (r < fixedRows_) {
-        for (int i = 0; i < r; ++i)
-            y += rowExtent(i);
-        return y;
-    }
-    if (r < topRow_)
-        return std::nullopt;
-    y = fixedHeight();
-    for (int i = topRow_; i < r; ++i) {
-        y += rowExtent(i);
-        if (y >= viewport()->height())
-            return std::nullopt;
-    }
-    return y;
+    return rowAxis().start(r);
 }
 
 QRect TAlignStringGrid::CellRect(int ACol, int ARow) const
@@ -576,52 +633,22 @@ TGridCoord TAlignStringGrid::MouseCoord(int X, int Y) const
 
 int TAlignStringGrid::maxTopRow() const
 {
-    const int avail = viewport()->height() - fixedHeight();
-    int t = RowCount() - 1;
-    int used = rowExtent(t);
-    while (t - 1 >= fixedRows_ && used + rowExtent(t - 1) <= avail) {
-        --t;
-        used += rowExtent(t);
-    }
-    return std::max(fixedRows_, t);
+    return rowAxis().maxFirst();
 }
 
 int TAlignStringGrid::maxLeftCol() const
 {
-    const int avail = viewport()->width() - fixedWidth();
-    int l = ColCount() - 1;
-    int used = colExtent(l);
-    while (l - 1 >= fixedCols_ && used + colExtent(l - 1) <= avail) {
-        --l;
-        used += colExtent(l);
-    }
-    return std::max(fixedCols_, l);
+    return colAxis().maxFirst();
 }
 
 int TAlignStringGrid::VisibleColCount() const
 {
-    const int avail = viewport()->width() - fixedWidth();
-    int n = 0, used = 0;
-    for (int c = leftCol_; c < ColCount(); ++c) {
-        used += colExtent(c);
-        if (used > avail)
-            break;
-        ++n;
-    }
-    return n;
+    return colAxis().wholeVisibleCount();
 }
 
 int TAlignStringGrid::VisibleRowCount() const
 {
-    const int avail = viewport()->height() - fixedHeight();
-    int n = 0, used = 0;
-    for (int r = topRow_; r < RowCount(); ++r) {
-        used += rowExtent(r);
-        if (used > avail)
-            break;
-        ++n;
-    }
-    return n;
+    return rowAxis().wholeVisibleCount();
 }
 
 void TAlignStringGrid::updateScrollBars()
@@ -866,18 +893,14 @@ void TAlignStringGrid::setDefaultDrawing(bool on)
 
 void TAlignStringGrid::setShowAccelChar(bool on)
 {
-    if (on == showAccelChar_)
-        return;
-    showAccelChar_ = on;
-    viewport()->update();
+    if (assignChanged(showAccelChar_, on))
+        viewport()->update();
 }
 
 void TAlignStringGrid::setShowMarker(bool on)
 {
-    if (on == showMarker_)
-        return;
-    showMarker_ = on;
-    viewport()->update();
+    if (assignChanged(showMarker_, on))
+        viewport()->update();
 }
 
 void TAlignStringGrid::setFixedColCheckBox(bool on)
@@ -885,67 +908,49 @@ void TAlignStringGrid::setFixedColCheckBox(bool on)
     if (on == fixedColCheckBox_)
         return;
     fixedColCheckBox_ = on;
-    const QString text = !on ? QString() : fixedColChecked_ ? QStringLiteral("1") : QStringLiteral("0");
-    for (int r = fixedRows_; r < RowCount(); ++r)
-        store_.setCell(0, r, text);
+    fillCheckColumn(!on ? QString() : checkText(fixedColChecked_));
     viewport()->update();
 }
 
 void TAlignStringGrid::setFixedColChecked(bool on)
 {
     fixedColChecked_ = on;
-    if (fixedColCheckBox_) {
-        const QString text = on ? QStringLiteral("1") : QStringLiteral("0");
-        for (int r = fixedRows_; r < RowCount(); ++r)
-            store_.setCell(0, r, text);
-    }
+    if (fixedColCheckBox_)
+        fillCheckColumn(checkText(on));
     viewport()->update();
 }
 
 void TAlignStringGrid::setColAlignment(int ACol, TColAlignment a)
 {
-    GridColumnState& s = store_.column(ACol);
-    if (s.alignment == a)
-        return;
-    s.alignment = a;
-    viewport()->update();
+    if (assignChanged(store_.column(ACol).alignment, a))
+        viewport()->update();
 }
 
 void TAlignStringGrid::setColColor(int ACol, const QColor& c)
 {
-    GridColumnState& s = store_.column(ACol);
-    if (s.color == c)
-        return;
-    s.color = c;
-    viewport()->update();
+    if (assignChanged(store_.column(ACol).color, c))
+        viewport()->update();
 }
 
 void TAlignStringGrid::setColEditing(int ACol, bool on)
 {
     GridColumnState& s = store_.column(ACol);
-    if (s.editing == on)
+    if (!assignChanged(s.editing, on))
         return;
-    s.editing = on;
     s.editChange = true;
     viewport()->update();
 }
 
 void TAlignStringGrid::setColFont(int ACol, const QFont& f)
 {
-    GridColumnState& s = store_.column(ACol);
-    if (s.font == f)
-        return;
-    s.font = f;
-    viewport()->update();
+    if (assignChanged(store_.column(ACol).font, f))
+        viewport()->update();
 }
 
 void TAlignStringGrid::setColMultiLine(int ACol, bool on)
 {
-    GridColumnState& s = store_.column(ACol);
-    if (s.multiLine == on)
-        return;
-    s.multiLine = on;
-    viewport()->update();
+    if (assignChanged(store_.column(ACol).multiLine, on))
+        viewport()->update();
 }
 
 void TAlignStringGrid::setCellColor(int ACol, int ARow, const QColor& c)
@@ -954,6 +959,12 @@ void TAlignStringGrid::setCellColor(int ACol, int ARow, const QColor& c)
         return;
     store_.setCellColor(ACol, ARow, c);
     viewport()->update();
+}
+
+void TAlignStringGrid::fillCheckColumn(const QString& text)
+{
+    for (int r = fixedRows_; r < RowCount(); ++r)
+        store_.setCell(0, r, text);
 }
 
 bool TAlignStringGrid::isCheckCell(int ACol, int ARow) const
@@ -971,20 +982,9 @@ void TAlignStringGrid::MoveColumn(int FromIndex, int ToIndex)
     if (FromIndex == ToIndex)
         return;
     HideEditor();
-    auto adjust = [&](int i) {
-        if (i == FromIndex)
-            return ToIndex;
-        if (FromIndex < ToIndex && i > FromIndex && i <= ToIndex)
-            return i - 1;
-        if (FromIndex > ToIndex && i >= ToIndex && i < FromIndex)
-            return i + 1;
-        return i;
-    };
-    current_.X = adjust(current_.X);
-    anchor_.X = adjust(anchor_.X);
-    const int w = colWidths_[size_t(FromIndex)];
-    colWidths_.erase(colWidths_.begin() + FromIndex);
-    colWidths_.insert(colWidths_.begin() + ToIndex, w);
+    current_.X = movedIndex(current_.X, FromIndex, ToIndex);
+    anchor_.X = movedIndex(anchor_.X, FromIndex, ToIndex);
+    moveEntry(colWidths_, FromIndex, ToIndex);
     store_.moveColumn(FromIndex, ToIndex);
     updateScrollBars();
     viewport()->update();
@@ -998,20 +998,9 @@ void TAlignStringGrid::MoveRow(int FromIndex, int ToIndex)
     if (FromIndex == ToIndex)
         return;
     HideEditor();
-    auto adjust = [&](int i) {
-        if (i == FromIndex)
-            return ToIndex;
-        if (FromIndex < ToIndex && i > FromIndex && i <= ToIndex)
-            return i - 1;
-        if (FromIndex > ToIndex && i >= ToIndex && i < FromIndex)
-            return i + 1;
-        return i;
-    };
-    current_.Y = adjust(current_.Y);
-    anchor_.Y = adjust(anchor_.Y);
-    const int h = rowHeights_[size_t(FromIndex)];
-    rowHeights_.erase(rowHeights_.begin() + FromIndex);
-    rowHeights_.insert(rowHeights_.begin() + ToIndex, h);
+    current_.Y = movedIndex(current_.Y, FromIndex, ToIndex);
+    anchor_.Y = movedIndex(anchor_.Y, FromIndex, ToIndex);
+    moveEntry(rowHeights_, FromIndex, ToIndex);
     store_.moveRow(FromIndex, ToIndex);
     updateScrollBars();
     viewport()->update();

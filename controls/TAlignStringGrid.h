@@ -279,9 +279,13 @@ private:
     void checkColIndex(int c) const;
     void checkRowIndex(int r) const;
     void sizeChanged();
+    void fillCheckColumn(const QString& text);
     void updateScrollBars();
     void setTopLeft(int top, int left);
 
+    struct Axis;
+    Axis colAxis() const;
+    Axis rowAxis() const;
     int vLineWidth() const;
     int hLineWidth() const;
     int colExtent(int c) const;

@@ -8,40 +8,7 @@
 
 QStringList sqlParameterNames(const QString& sql)
 {
-    QStringList names;
-    const int n = int(sql.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = j;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            const int j = int(sql.indexOf(QLatin1Char('\n'), i));
-            i = j < 0 ? n : j;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const int j = int(sql.indexOf(QLatin1String("*/"), i + 2));
-            i = j < 0 ? n : j + 1;
-        } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
-            int j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
-                ++j;
-            names << sql.mid(i + 1, j - i - 1).toUpper();
-            i = j - 1;
-        } else if (c == QLatin1Char('?')) {
-            names << QString();
-        }
-    }
-    return names;
+    return fb::parameterNames(sql);
 }
 
 TIBQuery::TIBQuery(fb::Transaction& tr) : tr_(&tr) {}

@@ -64,27 +64,10 @@ std::vector<QVariant> rowValues(const TLocationData& row)
 
 std::unique_ptr<TLocationList> TLocationData::getLocation(int MID) const
 {
-    auto list = std::make_unique<TLocationList>();
-    fb::Statement& st = NDM->IBSQL1;
-    const bool ok = kelpo::guardedDb(NDM->IBTransaction1, [&] {
-        TNDM::begin(st, QStringLiteral("SELECT %1 FROM ST_2000 WHERE ST_2001_MID = :MID ORDER BY ST_2003_LID")
-                            .arg(names(QString())));
-        st.setParam(QStringLiteral("MID"), MID);
-        st.execute();
-        while (st.fetch()) {
-            auto row = std::make_unique<TLocationData>();
-            int i = 0;
-            for (const Column& c : kColumns)
-                row.get()->*(c.field) = kelpo::loadedText(st, i++);
-            row->mST_2001_MID = QString::number(MID);
-            row->mLFD_NR = int(list->size()) + 1;
-            list->push_back(std::move(row));
-        }
-        TNDM::finish(st);
-    });
-    if (!ok)
-        return nullptr;
-    return list;
+    return kelpo::loadSeriesRows(
+        NDM->IBTransaction1, NDM->IBSQL1,
+        QStringLiteral("SELECT %1 FROM ST_2000 WHERE ST_2001_MID = :MID ORDER BY ST_2003_LID").arg(names(QString())),
+        MID, kColumns, &TLocationData::mST_2001_MID);
 }
 
 bool TLocationData::saveLocation(const QString& MID, const TLocationList& Locations) const

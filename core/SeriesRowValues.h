@@ -7,9 +7,13 @@
 #include "core/NDM.h"
 #include "core/WMyStr_SQL.h"
 #include "platform/FbError.h"
+#include "platform/FbStatement.h"
 
 #include <QString>
 #include <QVariant>
+
+#include <memory>
+#include <vector>
 
 namespace kelpo {
 
@@ -55,6 +59,36 @@ bool guardedDb(fb::Transaction& tr, Work&& work)
         throw;
     }
     return false;
+}
+
+// The rows of one series: runs `sql` (its parameter :MID) and reads each
+// column, in the order of `columns`, into the row field that column names;
+// each row gets the series number and its running number. nullptr after a
+// database error (the box has been shown).
+template <class Row, class Columns>
+std::unique_ptr<std::vector<std::unique_ptr<Row>>> loadSeriesRows(
+    fb::Transaction& tr, fb::Statement& st, const QString& sql, int MID, const Columns& columns,
+    QString Row::*midField)
+{
+    auto list = std::make_unique<std::vector<std::unique_ptr<Row>>>();
+    const bool ok = guardedDb(tr, [&] {
+        TNDM::begin(st, sql);
+        st.setParam(QStringLiteral("MID"), MID);
+        st.execute();
+        while (st.fetch()) {
+            auto row = std::make_unique<Row>();
+            int i = 0;
+            for (const auto& c : columns)
+                row.get()->*(c.field) = loadedText(st, i++);
+            row.get()->*midField = QString::number(MID);
+            row->mLFD_NR = int(list->size()) + 1;
+            list->push_back(std::move(row));
+        }
+        TNDM::finish(st);
+    });
+    if (!ok)
+        return nullptr;
+    return list;
 }
 
 } // namespace kelpo

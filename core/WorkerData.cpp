@@ -41,27 +41,10 @@ QString columnNames()
 
 std::unique_ptr<TworkerList> TworkerData::getworker(int MID) const
 {
-    auto list = std::make_unique<TworkerList>();
-    fb::Statement& st = NDM->IBSQL1;
-    const bool ok = kelpo::guardedDb(NDM->IBTransaction1, [&] {
-        TNDM::begin(st, QStringLiteral("SELECT %1 FROM ST_8000 WHERE ST_8001_MID = :MID ORDER BY ST_8008_WID")
-                            .arg(columnNames()));
-        st.setParam(QStringLiteral("MID"), MID);
-        st.execute();
-        while (st.fetch()) {
-            auto row = std::make_unique<TworkerData>();
-            int i = 0;
-            for (const Column& c : kColumns)
-                row.get()->*(c.field) = kelpo::loadedText(st, i++);
-            row->mST_8001_MID = QString::number(MID);
-            row->mLFD_NR = int(list->size()) + 1;
-            list->push_back(std::move(row));
-        }
-        TNDM::finish(st);
-    });
-    if (!ok)
-        return nullptr;
-    return list;
+    return kelpo::loadSeriesRows(
+        NDM->IBTransaction1, NDM->IBSQL1,
+        QStringLiteral("SELECT %1 FROM ST_8000 WHERE ST_8001_MID = :MID ORDER BY ST_8008_WID").arg(columnNames()),
+        MID, kColumns, &TworkerData::mST_8001_MID);
 }
 
 bool TworkerData::saveworker(const TworkerList& workers) const

@@ -31,6 +31,8 @@ short charsetId(const QString& name)
     return 0;
 }
 
+} // namespace
+
 // ":NAME" outside strings, quoted identifiers and comments becomes "?".
 QString translateNamed(const QString& sql, QStringList& names)
 {
@@ -77,7 +79,13 @@ QString translateNamed(const QString& sql, QStringList& names)
     return out;
 }
 
-} // namespace
+QStringList parameterNames(const QString& sql)
+{
+    QStringList names;
+    translateNamed(sql, names);
+    return names;
+}
+
 
 struct Statement::Impl {
     isc_stmt_handle stmt = 0;

@@ -15,6 +15,12 @@
 
 namespace fb {
 
+// The parameters of a statement text, one per position: the upper-cased name
+// of a ":NAME", empty for a "?". translateNamed also gives the text with every
+// named parameter replaced by "?".
+QStringList parameterNames(const QString& sql);
+QString translateNamed(const QString& sql, QStringList& names);
+
 class Statement {
 public:
     explicit Statement(Transaction& tr);

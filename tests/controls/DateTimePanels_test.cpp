@@ -3,6 +3,7 @@
 #include "controls/TTimeEdit.h"
 #include "controls/TXEdit.h"
 #include "platform/Messenger.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@ using kelpo::EmptyDateTime;
 using kelpo::TDateEdit;
 using kelpo::TTimeEdit;
 using kelpo::TXEdit;
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "controls/TXEdit.h"
 #include "core/NDM.h"
 #include "platform/Messenger.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/DbTestHelpers.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -22,30 +23,19 @@
 #include <QTimer>
 
 #include <functional>
-#include <ostream>
 
 using namespace kelpo;
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << "[\"" << l.join(QStringLiteral("\", \"")).toStdString() << "\"]";
-}
 
 namespace {
 
 // The dialogs are modal; the tests act on them from timers that fire inside
 // their event loops. A watchdog rejects whatever modal window is left so
 // that no test can hang.
-class LookupDialogTest : public ::testing::Test {
+class LookupDialogTest : public testsupport::NdmDbTest {
 protected:
     void SetUp() override
     {
-        testsupport::connectNdm(db.path());
+        NdmDbTest::SetUp();
         installLookupDialog();
         exec("INSERT INTO UM_0500_INSTITUTE VALUES (2, 'o''Neil Laboratory', 'ONL', 1)");
         exec("INSERT INTO UM_0500_INSTITUTE VALUES (3, 'O''NEILL Measurements', 'ONM', 2)");
@@ -75,7 +65,7 @@ protected:
         l.setNichtSuchenIn({});
         l.setOrgTextFelder({});
         l.Values.clear();
-        testsupport::disconnectNdm();
+        NdmDbTest::TearDown();
     }
 
     static TIBLookupQuery& q() { return NDM->IBLookupQuery1; }
@@ -130,8 +120,6 @@ protected:
         "Select UM_0501_IID, UM_0502_INSTITUTE, UM_0506_SHORTCUT, UM_0508_COUNTRY "
         "from UM_0500_INSTITUTE order by UM_0501_IID");
 
-    testsupport::TestDatabase db;
-    ScriptedMessenger msgs;
     QObject guard;
     QTimer watchdog;
 };

@@ -1,5 +1,6 @@
 #include "controls/AlignGridStore.h"
 #include "controls/TAlignStringGrid.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@
 
 using kelpo::AlignGridStore;
 using kelpo::TAlignStringGrid;
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

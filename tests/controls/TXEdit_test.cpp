@@ -1,6 +1,7 @@
 #include "controls/TXEdit.h"
 #include "platform/FormatSettings.h"
 #include "platform/Messenger.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@
 #include <limits>
 
 using kelpo::TXEdit;
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -2,24 +2,17 @@
 #include "core/Helpers.h"
 #include "core/NDM.h"
 #include "platform/Messenger.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/DbTestHelpers.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
-class CodeListTest : public ::testing::Test {
+class CodeListTest : public testsupport::NdmDbTest {
 protected:
-    void SetUp() override { testsupport::connectNdm(db.path()); }
-    void TearDown() override { testsupport::disconnectNdm(); }
-
     void addCode(int feld, int code, const QString& text, const QString& def, int sort, int valid = 0)
     {
         fb::Statement& q = NDM->IBSQL2;
@@ -36,9 +29,7 @@ protected:
         TNDM::finish(q);
     }
 
-    testsupport::TestDatabase db;
     TBasicDataTable table;
-    kelpo::ScriptedMessenger msgs;
 };
 
 TEST_F(CodeListTest, FieldListsWithTheirDefaultRow)

@@ -1,17 +1,12 @@
 #include "core/DatabaseName.h"
 #include "platform/IniFile.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
-
-// Failures show texts, not their bytes.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kelpo;
 

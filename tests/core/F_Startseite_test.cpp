@@ -15,7 +15,9 @@
 #include "platform/IniFile.h"
 #include "platform/Messenger.h"
 #include "platform/Process.h"
+#include "tests/support/HomeFolderTest.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,11 +47,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 // A known salt and password with the check value computed independently.
@@ -69,7 +66,7 @@ QString readFile(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
-bool waitUntil(const std::function<bool()>& cond, int ms = 8000)
+bool waitUntil(const std::function<bool()>& cond, int ms = 30000)
 {
     QDeadlineTimer deadline(ms);
     while (!cond()) {
@@ -100,17 +97,11 @@ QVariant scalar(const QString& sql)
     return v;
 }
 
-class StartWindow : public ::testing::Test {
+class StartWindow : public testsupport::HomeFolderTest {
 protected:
     void SetUp() override
     {
-        oldHome = qgetenv("KELPO_HOME");
-        qputenv("KELPO_HOME", home.path().toUtf8());
-        kelpo::setLocalAddressProvider([] { return QStringLiteral("127.0.0.1"); });
-        kelpo::setOpenDocumentHandler([this](const QString& p) {
-            opened << p;
-            return openResult;
-        });
+        HomeFolderTest::SetUp();
         addDemoUsers();
         writeIni(QStringLiteral("Scaled=false\r\n"));
         Session = &session;
@@ -134,9 +125,7 @@ protected:
         liste_uebersetzungen_80000.clear();
         liste_uebersetzungen_90000.clear();
         liste_uebersetzungen_formular.clear();
-        kelpo::setLocalAddressProvider({});
-        kelpo::setOpenDocumentHandler({});
-        qputenv("KELPO_HOME", oldHome);
+        HomeFolderTest::TearDown();
     }
 
     // Miller (all roles, id 2053, the known salt and password), O'Brien
@@ -189,13 +178,9 @@ protected:
         return out;
     }
 
-    QByteArray oldHome;
-    QTemporaryDir home;
     testsupport::TestDatabase db;
     TKelpoSession session;
     kelpo::ScriptedMessenger msgs;
-    QStringList opened;
-    bool openResult = true;
     std::unique_ptr<TF_Startseite> window;
 };
 

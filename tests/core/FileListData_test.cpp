@@ -2,9 +2,9 @@
 
 #include "core/NDM.h"
 #include "platform/DesktopServices.h"
-#include "platform/FbStatement.h"
 #include "platform/Messenger.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/DbTestHelpers.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,21 +12,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <sys/stat.h>
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
-class FileListDataTest : public ::testing::Test {
+class FileListDataTest : public testsupport::NdmDbTest {
 protected:
     void SetUp() override
     {
-        testsupport::connectNdm(db.path());
+        NdmDbTest::SetUp();
         oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
         previousHandler = kelpo::setOpenDocumentHandler([this](const QString& path) {
@@ -38,26 +32,7 @@ protected:
     {
         kelpo::setOpenDocumentHandler(previousHandler);
         qputenv("TMPDIR", oldTmp);
-        testsupport::disconnectNdm();
-    }
-
-    static QStringList rows(const QString& sql)
-    {
-        fb::Transaction tr(NDM->IBDb1, fb::Transaction::Mode::ReadOnly);
-        tr.start();
-        fb::Statement st(tr);
-        st.setSql(sql);
-        st.execute();
-        QStringList out;
-        while (st.fetch()) {
-            QStringList cols;
-            for (int i = 0; i < st.columnCount(); ++i)
-                cols << (st.isNull(i) ? QStringLiteral("<null>") : st.text(i));
-            out << cols.join(QLatin1Char('|'));
-        }
-        st.close();
-        tr.commit();
-        return out;
+        NdmDbTest::TearDown();
     }
 
     // A new attachment as the entry window fills it before the save.
@@ -92,8 +67,6 @@ protected:
         return rows(QStringLiteral("SELECT ST_2502_FILE_ID FROM ST_2500 WHERE ST_2501_MID = %1 ORDER BY 1").arg(mid));
     }
 
-    testsupport::TestDatabase db;
-    kelpo::ScriptedMessenger msgs;
     QTemporaryDir tmp;
     QByteArray oldTmp;
     kelpo::OpenDocumentHandler previousHandler;

@@ -1,16 +1,11 @@
 #include "core/Helpers.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
-
-// Failures show texts, not their bytes.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kelpo;
 

@@ -4,22 +4,12 @@
 #include "platform/FbError.h"
 #include "platform/FormatSettings.h"
 #include "platform/Messenger.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/DbTestHelpers.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << "[\"" << l.join(QStringLiteral("\", \"")).toStdString() << "\"]";
-}
 
 namespace {
 
@@ -249,11 +239,11 @@ struct ScriptDialog : ILookupDialog {
     QString RangeInput() const override { return range; }
 };
 
-class LookupQueryTest : public ::testing::Test {
+class LookupQueryTest : public testsupport::NdmDbTest {
 protected:
     void SetUp() override
     {
-        testsupport::connectNdm(db.path());
+        NdmDbTest::SetUp();
         exec("INSERT INTO UM_0500_INSTITUTE VALUES (2, 'o''Neil Laboratory', 'ONL', 1)");
         exec("INSERT INTO UM_0500_INSTITUTE VALUES (3, 'O''NEILL Measurements', 'ONM', 2)");
         exec("INSERT INTO UM_0500_INSTITUTE VALUES (4, '50% Dust Lab', 'DL', 3)");
@@ -276,7 +266,7 @@ protected:
     {
         TIBLookupQuery::setDialogFactory({});
         resetQuery();
-        testsupport::disconnectNdm();
+        NdmDbTest::TearDown();
     }
 
     static TIBLookupQuery& q() { return NDM->IBLookupQuery1; }
@@ -314,8 +304,6 @@ protected:
         "from UM_0500_INSTITUTE where UM_0501_IID >= :minid\n"
         "order by UM_0501_IID");
 
-    testsupport::TestDatabase db;
-    kelpo::ScriptedMessenger msgs;
     ScriptDialog* dialog = nullptr;
     std::function<bool()> script;
     QList<int> selected;

@@ -2,30 +2,22 @@
 // failure road with its retry, and the end after a second failure.
 #include "core/KelpoSession.h"
 #include "core/NDM.h"
-#include "platform/DesktopServices.h"
-#include "platform/HostInfo.h"
 #include "platform/IniFile.h"
 #include "platform/Messenger.h"
+#include "tests/support/HomeFolderTest.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-class SetUpRoad : public ::testing::Test {
+class SetUpRoad : public testsupport::HomeFolderTest {
 protected:
     void SetUp() override
     {
-        oldHome = qgetenv("KELPO_HOME");
-        qputenv("KELPO_HOME", home.path().toUtf8());
-        kelpo::setLocalAddressProvider([] { return QStringLiteral("127.0.0.1"); });
-        kelpo::setOpenDocumentHandler([this](const QString& p) {
-            opened << p;
-            return true;
-        });
+        HomeFolderTest::SetUp();
         if (!NDM)
             NDM = new TNDM;
         Session = &session;
@@ -34,9 +26,7 @@ protected:
     {
         NDM->disconnect();
         Session = nullptr;
-        kelpo::setLocalAddressProvider({});
-        kelpo::setOpenDocumentHandler({});
-        qputenv("KELPO_HOME", oldHome);
+        HomeFolderTest::TearDown();
     }
     QString ini() const { return home.path() + QStringLiteral("/kelpo.ini"); }
     void writeIni(const QString& text)
@@ -51,11 +41,8 @@ protected:
         ASSERT_TRUE(QFile::copy(from, home.path() + QStringLiteral("/database/kelpo.fdb")));
     }
 
-    QByteArray oldHome;
-    QTemporaryDir home;
     TKelpoSession session;
     kelpo::ScriptedMessenger msgs;
-    QStringList opened;
 };
 
 TEST_F(SetUpRoad, LocalDefaultWithoutSettingsFile)

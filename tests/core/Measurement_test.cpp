@@ -2,48 +2,18 @@
 
 #include "core/NDM.h"
 #include "core/WMyStr_SQL.h"
-#include "platform/FbStatement.h"
 #include "platform/Messenger.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/DbTestHelpers.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
-class MeasurementTest : public ::testing::Test {
+class MeasurementTest : public testsupport::NdmDbTest {
 protected:
-    void SetUp() override { testsupport::connectNdm(db.path()); }
-    void TearDown() override { testsupport::disconnectNdm(); }
-
     static void exec(const QString& sql) { NDM->IBDb1.executeImmediate(sql); }
-
-    // The rows of a query as texts ("<null>" for NULL), columns joined by "|".
-    static QStringList rows(const QString& sql)
-    {
-        fb::Transaction tr(NDM->IBDb1, fb::Transaction::Mode::ReadOnly);
-        tr.start();
-        fb::Statement st(tr);
-        st.setSql(sql);
-        st.execute();
-        QStringList out;
-        while (st.fetch()) {
-            QStringList cols;
-            for (int i = 0; i < st.columnCount(); ++i)
-                cols << (st.isNull(i) ? QStringLiteral("<null>") : st.text(i));
-            out << cols.join(QLatin1Char('|'));
-        }
-        st.close();
-        tr.commit();
-        return out;
-    }
 
     // A header as the entry window hands it to the save: ready literals.
     static TMeasurementData header(int mid, int institute)
@@ -88,8 +58,6 @@ protected:
         return p;
     }
 
-    testsupport::TestDatabase db;
-    kelpo::ScriptedMessenger msgs;
     TMeasurement m;
 };
 

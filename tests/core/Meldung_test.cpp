@@ -2,7 +2,8 @@
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
 #include "platform/Messenger.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/DbTestHelpers.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
-class MeldungTest : public ::testing::Test {
+class MeldungTest : public testsupport::NdmDbTest {
 protected:
     void SetUp() override
     {
-        testsupport::connectNdm(db.path());
+        NdmDbTest::SetUp();
         TUebersetzer loader;
         liste_uebersetzungen_90000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 90000);
         liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
@@ -30,13 +26,11 @@ protected:
     {
         liste_uebersetzungen_80000.clear();
         liste_uebersetzungen_90000.clear();
-        testsupport::disconnectNdm();
+        NdmDbTest::TearDown();
     }
 
     QString message(int k) const { return liste_uebersetzungen_90000[k].text; }
 
-    testsupport::TestDatabase db;
-    kelpo::ScriptedMessenger msgs;
     TF_meldung box;
 };
 

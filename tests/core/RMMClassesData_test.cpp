@@ -1,18 +1,13 @@
 #include "core/RMMClassesData.h"
 
 #include "tests/core/SeriesDbHelpers.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <stdexcept>
 
 using namespace seriesdb;
-
-// Failures show texts, not their bytes.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

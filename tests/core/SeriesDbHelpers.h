@@ -4,7 +4,7 @@
 #include "core/NDM.h"
 #include "platform/FbStatement.h"
 #include "platform/Messenger.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/DbTestHelpers.h"
 
 #include <QDateTime>
 #include <QVariantList>
@@ -68,18 +68,12 @@ inline QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 }
 
 // A fresh database from the schema, connected to NDM, with error boxes caught.
-class SeriesDbTest : public ::testing::Test {
+class SeriesDbTest : public testsupport::NdmDbTest {
 protected:
-    void SetUp() override { testsupport::connectNdm(db.path()); }
-    void TearDown() override { testsupport::disconnectNdm(); }
-
     bool shownDatabaseError() const
     {
         return !msgs.shown.isEmpty() && msgs.lastText().startsWith(QStringLiteral("database-error: \r\r"));
     }
-
-    testsupport::TestDatabase db;
-    kelpo::ScriptedMessenger msgs;
 };
 
 } // namespace seriesdb

@@ -2,14 +2,9 @@
 
 #include "platform/FormatSettings.h"
 #include "tests/core/SeriesDbHelpers.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace seriesdb;
-
-// Failures show texts, not their bytes.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

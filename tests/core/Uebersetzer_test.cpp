@@ -2,7 +2,8 @@
 #include "core/TranslateControls.h"
 #include "core/Uebersetzer.h"
 #include "platform/Messenger.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/DbTestHelpers.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -47,11 +43,11 @@ W* tagged(QWidget* parent, const char* name, int tag)
     return w;
 }
 
-class TextsTest : public ::testing::Test {
+class TextsTest : public testsupport::NdmDbTest {
 protected:
     void SetUp() override
     {
-        testsupport::connectNdm(db.path());
+        NdmDbTest::SetUp();
         kelpo::translationHooks() = {};
     }
     void TearDown() override
@@ -60,7 +56,7 @@ protected:
         liste_uebersetzungen_80000.clear();
         liste_uebersetzungen_90000.clear();
         liste_uebersetzungen_formular.clear();
-        testsupport::disconnectNdm();
+        NdmDbTest::TearDown();
     }
 
     void addText(int feld, const QVariant& text, const QVariant& help, const QVariant& grade,
@@ -86,9 +82,7 @@ protected:
         liste_uebersetzungen_formular = loader.ermittel_Liste(&NDM->IBTable_label, 1, formular);
     }
 
-    testsupport::TestDatabase db;
     TUebersetzer loader;
-    kelpo::ScriptedMessenger msgs;
 };
 
 TEST_F(TextsTest, GroupIsIndexedByNumberMinusGroup)

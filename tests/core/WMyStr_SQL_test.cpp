@@ -1,4 +1,5 @@
 #include "core/WMyStr_SQL.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,6 @@
 #include <QDateTime>
 #include <QTime>
 #include <functional>
-
-// Failures show texts, not their bytes.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kelpo;
 

@@ -1,45 +1,16 @@
 #include "core/WorkerData.h"
 
 #include "core/NDM.h"
-#include "platform/FbStatement.h"
 #include "platform/Messenger.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/DbTestHelpers.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
-class WorkerDataTest : public ::testing::Test {
+class WorkerDataTest : public testsupport::NdmDbTest {
 protected:
-    void SetUp() override { testsupport::connectNdm(db.path()); }
-    void TearDown() override { testsupport::disconnectNdm(); }
-
-    static QStringList rows(const QString& sql)
-    {
-        fb::Transaction tr(NDM->IBDb1, fb::Transaction::Mode::ReadOnly);
-        tr.start();
-        fb::Statement st(tr);
-        st.setSql(sql);
-        st.execute();
-        QStringList out;
-        while (st.fetch()) {
-            QStringList cols;
-            for (int i = 0; i < st.columnCount(); ++i)
-                cols << (st.isNull(i) ? QStringLiteral("<null>") : st.text(i));
-            out << cols.join(QLatin1Char('|'));
-        }
-        st.close();
-        tr.commit();
-        return out;
-    }
-
     static std::unique_ptr<TworkerData> worker(const QString& mid, const QString& wid, const QString& job)
     {
         auto w = std::make_unique<TworkerData>();
@@ -57,8 +28,6 @@ protected:
                         .arg(mid));
     }
 
-    testsupport::TestDatabase db;
-    kelpo::ScriptedMessenger msgs;
     TworkerData service;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/Messenger.h"
 #include "platform/PdfViewer.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,11 +32,6 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
