@@ -28,7 +28,6 @@ void TKelpoSession::openSettings()
 
 bool TKelpoSession::datenbank_einrichten()
 {
-    const QString address = kelpo::localIPv4Address();
     const QString p = programFolderSlash();
 
     const bool found = QFileInfo::exists(p + QStringLiteral("kelpo.ini"));
@@ -59,6 +58,8 @@ bool TKelpoSession::datenbank_einrichten()
         // No message yet: one retry against this computer's own server.
     }
 
+    // The address matters only here; resolving it may wait on the name service.
+    const QString address = kelpo::localIPv4Address();
     params.database = kelpo::fallbackDatabaseName(address, p);
     NDM->IBDb1.setParams(params);
     try {

@@ -1,5 +1,7 @@
 #include "core/SeriesRowValues.h"
 
+#include "core/RowValues.h"
+
 #include "platform/FbStatement.h"
 
 #include <QDate>
@@ -20,8 +22,6 @@ qlonglong wholeNumber(const QVariant& v, const QString& text)
         notAnId(text);
     return v.toLongLong();
 }
-
-const QDate kZeroDate(1899, 12, 30);
 
 } // namespace
 
@@ -58,9 +58,9 @@ QVariant quotedTextValue(const QString& text, SqlKind kind)
 QString loadedText(const fb::Statement& st, int column)
 {
     const QVariant v = st.value(column);
-    if (v.typeId() == QMetaType::QDate && v.toDate() == kZeroDate)
+    if (v.typeId() == QMetaType::QDate && v.toDate() == rowvalues::zeroDate())
         return QString();
-    if (v.typeId() == QMetaType::QDateTime && v.toDateTime().date() == kZeroDate
+    if (v.typeId() == QMetaType::QDateTime && v.toDateTime().date() == rowvalues::zeroDate()
         && v.toDateTime().time() == QTime(0, 0))
         return QString();
     return st.text(column);
