@@ -43,7 +43,8 @@ void createFrom(const QString& file, bool seed)
         for (const QString& s : KelpoAdmin::schemaScripts())
             KelpoAdmin::applyScript(att, readResource(s));
         if (seed)
-            KelpoAdmin::applyScript(att, readResource(KelpoAdmin::demoSeedScript()));
+            for (const QString& s : KelpoAdmin::demoSeedScripts())
+                KelpoAdmin::applyScript(att, readResource(s));
         att.disconnect();
     } catch (...) {
         // Leave no half-made database behind.
@@ -67,9 +68,14 @@ QStringList KelpoAdmin::schemaScripts()
     return out;
 }
 
-QString KelpoAdmin::demoSeedScript()
+QStringList KelpoAdmin::demoSeedScripts()
 {
-    return QStringLiteral(":/schema/90_demo_seed.sql");
+    // Seed files start with "9" and apply in name order after the schema.
+    QStringList names = QDir(QStringLiteral(":/schema")).entryList({QStringLiteral("9*.sql")}, QDir::Files, QDir::Name);
+    QStringList out;
+    for (const QString& n : names)
+        out << QStringLiteral(":/schema/") + n;
+    return out;
 }
 
 void KelpoAdmin::applyScript(fb::Attachment& att, const QString& script)

@@ -12,7 +12,7 @@ class KelpoAdmin {
 public:
     // Resource names of the schema scripts in the order they apply.
     static QStringList schemaScripts();
-    static QString demoSeedScript();
+    static QStringList demoSeedScripts();
 
     static void applyScript(fb::Attachment& att, const QString& script);
 
