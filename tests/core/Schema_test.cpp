@@ -3,8 +3,10 @@
 // and the admin tool's users.
 #include "core/KelpoAdmin.h"
 #include "core/PasswordCheck.h"
+#include "core/SeriesTables.h"
 #include "platform/FbStatement.h"
 #include "tests/core/schema_expected.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -64,6 +66,23 @@ TEST(Schema, ColumnOrderOfEveryTableInMainDatabaseAndExchangeTemplate)
         }
         EXPECT_EQ(columnsOf(st, QStringLiteral("ST_11000")).size(), 10);
         EXPECT_EQ(columnsOf(st, QStringLiteral("ST_11100")).size(), 15);
+        // The per-series table list is every ST_ table but the device master
+        // ST_0800, each with its series column.
+        st.setSql(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                 "WHERE RDB$RELATION_NAME STARTING WITH 'ST_' AND RDB$RELATION_NAME <> 'ST_0800' "
+                                 "AND RDB$VIEW_BLR IS NULL"));
+        st.execute();
+        QStringList stTables;
+        while (st.fetch())
+            stTables << st.value(0).toString();
+        QStringList listed;
+        for (const auto& t : kelpo::seriesTables()) {
+            listed << t.table;
+            EXPECT_TRUE(columnsOf(st, t.table).contains(t.seriesColumn)) << t.table.toStdString();
+        }
+        stTables.sort();
+        listed.sort();
+        EXPECT_EQ(listed, stTables);
         // Mixed-case names the statements use keep working.
         st.setSql(QStringLiteral("SELECT COUNT(*) FROM N_feld WHERE 1 = 0"));
         EXPECT_NO_THROW(st.execute());
