@@ -1,0 +1,149 @@
+#include "entry/pages/CodeListBinding.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+
+using namespace kelpo;
+
+namespace {
+
+struct FakeRadio : CodeListRadio {
+    QStringList items;
+    int index = -7;
+    void setItems(const QStringList& i) override { items = i; }
+    void setItemIndex(int i) override { index = i; }
+    int itemIndex() const override { return index; }
+};
+
+// Green is the default; one text holds "=" itself.
+const QStringList kColours{"1", "Red=1", "Green=2", "a=b=3", "Blue=10"};
+
+TEST(CodeListTest, HeaderAndEntries)
+{
+    struct Case {
+        const char* what;
+        QStringList lines;
+        int defaultPosition;
+        int count;
+    };
+    const Case cases[] = {
+        {"default in the list", kColours, 1, 4},
+        {"no default", {"-1", "Red=1"}, -1, 1},
+        {"default on the first entry", {"0", "Red=1", "Green=2"}, 0, 2},
+        {"default beyond the entries", {"5", "Red=1"}, -1, 1},
+        {"header no number", {"x", "Red=1"}, -1, 1},
+        {"header only", {"-1"}, -1, 0},
+        {"failed read: no header", {}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        const CodeList list(c.lines);
+        EXPECT_EQ(list.defaultPosition(), c.defaultPosition) << c.what;
+        EXPECT_EQ(list.count(), c.count) << c.what;
+    }
+    const CodeList list(kColours);
+    EXPECT_EQ(list.texts(), QStringList({"Red", "Green", "a=b", "Blue"}));
+    EXPECT_EQ(list.codeAt(2), "3");
+    EXPECT_EQ(list.positionOfCode("10"), 3);
+    EXPECT_EQ(list.positionOfCode("1"), 0); // whole code, not a prefix of "10"
+    EXPECT_EQ(list.codeOfText("a=b"), "3");
+    EXPECT_EQ(list.textOfCode("2"), "Green");
+    EXPECT_EQ(list.positionOfCode("99"), -1);
+    EXPECT_EQ(list.codeAt(-1), "");
+    EXPECT_EQ(list.codeAt(4), "");
+}
+
+TEST(CodeListBindingTest, FillWithDefaultOrNone)
+{
+    struct Case {
+        const char* what;
+        QStringList lines;
+        CodeListChoice choice;
+        int index;
+        QString code; // by position, by text and by item data alike
+    };
+    const Case cases[] = {
+        {"default", kColours, CodeListChoice::Default, 1, "2"},
+        {"none", kColours, CodeListChoice::None, -1, ""},
+        {"default wanted, list has none", {"-1", "Red=1", "Green=2"}, CodeListChoice::Default, -1, ""},
+        {"empty list", {}, CodeListChoice::Default, -1, ""},
+    };
+    for (const Case& c : cases) {
+        const CodeList list(c.lines);
+        QComboBox plain, object;
+        plain.addItem("left over");
+        object.addItem("left over", "99");
+        FakeRadio radio;
+        fillCombo(&plain, list, c.choice);
+        fillObjectCombo(&object, list, c.choice);
+        fillRadioGroup(radio, list, c.choice);
+
+        EXPECT_EQ(plain.count(), list.count()) << c.what;
+        EXPECT_EQ(object.count(), list.count()) << c.what;
+        EXPECT_EQ(radio.items, list.texts()) << c.what;
+        EXPECT_EQ(plain.currentIndex(), c.index) << c.what;
+        EXPECT_EQ(object.currentIndex(), c.index) << c.what;
+        EXPECT_EQ(radio.index, c.index) << c.what;
+        EXPECT_EQ(codeByPosition(&plain, list), c.code) << c.what;
+        EXPECT_EQ(codeByText(&plain, list), c.code) << c.what;
+        EXPECT_EQ(codeByItemData(&object), c.code) << c.what;
+        EXPECT_EQ(codeByPosition(radio, list), c.code) << c.what;
+    }
+}
+
+TEST(CodeListBindingTest, SelectByCodeAndReadBack)
+{
+    const CodeList list(kColours);
+    QComboBox plain, object;
+    FakeRadio radio;
+    fillCombo(&plain, list, CodeListChoice::Default);
+    fillObjectCombo(&object, list, CodeListChoice::Default);
+    fillRadioGroup(radio, list, CodeListChoice::Default);
+
+    struct Case {
+        QString code;
+        int index;
+        QString readBack;
+    };
+    const Case cases[] = {
+        {"10", 3, "10"}, {"3", 2, "3"}, {"1", 0, "1"},
+        {"77", -1, ""}, // unknown code: nothing chosen, nothing read
+        {"", -1, ""},
+    };
+    for (const Case& c : cases) {
+        selectCode(&plain, list, c.code);
+        selectCode(&object, list, c.code);
+        selectCode(radio, list, c.code);
+        EXPECT_EQ(plain.currentIndex(), c.index) << c.code.toStdString();
+        EXPECT_EQ(object.currentIndex(), c.index) << c.code.toStdString();
+        EXPECT_EQ(radio.index, c.index) << c.code.toStdString();
+        EXPECT_EQ(codeByText(&plain, list), c.readBack) << c.code.toStdString();
+        EXPECT_EQ(codeByPosition(&plain, list), c.readBack) << c.code.toStdString();
+        EXPECT_EQ(codeByItemData(&object), c.readBack) << c.code.toStdString();
+        EXPECT_EQ(codeByPosition(radio, list), c.readBack) << c.code.toStdString();
+    }
+
+    selectDefault(&plain, list);
+    selectDefault(radio, list);
+    EXPECT_EQ(codeByPosition(&plain, list), "2");
+    EXPECT_EQ(codeByPosition(radio, list), "2");
+}
+
+TEST(CodeListBindingTest, CodeByTextFollowsTheTypedText)
+{
+    // An editable combo (suggestions from the list) reads the code of what
+    // is typed, whatever position was chosen before.
+    const CodeList list(kColours);
+    QComboBox combo;
+    combo.setEditable(true);
+    fillCombo(&combo, list, CodeListChoice::Default);
+    combo.setEditText("Blue");
+    EXPECT_EQ(codeByText(&combo, list), "10");
+    combo.setEditText("Purple");
+    EXPECT_EQ(codeByText(&combo, list), "");
+    combo.setEditText("");
+    EXPECT_EQ(codeByText(&combo, CodeList({"-1", "=5"})), "");
+}
+
+} // namespace
