@@ -74,6 +74,22 @@ protected:
         TNDM::finish(q);
     }
 
+    static int highest80000()
+    {
+        return rows(QStringLiteral("SELECT MAX(FN_FELD) FROM N_FELDNAMEN WHERE FN_LANGUAGE = 1 AND FN_FELD BETWEEN 80000 AND 89999"))
+            .value(0)
+            .toInt();
+    }
+
+    // Group 1000 as these tests write it themselves.
+    static void emptyGroup1000()
+    {
+        fb::Statement& q = NDM->IBSQL2;
+        TNDM::begin(q, QStringLiteral("DELETE FROM N_FELDNAMEN WHERE FN_FELD BETWEEN 1000 AND 1999"));
+        q.execute();
+        TNDM::finish(q);
+    }
+
     // The lists as the start window loads them before it translates.
     void loadLists(int formular)
     {
@@ -103,18 +119,19 @@ TEST_F(TextsTest, GroupIsIndexedByNumberMinusGroup)
     EXPECT_EQ(loader.ermittel_Liste(&NDM->IBTable_label, 1, 700).size(), 21);
 
     const TResultarray g80 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
-    ASSERT_EQ(g80.size(), 915);   // highest is 80914
+    ASSERT_EQ(g80.size(), highest80000() - 80000 + 1);
     EXPECT_EQ(g80[14].text, "Log in");
 
     // Another language, or a group without rows, gives no entries.
     EXPECT_TRUE(loader.ermittel_Liste(&NDM->IBTable_label, 2, 700).isEmpty());
     EXPECT_EQ(loader.getSprache(), 2);
-    EXPECT_TRUE(loader.ermittel_Liste(&NDM->IBTable_label, 1, 5000).isEmpty());
+    EXPECT_TRUE(loader.ermittel_Liste(&NDM->IBTable_label, 1, 12000).isEmpty());
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
 TEST_F(TextsTest, GradeAndNullColumns)
 {
+    emptyGroup1000();
     addText(1001, "Grade one", "h1", 1, QVariant());
     addText(1002, "Grade two", "h2", 2, "Field1002");
     addText(1003, "Grade three", "h3", 3, QVariant());
@@ -144,7 +161,7 @@ TEST_F(TextsTest, FailedLoadShowsTheLoaderErrorAndGivesAnEmptyList)
 
     // The next load after the connection is back works again.
     NDM->connect();
-    EXPECT_EQ(loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000).size(), 915);
+    EXPECT_EQ(loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000).size(), highest80000() - 80000 + 1);
 }
 
 TEST_F(TextsTest, LabelsByTagInsideAndBeyondTheGroup)
@@ -220,6 +237,7 @@ TEST_F(TextsTest, FieldNumberModeOfTheHints)
 
 TEST_F(TextsTest, EmphasisAndFieldHelpOfLabels)
 {
+    emptyGroup1000();
     addText(1001, "Grade one", "h1", 1, QVariant());
     addText(1002, "Grade two", "h2", 2, "Field1002");
     addText(1003, "Grade three", "h3", 3, QVariant());

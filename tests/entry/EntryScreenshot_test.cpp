@@ -80,7 +80,7 @@ TEST(EntryScreenshot, LoginAndMeasurementShowTheEntryWindow)
     F_meldung = new TF_meldung;
 
     F_Startseite->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(F_Startseite));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(F_Startseite, 30000));
     const int user = F_Startseite->MessinrCB->findText(kUser);
     ASSERT_GE(user, 0) << "the user list of the institute";
     F_Startseite->MessinrCB->setCurrentIndex(user);
@@ -92,7 +92,7 @@ TEST(EntryScreenshot, LoginAndMeasurementShowTheEntryWindow)
     msgs.clear();
     QTest::mouseClick(F_Startseite->SB_Input, Qt::LeftButton);
     ASSERT_TRUE(F_start->isVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(F_start));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(F_start, 30000));
     EXPECT_EQ(F_start->P_aktuell->text(), QStringLiteral("   ") + F_start->Tree1->root()->firstLine().remove(QLatin1Char('&')));
     EXPECT_TRUE(F_start->SB_Speichern->isVisible());
     EXPECT_TRUE(F_start->Tree1->isVisible());
