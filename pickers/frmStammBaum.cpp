@@ -138,13 +138,23 @@ void TfrmStammBaum::buildWindow()
     commandBar_->addWidget(SB_abbruch);
     main->addWidget(P_befehl);
 
+    // Boxes above the tree on the left; a picker may add a panel on the right.
+    body_ = new QHBoxLayout;
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setSpacing(0);
+    auto* left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    body_->addLayout(left, 1);
+    main->addLayout(body_, 1);
+
     BearbPan = new QFrame(this);
     BearbPan->setObjectName(QStringLiteral("BearbPan"));
     BearbPan->setAutoFillBackground(true);
     boxes_ = new QGridLayout(BearbPan);
     boxes_->setContentsMargins(6, 6, 6, 6);
     boxes_->setColumnStretch(1, 1);
-    main->addWidget(BearbPan);
+    left->addWidget(BearbPan);
 
     eSchl = makeEdit("eSchl", true);
 
@@ -157,7 +167,12 @@ void TfrmStammBaum::buildWindow()
     tv->setSelectionMode(QAbstractItemView::SingleSelection);
     tv->setMouseTracking(true);   // hot tracking
     tv->setExpandsOnDoubleClick(false);
-    main->addWidget(tv, 1);
+    left->addWidget(tv, 1);
+}
+
+void TfrmStammBaum::addSidePanel(QWidget* panel)
+{
+    body_->addWidget(panel, 1);
 }
 
 void TfrmStammBaum::addCommandButton(QToolButton* b)

@@ -167,6 +167,8 @@ protected:
     QLineEdit* makeEdit(const char* name, bool readOnly);
     // A further speed button of the command bar, right-aligned left of OK.
     void addCommandButton(QToolButton* b);
+    // A panel right of the boxes and the tree.
+    void addSidePanel(QWidget* panel);
     // Sets a node's state picture (1 grouping, 2 pickable or not ticked, 0 none).
     void setState(QTreeWidgetItem* node, int state);
     QPlainTextEdit* makeMemo(const char* name, int height, bool readOnly);
@@ -208,6 +210,7 @@ private:
     PickerTarget target_;
     QGridLayout* boxes_ = nullptr;
     QHBoxLayout* commandBar_ = nullptr;
+    QHBoxLayout* body_ = nullptr;
     QWidget* titleBox_ = nullptr;
 };
 

@@ -1,7 +1,7 @@
 -- Demo classification trees for the pickers and the picker texts, language 1.
 -- The NACE2 and ISCO_08 rows are a handful of entries of those public
--- classifications; the collection and activity classes are written for the
--- demo.
+-- classifications; the collection classes, activity classes and analytical
+-- methods are written for the demo.
 -- Each row of a tree table is one node: the row's codes down to its own
 -- level, NULL below it.
 -- ---------------------------------------------------------------------------
@@ -149,6 +149,48 @@ INSERT INTO ACTIVITY_CLASS (ACT_CODE, ACT_SOURCE_DOMAIN, ACT_CLASS, ACT_SUBCLASS
 VALUES ('SD3.1.2', 'SD3', 'SD3.1', 'Tank loading', 'Loading of tanks', 'A tank is filled from drums or a line.', 'Filling a mixing tank from drums', '5071', NULL, NULL, 0, 1);
 
 -- ---------------------------------------------------------------------------
+-- Analytical methods, written for the demo: grouping rows (AC_HEADER 0) and
+-- methods; one with a method document, one without long title, and one row
+-- that repeats every level of the row before (it adds no node).
+-- ---------------------------------------------------------------------------
+INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
+                              AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
+                              AC_VALID, AC_LANG)
+VALUES ('AC100', 100, 1, 10, 0, 'GRAV', NULL, NULL, NULL, NULL, 'Gravimetric methods', NULL, NULL, 0, 1);
+INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
+                              AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
+                              AC_VALID, AC_LANG)
+VALUES ('AC110', 110, 2, 10, 0, 'GRAV', 'FILTER', NULL, NULL, NULL, 'Weighing of filters', NULL, NULL, 0, 1);
+INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
+                              AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
+                              AC_VALID, AC_LANG)
+VALUES ('AC111', 111, 3, 10, 1, 'GRAV', 'FILTER', 'INHAL', NULL, 'GRAV-I', 'Inhalable dust by filter weighing', 'Inhalable dust fraction, weighed on the filter before and after sampling', 'D:\SOP\m1.pdf', 0, 1);
+INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
+                              AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
+                              AC_VALID, AC_LANG)
+VALUES ('AC112', 112, 3, 20, 1, 'GRAV', 'FILTER', 'RESP', NULL, 'GRAV-R', 'Respirable dust by filter weighing', NULL, NULL, 0, 1);
+INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
+                              AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
+                              AC_VALID, AC_LANG)
+VALUES ('AC200', 200, 1, 20, 0, 'MICRO', NULL, NULL, NULL, NULL, 'Microscopy', NULL, NULL, 0, 1);
+INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
+                              AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
+                              AC_VALID, AC_LANG)
+VALUES ('AC210', 210, 2, 10, 0, 'MICRO', 'SEM', NULL, NULL, NULL, 'Scanning electron microscopy', NULL, NULL, 0, 1);
+INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
+                              AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
+                              AC_VALID, AC_LANG)
+VALUES ('AC211', 211, 3, 10, 1, 'MICRO', 'SEM', 'COUNT', NULL, 'SEM-C', 'Particle count by electron microscopy', 'Count and size of particles on a filter by scanning electron microscopy', 'sem count.pdf', 0, 1);
+INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
+                              AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
+                              AC_VALID, AC_LANG)
+VALUES ('AC212', 212, 4, 10, 1, 'MICRO', 'SEM', 'COUNT', 'V2', 'SEM-C2', 'Particle count by electron microscopy, version 2', NULL, NULL, 0, 1);
+INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
+                              AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
+                              AC_VALID, AC_LANG)
+VALUES ('AC213', 213, 4, 20, 1, 'MICRO', 'SEM', 'COUNT', 'V2', 'SEM-C2X', 'Same levels as the row before', NULL, NULL, 0, 1);
+
+-- ---------------------------------------------------------------------------
 -- Texts of the pickers: labels and buttons (group 80000), the search boxes
 -- and the take-over message (group 90000).
 -- ---------------------------------------------------------------------------
@@ -170,6 +212,10 @@ INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GR
 VALUES (80050, 1, 'Examples', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (80111, 1, 'Information', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (80117, 1, 'Short title', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (80118, 1, 'Group', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (80909, 1, 'Search down', 'Search downwards', 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
