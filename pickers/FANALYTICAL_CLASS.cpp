@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -255,27 +256,39 @@ std::shared_ptr<Tmethode> TFANALYTICAL_CLASS::methodeByShortTitle(const QString&
     return methode;
 }
 
-void TFANALYTICAL_CLASS::E_short_tit_findKeyUp()
+int TFANALYTICAL_CLASS::fillMethodGrid(QTableWidget* grid, QLineEdit* searchBox, const QString& part,
+                                       const QStringList& headings)
 {
-    setAqua(E_short_tit_find);
+    setAqua(searchBox);
     fb::Statement& q = NDM->IBQry_analytic;
-    TNDM::begin(q, QStringLiteral("SELECT AC_SHORT,AC_TITEL,AC_LEV1_GROUP,AC_RID FROM ANALYTICAL_CLASS\n"
-                                  "WHERE AC_VALID=0 AND AC_HEADER=1 AND AC_LANG=:LANG\n"
-                                  "AND AC_SHORT CONTAINING :TEXT"));
+    QString sql = QStringLiteral("SELECT AC_SHORT,AC_TITEL,AC_LEV1_GROUP,AC_RID FROM ANALYTICAL_CLASS\n"
+                                 "WHERE AC_VALID=0 AND AC_HEADER=1 AND AC_LANG=:LANG");
+    if (!part.isNull())
+        sql += QStringLiteral("\nAND AC_SHORT CONTAINING :TEXT");
+    TNDM::begin(q, sql);
     q.setParam(QStringLiteral("LANG"), sprache_geladen);
-    q.setParam(QStringLiteral("TEXT"), E_short_tit_find->text());
+    if (!part.isNull())
+        q.setParam(QStringLiteral("TEXT"), part);
     q.execute();
-    DBGrid_analytic->setRowCount(0);
+    const QSignalBlocker quiet(grid);   // refilling chooses nothing
+    grid->setRowCount(0);
     while (q.fetch()) {
-        const int row = DBGrid_analytic->rowCount();
-        DBGrid_analytic->insertRow(row);
+        const int row = grid->rowCount();
+        grid->insertRow(row);
         for (int c = 0; c < 4; ++c)
-            DBGrid_analytic->setItem(row, c, new QTableWidgetItem(q.text(c)));
+            grid->setItem(row, c, new QTableWidgetItem(q.text(c)));
     }
     TNDM::finish(q);
-    DBGrid_analytic->setHorizontalHeaderLabels({L_short_tit->text(), L_bez->text(), L_group->text(), L_schl->text()});
-    DBGrid_analytic->setColumnWidth(0, qRound(0.3 * DBGrid_analytic->width()));
-    if (DBGrid_analytic->rowCount() > 0)
+    grid->setHorizontalHeaderLabels(headings);
+    grid->setColumnWidth(0, qRound(0.3 * grid->width()));
+    return grid->rowCount();
+}
+
+void TFANALYTICAL_CLASS::E_short_tit_findKeyUp()
+{
+    const QString part = E_short_tit_find->text().isNull() ? QStringLiteral("") : E_short_tit_find->text();
+    if (fillMethodGrid(DBGrid_analytic, E_short_tit_find, part,
+                       {L_short_tit->text(), L_bez->text(), L_group->text(), L_schl->text()}) > 0)
         DBGrid_analytic->setCurrentCell(0, 1);
     DBGrid_analytic->show();
 }

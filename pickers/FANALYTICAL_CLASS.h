@@ -52,6 +52,11 @@ public:
     // The address of a method document below the base address, or "" when
     // the base is no http(s) address or there is no file name.
     static QString documentAddress(const QString& baseUrl, const QString& sopLink);
+    // Fills a method grid with the valid methods of the loaded language whose
+    // short title contains `part` (all methods for a null text); headings
+    // short title (0.3 of the width), title, group, key. Returns the row count.
+    static int fillMethodGrid(QTableWidget* grid, QLineEdit* searchBox, const QString& part,
+                              const QStringList& headings);
 
     std::shared_ptr<Tmethode> methode;
 

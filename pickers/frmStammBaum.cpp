@@ -30,6 +30,7 @@ TfrmStammBaum* frmStammBaum = nullptr;
 namespace {
 
 constexpr int kStateRole = Qt::UserRole + 1;
+constexpr int kTickableRole = Qt::UserRole + 2;
 
 TfrmStammBaum::SearchState& bareSearchState()
 {
@@ -386,11 +387,20 @@ int TfrmStammBaum::levelOf(const QTreeWidgetItem* node)
 
 int TfrmStammBaum::stateOf(const QTreeWidgetItem* node)
 {
-    return node ? node->data(0, kStateRole).toInt() : 0;
+    if (!node)
+        return 0;
+    if (node->data(0, kTickableRole).toBool())
+        return node->checkState(0) == Qt::Checked ? 3 : 2;
+    return node->data(0, kStateRole).toInt();
 }
 
 void TfrmStammBaum::setState(QTreeWidgetItem* node, int state)
 {
+    if (config_.checkStates && (state == 2 || state == 3)) {
+        node->setData(0, kTickableRole, true);
+        node->setCheckState(0, state == 3 ? Qt::Checked : Qt::Unchecked);
+        return;
+    }
     node->setData(0, kStateRole, state);
     switch (state) {
     case 1: node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon)); break;

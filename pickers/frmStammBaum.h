@@ -90,6 +90,8 @@ struct TreePickerConfig {
     // The collapse command collapses the level-1 nodes and keeps the
     // selection (else: collapse all and select node 0).
     bool collapseLevel1Command = false;
+    // State pictures 2 and 3 are a check box the user ticks (2 not ticked, 3 ticked).
+    bool checkStates = false;
     // The window sees every key first (Esc/Enter from any control); else only
     // the tree's keys and those of the window while no control has the focus.
     bool keyPreview = true;
@@ -169,7 +171,8 @@ protected:
     void addCommandButton(QToolButton* b);
     // A panel right of the boxes and the tree.
     void addSidePanel(QWidget* panel);
-    // Sets a node's state picture (1 grouping, 2 pickable or not ticked, 0 none).
+    // Sets a node's state picture (1 grouping, 2 pickable or not ticked,
+    // 3 ticked, 0 none).
     void setState(QTreeWidgetItem* node, int state);
     QPlainTextEdit* makeMemo(const char* name, int height, bool readOnly);
 

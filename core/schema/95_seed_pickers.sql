@@ -1,7 +1,7 @@
 -- Demo classification trees for the pickers and the picker texts, language 1.
 -- The NACE2 and ISCO_08 rows are a handful of entries of those public
--- classifications; the collection classes, activity classes and analytical
--- methods are written for the demo.
+-- classifications; the collection classes, activity classes, analytical
+-- methods and value descriptions are written for the demo.
 -- Each row of a tree table is one node: the row's codes down to its own
 -- level, NULL below it.
 -- ---------------------------------------------------------------------------
@@ -189,6 +189,36 @@ INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_
                               AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
                               AC_VALID, AC_LANG)
 VALUES ('AC213', 213, 4, 20, 1, 'MICRO', 'SEM', 'COUNT', 'V2', 'SEM-C2X', 'Same levels as the row before', NULL, NULL, 0, 1);
+
+-- ---------------------------------------------------------------------------
+-- Value descriptions, written for the demo: grouping rows and tickable
+-- entries (VDE_HEADER 1) with sort numbers 30, 10, 20 and colours; one entry
+-- without long title, one without short title.
+-- ---------------------------------------------------------------------------
+INSERT INTO VDE_CLASS (VDE_RID, VDE_CODE, VDE_LEVEL, VDE_SORT, VDE_COLOR, VDE_HEADER, VDE_LEV1_GROUP,
+                       VDE_LEV2_SUBGROUP, VDE_LEV3_DESCRIPT, VDE_SHORT, VDE_TITEL, VDE_TITEL_LONG, VDE_VALID, VDE_LANG)
+VALUES ('VDE1', 1000, 1, 10, NULL, 0, 'PART', NULL, NULL, NULL, 'Particle measures', NULL, 0, 1);
+INSERT INTO VDE_CLASS (VDE_RID, VDE_CODE, VDE_LEVEL, VDE_SORT, VDE_COLOR, VDE_HEADER, VDE_LEV1_GROUP,
+                       VDE_LEV2_SUBGROUP, VDE_LEV3_DESCRIPT, VDE_SHORT, VDE_TITEL, VDE_TITEL_LONG, VDE_VALID, VDE_LANG)
+VALUES ('VDE11', 1010, 2, 10, NULL, 0, 'PART', 'MASS', NULL, NULL, 'Mass concentrations', NULL, 0, 1);
+INSERT INTO VDE_CLASS (VDE_RID, VDE_CODE, VDE_LEVEL, VDE_SORT, VDE_COLOR, VDE_HEADER, VDE_LEV1_GROUP,
+                       VDE_LEV2_SUBGROUP, VDE_LEV3_DESCRIPT, VDE_SHORT, VDE_TITEL, VDE_TITEL_LONG, VDE_VALID, VDE_LANG)
+VALUES ('VDE111', 1011, 3, 30, 255, 1, 'PART', 'MASS', 'INHAL', 'E', 'Inhalable fraction', 'Inhalable dust fraction (mass concentration)', 0, 1);
+INSERT INTO VDE_CLASS (VDE_RID, VDE_CODE, VDE_LEVEL, VDE_SORT, VDE_COLOR, VDE_HEADER, VDE_LEV1_GROUP,
+                       VDE_LEV2_SUBGROUP, VDE_LEV3_DESCRIPT, VDE_SHORT, VDE_TITEL, VDE_TITEL_LONG, VDE_VALID, VDE_LANG)
+VALUES ('VDE112', 1012, 3, 10, 32768, 1, 'PART', 'MASS', 'RESP', 'A', 'Respirable fraction', NULL, 0, 1);
+INSERT INTO VDE_CLASS (VDE_RID, VDE_CODE, VDE_LEVEL, VDE_SORT, VDE_COLOR, VDE_HEADER, VDE_LEV1_GROUP,
+                       VDE_LEV2_SUBGROUP, VDE_LEV3_DESCRIPT, VDE_SHORT, VDE_TITEL, VDE_TITEL_LONG, VDE_VALID, VDE_LANG)
+VALUES ('VDE12', 1020, 2, 20, NULL, 0, 'PART', 'NUMBER', NULL, NULL, 'Number concentrations', NULL, 0, 1);
+INSERT INTO VDE_CLASS (VDE_RID, VDE_CODE, VDE_LEVEL, VDE_SORT, VDE_COLOR, VDE_HEADER, VDE_LEV1_GROUP,
+                       VDE_LEV2_SUBGROUP, VDE_LEV3_DESCRIPT, VDE_SHORT, VDE_TITEL, VDE_TITEL_LONG, VDE_VALID, VDE_LANG)
+VALUES ('VDE121', 1021, 3, 20, 16711680, 1, 'PART', 'NUMBER', 'PNC', 'PNC', 'Particle number concentration', 'Number of particles per cubic centimetre', 0, 1);
+INSERT INTO VDE_CLASS (VDE_RID, VDE_CODE, VDE_LEVEL, VDE_SORT, VDE_COLOR, VDE_HEADER, VDE_LEV1_GROUP,
+                       VDE_LEV2_SUBGROUP, VDE_LEV3_DESCRIPT, VDE_SHORT, VDE_TITEL, VDE_TITEL_LONG, VDE_VALID, VDE_LANG)
+VALUES ('VDE2', 2000, 1, 20, NULL, 0, 'SUBST', NULL, NULL, NULL, 'Substances', NULL, 0, 1);
+INSERT INTO VDE_CLASS (VDE_RID, VDE_CODE, VDE_LEVEL, VDE_SORT, VDE_COLOR, VDE_HEADER, VDE_LEV1_GROUP,
+                       VDE_LEV2_SUBGROUP, VDE_LEV3_DESCRIPT, VDE_SHORT, VDE_TITEL, VDE_TITEL_LONG, VDE_VALID, VDE_LANG)
+VALUES ('VDE21', 2010, 2, 40, 8421504, 1, 'SUBST', 'TIO2', NULL, ' ', 'Titanium dioxide', 'Titanium dioxide (mass concentration)', 0, 1);
 
 -- ---------------------------------------------------------------------------
 -- Texts of the pickers: labels and buttons (group 80000), the search boxes
