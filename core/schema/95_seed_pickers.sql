@@ -156,39 +156,39 @@ VALUES ('SD3.1.2', 'SD3', 'SD3.1', 'Tank loading', 'Loading of tanks', 'A tank i
 INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
                               AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
                               AC_VALID, AC_LANG)
-VALUES ('AC100', 100, 1, 10, 0, 'GRAV', NULL, NULL, NULL, NULL, 'Gravimetric methods', NULL, NULL, 0, 1);
+VALUES ('AC100', 5100, 1, 10, 0, 'GRAV', NULL, NULL, NULL, NULL, 'Gravimetric methods', NULL, NULL, 0, 1);
 INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
                               AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
                               AC_VALID, AC_LANG)
-VALUES ('AC110', 110, 2, 10, 0, 'GRAV', 'FILTER', NULL, NULL, NULL, 'Weighing of filters', NULL, NULL, 0, 1);
+VALUES ('AC110', 5110, 2, 10, 0, 'GRAV', 'FILTER', NULL, NULL, NULL, 'Weighing of filters', NULL, NULL, 0, 1);
 INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
                               AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
                               AC_VALID, AC_LANG)
-VALUES ('AC111', 111, 3, 10, 1, 'GRAV', 'FILTER', 'INHAL', NULL, 'GRAV-I', 'Inhalable dust by filter weighing', 'Inhalable dust fraction, weighed on the filter before and after sampling', 'D:\SOP\m1.pdf', 0, 1);
+VALUES ('AC111', 5111, 3, 10, 1, 'GRAV', 'FILTER', 'INHAL', NULL, 'GRAV-I', 'Inhalable dust by filter weighing', 'Inhalable dust fraction, weighed on the filter before and after sampling', 'D:\SOP\m1.pdf', 0, 1);
 INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
                               AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
                               AC_VALID, AC_LANG)
-VALUES ('AC112', 112, 3, 20, 1, 'GRAV', 'FILTER', 'RESP', NULL, 'GRAV-R', 'Respirable dust by filter weighing', NULL, NULL, 0, 1);
+VALUES ('AC112', 5112, 3, 20, 1, 'GRAV', 'FILTER', 'RESP', NULL, 'GRAV-R', 'Respirable dust by filter weighing', NULL, NULL, 0, 1);
 INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
                               AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
                               AC_VALID, AC_LANG)
-VALUES ('AC200', 200, 1, 20, 0, 'MICRO', NULL, NULL, NULL, NULL, 'Microscopy', NULL, NULL, 0, 1);
+VALUES ('AC200', 5200, 1, 20, 0, 'MICRO', NULL, NULL, NULL, NULL, 'Microscopy', NULL, NULL, 0, 1);
 INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
                               AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
                               AC_VALID, AC_LANG)
-VALUES ('AC210', 210, 2, 10, 0, 'MICRO', 'SEM', NULL, NULL, NULL, 'Scanning electron microscopy', NULL, NULL, 0, 1);
+VALUES ('AC210', 5210, 2, 10, 0, 'MICRO', 'SEM', NULL, NULL, NULL, 'Scanning electron microscopy', NULL, NULL, 0, 1);
 INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
                               AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
                               AC_VALID, AC_LANG)
-VALUES ('AC211', 211, 3, 10, 1, 'MICRO', 'SEM', 'COUNT', NULL, 'SEM-C', 'Particle count by electron microscopy', 'Count and size of particles on a filter by scanning electron microscopy', 'sem count.pdf', 0, 1);
+VALUES ('AC211', 5211, 3, 10, 1, 'MICRO', 'SEM', 'COUNT', NULL, 'SEM-C', 'Particle count by electron microscopy', 'Count and size of particles on a filter by scanning electron microscopy', 'sem count.pdf', 0, 1);
 INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
                               AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
                               AC_VALID, AC_LANG)
-VALUES ('AC212', 212, 4, 10, 1, 'MICRO', 'SEM', 'COUNT', 'V2', 'SEM-C2', 'Particle count by electron microscopy, version 2', NULL, NULL, 0, 1);
+VALUES ('AC212', 5212, 4, 10, 1, 'MICRO', 'SEM', 'COUNT', 'V2', 'SEM-C2', 'Particle count by electron microscopy, version 2', NULL, NULL, 0, 1);
 INSERT INTO ANALYTICAL_CLASS (AC_RID, AC_CODE, AC_LEVEL, AC_SORT, AC_HEADER, AC_LEV1_GROUP, AC_LEV2_TECH,
                               AC_LEV3_METH, AC_LEV4_VERSION, AC_SHORT, AC_TITEL, AC_TITEL_LONG, AC_SOP_LINK,
                               AC_VALID, AC_LANG)
-VALUES ('AC213', 213, 4, 20, 1, 'MICRO', 'SEM', 'COUNT', 'V2', 'SEM-C2X', 'Same levels as the row before', NULL, NULL, 0, 1);
+VALUES ('AC213', 5213, 4, 20, 1, 'MICRO', 'SEM', 'COUNT', 'V2', 'SEM-C2X', 'Same levels as the row before', NULL, NULL, 0, 1);
 
 -- ---------------------------------------------------------------------------
 -- Value descriptions, written for the demo: grouping rows and tickable
