@@ -1,5 +1,6 @@
 #include "platform/Messenger.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -29,6 +30,11 @@ void Messenger::warning(const QString& text, const QString& caption)
 void Messenger::showMessage(const QString& text)
 {
     ask(MsgIcon::None, QString(), text, {QStringLiteral("OK")});
+}
+
+bool Messenger::inputQuery(const QString&, const QString&, QString&, QWidget*)
+{
+    return false;
 }
 
 Messenger& Messenger::instance()
@@ -64,6 +70,16 @@ int WidgetMessenger::ask(MsgIcon icon, const QString& caption, const QString& te
     return int(made.indexOf(box.clickedButton()));
 }
 
+bool WidgetMessenger::inputQuery(const QString& caption, const QString& prompt, QString& value,
+                                 QWidget* parent)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = answer;
+    return ok;
+}
+
 ScriptedMessenger::ScriptedMessenger()
     : previous_(g_installed)
 {
@@ -85,6 +101,20 @@ int ScriptedMessenger::ask(MsgIcon icon, const QString& caption, const QString& 
     }
     shown.append(MessageRecord{icon, caption, text, buttons, a});
     return a;
+}
+
+bool ScriptedMessenger::inputQuery(const QString& caption, const QString& prompt, QString& value,
+                                   QWidget*)
+{
+    inputsAsked.append(MessageRecord{MsgIcon::None, caption, prompt, {value}, -1});
+    if (inputAnswers.empty())
+        return false;
+    const std::optional<QString> a = inputAnswers.front();
+    inputAnswers.pop_front();
+    if (!a)
+        return false;
+    value = *a;
+    return true;
 }
 
 } // namespace kelpo

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QList>
 #include <deque>
+#include <optional>
 
 class QWidget;
 
@@ -36,6 +37,12 @@ public:
     // Plain message with an OK button (the VCL's ShowMessage).
     void showMessage(const QString& text);
 
+    // One line of text asked in a modal box (the VCL's InputQuery): `value`
+    // comes in pre-filled and takes the answer; false when cancelled, and
+    // `value` is then unchanged. Without a user (the base) it is cancelled.
+    virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value,
+                            QWidget* parent = nullptr);
+
     static Messenger& instance();
     // Takes no ownership; nullptr restores the widget-backed default.
     static void install(Messenger* m);
@@ -46,6 +53,8 @@ class WidgetMessenger : public Messenger {
 public:
     int ask(MsgIcon icon, const QString& caption, const QString& text,
             const QStringList& buttons, QWidget* parent = nullptr) override;
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value,
+                    QWidget* parent = nullptr) override;
 };
 
 // Records every box and answers from a queue (default answer when empty).
@@ -57,12 +66,20 @@ public:
     int ask(MsgIcon icon, const QString& caption, const QString& text,
             const QStringList& buttons, QWidget* parent = nullptr) override;
 
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value,
+                    QWidget* parent = nullptr) override;
+
     void queueAnswer(int answer) { answers.push_back(answer); }
+    // Answers of the input boxes in turn; an empty queue or nullopt cancels.
+    void queueInput(std::optional<QString> text) { inputAnswers.push_back(std::move(text)); }
+    std::deque<std::optional<QString>> inputAnswers;
+    // Every input box asked: caption, prompt as text, pre-filled value as buttons[0].
+    QList<MessageRecord> inputsAsked;
     int defaultAnswer = 0;
     std::deque<int> answers;
     QList<MessageRecord> shown;
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
-    void clear() { shown.clear(); answers.clear(); }
+    void clear() { shown.clear(); answers.clear(); inputAnswers.clear(); inputsAsked.clear(); }
 
 private:
     Messenger* previous_ = nullptr;
