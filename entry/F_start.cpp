@@ -1,6 +1,7 @@
 #include "entry/F_start.h"
 
 #include "controls/TAlignStringGrid.h"
+#include "core/DatabaseInfo.h"
 #include "core/F_Startseite.h"
 #include "core/KelpoSession.h"
 #include "core/Meldung.h"
@@ -116,12 +117,6 @@ QAction* makeItem(QMenu* menu, const char* name, const QString& caption, int tag
         setTag(a, tag);
     menu->addAction(a);
     return a;
-}
-
-QString dateText(const QVariant& v)
-{
-    const QDate d = v.toDate();
-    return v.isNull() || !d.isValid() ? QString() : d.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 // A panel shows "&" as the mark of its accelerator, not as a character.
@@ -578,60 +573,26 @@ void TF_start::init()
 
 void TF_start::fillLanguageMenu()
 {
-    fb::Statement& st = NDM->IBSQL_svz;
-    try {
-        TNDM::begin(st, QStringLiteral("SELECT BD_DESCRIPTION, BD_CODE_NR FROM BASICDATATABLE "
-                                       "WHERE BD_VALID = 0 AND BD_FIELD_NO = 100 AND BD_LANG = :LANG "
-                                       "ORDER BY BD_SORT"));
-        st.setParam(QStringLiteral("LANG"), sprache_aktuell);
-        st.execute();
-        while (st.fetch()) {
-            auto* item = new QAction(st.text(0), Sprache1);
-            item->setData(st.value(1).toInt());   // the language code, as the item's help context
-            Sprache1->addAction(item);
-            connect(item, &QAction::triggered, this, [this, item] { guarded([&] { spracheClick(item); }); });
-        }
-        TNDM::finish(st);
-    } catch (const fb::Error& e) {
-        TNDM::rollbackQuietly(NDM->IBTransaction_svz);
-        kelpo::Messenger::instance().error(QStringLiteral("DB-Error : ") + e.message());
+    for (const kelpo::LanguageItem& l : kelpo::DatabaseInfo::languages(sprache_aktuell)) {
+        auto* item = new QAction(l.name, Sprache1);
+        item->setData(l.code);   // the language code, as the item's help context
+        Sprache1->addAction(item);
+        connect(item, &QAction::triggered, this, [this, item] { guarded([&] { spracheClick(item); }); });
     }
 }
 
 void TF_start::readInstitute()
 {
-    fb::Statement& st = NDM->IBSQL1;
-    try {
-        TNDM::begin(st, QStringLiteral("SELECT ZRI_INSTITUTE, ZRI_VERSION, ZRI_STAMM_DAT, ZRI_PROG_DAT, "
-                                       "ZRI_VERSION_STRUCT, ZRI_VERSION_STRUCT_DATE, ZRI_REM, "
-                                       "UM_0502_INSTITUTE, UM_0508_COUNTRY "
-                                       "FROM ZRINFO JOIN UM_0500_INSTITUTE ON ZRI_INSTITUTE = UM_0501_IID"));
-        st.execute();
-        if (!st.fetch()) {
-            series.institut = 9999;
-        } else {
-            series.institut = st.value(0).toInt();
-            series.COUNTRY = st.value(8).toInt();
-            lbversion->setText(st.text(1));
-            lbsvzdatum->setText(dateText(st.value(2)));
-            const QString stored = dateText(st.value(3));
-            lbprogdatum->setText(stored);
-            const QString fileDate = programFileDate_.toString(QStringLiteral("dd.MM.yyyy"));
-            if (fileDate != stored) {
-                lbprogdatum->setText(fileDate);
-                fb::Statement& w = NDM->IBSQL2;
-                TNDM::begin(w, QStringLiteral("UPDATE ZRINFO SET ZRI_PROG_DAT = :PROG_DAT"));
-                w.setParam(QStringLiteral("PROG_DAT"), programFileDate_);
-                w.execute();
-                TNDM::finish(w);
-            }
-        }
-        TNDM::finish(st);
-    } catch (const fb::Error& e) {
-        TNDM::rollbackQuietly(NDM->IBTransaction2);
-        TNDM::rollbackQuietly(NDM->IBTransaction1);
-        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + e.message());
-    }
+    const std::optional<kelpo::InstituteRow> row = kelpo::DatabaseInfo::readInstitute(programFileDate_);
+    if (!row)
+        return;
+    series.institut = row->institute;
+    if (!row->found)
+        return;
+    series.COUNTRY = row->country;
+    lbversion->setText(row->version);
+    lbsvzdatum->setText(row->masterDataDate);
+    lbprogdatum->setText(row->programDate);
 }
 
 // ---------------------------------------------------------------------------

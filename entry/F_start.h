@@ -81,6 +81,8 @@ public:
     // Tab switch by the Tag of a navigation node, after a save of the page shown.
     void Tree1SelectShape(kelpo::TreeNode* node);
     void initialisiere_0000();
+    // Field help: the help document at the label's destination "Field<Tag>".
+    void onLabelDblClick(QLabel* label);
 
     // ---- Services for the pages ----
     kelpo::TreeView& navigationTree() override;
@@ -91,8 +93,6 @@ public:
     int screenWidth() const override;
     void reset_trees() override;
     void showPremise(const QString& name) override;
-    // Field help: the help document at the label's destination "Field<Tag>".
-    void onLabelDblClick(QLabel* label);
 
     // Movable panels.
     void P_Activity_RelationClick();
@@ -125,8 +125,7 @@ public:
     QList<kelpo::EntryPage*> pages() const;
     static bool isSaveButton(const QObject* sender);
 
-    // The nodes chosen in the navigation tree, the activity tree and of a relation.
-    QPointer<kelpo::TreeNode> selectedNode_;
+    // The nodes chosen in the activity tree and of a relation.
     QPointer<kelpo::TreeNode> selectedActivityNode;
     QPointer<kelpo::TreeNode> selectedRelationNode;
 
@@ -239,6 +238,7 @@ private:
     Qt::KeyboardModifiers lastKeyModifiers_;
     QPointer<QWidget> lastKeyTarget_;
     kelpo::DockPanels* docks_ = nullptr;
+    QPointer<kelpo::TreeNode> selectedNode_;   // chosen in the navigation tree
     QHash<int, QStringList> codeLists_;
 };
 
