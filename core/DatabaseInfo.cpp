@@ -1,6 +1,7 @@
 #include "core/DatabaseInfo.h"
 
 #include "core/NDM.h"
+#include "core/RowValues.h"
 #include "platform/FbError.h"
 #include "platform/Messenger.h"
 
@@ -60,14 +61,11 @@ QList<LanguageItem> DatabaseInfo::languages(int language)
     QList<LanguageItem> out;
     fb::Statement& st = NDM->IBSQL_svz;
     try {
-        TNDM::begin(st, QStringLiteral("SELECT BD_CODE_NR, BD_DESCRIPTION FROM BASICDATATABLE "
-                                       "WHERE BD_VALID = 0 AND BD_FIELD_NO = 100 AND BD_LANG = :LANG "
-                                       "ORDER BY BD_SORT"));
-        st.setParam(QStringLiteral("LANG"), language);
-        st.execute();
-        while (st.fetch())
-            out << LanguageItem{st.value(0).toInt(), st.text(1)};
-        TNDM::finish(st);
+        loadRows(st,
+                 QStringLiteral("SELECT BD_CODE_NR, BD_DESCRIPTION FROM BASICDATATABLE "
+                                "WHERE BD_VALID = 0 AND BD_FIELD_NO = 100 AND BD_LANG = :LANG ORDER BY BD_SORT"),
+                 {{QStringLiteral("LANG"), language}},
+                 [&](const fb::Statement& row) { out << LanguageItem{row.value(0).toInt(), row.text(1)}; });
     } catch (const fb::Error& e) {
         st.close();
         TNDM::rollbackQuietly(NDM->IBTransaction_svz);
