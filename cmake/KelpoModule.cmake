@@ -23,6 +23,7 @@ function(kelpo_tests folder)
     add_executable(${exe} ${t})
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${exe} PRIVATE ${KT_DEPS} kelpo_testsupport kelpo_testmain GTest::gtest)
+    target_compile_options(${exe} PRIVATE -Wall -Wextra)
     add_test(NAME ${folder}.${base} COMMAND ${exe})
     set_tests_properties(${folder}.${base} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELPO_HOME=${KELPO_PROGRAM_DIR};KELPO_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts"

@@ -112,36 +112,6 @@ TDialogMetrics TDialogMetrics::of(const QFont& font)
 
 // ---------------------------------------------------------------------------
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
-    : QGroupBox(caption, parent)
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 2, 8, 2);
-    layout->setSpacing(0);
-    for (const QString& item : items) {
-        auto* b = new QRadioButton(item, this);
-        layout->addWidget(b);
-        buttons_ << b;
-    }
-    setItemIndex(items.isEmpty() ? -1 : 0);
-}
-
-int TRadioGroup::ItemIndex() const
-{
-    for (int i = 0; i < buttons_.size(); ++i)
-        if (buttons_[i]->isChecked())
-            return i;
-    return -1;
-}
-
-void TRadioGroup::setItemIndex(int i)
-{
-    if (i >= 0 && i < buttons_.size())
-        buttons_[i]->setChecked(true);
-}
-
-// ---------------------------------------------------------------------------
-
 TTextForm::TTextForm(QWidget* parent, const QString& caption) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TTextForm"));
@@ -164,6 +134,7 @@ TTextForm::TTextForm(QWidget* parent, const QString& caption) : QDialog(parent)
 
     FSuchArt = new TRadioGroup(QStringLiteral("Suchart"), TIBLookupQuery::SearchKindNames(), this);
     FSuchArt->setObjectName(QStringLiteral("FSuchArt"));
+    FSuchArt->setItemIndex(0);
     const int groupHeight = 7 * fh;
     FSuchArt->setGeometry(m.margin, m.topMargin + panelHeight + m.lineGap, panelWidth, groupHeight);
 
@@ -195,6 +166,7 @@ int chooseField(QWidget* parent, const QStringList& labels)
     const TDialogMetrics m = TDialogMetrics::of(d.font());
     auto* group = new TRadioGroup(QString(), labels, &d);
     group->setObjectName(QStringLiteral("FFelder"));
+    group->setItemIndex(0);
     const int groupHeight = (2 * int(labels.size()) + 1) * m.fontHeight;
     const int cw = 2 * m.buttonWidth + 2 * m.margin + m.gap;
     const int ch = groupHeight + m.lineGap + m.topMargin + m.buttonHeight;

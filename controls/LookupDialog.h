@@ -6,16 +6,15 @@
 // factory that installLookupDialog sets up once at start-up.
 //
 // All texts of these dialogs are fixed German texts.
+#include "controls/TRadioGroup.h"
 #include "core/IBLookupQuery.h"
 
 #include <QDialog>
-#include <QGroupBox>
 #include <QList>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QStatusBar;
 
 namespace kelpo {
@@ -41,19 +40,6 @@ struct TDialogMetrics {
     int buttonHeight = 0;
     int smallGap = 0;
     static TDialogMetrics of(const QFont& font);
-};
-
-// A captioned group of radio buttons with the index of the chosen one.
-class TRadioGroup : public QGroupBox {
-    Q_OBJECT
-public:
-    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent);
-    int ItemIndex() const;
-    void setItemIndex(int i);
-    QList<QRadioButton*> buttons() const { return buttons_; }
-
-private:
-    QList<QRadioButton*> buttons_;
 };
 
 // The text-search dialog: the text to look for and the kind of match.

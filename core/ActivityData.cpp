@@ -88,16 +88,6 @@ Rows sourceRows(const TActivityList& liste)
     return rows;
 }
 
-void insertRows(fb::Statement& st, const QString& table, const QStringList& columns, const Rows& rows)
-{
-    st.setSql(insertSql(table, columns));
-    for (const auto& values : rows) {
-        for (int i = 0; i < values.size(); ++i)
-            st.setParam(i, values[i]);
-        st.execute();
-    }
-}
-
 [[noreturn]] void raiseDatabaseError(const fb::Error& e)
 {
     throw fb::Error(QStringLiteral("database-error: \n\n") + e.message(), e.sqlcode(), e.gdscode());
@@ -147,6 +137,21 @@ std::unique_ptr<TActivityData> activityFromRow(const fb::Statement& st)
     return a;
 }
 
+std::unique_ptr<TSecondsource> sourceFromRow(const fb::Statement& st)
+{
+    auto s = std::make_unique<TSecondsource>();
+    s->mST_5101_MID = intOrZero(st, "ST_5101_MID");
+    s->mST_5105_AID = intOrZero(st, "ST_5105_AID");
+    s->mST_5106_SEC_NO = intOrZero(st, "ST_5106_SEC_NO");
+    s->mST_5107_COMAID_SEC_NO = intOrZero(st, "ST_5107_COMAID_SEC_NO");
+    s->mST_5161_SECSOURCE_TYPE = codeOrMinusOne(st, "ST_5161_SECSOURCE_TYPE");
+    s->mST_5162_SEC_PLACE = codeOrMinusOne(st, "ST_5162_SEC_PLACE");
+    s->mST_5163_SEC_DISTANCE = codeOrMinusOne(st, "ST_5163_SEC_DISTANCE");
+    s->mST_5166_SECWORK_PATTERN = codeOrMinusOne(st, "ST_5166_SECWORK_PATTERN");
+    s->mST_5195_REM = text(st, "ST_5195_REM");
+    return s;
+}
+
 // The class title on the lookup pair; *ok is false after a database error
 // (box shown, lookup transaction rolled back).
 QString activityClassTitle(const QString& code, int sprache, bool* ok)
@@ -164,15 +169,6 @@ QString activityClassTitle(const QString& code, int sprache, bool* ok)
         title = found;
     });
     return title;
-}
-
-template <class T>
-T* firstWhere(const std::vector<std::unique_ptr<T>>& liste, const std::function<bool(const T&)>& match)
-{
-    for (const auto& item : liste)
-        if (match(*item))
-            return item.get();
-    return nullptr;
 }
 
 } // namespace
@@ -225,52 +221,63 @@ std::unique_ptr<TActivityList> TActivityData::load_activity(int mid, int sprache
 
 bool TActivityData::save_activity(const TActivityList& liste)
 {
+    kelpo::RowWriter w(NDM->IBSQL2);
+    return save(w, liste);
+}
+
+bool TActivityData::save_activity(kelpo::WriteScope& scope, const TActivityList& liste)
+{
+    kelpo::RowWriter w(scope);
+    return save(w, liste);
+}
+
+bool TActivityData::save(kelpo::RowWriter& w, const TActivityList& liste)
+{
     if (liste.empty())
         throw std::invalid_argument("no activities to save");
-    fb::Statement& st = NDM->IBSQL2;
-    return guarded(st, [&] {
-        TNDM::begin(st, QStringLiteral("DELETE FROM ST_5100 WHERE ST_5101_MID = :MID"));
+    return w.guarded([&] {
         Rows activities;
         activities.reserve(liste.size());
         for (const auto& a : liste)
             activities.push_back(activityValues(*a));
         const Rows sources = sourceRows(liste);
         const int mid = liste.front()->mST_5001_MEASUREID;
-        st.setParam(QStringLiteral("MID"), mid);
-        st.execute();
-        st.setSql(QStringLiteral("DELETE FROM ST_5000 WHERE ST_5001_MID = :MID"));
-        st.setParam(QStringLiteral("MID"), mid);
-        st.execute();
-        insertRows(st, QStringLiteral("ST_5000"), kActivityColumns, activities);
-        insertRows(st, QStringLiteral("ST_5100"), kSourceColumns, sources);
-        TNDM::finish(st);
+        kelpo::deleteRows(w, QStringLiteral("ST_5100"), {{"ST_5101_MID", mid}});
+        kelpo::deleteRows(w, QStringLiteral("ST_5000"), {{"ST_5001_MID", mid}});
+        kelpo::insertRows(w, QStringLiteral("ST_5000"), kActivityColumns, activities);
+        kelpo::insertRows(w, QStringLiteral("ST_5100"), kSourceColumns, sources);
+        w.done();
     });
 }
 
 bool TActivityData::delete_activity(int mid, int aid)
 {
-    fb::Statement& st = NDM->IBSQL2;
-    return guarded(st, [&] {
-        QString sql = QStringLiteral("DELETE FROM ST_5000 WHERE ST_5001_MID = :MID");
-        if (aid != 0)
-            sql += QStringLiteral(" AND ST_5005_AID = :AID");
-        TNDM::begin(st, sql);
-        st.setParam(QStringLiteral("MID"), mid);
-        if (aid != 0)
-            st.setParam(QStringLiteral("AID"), aid);
-        st.execute();
-        TNDM::finish(st);
+    kelpo::RowWriter w(NDM->IBSQL2);
+    return remove(w, mid, aid);
+}
+
+bool TActivityData::delete_activity(kelpo::WriteScope& scope, int mid, int aid)
+{
+    kelpo::RowWriter w(scope);
+    return remove(w, mid, aid);
+}
+
+bool TActivityData::remove(kelpo::RowWriter& w, int mid, int aid)
+{
+    return w.guarded([&] {
+        kelpo::deleteRows(w, QStringLiteral("ST_5000"), {{"ST_5001_MID", mid}, {"ST_5005_AID", aid, aid != 0}});
+        w.done();
     });
 }
 
 TActivityData* TActivityData::find(int id, const TActivityList& liste)
 {
-    return firstWhere<TActivityData>(liste, [id](const TActivityData& a) { return a.mlfdNr == id; });
+    return kelpo::firstWhere(liste, [id](const TActivityData& a) { return a.mlfdNr == id; });
 }
 
 TActivityData* TActivityData::findbyaid(int id, const TActivityList& liste)
 {
-    return firstWhere<TActivityData>(liste, [id](const TActivityData& a) { return a.mST_5005_AID == id; });
+    return kelpo::firstWhere(liste, [id](const TActivityData& a) { return a.mST_5005_AID == id; });
 }
 
 QString TActivityData::getBezfromActivityClass(const QString& code, int sprache)
@@ -286,25 +293,9 @@ std::unique_ptr<TSecondsourceList> TSecondsource::load_Secondsource(int mid, int
     auto liste = std::make_unique<TSecondsourceList>();
     fb::Statement& st = NDM->IBSQL3;
     try {
-        TNDM::begin(st, QStringLiteral("SELECT * FROM ST_5100 WHERE ST_5101_MID = :MID AND ST_5105_AID = :AID"));
-        st.setParam(QStringLiteral("MID"), mid);
-        st.setParam(QStringLiteral("AID"), aid);
-        st.execute();
-        while (st.fetch()) {
-            auto s = std::make_unique<TSecondsource>();
-            s->mST_5101_MID = intOrZero(st, "ST_5101_MID");
-            s->mST_5105_AID = intOrZero(st, "ST_5105_AID");
-            s->mST_5106_SEC_NO = intOrZero(st, "ST_5106_SEC_NO");
-            s->mST_5107_COMAID_SEC_NO = intOrZero(st, "ST_5107_COMAID_SEC_NO");
-            s->mST_5161_SECSOURCE_TYPE = codeOrMinusOne(st, "ST_5161_SECSOURCE_TYPE");
-            s->mST_5162_SEC_PLACE = codeOrMinusOne(st, "ST_5162_SEC_PLACE");
-            s->mST_5163_SEC_DISTANCE = codeOrMinusOne(st, "ST_5163_SEC_DISTANCE");
-            s->mST_5166_SECWORK_PATTERN = codeOrMinusOne(st, "ST_5166_SECWORK_PATTERN");
-            s->mST_5195_REM = text(st, "ST_5195_REM");
-            s->mLfdnr = int(liste->size()) + 1;
-            liste->push_back(std::move(s));
-        }
-        TNDM::finish(st);
+        kelpo::loadRows(st, QStringLiteral("SELECT * FROM ST_5100 WHERE ST_5101_MID = :MID AND ST_5105_AID = :AID"),
+                        {{QStringLiteral("MID"), mid}, {QStringLiteral("AID"), aid}}, *liste, sourceFromRow,
+                        &TSecondsource::mLfdnr);
     } catch (const fb::Error& e) {
         st.close();
         TNDM::rollbackQuietly(st.transaction());
@@ -315,49 +306,58 @@ std::unique_ptr<TSecondsourceList> TSecondsource::load_Secondsource(int mid, int
 
 bool TSecondsource::save_Secondsource(const TActivityList& liste)
 {
+    kelpo::RowWriter w(NDM->IBSQL2);
+    return save(w, liste);
+}
+
+bool TSecondsource::save_Secondsource(kelpo::WriteScope& scope, const TActivityList& liste)
+{
+    kelpo::RowWriter w(scope);
+    return save(w, liste);
+}
+
+bool TSecondsource::save(kelpo::RowWriter& w, const TActivityList& liste)
+{
     if (liste.empty())
         return true;
-    fb::Statement& st = NDM->IBSQL2;
-    return guarded(st, [&] {
-        TNDM::begin(st, QStringLiteral("DELETE FROM ST_5100 WHERE ST_5101_MID = :MID AND ST_5105_AID = :AID"));
+    return w.guarded([&] {
         const Rows sources = sourceRows(liste);
-        for (const auto& a : liste) {
-            st.setParam(QStringLiteral("MID"), a->mST_5001_MEASUREID);
-            st.setParam(QStringLiteral("AID"), a->mST_5005_AID);
-            st.execute();
-        }
-        insertRows(st, QStringLiteral("ST_5100"), kSourceColumns, sources);
-        TNDM::finish(st);
+        for (const auto& a : liste)
+            kelpo::deleteRows(w, QStringLiteral("ST_5100"),
+                              {{"ST_5101_MID", a->mST_5001_MEASUREID}, {"ST_5105_AID", a->mST_5005_AID}});
+        kelpo::insertRows(w, QStringLiteral("ST_5100"), kSourceColumns, sources);
+        w.done();
     });
 }
 
 bool TSecondsource::delete_secondsource(int mid, int aid, int nr)
 {
-    fb::Statement& st = NDM->IBSQL2;
-    return guarded(st, [&] {
-        QString sql = QStringLiteral("DELETE FROM ST_5100 WHERE ST_5101_MID = :MID");
+    kelpo::RowWriter w(NDM->IBSQL2);
+    return remove(w, mid, aid, nr);
+}
+
+bool TSecondsource::delete_secondsource(kelpo::WriteScope& scope, int mid, int aid, int nr)
+{
+    kelpo::RowWriter w(scope);
+    return remove(w, mid, aid, nr);
+}
+
+bool TSecondsource::remove(kelpo::RowWriter& w, int mid, int aid, int nr)
+{
+    return w.guarded([&] {
         const bool byActivity = nr != -1 || aid != 0;
-        if (byActivity)
-            sql += QStringLiteral(" AND ST_5105_AID = :AID");
-        if (nr != -1)
-            sql += QStringLiteral(" AND ST_5106_SEC_NO = :NR");
-        TNDM::begin(st, sql);
-        st.setParam(QStringLiteral("MID"), mid);
-        if (byActivity)
-            st.setParam(QStringLiteral("AID"), aid);
-        if (nr != -1)
-            st.setParam(QStringLiteral("NR"), nr);
-        st.execute();
-        TNDM::finish(st);
+        kelpo::deleteRows(w, QStringLiteral("ST_5100"),
+                          {{"ST_5101_MID", mid}, {"ST_5105_AID", aid, byActivity}, {"ST_5106_SEC_NO", nr, nr != -1}});
+        w.done();
     });
 }
 
 TSecondsource* TSecondsource::find(int id, const TSecondsourceList& liste)
 {
-    return firstWhere<TSecondsource>(liste, [id](const TSecondsource& s) { return s.mLfdnr == id; });
+    return kelpo::firstWhere(liste, [id](const TSecondsource& s) { return s.mLfdnr == id; });
 }
 
 TSecondsource* TSecondsource::findbyAID(int aId, const TSecondsourceList& liste)
 {
-    return firstWhere<TSecondsource>(liste, [aId](const TSecondsource& s) { return s.mST_5105_AID == aId; });
+    return kelpo::firstWhere(liste, [aId](const TSecondsource& s) { return s.mST_5105_AID == aId; });
 }

@@ -12,6 +12,10 @@
 
 class TActivityData;
 class TSecondsource;
+namespace kelpo {
+class RowWriter;
+class WriteScope;
+}
 
 using TActivityList = std::vector<std::unique_ptr<TActivityData>>;
 using TSecondsourceList = std::vector<std::unique_ptr<TSecondsource>>;
@@ -37,11 +41,17 @@ public:
     // Replaces the stored sources of every activity of the list by its own
     // list, in one transaction. False after an error (box shown).
     static bool save_Secondsource(const TActivityList& liste);
+    static bool save_Secondsource(kelpo::WriteScope& scope, const TActivityList& liste);
     // nr -1: the sources of series mid (of activity aid when it is not 0);
     // any other nr: source nr of activity aid.
     static bool delete_secondsource(int mid, int aid, int nr);
+    static bool delete_secondsource(kelpo::WriteScope& scope, int mid, int aid, int nr);
     static TSecondsource* find(int id, const TSecondsourceList& liste);
     static TSecondsource* findbyAID(int aId, const TSecondsourceList& liste);
+
+private:
+    static bool save(kelpo::RowWriter& w, const TActivityList& liste);
+    static bool remove(kelpo::RowWriter& w, int mid, int aid, int nr);
 };
 
 // One activity of the series (row of ST_5000). Codes hold -1 for NULL, except
@@ -101,11 +111,18 @@ public:
     // a failure anywhere keeps what was stored. False after an error (box
     // shown); an empty list raises std::invalid_argument.
     static bool save_activity(const TActivityList& liste);
+    // The same as part of the caller's unit of work: nothing is committed.
+    static bool save_activity(kelpo::WriteScope& scope, const TActivityList& liste);
     // Deletes activity aid of series mid (every activity when aid is 0).
     static bool delete_activity(int mid, int aid);
+    static bool delete_activity(kelpo::WriteScope& scope, int mid, int aid);
     static TActivityData* find(int id, const TActivityList& liste);
     static TActivityData* findbyaid(int id, const TActivityList& liste);
     // The title of a valid activity class; empty when there is none or after
     // an error (box shown).
     static QString getBezfromActivityClass(const QString& code, int sprache);
+
+private:
+    static bool save(kelpo::RowWriter& w, const TActivityList& liste);
+    static bool remove(kelpo::RowWriter& w, int mid, int aid);
 };

@@ -1,5 +1,6 @@
 #include "core/F_Startseite.h"
 
+#include "core/DatabaseInfo.h"
 #include "core/DbErrors.h"
 #include "core/Helpers.h"
 #include "core/KelpoSession.h"
@@ -132,12 +133,6 @@ QMenu* makeMenu(QMenuBar* bar, const char* name, const QString& caption, int tag
 QString message90000(int k)
 {
     return k >= 0 && k < liste_uebersetzungen_90000.size() ? liste_uebersetzungen_90000[k].text : QString();
-}
-
-QString dateText(const QVariant& v)
-{
-    const QDate d = v.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
 // Hourglass for the length of an action, also when it ends by an exception.
@@ -475,68 +470,30 @@ void TF_Startseite::fillStartPage()
 void TF_Startseite::fillLanguageMenu()
 {
     Sprache1->clear();
-    fb::Statement& st = NDM->IBSQL_svz;
-    try {
-        TNDM::begin(st, QStringLiteral("SELECT BD_CODE_NR, BD_DESCRIPTION FROM BASICDATATABLE "
-                                       "WHERE BD_VALID = 0 AND BD_FIELD_NO = 100 AND BD_LANG = :LANG "
-                                       "ORDER BY BD_SORT"));
-        st.setParam(QStringLiteral("LANG"), sprache_aktuell);
-        st.execute();
-        while (st.fetch()) {
-            const int code = st.value(0).toInt();
-            QAction* a = Sprache1->addAction(st.text(1));
-            a->setData(code);
-            connect(a, &QAction::triggered, this, guardedSlot([this, code] { spracheClick(code); }));
-        }
-        st.close();
-    } catch (const fb::Error& e) {
-        TNDM::rollbackQuietly(NDM->IBTransaction_svz);
-        kelpo::Messenger::instance().error(QStringLiteral("DB-Error : ") + e.message());
+    for (const kelpo::LanguageItem& l : kelpo::DatabaseInfo::languages(sprache_aktuell)) {
+        const int code = l.code;
+        QAction* a = Sprache1->addAction(l.name);
+        a->setData(code);
+        connect(a, &QAction::triggered, this, guardedSlot([this, code] { spracheClick(code); }));
     }
-    if (NDM->IBTransaction_svz.active())
-        NDM->IBTransaction_svz.commit();
 }
 
 // The institute of the database and its dates; false when the fill ends here.
 bool TF_Startseite::readInstitute()
 {
     const QDate fileDate = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date();
-    fb::Statement& st = NDM->IBSQL1;
-    try {
-        TNDM::begin(st, QStringLiteral(
-                            "SELECT ZRI_INSTITUTE, ZRI_VERSION, ZRI_STAMM_DAT, ZRI_PROG_DAT, ZRI_VERSION_STRUCT, "
-                            "ZRI_VERSION_STRUCT_DATE, ZRI_REM, UM_0502_INSTITUTE, UM_0508_COUNTRY "
-                            "FROM ZRINFO JOIN UM_0500_INSTITUTE ON ZRI_INSTITUTE = UM_0501_IID"));
-        st.execute();
-        if (!st.fetch()) {
-            institut = 9999;
-            TNDM::finish(st);
-            return false;
-        }
-        institut = st.value(0).toInt();
-        L_institut->setText(st.text(7));
-        country = st.value(8).toInt();
-        lbversion->setText(st.text(1));
-        lbsvzdatum->setText(dateText(st.value(2)));
-        const QString progDate = dateText(st.value(3));
-        lbprogdatum->setText(progDate);
-
-        const QString fileDateText = fileDate.toString(QStringLiteral("dd.MM.yyyy"));
-        if (fileDateText != progDate) {
-            lbprogdatum->setText(fileDateText);
-            fb::Statement& w = NDM->IBSQL2;
-            TNDM::begin(w, QStringLiteral("UPDATE ZRINFO SET ZRI_PROG_DAT = :PROGDAT"));
-            w.setParam(QStringLiteral("PROGDAT"), fileDate);
-            w.execute();
-            TNDM::finish(w);
-        }
-        return true;
-    } catch (const fb::Error& e) {
-        TNDM::rollbackQuietly(NDM->IBTransaction2);
-        TNDM::rollbackQuietly(NDM->IBTransaction1);
-        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + e.message());
+    const std::optional<kelpo::InstituteRow> row = kelpo::DatabaseInfo::readInstitute(fileDate);
+    if (!row)
         return false;
-    }
+    institut = row->institute;
+    if (!row->found)
+        return false;
+    L_institut->setText(row->name);
+    country = row->country;
+    lbversion->setText(row->version);
+    lbsvzdatum->setText(row->masterDataDate);
+    lbprogdatum->setText(row->programDate);
+    return true;
 }
 
 void TF_Startseite::readUsers()

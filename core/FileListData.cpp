@@ -1,6 +1,6 @@
 #include "core/FileListData.h"
 
-#include "core/SeriesRowValues.h"
+#include "core/RowValues.h"
 #include "platform/DesktopServices.h"
 
 #include <QDir>
@@ -146,16 +146,14 @@ std::unique_ptr<TFileList> TFileListData::getFileList(const QString& MID, const 
         st.setParam(QStringLiteral("POS"), textValue(bild_art));
         if (!LID.isEmpty())
             st.setParam(QStringLiteral("LID"), LID);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             auto row = std::make_unique<TFileListData>();
             int i = 0;
             for (QString TFileListData::*f : kTexts)
                 row.get()->*f = kelpo::loadedText(st, i++);
             row->mST_2508_SORTNO = QString::number(list->size() + 1);
             list->push_back(std::move(row));
-        }
-        TNDM::finish(st);
+        });
     });
     if (!ok)
         return nullptr;

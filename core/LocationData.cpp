@@ -1,6 +1,6 @@
 #include "core/LocationData.h"
 
-#include "core/SeriesRowValues.h"
+#include "core/RowValues.h"
 
 using kelpo::SqlKind;
 
@@ -32,12 +32,12 @@ const Column kColumns[] = {
 };
 constexpr int kIdColumns = 3;
 
-QString names(const QString& prefix)
+QStringList columnList()
 {
     QStringList out;
     for (const Column& c : kColumns)
-        out << prefix + QLatin1String(c.name);
-    return out.join(QLatin1String(", "));
+        out << QLatin1String(c.name);
+    return out;
 }
 
 // The values of one row, all converted before anything is written. The series
@@ -66,32 +66,35 @@ std::unique_ptr<TLocationList> TLocationData::getLocation(int MID) const
 {
     return kelpo::loadSeriesRows(
         NDM->IBTransaction1, NDM->IBSQL1,
-        QStringLiteral("SELECT %1 FROM ST_2000 WHERE ST_2001_MID = :MID ORDER BY ST_2003_LID").arg(names(QString())),
+        QStringLiteral("SELECT %1 FROM ST_2000 WHERE ST_2001_MID = :MID ORDER BY ST_2003_LID")
+            .arg(columnList().join(QLatin1String(", "))),
         MID, kColumns, &TLocationData::mST_2001_MID);
 }
 
 bool TLocationData::saveLocation(const QString& MID, const TLocationList& Locations) const
 {
-    return kelpo::guardedDb(NDM->IBTransaction2, [&] {
+    kelpo::RowWriter w(NDM->IBSQL2);
+    return save(w, MID, Locations);
+}
+
+bool TLocationData::saveLocation(kelpo::WriteScope& scope, const QString& MID, const TLocationList& Locations) const
+{
+    kelpo::RowWriter w(scope);
+    return save(w, MID, Locations);
+}
+
+bool TLocationData::save(kelpo::RowWriter& w, const QString& MID, const TLocationList& Locations) const
+{
+    return w.guarded([&] {
         // Every value is checked before the delete, so a bad row stores nothing.
         const qlonglong mid = kelpo::idValue(MID);
         std::vector<std::vector<QVariant>> rows;
         rows.reserve(Locations.size());
         for (const auto& row : Locations)
             rows.push_back(rowValues(*row));
-
-        fb::Statement& st = NDM->IBSQL2;
-        TNDM::begin(st, QStringLiteral("DELETE FROM ST_2000 WHERE ST_2001_MID = :MID"));
-        st.setParam(QStringLiteral("MID"), mid);
-        st.execute();
-
-        st.setSql(QStringLiteral("INSERT INTO ST_2000 (%1) VALUES (%2)").arg(names(QString()), names(QStringLiteral(":"))));
-        for (const auto& values : rows) {
-            for (int i = 0; i < int(values.size()); ++i)
-                st.setParam(i, values[i]);
-            st.execute();
-        }
-        TNDM::finish(st);
+        kelpo::deleteRows(w, QStringLiteral("ST_2000"), {{"ST_2001_MID", mid}});
+        kelpo::insertRows(w, QStringLiteral("ST_2000"), columnList(), rows);
+        w.done();
     });
 }
 
@@ -104,31 +107,30 @@ TLocationData* TLocationData::findLocation(int LIDRun, const TLocationList& list
 int TLocationData::findindex(int LIDRun, const TLocationList& listeLocations) const
 {
     const QString id = QString::number(LIDRun);
-    for (int i = 0; i < int(listeLocations.size()); ++i)
-        if (listeLocations[i]->mST_2003_LID == id)
-            return i;
-    return -1;
+    return kelpo::indexWhere(listeLocations, [&](const TLocationData& l) { return l.mST_2003_LID == id; });
 }
 
 bool TLocationData::deleteLocation(const QString& MID, const QString& PID, const QString& LID) const
 {
-    return kelpo::guardedDb(NDM->IBTransaction2, [&] {
+    kelpo::RowWriter w(NDM->IBSQL2);
+    return remove(w, MID, PID, LID);
+}
+
+bool TLocationData::deleteLocation(kelpo::WriteScope& scope, const QString& MID, const QString& PID,
+                                   const QString& LID) const
+{
+    kelpo::RowWriter w(scope);
+    return remove(w, MID, PID, LID);
+}
+
+bool TLocationData::remove(kelpo::RowWriter& w, const QString& MID, const QString& PID, const QString& LID) const
+{
+    return w.guarded([&] {
         const qlonglong mid = kelpo::idValue(MID);
         const qlonglong pid = PID.isEmpty() ? 0 : kelpo::idValue(PID);
         const qlonglong lid = LID.isEmpty() ? 0 : kelpo::idValue(LID);
-        QString sql = QStringLiteral("DELETE FROM ST_2000 WHERE ST_2001_MID = :MID");
-        if (!PID.isEmpty())
-            sql += QStringLiteral(" AND ST_2002_PID = :PID");
-        if (!LID.isEmpty())
-            sql += QStringLiteral(" AND ST_2003_LID = :LID");
-        fb::Statement& st = NDM->IBSQL2;
-        TNDM::begin(st, sql);
-        st.setParam(QStringLiteral("MID"), mid);
-        if (!PID.isEmpty())
-            st.setParam(QStringLiteral("PID"), pid);
-        if (!LID.isEmpty())
-            st.setParam(QStringLiteral("LID"), lid);
-        st.execute();
-        TNDM::finish(st);
+        kelpo::deleteRows(w, QStringLiteral("ST_2000"),
+                          {{"ST_2001_MID", mid}, {"ST_2002_PID", pid, !PID.isEmpty()}, {"ST_2003_LID", lid, !LID.isEmpty()}});
+        w.done();
     });
 }

@@ -9,6 +9,10 @@
 #include <vector>
 
 class TLocationData;
+namespace kelpo {
+class RowWriter;
+class WriteScope;
+}
 using TLocationList = std::vector<std::unique_ptr<TLocationData>>;
 
 class TLocationData {
@@ -39,10 +43,17 @@ public:
     std::unique_ptr<TLocationList> getLocation(int MID) const;
     // Replaces every stored location of the series by the list, as one unit.
     bool saveLocation(const QString& MID, const TLocationList& Locations) const;
+    // The same as part of the caller's unit of work: nothing is committed.
+    bool saveLocation(kelpo::WriteScope& scope, const QString& MID, const TLocationList& Locations) const;
     // The first row with that location id; nullptr when there is none.
     TLocationData* findLocation(int LIDRun, const TLocationList& listeLocations) const;
     // The 0-based position of the first row with that id; -1 when none.
     int findindex(int LIDRun, const TLocationList& listeLocations) const;
     // The rows of the series, narrowed by premises and location id when given.
     bool deleteLocation(const QString& MID, const QString& PID, const QString& LID) const;
+    bool deleteLocation(kelpo::WriteScope& scope, const QString& MID, const QString& PID, const QString& LID) const;
+
+private:
+    bool save(kelpo::RowWriter& w, const QString& MID, const TLocationList& Locations) const;
+    bool remove(kelpo::RowWriter& w, const QString& MID, const QString& PID, const QString& LID) const;
 };

@@ -247,12 +247,6 @@ int checkedNext(qint64 largest)
     return int(largest + 1);
 }
 
-void bindAll(fb::Statement& st, const Values& values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        st.setParam(i, values[i]);
-}
-
 } // namespace
 
 std::unique_ptr<TMaterialsList> TMaterialsData::loadmaterials(int MID)
@@ -262,8 +256,7 @@ std::unique_ptr<TMaterialsList> TMaterialsData::loadmaterials(int MID)
     const bool ok = guarded(st, [&] {
         TNDM::begin(st, QStringLiteral("SELECT * FROM ST_7000 WHERE ST_7001_MID = :MID ORDER BY ST_7002_MATRUN"));
         st.setParam(QStringLiteral("MID"), MID);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             auto m = std::make_unique<TMaterialsData>();
             m->mST_7001_MID = MID;
             m->mST_7002_MATRUN = intOrZero(st, "ST_7002_MATRUN");
@@ -271,8 +264,7 @@ std::unique_ptr<TMaterialsList> TMaterialsData::loadmaterials(int MID)
             m->mLfdnr = int(liste->size()) + 1;
             m->mNodeText = nodeText(m->mLfdnr, m->mST_7016_PRODNAME);
             liste->push_back(std::move(m));
-        }
-        TNDM::finish(st);
+        });
     });
     if (!ok)
         return nullptr;
@@ -304,10 +296,7 @@ bool TMaterialsData::savematerials(const TMaterialsList& materials)
         st.execute();
 
         st.setSql(insertSql(QStringLiteral("ST_7000"), kMaterialColumns));
-        for (const Values& v : stored) {
-            bindAll(st, v);
-            st.execute();
-        }
+        kelpo::executeRows(st, stored);
         // A confidential product leaves the master; a public one is replaced.
         st.setSql(QStringLiteral("DELETE FROM BAS_7100 WHERE ST_7107_PRODUCTID = :ID"));
         for (qint64 id : masterIds) {
@@ -316,10 +305,8 @@ bool TMaterialsData::savematerials(const TMaterialsList& materials)
         }
         st.setSql(insertSql(QStringLiteral("BAS_7100"), kMasterColumns));
         for (qint64 id : masterIds) {
-            if (const auto& v = master.value(id)) {
-                bindAll(st, *v);
-                st.execute();
-            }
+            if (const auto& v = master.value(id))
+                kelpo::executeRow(st, *v);
         }
         TNDM::finish(st);
     });
@@ -418,26 +405,17 @@ TMaterialsList& TMaterialsData::setparent(qint64 newProductID, qint64 oldProduct
 
 TMaterialsData* TMaterialsData::findmaterial(int lfdnr, const TMaterialsList& listeMaterial)
 {
-    for (const auto& m : listeMaterial)
-        if (m->mLfdnr == lfdnr)
-            return m.get();
-    return nullptr;
+    return kelpo::firstWhere(listeMaterial, [&](const auto& m) { return m.mLfdnr == lfdnr; });
 }
 
 TMaterialsData* TMaterialsData::findmaterialbyMATRUN(int aMatRun, const TMaterialsList& listeMaterial)
 {
-    for (const auto& m : listeMaterial)
-        if (m->mST_7002_MATRUN == aMatRun)
-            return m.get();
-    return nullptr;
+    return kelpo::firstWhere(listeMaterial, [&](const auto& m) { return m.mST_7002_MATRUN == aMatRun; });
 }
 
 TMaterialsData* TMaterialsData::findparent(qint64 parent, const TMaterialsList& listeMaterial)
 {
-    for (const auto& m : listeMaterial)
-        if (m->mST_7007_PRODUCTID == parent)
-            return m.get();
-    return nullptr;
+    return kelpo::firstWhere(listeMaterial, [&](const auto& m) { return m.mST_7007_PRODUCTID == parent; });
 }
 
 int TMaterialsData::findindex(int lfdnr, const TMaterialsList& listeMaterial)
@@ -461,14 +439,12 @@ TMaterialsList* TMaterialsData::addMaterial(TMaterialsList& liste, qint64 Produk
         TNDM::begin(st, QStringLiteral("SELECT * FROM BAS_7100 WHERE ST_7107_PRODUCTID = :ID OR ST_7112_PARENT = :ID "
                                        "ORDER BY ST_7105_RUNMAT"));
         st.setParam(QStringLiteral("ID"), Produktid);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             auto m = std::make_unique<TMaterialsData>();
             // The master's codes come back as they went in: NULL stays absent.
             fillCommon(*m, st, QStringLiteral("ST_71"));
             read.push_back(std::move(m));
-        }
-        TNDM::finish(st);
+        });
     });
     if (!ok)
         return nullptr;

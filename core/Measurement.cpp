@@ -1,6 +1,6 @@
 #include "core/Measurement.h"
 
-#include "core/SeriesRowValues.h"
+#include "core/RowValues.h"
 
 #include <QDate>
 #include <QStringList>
@@ -208,16 +208,14 @@ TListe_Measurement TMeasurement::getMeasurementData(int mID, int INSTITUT)
             st.setParam(QStringLiteral("MID"), mID);
         if (INSTITUT != 0)
             st.setParam(QStringLiteral("IID"), INSTITUT);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             TMeasurementData d;
             int i = 0;
             for (const MCol& c : kHeader)
                 d.*(c.field) = kelpo::loadedText(st, i++);
             d.UM_0502_INSTITUTE = kelpo::loadedText(st, i);
             list.push_back(d);
-        }
-        TNDM::finish(st);
+        });
     });
     if (!ok)
         list.clear();
@@ -336,16 +334,14 @@ TListe_Premise TMeasurement::getPremise(int MID)
         TNDM::begin(st, sql);
         if (MID > 0)
             st.setParam(QStringLiteral("MID"), MID);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             TPremiseData d;
             int i = 0;
             for (const PCol& c : kPremise)
                 d.*(c.field) = kelpo::loadedText(st, i++);
             d.ST_1001_MID = QString::number(MID);
             list.push_back(d);
-        }
-        TNDM::finish(st);
+        });
     });
     if (!ok)
         list.clear();
@@ -382,15 +378,13 @@ TListe_Premise_BAS TMeasurement::getPremise_BAS(int PID)
         TNDM::begin(st, sql);
         if (PID > 0)
             st.setParam(QStringLiteral("PID"), PID);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             TPremiseData_BAS d;
             int i = 0;
             for (const BCol& c : kPremiseBas)
                 d.*(c.field) = kelpo::loadedText(st, i++);
             list.push_back(d);
-        }
-        TNDM::finish(st);
+        });
     });
     if (!ok)
         list.clear();

@@ -93,8 +93,7 @@ std::unique_ptr<TRMMClassesList> TRMMClassesData::load_RMM(int MID, int LID, int
         st.setParam(QStringLiteral("MID"), MID);
         st.setParam(QStringLiteral("LID"), LID);
         st.setParam(QStringLiteral("LCID"), LCID);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             auto c = std::make_unique<TRMMClassesData>();
             c->mST_4101_MID = MID;
             c->mST_4102_PNO = codeOrMinusOne(st, "ST_4102_PNO");
@@ -116,8 +115,7 @@ std::unique_ptr<TRMMClassesList> TRMMClassesData::load_RMM(int MID, int LID, int
             c->mST_4170_REM = text(st, "ST_4170_REM");
             c->mLfdNr = int(list->size()) + 1;
             list->push_back(std::move(c));
-        }
-        TNDM::finish(st);
+        });
     });
     if (!ok)
         return nullptr;
@@ -146,11 +144,7 @@ void TRMMClassesData::save_RMM(const TRMMClassesList& liste)
         st.setParam(QStringLiteral("LCID"), first.mST_4104_LCID);
         st.execute();
         st.setSql(insertSql(QStringLiteral("ST_4100"), kControlColumns));
-        for (const QVariantList& v : rows) {
-            for (int i = 0; i < v.size(); ++i)
-                st.setParam(i, v[i]);
-            st.execute();
-        }
+        kelpo::executeRows(st, rows);
         TNDM::finish(st);
     });
 }
@@ -181,10 +175,7 @@ void TRMMClassesData::delete_RMM(int mid, int lid, int lcid, int lcidno)
 
 TRMMClassesData* TRMMClassesData::findcode(const TRMMClassesList& liste, const QString& code)
 {
-    for (const auto& c : liste)
-        if (c->mST_4120_LC_CODE == code)
-            return c.get();
-    return nullptr;
+    return kelpo::firstWhere(liste, [&](const auto& c) { return c.mST_4120_LC_CODE == code; });
 }
 
 int TRMMClassesData::getNextNo(const TRMMClassesList& liste)
@@ -227,13 +218,11 @@ TRMMCatalogue TRMM::getRMM(int language)
         TNDM::begin(st, QStringLiteral("SELECT %1 FROM RMM_CLASS WHERE RMM_LANG = :LANG ORDER BY RMM_CODE")
                             .arg(kCatalogueColumns.join(", ")));
         st.setParam(QStringLiteral("LANG"), language);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             auto e = std::make_unique<TRMM>();
             readEntry(st, *e);
             list.push_back(std::move(e));
-        }
-        TNDM::finish(st);
+        });
     });
     return list;
 }

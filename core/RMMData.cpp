@@ -47,13 +47,6 @@ QString numberText(const fb::Statement& st, const char* column)
     return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
 }
 
-void bindRow(fb::Statement& st, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        st.setParam(i, values[i]);
-    st.execute();
-}
-
 QVariantList measureValues(const TRMMData& r)
 {
     return {r.mST_4001_MID,
@@ -171,8 +164,7 @@ std::unique_ptr<TRMMDataList> TRMMData::load_RMMData(int MID, int LID)
         st.setParam(QStringLiteral("MID"), MID);
         if (LID != 0)
             st.setParam(QStringLiteral("LID"), LID);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             auto r = std::make_unique<TRMMData>();
             r->mST_4001_MID = MID;
             r->mST_4002_PNO = codeOrMinusOne(st, "ST_4002_PNO");
@@ -199,8 +191,7 @@ std::unique_ptr<TRMMDataList> TRMMData::load_RMMData(int MID, int LID)
             r->mst_4095_REM_INDOOR = text(st, "ST_4095_REM_INDOOR");
             r->mLfdNr = int(list->size()) + 1;
             list->push_back(std::move(r));
-        }
-        TNDM::finish(st);
+        });
     });
     if (!ok)
         return nullptr;
@@ -233,12 +224,10 @@ bool TRMMData::save_RMMData(const TRMMDataList& liste)
         }
 
         st.setSql(upsertSql(QStringLiteral("ST_4000"), kMeasureColumns, kMeasureKey));
-        for (const QVariantList& v : measures)
-            bindRow(st, v);
+        kelpo::executeRows(st, measures);
 
         st.setSql(upsertSql(QStringLiteral("ST_5400"), kLinkColumns, kLinkKey));
-        for (const QVariantList& v : links)
-            bindRow(st, v);
+        kelpo::executeRows(st, links);
 
         // A measure the replace dropped takes its links and local controls along.
         st.setSql(QStringLiteral(
@@ -285,26 +274,17 @@ int TRMMData::getnextLCID(const TRMMDataList& liste)
 
 int TRMMData::getindexoflcid(const TRMMDataList& liste, int lcid)
 {
-    for (std::size_t i = 0; i < liste.size(); ++i)
-        if (liste[i]->mST_4004_LCID == lcid)
-            return int(i);
-    return -1;
+    return kelpo::indexWhere(liste, [lcid](const TRMMData& r) { return r.mST_4004_LCID == lcid; });
 }
 
 TRMMData* TRMMData::findRMMbyLCID(const TRMMDataList& liste, int lcid)
 {
-    for (const auto& r : liste)
-        if (r->mST_4004_LCID == lcid)
-            return r.get();
-    return nullptr;
+    return kelpo::firstWhere(liste, [&](const auto& r) { return r.mST_4004_LCID == lcid; });
 }
 
 TRMMData* TRMMData::findRMMbyLCID_AID(const TRMMDataList& liste, int lcid, int aid)
 {
-    for (const auto& r : liste)
-        if (r->mST_4004_LCID == lcid && r->maid == aid)
-            return r.get();
-    return nullptr;
+    return kelpo::firstWhere(liste, [&](const auto& r) { return r.mST_4004_LCID == lcid && r.maid == aid; });
 }
 
 std::unique_ptr<QStringList> TRMMData::loadlid(int MID)
@@ -314,10 +294,7 @@ std::unique_ptr<QStringList> TRMMData::loadlid(int MID)
     const bool ok = guarded(st, [&] {
         TNDM::begin(st, QStringLiteral("SELECT ST_2003_LID FROM ST_2000 WHERE ST_2001_MID = :MID ORDER BY ST_2003_LID"));
         st.setParam(QStringLiteral("MID"), MID);
-        st.execute();
-        while (st.fetch())
-            lines->append(st.text(0));
-        TNDM::finish(st);
+        kelpo::readRows(st, [&](const fb::Statement& st) { lines->append(st.text(0)); });
     });
     if (!ok)
         return nullptr;
@@ -332,10 +309,7 @@ QStringList TRMMData::getFiltergroup(int language)
         TNDM::begin(st, QStringLiteral("SELECT DISTINCT FIL_GROUP, FIL_TYP FROM FILTER_CLASS "
                                        "WHERE FIL_LANG = :LANG AND FIL_VALID = 0 ORDER BY FIL_GROUP, FIL_TYP"));
         st.setParam(QStringLiteral("LANG"), language);
-        st.execute();
-        while (st.fetch())
-            lines.append(st.text(0) + QLatin1Char('=') + st.text(1));
-        TNDM::finish(st);
+        kelpo::readRows(st, [&](const fb::Statement& st) { lines.append(st.text(0) + QLatin1Char('=') + st.text(1)); });
     });
     return lines;
 }
@@ -353,10 +327,7 @@ QStringList TRMMData::getFilter(int language, const QString& FilterGroup)
         st.setParam(QStringLiteral("LANG"), language);
         if (!FilterGroup.isEmpty())
             st.setParam(QStringLiteral("GRP"), FilterGroup);
-        st.execute();
-        while (st.fetch())
-            lines.append(st.text(0) + QLatin1Char('=') + st.text(1));
-        TNDM::finish(st);
+        kelpo::readRows(st, [&](const fb::Statement& st) { lines.append(st.text(0) + QLatin1Char('=') + st.text(1)); });
     });
     return lines;
 }
@@ -377,8 +348,7 @@ std::unique_ptr<T_5400List> T_5400::load_RMMRelation(int MID, int LID, int LCID)
                             n.where + QStringLiteral(" ORDER BY ST_5403_LID, ST_5404_LCID, ST_5405_AID"));
         st.setParam(QStringLiteral("MID"), MID);
         n.bind(st);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             auto l = std::make_unique<T_5400>();
             l->mST_5401_MID = intOrZero(st, "ST_5401__MID");
             l->mST_5402_PNO = codeOrMinusOne(st, "ST_5402_PNO");
@@ -391,8 +361,7 @@ std::unique_ptr<T_5400List> T_5400::load_RMMRelation(int MID, int LID, int LCID)
             l->mST_5426_AC_TIME_STOP = dateTimeText(st, "ST_5426_AC_TIME_STOP");
             l->mLfdnr = int(list->size()) + 1;
             list->push_back(std::move(l));
-        }
-        TNDM::finish(st);
+        });
     });
     if (!ok)
         return nullptr;
@@ -414,7 +383,7 @@ void T_5400::save_RMMRelation(const TRMMData& rmm, int aid, const QString& actim
         st.setParam(QStringLiteral("AID"), aid);
         st.execute();
         st.setSql(insertSql(QStringLiteral("ST_5400"), kLinkColumns));
-        bindRow(st, values);
+        kelpo::executeRow(st, values);
         TNDM::finish(st);
     });
 }
@@ -432,8 +401,7 @@ void T_5400::save_RMMRelation_All(const T_5400List& liste)
         st.setParam(QStringLiteral("MID"), liste.front()->mST_5401_MID);
         st.execute();
         st.setSql(insertSql(QStringLiteral("ST_5400"), kLinkColumns));
-        for (const QVariantList& v : rows)
-            bindRow(st, v);
+        kelpo::executeRows(st, rows);
         TNDM::finish(st);
     });
 }
@@ -464,15 +432,13 @@ T_5400List T_5400::getListe_LCID(int mid, int aid)
                                        "ORDER BY ST_5403_LID, ST_5404_LCID"));
         st.setParam(QStringLiteral("MID"), mid);
         st.setParam(QStringLiteral("AID"), aid);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             auto l = std::make_unique<T_5400>();
             l->mST_5401_MID = intOrZero(st, "ST_5401__MID");
             l->mST_5403_LID = intOrZero(st, "ST_5403_LID");
             l->mST_5404_LCID = intOrZero(st, "ST_5404_LCID");
             list.push_back(std::move(l));
-        }
-        TNDM::finish(st);
+        });
     });
     if (!ok)
         list.clear();

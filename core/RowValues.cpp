@@ -1,14 +1,124 @@
 #include "core/RowValues.h"
 
-#include "core/SeriesRowValues.h"
-
-#include "core/DbErrors.h"
-#include "core/NDM.h"
-#include "core/WMyStr_SQL.h"
-#include "platform/FbStatement.h"
-
 #include <QDateTime>
 #include <QTime>
+
+namespace kelpo {
+
+
+namespace {
+
+[[noreturn]] void notAnId(const QString& text)
+{
+    throw ValueError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+qlonglong wholeNumber(const QVariant& v, const QString& text)
+{
+    if (v.isNull() || v.typeId() != QMetaType::LongLong)
+        notAnId(text);
+    return v.toLongLong();
+}
+
+} // namespace
+
+qlonglong idValue(const QString& text)
+{
+    return wholeNumber(sqlIntValue(trimBlanks(text)), text);
+}
+
+QVariant optionalIdValue(const QString& text)
+{
+    if (trimBlanks(text).isEmpty())
+        return QVariant();
+    return QVariant(idValue(text));
+}
+
+qlonglong literalIdValue(const QString& literal)
+{
+    return wholeNumber(literalToValue(literal, SqlKind::Number), literal);
+}
+
+QVariant optionalLiteralIdValue(const QString& literal)
+{
+    const QVariant v = literalToValue(literal, SqlKind::Number);
+    if (v.isNull())
+        return v;
+    return QVariant(wholeNumber(v, literal));
+}
+
+QVariant quotedTextValue(const QString& text, SqlKind kind)
+{
+    return literalToValue(SqlTextOrNull(text, false), kind);
+}
+
+QString loadedText(const fb::Statement& st, int column)
+{
+    const QVariant v = st.value(column);
+    if (v.typeId() == QMetaType::QDate && v.toDate() == rowvalues::zeroDate())
+        return QString();
+    if (v.typeId() == QMetaType::QDateTime && v.toDateTime().date() == rowvalues::zeroDate()
+        && v.toDateTime().time() == QTime(0, 0))
+        return QString();
+    return st.text(column);
+}
+
+
+// ---- Writes ----
+
+fb::Statement& RowWriter::statement(const QString& sql)
+{
+    if (scope_)
+        return scope_->statement(sql);
+    fb::Statement& st = *shared_;
+    if (!begun_) {
+        TNDM::begin(st, sql);
+        begun_ = true;
+    } else {
+        st.close();
+        if (st.sql() != sql)
+            st.setSql(sql);
+    }
+    st.clearParams();
+    return st;
+}
+
+void RowWriter::done()
+{
+    if (!scope_ && begun_)
+        TNDM::finish(*shared_);
+}
+
+void RowWriter::rollBack() noexcept
+{
+    if (scope_) {
+        scope_->rollback();
+    } else {
+        shared_->close();
+        TNDM::rollbackQuietly(shared_->transaction());
+    }
+}
+
+QString insertSql(const QString& table, const QStringList& columns)
+{
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (:%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :")));
+}
+
+void deleteRows(RowWriter& w, const QString& table, const std::vector<RowKey>& keys)
+{
+    QStringList conditions;
+    for (const RowKey& k : keys)
+        if (k.present)
+            conditions << QStringLiteral("%1 = :%1").arg(QLatin1String(k.column));
+    fb::Statement& st = w.statement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, conditions.join(QStringLiteral(" AND "))));
+    for (const RowKey& k : keys)
+        if (k.present)
+            st.setParam(QLatin1String(k.column), k.value);
+    st.execute();
+}
+
+} // namespace kelpo
 
 namespace kelpo::rowvalues {
 
@@ -148,12 +258,6 @@ void propagating(fb::Statement& st, const std::function<void()>& body)
         rollBack(st);
         throw;
     }
-}
-
-QString insertSql(const QString& table, const QStringList& columns)
-{
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (:%3)")
-        .arg(table, columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :")));
 }
 
 } // namespace kelpo::rowvalues

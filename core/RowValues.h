@@ -1,20 +1,254 @@
 #pragma once
-// Column values to and from the in-memory rows of the series data classes.
+// The one idiom of the series data classes: column values to and from the
+// in-memory rows, the guard of every data operation, and the shared loops
+// (load rows, insert rows, delete by series or id, find in a list).
+//
 // Storage forms never depend on the locale or the process-wide settings:
 // dates are "dd.MM.yyyy", date-times "dd.MM.yyyy HH:mm:ss" (the time left out
 // at exactly midnight), times "HH:mm:ss". A NULL date or time loads as empty
 // text and empty text saves as NULL; the zero date-time 30.12.1899 00:00 of
 // older data loads as empty in a date or date-time column.
+//
+// Writes run through a RowWriter: on their own on a shared statement of the
+// database module (begun, committed at the end), or joined to the caller's
+// WriteScope (statements prepared once per scope, nothing committed here).
+#include "core/DbErrors.h"
+#include "core/NDM.h"
+#include "core/ValueError.h"
+#include "core/WMyStr_SQL.h"
+#include "core/WriteScope.h"
+#include "platform/FbError.h"
+#include "platform/FbStatement.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
-namespace fb {
-class Statement;
+namespace kelpo {
+
+// ---- Ids ----
+
+// An id given as the decimal digits it holds (blanks around allowed).
+// Anything else, the empty text included, raises ValueError.
+qlonglong idValue(const QString& text);
+// The same, with NULL for a blank text (an id column that may be NULL).
+QVariant optionalIdValue(const QString& text);
+// An id given as a ready literal ("12", "'12'"): a whole number, never NULL.
+qlonglong literalIdValue(const QString& literal);
+// The same for a nullable id column: the literal NULL gives NULL.
+QVariant optionalLiteralIdValue(const QString& literal);
+
+// ---- Rows held as texts ----
+
+// A row text written as SqlTextOrNull(text, false) into a column of `kind`:
+// NULL when blank, a text column gets the text unchanged, a number, date or
+// time column the value the server reads from the quoted text (a text that
+// is none raises ValueError).
+QVariant quotedTextValue(const QString& text, SqlKind kind);
+// A column as a row text: "" for NULL, numbers with ".", dates dd.MM.yyyy,
+// times HH:mm:ss. The zero date-time 30.12.1899 of a date or timestamp
+// column loads as "" too.
+QString loadedText(const fb::Statement& st, int column);
+
+// ---- The guard ----
+
+// The failure road of a data method: runs `work`; a database error or a value
+// that does not convert rolls `tr` back, shows the database-error box and
+// gives false. Any other exception rolls back too and passes on.
+template <class Work>
+bool guardedDb(fb::Transaction& tr, Work&& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const fb::Error& e) {
+        TNDM::rollbackQuietly(tr);
+        showDatabaseError(e.message());
+    } catch (const ValueError& e) {
+        TNDM::rollbackQuietly(tr);
+        showDatabaseError(e.message());
+    } catch (...) {
+        TNDM::rollbackQuietly(tr);
+        throw;
+    }
+    return false;
 }
 
+// ---- Writes ----
+
+// Where one data operation writes. Alone: on a shared statement of the
+// database module, begun by the first statement() and committed by done().
+// Joined: in the caller's scope, which alone commits; done() does nothing.
+class RowWriter {
+public:
+    explicit RowWriter(fb::Statement& shared) : shared_(&shared) {}
+    explicit RowWriter(WriteScope& scope) : scope_(&scope) {}
+
+    // The statement for `sql`, its parameters cleared.
+    fb::Statement& statement(const QString& sql);
+    // The end of the operation's writes.
+    void done();
+    bool joined() const { return scope_ != nullptr; }
+    // The guard of a write: a database error or a value that does not
+    // convert rolls back (the whole scope when joined, so that nothing of
+    // it can be committed later), shows the database-error box and gives
+    // false; any other exception rolls back and passes on.
+    template <class Work>
+    bool guarded(Work&& work)
+    {
+        try {
+            work();
+            return true;
+        } catch (const fb::Error& e) {
+            rollBack();
+            showDatabaseError(e.message());
+        } catch (const ValueError& e) {
+            rollBack();
+            showDatabaseError(e.message());
+        } catch (...) {
+            rollBack();
+            throw;
+        }
+        return false;
+    }
+
+private:
+    void rollBack() noexcept;
+
+    fb::Statement* shared_ = nullptr;
+    WriteScope* scope_ = nullptr;
+    bool begun_ = false;
+};
+
+// "INSERT INTO table (c1, c2, ...) VALUES (:c1, :c2, ...)"; the names are
+// the program's own identifiers, the values are bound by position.
+QString insertSql(const QString& table, const QStringList& columns);
+
+// Binds the values by position and runs the statement.
+template <class Values>
+void executeRow(fb::Statement& st, const Values& values)
+{
+    for (int i = 0; i < int(values.size()); ++i)
+        st.setParam(i, values[i]);
+    st.execute();
+}
+
+// The same once per row, on the one prepared statement.
+template <class Rows>
+void executeRows(fb::Statement& st, const Rows& rows)
+{
+    for (const auto& values : rows)
+        executeRow(st, values);
+}
+
+// Inserts every row (values in the order of `columns`) with one statement.
+template <class Rows>
+void insertRows(RowWriter& w, const QString& table, const QStringList& columns, const Rows& rows)
+{
+    executeRows(w.statement(insertSql(table, columns)), rows);
+}
+
+// One condition of a delete: `column = value`, left out when not `present`.
+struct RowKey {
+    const char* column;
+    QVariant value;
+    bool present = true;
+};
+
+// "DELETE FROM table WHERE k1 = :k1 AND ..." over the keys present: the rows
+// of a series, narrowed by the ids that are given.
+void deleteRows(RowWriter& w, const QString& table, const std::vector<RowKey>& keys);
+
+// ---- Reads ----
+
+// Runs `st` (text and parameters set) and hands every row to `take(st)`;
+// commits at the end.
+template <class Take>
+void readRows(fb::Statement& st, Take&& take)
+{
+    st.execute();
+    while (st.fetch())
+        take(static_cast<const fb::Statement&>(st));
+    TNDM::finish(st);
+}
+
+// The same after beginning `st` on `sql` with `params` bound by name.
+template <class Take>
+void loadRows(fb::Statement& st, const QString& sql, const QVariantMap& params, Take&& take)
+{
+    TNDM::begin(st, sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        st.setParam(it.key(), it.value());
+    readRows(st, take);
+}
+
+// The same into a list of rows made by `read(st)`; `number`, when given,
+// gets each row's 1-based position.
+template <class Row, class Read>
+void loadRows(fb::Statement& st, const QString& sql, const QVariantMap& params,
+              std::vector<std::unique_ptr<Row>>& into, Read&& read, int Row::*number = nullptr)
+{
+    loadRows(st, sql, params, [&](const fb::Statement& row) {
+        into.push_back(read(row));
+        if (number)
+            into.back().get()->*number = int(into.size());
+    });
+}
+
+// The rows of one series for the classes whose rows hold texts: runs `sql`
+// (its parameter :MID) and reads each column, in the order of `columns`, into
+// the row field that column names; each row gets the series number and its
+// running number. nullptr after a database error (the box has been shown).
+template <class Row, class Columns>
+std::unique_ptr<std::vector<std::unique_ptr<Row>>> loadSeriesRows(
+    fb::Transaction& tr, fb::Statement& st, const QString& sql, int MID, const Columns& columns,
+    QString Row::*midField)
+{
+    auto list = std::make_unique<std::vector<std::unique_ptr<Row>>>();
+    const bool ok = guardedDb(tr, [&] {
+        loadRows(st, sql, {{QStringLiteral("MID"), MID}}, *list, [&](const fb::Statement& s) {
+            auto row = std::make_unique<Row>();
+            int i = 0;
+            for (const auto& c : columns)
+                row.get()->*(c.field) = loadedText(s, i++);
+            row.get()->*midField = QString::number(MID);
+            return row;
+        }, &Row::mLFD_NR);
+    });
+    if (!ok)
+        return nullptr;
+    return list;
+}
+
+// The first element of the list that matches; nullptr when none does.
+template <class T, class Match>
+T* firstWhere(const std::vector<std::unique_ptr<T>>& liste, Match&& match)
+{
+    for (const auto& item : liste)
+        if (match(*item))
+            return item.get();
+    return nullptr;
+}
+
+// Its 0-based position; -1 when none matches.
+template <class T, class Match>
+int indexWhere(const std::vector<std::unique_ptr<T>>& liste, Match&& match)
+{
+    for (int i = 0; i < int(liste.size()); ++i)
+        if (match(*liste[i]))
+            return i;
+    return -1;
+}
+
+} // namespace kelpo
+
+// Typed rows: reading columns by name and making the values to bind.
 namespace kelpo::rowvalues {
 
 // The day a time of day alone is stored on in a timestamp column.
@@ -40,17 +274,13 @@ QVariant textOrNull(const QString& s);     // empty -> NULL, else unchanged
 // Empty -> NULL; anything else that does not convert raises ValueError.
 QVariant timeOfDayTimestamp(const QString& s);
 
-// Runs one operation on a shared statement. A database error or a value that
-// cannot become its column's type rolls back the statement's transaction,
-// shows the database-error box and gives false; any other failure rolls back
-// and propagates.
+// The guard on a shared statement: the statement is closed and its
+// transaction rolled back on failure (see guardedDb).
 bool guarded(fb::Statement& st, const std::function<void()>& body);
 // For operations without a handler: every failure rolls back and propagates,
 // so that no later commit stores half of the operation.
 void propagating(fb::Statement& st, const std::function<void()>& body);
 
-// "INSERT INTO table (c1, c2, ...) VALUES (:c1, :c2, ...)"; the names are
-// the program's own identifiers, the values are bound by position.
-QString insertSql(const QString& table, const QStringList& columns);
+using kelpo::insertSql;
 
 } // namespace kelpo::rowvalues

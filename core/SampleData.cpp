@@ -162,19 +162,14 @@ std::unique_ptr<TPoints> pointFromRow(const fb::Statement& st, int mid)
     return p;
 }
 
-// Reads every row of the statement (already set up) into a new point list.
-std::unique_ptr<TPointsList> readPoints(int mid, const std::function<void(fb::Statement&)>& setUp)
+// The points of `sql` with its parameters, numbered from 1.
+std::unique_ptr<TPointsList> readPoints(int mid, const QString& sql, const QVariantMap& params)
 {
     auto liste = std::make_unique<TPointsList>();
     fb::Statement& st = NDM->IBSQL1;
     const bool ok = guarded(st, [&] {
-        setUp(st);
-        st.execute();
-        while (st.fetch()) {
-            liste->push_back(pointFromRow(st, mid));
-            liste->back()->mLfdNr = int(liste->size());
-        }
-        TNDM::finish(st);
+        kelpo::loadRows(st, sql, params, *liste, [mid](const fb::Statement& row) { return pointFromRow(row, mid); },
+                        &TPoints::mLfdNr);
     });
     // A half-read list must not reach a save that replaces the stored points.
     if (!ok)
@@ -185,30 +180,55 @@ std::unique_ptr<TPointsList> readPoints(int mid, const std::function<void(fb::St
 // Deletes the stored points of the first element's sample (or of its whole
 // series) and inserts every element, in one transaction. The whole-series
 // save stores a secondary-source code of -1 as NULL, the per-sample save as -1.
-bool replacePoints(const TPointsList& liste, bool wholeSeries)
+bool replacePoints(kelpo::RowWriter& w, const TPointsList& liste, bool wholeSeries)
 {
     if (liste.empty())
         throw std::invalid_argument("no sample points to save");
-    fb::Statement& st = NDM->IBSQL2;
-    return guarded(st, [&] {
-        TNDM::begin(st, wholeSeries
-                            ? QStringLiteral("DELETE FROM ST_3100 WHERE ST_3101_MID = :MID")
-                            : QStringLiteral("DELETE FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3103_SID = :SID"));
+    return w.guarded([&] {
         std::vector<QVector<QVariant>> rows;
         rows.reserve(liste.size());
         for (const auto& p : liste)
             rows.push_back(pointValues(*p, wholeSeries));
-        st.setParam(QStringLiteral("MID"), liste.front()->mST_3101_MID);
-        if (!wholeSeries)
-            st.setParam(QStringLiteral("SID"), liste.front()->mST_3103_SID);
-        st.execute();
-        st.setSql(insertSql(QStringLiteral("ST_3100"), kPointColumns));
-        for (const auto& values : rows) {
-            for (int i = 0; i < values.size(); ++i)
-                st.setParam(i, values[i]);
-            st.execute();
-        }
-        TNDM::finish(st);
+        kelpo::deleteRows(w, QStringLiteral("ST_3100"),
+                          {{"ST_3101_MID", liste.front()->mST_3101_MID},
+                           {"ST_3103_SID", liste.front()->mST_3103_SID, !wholeSeries}});
+        kelpo::insertRows(w, QStringLiteral("ST_3100"), kPointColumns, rows);
+        w.done();
+    });
+}
+
+bool saveSamples(kelpo::RowWriter& w, TSampleList& liste)
+{
+    if (liste.empty())
+        throw std::invalid_argument("no samples to save");
+    return w.guarded([&] {
+        // Every value is made before the first statement runs.
+        std::vector<QVector<QVariant>> rows;
+        rows.reserve(liste.size());
+        for (auto& s : liste)
+            rows.push_back(sampleValues(*s));
+        kelpo::deleteRows(w, QStringLiteral("ST_3000"), {{"ST_3001_MID", liste.front()->mST_3001_MID}});
+        kelpo::insertRows(w, QStringLiteral("ST_3000"), kSampleColumns, rows);
+        w.done();
+    });
+}
+
+// Points and samples go together: a failure keeps both.
+bool deleteSample(kelpo::RowWriter& w, int mid, int sid)
+{
+    return w.guarded([&] {
+        kelpo::deleteRows(w, QStringLiteral("ST_3100"), {{"ST_3101_MID", mid}, {"ST_3103_SID", sid, sid != 0}});
+        kelpo::deleteRows(w, QStringLiteral("ST_3000"), {{"ST_3001_MID", mid}, {"ST_3003_SID", sid, sid != 0}});
+        w.done();
+    });
+}
+
+bool deletePoint(kelpo::RowWriter& w, int mid, int sid, int rid)
+{
+    return w.guarded([&] {
+        kelpo::deleteRows(w, QStringLiteral("ST_3100"),
+                          {{"ST_3101_MID", mid}, {"ST_3103_SID", sid, sid != 0}, {"ST_3104_AID_LINK_RID", rid, rid != 0}});
+        w.done();
     });
 }
 
@@ -219,12 +239,8 @@ QStringList codeList(const QString& sql, int language, bool withHeader)
         lines << QStringLiteral("-1");
     fb::Statement& st = NDM->IBSQL1;
     propagating(st, [&] {
-        TNDM::begin(st, sql);
-        st.setParam(QStringLiteral("LANG"), language);
-        st.execute();
-        while (st.fetch())
-            lines << st.text(0) + QLatin1Char('=') + st.text(1);
-        TNDM::finish(st);
+        kelpo::loadRows(st, sql, {{QStringLiteral("LANG"), language}},
+                        [&](const fb::Statement& row) { lines << row.text(0) + QLatin1Char('=') + row.text(1); });
     });
     return lines;
 }
@@ -238,14 +254,9 @@ std::unique_ptr<TSampleList> TSampleData::load_Samples(int MID)
     auto liste = std::make_unique<TSampleList>();
     fb::Statement& st = NDM->IBSQL1;
     const bool ok = guarded(st, [&] {
-        TNDM::begin(st, QStringLiteral("SELECT * FROM ST_3000 WHERE ST_3001_MID = :MID ORDER BY ST_3003_SID"));
-        st.setParam(QStringLiteral("MID"), MID);
-        st.execute();
-        while (st.fetch()) {
-            liste->push_back(sampleFromRow(st, MID));
-            liste->back()->mLfdnr = int(liste->size());
-        }
-        TNDM::finish(st);
+        kelpo::loadRows(st, QStringLiteral("SELECT * FROM ST_3000 WHERE ST_3001_MID = :MID ORDER BY ST_3003_SID"),
+                        {{QStringLiteral("MID"), MID}}, *liste,
+                        [MID](const fb::Statement& row) { return sampleFromRow(row, MID); }, &TSampleData::mLfdnr);
     });
     if (!ok)
         return nullptr;
@@ -254,55 +265,31 @@ std::unique_ptr<TSampleList> TSampleData::load_Samples(int MID)
 
 bool TSampleData::save_Samples(TSampleList& liste)
 {
-    if (liste.empty())
-        throw std::invalid_argument("no samples to save");
-    fb::Statement& st = NDM->IBSQL2;
-    return guarded(st, [&] {
-        TNDM::begin(st, QStringLiteral("DELETE FROM ST_3000 WHERE ST_3001_MID = :MID"));
-        // Every value is made before the first statement runs.
-        std::vector<QVector<QVariant>> rows;
-        rows.reserve(liste.size());
-        for (auto& s : liste)
-            rows.push_back(sampleValues(*s));
-        st.setParam(QStringLiteral("MID"), liste.front()->mST_3001_MID);
-        st.execute();
-        st.setSql(insertSql(QStringLiteral("ST_3000"), kSampleColumns));
-        for (const auto& values : rows) {
-            for (int i = 0; i < values.size(); ++i)
-                st.setParam(i, values[i]);
-            st.execute();
-        }
-        TNDM::finish(st);
-    });
+    kelpo::RowWriter w(NDM->IBSQL2);
+    return saveSamples(w, liste);
+}
+
+bool TSampleData::save_Samples(kelpo::WriteScope& scope, TSampleList& liste)
+{
+    kelpo::RowWriter w(scope);
+    return saveSamples(w, liste);
 }
 
 bool TSampleData::delete_Sample(int mid, int sid)
 {
-    // Points and samples go together: a failure keeps both.
-    fb::Statement& st = NDM->IBSQL2;
-    return guarded(st, [&] {
-        const QString narrowPoints = sid != 0 ? QStringLiteral(" AND ST_3103_SID = :SID") : QString();
-        TNDM::begin(st, QStringLiteral("DELETE FROM ST_3100 WHERE ST_3101_MID = :MID") + narrowPoints);
-        st.setParam(QStringLiteral("MID"), mid);
-        if (sid != 0)
-            st.setParam(QStringLiteral("SID"), sid);
-        st.execute();
-        const QString narrowSamples = sid != 0 ? QStringLiteral(" AND ST_3003_SID = :SID") : QString();
-        st.setSql(QStringLiteral("DELETE FROM ST_3000 WHERE ST_3001_MID = :MID") + narrowSamples);
-        st.setParam(QStringLiteral("MID"), mid);
-        if (sid != 0)
-            st.setParam(QStringLiteral("SID"), sid);
-        st.execute();
-        TNDM::finish(st);
-    });
+    kelpo::RowWriter w(NDM->IBSQL2);
+    return deleteSample(w, mid, sid);
+}
+
+bool TSampleData::delete_Sample(kelpo::WriteScope& scope, int mid, int sid)
+{
+    kelpo::RowWriter w(scope);
+    return deleteSample(w, mid, sid);
 }
 
 TSampleData* TSampleData::findSamplebyID(const TSampleList& liste, int id)
 {
-    for (const auto& s : liste)
-        if (s->mST_3003_SID == id)
-            return s.get();
-    return nullptr;
+    return kelpo::firstWhere(liste, [id](const TSampleData& s) { return s.mST_3003_SID == id; });
 }
 
 TDevices* TSampleData::findDevice(const QString& Intern_Name, const TDevicesList& liste)
@@ -327,11 +314,10 @@ std::unique_ptr<TDevicesList> TSampleData::getDevices(const QString& instituteID
             "(SELECT 1 FROM DEVICES_CLASS C WHERE C.DEV_CODE = D.ST_0810_DEVICE_CODE)");
         if (!instituteID.isEmpty())
             sql += QStringLiteral(" AND D.ST_0801_IID = :IID");
-        TNDM::begin(st, sql);
+        QVariantMap params;
         if (!instituteID.isEmpty())
-            st.setParam(QStringLiteral("IID"), institute);
-        st.execute();
-        while (st.fetch()) {
+            params.insert(QStringLiteral("IID"), institute);
+        kelpo::loadRows(st, sql, params, *liste, [](const fb::Statement& st) {
             auto d = std::make_unique<TDevices>();
             d->mSt_0801_IID = intOrZero(st, "ST_0801_IID");
             d->mSt_0802_DID = intOrZero(st, "ST_0802_DID");
@@ -342,9 +328,8 @@ std::unique_ptr<TDevicesList> TSampleData::getDevices(const QString& instituteID
             d->mST_0828_TIINTER = text(st, "ST_0828_TIINTER");
             d->mST_0840_VOL = doubleOrZero(st, "ST_0840_VOL");
             d->mST_0841_VOL_DIM = intOrZero(st, "ST_0841_VOL_DIM");
-            liste->push_back(std::move(d));
-        }
-        TNDM::finish(st);
+            return d;
+        });
     });
     return liste;
 }
@@ -406,30 +391,40 @@ QStringList TSampleData::load_SampleCarrier(int language)
 
 std::unique_ptr<TPointsList> TPoints::load_Point(int mid, int sid)
 {
-    return readPoints(mid, [&](fb::Statement& st) {
-        TNDM::begin(st, QStringLiteral("SELECT * FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3103_SID = :SID"));
-        st.setParam(QStringLiteral("MID"), mid);
-        st.setParam(QStringLiteral("SID"), sid);
-    });
+    return readPoints(mid, QStringLiteral("SELECT * FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3103_SID = :SID"),
+                      {{QStringLiteral("MID"), mid}, {QStringLiteral("SID"), sid}});
 }
 
 std::unique_ptr<TPointsList> TPoints::loadalle_points(int mid)
 {
-    return readPoints(mid, [&](fb::Statement& st) {
-        TNDM::begin(st, QStringLiteral("SELECT * FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3105_AID > 0 "
-                                       "ORDER BY ST_3103_SID, ST_3104_AID_LINK_RID"));
-        st.setParam(QStringLiteral("MID"), mid);
-    });
+    return readPoints(mid,
+                      QStringLiteral("SELECT * FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3105_AID > 0 "
+                                     "ORDER BY ST_3103_SID, ST_3104_AID_LINK_RID"),
+                      {{QStringLiteral("MID"), mid}});
 }
 
 bool TPoints::save_Point(const TPointsList& liste)
 {
-    return replacePoints(liste, false);
+    kelpo::RowWriter w(NDM->IBSQL2);
+    return replacePoints(w, liste, false);
 }
 
 bool TPoints::save_allePoint(const TPointsList& liste)
 {
-    return replacePoints(liste, true);
+    kelpo::RowWriter w(NDM->IBSQL2);
+    return replacePoints(w, liste, true);
+}
+
+bool TPoints::save_Point(kelpo::WriteScope& scope, const TPointsList& liste)
+{
+    kelpo::RowWriter w(scope);
+    return replacePoints(w, liste, false);
+}
+
+bool TPoints::save_allePoint(kelpo::WriteScope& scope, const TPointsList& liste)
+{
+    kelpo::RowWriter w(scope);
+    return replacePoints(w, liste, true);
 }
 
 int TPoints::getmax_RID(int mid)
@@ -449,22 +444,14 @@ int TPoints::getmax_RID(int mid)
 
 bool TPoints::delete_Point(int mid, int sid, int rid)
 {
-    fb::Statement& st = NDM->IBSQL2;
-    return guarded(st, [&] {
-        QString sql = QStringLiteral("DELETE FROM ST_3100 WHERE ST_3101_MID = :MID");
-        if (sid != 0)
-            sql += QStringLiteral(" AND ST_3103_SID = :SID");
-        if (rid != 0)
-            sql += QStringLiteral(" AND ST_3104_AID_LINK_RID = :RID");
-        TNDM::begin(st, sql);
-        st.setParam(QStringLiteral("MID"), mid);
-        if (sid != 0)
-            st.setParam(QStringLiteral("SID"), sid);
-        if (rid != 0)
-            st.setParam(QStringLiteral("RID"), rid);
-        st.execute();
-        TNDM::finish(st);
-    });
+    kelpo::RowWriter w(NDM->IBSQL2);
+    return deletePoint(w, mid, sid, rid);
+}
+
+bool TPoints::delete_Point(kelpo::WriteScope& scope, int mid, int sid, int rid)
+{
+    kelpo::RowWriter w(scope);
+    return deletePoint(w, mid, sid, rid);
 }
 
 void TPoints::delete_Point_activity(int mid, int aid)
@@ -515,26 +502,17 @@ bool TPoints::checken_Points(const QString& MID, const QString& AID, const QStri
 
 TPoints* TPoints::findPointbyLfdnr(const TPointsList& liste, int lfdnr)
 {
-    for (const auto& p : liste)
-        if (p->mLfdNr == lfdnr)
-            return p.get();
-    return nullptr;
+    return kelpo::firstWhere(liste, [lfdnr](const TPoints& p) { return p.mLfdNr == lfdnr; });
 }
 
 TPoints* TPoints::findPoint(const TPointsList& liste, int sid, int aid)
 {
-    for (const auto& p : liste)
-        if (p->mST_3103_SID == sid && p->mST_3105_AID == aid)
-            return p.get();
-    return nullptr;
+    return kelpo::firstWhere(liste, [sid, aid](const TPoints& p) { return p.mST_3103_SID == sid && p.mST_3105_AID == aid; });
 }
 
 // ---- TSamplePoints ----
 
 TSamplePoints* TSamplePoints::findPointbyID(const TSamplePointsList& liste, int id)
 {
-    for (const auto& p : liste)
-        if (p->mMPID == id)
-            return p.get();
-    return nullptr;
+    return kelpo::firstWhere(liste, [id](const TSamplePoints& p) { return p.mMPID == id; });
 }

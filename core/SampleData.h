@@ -18,6 +18,10 @@ class TSampleData;
 class TPoints;
 class TSamplePoints;
 class TDevices;
+namespace kelpo {
+class RowWriter;
+class WriteScope;
+}
 
 using TSampleList = std::vector<std::unique_ptr<TSampleData>>;
 using TPointsList = std::vector<std::unique_ptr<TPoints>>;
@@ -69,9 +73,12 @@ public:
     // date that is no date is emptied in the row and stored as NULL. An empty
     // list raises std::invalid_argument before anything is touched.
     static bool save_Samples(TSampleList& liste);
+    // The same as part of the caller's unit of work: nothing is committed.
+    static bool save_Samples(kelpo::WriteScope& scope, TSampleList& liste);
     // Deletes the sample points and then the samples of series mid (of sample
     // sid only, when sid is not 0) in one transaction.
     static bool delete_Sample(int mid, int sid);
+    static bool delete_Sample(kelpo::WriteScope& scope, int mid, int sid);
     static TSampleData* findSamplebyID(const TSampleList& liste, int id);
 
     // The last device of the list with exactly that internal name.
@@ -119,10 +126,14 @@ public:
     // False after an error; an empty list raises std::invalid_argument.
     static bool save_Point(const TPointsList& liste);
     static bool save_allePoint(const TPointsList& liste);
+    // The same as part of the caller's unit of work: nothing is committed.
+    static bool save_Point(kelpo::WriteScope& scope, const TPointsList& liste);
+    static bool save_allePoint(kelpo::WriteScope& scope, const TPointsList& liste);
     // The next free link id of the series: 1 + the largest, 1 when none, 0
     // after an error.
     static int getmax_RID(int mid);
     static bool delete_Point(int mid, int sid, int rid);
+    static bool delete_Point(kelpo::WriteScope& scope, int mid, int sid, int rid);
     // No handler: errors propagate (after a rollback).
     static void delete_Point_activity(int mid, int aid);
     static void entferneactivity(int mid, int aid);

@@ -172,8 +172,7 @@ std::unique_ptr<TTemList> TTem::get_TEM(const QString& mid, const QString& sid, 
             st.setParam(QStringLiteral("SID"), sidValue);
         if (!vid.isEmpty())
             st.setParam(QStringLiteral("VID"), vidValue);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             auto t = std::make_unique<TTem>();
             t->mST_9001_MID = midValue;
             t->mST_9002_MPID = codeOrMinusOne(st, "ST_9002_MPID");
@@ -222,8 +221,7 @@ std::unique_ptr<TTemList> TTem::get_TEM(const QString& mid, const QString& sid, 
             t->mST_9078_STD_S = text(st, "ST_9078_STD_S");
             t->mST_9092_REM = text(st, "ST_9092_REM");
             list->push_back(std::move(t));
-        }
-        TNDM::finish(st);
+        });
     });
     if (!ok)
         return nullptr;
@@ -245,11 +243,7 @@ bool TTem::save_TEM(const TTemList& liste_TEM, const QString& mid, const QString
         st.setParam(QStringLiteral("SID"), sidValue);
         st.execute();
         st.setSql(valueInsertSql());
-        for (const QVariantList& v : rows) {
-            for (int i = 0; i < v.size(); ++i)
-                st.setParam(i, v[i]);
-            st.execute();
-        }
+        kelpo::executeRows(st, rows);
         TNDM::finish(st);
     });
 }

@@ -36,8 +36,7 @@ std::unique_ptr<TUsedMaterialGroups> TUsedMaterialData::load_usedMaterial(int mi
         TNDM::begin(st, QStringLiteral("SELECT * FROM ST_5300 WHERE ST_5301_MID = :MID "
                                        "ORDER BY ST_5305_AID, ST_5308_SORT"));
         st.setParam(QStringLiteral("MID"), mid);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             auto u = fromRow(st);
             if (groups->empty() || groups->back()->front()->mST_5305_AID != u->mST_5305_AID)
                 groups->push_back(std::make_unique<TUsedMaterialList>());
@@ -45,8 +44,7 @@ std::unique_ptr<TUsedMaterialGroups> TUsedMaterialData::load_usedMaterial(int mi
             u->mLfdnr = int(group.size()) + 1;
             u->mLfdnrGroup = int(groups->size());
             group.push_back(std::move(u));
-        }
-        TNDM::finish(st);
+        });
     });
     if (!ok)
         return nullptr;

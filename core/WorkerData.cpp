@@ -1,6 +1,6 @@
 #include "core/WorkerData.h"
 
-#include "core/SeriesRowValues.h"
+#include "core/RowValues.h"
 
 using kelpo::SqlKind;
 
@@ -29,12 +29,12 @@ const Column kColumns[] = {
 };
 constexpr int kIdColumns = 2;
 
-QString columnNames()
+QStringList columnList()
 {
     QStringList out;
     for (const Column& c : kColumns)
         out << QLatin1String(c.name);
-    return out.join(QLatin1String(", "));
+    return out;
 }
 
 } // namespace
@@ -43,89 +43,79 @@ std::unique_ptr<TworkerList> TworkerData::getworker(int MID) const
 {
     return kelpo::loadSeriesRows(
         NDM->IBTransaction1, NDM->IBSQL1,
-        QStringLiteral("SELECT %1 FROM ST_8000 WHERE ST_8001_MID = :MID ORDER BY ST_8008_WID").arg(columnNames()),
+        QStringLiteral("SELECT %1 FROM ST_8000 WHERE ST_8001_MID = :MID ORDER BY ST_8008_WID").arg(columnList().join(QLatin1String(", "))),
         MID, kColumns, &TworkerData::mST_8001_MID);
+}
+
+// Updates the stored worker or, when there is none (also one removed
+// meanwhile), inserts it. The values are checked before any statement.
+void TworkerData::saveOne(kelpo::RowWriter& w, const TworkerData& worker)
+{
+    std::vector<QVariant> values;
+    int i = 0;
+    for (const Column& c : kColumns) {
+        const QString& text = worker.*(c.field);
+        values.push_back(i < kIdColumns ? QVariant(kelpo::idValue(text)) : kelpo::quotedTextValue(text, c.kind));
+        ++i;
+    }
+    QStringList sets;
+    for (int k = kIdColumns; k < int(std::size(kColumns)); ++k)
+        sets << QStringLiteral("%1 = :%1").arg(QLatin1String(kColumns[k].name));
+    fb::Statement& st = w.statement(QStringLiteral("UPDATE ST_8000 SET %1 WHERE ST_8001_MID = :ST_8001_MID "
+                                                   "AND ST_8008_WID = :ST_8008_WID")
+                                        .arg(sets.join(QLatin1String(", "))));
+    for (int k = 0; k < int(values.size()); ++k)
+        st.setParam(QLatin1String(kColumns[k].name), values[k]);
+    st.execute();
+    if (st.rowsAffected() == 0)
+        kelpo::insertRows(w, QStringLiteral("ST_8000"), columnList(), std::vector<std::vector<QVariant>>{values});
 }
 
 bool TworkerData::saveworker(const TworkerList& workers) const
 {
+    // Each worker on its own: a failing one leaves the others saved.
     bool allWritten = true;
     for (const auto& worker : workers) {
-        std::vector<QVariant> values;
-        bool stored = false;
-        // The look-up, with the worker's values checked before any statement.
-        bool ok = kelpo::guardedDb(NDM->IBTransaction1, [&] {
-            int i = 0;
-            for (const Column& c : kColumns) {
-                const QString& text = (*worker).*(c.field);
-                values.push_back(i < kIdColumns ? QVariant(kelpo::idValue(text))
-                                                : kelpo::quotedTextValue(text, c.kind));
-                ++i;
-            }
-            fb::Statement& st = NDM->IBSQL1;
-            TNDM::begin(st, QStringLiteral("SELECT ST_8008_WID FROM ST_8000 WHERE ST_8001_MID = :MID AND ST_8008_WID = :WID"));
-            st.setParam(QStringLiteral("MID"), values[0]);
-            st.setParam(QStringLiteral("WID"), values[1]);
-            st.execute();
-            stored = st.fetch();
-            TNDM::finish(st);
-        });
-        if (ok) {
-            ok = kelpo::guardedDb(NDM->IBTransaction2, [&] {
-                fb::Statement& st = NDM->IBSQL2;
-                qint64 updated = 0;
-                TNDM::begin(st, QString());
-                if (stored) {
-                    QStringList sets;
-                    for (int i = kIdColumns; i < int(std::size(kColumns)); ++i)
-                        sets << QStringLiteral("%1 = :%1").arg(QLatin1String(kColumns[i].name));
-                    st.setSql(QStringLiteral("UPDATE ST_8000 SET %1 WHERE ST_8001_MID = :ST_8001_MID "
-                                                   "AND ST_8008_WID = :ST_8008_WID")
-                                        .arg(sets.join(QLatin1String(", "))));
-                    for (int i = 0; i < int(values.size()); ++i)
-                        st.setParam(QLatin1String(kColumns[i].name), values[i]);
-                    st.execute();
-                    updated = st.rowsAffected();
-                }
-                // A worker removed meanwhile is inserted again rather than lost.
-                if (updated == 0) {
-                    QStringList params;
-                    for (const Column& c : kColumns)
-                        params << QLatin1Char(':') + QLatin1String(c.name);
-                    st.setSql(QStringLiteral("INSERT INTO ST_8000 (%1) VALUES (%2)")
-                                        .arg(columnNames(), params.join(QLatin1String(", "))));
-                    for (int i = 0; i < int(values.size()); ++i)
-                        st.setParam(i, values[i]);
-                    st.execute();
-                }
-                TNDM::finish(st);
-            });
-        }
-        if (!ok)
+        kelpo::RowWriter w(NDM->IBSQL2);
+        if (!w.guarded([&] {
+                saveOne(w, *worker);
+                w.done();
+            }))
             allWritten = false;
     }
     return allWritten;
 }
 
+bool TworkerData::saveworker(kelpo::WriteScope& scope, const TworkerList& workers) const
+{
+    kelpo::RowWriter w(scope);
+    return w.guarded([&] {
+        for (const auto& worker : workers)
+            saveOne(w, *worker);
+    });
+}
+
 bool TworkerData::deleteworker(const QString& MID, const QString& WID, const QString& WNO) const
 {
-    return kelpo::guardedDb(NDM->IBTransaction2, [&] {
+    kelpo::RowWriter w(NDM->IBSQL2);
+    return remove(w, MID, WID, WNO);
+}
+
+bool TworkerData::deleteworker(kelpo::WriteScope& scope, const QString& MID, const QString& WID,
+                               const QString& WNO) const
+{
+    kelpo::RowWriter w(scope);
+    return remove(w, MID, WID, WNO);
+}
+
+bool TworkerData::remove(kelpo::RowWriter& w, const QString& MID, const QString& WID, const QString& WNO)
+{
+    return w.guarded([&] {
         const qlonglong mid = kelpo::idValue(MID);
         const qlonglong wid = WID.isEmpty() ? 0 : kelpo::idValue(WID);
-        QString sql = QStringLiteral("DELETE FROM ST_8000 WHERE ST_8001_MID = :MID");
-        if (!WID.isEmpty())
-            sql += QStringLiteral(" AND ST_8008_WID = :WID");
-        if (!WNO.isEmpty())
-            sql += QStringLiteral(" AND ST_8020_WNO = :WNO");
-        fb::Statement& st = NDM->IBSQL2;
-        TNDM::begin(st, sql);
-        st.setParam(QStringLiteral("MID"), mid);
-        if (!WID.isEmpty())
-            st.setParam(QStringLiteral("WID"), wid);
-        if (!WNO.isEmpty())
-            st.setParam(QStringLiteral("WNO"), WNO);
-        st.execute();
-        TNDM::finish(st);
+        kelpo::deleteRows(w, QStringLiteral("ST_8000"),
+                          {{"ST_8001_MID", mid}, {"ST_8008_WID", wid, !WID.isEmpty()}, {"ST_8020_WNO", WNO, !WNO.isEmpty()}});
+        w.done();
     });
 }
 
@@ -142,8 +132,5 @@ int TworkerData::findindex(int WID, const TworkerList& workers) const
 
 int TworkerData::getindexof(const TworkerList& liste, const QString& wid) const
 {
-    for (int i = 0; i < int(liste.size()); ++i)
-        if (liste[i]->mST_8008_WID == wid)
-            return i;
-    return -1;
+    return kelpo::indexWhere(liste, [&](const TworkerData& w) { return w.mST_8008_WID == wid; });
 }

@@ -8,6 +8,10 @@
 #include <vector>
 
 class TworkerData;
+namespace kelpo {
+class RowWriter;
+class WriteScope;
+}
 using TworkerList = std::vector<std::unique_ptr<TworkerData>>;
 
 class TworkerData {
@@ -35,11 +39,19 @@ public:
     // committed on its own; nothing is deleted. False when any worker failed,
     // the others are written all the same.
     bool saveworker(const TworkerList& workers) const;
+    // The same as part of the caller's unit of work: the first failing
+    // worker fails the whole scope; nothing is committed here.
+    bool saveworker(kelpo::WriteScope& scope, const TworkerList& workers) const;
     // The rows of the series, narrowed by worker id and worker number when given.
     bool deleteworker(const QString& MID, const QString& WID, const QString& WNO) const;
+    bool deleteworker(kelpo::WriteScope& scope, const QString& MID, const QString& WID, const QString& WNO) const;
     // The first worker with that id; nullptr when there is none.
     TworkerData* findworker(int WID, const TworkerList& workers) const;
     // The 0-based position of the first worker with that id; -1 when none.
     int findindex(int WID, const TworkerList& workers) const;
     int getindexof(const TworkerList& liste, const QString& wid) const;
+
+private:
+    static void saveOne(kelpo::RowWriter& w, const TworkerData& worker);
+    static bool remove(kelpo::RowWriter& w, const QString& MID, const QString& WID, const QString& WNO);
 };

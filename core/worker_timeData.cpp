@@ -116,24 +116,14 @@ std::unique_ptr<Tworker_timeList> readPeriods(const QString& MID, const QString&
         TNDM::begin(st, QStringLiteral("SELECT * FROM ST_5800") + filter.where() + QStringLiteral(" ORDER BY ") +
                             orderBy);
         filter.bind(st);
-        st.execute();
-        while (st.fetch()) {
+        kelpo::readRows(st, [&](const fb::Statement& st) {
             liste->push_back(periodFromRow(st));
             liste->back()->mLFD_NR = int(liste->size());
-        }
-        TNDM::finish(st);
+        });
     });
     if (!ok)
         return nullptr;
     return liste;
-}
-
-int indexWhere(const Tworker_timeList& liste, const std::function<bool(const Tworker_timeData&)>& match)
-{
-    for (size_t i = 0; i < liste.size(); ++i)
-        if (match(*liste[i]))
-            return int(i);
-    return -1;
 }
 
 } // namespace
@@ -197,11 +187,7 @@ bool Tworker_timeData::saveworker_time(const Tworker_timeList& worker_times)
             st.execute();
         }
         st.setSql(insertSql(QStringLiteral("ST_5800"), kColumns));
-        for (const auto& values : rows) {
-            for (int i = 0; i < values.size(); ++i)
-                st.setParam(i, values[i]);
-            st.execute();
-        }
+        kelpo::executeRows(st, rows);
         TNDM::finish(st);
     });
 }
@@ -209,10 +195,7 @@ bool Tworker_timeData::saveworker_time(const Tworker_timeList& worker_times)
 Tworker_timeData* Tworker_timeData::findworker_time(const QString& WID, const QString& AID,
                                                     const Tworker_timeList& worker_times)
 {
-    for (const auto& w : worker_times)
-        if (w->mST_5805_AID == AID && w->mST_5808_WID == WID)
-            return w.get();
-    return nullptr;
+    return kelpo::firstWhere(worker_times, [&](const auto& w) { return w.mST_5805_AID == AID && w.mST_5808_WID == WID; });
 }
 
 bool Tworker_timeData::deleteworker_time(const QString& MID, const QString& AID, const QString& WID)
@@ -254,10 +237,10 @@ void Tworker_timeData::entferneactivity(int mid, int aid)
 
 int Tworker_timeData::getindexofRID(const Tworker_timeList& liste, const QString& Rid)
 {
-    return indexWhere(liste, [&](const Tworker_timeData& w) { return w.mST_5809_RID == Rid; });
+    return kelpo::indexWhere(liste, [&](const Tworker_timeData& w) { return w.mST_5809_RID == Rid; });
 }
 
 int Tworker_timeData::getindexof(const Tworker_timeList& liste, const QString& wid)
 {
-    return indexWhere(liste, [&](const Tworker_timeData& w) { return w.mST_5808_WID == wid; });
+    return kelpo::indexWhere(liste, [&](const Tworker_timeData& w) { return w.mST_5808_WID == wid; });
 }

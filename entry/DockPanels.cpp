@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace kelpo {
@@ -82,6 +83,150 @@ bool PanelDragger::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+} // namespace kelpo
+
+// ---------------------------------------------------------------------------
+
+namespace kelpo {
+
+namespace {
+
+void takeOutOfLayout(QWidget* w)
+{
+    if (QLayout* l = w->parentWidget() ? w->parentWidget()->layout() : nullptr)
+        l->removeWidget(w);
+}
+
+} // namespace
+
+DockPanels::DockPanels(const Parts& parts, QObject* parent) : QObject(parent), p_(parts)
+{
+    p_.plausiPanel->installEventFilter(this);
+    p_.activityTree->installEventFilter(this);
+}
+
+void DockPanels::placeActivityPanel(int screenWidth, int dockingWidth)
+{
+    if (!p_.activityPanel->isHidden())
+        return;
+    dockActivityPanel(screenWidth <= dockingWidth ? p_.leftSite : p_.rightSite);
+    p_.activityPanel->show();
+    updateDockSites();
+}
+
+void DockPanels::updateDockSites()
+{
+    auto holdsPanel = [](QWidget* site) {
+        for (QWidget* c : site->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!c->isHidden() && !c->isWindow())
+                return true;
+        return false;
+    };
+    p_.leftSite->setVisible(holdsPanel(p_.leftSite));
+    const bool rightWasHidden = p_.rightSite->isHidden();
+    p_.rightSite->setVisible(holdsPanel(p_.rightSite));
+    if (rightWasHidden && !p_.rightSite->isHidden()) {
+        const int total = p_.rightSplitter->width();
+        const int right = qMax(p_.rightSite->minimumWidth(), 280);
+        if (total > 2 * right)
+            p_.rightSplitter->setSizes({total - right, right});
+    }
+}
+
+void DockPanels::dockActivityPanel(DockSite* site)
+{
+    QWidget* p = p_.activityPanel;
+    const bool wasShown = !p->isHidden();
+    p->setParent(site);
+    site->layout()->addWidget(p);
+    if (wasShown)
+        p->show();
+    site->show();
+    if (site != p_.leftSite)
+        p_.leftSite->hide();   // the navigation tree takes the whole column
+    updateDockSites();
+}
+
+void DockPanels::floatActivityPanel(const QPoint& globalPos)
+{
+    QWidget* p = p_.activityPanel;
+    const QSize size = p->size();
+    p->setParent(p_.window, Qt::Tool);
+    p->resize(size);
+    p->move(globalPos);
+    p->show();
+    p_.leftSite->hide();
+    updateDockSites();
+}
+
+void DockPanels::activityHeaderClicked()
+{
+    if (p_.plausiPanel->parentWidget() == p_.activityTree || p_.activityPanel->parentWidget() == p_.rightSite)
+        p_.plausiPanel->hide();
+    p_.activityPanel->show();
+    updateDockSites();
+}
+
+void DockPanels::putPlausiIntoActivityTree()
+{
+    QWidget* p = p_.plausiPanel;
+    takeOutOfLayout(p);
+    p->setParent(p_.activityTree);
+    p->setGeometry(p_.activityTree->rect());
+}
+
+void DockPanels::placePlausiPanel(int screenWidth, int dockingWidth)
+{
+    const bool activityRight = p_.activityPanel->parentWidget() == p_.rightSite;
+    if (screenWidth <= dockingWidth || activityRight) {
+        putPlausiIntoActivityTree();
+    } else {
+        QWidget* p = p_.plausiPanel;
+        takeOutOfLayout(p);
+        p->setParent(p_.rightSite);
+        p_.rightSite->layout()->addWidget(p);
+    }
+}
+
+bool DockPanels::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == p_.plausiPanel) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+            movePlausiPanel(event);
+            return true;
+        default:
+            break;
+        }
+    } else if (watched == p_.activityTree && event->type() == QEvent::Resize) {
+        if (p_.plausiPanel->parentWidget() == p_.activityTree)
+            p_.plausiPanel->setGeometry(p_.activityTree->rect());
+    }
+    return false;
+}
+
+void DockPanels::movePlausiPanel(QEvent* event)
+{
+    auto* m = static_cast<QMouseEvent*>(event);
+    QWidget* p = p_.plausiPanel;
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (m->button() == Qt::LeftButton)
+            plausiGrab_ = m->position().toPoint();
+        return;
+    }
+    if (!(m->buttons() & Qt::LeftButton) || !p->parentWidget())
+        return;
+    // Following the mouse takes the panel out of the layout of its place.
+    if (QLayout* l = p->parentWidget()->layout(); l && l->indexOf(p) >= 0) {
+        const QRect g = p->geometry();
+        l->removeWidget(p);
+        p->setGeometry(g);
+    }
+    p->move(p->pos() + m->position().toPoint() - plausiGrab_);
+    p->raise();
 }
 
 } // namespace kelpo

@@ -1,6 +1,7 @@
 #include "entry/F_start.h"
 
 #include "controls/TAlignStringGrid.h"
+#include "core/DatabaseInfo.h"
 #include "core/F_Startseite.h"
 #include "core/KelpoSession.h"
 #include "core/Meldung.h"
@@ -10,6 +11,8 @@
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "entry/DockPanels.h"
+#include "entry/pages/PremisesPage.h"
+#include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
 #include "platform/DesktopServices.h"
 #include "platform/FormatSettings.h"
@@ -47,6 +50,7 @@
 #include <QVBoxLayout>
 
 #include <map>
+#include <utility>
 
 TF_start* F_start = nullptr;
 
@@ -115,12 +119,6 @@ QAction* makeItem(QMenu* menu, const char* name, const QString& caption, int tag
     return a;
 }
 
-QString dateText(const QVariant& v)
-{
-    const QDate d = v.toDate();
-    return v.isNull() || !d.isValid() ? QString() : d.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
 // A panel shows "&" as the mark of its accelerator, not as a character.
 QString panelCaption(const QString& text)
 {
@@ -161,16 +159,51 @@ void guarded(F&& f)
     kelpo::runGuarded(std::forward<F>(f));
 }
 
+template <class Page>
+kelpo::EntryPage* makePage(const kelpo::EntryPageSpec& spec, TSeriesState& series, kelpo::EntryServices& services)
+{
+    return new Page(spec, series, services);
+}
+
+// The tab pages in page order. A page not built yet is an empty page that
+// answers every step with nothing.
+struct PageDef {
+    kelpo::EntryPage* TF_start::*field;
+    const char* name;
+    int tag;
+    const char* caption;
+    kelpo::EntryPage* (*make)(const kelpo::EntryPageSpec&, TSeriesState&, kelpo::EntryServices&);
+};
+
+const PageDef kPages[] = {
+    {&TF_start::TS_0000, "TS_0000", 1, "Measurement", makePage<kelpo::SeriesPage>},
+    {&TF_start::TS_1000, "TS_1000", 1000, "Premise", makePage<kelpo::PremisesPage>},
+    {&TF_start::TS_3000, "TS_3000", 3000, "Samples", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_5000, "TS_5000", 5000, "Activities", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_5300, "TS_5300", 5300, "Used materials", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_7000, "TS_7000", 7000, "Materials", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_8000, "TS_8000", 8000, "Workers", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_2000, "TS_2000", 2000, "Locations", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_4500, "TS_4500", 4500, "Climate", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_5800, "TS_5800", 5800, "Worker exposure times", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_4000, "TS_4000", 4000, "Risk management measures", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_3100, "TS_3100", 3100, "Sample points", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_5100, "TS_5100", 5100, "Secondary sources", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_11000, "TS_11000", 11000, "Raw data", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_Uebersicht, "TS_Uebersicht", 0, "Overview", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_9000, "TS_9000", 0, "Analysis values", makePage<kelpo::EntryPage>},
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Creation
 // ---------------------------------------------------------------------------
 
-TF_start::TF_start(QWidget* parent) : QMainWindow(parent)
+TF_start::TF_start(QWidget* parent, PageFactory pages) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("F_start"));
-    buildWindow();
+    buildWindow(pages);
     FormCreate();
     if (Session)
         Session->entryWindow = this;
@@ -188,7 +221,7 @@ TF_start::~TF_start()
         F_start = nullptr;
 }
 
-void TF_start::buildWindow()
+void TF_start::buildWindow(const PageFactory& pages)
 {
     setWindowTitle(QStringLiteral("KELPO"));
     auto* central = named(new QWidget(this), "centralWidget");
@@ -225,7 +258,7 @@ void TF_start::buildWindow()
 
     buildLeftColumn(Splitter_menu);
     Splitter_menu->addWidget(P_auswahl_befehl);
-    buildPages(Splitter_menu);
+    buildPages(Splitter_menu, pages);
     Splitter_menu->addWidget(PC_Eingabe);
     Splitter_menu->setStretchFactor(0, 0);
     Splitter_menu->setStretchFactor(1, 1);
@@ -234,6 +267,9 @@ void TF_start::buildWindow()
     buildVersionPanel();
     buildMenu();
 
+    docks_ = new kelpo::DockPanels({this, P_Activity_beweglich, P_plausi_beweglich, Tree2, P_Activity_left,
+                                    P_plausi_right, Splitter_plausi},
+                                   this);
     connect(P_plausi_right, &kelpo::DockSite::panelDropped, this, [this](const QString& name, kelpo::DockSite* site) {
         if (name == P_Activity_beweglich->objectName())
             guarded([&] { dockActivityPanel(site); });
@@ -416,39 +452,16 @@ void TF_start::buildLeftColumn(QWidget* parent)
     connect(cmdende, &QPushButton::clicked, this, [this] { close(); });
 }
 
-void TF_start::buildPages(QWidget* parent)
+void TF_start::buildPages(QWidget* parent, const PageFactory& pages)
 {
     PC_Eingabe = named(new QTabWidget(parent), "PC_Eingabe");
-    struct PageDef {
-        QWidget** field;
-        const char* name;
-        int tag;
-        const char* caption;
-    };
-    const PageDef defs[] = {
-        {&TS_0000, "TS_0000", 1, "Measurement"},
-        {&TS_1000, "TS_1000", 1000, "Premise"},
-        {&TS_3000, "TS_3000", 3000, "Samples"},
-        {&TS_5000, "TS_5000", 5000, "Activities"},
-        {&TS_5300, "TS_5300", 5300, "Used materials"},
-        {&TS_7000, "TS_7000", 7000, "Materials"},
-        {&TS_8000, "TS_8000", 8000, "Workers"},
-        {&TS_2000, "TS_2000", 2000, "Locations"},
-        {&TS_4500, "TS_4500", 4500, "Climate"},
-        {&TS_5800, "TS_5800", 5800, "Worker exposure times"},
-        {&TS_4000, "TS_4000", 4000, "Risk management measures"},
-        {&TS_3100, "TS_3100", 3100, "Sample points"},
-        {&TS_5100, "TS_5100", 5100, "Secondary sources"},
-        {&TS_11000, "TS_11000", 11000, "Raw data"},
-        {&TS_Uebersicht, "TS_Uebersicht", 0, "Overview"},
-        {&TS_9000, "TS_9000", 0, "Analysis values"},
-    };
-    for (const PageDef& d : defs) {
-        auto* p = named(new QWidget, d.name);
-        if (d.tag)
-            setTag(p, d.tag);
-        PC_Eingabe->addTab(p, QString::fromLatin1(d.caption));
-        *d.field = p;
+    for (const PageDef& d : kPages) {
+        const kelpo::EntryPageSpec spec{QLatin1String(d.name), d.tag, QString::fromLatin1(d.caption)};
+        kelpo::EntryPage* p = pages ? pages(spec, series, *this) : nullptr;
+        if (!p)
+            p = d.make(spec, series, *this);
+        PC_Eingabe->addTab(p, spec.caption);
+        this->*(d.field) = p;
     }
 }
 
@@ -542,131 +555,44 @@ void TF_start::FormCreate()
 
     // Whatever the reads above found: the worker selector and the empty
     // series number are there for the pages that need them.
-    codeliste_5808.clear();
-    messserieNr.clear();
+    series.codeliste_5808.clear();
+    series.messserieNr.clear();
 }
 
 void TF_start::init()
 {
     kelpo::formatSettings().decimalSeparator = QLatin1Char('.');
-    measurement = std::make_shared<TMeasurement>();
-    treemaker = std::make_unique<TTreeMaker>();
-    treemaker->analysisSwitch = [] { return F_Startseite ? F_Startseite->Analytic_Tag : (Session && Session->mAnalytic); };
-    activityRelation = std::make_unique<TActivityRelations>();
-    basicDataTable = std::make_unique<TBasicDataTable>();
-
-    // The row objects serve as rows and as services; all exist from the start.
-    location = std::make_unique<TLocationData>();
-    samplesData = std::make_unique<TSampleData>();
-    samplePoint = std::make_unique<TSamplePoints>();
-    points = std::make_unique<TPoints>();
-    rmmObject = std::make_unique<TRMMData>();
-    rmmClassesdata = std::make_unique<TRMMClassesData>();
-    t5400 = std::make_unique<T_5400>();
-    activity = std::make_unique<TActivityData>();
-    secondsource = std::make_unique<TSecondsource>();
-    worker = std::make_unique<TworkerData>();
-    worker_time = std::make_unique<Tworker_timeData>();
-    materials = std::make_unique<TMaterialsData>();
-    usedmaterials = std::make_unique<TUsedMaterialData>();
-    fileobjekt = std::make_unique<TFileListData>();
-    Filesatz = std::make_unique<TFileListData>();
-
-    liste_activityRelation.clear();
-    liste_activity.clear();
-    liste_RMMClasses.clear();
-    liste_RMMObject.clear();
-    liste_Samples.clear();
-    liste_Materials.clear();
-    listeRMM_Relation.clear();
-    runMat = 0;
-    liste_usedmaterialgroup.clear();
-    liste_workers.clear();
-    liste_worker_times.clear();
-    updateMaterial = false;
-    liste_locations.clear();
-    FileLists.clear();
-    liste_secondsource.clear();
-    liste_Points.clear();
-    liste_SamplesPoint.clear();
-    FileList_MS.clear();
-    FileList_MP.clear();
-    FileList_LG.clear();
-    FileList_LB.clear();
-    FileList_SG.clear();
-
+    series.treemaker->analysisSwitch = [] {
+        return F_Startseite ? F_Startseite->Analytic_Tag : (Session && Session->mAnalytic);
+    };
     if (Session && Session->datenbank_einrichten() && Session->netVersion)
         setWindowTitle(QStringLiteral("Net version"));
     uebersetzer = std::make_shared<TUebersetzer>();
-
-    liste_study.clear();
-    codeliste_6.clear();
-    liste_activity_selector.clear();
-    messserieNr.clear();
-    usedMATIndex = 0;
-    indexlocation = 0;
-    indexactivity = 0;
-    indexsample = 0;
-    newActivity = false;
     Tree2->model()->deselect(Tree2->root());
 }
 
 void TF_start::fillLanguageMenu()
 {
-    fb::Statement& st = NDM->IBSQL_svz;
-    try {
-        TNDM::begin(st, QStringLiteral("SELECT BD_DESCRIPTION, BD_CODE_NR FROM BASICDATATABLE "
-                                       "WHERE BD_VALID = 0 AND BD_FIELD_NO = 100 AND BD_LANG = :LANG "
-                                       "ORDER BY BD_SORT"));
-        st.setParam(QStringLiteral("LANG"), sprache_aktuell);
-        st.execute();
-        while (st.fetch()) {
-            auto* item = new QAction(st.text(0), Sprache1);
-            item->setData(st.value(1).toInt());   // the language code, as the item's help context
-            Sprache1->addAction(item);
-            connect(item, &QAction::triggered, this, [this, item] { guarded([&] { spracheClick(item); }); });
-        }
-        TNDM::finish(st);
-    } catch (const fb::Error& e) {
-        TNDM::rollbackQuietly(NDM->IBTransaction_svz);
-        kelpo::Messenger::instance().error(QStringLiteral("DB-Error : ") + e.message());
+    for (const kelpo::LanguageItem& l : kelpo::DatabaseInfo::languages(sprache_aktuell)) {
+        auto* item = new QAction(l.name, Sprache1);
+        item->setData(l.code);   // the language code, as the item's help context
+        Sprache1->addAction(item);
+        connect(item, &QAction::triggered, this, [this, item] { guarded([&] { spracheClick(item); }); });
     }
 }
 
 void TF_start::readInstitute()
 {
-    fb::Statement& st = NDM->IBSQL1;
-    try {
-        TNDM::begin(st, QStringLiteral("SELECT ZRI_INSTITUTE, ZRI_VERSION, ZRI_STAMM_DAT, ZRI_PROG_DAT, "
-                                       "ZRI_VERSION_STRUCT, ZRI_VERSION_STRUCT_DATE, ZRI_REM, "
-                                       "UM_0502_INSTITUTE, UM_0508_COUNTRY "
-                                       "FROM ZRINFO JOIN UM_0500_INSTITUTE ON ZRI_INSTITUTE = UM_0501_IID"));
-        st.execute();
-        if (!st.fetch()) {
-            institut = 9999;
-        } else {
-            institut = st.value(0).toInt();
-            COUNTRY = st.value(8).toInt();
-            lbversion->setText(st.text(1));
-            lbsvzdatum->setText(dateText(st.value(2)));
-            const QString stored = dateText(st.value(3));
-            lbprogdatum->setText(stored);
-            const QString fileDate = programFileDate_.toString(QStringLiteral("dd.MM.yyyy"));
-            if (fileDate != stored) {
-                lbprogdatum->setText(fileDate);
-                fb::Statement& w = NDM->IBSQL2;
-                TNDM::begin(w, QStringLiteral("UPDATE ZRINFO SET ZRI_PROG_DAT = :PROG_DAT"));
-                w.setParam(QStringLiteral("PROG_DAT"), programFileDate_);
-                w.execute();
-                TNDM::finish(w);
-            }
-        }
-        TNDM::finish(st);
-    } catch (const fb::Error& e) {
-        TNDM::rollbackQuietly(NDM->IBTransaction2);
-        TNDM::rollbackQuietly(NDM->IBTransaction1);
-        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + e.message());
-    }
+    const std::optional<kelpo::InstituteRow> row = kelpo::DatabaseInfo::readInstitute(programFileDate_);
+    if (!row)
+        return;
+    series.institut = row->institute;
+    if (!row->found)
+        return;
+    series.COUNTRY = row->country;
+    lbversion->setText(row->version);
+    lbsvzdatum->setText(row->masterDataDate);
+    lbprogdatum->setText(row->programDate);
 }
 
 // ---------------------------------------------------------------------------
@@ -693,14 +619,10 @@ void TF_start::FormShow()
     liste_uebersetzungen_80000 = uebersetzer->ermittel_Liste(&NDM->IBTable_label, sprache_aktuell, 80000);
     liste_uebersetzungen_formular = uebersetzer->ermittel_Liste(&NDM->IBTable_label, sprache_geladen, 700);
 
-    if (P_Activity_beweglich->isHidden()) {
-        dockActivityPanel(screenWidth() <= kDockingWidth ? P_Activity_left : P_plausi_right);
-        P_Activity_beweglich->show();
-        updateDockSites();
-    }
+    docks_->placeActivityPanel(screenWidth(), kDockingWidth);
 
-    treemaker->initTree(*Tree1);
-    activityRelation->initActivityTree(*Tree2->model());
+    series.treemaker->initTree(*Tree1);
+    series.activityRelation->initActivityTree(*Tree2->model());
 
     translateControls(P_auswahl_befehl, 700);
     translateControls(P_aktuell_cmd, 700);
@@ -708,10 +630,8 @@ void TF_start::FormShow()
         translateControls(P_Activity_beweglich, 700);
     translateMenu(M_kelpo);
 
-    if (auto* materialsTree = findChild<kelpo::TreeView*>(QStringLiteral("Tree_7000_Materials"))) {
-        materialsTree->model()->select(materialsTree->root());
-        materialsTree->raise();
-    }
+    for (kelpo::EntryPage* p : pages())
+        p->windowShown();
 
     translateControls(P_version, 0);
 
@@ -826,19 +746,6 @@ bool TF_start::eventFilter(QObject* watched, QEvent* event)
             SBB_1Click();
             return true;
         }
-        if (watched == P_plausi_beweglich)
-            return false;
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-        if (watched == P_plausi_beweglich) {
-            movePlausiPanel(event);
-            return true;
-        }
-        break;
-    case QEvent::Resize:
-        if (watched == Tree2 && P_plausi_beweglich->parentWidget() == Tree2)
-            P_plausi_beweglich->setGeometry(Tree2->rect());
         break;
     default:
         break;
@@ -870,27 +777,6 @@ void TF_start::FormKeyDown(QKeyEvent* key)
     });
 }
 
-void TF_start::movePlausiPanel(QEvent* event)
-{
-    auto* m = static_cast<QMouseEvent*>(event);
-    QWidget* p = P_plausi_beweglich;
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (m->button() == Qt::LeftButton)
-            plausiGrab_ = m->position().toPoint();
-        return;
-    }
-    if (!(m->buttons() & Qt::LeftButton) || !p->parentWidget())
-        return;
-    // Following the mouse takes the panel out of the layout of its place.
-    if (QLayout* l = p->parentWidget()->layout(); l && l->indexOf(p) >= 0) {
-        const QRect g = p->geometry();
-        l->removeWidget(p);
-        p->setGeometry(g);
-    }
-    p->move(p->pos() + m->position().toPoint() - plausiGrab_);
-    p->raise();
-}
-
 // ---------------------------------------------------------------------------
 // Movable panels
 // ---------------------------------------------------------------------------
@@ -903,97 +789,49 @@ int TF_start::screenWidth() const
     return s ? s->geometry().width() : 0;
 }
 
-void TF_start::updateDockSites()
-{
-    auto holdsPanel = [](QWidget* site) {
-        for (QWidget* c : site->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!c->isHidden() && !c->isWindow())
-                return true;
-        return false;
-    };
-    P_Activity_left->setVisible(holdsPanel(P_Activity_left));
-    const bool rightWasHidden = P_plausi_right->isHidden();
-    P_plausi_right->setVisible(holdsPanel(P_plausi_right));
-    if (rightWasHidden && !P_plausi_right->isHidden()) {
-        const int total = Splitter_plausi->width();
-        const int right = qMax(P_plausi_right->minimumWidth(), 280);
-        if (total > 2 * right)
-            Splitter_plausi->setSizes({total - right, right});
-    }
-}
-
 void TF_start::dockActivityPanel(kelpo::DockSite* site)
 {
-    QWidget* p = P_Activity_beweglich;
-    const bool wasShown = !p->isHidden();
-    p->setParent(site);
-    site->layout()->addWidget(p);
-    if (wasShown)
-        p->show();
-    site->show();
-    if (site != P_Activity_left)
-        P_Activity_left->hide();   // the navigation tree takes the whole column
-    updateDockSites();
+    docks_->dockActivityPanel(site);
 }
 
 void TF_start::floatActivityPanel(const QPoint& globalPos)
 {
-    QWidget* p = P_Activity_beweglich;
-    const QSize size = p->size();
-    p->setParent(this, Qt::Tool);
-    p->resize(size);
-    p->move(globalPos);
-    p->show();
-    P_Activity_left->hide();
-    updateDockSites();
+    docks_->floatActivityPanel(globalPos);
 }
 
 void TF_start::P_Activity_RelationClick()
 {
-    if (P_plausi_beweglich->parentWidget() == Tree2 || P_Activity_beweglich->parentWidget() == P_plausi_right)
-        P_plausi_beweglich->hide();
-    P_Activity_beweglich->show();
-    updateDockSites();
-}
-
-void TF_start::putPlausiIntoTree2()
-{
-    QWidget* p = P_plausi_beweglich;
-    if (QLayout* l = p->parentWidget() ? p->parentWidget()->layout() : nullptr)
-        l->removeWidget(p);
-    p->setParent(Tree2);
-    p->setGeometry(Tree2->rect());
+    docks_->activityHeaderClicked();
 }
 
 void TF_start::placePlausiPanel()
 {
-    const bool activityRight = P_Activity_beweglich->parentWidget() == P_plausi_right;
-    if (screenWidth() <= kDockingWidth || activityRight) {
-        putPlausiIntoTree2();
-    } else {
-        QWidget* p = P_plausi_beweglich;
-        if (QLayout* l = p->parentWidget() ? p->parentWidget()->layout() : nullptr)
-            l->removeWidget(p);
-        p->setParent(P_plausi_right);
-        P_plausi_right->layout()->addWidget(p);
-    }
+    docks_->placePlausiPanel(screenWidth(), kDockingWidth);
 }
 
 // ---------------------------------------------------------------------------
 // Services of the window
 // ---------------------------------------------------------------------------
 
-QWidget* TF_start::activePage() const
+kelpo::EntryPage* TF_start::activePage() const
 {
-    return PC_Eingabe->currentWidget();
+    return static_cast<kelpo::EntryPage*>(PC_Eingabe->currentWidget());
 }
 
-QWidget* TF_start::page(const QString& name) const
+kelpo::EntryPage* TF_start::page(const QString& name) const
 {
-    for (int i = 0; i < PC_Eingabe->count(); ++i)
-        if (PC_Eingabe->widget(i)->objectName() == name)
-            return PC_Eingabe->widget(i);
+    for (kelpo::EntryPage* p : pages())
+        if (p->objectName() == name)
+            return p;
     return nullptr;
+}
+
+QList<kelpo::EntryPage*> TF_start::pages() const
+{
+    QList<kelpo::EntryPage*> out;
+    for (int i = 0; i < PC_Eingabe->count(); ++i)
+        out << static_cast<kelpo::EntryPage*>(PC_Eingabe->widget(i));
+    return out;
 }
 
 bool TF_start::isSaveButton(const QObject* sender)
@@ -1016,9 +854,9 @@ void TF_start::SB_SpeichernClick(QObject* sender)
     } else if (result == TabSave::Saved) {
         // The branch of the saved page grows in the navigation tree.
         if (activePage() == TS_0000)
-            treemaker->addMeasurementChilds(*Tree1->model());
+            series.treemaker->addMeasurementChilds(*Tree1->model());
         else if (activePage() == TS_1000)
-            treemaker->addPremiseChilds(*Tree1->model());
+            series.treemaker->addPremiseChilds(*Tree1->model());
     }
     if (P_plausi_beweglich->isVisible() && sender != SB_loeschen)
         SB_plausiClick(SB_Speichern);
@@ -1128,9 +966,9 @@ void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
     if (!chosen)
         return;
     SB_abbruch->setEnabled(true);
-    selectedNode = chosen;
+    selectedNode_ = chosen;
     P_aktuell->setText(QStringLiteral("   ") + panelCaption(chosen->firstLine()));
-    if (QWidget* p = page(TTreeMaker::pageForTag(chosen->tag()))) {
+    if (kelpo::EntryPage* p = page(TTreeMaker::pageForTag(chosen->tag()))) {
         PC_Eingabe->setCurrentWidget(p);
         load_tab(p);
     }
@@ -1138,62 +976,43 @@ void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
 
 void TF_start::initialisiere_0000()
 {
-    fileobjekt = std::make_unique<TFileListData>();
+    series.fileobjekt = std::make_unique<TFileListData>();
     P_aktuell_cmd->show();
     P_aktuell_Premise->show();
-    messserieNr.clear();
+    series.messserieNr.clear();
     L_aktuell_Premise->clear();
+}
+
+kelpo::TreeView& TF_start::navigationTree()
+{
+    return *Tree1;
+}
+
+kelpo::TreeView& TF_start::activityTree()
+{
+    return *Tree2;
+}
+
+void TF_start::showPremise(const QString& name)
+{
+    L_aktuell_Premise->setText(name);
 }
 
 void TF_start::reset_trees()
 {
-    lfdNrRelationTree = 0;
-    lfdnrRelationTreeFirstOrder = 0;
     Tree2->show();
     Tree2->model()->removeChildren(Tree2->root());
-    activityRelation->loesche_ActivityRelation_Liste();
+    series.clearTreeLists();
     Tree1->model()->removeChildren(Tree1->root());
-    if (auto* materialsTree = findChild<kelpo::TreeView*>(QStringLiteral("Tree_7000_Materials")))
-        materialsTree->model()->removeChildren(materialsTree->root());
-    treemaker->initTree(*Tree1);
+    for (kelpo::EntryPage* p : pages())
+        p->resetTrees();
+    series.treemaker->initTree(*Tree1);
     Tree1->setEnabled(true);
-    liste_activity.clear();
-    liste_Samples.clear();
-    liste_SamplesPoint.clear();
-    liste_RMMObject.clear();
-    liste_RMMClasses.clear();
-    liste_Materials.clear();
-    liste_usedmaterialgroup.clear();
-    liste_activityRelation.clear();
-}
-
-void TF_start::SB_neueClick(QObject*)
-{
-    auto setShown = [this](const char* name, bool shown) {
-        if (auto* w = findChild<QWidget*>(QLatin1String(name)))
-            w->setVisible(shown);
-    };
-    if (activePage() == TS_0000) {
-        status = QLatin1Char('N');
-        messserieNr.clear();
-        setShown("E_year_institute", true);
-        setShown("XE_0001", true);
-        setShown("XE_messserie", false);
-        clear_0000();
-        if (auto* w = findChild<QWidget*>(QStringLiteral("XE_0001")))
-            w->setFocus();
-        reset_trees();
-    } else if (activePage() == TS_1000) {
-        status = QLatin1Char('N');
-        clear_1000();
-        if (auto* l = findChild<QLabel*>(QStringLiteral("L_Betrieb_lfd")))
-            l->setText(QStringLiteral("1"));
-    }
 }
 
 void TF_start::SB_plausiClick(QObject* sender)
 {
-    if (messserieNr.isEmpty())
+    if (series.messserieNr.isEmpty())
         return;
     try {
         if (!isSaveButton(sender))
@@ -1202,7 +1021,7 @@ void TF_start::SB_plausiClick(QObject* sender)
         placePlausiPanel();
         P_plausi_beweglich->show();
         P_plausi_beweglich->raise();
-        updateDockSites();
+        docks_->updateDockSites();
         P_plausi_beweglich->setFocus();
     } catch (const kelpo::SilentAbort&) {
     } catch (const std::exception& e) {
@@ -1215,18 +1034,58 @@ void TF_start::Change()
     SB_abbruch->setEnabled(true);
 }
 
-// The pages' own handling comes with the pages; the shell has nothing of its
-// own to do here.
-void TF_start::SB_loeschenClick(QObject*) {}
-void TF_start::SB_suchenClick(QObject*) {}
-void TF_start::SB_abbruchClick(QObject*) {}
-void TF_start::ok_active_tab(QObject*) {}
-TF_start::TabSave TF_start::save_active_tab(QObject*)
+// ---------------------------------------------------------------------------
+// Dispatch to the page shown
+// ---------------------------------------------------------------------------
+
+void TF_start::SB_neueClick(QObject* sender)
 {
-    return TabSave::Nothing;
+    activePage()->newRecord(sender);
 }
-void TF_start::reload_active_tab() {}
-void TF_start::load_tab(QWidget*) {}
-void TF_start::clear_0000() {}
-void TF_start::clear_1000() {}
+
+void TF_start::SB_loeschenClick(QObject* sender)
+{
+    activePage()->deleteRecord(sender);
+}
+
+void TF_start::SB_abbruchClick(QObject* sender)
+{
+    activePage()->cancel(sender);
+}
+
+// The search belongs to the series overview, which comes with its page.
+void TF_start::SB_suchenClick(QObject*) {}
+
+void TF_start::ok_active_tab(QObject* sender)
+{
+    activePage()->commitShownRow(sender);
+}
+
+TF_start::TabSave TF_start::save_active_tab(QObject* sender)
+{
+    return activePage()->save(sender);
+}
+
+void TF_start::reload_active_tab()
+{
+    activePage()->reload();
+}
+
+void TF_start::load_tab(QWidget* page)
+{
+    if (auto* p = qobject_cast<kelpo::EntryPage*>(page))
+        p->load();
+}
+
+void TF_start::clear_0000()
+{
+    TS_0000->clear();
+}
+
+void TF_start::clear_1000()
+{
+    TS_1000->clear();
+}
+
+// The check of the series comes with the plausibility panel's commands.
 void TF_start::plausiCheck() {}

@@ -5,32 +5,22 @@
 // a new series. The navigation tree on the left chooses the page; the
 // activity tree shows which items are linked to which activity.
 //
-// The window keeps the data objects and the in-memory lists of the open
-// series. The pages' own controls, loaders, commits and saves hook in
-// through the virtual per-page steps (ok_active_tab, save_active_tab,
-// reload_active_tab, load_tab, clear_0000, clear_1000, plausiCheck).
-#include "core/ActivityData.h"
-#include "core/ActivityRelations.h"
-#include "core/BasicDataTable.h"
-#include "core/FileListData.h"
-#include "core/LocationData.h"
-#include "core/MaterialsData.h"
-#include "core/Measurement.h"
-#include "core/RMMClassesData.h"
-#include "core/RMMData.h"
-#include "core/SampleData.h"
-#include "core/Tem.h"
-#include "core/UsedMaterialData.h"
-#include "core/WorkerData.h"
-#include "core/worker_timeData.h"
-#include "entry/TreeMaker.h"
+// The window is a frame: construction, menus, keys, the close rule and the
+// dispatch of the commands to the page shown. The pages (entry/pages/) own
+// their controls and steps; the open series lives in `series`, which the
+// pages and other windows share. The pages reach the window through the
+// EntryServices it implements.
+#include "core/TreeModel.h"
+#include "entry/TSeriesState.h"
+#include "entry/pages/EntryPage.h"
+#include "entry/pages/EntryServices.h"
 
-#include <QByteArray>
-#include <QChar>
 #include <QDate>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -46,19 +36,25 @@ class QToolButton;
 class QTreeWidget;
 namespace kelpo {
 class TAlignStringGrid;
+class DockPanels;
 class DockSite;
 class TreeNode;
 class TreeView;
 }
 
-class TF_start : public QMainWindow {
+class TF_start : public QMainWindow, public kelpo::EntryServices {
     Q_OBJECT
 public:
-    explicit TF_start(QWidget* parent = nullptr);
+    // Builds the page of a spec; nullptr takes the window's own page.
+    using PageFactory = std::function<kelpo::EntryPage*(const kelpo::EntryPageSpec&, TSeriesState&,
+                                                        kelpo::EntryServices&)>;
+    explicit TF_start(QWidget* parent = nullptr, PageFactory pages = {});
     ~TF_start() override;
 
-    // What the save of a page did.
-    enum class TabSave { Nothing, Saved, Failed };
+    using TabSave = kelpo::TabSave;
+
+    // The open series, shared with the pages and the other windows.
+    TSeriesState series;
 
     // ---- Window services ----
 
@@ -85,10 +81,18 @@ public:
     // Tab switch by the Tag of a navigation node, after a save of the page shown.
     void Tree1SelectShape(kelpo::TreeNode* node);
     void initialisiere_0000();
-    void reset_trees();
-    void Change();
     // Field help: the help document at the label's destination "Field<Tag>".
     void onLabelDblClick(QLabel* label);
+
+    // ---- Services for the pages ----
+    kelpo::TreeView& navigationTree() override;
+    kelpo::TreeView& activityTree() override;
+    kelpo::TreeNode* selectedNode() const override { return selectedNode_; }
+    QStringList& codeList(int field) override { return codeLists_[field]; }
+    void Change() override;
+    int screenWidth() const override;
+    void reset_trees() override;
+    void showPremise(const QString& name) override;
 
     // Movable panels.
     void P_Activity_RelationClick();
@@ -99,127 +103,31 @@ public:
     // Where the plausibility panel goes when the check runs.
     void placePlausiPanel();
 
-    // ---- Per-page steps ----
-    virtual void ok_active_tab(QObject* sender);
-    virtual TabSave save_active_tab(QObject* sender);
-    virtual void reload_active_tab();
-    virtual void load_tab(QWidget* page);
-    virtual void clear_0000();
-    virtual void clear_1000();
-    virtual void plausiCheck();
+    // ---- Dispatch to the page shown ----
+    void ok_active_tab(QObject* sender);
+    TabSave save_active_tab(QObject* sender);
+    void reload_active_tab();
+    void load_tab(QWidget* page);
+    void clear_0000();
+    void clear_1000();
+    void plausiCheck();
 
     // ---- Layout values ----
     // The screen width the layout rules use; 0 takes the primary screen's.
     void setScreenWidth(int width) { screenWidthOverride_ = width; }
-    int screenWidth() const;
     static constexpr int kDockingWidth = 1300;
     // The date of the program file, as creation found it.
     QDate programFileDate() const { return programFileDate_; }
 
-    QWidget* activePage() const;
-    QWidget* page(const QString& name) const;
+    kelpo::EntryPage* activePage() const;
+    kelpo::EntryPage* page(const QString& name) const;
+    // Every page, in page order.
+    QList<kelpo::EntryPage*> pages() const;
     static bool isSaveButton(const QObject* sender);
 
-    // ---- State ----
-    QString messserieNr;
-    QChar status = QLatin1Char('N');
-    std::shared_ptr<IMeasurement> measurement;
-    TMeasurementData measurementData;
-    TListe_Measurement liste_measurement;
-    TPremiseData PremiseData;
-    TListe_Premise liste_Premise;
-    int indexPremise = 0;
-    TPremiseData_BAS PremiseData_BAS;
-    TListe_Premise_BAS liste_Premise_BAS;
-    int institut = 0;
-    int COUNTRY = 0;
-    std::unique_ptr<TTreeMaker> treemaker;
-    std::unique_ptr<TActivityRelations> activityRelation;
-    QPointer<kelpo::TreeNode> selectedNode;
+    // The nodes chosen in the activity tree and of a relation.
     QPointer<kelpo::TreeNode> selectedActivityNode;
     QPointer<kelpo::TreeNode> selectedRelationNode;
-    int lfdNrRelationTree = 0;
-    int lfdnrRelationTreeFirstOrder = 0;
-    std::unique_ptr<TBasicDataTable> basicDataTable;
-
-    // Row objects, lists, current indexes and copy slots per data area.
-    std::unique_ptr<TLocationData> location;
-    TLocationList liste_locations;
-    int indexlocation = 0;
-    int indexlocation_copy = -1;
-
-    std::unique_ptr<TSampleData> samplesData;
-    std::unique_ptr<TSamplePoints> samplePoint;
-    TSampleList liste_Samples;
-    TSamplePointsList liste_SamplesPoint;
-    TDevicesList liste_devices;
-    int indexsample = 0;
-    int indexsample_copy = -1;
-
-    std::unique_ptr<TPoints> points;
-    TPointsList liste_Points;
-
-    std::unique_ptr<TRMMData> rmmObject;
-    std::unique_ptr<TRMMClassesData> rmmClassesdata;
-    std::unique_ptr<T_5400> t5400;
-    TRMMCatalogue liste_RMM;
-    TRMMDataList liste_RMMObject;
-    TRMMClassesList liste_RMMClasses;
-    T_5400List listeRMM_Relation;
-    int indexrmm_copy = -1;
-
-    std::unique_ptr<TActivityData> activity;
-    std::unique_ptr<TSecondsource> secondsource;
-    TActivityList liste_activity;
-    TSecondsourceList liste_secondsource;
-    TActivityRelationTimeList liste_activityRelation;
-    int indexactivity = 0;
-    int indexactivity_copy = -1;
-    int nummeractivity = 0;
-    bool newActivity = false;
-
-    std::unique_ptr<TworkerData> worker;
-    TworkerList liste_workers;
-    int indexworker = 0;
-    int indexworker_copy = -1;
-
-    std::unique_ptr<Tworker_timeData> worker_time;
-    Tworker_timeList liste_worker_times;
-    int indexworkertimes_copy = -1;
-
-    std::unique_ptr<TMaterialsData> materials;
-    TMaterialsList liste_Materials;
-    int runMat = 0;
-    int indexMat = 0;
-    qint64 parentMat = 0;
-    int indexmaterial_copy = -1;
-
-    std::unique_ptr<TUsedMaterialData> usedmaterials;
-    TUsedMaterialList liste_usedmaterials;
-    TUsedMaterialGroups liste_usedmaterialgroup;
-    int usedMATIndex = 0;
-    bool updateMaterial = false;
-
-    std::unique_ptr<TFileListData> fileobjekt;
-    std::unique_ptr<TFileListData> Filesatz;
-    QByteArray Filebild;
-    TFileList FileLists;
-    TFileList FileList_MS;
-    TFileList FileList_MP;
-    TFileList FileList_LG;
-    TFileList FileList_LB;
-    TFileList FileList_SG;
-
-    std::unique_ptr<TTem> tem;
-    TTemList liste_TEM;
-
-    // Code lists the pages fill: the study list of the institute, the
-    // strategy list (field 6), the activity selector ("-1", then
-    // title=AID) and the worker selector of the exposure-time page.
-    QStringList liste_study;
-    QStringList codeliste_6;
-    QStringList liste_activity_selector;
-    QStringList codeliste_5808;
 
     // ---- Controls, named as in the design ----
     QLabel* P_aktuell;
@@ -271,22 +179,22 @@ public:
     QToolButton* SBB_1;
 
     QTabWidget* PC_Eingabe;
-    QWidget* TS_0000;
-    QWidget* TS_1000;
-    QWidget* TS_3000;
-    QWidget* TS_5000;
-    QWidget* TS_5300;
-    QWidget* TS_7000;
-    QWidget* TS_8000;
-    QWidget* TS_2000;
-    QWidget* TS_4500;
-    QWidget* TS_5800;
-    QWidget* TS_4000;
-    QWidget* TS_3100;
-    QWidget* TS_5100;
-    QWidget* TS_11000;
-    QWidget* TS_Uebersicht;
-    QWidget* TS_9000;
+    kelpo::EntryPage* TS_0000;
+    kelpo::EntryPage* TS_1000;
+    kelpo::EntryPage* TS_3000;
+    kelpo::EntryPage* TS_5000;
+    kelpo::EntryPage* TS_5300;
+    kelpo::EntryPage* TS_7000;
+    kelpo::EntryPage* TS_8000;
+    kelpo::EntryPage* TS_2000;
+    kelpo::EntryPage* TS_4500;
+    kelpo::EntryPage* TS_5800;
+    kelpo::EntryPage* TS_4000;
+    kelpo::EntryPage* TS_3100;
+    kelpo::EntryPage* TS_5100;
+    kelpo::EntryPage* TS_11000;
+    kelpo::EntryPage* TS_Uebersicht;
+    kelpo::EntryPage* TS_9000;
 
     QMenuBar* M_kelpo;
     QMenu* mdatei;
@@ -307,10 +215,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildWindow();
+    void buildWindow(const PageFactory& pages);
     void buildTopBar(QWidget* parent);
     void buildLeftColumn(QWidget* parent);
-    void buildPages(QWidget* parent);
+    void buildPages(QWidget* parent, const PageFactory& pages);
     void buildVersionPanel();
     void buildMenu();
     void FormCreate();
@@ -319,9 +227,6 @@ private:
     void readInstitute();
     void FormKeyDown(QKeyEvent* key);
     bool belongsHere(const QWidget* w) const;
-    void updateDockSites();
-    void putPlausiIntoTree2();
-    void movePlausiPanel(QEvent* event);
 
     int screenWidthOverride_ = 0;
     QDate programFileDate_;
@@ -332,7 +237,9 @@ private:
     int lastKey_ = 0;
     Qt::KeyboardModifiers lastKeyModifiers_;
     QPointer<QWidget> lastKeyTarget_;
-    QPoint plausiGrab_;
+    kelpo::DockPanels* docks_ = nullptr;
+    QPointer<kelpo::TreeNode> selectedNode_;   // chosen in the navigation tree
+    QHash<int, QStringList> codeLists_;
 };
 
 // Created third at start-up; lives until the program ends.

@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks; each prints its ratios on its last lines.
+# Builds the benchmarks and runs every one of them; each prints its ratio
+# lines last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
-for b in build/bench/*; do [ -x "$b" ] && "$b"; done
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELPO_BENCH=ON >/dev/null
+cmake --build build -j"$(nproc)" --target kelpo_benchmarks
+ran=0
+for b in build/bench/*; do
+  [[ -f $b && -x $b ]] || continue
+  echo "== ${b##*/}"
+  "$b"
+  ran=$((ran + 1))
+done
+if (( ran == 0 )); then
+  echo "no benchmark was built" >&2
+  exit 1
+fi

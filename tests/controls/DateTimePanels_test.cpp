@@ -274,8 +274,9 @@ TEST_F(PanelTest, TimePartsAdvanceAndRefuseAsTyped)
         type(QString::fromLatin1(c.keys));
         EXPECT_EQ(timeEdit->edstunde()->text(), QString::fromLatin1(c.hour));
         EXPECT_EQ(timeEdit->edminute()->text(), QString::fromLatin1(c.minute));
-        if (c.seconds)
+        if (c.seconds) {
             EXPECT_EQ(timeEdit->edsekunde()->text(), QString::fromLatin1(c.second));
+        }
         EXPECT_EQ(focused(), QString::fromLatin1(c.focus));
     }
     EXPECT_TRUE(messenger.shown.isEmpty());

@@ -370,7 +370,7 @@ TEST_F(GridTest, ExpandingRowsFollowTheEditedText)
 
     int last = grid->RowHeights(1);
     bool grew = false;
-    for (const QString& word : {"one ", "two ", "three ", "four ", "five ", "six ", "seven"}) {
+    for (const QString word : {"one ", "two ", "three ", "four ", "five ", "six ", "seven"}) {
         typeIntoFocus(word);
         const int h = grid->RowHeights(1);
         EXPECT_GE(h, last) << word.toStdString();

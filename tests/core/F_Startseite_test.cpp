@@ -844,8 +844,9 @@ TEST_F(StartWindow, ScreenshotsBeforeAndAfterLogin)
         QTest::qWait(50);
         const QImage img = w->grab().toImage();
         EXPECT_FALSE(img.isNull());
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(img.save(folder + QLatin1Char('/') + QLatin1String(name)));
+        }
     };
     w->MessinrCB->setCurrentIndex(Miller);
     save("start_window_before_login.png");

@@ -1,6 +1,8 @@
 #include "core/WriteScope.h"
 
+#include "core/LocationData.h"
 #include "core/NDM.h"
+#include "core/WorkerData.h"
 #include "tests/support/DbTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,50 @@ TEST_F(WriteScopeTest, CommitKeepsAndEverythingElseRollsBack)
     scope.commit();
     EXPECT_EQ(rows("SELECT ST_2003_LID FROM ST_2000 WHERE ST_2001_MID = 77 ORDER BY 1"),
               (QStringList{"1", "2"}));
+}
+
+// Two data-class saves of one action: they stand or fall together.
+TEST_F(WriteScopeTest, DataClassSavesJoinTheScope)
+{
+    TLocationList locations;
+    locations.push_back(std::make_unique<TLocationData>());
+    locations[0]->mST_2001_MID = "77";
+    locations[0]->mST_2003_LID = "1";
+    locations[0]->mST_2005_LOCATION = "hall";
+    TworkerList workers;
+    workers.push_back(std::make_unique<TworkerData>());
+    workers[0]->mST_8001_MID = "77";
+    workers[0]->mST_8008_WID = "1";
+    const auto stored = [] {
+        return rows("SELECT 'L', ST_2003_LID FROM ST_2000 WHERE ST_2001_MID = 77 "
+                    "UNION ALL SELECT 'W', ST_8008_WID FROM ST_8000 WHERE ST_8001_MID = 77");
+    };
+
+    workers[0]->mST_8022_JOBCODE = QString(41, QLatin1Char('9'));   // too long for its column
+    {
+        kelpo::WriteScope scope(NDM->IBDb1);
+        EXPECT_TRUE(TLocationData().saveLocation(scope, "77", locations));
+        EXPECT_FALSE(TworkerData().saveworker(scope, workers));
+        EXPECT_THROW(scope.commit(), fb::Error) << "a failed scope cannot be committed";
+    }
+    EXPECT_TRUE(stored().isEmpty());
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].text.startsWith("database-error: \r\r"));
+
+    workers[0]->mST_8022_JOBCODE = "7";
+    {
+        kelpo::WriteScope scope(NDM->IBDb1);
+        EXPECT_TRUE(TLocationData().saveLocation(scope, "77", locations));
+        EXPECT_TRUE(TworkerData().saveworker(scope, workers));
+    }   // no commit
+    EXPECT_TRUE(stored().isEmpty());
+
+    kelpo::WriteScope scope(NDM->IBDb1);
+    EXPECT_TRUE(TLocationData().saveLocation(scope, "77", locations));
+    EXPECT_TRUE(TworkerData().saveworker(scope, workers));
+    EXPECT_FALSE(NDM->IBTransaction2.active()) << "the shared write transaction stays out of it";
+    scope.commit();
+    EXPECT_EQ(stored(), (QStringList{"L|1", "W|1"}));
 }
 
 } // namespace

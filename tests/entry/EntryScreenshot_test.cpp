@@ -97,7 +97,7 @@ TEST(EntryScreenshot, LoginAndMeasurementShowTheEntryWindow)
     EXPECT_TRUE(F_start->SB_Speichern->isVisible());
     EXPECT_TRUE(F_start->Tree1->isVisible());
     EXPECT_TRUE(F_start->Tree2->isVisible());
-    EXPECT_EQ(F_start->status, QLatin1Char('N'));
+    EXPECT_EQ(F_start->series.status, QLatin1Char('N'));
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     QTest::qWait(300);
 

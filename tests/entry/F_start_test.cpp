@@ -13,6 +13,7 @@
 #include "entry/ComboBox.h"
 #include "entry/DockPanels.h"
 #include "entry/F_start.h"
+#include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
 #include "platform/DesktopServices.h"
 #include "platform/Messenger.h"
@@ -35,27 +36,39 @@
 
 namespace {
 
-// Records the per-page steps the shell calls, and answers the save with `result`.
-class SpyStart : public TF_start {
-public:
+// What the pages were asked, and how they answer.
+struct SpyLog {
     QStringList calls;
-    TabSave result = TabSave::Nothing;
+    TF_start::TabSave result = TF_start::TabSave::Nothing;
     bool refuseRow = false;
+};
 
-    void ok_active_tab(QObject*) override
+// A page that records the steps the window calls on it and answers the save
+// with the log's result; every other step is the page's own.
+template <class Base>
+class SpyPage : public Base {
+public:
+    SpyPage(const kelpo::EntryPageSpec& spec, TSeriesState& series, kelpo::EntryServices& services, SpyLog& log)
+        : Base(spec, series, services), log_(log)
     {
-        calls << QStringLiteral("ok");
-        if (refuseRow)
+    }
+    void commitShownRow(QObject*) override
+    {
+        log_.calls << QStringLiteral("ok");
+        if (log_.refuseRow)
             throw kelpo::SilentAbort();
     }
-    TabSave save_active_tab(QObject*) override
+    kelpo::TabSave save(QObject*) override
     {
-        calls << QStringLiteral("save");
-        if (result == TabSave::Failed)
+        log_.calls << QStringLiteral("save");
+        if (log_.result == kelpo::TabSave::Failed)
             kelpo::Messenger::instance().error(QStringLiteral("database-error: \r\rlost"));
-        return result;
+        return log_.result;
     }
-    void reload_active_tab() override { calls << QStringLiteral("reload"); }
+    void reload() override { log_.calls << QStringLiteral("reload"); }
+
+private:
+    SpyLog& log_;
 };
 
 class EntryWindowTest : public ::testing::Test {
@@ -122,17 +135,23 @@ protected:
         return out;
     }
 
-    SpyStart& create()
+    TF_start& create()
     {
-        window = std::make_unique<SpyStart>();
+        log = SpyLog();
+        window = std::make_unique<TF_start>(nullptr, [this](const kelpo::EntryPageSpec& spec, TSeriesState& series,
+                                                            kelpo::EntryServices& services) -> kelpo::EntryPage* {
+            if (spec.name == QLatin1String("TS_0000"))
+                return new SpyPage<kelpo::SeriesPage>(spec, series, services, log);
+            return new SpyPage<kelpo::EntryPage>(spec, series, services, log);
+        });
         F_start = window.get();
         return *window;
     }
 
     // The start window has loaded the texts before the entry window shows.
-    SpyStart& createAndShow(int screenWidth = 1280)
+    TF_start& createAndShow(int screenWidth = 1280)
     {
-        SpyStart& w = create();
+        TF_start& w = create();
         TUebersetzer loader;
         liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
         liste_uebersetzungen_90000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 90000);
@@ -149,7 +168,8 @@ protected:
     QString home;
     TKelpoSession session;
     kelpo::ScriptedMessenger msgs;
-    std::unique_ptr<SpyStart> window;
+    SpyLog log;
+    std::unique_ptr<TF_start> window;
     QStringList documents;
     QStringList pdfs;
 };
@@ -176,8 +196,8 @@ TEST_F(EntryWindowTest, CreationWithAndWithoutTheInformationRow)
         changeDatabase(c.change);
         msgs.clear();
 
-        SpyStart& w = create();
-        EXPECT_EQ(w.institut, c.institut);
+        TF_start& w = create();
+        EXPECT_EQ(w.series.institut, c.institut);
         EXPECT_EQ(w.lbversion->text(), QString::fromLatin1(c.version));
         if (c.message) {
             ASSERT_EQ(msgs.shown.size(), 1);
@@ -185,15 +205,15 @@ TEST_F(EntryWindowTest, CreationWithAndWithoutTheInformationRow)
         } else {
             EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
         }
-        EXPECT_TRUE(w.messserieNr.isEmpty());
+        EXPECT_TRUE(w.series.messserieNr.isEmpty());
         EXPECT_EQ(w.windowTitle(), "KELPO");
         EXPECT_EQ(w.PC_Eingabe->currentWidget(), w.TS_0000);
         EXPECT_TRUE(w.PC_Eingabe->tabBar()->isHidden());
         EXPECT_EQ(w.Sprache1->actions().size(), 1) << "the language list of the demo database";
-        for (const void* p : {(const void*)w.measurement.get(), (const void*)w.treemaker.get(),
-                              (const void*)w.activityRelation.get(), (const void*)w.worker.get(),
-                              (const void*)w.worker_time.get(), (const void*)w.fileobjekt.get(),
-                              (const void*)w.location.get(), (const void*)w.materials.get()})
+        for (const void* p : {(const void*)w.series.measurement.get(), (const void*)w.series.treemaker.get(),
+                              (const void*)w.series.activityRelation.get(), (const void*)w.series.worker.get(),
+                              (const void*)w.series.worker_time.get(), (const void*)w.series.fileobjekt.get(),
+                              (const void*)w.series.location.get(), (const void*)w.series.materials.get()})
             EXPECT_NE(p, nullptr);
 
         // The worker page is usable afterwards: the navigation reaches it
@@ -201,15 +221,15 @@ TEST_F(EntryWindowTest, CreationWithAndWithoutTheInformationRow)
         TUebersetzer loader;
         liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
         w.show();
-        w.treemaker->addMeasurementChilds(*w.Tree1->model());
-        w.treemaker->addPremiseChilds(*w.Tree1->model());
-        kelpo::TreeNode* workers = w.treemaker->findNodebyTag(*w.Tree1->model(), 80025);
+        w.series.treemaker->addMeasurementChilds(*w.Tree1->model());
+        w.series.treemaker->addPremiseChilds(*w.Tree1->model());
+        kelpo::TreeNode* workers = w.series.treemaker->findNodebyTag(*w.Tree1->model(), 80025);
         ASSERT_NE(workers, nullptr);
         w.Tree1SelectShape(workers);
         EXPECT_EQ(w.PC_Eingabe->currentWidget(), w.TS_8000);
         EXPECT_EQ(w.P_aktuell->text(), "   Workers");
-        w.codeliste_5808 << QStringLiteral("-1");
-        EXPECT_EQ(w.codeliste_5808.size(), 1);
+        w.series.codeliste_5808 << QStringLiteral("-1");
+        EXPECT_EQ(w.series.codeliste_5808.size(), 1);
         window.reset();
         NDM->disconnect();
     }
@@ -241,7 +261,7 @@ TEST_F(EntryWindowTest, ProgramDateIsWrittenOnlyWhenItDiffers)
                                    : QStringLiteral("NULL");
         changeDatabase({QStringLiteral("UPDATE ZRINFO SET ZRI_PROG_DAT = ") + stored, second});
 
-        SpyStart& w = create();
+        TF_start& w = create();
         const QString fileText = fileDate.toString(QStringLiteral("dd.MM.yyyy"));
         EXPECT_EQ(w.lbprogdatum->text(), fileText);
         const QList<QDate> dates = progDates();
@@ -262,7 +282,7 @@ TEST_F(EntryWindowTest, ActivityPanelDocksRightAbove1300Pixels)
     };
     for (const Case c : {Case{1300, false}, Case{1301, true}}) {
         SCOPED_TRACE(c.width);
-        SpyStart& w = createAndShow(c.width);
+        TF_start& w = createAndShow(c.width);
         EXPECT_TRUE(w.P_Activity_beweglich->isVisible());
         EXPECT_EQ(w.P_Activity_beweglich->parentWidget(),
                   c.right ? static_cast<QWidget*>(w.P_plausi_right) : static_cast<QWidget*>(w.P_Activity_left));
@@ -275,7 +295,7 @@ TEST_F(EntryWindowTest, ActivityPanelDocksRightAbove1300Pixels)
 
         // The plausibility panel covers the activity tree while that panel
         // holds the right-hand area; with the panel back on the left it goes right.
-        w.messserieNr = QStringLiteral("2501001");
+        w.series.messserieNr = QStringLiteral("2501001");
         w.SB_plausiClick(&w);
         EXPECT_EQ(w.P_plausi_beweglich->parentWidget(), static_cast<QWidget*>(w.Tree2));
         if (c.right) {
@@ -291,51 +311,51 @@ TEST_F(EntryWindowTest, ActivityPanelDocksRightAbove1300Pixels)
 
 TEST_F(EntryWindowTest, OnlyTheSaveButtonCommitsTheShownRowFirst)
 {
-    SpyStart& w = createAndShow();
+    TF_start& w = createAndShow();
     w.PC_Eingabe->setCurrentWidget(w.TS_2000);
 
-    w.calls.clear();
+    log.calls.clear();
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(w.calls, QStringList{"save"});
+    EXPECT_EQ(log.calls, QStringList{"save"});
 
     // A key that its receiver leaves travels up through the parents: still one save.
     auto* inner = new QLabel(QStringLiteral("x"), w.TS_2000);
-    w.calls.clear();
+    log.calls.clear();
     QTest::keyClick(inner, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(w.calls, QStringList{"save"});
+    EXPECT_EQ(log.calls, QStringList{"save"});
 
-    w.calls.clear();
+    log.calls.clear();
     QTest::mouseClick(w.SB_Speichern, Qt::LeftButton);
-    EXPECT_EQ(w.calls, (QStringList{"ok", "save"}));
+    EXPECT_EQ(log.calls, (QStringList{"ok", "save"}));
 
     // A refused row aborts the save.
-    w.refuseRow = true;
-    w.calls.clear();
+    log.refuseRow = true;
+    log.calls.clear();
     QTest::mouseClick(w.SB_Speichern, Qt::LeftButton);
-    EXPECT_EQ(w.calls, QStringList{"ok"});
-    w.refuseRow = false;
+    EXPECT_EQ(log.calls, QStringList{"ok"});
+    log.refuseRow = false;
 
     // A failed save reloads the page; the key's save ends silently, the
     // button's raises nothing either.
-    w.result = TF_start::TabSave::Failed;
+    log.result = TF_start::TabSave::Failed;
     msgs.clear();
-    w.calls.clear();
+    log.calls.clear();
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(w.calls, (QStringList{"save", "reload"}));
+    EXPECT_EQ(log.calls, (QStringList{"save", "reload"}));
     EXPECT_THROW(w.SB_SpeichernClick(&w), kelpo::SaveError);
     EXPECT_NO_THROW(w.SB_SpeichernClick(w.SB_Speichern));
     for (const auto& m : msgs.shown)
         EXPECT_EQ(m.text, "database-error: \r\rlost") << "only the data class's message";
 
     // Opening the "Programm" menu saves, swallowing the failure.
-    w.calls.clear();
+    log.calls.clear();
     emit w.mdatei->aboutToShow();
-    EXPECT_EQ(w.calls, (QStringList{"save", "reload"}));
+    EXPECT_EQ(log.calls, (QStringList{"save", "reload"}));
 }
 
 TEST_F(EntryWindowTest, MouseWheelLeavesComboChoicesAlone)
 {
-    SpyStart& w = createAndShow();
+    TF_start& w = createAndShow();
     auto* plain = new QComboBox(w.TS_3000);
     auto* blind = new TComboBox(w.TS_3000);
     QComboBox outside;
@@ -383,18 +403,18 @@ TEST_F(EntryWindowTest, CloseQuestion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SpyStart& w = createAndShow();
+        TF_start& w = createAndShow();
         delete F_Startseite;
         F_Startseite = new TF_Startseite;
         w.PC_Eingabe->setCurrentWidget(w.TS_2000);
-        w.result = c.result;
-        w.calls.clear();
+        log.result = c.result;
+        log.calls.clear();
         msgs.clear();
         msgs.queueAnswer(c.button);
         w.close();
         EXPECT_EQ(w.isVisible(), c.staysOpen);
         EXPECT_EQ(F_Startseite->isVisible(), !c.staysOpen);
-        EXPECT_EQ(w.calls, c.calls) << "no row commit, no reload that would drop the edits";
+        EXPECT_EQ(log.calls, c.calls) << "no row commit, no reload that would drop the edits";
         ASSERT_FALSE(msgs.shown.isEmpty());
         EXPECT_EQ(msgs.shown[0].text, "Save the changes before closing?");
         EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Question);
@@ -411,21 +431,21 @@ TEST_F(EntryWindowTest, CloseQuestion)
 
 TEST_F(EntryWindowTest, NavigationTreeOfANewSeries)
 {
-    SpyStart& w = createAndShow();
+    TF_start& w = createAndShow();
     F_Startseite = new TF_Startseite;
-    EXPECT_EQ(w.status, QLatin1Char('N'));
-    EXPECT_TRUE(w.messserieNr.isEmpty());
+    EXPECT_EQ(w.series.status, QLatin1Char('N'));
+    EXPECT_TRUE(w.series.messserieNr.isEmpty());
     EXPECT_EQ(w.P_aktuell->text(), "   Measurement") << "a panel shows no accelerator mark";
     EXPECT_TRUE(w.P_aktuell_cmd->isVisible());
     EXPECT_TRUE(w.Tree1->isEnabled());
     EXPECT_EQ(shownNavigation(), (std::vector<kelpo::TreeNode*>{w.Tree1->root()}));
 
     // Nothing saved on the measurement page: still only the root.
-    w.calls.clear();
+    log.calls.clear();
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(shownNavigation().size(), 1u);
 
-    w.result = TF_start::TabSave::Saved;
+    log.result = TF_start::TabSave::Saved;
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
     QStringList shown;
     for (kelpo::TreeNode* n : shownNavigation())
@@ -434,38 +454,38 @@ TEST_F(EntryWindowTest, NavigationTreeOfANewSeries)
                                   "Raw data import"}));
 
     kelpo::TreeModel& tree = *w.Tree1->model();
-    kelpo::TreeNode* samples = w.treemaker->findNodebyTag(tree, 80022);
+    kelpo::TreeNode* samples = w.series.treemaker->findNodebyTag(tree, 80022);
     for (bool on : {false, true}) {
         SCOPED_TRACE(on);
         F_Startseite->Analytic_Tag = on;
-        w.treemaker->removeSamplePoint(tree);
-        w.treemaker->addSample(tree, samples);
-        EXPECT_EQ(w.treemaker->findNodebyTag(tree, 80116) != nullptr, on);
-        EXPECT_NE(w.treemaker->findNodebyTag(tree, 80054), nullptr);
+        w.series.treemaker->removeSamplePoint(tree);
+        w.series.treemaker->addSample(tree, samples);
+        EXPECT_EQ(w.series.treemaker->findNodebyTag(tree, 80116) != nullptr, on);
+        EXPECT_NE(w.series.treemaker->findNodebyTag(tree, 80054), nullptr);
     }
 
     // A node opens its page; a failed save keeps the page shown.
-    kelpo::TreeNode* premise = w.treemaker->findNodebyTag(tree, 80016);
+    kelpo::TreeNode* premise = w.series.treemaker->findNodebyTag(tree, 80016);
     w.Tree1SelectShape(premise);
     EXPECT_EQ(w.PC_Eingabe->currentWidget(), w.TS_1000);
-    EXPECT_EQ(w.selectedNode.data(), premise);
+    EXPECT_EQ(w.selectedNode(), premise);
     EXPECT_TRUE(w.SB_abbruch->isEnabled());
     EXPECT_EQ(w.P_aktuell->text(), "   Premise");
-    w.result = TF_start::TabSave::Failed;
+    log.result = TF_start::TabSave::Failed;
     w.Tree1SelectShape(samples);
     EXPECT_EQ(w.PC_Eingabe->currentWidget(), w.TS_1000);
 
     // A new series starts over with the root alone.
-    w.result = TF_start::TabSave::Nothing;
+    log.result = TF_start::TabSave::Nothing;
     w.PC_Eingabe->setCurrentWidget(w.TS_0000);
     QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(shownNavigation().size(), 1u);
-    EXPECT_EQ(w.status, QLatin1Char('N'));
+    EXPECT_EQ(w.series.status, QLatin1Char('N'));
 }
 
 TEST_F(EntryWindowTest, HelpOpensTheDocumentAtItsDestination)
 {
-    SpyStart& w = createAndShow();
+    TF_start& w = createAndShow();
     const QString help = home + QStringLiteral("/Help/KELPO_HELP.pdf");
 
     auto* label = new QLabel(QStringLiteral("Volume"), w.TS_3000);

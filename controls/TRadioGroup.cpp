@@ -1,0 +1,69 @@
+#include "controls/TRadioGroup.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QRadioButton>
+
+namespace kelpo {
+
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)), grid_(new QGridLayout(this))
+{
+    grid_->setContentsMargins(8, 2, 8, 2);
+    grid_->setSpacing(0);
+    connect(group_, &QButtonGroup::idClicked, this, &TRadioGroup::itemClicked);
+}
+
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent) : TRadioGroup(parent)
+{
+    setTitle(caption);
+    setItems(items);
+}
+
+void TRadioGroup::setItems(const QStringList& items)
+{
+    qDeleteAll(buttons_);
+    buttons_.clear();
+    items_ = items;
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items[i], this);
+        group_->addButton(b, i);
+        buttons_ << b;
+    }
+    layOut();
+}
+
+void TRadioGroup::setColumns(int columns)
+{
+    columns_ = qMax(1, columns);
+    layOut();
+}
+
+void TRadioGroup::layOut()
+{
+    for (QRadioButton* b : buttons_)
+        grid_->removeWidget(b);
+    const int n = int(buttons_.size());
+    const int rows = (n + columns_ - 1) / columns_;
+    for (int i = 0; i < n; ++i)
+        grid_->addWidget(buttons_[i], i % qMax(rows, 1), i / qMax(rows, 1));
+}
+
+int TRadioGroup::ItemIndex() const
+{
+    return group_->checkedId();
+}
+
+void TRadioGroup::setItemIndex(int index)
+{
+    if (index >= 0 && index < buttons_.size()) {
+        buttons_[index]->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button checked; none needs it lifted.
+    group_->setExclusive(false);
+    for (QRadioButton* b : buttons_)
+        b->setChecked(false);
+    group_->setExclusive(true);
+}
+
+} // namespace kelpo

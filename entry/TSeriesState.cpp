@@ -1,0 +1,146 @@
+#include "entry/TSeriesState.h"
+
+TSeriesState::TSeriesState()
+    : measurement(std::make_shared<TMeasurement>()),
+      treemaker(std::make_unique<TTreeMaker>()),
+      basicDataTable(std::make_unique<TBasicDataTable>()),
+      activityRelation(std::make_unique<TActivityRelations>()),
+      location(std::make_unique<TLocationData>()),
+      samplesData(std::make_unique<TSampleData>()),
+      samplePoint(std::make_unique<TSamplePoints>()),
+      points(std::make_unique<TPoints>()),
+      rmmObject(std::make_unique<TRMMData>()),
+      rmmClassesdata(std::make_unique<TRMMClassesData>()),
+      t5400(std::make_unique<T_5400>()),
+      activity(std::make_unique<TActivityData>()),
+      secondsource(std::make_unique<TSecondsource>()),
+      worker(std::make_unique<TworkerData>()),
+      worker_time(std::make_unique<Tworker_timeData>()),
+      materials(std::make_unique<TMaterialsData>()),
+      usedmaterials(std::make_unique<TUsedMaterialData>()),
+      fileobjekt(std::make_unique<TFileListData>()),
+      Filesatz(std::make_unique<TFileListData>()),
+      tem(std::make_unique<TTem>())
+{
+}
+
+TSeriesState::~TSeriesState() = default;
+
+void TSeriesState::resetHeader()
+{
+    messserieNr.clear();
+    status = QLatin1Char('N');
+    measurementData = TMeasurementData();
+    liste_measurement.clear();
+}
+
+void TSeriesState::resetPremises()
+{
+    PremiseData = TPremiseData();
+    liste_Premise.clear();
+    indexPremise = 0;
+    PremiseData_BAS = TPremiseData_BAS();
+    liste_Premise_BAS.clear();
+}
+
+void TSeriesState::resetLocations()
+{
+    liste_locations.clear();
+    indexlocation = 0;
+    indexlocation_copy = -1;
+}
+
+void TSeriesState::resetSamples()
+{
+    liste_Samples.clear();
+    liste_SamplesPoint.clear();
+    liste_devices.clear();
+    indexsample = 0;
+    indexsample_copy = -1;
+}
+
+void TSeriesState::resetPoints()
+{
+    liste_Points.clear();
+}
+
+void TSeriesState::resetRmm()
+{
+    liste_RMM.clear();
+    liste_RMMObject.clear();
+    liste_RMMClasses.clear();
+    listeRMM_Relation.clear();
+    indexrmm_copy = -1;
+}
+
+void TSeriesState::resetActivities()
+{
+    liste_activity.clear();
+    liste_secondsource.clear();
+    liste_activityRelation.clear();
+    indexactivity = 0;
+    indexactivity_copy = -1;
+    nummeractivity = 0;
+    newActivity = false;
+}
+
+void TSeriesState::resetWorkers()
+{
+    liste_workers.clear();
+    indexworker = 0;
+    indexworker_copy = -1;
+}
+
+void TSeriesState::resetWorkerTimes()
+{
+    liste_worker_times.clear();
+    indexworkertimes_copy = -1;
+}
+
+void TSeriesState::resetMaterials()
+{
+    liste_Materials.clear();
+    runMat = 0;
+    indexMat = 0;
+    parentMat = 0;
+    indexmaterial_copy = -1;
+}
+
+void TSeriesState::resetUsedMaterials()
+{
+    liste_usedmaterials.clear();
+    liste_usedmaterialgroup.clear();
+    usedMATIndex = 0;
+    updateMaterial = false;
+}
+
+void TSeriesState::resetFiles()
+{
+    Filebild.clear();
+    FileLists.clear();
+    FileList_MS.clear();
+    FileList_MP.clear();
+    FileList_LG.clear();
+    FileList_LB.clear();
+    FileList_SG.clear();
+}
+
+void TSeriesState::resetAnalysis()
+{
+    liste_TEM.clear();
+}
+
+void TSeriesState::clearTreeLists()
+{
+    lfdNrRelationTree = 0;
+    lfdnrRelationTreeFirstOrder = 0;
+    activityRelation->loesche_ActivityRelation_Liste();
+    liste_activity.clear();
+    liste_Samples.clear();
+    liste_SamplesPoint.clear();
+    liste_RMMObject.clear();
+    liste_RMMClasses.clear();
+    liste_Materials.clear();
+    liste_usedmaterialgroup.clear();
+    liste_activityRelation.clear();
+}

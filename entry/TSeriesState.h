@@ -1,0 +1,214 @@
+#pragma once
+// The open measurement series as the entry window holds it: its number and
+// edit status, the header and premises records, and per data area the row
+// object, the in-memory list of the series' rows, the index of the current
+// row and the copy slot (the index of a copied row; -1 for none). No widget
+// lives here: the window owns one state (F_start->series), hands it to every
+// page, and other windows read it from there.
+//
+// Members keep the names the entry window's fields have always had, so that
+// the rules written against them read the same. Each reset... empties one
+// area and puts its indexes back where a new series starts.
+//
+// Areas and their members:
+//   series header   messserieNr, status, measurement, measurementData,
+//                   liste_measurement                       resetHeader()
+//   premises        PremiseData, liste_Premise, indexPremise,
+//                   PremiseData_BAS, liste_Premise_BAS      resetPremises()
+//   locations       location, liste_locations, indexlocation,
+//                   indexlocation_copy                      resetLocations()
+//   samples         samplesData, samplePoint, liste_Samples,
+//                   liste_SamplesPoint, liste_devices,
+//                   indexsample, indexsample_copy           resetSamples()
+//   sample points   points, liste_Points                    resetPoints()
+//   RMM             rmmObject, rmmClassesdata, t5400, liste_RMM,
+//                   liste_RMMObject, liste_RMMClasses,
+//                   listeRMM_Relation, indexrmm_copy        resetRmm()
+//   activities      activity, secondsource, liste_activity,
+//                   liste_secondsource, liste_activityRelation,
+//                   indexactivity, indexactivity_copy,
+//                   nummeractivity, newActivity             resetActivities()
+//   workers         worker, liste_workers, indexworker,
+//                   indexworker_copy                        resetWorkers()
+//   worker times    worker_time, liste_worker_times,
+//                   indexworkertimes_copy                   resetWorkerTimes()
+//   materials       materials, liste_Materials, runMat, indexMat,
+//                   parentMat, indexmaterial_copy           resetMaterials()
+//   used materials  usedmaterials, liste_usedmaterials,
+//                   liste_usedmaterialgroup, usedMATIndex,
+//                   updateMaterial                          resetUsedMaterials()
+//   files           fileobjekt, Filesatz, Filebild, FileLists,
+//                   FileList_MS/_MP/_LG/_LB/_SG             resetFiles()
+//   analysis values tem, liste_TEM                          resetAnalysis()
+//   activity tree   activityRelation, lfdNrRelationTree,
+//                   lfdnrRelationTreeFirstOrder             (see clearTreeLists)
+// Window-wide: institut, COUNTRY (read once at creation), treemaker,
+// basicDataTable, and the selector lists liste_study, codeliste_6,
+// liste_activity_selector, codeliste_5808.
+#include "core/ActivityData.h"
+#include "core/ActivityRelations.h"
+#include "core/BasicDataTable.h"
+#include "core/FileListData.h"
+#include "core/LocationData.h"
+#include "core/MaterialsData.h"
+#include "core/Measurement.h"
+#include "core/RMMClassesData.h"
+#include "core/RMMData.h"
+#include "core/SampleData.h"
+#include "core/Tem.h"
+#include "core/UsedMaterialData.h"
+#include "core/WorkerData.h"
+#include "core/worker_timeData.h"
+#include "entry/TreeMaker.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TSeriesState {
+public:
+    // Every row object and service exists from the start; every list is empty.
+    TSeriesState();
+    ~TSeriesState();
+    TSeriesState(const TSeriesState&) = delete;
+    TSeriesState& operator=(const TSeriesState&) = delete;
+
+    // ---- Series header ----
+    QString messserieNr;                 // ST_0001_MEASUREID; empty for none or a new one
+    QChar status = QLatin1Char('N');     // 'N' new, 'A' opened, ' ' saved, 'F' failed header save
+    std::shared_ptr<IMeasurement> measurement;
+    TMeasurementData measurementData;
+    TListe_Measurement liste_measurement;
+
+    // ---- Premises ----
+    TPremiseData PremiseData;
+    TListe_Premise liste_Premise;
+    int indexPremise = 0;
+    TPremiseData_BAS PremiseData_BAS;
+    TListe_Premise_BAS liste_Premise_BAS;
+
+    // ---- Institute of the database ----
+    int institut = 0;                    // 9999 when ZRINFO has no row
+    int COUNTRY = 0;
+
+    // ---- Services ----
+    std::unique_ptr<TTreeMaker> treemaker;
+    std::unique_ptr<TBasicDataTable> basicDataTable;
+
+    // ---- Activity tree ----
+    std::unique_ptr<TActivityRelations> activityRelation;
+    int lfdNrRelationTree = 0;
+    int lfdnrRelationTreeFirstOrder = 0;
+
+    // ---- Locations ----
+    std::unique_ptr<TLocationData> location;
+    TLocationList liste_locations;
+    int indexlocation = 0;
+    int indexlocation_copy = -1;
+
+    // ---- Samples ----
+    std::unique_ptr<TSampleData> samplesData;
+    std::unique_ptr<TSamplePoints> samplePoint;
+    TSampleList liste_Samples;
+    TSamplePointsList liste_SamplesPoint;
+    TDevicesList liste_devices;
+    int indexsample = 0;
+    int indexsample_copy = -1;
+
+    // ---- Sample points ----
+    std::unique_ptr<TPoints> points;
+    TPointsList liste_Points;
+
+    // ---- Risk-management measures ----
+    std::unique_ptr<TRMMData> rmmObject;
+    std::unique_ptr<TRMMClassesData> rmmClassesdata;
+    std::unique_ptr<T_5400> t5400;
+    TRMMCatalogue liste_RMM;
+    TRMMDataList liste_RMMObject;
+    TRMMClassesList liste_RMMClasses;
+    T_5400List listeRMM_Relation;
+    int indexrmm_copy = -1;
+
+    // ---- Activities ----
+    std::unique_ptr<TActivityData> activity;
+    std::unique_ptr<TSecondsource> secondsource;
+    TActivityList liste_activity;
+    TSecondsourceList liste_secondsource;
+    TActivityRelationTimeList liste_activityRelation;
+    int indexactivity = 0;
+    int indexactivity_copy = -1;
+    int nummeractivity = 0;
+    bool newActivity = false;
+
+    // ---- Workers ----
+    std::unique_ptr<TworkerData> worker;
+    TworkerList liste_workers;
+    int indexworker = 0;
+    int indexworker_copy = -1;
+
+    // ---- Worker exposure times ----
+    std::unique_ptr<Tworker_timeData> worker_time;
+    Tworker_timeList liste_worker_times;
+    int indexworkertimes_copy = -1;
+
+    // ---- Materials ----
+    std::unique_ptr<TMaterialsData> materials;
+    TMaterialsList liste_Materials;
+    int runMat = 0;
+    int indexMat = 0;
+    qint64 parentMat = 0;
+    int indexmaterial_copy = -1;
+
+    // ---- Used materials ----
+    std::unique_ptr<TUsedMaterialData> usedmaterials;
+    TUsedMaterialList liste_usedmaterials;
+    TUsedMaterialGroups liste_usedmaterialgroup;
+    int usedMATIndex = 0;
+    bool updateMaterial = false;
+
+    // ---- Files and pictures ----
+    std::unique_ptr<TFileListData> fileobjekt;
+    std::unique_ptr<TFileListData> Filesatz;
+    QByteArray Filebild;
+    TFileList FileLists;
+    TFileList FileList_MS;
+    TFileList FileList_MP;
+    TFileList FileList_LG;
+    TFileList FileList_LB;
+    TFileList FileList_SG;
+
+    // ---- Analysis values ----
+    std::unique_ptr<TTem> tem;
+    TTemList liste_TEM;
+
+    // ---- Selector lists the pages fill ----
+    // The study list of the institute, the strategy list (field 6), the
+    // activity selector ("-1", then title=AID) and the worker selector of
+    // the exposure-time page.
+    QStringList liste_study;
+    QStringList codeliste_6;
+    QStringList liste_activity_selector;
+    QStringList codeliste_5808;
+
+    // ---- Resets, one per area ----
+    void resetHeader();
+    void resetPremises();
+    void resetLocations();
+    void resetSamples();
+    void resetPoints();
+    void resetRmm();
+    void resetActivities();
+    void resetWorkers();
+    void resetWorkerTimes();
+    void resetMaterials();
+    void resetUsedMaterials();
+    void resetFiles();
+    void resetAnalysis();
+    // What resetting the two trees for a new series empties: the activity
+    // tree's running numbers and relation list, and the lists drawn in the
+    // trees (activities, samples and their points, RMM rows and local
+    // controls, materials, used-material groups, activity relations).
+    void clearTreeLists();
+};

@@ -1,0 +1,93 @@
+#pragma once
+// One tab page of the entry window: it owns its controls and the steps the
+// window runs on the page shown. The window (entry/F_start) keeps the
+// dispatch and calls these steps as plain calls; a page knows the window
+// only as the series state (TSeriesState) and the services (EntryServices)
+// it was built with.
+//
+// Which step answers which command of the window:
+//   load()                     the navigation opened the page (load_tab)
+//   commitShownRow(sender)     the Save button runs it before the save
+//                              (ok_active_tab); raise kelpo::SilentAbort to
+//                              refuse the row and end the save
+//   save(sender)               the save of the page's area (save_active_tab):
+//                              Nothing / Saved / Failed; after Failed the
+//                              window reloads the page (reload())
+//   reload()                   show the stored state again (reload_active_tab)
+//   clear()                    empty the controls (clear_0000, clear_1000, ...)
+//   newRecord(sender)          the New button / Ctrl+N (SB_neueClick)
+//   cancel(sender)             the Cancel button / Ctrl+Z (SB_abbruchClick)
+//   deleteRecord(sender)       the Delete button / Ctrl+D (SB_loeschenClick)
+//   paste(sender)              the page's paste of a copied row
+//   resetTrees()               a new series: empty the page's own trees
+//   windowShown()              every showing of the window
+// Every step does nothing by default, so a page overrides only what it has.
+//
+// How to add a page
+//   1. Derive a class from kelpo::EntryPage in entry/pages/<Name>Page.h/.cpp.
+//      Build the controls in the constructor with the names and Tags of the
+//      design (objectName, dynamic property "tag"); the page's own
+//      objectName and tag come from the spec it is given.
+//   2. Keep the series' data in series() (add a member to TSeriesState under
+//      the window field's name when a list or index is missing). Reach the
+//      trees, code lists, Change() and the screen width through services();
+//      when the page needs something more of the window, add a method to
+//      EntryServices, implement it in TF_start and in the fake of
+//      tests/support/PageFixture.h.
+//   3. Override the steps the page answers. Data go through the data
+//      classes only; a save that writes several tables joins one
+//      kelpo::WriteScope.
+//   4. Put the page in the factory table at the top of entry/F_start.cpp
+//      (makePage<YourPage>) in place of the empty page of that name.
+//   5. Test the page alone with testsupport::PageFixture
+//      (tests/entry/pages/<Name>Page_test.cpp): a database with one stored
+//      series, the scripted messenger, a series state and fake services.
+// Never include entry/F_start.h from a page.
+#include <QString>
+#include <QWidget>
+
+class QObject;
+class TSeriesState;
+
+namespace kelpo {
+
+class EntryServices;
+
+// What the save of a page did.
+enum class TabSave { Nothing, Saved, Failed };
+
+// The name, Tag and design caption of a tab page.
+struct EntryPageSpec {
+    QString name;
+    int tag = 0;
+    QString caption;
+};
+
+class EntryPage : public QWidget {
+    Q_OBJECT
+public:
+    EntryPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services, QWidget* parent = nullptr);
+
+    int tag() const { return tag_; }
+    TSeriesState& series() const { return series_; }
+    EntryServices& services() const { return services_; }
+
+    virtual void load() {}
+    virtual void commitShownRow(QObject* /*sender*/) {}
+    virtual TabSave save(QObject* /*sender*/) { return TabSave::Nothing; }
+    virtual void reload() {}
+    virtual void clear() {}
+    virtual void newRecord(QObject* /*sender*/) {}
+    virtual void cancel(QObject* /*sender*/) {}
+    virtual void deleteRecord(QObject* /*sender*/) {}
+    virtual void paste(QObject* /*sender*/) {}
+    virtual void resetTrees() {}
+    virtual void windowShown() {}
+
+private:
+    int tag_;
+    TSeriesState& series_;
+    EntryServices& services_;
+};
+
+} // namespace kelpo

@@ -1,0 +1,39 @@
+#pragma once
+// What a page of the entry window may ask of the window around it. The
+// window implements it; page tests use a fake (tests/support/PageFixture.h).
+// Pages reach the frame only through this interface and the series state,
+// never through entry/F_start.h.
+#include <QString>
+#include <QStringList>
+
+namespace kelpo {
+
+class TreeNode;
+class TreeView;
+
+class EntryServices {
+public:
+    virtual ~EntryServices() = default;
+
+    // The navigation tree (Tree1) and the activity tree (Tree2).
+    virtual TreeView& navigationTree() = 0;
+    virtual TreeView& activityTree() = 0;
+    // The node last chosen in the navigation tree; nullptr for none.
+    virtual TreeNode* selectedNode() const = 0;
+    // The window's code list of a field number, in the form the code-list
+    // reader gives (line 0 the default entry's position, then "text=code");
+    // empty until a page fills it.
+    virtual QStringList& codeList(int field) = 0;
+    // Something was edited: the cancel command becomes available.
+    virtual void Change() = 0;
+    // The screen width the layout rules use.
+    virtual int screenWidth() const = 0;
+    // Both trees back to a new series: the activity tree empty, the
+    // navigation tree its root alone, every page's own tree emptied, and
+    // the tree lists of the series state cleared.
+    virtual void reset_trees() = 0;
+    // The name of the current premise in the window's header.
+    virtual void showPremise(const QString& name) = 0;
+};
+
+} // namespace kelpo

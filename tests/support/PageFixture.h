@@ -1,0 +1,95 @@
+#pragma once
+// A page of the entry window built and tested alone: a fresh database with
+// one stored series (header and one premise), the scripted messenger, a
+// series state that has that series open, and fake window services with
+// real trees. Header-only: only the entry tests, which link the entry
+// library, include it.
+#include "core/NDM.h"
+#include "core/TreeModel.h"
+#include "core/TreeView.h"
+#include "entry/TSeriesState.h"
+#include "entry/pages/EntryPage.h"
+#include "entry/pages/EntryServices.h"
+#include "tests/support/DbTestHelpers.h"
+
+#include <QHash>
+#include <QPointer>
+#include <memory>
+
+namespace testsupport {
+
+// The window's services with real trees; counts what the page asked for.
+class FakeEntryServices : public kelpo::EntryServices {
+public:
+    explicit FakeEntryServices(TSeriesState& series) : series_(series)
+    {
+        navigation.root()->setText(QStringLiteral("Measurement"));
+        activities.root()->setText(QStringLiteral("Activity Relations"));
+    }
+
+    kelpo::TreeView& navigationTree() override { return navigation; }
+    kelpo::TreeView& activityTree() override { return activities; }
+    kelpo::TreeNode* selectedNode() const override { return chosen; }
+    QStringList& codeList(int field) override { return codeLists[field]; }
+    void Change() override { ++changes; }
+    int screenWidth() const override { return width; }
+    void reset_trees() override
+    {
+        ++treeResets;
+        activities.model()->removeChildren(activities.root());
+        navigation.model()->removeChildren(navigation.root());
+        series_.clearTreeLists();
+    }
+    void showPremise(const QString& name) override { premise = name; }
+
+    kelpo::TreeView navigation;
+    kelpo::TreeView activities;
+    QPointer<kelpo::TreeNode> chosen;
+    QHash<int, QStringList> codeLists;
+    int changes = 0;
+    int treeResets = 0;
+    int width = 1280;
+    QString premise;
+
+private:
+    TSeriesState& series_;
+};
+
+class PageFixture : public NdmDbTest {
+protected:
+    // The stored series: institute 1 of the demo data, one premise.
+    static constexpr int kSeries = 2501001;
+    static constexpr int kInstitute = 1;
+
+    void SetUp() override
+    {
+        NdmDbTest::SetUp();
+        NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, "
+                                                   "ST_0003_USERID, ST_0025_STATUS_WORK) VALUES (%1, %2, 1, '10')")
+                                        .arg(kSeries)
+                                        .arg(kInstitute));
+        NDM->IBDb1.executeImmediate(
+            QStringLiteral("INSERT INTO ST_1000 (ST_1001_MID, ST_1003_PREMRUN) VALUES (%1, 1)").arg(kSeries));
+        series.institut = kInstitute;
+        series.messserieNr = QString::number(kSeries);
+        series.status = QLatin1Char('A');
+        series.liste_measurement = series.measurement->getMeasurementData(kSeries, kInstitute);
+        if (!series.liste_measurement.empty())
+            series.measurementData = series.liste_measurement.front();
+        series.liste_Premise = series.measurement->getPremise(kSeries);
+    }
+
+    // The page of that class under its name and Tag, shown.
+    template <class Page>
+    std::unique_ptr<Page> makePage(const char* name, int tag)
+    {
+        auto page = std::make_unique<Page>(kelpo::EntryPageSpec{QLatin1String(name), tag, QString()}, series, services);
+        page->show();
+        return page;
+    }
+
+    TSeriesState series;
+    FakeEntryServices services{series};
+};
+
+} // namespace testsupport
