@@ -3,8 +3,10 @@
 // demo size-channel mask and stored by the import, and the same readings,
 // parsed beforehand, through one prepared insert in one transaction. Each
 // side runs on a fresh copy of the demo database, interleaved; the best run
-// of each counts. Prints the parse throughput and, last, the import ratio
-// (bare time / import time).
+// of each counts. The databases live in /dev/shm where there is one: on a
+// shared machine the disk flushes of other work would drown the comparison.
+// Prints the parse throughput and, last, the import ratio (bare time /
+// import time).
 #include "core/KelpoAdmin.h"
 #include "core/NDM.h"
 #include "platform/AdminCredentials.h"
@@ -16,7 +18,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +31,7 @@ namespace {
 
 constexpr int kLines = 28800;
 constexpr int kChannels = 16;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 QByteArray shiftFile()
 {
@@ -158,7 +162,9 @@ double bareStore(const QString& path, const std::vector<Reading>& readings, cons
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
+    QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                          ? QStringLiteral("/dev/shm/kelpo-bench-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/kelpo-bench-XXXXXX"));
     const QString templ = dir.path() + QStringLiteral("/demo.fdb");
     kelpo::KelpoAdmin::createMainDatabase(templ, true);
     NDM = new TNDM;
@@ -172,7 +178,8 @@ int main(int argc, char** argv)
     double bestParse = 1e9, bestImport = 1e9, bestBare = 1e9;
     int n = 0;
     for (int run = 0; run < kRuns; ++run) {
-        bestBare = std::min(bestBare, bareStore(copyOf(templ, dir.path(), ++n), readings, captions));
+        const double bare = bareStore(copyOf(templ, dir.path(), ++n), readings, captions);
+        bestBare = std::min(bestBare, bare);
 
         connectNdm(copyOf(templ, dir.path(), ++n));
         const TImpDescData d = description();
@@ -204,7 +211,7 @@ int main(int argc, char** argv)
         NDM->disconnect();
         bestParse = std::min(bestParse, parse);
         bestImport = std::min(bestImport, total);
-        std::cout << "run " << run + 1 << ": bare " << bestBare << " s, import " << total << " s (read " << parse
+        std::cout << "run " << run + 1 << ": bare " << bare << " s, import " << total << " s (read " << parse
                   << " s)\n";
     }
     std::cout << "lines: " << kLines << ", readings: " << kLines * kChannels << ", file: " << raw.size() << " bytes\n";

@@ -225,8 +225,11 @@ void TF_DataLoad::showDateOrder(int order)
 {
     CB_GER->setChecked(order != 1);
     CB_ENG->setChecked(order == 1);
-    fill(CB_GER, order != 1 ? QColor(Qt::yellow) : QColor());
-    fill(CB_ENG, order == 1 ? QApplication::palette().color(QPalette::ToolTipBase) : QColor());
+    // The chosen order is marked: day first yellow, month first in the tooltip colour.
+    CB_GER->setStyleSheet(order != 1 ? QStringLiteral("QCheckBox { background-color: yellow; }") : QString());
+    CB_ENG->setStyleSheet(order == 1 ? QStringLiteral("QCheckBox { background-color: %1; }")
+                                           .arg(QApplication::palette().color(QPalette::ToolTipBase).name())
+                                     : QString());
 }
 
 bool TF_DataLoad::eventFilter(QObject* watched, QEvent* event)

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -337,9 +338,11 @@ bool TRawImport::load(const Progress& progress)
         "ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, ST_11130_CAPTION, ST_11131_CAPGROUP, ST_11140_P_SIZE, "
         "ST_11141_P_SIZE_UNIT, ST_11150_VALUE, ST_11151_VALUE_UNIT, ST_11161_DN_FACTOR) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    // Ids that fit go in as the columns' own integer type.
+    const auto asInt = [](qlonglong v) { return v >= INT_MIN && v <= INT_MAX ? QVariant(int(v)) : QVariant(v); };
     try {
-        ins.setParam(0, mid);
-        ins.setParam(1, imid);
+        ins.setParam(0, asInt(mid));
+        ins.setParam(1, asInt(imid));
         ins.setParam(7, 0);
         ins.setParam(11, rv::intValue(sizeUnit_));
         ins.setParam(13, rv::intValue(valueUnit_));
@@ -436,7 +439,7 @@ bool TRawImport::load(const Progress& progress)
             badCell(line, dateCol, row.date, "a date");
 
         try {
-            ins.setParam(3, isid);
+            ins.setParam(3, asInt(isid));
             ins.setParam(5, date.isValid() ? QVariant(date) : QVariant());
             ins.setParam(6, stamp);
         } catch (const fb::Error& e) {

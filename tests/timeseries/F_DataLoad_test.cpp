@@ -97,6 +97,8 @@ TEST_F(DataLoadTest, ColumnsBeyondTheMaskAreBlueAndTheLoadIsOff)
                   col >= 5 ? blue : QColor(Qt::black));
     }
     EXPECT_FALSE(dialog.BT_load->isEnabled());
+    dialog.show();
+    saveGrab(dialog, QStringLiteral("data_load_columns.png"));
 
     TRawImport wrong;
     ASSERT_EQ(wrong.open(description(mask(QStringLiteral("shift_mask.xml"))),
@@ -132,6 +134,7 @@ TEST_F(DataLoadTest, ALoadLeavesItsOutcomeInTheDescription)
         EXPECT_EQ(dialog.LB_VWDATE->text(), QStringLiteral("DD.MM.YYYY"));
         dialog.BT_load->click();
         EXPECT_EQ(dialog.L_store->text(), QStringLiteral("9"));
+        QTest::qWait(200);
         saveGrab(dialog, QStringLiteral("data_load.png"));
     });
     EXPECT_EQ(ImportRawFile(d, fixture(QStringLiteral("shift.csv"))), 0);
