@@ -433,8 +433,9 @@ bool TRawImport::load(const Progress& progress)
             }
         }
         QVariant stamp;
+        // The device's wall-clock time: no zone, so no daylight-saving gap moves it.
         if (date.isValid())
-            stamp = QDateTime(date, time.isValid() ? time : QTime(0, 0));
+            stamp = QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
         else if (time.isValid())
             badCell(line, dateCol, row.date, "a date");
 
