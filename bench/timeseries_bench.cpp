@@ -3,10 +3,10 @@
 // demo size-channel mask and stored by the import, and the same readings,
 // parsed beforehand, through one prepared insert in one transaction. Each
 // side runs on a fresh copy of the demo database, interleaved; the best run
-// of each counts. The databases live in /dev/shm where there is one: on a
-// shared machine the disk flushes of other work would drown the comparison.
-// Prints the parse throughput and, last, the import ratio (bare time /
-// import time).
+// of each counts. Times are the process's CPU time (wall time is printed
+// too), and the databases live in /dev/shm where there is one: on a shared
+// machine wall time and disk flushes measure the neighbours' work. Prints
+// the parse throughput and, last, the import ratio (bare time / import time).
 #include "core/KelpoAdmin.h"
 #include "core/NDM.h"
 #include "platform/AdminCredentials.h"
@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <vector>
@@ -32,6 +33,34 @@ namespace {
 constexpr int kLines = 28800;
 constexpr int kChannels = 16;
 constexpr int kRuns = 5;
+
+// Seconds of CPU time of the whole process (the embedded engine's threads too).
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+struct Took {
+    double cpu = 0;
+    double wall = 0;
+};
+
+class Stopwatch {
+public:
+    Stopwatch() { restart(); }
+    void restart()
+    {
+        wall_.start();
+        cpu_ = cpuSeconds();
+    }
+    Took took() const { return {cpuSeconds() - cpu_, wall_.elapsed() / 1000.0}; }
+
+private:
+    QElapsedTimer wall_;
+    double cpu_ = 0;
+};
 
 QByteArray shiftFile()
 {
@@ -118,12 +147,11 @@ std::vector<Reading> parsedReadings(const QByteArray& raw)
     return out;
 }
 
-double bareStore(const QString& path, const std::vector<Reading>& readings, const QStringList& captions)
+Took bareStore(const QString& path, const std::vector<Reading>& readings, const QStringList& captions)
 {
     fb::Attachment att;
     att.attach(params(path));
-    QElapsedTimer t;
-    t.start();
+    Stopwatch t;
     {
         fb::Transaction tr(att);
         tr.start();
@@ -154,7 +182,7 @@ double bareStore(const QString& path, const std::vector<Reading>& readings, cons
         }
         tr.commit();
     }
-    return t.elapsed() / 1000.0;
+    return t.took();
 }
 
 } // namespace
@@ -178,19 +206,18 @@ int main(int argc, char** argv)
     double bestParse = 1e9, bestImport = 1e9, bestBare = 1e9;
     int n = 0;
     for (int run = 0; run < kRuns; ++run) {
-        const double bare = bareStore(copyOf(templ, dir.path(), ++n), readings, captions);
-        bestBare = std::min(bestBare, bare);
+        const Took bare = bareStore(copyOf(templ, dir.path(), ++n), readings, captions);
+        bestBare = std::min(bestBare, bare.cpu);
 
         connectNdm(copyOf(templ, dir.path(), ++n));
         const TImpDescData d = description();
-        QElapsedTimer t;
-        t.start();
+        Stopwatch t;
         TRawImport import;
         if (import.open(d, raw) != TRawImport::Success)
             throw std::runtime_error(import.message().toStdString());
         if (!import.load() || import.loadCount() != kLines * kChannels)
             throw std::runtime_error("load");
-        const double total = t.elapsed() / 1000.0;
+        const Took total = t.took();
 
         // Reading alone: the file opened and every line split and its values read.
         t.restart();
@@ -205,19 +232,19 @@ int main(int argc, char** argv)
                 sum += v;
             }
         }
-        const double parse = t.elapsed() / 1000.0;
+        const double parse = t.took().cpu;
         if (sum <= 0)
             throw std::runtime_error("parse");
         NDM->disconnect();
         bestParse = std::min(bestParse, parse);
-        bestImport = std::min(bestImport, total);
-        std::cout << "run " << run + 1 << ": bare " << bare << " s, import " << total << " s (read " << parse
-                  << " s)\n";
+        bestImport = std::min(bestImport, total.cpu);
+        std::cout << "run " << run + 1 << ": bare " << bare.cpu << " s CPU (" << bare.wall << " s wall), import "
+                  << total.cpu << " s CPU (" << total.wall << " s wall), reading alone " << parse << " s CPU\n";
     }
     std::cout << "lines: " << kLines << ", readings: " << kLines * kChannels << ", file: " << raw.size() << " bytes\n";
     std::cout << "parse throughput: " << kLines / bestParse << " lines/s, " << raw.size() / bestParse / 1e6
               << " MB/s\n";
-    std::cout << "bare insert: " << bestBare << " s, import: " << bestImport << " s\n";
+    std::cout << "bare insert: " << bestBare << " s CPU, import: " << bestImport << " s CPU\n";
     std::cout << "import ratio: " << bestBare / bestImport << "\n";
     return 0;
 }
