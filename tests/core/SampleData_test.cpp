@@ -354,6 +354,10 @@ TEST_F(SampleDataTest, PointDeletesNarrowByTheirArguments)
 
 TEST_F(SampleDataTest, DevicesAndCodeLists)
 {
+    // Only the devices of this test: the demo seed's would mix into the lists.
+    exec("DELETE FROM BAS_0900");
+    exec("DELETE FROM ST_0800");
+    exec("DELETE FROM DEVICES_CLASS");
     exec("INSERT INTO DEVICES_CLASS (DEV_CODE, DEV_SHORT_TITEL, DEV_LEVEL, DEV_LANG) VALUES ('CPC', 'Counter', 5, 1)");
     exec("INSERT INTO DEVICES_CLASS (DEV_CODE, DEV_SHORT_TITEL, DEV_LEVEL, DEV_LANG) VALUES ('CPC', 'Zaehler', 5, 2)");
     exec("INSERT INTO DEVICES_CLASS (DEV_CODE, DEV_SHORT_TITEL, DEV_LEVEL, DEV_LANG) VALUES ('GRP', 'Group', 4, 1)");

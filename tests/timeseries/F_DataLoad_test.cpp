@@ -1,0 +1,150 @@
+#include "timeseries/F_DataLoad.h"
+
+#include "timeseries/ImpDescData.h"
+#include "timeseries/RawPreviewModel.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/timeseries/ImportTestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+using namespace importtest;
+
+namespace {
+
+class DataLoadTest : public seriesdb::SeriesDbTest {
+protected:
+    // Runs `step` on the import dialog once ImportRawFile shows it, then closes it.
+    static void whenShown(std::function<void(TF_DataLoad&)> step)
+    {
+        QTimer::singleShot(0, [step] {
+            auto* dialog = qobject_cast<TF_DataLoad*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "no import dialog";
+                return;
+            }
+            step(*dialog);
+            dialog->SB_OK_4000->click();
+        });
+    }
+
+    static void saveGrab(QWidget& w, const QString& name)
+    {
+        QImage picture;
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        else
+            picture = w.grab().toImage();
+        EXPECT_FALSE(picture.isNull());
+        const QString artifacts = qEnvironmentVariable("KELPO_TEST_ARTIFACTS");
+        if (!artifacts.isEmpty()) {
+            QDir().mkpath(artifacts);
+            EXPECT_TRUE(picture.save(artifacts + QLatin1Char('/') + name));
+        }
+    }
+};
+
+TEST_F(DataLoadTest, ALargeFileIsPreviewedWithoutAWidgetPerCell)
+{
+    QByteArray raw = "Head line\nDate;Time;10 nm;25 nm;100 nm\n";
+    for (int i = 0; i < 100000; ++i)
+        raw += "01.03.2024;08:00:00;" + QByteArray::number(i) + ";2;3\n";
+    TRawImport imp;
+    ASSERT_EQ(imp.open(description(mask(QStringLiteral("shift_mask.xml"))), raw), 0);
+    TF_DataLoad dialog(imp, QStringLiteral("  ....  "));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    const QAbstractItemModel* model = dialog.StrDataGrid->model();
+    EXPECT_EQ(model->rowCount(), 100002);
+    EXPECT_EQ(model->columnCount(), 5);
+    EXPECT_EQ(model->index(0, 4).data().toString(), QStringLiteral("5"));
+    EXPECT_EQ(model->index(1, 2).data().toString(), QStringLiteral("10 nm"));
+    EXPECT_EQ(model->index(100001, 2).data().toString(), QStringLiteral("99999"));
+    dialog.StrDataGrid->scrollToBottom();
+    QTest::qWait(20);
+    EXPECT_LT(dialog.findChildren<QWidget*>().size(), 100);
+    EXPECT_EQ(dialog.Memo1->toPlainText(), QStringLiteral("Head line"));
+    EXPECT_EQ(dialog.LB_colValue->text(), QStringLiteral("5"));
+    EXPECT_EQ(dialog.StrDataGrid->columnWidth(0), 125);
+    EXPECT_TRUE(dialog.BT_load->isEnabled());
+    EXPECT_TRUE(dialog.LB_warn->isHidden());
+}
+
+TEST_F(DataLoadTest, ColumnsBeyondTheMaskAreBlueAndTheLoadIsOff)
+{
+    TRawImport imp;
+    ASSERT_EQ(imp.open(description(mask(QStringLiteral("shift_mask.xml"))),
+                       "Date;Time;A;B;C;D;E\n01.03.2024;08:00:00;1;2;3;4;5\n"),
+              0);
+    EXPECT_EQ(imp.notices(), QStringList{QStringLiteral("Is this the right mask ? Please controll the Data !  5")});
+    TF_DataLoad dialog(imp, QStringLiteral("  ....  "));
+    const QColor blue(0, 0, 255);
+    for (int col = 0; col < 7; ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_EQ(dialog.model()->columnColor(col), col >= 5 ? blue : QColor());
+        EXPECT_EQ(dialog.model()->index(2, col).data(Qt::BackgroundRole).value<QBrush>().color(),
+                  col >= 5 ? blue : QColor(Qt::black));
+    }
+    EXPECT_FALSE(dialog.BT_load->isEnabled());
+    dialog.show();
+    saveGrab(dialog, QStringLiteral("data_load_columns.png"));
+
+    TRawImport wrong;
+    ASSERT_EQ(wrong.open(description(mask(QStringLiteral("shift_mask.xml"))),
+                         "Date;Time;A;B;C\nabc;08:00:00;1;2;3\n"),
+              11);
+    TF_DataLoad shown(wrong, QStringLiteral("  ....  "));
+    EXPECT_FALSE(shown.LB_warn->isHidden());
+    EXPECT_FALSE(shown.BT_load->isEnabled());
+}
+
+TEST_F(DataLoadTest, ALoadLeavesItsOutcomeInTheDescription)
+{
+    TImpDescData d = description(mask(QStringLiteral("shift_mask.xml")));
+    d.ST_11030_LoadSuccess = QStringLiteral("2");
+    d.ST_11060_REM = QStringLiteral("12");
+    d.ST_11070_Imp_Head = QStringLiteral("old head");
+
+    // Closed without a load: the previous outcome stays.
+    QString before;
+    whenShown([&](TF_DataLoad& dialog) { before = dialog.L_store->text(); });
+    EXPECT_EQ(ImportRawFile(d, fixture(QStringLiteral("shift.csv"))), 0);
+    EXPECT_EQ(before, QStringLiteral("12"));
+    EXPECT_EQ(QStringList({d.ST_11030_LoadSuccess, d.ST_11060_REM, d.ST_11070_Imp_Head, d.ErrorMeld}),
+              QStringList({"2", "12", "old head", "Success"}));
+
+    whenShown([&](TF_DataLoad& dialog) {
+        QTest::mousePress(dialog.CB_ENG, Qt::LeftButton);
+        EXPECT_TRUE(dialog.CB_ENG->isChecked());
+        EXPECT_FALSE(dialog.CB_GER->isChecked());
+        EXPECT_EQ(msgs.lastText(), QStringLiteral("A new Dateformat is now in using 1"));
+        QTest::mousePress(dialog.CB_GER, Qt::LeftButton);
+        EXPECT_TRUE(dialog.CB_GER->isChecked());
+        EXPECT_EQ(dialog.LB_VWDATE->text(), QStringLiteral("DD.MM.YYYY"));
+        dialog.BT_load->click();
+        EXPECT_EQ(dialog.L_store->text(), QStringLiteral("9"));
+        QTest::qWait(200);
+        saveGrab(dialog, QStringLiteral("data_load.png"));
+    });
+    EXPECT_EQ(ImportRawFile(d, fixture(QStringLiteral("shift.csv"))), 0);
+    EXPECT_EQ(d.ST_11030_LoadSuccess, QStringLiteral("2"));
+    EXPECT_EQ(d.ST_11060_REM, QStringLiteral("9"));
+    EXPECT_EQ(d.ST_11019_STATUS, 3);
+    EXPECT_EQ(d.ST_11070_Imp_Head, QStringLiteral("Instrument;PC-16\nOperator;demo\n"));
+    EXPECT_EQ(d.ErrorMeld, QStringLiteral("Success"));
+    EXPECT_TRUE(d.IMIDClaimed);
+    EXPECT_EQ(seriesdb::count("SELECT COUNT(*) FROM ST_11100 WHERE ST_11101_MID = 7"), 9);
+}
+
+} // namespace

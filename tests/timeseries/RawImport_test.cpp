@@ -1,0 +1,311 @@
+#include "timeseries/RawImport.h"
+
+#include "core/WriteScope.h"
+#include "timeseries/F_DataLoad.h"
+#include "timeseries/ImportErrors.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/timeseries/ImportTestSupport.h"
+
+using namespace importtest;
+using seriesdb::exec;
+using seriesdb::scalar;
+
+namespace {
+
+class RawImportTest : public seriesdb::SeriesDbTest {
+protected:
+    // Opens and loads; the open code, and the load's failure message.
+    static int openAndLoad(const TImpDescData& d, const QByteArray& raw, QString* failure = nullptr,
+                           TRawImport* out = nullptr)
+    {
+        TRawImport own;
+        TRawImport& imp = out ? *out : own;
+        const int code = imp.open(d, raw);
+        if (code == TRawImport::Success || code == TRawImport::WrongFormat) {
+            try {
+                imp.load();
+            } catch (const EmyImportError& e) {
+                if (failure)
+                    *failure = e.message();
+            }
+        }
+        return code;
+    }
+
+    // Date, date and time, caption, particle size and value of each reading.
+    static QStringList stored()
+    {
+        return rows(QStringLiteral("SELECT ST_11104_ISID, ST_11115_DATE, ST_11116_TIME, ST_11130_CAPTION, "
+                                   "ST_11140_P_SIZE, ST_11150_VALUE FROM ST_11100 WHERE ST_11101_MID = 7 "
+                                   "ORDER BY ST_11102_IMID, ST_11103_RSID"));
+    }
+};
+
+TEST_F(RawImportTest, FindsTheCaptionRowByEveryRule)
+{
+    const QString base = mask(QStringLiteral("shift_mask.xml"));
+    const QByteArray shift = fixture(QStringLiteral("shift.csv"));
+    const QByteArray headless = "Date;Time;10 nm;25 nm;100 nm\n01.03.2024;08:00:00;1;2;3\n";
+    const QByteArray noHead = "01.03.2024;08:00:00;1;2;3\n01.03.2024;08:00:01;4;5;6\n";
+    struct Case {
+        const char* name;
+        QString mask;
+        QByteArray raw;
+        int code;
+        int headLines;
+        int dataLines;
+    };
+    const Case cases[] = {
+        {"search text", base, shift, 0, 3, 3},
+        {"line index", withElement(withElement(base, "CAPFIND", "1"), "CAPROW", "3"), shift, 0, 3, 3},
+        {"after the empty line", withElement(base, "CAPFIND", "3"), shift, 0, 3, 3},
+        {"the mask's own caption row",
+         withElement(withElement(base, "CAPFIND", "4"), "CAPSEARCH", "Date;Time;10 nm;25 nm;100 nm"), noHead, 0, 0, 2},
+        {"search text in the first line", base, headless, 0, 0, 1},
+        {"line index outside the file", withElement(withElement(base, "CAPFIND", "1"), "CAPROW", "40"), shift, 10, 0, 0},
+        {"no empty line", withElement(base, "CAPFIND", "3"), headless, 10, 0, 0},
+        {"unknown rule", withElement(base, "CAPFIND", "7"), shift, 10, 0, 0},
+        {"search text nowhere", withElement(base, "CAPSEARCH", "Nowhere"), shift, 12, 0, 0},
+        {"empty line index", withElement(withElement(base, "CAPFIND", "1"), "CAPROW", ""), shift, 12, 0, 0},
+        {"rule with blanks", withElement(base, "CAPFIND", " 0"), shift, 12, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRawImport imp;
+        EXPECT_EQ(imp.open(description(c.mask), c.raw), c.code) << imp.message().toStdString();
+        EXPECT_EQ(imp.head().size(), c.headLines);
+        EXPECT_EQ(imp.dataLineCount(), c.dataLines);
+        if (c.code == 0) {
+            EXPECT_EQ(imp.message(), QStringLiteral("set caption successful"));
+            EXPECT_EQ(imp.captions().value(2), QStringLiteral("10 nm"));
+            EXPECT_EQ(imp.dataFields(0).value(0), QStringLiteral("01.03.2024"));
+        }
+    }
+    TRawImport imp;
+    imp.open(description(withElement(base, "CAPSEARCH", "Nowhere")), shift);
+    EXPECT_EQ(imp.message(), QStringLiteral("Corrupted Data File ?\nCapture not found !"));
+    imp.open(description(withElement(base, "CAPFIND", "7")), shift);
+    EXPECT_EQ(imp.message(), QStringLiteral("Capture blank row not for Data start found !"));
+    EXPECT_EQ(imp.notices(), QStringList{QStringLiteral("end find Caption")});
+    EXPECT_FALSE(imp.canLoad());
+}
+
+TEST_F(RawImportTest, StoresTheReadingsOfEachLayout)
+{
+    // A mask without date and time reading columns 3 to 5 of ";" lines.
+    const QString plain = withElement(withElement(mask(QStringLiteral("shift_mask.xml")), "DATETIME_SEP", "0"),
+                                      "P_size", "0");
+    const QString oneColumn = withElement(withElement(withElement(plain, "DATETIME_SEP", "2"), "DATE", "1"),
+                                          "VALUESTART", "2");
+    struct Case {
+        const char* name;
+        QString mask;
+        QByteArray raw;
+        QString delimiter;
+        QString maskCode;
+        QStringList readings;
+    };
+    const Case cases[] = {
+        {"decimal comma, columns 3 to 5", plain, "Date;B;C3;C4;C5\na;b;1,5;2;3\n", ";", "2",
+         {"0|<null>|<null>|C3|0|1.5", "0|<null>|<null>|C4|0|2", "0|<null>|<null>|C5|0|3"}},
+        {"last value column beyond the captions", withElement(plain, "VALUEEND", "9"),
+         "Date;B;C3;C4;C5;C6\n1;2;3;4;5;6;7;8;9\n", ";", "2",
+         {"0|<null>|<null>|C3|0|3", "0|<null>|<null>|C4|0|4", "0|<null>|<null>|C5|0|5", "0|<null>|<null>|C6|0|6"}},
+        {"date and time split at a blank",
+         withElement(withElement(oneColumn, "DATETIME_SEP", "2").replace("<DATETIME_SEP>", "<DATETIME_SEP SEP=\" \">"),
+                     "VALUEEND", "2"),
+         "Date;V;W\n12.03.2019 14:05:00;5;6\n", ";", "2", {"0|12.03.2019|12.03.2019 14:05:00|V|0|5"}},
+        {"month first", withElement(withElement(mask(QStringLiteral("shift_mask.xml")), "P_size", "0"), "DATE", "1")
+                            .replace("TYP=\"0\"", "TYP=\"1\""),
+         "Date;Time;A;B;C\n03.12.2019;10:00;1;2;3\n3.12.2019;10.00.01;4;5;6\n", ";", "2",
+         {"0|12.03.2019|12.03.2019 10:00:00|A|0|1", "0|12.03.2019|12.03.2019 10:00:00|B|0|2",
+          "0|12.03.2019|12.03.2019 10:00:00|C|0|3", "0|12.03.2019|12.03.2019 10:00:01|A|0|4",
+          "0|12.03.2019|12.03.2019 10:00:01|B|0|5", "0|12.03.2019|12.03.2019 10:00:01|C|0|6"}},
+        {"a leading empty field keeps its column", withElement(plain, "VALUEEND", "3"), "Date\tB\tC\n\tb\t5\n",
+         "\t", "2", {"0|<null>|<null>|C|0|5"}},
+        {"series id column, sizes from the captions",
+         withElement(withElement(withElement(plain, "RID", "1"), "P_size", "1"), "VALUEEND", "4"),
+         "Date;B;25 nm;10.5 nm\n42;b;1;2\n43;b;3;NULL\n", ";", "2",
+         {"42|<null>|<null>|25 nm|25|1", "42|<null>|<null>|10.5 nm|10.5|2", "43|<null>|<null>|25 nm|25|3",
+          "43|<null>|<null>|10.5 nm|10.5|<null>"}},
+        {"two caption fields get the sampling date", withElement(withElement(mask(QStringLiteral("shift_mask.xml")), "P_size", "0"), "VALUEEND", "3"),
+         "Date Time;Value\n08:00:00;5\n", ";", "2", {"0|01.03.2024|01.03.2024 08:00:00|Value|0|5"}},
+        {"mask code 301 puts the sampling date in front",
+         withElement(withElement(withElement(withElement(plain, "DATETIME_SEP", "1"), "VALUESTART", "3"), "VALUEEND", "4"),
+                     "CAPSEARCH", "Time"),
+         "Time;A;B\n08:00:00;1;2\n", ";", "301",
+         {"0|01.03.2024|01.03.2024 08:00:00|A|0|1", "0|01.03.2024|01.03.2024 08:00:00|B|0|2"}},
+        {"no date and time columns", withoutElement(withoutElement(withElement(plain, "DATETIME_SEP", "1"), "DATE"), "TIME"),
+         "Date;B;C\n1;2;3\n", ";", "2",
+         {"0|01.01.1900|01.01.1900 12:00:00|C|0|3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM ST_11100"));
+        QString failure;
+        TRawImport imp;
+        openAndLoad(description(c.mask, c.delimiter, c.maskCode), c.raw, &failure, &imp);
+        EXPECT_EQ(failure, QString()) << imp.message().toStdString();
+        EXPECT_EQ(stored(), c.readings);
+        EXPECT_EQ(imp.loadCount(), c.readings.size());
+    }
+    TRawImport imp;
+    imp.open(description(cases[6].mask), cases[6].raw);
+    EXPECT_EQ(imp.captions(), QStringList({"Date", "Date Time", "Value"}));
+    EXPECT_EQ(imp.previewCaptions(), QStringList({"01.03.2024", "Date Time", "Value"}));
+}
+
+TEST_F(RawImportTest, CounterLinesOfTheDemoMask)
+{
+    TImpDescData d = description(QString(), QStringLiteral("\t"), QString());
+    d.lang = QStringLiteral("1");
+    ASSERT_TRUE(d.SetMAskCodeINFOFromDB(QStringLiteral("3")));
+    d.SetMASKFromREC(0);
+    ASSERT_EQ(d.ST_11020_MAskCodeSET(), QStringLiteral("1"));
+
+    TRawImport imp;
+    ASSERT_EQ(openAndLoad(d, fixture(QStringLiteral("cpc.txt")), nullptr, &imp), 0) << imp.message().toStdString();
+    EXPECT_EQ(imp.dataFields(0), QStringList({"02.05.2024", "10:57:38.880", "4711"}));
+    EXPECT_EQ(imp.dataFields(1).value(2), QStringLiteral("NULL"));
+    EXPECT_EQ(rows("SELECT ST_11150_VALUE, ST_11151_VALUE_UNIT, ST_11141_P_SIZE_UNIT, ST_11140_P_SIZE FROM ST_11100 "
+                   "ORDER BY ST_11103_RSID"),
+              QStringList({"4711|511|510|0", "<null>|511|510|0", "12|511|510|0"}));
+    EXPECT_EQ(scalar("SELECT ST_11116_TIME FROM ST_11100 WHERE ST_11103_RSID = 1").toDateTime(),
+              QDateTime(QDate(2024, 5, 2), QTime(10, 57, 38, 880), Qt::UTC));
+    EXPECT_EQ(scalar("SELECT ST_11116_TIME FROM ST_11100 WHERE ST_11103_RSID = 3").toDateTime(),
+              QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(TRawImport::convertCpcLine(QStringLiteral("1.234567E+02\t4711"), QStringLiteral("24.12.2019")),
+              QStringLiteral("03.05.2019\t10:57:38.880\t4711"));
+}
+
+TEST_F(RawImportTest, ASecondLoadReplacesOnlyItsOwnImport)
+{
+    exec("INSERT INTO ST_11000 (ST_11001_MID, ST_11002_IMID, ST_11003_SID) VALUES (7, 4, 1)");
+    exec("INSERT INTO ST_11100 (ST_11101_MID, ST_11102_IMID, ST_11103_RSID, ST_11104_ISID, ST_11150_VALUE) "
+         "VALUES (7, 5, 1, 0, 99)");
+    exec("INSERT INTO ST_11100 (ST_11101_MID, ST_11102_IMID, ST_11103_RSID, ST_11104_ISID, ST_11150_VALUE) "
+         "VALUES (8, 4, 1, 0, 98)");
+    // The tab's position id (0) gives way to the stored row's import id.
+    const TImpDescData d = description(mask(QStringLiteral("shift_mask.xml")));
+    TRawImport imp;
+    ASSERT_EQ(imp.open(d, fixture(QStringLiteral("shift.csv"))), 0);
+    ASSERT_TRUE(imp.load());
+    ASSERT_TRUE(imp.load());
+    EXPECT_EQ(imp.importId(), QStringLiteral("4"));
+    EXPECT_EQ(rows("SELECT ST_11101_MID, ST_11102_IMID, COUNT(*), MIN(ST_11103_RSID), MAX(ST_11103_RSID) "
+                   "FROM ST_11100 GROUP BY 1, 2 ORDER BY 1, 2"),
+              QStringList({"7|4|9|1|9", "7|5|1|1|1", "8|4|1|1|1"}));
+    EXPECT_EQ(rows("SELECT ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, ST_11151_VALUE_UNIT FROM ST_11100 "
+                   "WHERE ST_11101_MID = 7 AND ST_11102_IMID = 4 AND ST_11103_RSID <= 3 ORDER BY ST_11103_RSID"),
+              QStringList({"10|510|400", "25|510|400", "100|510|400"}));
+}
+
+TEST_F(RawImportTest, BrokenInputsLeaveEverythingAsItWas)
+{
+    const QString base = mask(QStringLiteral("shift_mask.xml"));
+    const QByteArray shift = fixture(QStringLiteral("shift.csv"));
+    // An earlier import of the sample with its description.
+    exec("INSERT INTO ST_11000 (ST_11001_MID, ST_11002_IMID, ST_11003_SID, ST_11030_LOADSUCCESS, ST_11060_REM) "
+         "VALUES (7, 0, 1, 2, '9')");
+    {
+        TRawImport earlier;
+        ASSERT_EQ(earlier.open(description(base), shift), 0);
+        ASSERT_TRUE(earlier.load());
+    }
+    const QStringList readingsBefore = readings();
+    const QStringList descriptionsBefore = rows("SELECT * FROM ST_11000");
+    ASSERT_EQ(readingsBefore.size(), 9);
+
+    QByteArray longLine = "Head\nDate;Time;A;B;C\n01.03.2024;08:00:00;" + QByteArray(2 * 1024 * 1024, '1') + "\n";
+    QByteArray badCell = shift;
+    badCell.replace("1,5", "1,5x");
+    struct Case {
+        const char* name;
+        QString mask;
+        QByteArray raw;
+        QString delimiter;
+        int code;
+        QString message;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {"truncated last line", base, fixture(QStringLiteral("truncated.csv")), ";", 0, "Line 7 has no column 5.", false},
+        {"wrong delimiter", base, shift, "|", 11,
+         "The caption row has 1 columns, fewer than the first value column 3: wrong delimiter or mask ?", false},
+        {"caption row narrower than the first value column", withElement(base, "CAPSEARCH", "Count"),
+         "Count\n5\n6\n", ";", 0,
+         "The caption row has 1 columns, fewer than the first value column 3: wrong delimiter or mask ?", false},
+        {"non-numeric cell", base, badCell, ";", 0, "Line 5, column 3: \"1,5x\" is not a number.", false},
+        {"a 2 MiB line", base, longLine, ";", 12, "Corrupted Data File ?\nLine 3 is longer than 1 MiB.", false},
+        {"not well-formed XML", mask(QStringLiteral("broken_mask.xml")), shift, ";", 12,
+         "Corrupted Data File ?\nThe import mask is not well-formed XML", false},
+        {"missing VALUESTART", withoutElement(base, "VALUESTART"), shift, ";", 12,
+         "Corrupted Data File ?\nLOST VALUESTART in MASKfile", false},
+        {"unknown size unit", withElement(base, "CAP_SIZEDIM", "furlong"), shift, ";", 12, "Error Dimens OB furlong",
+         false},
+        {"no delimiter", base, shift, "", 12, "Corrupted Data File ?\nThe import description names no column delimiter.",
+         false},
+        {"cancel at half way", base, shift, ";", 0, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRawImport imp;
+        const int code = imp.open(description(c.mask, c.delimiter), c.raw);
+        EXPECT_EQ(code, c.code) << imp.message().toStdString();
+        const bool read = code == TRawImport::Success || code == TRawImport::WrongFormat;
+        QString message = read ? QString() : imp.message();
+        if (read) {
+            int calls = 0;
+            try {
+                const bool stored = imp.load([&](int done, int total) {
+                    ++calls;
+                    return !c.cancel || done < total / 2;
+                });
+                EXPECT_EQ(stored, !c.cancel);
+            } catch (const EmyImportError& e) {
+                message = e.message();
+            }
+            if (c.cancel)
+                EXPECT_EQ(calls, 2);
+        } else {
+            EXPECT_THROW(imp.load(), EmyImportError);
+        }
+        EXPECT_TRUE(c.message.isEmpty() ? message.isEmpty() : message.startsWith(c.message)) << message.toStdString();
+        EXPECT_FALSE(imp.loaded());
+        EXPECT_EQ(readings(), readingsBefore);
+        EXPECT_EQ(rows("SELECT * FROM ST_11000"), descriptionsBefore);
+
+        // The import as the tab runs it: a failure changes only result and message.
+        if (code == TRawImport::Failed) {
+            TImpDescData d = description(c.mask, c.delimiter);
+            d.ST_11070_Imp_Head = QStringLiteral("old head");
+            d.ST_11030_LoadSuccess = QStringLiteral("2");
+            d.ST_11060_REM = QStringLiteral("9");
+            d.ST_11019_STATUS = 3;
+            EXPECT_EQ(ImportRawFile(d, c.raw), 12);
+            EXPECT_EQ(d.RUECK, 12);
+            EXPECT_EQ(d.ErrorMeld, imp.message());
+            EXPECT_EQ(msgs.lastText(), imp.message());
+            EXPECT_EQ(QStringList({d.ST_11070_Imp_Head, d.ST_11030_LoadSuccess, d.ST_11060_REM}),
+                      QStringList({"old head", "2", "9"}));
+            EXPECT_EQ(d.ST_11019_STATUS, 3);
+        }
+    }
+}
+
+TEST_F(RawImportTest, ParticleSizesNeedANumberInEveryCaption)
+{
+    TRawImport imp;
+    ASSERT_EQ(imp.open(description(mask(QStringLiteral("shift_mask.xml"))),
+                       "Date;Time;10 nm;abc;100 nm\n01.03.2024;08:00:00;1;2;3\n"),
+              0);
+    try {
+        imp.load();
+        ADD_FAILURE() << "loaded";
+    } catch (const EmyFilefehler& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Column 4: the caption \"abc\" gives no particle size."));
+    }
+    EXPECT_EQ(seriesdb::count("SELECT COUNT(*) FROM ST_11100"), 0);
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+#!/bin/sh
+# The import dialog after a load, grabbed from an Xvfb screen into
+# <build>/artifacts/data_load.png. Run from the repository:
+#   sh tests/timeseries/screenshot.sh [build folder]
+set -e
+build=${1:-build}
+export KELPO_HOME="$PWD/$build/bin"
+export KELPO_TEST_ARTIFACTS="$PWD/$build/artifacts"
+export QT_QPA_PLATFORM=xcb
+xvfb-run -a -s "-screen 0 1280x900x24" "$build/tests/test_timeseries_F_DataLoad_test" \
+    --gtest_filter='*ALoadLeavesItsOutcomeInTheDescription*'
+echo "$KELPO_TEST_ARTIFACTS/data_load.png"
