@@ -80,7 +80,6 @@ struct TAustausch::Run {
     fb::Transaction read;
     kelpo::WriteScope scope;
     exchange::RowCopier copier;
-    bool toMain = false;
     int steps = 0;
 };
 
@@ -128,7 +127,6 @@ void TAustausch::exportSeries(const QString& mid, bool withoutConfidential)
 void TAustausch::importSeries(const QString& mid)
 {
     Run run(dm_.IBDatenaustausch, dm_.IBOriginal, true);
-    run.toMain = true;
     run_ = &run;
     try {
         // The institute of the series as the exchange file holds it.

@@ -115,9 +115,8 @@ inline QByteArray seriesDigest(const QString& file, int mid)
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const auto& s : kelpo::seriesTables()) {
-        const QStringList r =
-            rows(file, QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY 1, 2, 3").arg(s.table, s.seriesColumn),
-                 {mid});
+        QStringList r = rows(file, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(s.table, s.seriesColumn), {mid});
+        r.sort();
         for (const QString& line : r)
             h.addData(line.toUtf8());
     }
