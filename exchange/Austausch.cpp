@@ -484,7 +484,7 @@ QHash<QString, std::function<void(QVariant&)>> TAustausch::importRewrite(bool wi
 
 void TAustausch::CopyRowsToMain(const QString& t, const QString& k, const QString& v)
 {
-    RowCopySpec s{t, k, v};
+    RowCopySpec s(t, k, v);
     s.rewrite = importRewrite(true);
     run_->copier.copy(s);
 }
@@ -492,26 +492,26 @@ void TAustausch::CopyRowsToMain(const QString& t, const QString& k, const QStrin
 void TAustausch::CopyRowsToMain2(const QString& t, const QString& k, const QString& v, const QString& k2,
                                  const QString& w)
 {
-    run_->copier.copy(RowCopySpec{t, k, v, k2, w});
+    run_->copier.copy(RowCopySpec(t, k, v, k2, w));
 }
 
 void TAustausch::CopyRowsToMainKey3(const QString& t, const QString& k, const QString& v)
 {
-    RowCopySpec s{t, k, v};
+    RowCopySpec s(t, k, v);
     s.rewrite = importRewrite(false);
     run_->copier.copy(s);
 }
 
 void TAustausch::CopyRowsToExchange(const QString& t, const QString& k, const QString& v)
 {
-    RowCopySpec s{t, k, v};
+    RowCopySpec s(t, k, v);
     s.text = TextRule::TrimTrailing;
     run_->copier.copy(s);
 }
 
 void TAustausch::CopyRowsToExchangeKey3(const QString& t, const QString& k, const QString& v)
 {
-    RowCopySpec s{t, k, v};
+    RowCopySpec s(t, k, v);
     s.text = TextRule::CutToTarget;
     run_->copier.copy(s);
 }
@@ -519,12 +519,12 @@ void TAustausch::CopyRowsToExchangeKey3(const QString& t, const QString& k, cons
 void TAustausch::CopyRowsToExchange2(const QString& t, const QString& k, const QString& v, const QString& k2,
                                      const QString& w)
 {
-    run_->copier.copy(RowCopySpec{t, k, v, k2, w});
+    run_->copier.copy(RowCopySpec(t, k, v, k2, w));
 }
 
 void TAustausch::CopyDeviceToExchange(const QString& did)
 {
-    RowCopySpec s{QStringLiteral("ST_0800"), QStringLiteral("ST_0802_DID"), did};
+    RowCopySpec s(QStringLiteral("ST_0800"), QStringLiteral("ST_0802_DID"), did);
     s.text = TextRule::CutToTarget;
     s.setKey = false;
     run_->copier.copy(s);
@@ -532,7 +532,7 @@ void TAustausch::CopyDeviceToExchange(const QString& did)
 
 void TAustausch::CopyDeviceToMain(const QString& did)
 {
-    RowCopySpec s{QStringLiteral("ST_0800"), QStringLiteral("ST_0802_DID"), did};
+    RowCopySpec s(QStringLiteral("ST_0800"), QStringLiteral("ST_0802_DID"), did);
     s.rewrite = importRewrite(true);
     s.setKey = false;
     run_->copier.copy(s);

@@ -110,27 +110,6 @@ TAlignStringGrid* makeGrid(QWidget* parent, const char* name)
     return g;
 }
 
-// Commands stay off while a run works in its transaction.
-class RunGuard {
-public:
-    RunGuard(bool& running, const QList<QWidget*>& commands) : running_(running), commands_(commands)
-    {
-        running_ = true;
-        for (QWidget* w : commands_)
-            w->setEnabled(false);
-    }
-    ~RunGuard()
-    {
-        for (QWidget* w : commands_)
-            w->setEnabled(true);
-        running_ = false;
-    }
-
-private:
-    bool& running_;
-    QList<QWidget*> commands_;
-};
-
 template <class F>
 auto guarded(F f)
 {
@@ -430,7 +409,7 @@ void TClientForm::fuelle_DatenausGrid(int ACol)
 
 void TClientForm::FixedCellClick(TAlignStringGrid* Sender, int ACol, int ARow)
 {
-    if (ACol <= 1)
+    if (ACol <= 1 || running_)
         return;
     col = ACol;
     row = ARow;
@@ -463,6 +442,28 @@ void TClientForm::clearTicks(TAlignStringGrid* grid)
 }
 
 // ------------------------------------------------------------ runs
+
+// Commands stay off while a run works in its transaction; afterwards the run
+// buttons follow the working copy.
+TClientForm::RunGuard::RunGuard(TClientForm* form) : form_(form)
+{
+    form_->running_ = true;
+    for (QWidget* w : form_->commands())
+        w->setEnabled(false);
+}
+
+TClientForm::RunGuard::~RunGuard()
+{
+    form_->running_ = false;
+    form_->BitBtn4->setEnabled(true);
+    form_->cmdende->setEnabled(true);
+    form_->setExchangeReady(form_->exchangeReady_);
+}
+
+QList<QWidget*> TClientForm::commands() const
+{
+    return {BBtn_Senden, BBtn_Export_without, BBtn_Holen, BBtn_Loeschen, BitBtn4, cmdende};
+}
 
 void TClientForm::startSeriesProgress(QProgressDialog& dlg, int k, int n, const QString& id)
 {
@@ -513,7 +514,7 @@ void TClientForm::runExport(bool withoutConfidential)
 {
     if (running_ || !exchangeReady_)
         return;
-    RunGuard guard(running_, {BBtn_Senden, BBtn_Export_without, BBtn_Holen, BBtn_Loeschen, BitBtn4, cmdende});
+    RunGuard guard(this);
     Panel4->hide();
     QApplication::processEvents();
     const QStringList ids = tickedIds(ASG_Server);
@@ -566,7 +567,7 @@ void TClientForm::BBtn_HolenClick()
 {
     if (running_ || !exchangeReady_)
         return;
-    RunGuard guard(running_, {BBtn_Senden, BBtn_Export_without, BBtn_Holen, BBtn_Loeschen, BitBtn4, cmdende});
+    RunGuard guard(this);
     Panel4->hide();
     QApplication::processEvents();
     const QStringList ids = tickedIds(ASG_Quelle);
@@ -604,7 +605,7 @@ void TClientForm::BBtn_LoeschenClick()
 {
     if (running_ || !exchangeReady_)
         return;
-    RunGuard guard(running_, {BBtn_Senden, BBtn_Export_without, BBtn_Holen, BBtn_Loeschen, BitBtn4, cmdende});
+    RunGuard guard(this);
     Panel4->hide();
     QApplication::processEvents();
     const QStringList ids = tickedIds(ASG_Quelle);

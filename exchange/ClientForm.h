@@ -95,6 +95,16 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    class RunGuard {
+    public:
+        explicit RunGuard(TClientForm* form);
+        ~RunGuard();
+
+    private:
+        TClientForm* form_;
+    };
+
+    QList<QWidget*> commands() const;
     void buildControls();
     void setExchangeReady(bool ready);
     void fillGrid(kelpo::TAlignStringGrid* grid, const QList<QStringList>& rows);

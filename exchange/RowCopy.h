@@ -35,6 +35,10 @@ enum class TextRule {
 };
 
 struct RowCopySpec {
+    RowCopySpec(const QString& t, const QString& k, const QString& v, const QString& k2 = QString(),
+                const QString& w = QString())
+        : table(t), key(k), value(v), key2(k2), value2(w) {}
+
     QString table;
     QString key;
     QString value;

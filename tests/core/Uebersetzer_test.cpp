@@ -74,6 +74,16 @@ protected:
         TNDM::finish(q);
     }
 
+    // The length of group 80000 as the seed leaves it: its highest number fixes it.
+    static int group80Length()
+    {
+        return rows(QStringLiteral("SELECT MAX(FN_FELD) FROM N_FELDNAMEN WHERE FN_FELD BETWEEN 80000 AND 80999 "
+                                   "AND FN_LANGUAGE = 1"))
+                   .value(0)
+                   .toInt() -
+               80000 + 1;
+    }
+
     // The lists as the start window loads them before it translates.
     void loadLists(int formular)
     {
@@ -103,7 +113,7 @@ TEST_F(TextsTest, GroupIsIndexedByNumberMinusGroup)
     EXPECT_EQ(loader.ermittel_Liste(&NDM->IBTable_label, 1, 700).size(), 21);
 
     const TResultarray g80 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
-    ASSERT_EQ(g80.size(), 915);   // highest is 80914
+    ASSERT_EQ(g80.size(), group80Length());
     EXPECT_EQ(g80[14].text, "Log in");
 
     // Another language, or a group without rows, gives no entries.
@@ -144,7 +154,7 @@ TEST_F(TextsTest, FailedLoadShowsTheLoaderErrorAndGivesAnEmptyList)
 
     // The next load after the connection is back works again.
     NDM->connect();
-    EXPECT_EQ(loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000).size(), 915);
+    EXPECT_EQ(loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000).size(), group80Length());
 }
 
 TEST_F(TextsTest, LabelsByTagInsideAndBeyondTheGroup)
