@@ -51,10 +51,8 @@ inline void ddl(const QString& file, const QString& sql)
 }
 
 // Rows as texts ("<null>" for NULL), columns joined by "|".
-inline QStringList rows(const QString& file, const QString& sql, const QVariantList& params = {})
+inline QStringList rows(fb::Attachment& att, const QString& sql, const QVariantList& params = {})
 {
-    fb::Attachment att;
-    att.attach(login(file));
     fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
     tr.start();
     QStringList out;
@@ -81,6 +79,13 @@ inline QStringList rows(const QString& file, const QString& sql, const QVariantL
     return out;
 }
 
+inline QStringList rows(const QString& file, const QString& sql, const QVariantList& params = {})
+{
+    fb::Attachment att;
+    att.attach(login(file));
+    return rows(att, sql, params);
+}
+
 inline QString one(const QString& file, const QString& sql, const QVariantList& params = {})
 {
     const QStringList r = rows(file, sql, params);
@@ -99,12 +104,15 @@ inline QStringList exchangedTables()
 
 inline QMap<QString, int> seriesCounts(const QString& file, int mid)
 {
+    fb::Attachment att;
+    att.attach(login(file));
     QMap<QString, int> counts;
     for (const auto& s : kelpo::seriesTables()) {
         if (s.table == QLatin1String("ST_15000"))
             continue;
         counts[s.table] =
-            one(file, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(s.table, s.seriesColumn), {mid})
+            rows(att, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(s.table, s.seriesColumn), {mid})
+                .value(0)
                 .toInt();
     }
     return counts;
@@ -113,9 +121,11 @@ inline QMap<QString, int> seriesCounts(const QString& file, int mid)
 // Every row of every table of the series, in key order, as one digest.
 inline QByteArray seriesDigest(const QString& file, int mid)
 {
+    fb::Attachment att;
+    att.attach(login(file));
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const auto& s : kelpo::seriesTables()) {
-        QStringList r = rows(file, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(s.table, s.seriesColumn), {mid});
+        QStringList r = rows(att, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(s.table, s.seriesColumn), {mid});
         r.sort();
         for (const QString& line : r)
             h.addData(line.toUtf8());
@@ -153,10 +163,12 @@ struct Site {
         db = home + QStringLiteral("/database/kelpo.fdb");
         copy(seeded.path(), db);
         copy(exchangeTemplate(), templateFile());
+        QStringList institutes;
         for (int iid : {5, 7, 150, 201, 300})
-            kelpo::KelpoAdmin::addInstitute(db, iid, QStringLiteral("Institute %1").arg(iid));
-        exec(db, {QStringLiteral("UPDATE UM_0500_INSTITUTE SET UM_0506_SHORTCUT = 'I' || UM_0501_IID "
-                                 "WHERE UM_0501_IID <> 1")});
+            institutes << QStringLiteral("INSERT INTO UM_0500_INSTITUTE (UM_0501_IID, UM_0502_INSTITUTE, "
+                                         "UM_0506_SHORTCUT) VALUES (%1, 'Institute %1', 'I%1')")
+                              .arg(iid);
+        exec(db, institutes);
         user = kelpo::KelpoAdmin::addUser(db, institute, QStringLiteral("user%1").arg(institute),
                                           QStringLiteral("pw"), {});
         if (!ini.isNull()) {
