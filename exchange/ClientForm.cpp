@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -239,6 +240,8 @@ void TClientForm::buildControls()
 void TClientForm::FormCreate()
 {
     ScaleFormToScreen(this, kDesignHeight, kDesignWidth);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
 }
 
 void TClientForm::showEvent(QShowEvent* e)

@@ -83,6 +83,9 @@ TEST_F(AustauschTest, FullExportAndImportCarryEveryTableOfTheSeries)
               QStringList{QStringLiteral("0102ff")});
     EXPECT_EQ(xrows(QStringLiteral("SELECT COUNT(*) FROM BAS_0900 WHERE ST_0904_DID = 501")),
               QStringList{QStringLiteral("2")});
+    // The device row takes its empty texts along as empty, not as NULL.
+    EXPECT_EQ(xrows(QStringLiteral("SELECT ST_0804_INTERN_NAME, ST_0803_SERNO FROM ST_0800")),
+              QStringList{QStringLiteral("Counter A|")});
     EXPECT_EQ(xrows(QStringLiteral("SELECT BAS_1102_PID FROM BAS_1100 ORDER BY 1")),
               (QStringList{QStringLiteral("33"), QStringLiteral("34")}));
 
@@ -113,10 +116,16 @@ TEST_F(AustauschTest, FullExportAndImportCarryEveryTableOfTheSeries)
 
 TEST_F(AustauschTest, ExportWithoutConfidentialDataFiltersFilesPremisesAndProducts)
 {
+    // A product text longer than the exchange file's column is cut to it.
+    xtest::ddl(xfile, QStringLiteral("ALTER TABLE BAS_7100 DROP ST_7119_NOTATION"));
+    xtest::ddl(xfile, QStringLiteral("ALTER TABLE BAS_7100 ADD ST_7119_NOTATION VARCHAR(40)"));
+    xtest::exec(a.db, {QStringLiteral("UPDATE BAS_7100 SET ST_7119_NOTATION = ? WHERE ST_7107_PRODUCTID = 9001")},
+                {QString(60, QLatin1Char('n'))});
     EXPECT_EQ(exportFrom(a, 4711, true), allSteps());
+    EXPECT_EQ(xrows(QStringLiteral("SELECT ST_7119_NOTATION, ST_7117_TRADEDNAME FROM BAS_7100")),
+              QStringList{QString(40, QLatin1Char('n')) + QStringLiteral("|")});
     EXPECT_EQ(xrows(QStringLiteral("SELECT ST_2502_FILE_ID FROM ST_2500")), QStringList{QStringLiteral("99007001")});
     EXPECT_EQ(xrows(QStringLiteral("SELECT BAS_1102_PID FROM BAS_1100")), QStringList{QStringLiteral("33")});
-    EXPECT_EQ(xrows(QStringLiteral("SELECT ST_7107_PRODUCTID FROM BAS_7100")), QStringList{QStringLiteral("9001")});
     EXPECT_EQ(xrows(QStringLiteral("SELECT ST_5307_PRO FROM ST_5300 ORDER BY 1")),
               (QStringList{QStringLiteral("9001"), QStringLiteral("9002")}));
     // Code 0 whole, code 5 with its 13 basic columns only, code 10 and the ingredient not at all.
