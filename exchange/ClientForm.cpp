@@ -263,9 +263,10 @@ void TClientForm::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-void TClientForm::requestEnd()
+void TClientForm::requestEnd(int exitCode)
 {
     endRequested_ = true;
+    exitCode_ = exitCode;
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
@@ -277,7 +278,7 @@ void TClientForm::FormShow()
     sortierspalte = 2;
     // Without arguments the program ends before it touches any file.
     if (arguments_.isEmpty()) {
-        requestEnd();
+        requestEnd(0);
         return;
     }
     if (!datenbank_einrichten())
@@ -311,7 +312,7 @@ bool TClientForm::datenbank_einrichten()
     } catch (const fb::Error& e) {
         kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + e.message() +
                                            QStringLiteral("\r\r"));
-        requestEnd();
+        requestEnd(1);
         return false;
     }
 
@@ -789,8 +790,7 @@ int runExchangeProgram(const QStringList& arguments)
         ClientDataModule = new TClientDataModule;
         F_meldung = new TF_meldung;
         ClientForm->show();
-        if (!ClientForm->endRequested())
-            rc = qApp->exec();
+        rc = ClientForm->endRequested() ? ClientForm->exitCode() : qApp->exec();
     });
     if (!ok)
         rc = 1;

@@ -51,6 +51,7 @@ public:
     void fuelle_DatenausGrid(int ACol);
 
     bool endRequested() const { return endRequested_; }
+    int exitCode() const { return exitCode_; }
     bool exchangeReady() const { return exchangeReady_; }
     bool running() const { return running_; }
     const exchange::ExchangeSetup& setup() const { return setup_; }
@@ -113,12 +114,13 @@ private:
     void runExport(bool withoutConfidential);
     bool copyWorkingCopyBack(QString* error);
     void startSeriesProgress(QProgressDialog& dlg, int k, int n, const QString& id);
-    void requestEnd();
+    void requestEnd(int exitCode);
 
     QStringList arguments_;
     exchange::ExchangeSetup setup_;
     bool shown_ = false;
     bool endRequested_ = false;
+    int exitCode_ = 0;
     bool exchangeReady_ = false;
     bool running_ = false;
 };
