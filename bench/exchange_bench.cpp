@@ -96,33 +96,33 @@ void seed(const QString& file)
 
 // The same rows the engine moves: the series tables by the series id and the
 // master rows the series points to.
-struct Part {
+struct RowSet {
     QString table;
     QString key;
     int value;
 };
 
-std::vector<Part> copiedRows()
+std::vector<RowSet> copiedRows()
 {
-    std::vector<Part> parts;
+    std::vector<RowSet> sets;
     for (const auto& t : kelpo::seriesTables())
         if (t.table != QLatin1String("ST_15000"))
-            parts.push_back({t.table, t.seriesColumn, kMid});
-    parts.push_back({QStringLiteral("ST_0800"), QStringLiteral("ST_0802_DID"), 501});
-    parts.push_back({QStringLiteral("BAS_0900"), QStringLiteral("ST_0904_DID"), 501});
-    parts.push_back({QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), 33});
-    parts.push_back({QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), 9001});
-    return parts;
+            sets.push_back({t.table, t.seriesColumn, kMid});
+    sets.push_back({QStringLiteral("ST_0800"), QStringLiteral("ST_0802_DID"), 501});
+    sets.push_back({QStringLiteral("BAS_0900"), QStringLiteral("ST_0904_DID"), 501});
+    sets.push_back({QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), 33});
+    sets.push_back({QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), 9001});
+    return sets;
 }
 
-// One direction: every part read by one select and written by one prepared insert.
+// One direction: every row set read by one select and written by one prepared insert.
 void bareCopy(fb::Attachment& from, fb::Attachment& to)
 {
     fb::Transaction read(from, fb::Transaction::Mode::ReadOnly);
     fb::Transaction write(to);
     read.start();
     write.start();
-    for (const Part& p : copiedRows()) {
+    for (const RowSet& p : copiedRows()) {
         fb::Statement src(read);
         src.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(p.table, p.key));
         src.setParam(0, p.value);
