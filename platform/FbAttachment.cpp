@@ -165,6 +165,23 @@ QByteArray Attachment::encode(const QString& s) const
     return out;
 }
 
+bool Attachment::encodable(const QString& s) const
+{
+    if (!win1252_)
+        return true;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+            continue;
+        bool found = false;
+        for (int i = 0; i < 32 && !found; ++i)
+            found = kCp1252High[i] == u && u != 0;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 QString Attachment::decode(const char* data, int len) const
 {
     if (!win1252_)

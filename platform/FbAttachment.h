@@ -44,6 +44,9 @@ public:
     // Text conversion between QString and the connection character set.
     QByteArray encode(const QString& s) const;
     QString decode(const char* data, int len) const;
+    // Whether every character of the text exists in the connection character
+    // set; encode() writes "?" for one that does not.
+    bool encodable(const QString& s) const;
 
     struct Impl;
     Impl* impl() const { return d_.get(); }

@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 prog=build/bin
+bash scripts/exchange-files.sh "$prog"
 if [ ! -f "$prog/database/kelpo.fdb" ]; then
   "$prog/kelpo-admin" create "$prog/database/kelpo.fdb"
   pw=$(head -c 12 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 10)

@@ -1,4 +1,5 @@
 // Kelpo_Exchange: copies series between the main database and an exchange file.
+#include "exchange/ClientForm.h"
 #include "platform/GuardedApplication.h"
 #include "platform/Messenger.h"
 
@@ -6,8 +7,8 @@ int main(int argc, char** argv)
 {
     kelpo::GuardedApplication app(argc, argv);
     kelpo::StreamMessenger::installFromEnvironment();
-    // Without arguments the program ends at once.
+    // Without arguments the program ends at once and writes nothing.
     if (argc < 2)
         return 0;
-    return 0;
+    return runExchangeProgram(app.arguments().mid(1));
 }

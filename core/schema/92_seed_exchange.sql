@@ -1,0 +1,38 @@
+-- Texts of the exchange program, language 1: the captions of its window
+-- (group 80000) and its messages (group 90000).
+
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (80091, 1, 'Measurement series', 'Measurement series of the main database', 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (80112, 1, 'Exchange folder', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (80113, 1, 'File name', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (80114, 1, 'Completed', 'The last run has ended without error', 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (80926, 1, 'Export', 'Copy the ticked series into the exchange file', 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (80927, 1, 'Import', 'Copy the ticked series of the exchange file into the main database', 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (80928, 1, 'Delete', 'Delete the ticked series from the exchange file', 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (80933, 1, 'Export without confidential data',
+        'Copy the ticked series into the exchange file without confidential files, premises and products', 0, NULL);
+
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90050, 1, 'The data exchange has failed.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90057, 1, 'The working copy of the exchange file could not be made.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90058, 1, 'The chosen file is no exchange database.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90059, 1, 'The main database and the working copy cannot be chosen. The default exchange file is used.',
+        NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90061, 1, 'The target holds this measurement series already. Replace it?', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90062, 1, 'The exchange file could not be opened.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90064, 1, 'Delete this measurement series from the exchange file?', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90065, 1, 'The measurement series could not be deleted.', NULL, 0, NULL);

@@ -1,0 +1,732 @@
+#include "exchange/Austausch.h"
+
+#include "core/DbErrors.h"
+#include "core/Helpers.h"
+#include "core/SeriesTables.h"
+#include "exchange/ClientDataModule.h"
+
+#include <QSet>
+
+using exchange::ExchangeError;
+using exchange::RowCopySpec;
+using exchange::TextRule;
+
+namespace {
+
+const QString kSt0000 = QStringLiteral("ST_0000");
+const QString kSt2500 = QStringLiteral("ST_2500");
+const QString kSt9000 = QStringLiteral("ST_9000");
+const QString kSt7000 = QStringLiteral("ST_7000");
+const QString kSt5300 = QStringLiteral("ST_5300");
+
+// Copied in this order by the export, each one step.
+const QStringList kExportTables = {
+    QStringLiteral("ST_0000"), QStringLiteral("ST_1000"), QStringLiteral("ST_2000"), QStringLiteral("ST_2500"),
+    QStringLiteral("ST_3000"), QStringLiteral("ST_3100"), QStringLiteral("ST_4000"), QStringLiteral("ST_4100"),
+    QStringLiteral("ST_4500"), QStringLiteral("ST_5000"), QStringLiteral("ST_5100"), QStringLiteral("ST_5400"),
+    QStringLiteral("ST_5800"), QStringLiteral("ST_8000")};
+const QStringList kHeadTables = {QStringLiteral("ST_0000"), QStringLiteral("ST_1000"), QStringLiteral("ST_2000")};
+const QStringList kMiddleTables = {
+    QStringLiteral("ST_3000"), QStringLiteral("ST_3100"), QStringLiteral("ST_4000"), QStringLiteral("ST_4100"),
+    QStringLiteral("ST_4500"), QStringLiteral("ST_5000"), QStringLiteral("ST_5100"), QStringLiteral("ST_5400"),
+    QStringLiteral("ST_5800"), QStringLiteral("ST_8000")};
+const QStringList kRawDataTables = {QStringLiteral("ST_11000"), QStringLiteral("ST_11100"),
+                                    QStringLiteral("ST_14000")};
+
+// The 13 columns a material of product code 5 takes along without its product.
+const QStringList kBasicMaterialColumns = {
+    QStringLiteral("ST_7001_MID"),        QStringLiteral("ST_7002_MATRUN"),   QStringLiteral("ST_7004_IIDUSER"),
+    QStringLiteral("ST_7005_RUNMAT"),     QStringLiteral("ST_7007_PRODUCTID"), QStringLiteral("ST_7010_PURE"),
+    QStringLiteral("ST_7011_INGREDIENT"), QStringLiteral("ST_7012_PARENT"),   QStringLiteral("ST_7014_NANO_YN"),
+    QStringLiteral("ST_7016_PRODNAME"),   QStringLiteral("ST_7023_OECD"),     QStringLiteral("ST_7030_PRODFORM"),
+    QStringLiteral("ST_7050_PROD_CODE")};
+
+// Grid columns 2 to 7 and the header column each sorts by.
+const QStringList kSortColumns = {QStringLiteral("ST_0001_MEASUREID"), QStringLiteral("ST_0002_INSTITUTEID"),
+                                  QStringLiteral("ST_0003_USERID"),    QStringLiteral("ST_0004_STUDYID"),
+                                  QStringLiteral("ST_0005_INPUTDATE"), QStringLiteral("ST_0006_MEASURESTRATEGY")};
+
+int wholeNumber(const QString& text, const char* what)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw ExchangeError(QStringLiteral("'%1' is not a valid integer value (%2).").arg(text, QLatin1String(what)));
+    return n;
+}
+
+// Characters 3 to 5 of a file id name the institute that stored the file.
+QString fileInstitute(const QString& fileId)
+{
+    bool ok = false;
+    const int n = fileId.mid(2, 3).toInt(&ok);
+    return ok ? QString::number(n) : QString();
+}
+
+} // namespace
+
+// One series: a read transaction on the source and the write scope of the target.
+struct TAustausch::Run {
+    Run(fb::Attachment& source, fb::Attachment& target, bool reads)
+        : read(source, fb::Transaction::Mode::ReadOnly), scope(target), copier(read, scope)
+    {
+        if (reads)
+            read.start();
+    }
+    ~Run()
+    {
+        TClientDataModule::rollbackQuietly(read);
+    }
+    fb::Transaction read;
+    kelpo::WriteScope scope;
+    exchange::RowCopier copier;
+    int steps = 0;
+};
+
+// A cursor over rows of the source of the running series.
+struct TAustausch::SourceRows {
+    explicit SourceRows(fb::Transaction& tr) : st(tr) {}
+    fb::Statement st;
+    bool next() { return st.fetch(); }
+    QString text(int i) const { return st.text(i); }
+    QVariant value(int i) const { return st.value(i); }
+};
+
+TAustausch::TAustausch(TClientDataModule& dm) : dm_(dm) {}
+
+TAustausch::~TAustausch() = default;
+
+QString TAustausch::seriesKeyOf(const QString& table)
+{
+    for (const auto& t : kelpo::seriesTables())
+        if (t.table == table)
+            return t.seriesColumn;
+    throw ExchangeError(QStringLiteral("%1 is no series table.").arg(table));
+}
+
+// ------------------------------------------------------------ series runs
+
+void TAustausch::exportSeries(const QString& mid, bool withoutConfidential)
+{
+    Run run(dm_.IBOriginal, dm_.IBDatenaustausch, true);
+    run_ = &run;
+    try {
+        loesche_in_Austausch(mid);
+        if (withoutConfidential)
+            kopiere_in_Austausch_without_confidential(mid);
+        else
+            kopiere_in_Austausch(mid);
+        run.scope.commit();
+    } catch (...) {
+        run_ = nullptr;
+        throw;
+    }
+    run_ = nullptr;
+}
+
+void TAustausch::importSeries(const QString& mid)
+{
+    Run run(dm_.IBDatenaustausch, dm_.IBOriginal, true);
+    run_ = &run;
+    try {
+        // The institute of the series as the exchange file holds it.
+        const QStringList iids =
+            sourceValues(QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"), {mid});
+        if (iids.isEmpty())
+            throw ExchangeError(QStringLiteral("The exchange file holds no measurement series %1.").arg(mid));
+        originaliid = iids.first();
+        loesche_in_Original(mid);
+        kopiere_in_Original(mid);
+        run.scope.commit();
+    } catch (...) {
+        run_ = nullptr;
+        throw;
+    }
+    run_ = nullptr;
+}
+
+void TAustausch::deleteSeriesInExchange(const QString& mid)
+{
+    Run run(dm_.IBOriginal, dm_.IBDatenaustausch, false);
+    run_ = &run;
+    try {
+        loesche_in_Austausch(mid);
+        run.scope.commit();
+    } catch (...) {
+        run_ = nullptr;
+        throw;
+    }
+    run_ = nullptr;
+}
+
+void TAustausch::step()
+{
+    ++run_->steps;
+    if (onStep)
+        onStep(run_->steps);
+}
+
+// ------------------------------------------------------------ series operations
+
+void TAustausch::loesche_in_Original(const QString& mid)
+{
+    for (const auto& t : kelpo::seriesTables()) {
+        if (t.table == kSt7000 || t.table == QLatin1String("ST_15000") || (t.table == kSt9000 && !analytic_Da))
+            continue;
+        DeleteRowsInMain(t.table, t.seriesColumn, mid);
+    }
+}
+
+void TAustausch::loesche_in_Austausch(const QString& mid)
+{
+    if (mid.isEmpty())
+        return;
+    for (const auto& t : kelpo::seriesTables()) {
+        if (t.table == kSt7000 || t.table == QLatin1String("ST_15000") || (t.table == kSt9000 && !analytic_Da))
+            continue;
+        DeleteRowsInExchange(t.table, t.seriesColumn, mid);
+    }
+}
+
+void TAustausch::kopiere_in_Austausch(const QString& mid)
+{
+    for (const QString& t : kExportTables) {
+        CopyRowsToExchange(t, seriesKeyOf(t), mid);
+        step();
+    }
+    if (analytic_Da)
+        CopyRowsToExchange(kSt9000, seriesKeyOf(kSt9000), mid);
+    step();
+    for (const QString& t : kRawDataTables) {
+        CopyRowsToExchange(t, seriesKeyOf(t), mid);
+        step();
+    }
+    ExportDevices(mid);
+    step();
+    ExportPremisesProducts(mid);
+    step();
+}
+
+void TAustausch::kopiere_in_Austausch_without_confidential(const QString& mid)
+{
+    for (const QString& t : kHeadTables) {
+        CopyRowsToExchange(t, seriesKeyOf(t), mid);
+        step();
+    }
+    ExportFilesPublic(mid);
+    step();
+    for (const QString& t : kMiddleTables) {
+        CopyRowsToExchange(t, seriesKeyOf(t), mid);
+        step();
+    }
+    if (analytic_Da)
+        CopyRowsToExchange(kSt9000, seriesKeyOf(kSt9000), mid);
+    step();
+    for (const QString& t : kRawDataTables) {
+        CopyRowsToExchange(t, seriesKeyOf(t), mid);
+        step();
+    }
+    ExportDevices(mid);
+    step();
+    ExportPremisesProductsPublic(mid);
+    step();
+}
+
+void TAustausch::kopiere_in_Original(const QString& mid)
+{
+    for (const QString& t : kHeadTables) {
+        CopyRowsToMain(t, seriesKeyOf(t), mid);
+        step();
+    }
+    ImportFiles(mid);
+    step();
+    for (const QString& t : kMiddleTables) {
+        CopyRowsToMain(t, seriesKeyOf(t), mid);
+        step();
+    }
+    if (analytic_Da)
+        CopyRowsToMain(kSt9000, seriesKeyOf(kSt9000), mid);
+    step();
+    for (const QString& t : kRawDataTables) {
+        CopyRowsToMain(t, seriesKeyOf(t), mid);
+        step();
+    }
+    ImportDevices(mid);
+    step();
+    ImportPremisesProducts(mid);
+    step();
+}
+
+// ------------------------------------------------------------ tails
+
+void TAustausch::ExportFilesPublic(const QString& mid)
+{
+    auto rows = sourceRows(QStringLiteral("SELECT ST_2501_MID, ST_2502_FILE_ID FROM ST_2500 "
+                                          "WHERE ST_2501_MID = ? AND ST_2540_SECRET <= 0"),
+                           {mid});
+    while (rows->next()) {
+        const QString m = rows->text(0), fid = rows->text(1);
+        DeleteRowsInExchange2(kSt2500, QStringLiteral("ST_2501_MID"), m, QStringLiteral("ST_2502_FILE_ID"), fid);
+        CopyRowsToExchange2(kSt2500, QStringLiteral("ST_2501_MID"), m, QStringLiteral("ST_2502_FILE_ID"), fid);
+    }
+}
+
+void TAustausch::ImportFiles(const QString& mid)
+{
+    auto rows = sourceRows(
+        QStringLiteral("SELECT ST_2501_MID, ST_2502_FILE_ID, ST_2540_SECRET FROM ST_2500 WHERE ST_2501_MID = ?"),
+        {mid});
+    while (rows->next()) {
+        const QString m = rows->text(0), fid = rows->text(1);
+        DeleteRowsInMain2(kSt2500, QStringLiteral("ST_2501_MID"), m, QStringLiteral("ST_2502_FILE_ID"), fid);
+        // Confidential files of other institutes stay out.
+        if (rows->text(2) == QLatin1String("10") && fileInstitute(fid) != iiduser)
+            continue;
+        CopyRowsToMain2(kSt2500, QStringLiteral("ST_2501_MID"), m, QStringLiteral("ST_2502_FILE_ID"), fid);
+    }
+}
+
+void TAustausch::ExportDevices(const QString& mid)
+{
+    const QStringList dids = sourceValues(
+        QStringLiteral("SELECT DISTINCT ST_3004_DID FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3004_DID IS NOT NULL"),
+        {mid});
+    for (const QString& did : dids) {
+        // Every mask of the device is replaced in the exchange file.
+        if (!sourceValues(QStringLiteral("SELECT FIRST 1 ST_0904_DID FROM BAS_0900 WHERE ST_0904_DID = ?"), {did})
+                 .isEmpty()) {
+            DeleteRowsInExchange(QStringLiteral("BAS_0900"), QStringLiteral("ST_0904_DID"), did);
+            CopyRowsToExchange(QStringLiteral("BAS_0900"), QStringLiteral("ST_0904_DID"), did);
+        }
+        if (!sourceValues(QStringLiteral("SELECT ST_0802_DID FROM ST_0800 WHERE ST_0802_DID = ?"), {did}).isEmpty()) {
+            DeleteRowsInExchange(QStringLiteral("ST_0800"), QStringLiteral("ST_0802_DID"), did);
+            CopyDeviceToExchange(did);
+        }
+    }
+}
+
+void TAustausch::ImportDevices(const QString& mid)
+{
+    const QStringList dids = sourceValues(
+        QStringLiteral("SELECT DISTINCT ST_3004_DID FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3004_DID IS NOT NULL"),
+        {mid});
+    for (const QString& did : dids) {
+        // A device the main database knows keeps its masks and its row.
+        if (!sourceValues(QStringLiteral("SELECT FIRST 1 ST_0904_DID FROM BAS_0900 WHERE ST_0904_DID = ?"), {did})
+                 .isEmpty() &&
+            !ExistsInMain(QStringLiteral("BAS_0900"), QStringLiteral("ST_0904_DID"), did)) {
+            DeleteRowsInMain(QStringLiteral("BAS_0900"), QStringLiteral("ST_0904_DID"), did);
+            CopyRowsToMain(QStringLiteral("BAS_0900"), QStringLiteral("ST_0904_DID"), did);
+        }
+        if (!sourceValues(QStringLiteral("SELECT ST_0802_DID FROM ST_0800 WHERE ST_0802_DID = ?"), {did}).isEmpty() &&
+            !ExistsInMain(QStringLiteral("ST_0800"), QStringLiteral("ST_0802_DID"), did)) {
+            DeleteRowsInMain(QStringLiteral("ST_0800"), QStringLiteral("ST_0802_DID"), did);
+            CopyDeviceToMain(did);
+        }
+    }
+}
+
+void TAustausch::ExportPremisesProducts(const QString& mid)
+{
+    const QStringList pids = sourceValues(
+        QStringLiteral("SELECT DISTINCT ST_1002_PID FROM ST_1000 WHERE ST_1001_MID = ? AND ST_1002_PID IS NOT NULL"),
+        {mid});
+    for (const QString& pid : pids) {
+        if (sourceValues(QStringLiteral("SELECT BAS_1102_PID FROM BAS_1100 WHERE BAS_1102_PID = ?"), {pid}).isEmpty())
+            continue;
+        DeleteRowsInExchange(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
+        CopyRowsToExchange(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
+    }
+
+    // By the series id, so that a series without materials leaves none behind.
+    DeleteRowsInExchange(kSt7000, QStringLiteral("ST_7001_MID"), mid);
+
+    QSet<QString> done;
+    auto rows = sourceRows(QStringLiteral("SELECT ST_7001_MID, ST_7007_PRODUCTID, ST_7004_IIDUSER FROM ST_7000 "
+                                          "WHERE ST_7001_MID = ? ORDER BY ST_7002_MATRUN"),
+                           {mid});
+    while (rows->next()) {
+        const QString m = rows->text(0), pid = rows->text(1), iid = rows->text(2);
+        // A product used twice in the series is copied once.
+        if (pid.isEmpty() || done.contains(pid))
+            continue;
+        done.insert(pid);
+        DeleteRowsInExchange(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+        DeleteRowsInExchange2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
+        CopyRowsToExchange2(kSt7000, QStringLiteral("ST_7001_MID"), m, QStringLiteral("ST_7007_PRODUCTID"), pid);
+        CopyRowsToExchange2(QStringLiteral("BAS_7100"), QStringLiteral("ST_7104_IIDUSER"), iid,
+                            QStringLiteral("ST_7107_PRODUCTID"), pid);
+        CopyRowsToExchange2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
+    }
+}
+
+void TAustausch::ExportPremisesProductsPublic(const QString& mid)
+{
+    const QStringList pids = sourceValues(
+        QStringLiteral("SELECT DISTINCT ST_1002_PID FROM ST_1000 WHERE ST_1001_MID = ? AND ST_1002_PID IS NOT NULL"),
+        {mid});
+    for (const QString& pid : pids) {
+        // A confidential premises row leaves the exchange file and is not copied.
+        DeleteRowsInExchange(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
+        if (!sourceValues(QStringLiteral("SELECT BAS_1102_PID FROM BAS_1100 WHERE BAS_1102_PID = ? "
+                                         "AND BAS_1142_ID_SECRET <= 0"),
+                          {pid})
+                 .isEmpty())
+            CopyRowsToExchange(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
+    }
+
+    DeleteRowsInExchange(kSt7000, QStringLiteral("ST_7001_MID"), mid);
+
+    QSet<QString> mastersDone;
+    QSet<QString> usesDone;
+    auto rows = sourceRows(QStringLiteral("SELECT ST_7050_PROD_CODE, ") + kBasicMaterialColumns.join(QLatin1Char(',')) +
+                               QStringLiteral(" FROM ST_7000 WHERE ST_7001_MID = ? ORDER BY ST_7002_MATRUN"),
+                           {mid});
+    const int pidColumn = 1 + int(kBasicMaterialColumns.indexOf(QStringLiteral("ST_7007_PRODUCTID")));
+    const int ingredientColumn = 1 + int(kBasicMaterialColumns.indexOf(QStringLiteral("ST_7011_INGREDIENT")));
+    while (rows->next()) {
+        const QString code = rows->text(0);
+        const QString m = rows->text(1);
+        const QString pid = rows->text(pidColumn);
+        auto copyUses = [&] {
+            if (usesDone.contains(pid))
+                return;
+            usesDone.insert(pid);
+            CopyRowsToExchange2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
+        };
+        if (!pid.isEmpty() && !mastersDone.contains(pid) &&
+            !sourceValues(QStringLiteral("SELECT ST_7107_PRODUCTID FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"), {pid})
+                 .isEmpty()) {
+            mastersDone.insert(pid);
+            DeleteRowsInExchange(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+            DeleteRowsInExchange2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
+            // Public products: an empty code or "0" (compared as text).
+            if (code <= QLatin1String("0")) {
+                CopyRowsToExchangeKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+                CopyRowsToExchange2(kSt7000, QStringLiteral("ST_7001_MID"), m, QStringLiteral("ST_7007_PRODUCTID"),
+                                    pid);
+                copyUses();
+            }
+        }
+        // Code 5: the material with its basic data only, no product master.
+        if (code == QLatin1String("5") && rows->text(ingredientColumn) == QLatin1String("0")) {
+            QStringList marks;
+            for (int i = 0; i < kBasicMaterialColumns.size(); ++i)
+                marks << QStringLiteral("?");
+            fb::Statement& ins = run_->scope.statement(QStringLiteral("INSERT INTO ST_7000 (%1) VALUES (%2)")
+                                                           .arg(kBasicMaterialColumns.join(QLatin1Char(',')),
+                                                                marks.join(QLatin1Char(','))));
+            for (int i = 0; i < kBasicMaterialColumns.size(); ++i) {
+                const QVariant v = rows->value(i + 1);
+                if (v.typeId() == QMetaType::QString && !ins.transaction().attachment().encodable(v.toString()))
+                    throw ExchangeError(QStringLiteral("Table ST_7000, column %1: the text \"%2\" holds characters "
+                                                       "that the exchange file cannot store.")
+                                            .arg(kBasicMaterialColumns[i], v.toString().left(60)));
+                ins.setParam(i, v);
+            }
+            ins.execute();
+            if (!pid.isEmpty())
+                copyUses();
+        }
+    }
+}
+
+void TAustausch::ImportPremisesProducts(const QString& mid)
+{
+    const QStringList pids = sourceValues(
+        QStringLiteral("SELECT DISTINCT ST_1002_PID FROM ST_1000 WHERE ST_1001_MID = ? AND ST_1002_PID IS NOT NULL"),
+        {mid});
+    for (const QString& pid : pids) {
+        const QStringList owners =
+            sourceValues(QStringLiteral("SELECT BAS_1103_IID FROM BAS_1100 WHERE BAS_1102_PID = ?"), {pid});
+        DeleteRowsInMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
+        // Only the importing institute's own premises are taken over.
+        if (owners.contains(iiduser))
+            CopyRowsToMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
+    }
+
+    DeleteRowsInMain(kSt7000, QStringLiteral("ST_7001_MID"), mid);
+
+    QSet<QString> done;
+    auto rows = sourceRows(QStringLiteral("SELECT ST_7001_MID, ST_7007_PRODUCTID FROM ST_7000 "
+                                          "WHERE ST_7001_MID = ? ORDER BY ST_7002_MATRUN"),
+                           {mid});
+    while (rows->next()) {
+        const QString m = rows->text(0), pid = rows->text(1);
+        if (pid.isEmpty() || done.contains(pid))
+            continue;
+        done.insert(pid);
+        DeleteRowsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+        DeleteRowsInMain2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
+        CopyRowsToMainKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+        CopyRowsToMain2(kSt7000, QStringLiteral("ST_7001_MID"), m, QStringLiteral("ST_7007_PRODUCTID"), pid);
+        CopyRowsToMain2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
+    }
+}
+
+// ------------------------------------------------------------ copies, deletes, tests
+
+QHash<QString, std::function<void(QVariant&)>> TAustausch::importRewrite(bool withStudy)
+{
+    QHash<QString, std::function<void(QVariant&)>> r;
+    // Institutes up to 200 keep institute, user and study.
+    if (wholeNumber(originaliid, "institute of the series") <= 200)
+        return r;
+    const QString iid = iiduser, uid = iduser;
+    r.insert(QStringLiteral("ST_0002_INSTITUTEID"), [iid](QVariant& v) { v = iid; });
+    r.insert(QStringLiteral("ST_0003_USERID"), [uid](QVariant& v) { v = uid; });
+    if (withStudy)
+        r.insert(QStringLiteral("ST_0004_STUDYID"), [this, iid](QVariant& v) {
+            v = v.isNull() ? QString() : MapStudyId(v.toString(), iid);
+        });
+    return r;
+}
+
+void TAustausch::CopyRowsToMain(const QString& t, const QString& k, const QString& v)
+{
+    RowCopySpec s(t, k, v);
+    s.rewrite = importRewrite(true);
+    run_->copier.copy(s);
+}
+
+void TAustausch::CopyRowsToMain2(const QString& t, const QString& k, const QString& v, const QString& k2,
+                                 const QString& w)
+{
+    run_->copier.copy(RowCopySpec(t, k, v, k2, w));
+}
+
+void TAustausch::CopyRowsToMainKey3(const QString& t, const QString& k, const QString& v)
+{
+    RowCopySpec s(t, k, v);
+    s.rewrite = importRewrite(false);
+    run_->copier.copy(s);
+}
+
+void TAustausch::CopyRowsToExchange(const QString& t, const QString& k, const QString& v)
+{
+    RowCopySpec s(t, k, v);
+    s.text = TextRule::TrimTrailing;
+    run_->copier.copy(s);
+}
+
+void TAustausch::CopyRowsToExchangeKey3(const QString& t, const QString& k, const QString& v)
+{
+    RowCopySpec s(t, k, v);
+    s.text = TextRule::CutToTarget;
+    run_->copier.copy(s);
+}
+
+void TAustausch::CopyRowsToExchange2(const QString& t, const QString& k, const QString& v, const QString& k2,
+                                     const QString& w)
+{
+    run_->copier.copy(RowCopySpec(t, k, v, k2, w));
+}
+
+void TAustausch::CopyDeviceToExchange(const QString& did)
+{
+    RowCopySpec s(QStringLiteral("ST_0800"), QStringLiteral("ST_0802_DID"), did);
+    s.text = TextRule::CutToTarget;
+    s.setKey = false;
+    run_->copier.copy(s);
+}
+
+void TAustausch::CopyDeviceToMain(const QString& did)
+{
+    RowCopySpec s(QStringLiteral("ST_0800"), QStringLiteral("ST_0802_DID"), did);
+    s.rewrite = importRewrite(true);
+    s.setKey = false;
+    run_->copier.copy(s);
+}
+
+void TAustausch::deleteRows(const QString& t, const QString& k, const QString& v, const QString& k2,
+                            const QString& w)
+{
+    QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t, k);
+    if (!k2.isEmpty())
+        sql += QStringLiteral(" AND %1 = ?").arg(k2);
+    fb::Statement& st = run_->scope.statement(sql);
+    st.setParam(0, v);
+    if (!k2.isEmpty())
+        st.setParam(1, w);
+    st.execute();
+}
+
+void TAustausch::DeleteRowsInMain(const QString& t, const QString& k, const QString& v)
+{
+    deleteRows(t, k, v, QString(), QString());
+}
+
+void TAustausch::DeleteRowsInMain2(const QString& t, const QString& k, const QString& v, const QString& k2,
+                                   const QString& w)
+{
+    deleteRows(t, k, v, k2, w);
+}
+
+void TAustausch::DeleteRowsInExchange(const QString& t, const QString& k, const QString& v)
+{
+    if (v.isEmpty())
+        return;
+    deleteRows(t, k, v, QString(), QString());
+}
+
+void TAustausch::DeleteRowsInExchange2(const QString& t, const QString& k, const QString& v, const QString& k2,
+                                       const QString& w)
+{
+    if (v.isEmpty())
+        return;
+    deleteRows(t, k, v, k2, w);
+}
+
+bool TAustausch::ExistsInMain(const QString& t, const QString& k, const QString& v)
+{
+    fb::Statement& st = run_->scope.statement(QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE %2 = ?").arg(t, k));
+    st.setParam(0, v);
+    st.execute();
+    const bool found = st.fetch();
+    st.close();
+    return found;
+}
+
+QString TAustausch::MapStudyId(const QString& oldStudy, const QString& iid)
+{
+    const int cur = wholeNumber(oldStudy.right(4), "running number of the study");
+    fb::Statement& st = run_->scope.statement(
+        QStringLiteral("SELECT BAS_0551_STID FROM BAS_0550 WHERE BAS_0552_INST = ? AND BAS_0553_CUR = ?"));
+    st.setParam(0, iid);
+    st.setParam(1, cur);
+    st.execute();
+    const QString id = st.fetch() ? st.text(0) : QString();
+    st.close();
+    return id;
+}
+
+std::unique_ptr<TAustausch::SourceRows> TAustausch::sourceRows(const QString& sql, const QStringList& params)
+{
+    auto rows = std::make_unique<SourceRows>(run_->read);
+    rows->st.setSql(sql);
+    rows->st.prepare();
+    for (int i = 0; i < params.size(); ++i)
+        rows->st.setParam(i, params[i]);
+    rows->st.execute();
+    return rows;
+}
+
+QStringList TAustausch::sourceValues(const QString& sql, const QStringList& params)
+{
+    auto rows = sourceRows(sql, params);
+    QStringList out;
+    while (rows->next())
+        out << rows->text(0);
+    return out;
+}
+
+bool TAustausch::pruefeobvorhandeninOriginal(const QString& mid)
+{
+    fb::Statement& q = dm_.IBQuery1;
+    TClientDataModule::begin(q, QStringLiteral("SELECT FIRST 1 1 FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
+    q.setParam(0, mid);
+    q.execute();
+    const bool found = q.fetch();
+    q.close();
+    return found;
+}
+
+bool TAustausch::pruefeobvorhandeninAustausch(const QString& mid)
+{
+    fb::Statement& q = dm_.IBQuery_Austausch;
+    TClientDataModule::begin(q, QStringLiteral("SELECT FIRST 1 1 FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
+    q.setParam(0, mid);
+    q.execute();
+    const bool found = q.fetch();
+    q.close();
+    return found;
+}
+
+// ------------------------------------------------------------ lists and look-ups
+
+QList<QStringList> TAustausch::seriesRows(bool exchangeFile, int sortColumn)
+{
+    fb::Statement& q = exchangeFile ? dm_.IBQuery_Austausch : dm_.IBQuery1;
+    QString sql = QStringLiteral("SELECT ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, ST_0004_STUDYID, "
+                                 "ST_0005_INPUTDATE, ST_0006_MEASURESTRATEGY FROM ST_0000");
+    if (sortColumn >= 2 && sortColumn <= 7)
+        sql += QStringLiteral(" ORDER BY ") + kSortColumns[sortColumn - 2] + QStringLiteral(" DESC");
+    TClientDataModule::begin(q, sql);
+    q.execute();
+    QList<QStringList> rows;
+    while (q.fetch()) {
+        // The names always come from the main database.
+        rows << QStringList{q.text(0),
+                            InstituteShortcut(q.text(1)),
+                            UserName(q.text(2)),
+                            StudyAbbreviation(q.text(3)),
+                            q.text(4),
+                            NameForValue(strategie_liste, q.text(5))};
+    }
+    return rows;
+}
+
+QString TAustausch::lookUp(const QString& sql, const QString& value)
+{
+    fb::Statement& st = dm_.IBSQL1_Original;
+    st.close();
+    if (!dm_.IBTransaction1.active())
+        dm_.IBTransaction1.start();
+    if (st.sql() != sql)
+        st.setSql(sql);
+    st.setParam(0, value);
+    st.execute();
+    const QString result = st.fetch() ? st.text(0) : QString();
+    st.close();
+    return result;
+}
+
+QString TAustausch::InstituteShortcut(const QString& iid)
+{
+    return lookUp(QStringLiteral("SELECT UM_0506_SHORTCUT FROM UM_0500_INSTITUTE WHERE UM_0501_IID = ?"), iid);
+}
+
+QString TAustausch::UserName(const QString& uid)
+{
+    return lookUp(QStringLiteral("SELECT UM_0711_USERNAME FROM UM_0700_USERS WHERE UM_0701_USERID = ?"), uid);
+}
+
+QString TAustausch::StudyAbbreviation(const QString& stid)
+{
+    return lookUp(QStringLiteral("SELECT BAS_0555_ABBREV FROM BAS_0550 WHERE BAS_0551_STID = ?"), stid);
+}
+
+std::optional<QStringList> TAustausch::LoadBasicDataList(int field, int valid, int language)
+{
+    fb::Statement& st = dm_.IBSQL1_Original;
+    try {
+        TClientDataModule::begin(st, QStringLiteral("SELECT BD_CODE_NR, BD_DESCRIPTION, BD_DEFAULT FROM BASICDATATABLE "
+                                                    "WHERE BD_VALID = ? AND BD_LANG = ? AND BD_FIELD_NO = ? "
+                                                    "ORDER BY BD_SORT, BD_CODE_NR"));
+        st.setParam(0, valid);
+        st.setParam(1, language);
+        st.setParam(2, field);
+        st.execute();
+        QStringList list{QStringLiteral("-1")};
+        int row = 0;
+        while (st.fetch()) {
+            // The last default row wins.
+            if (st.text(2) == QLatin1String("1"))
+                list[0] = QString::number(row);
+            list << st.text(1) + QLatin1Char('=') + st.text(0);
+            ++row;
+        }
+        st.close();
+        return list;
+    } catch (const fb::Error& e) {
+        st.close();
+        TClientDataModule::rollbackQuietly(st.transaction());
+        kelpo::showLoaderDatabaseError(e.message());
+        return std::nullopt;
+    }
+}
+
+QString TAustausch::NameForValue(const QStringList& list, const QString& code)
+{
+    return ::textOfCode(list, code);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The copy engine of the exchange program: whole measurement series are
+// exported from the main database into the working copy of the exchange
+// file (with or without confidential data), imported the other way, or
+// deleted from the exchange file. Each series is one transaction in its
+// target, rolled back on any error. No widgets: the window drives it.
+#include "exchange/RowCopy.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TClientDataModule;
+
+class TAustausch {
+public:
+    explicit TAustausch(TClientDataModule& dm);
+    ~TAustausch();
+
+    // Settings and the site of this program (command line).
+    bool analytic_Da = false;     // only then is ST_9000 exchanged
+    bool netz_modus = false;
+    QString iiduser;              // institute of this site
+    QString iduser;               // user of this site
+    // Institute of the series being imported: its header row in the exchange file.
+    QString originaliid;
+    QStringList strategie_liste;  // code list of field 6
+
+    // Called after each of the 20 steps of a copy with the step number.
+    std::function<void(int)> onStep;
+
+    // One series, one transaction in the target.
+    void exportSeries(const QString& mid, bool withoutConfidential);
+    void importSeries(const QString& mid);
+    void deleteSeriesInExchange(const QString& mid);
+
+    bool pruefeobvorhandeninOriginal(const QString& mid);
+    bool pruefeobvorhandeninAustausch(const QString& mid);
+
+    // The series of the main database or of the exchange file as grid
+    // columns 2 to 7 (id, institute shortcut, user, study, input date,
+    // strategy), sorted descending by grid column sortColumn when 2 to 7.
+    QList<QStringList> seriesRows(bool exchangeFile, int sortColumn);
+
+    // Look-ups in the main database; an empty text when nothing matches.
+    QString InstituteShortcut(const QString& iid);
+    QString UserName(const QString& uid);
+    QString StudyAbbreviation(const QString& stid);
+
+    // Line 0 the 0-based row of the default entry ("-1" for none), then
+    // "description=code" lines; no list after a database error (reported).
+    std::optional<QStringList> LoadBasicDataList(int field, int valid, int language);
+    static QString NameForValue(const QStringList& list, const QString& code);
+
+    // The column of the series id of a series table, by table name.
+    static QString seriesKeyOf(const QString& table);
+
+private:
+    struct Run;
+
+    // The Part's steps, in the series transaction of the current run.
+    void loesche_in_Original(const QString& mid);
+    void loesche_in_Austausch(const QString& mid);
+    void kopiere_in_Austausch(const QString& mid);
+    void kopiere_in_Austausch_without_confidential(const QString& mid);
+    void kopiere_in_Original(const QString& mid);
+
+    void ExportFilesPublic(const QString& mid);
+    void ImportFiles(const QString& mid);
+    void ExportDevices(const QString& mid);
+    void ImportDevices(const QString& mid);
+    void ExportPremisesProducts(const QString& mid);
+    void ExportPremisesProductsPublic(const QString& mid);
+    void ImportPremisesProducts(const QString& mid);
+
+    // Row copies by direction; see RowCopySpec for the rules.
+    void CopyRowsToMain(const QString& t, const QString& k, const QString& v);
+    void CopyRowsToMain2(const QString& t, const QString& k, const QString& v, const QString& k2, const QString& w);
+    void CopyRowsToMainKey3(const QString& t, const QString& k, const QString& v);
+    void CopyRowsToExchange(const QString& t, const QString& k, const QString& v);
+    void CopyRowsToExchangeKey3(const QString& t, const QString& k, const QString& v);
+    void CopyRowsToExchange2(const QString& t, const QString& k, const QString& v, const QString& k2,
+                             const QString& w);
+    void CopyDeviceToExchange(const QString& did);
+    void CopyDeviceToMain(const QString& did);
+
+    void DeleteRowsInMain(const QString& t, const QString& k, const QString& v);
+    void DeleteRowsInMain2(const QString& t, const QString& k, const QString& v, const QString& k2,
+                           const QString& w);
+    void DeleteRowsInExchange(const QString& t, const QString& k, const QString& v);
+    void DeleteRowsInExchange2(const QString& t, const QString& k, const QString& v, const QString& k2,
+                               const QString& w);
+    bool ExistsInMain(const QString& t, const QString& k, const QString& v);
+    QString MapStudyId(const QString& oldStudy, const QString& iid);
+
+    void deleteRows(const QString& t, const QString& k, const QString& v, const QString& k2, const QString& w);
+    // Institute, user (and study) of a series from institute 201 up become this site's.
+    QHash<QString, std::function<void(QVariant&)>> importRewrite(bool withStudy);
+    // Rows of the source: the first column of each row as text.
+    QStringList sourceValues(const QString& sql, const QStringList& params);
+    struct SourceRows;
+    std::unique_ptr<SourceRows> sourceRows(const QString& sql, const QStringList& params);
+    QString lookUp(const QString& sql, const QString& value);
+    void step();
+
+    TClientDataModule& dm_;
+    Run* run_ = nullptr;
+};

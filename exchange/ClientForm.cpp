@@ -1,0 +1,806 @@
+#include "exchange/ClientForm.h"
+
+#include "controls/TAlignStringGrid.h"
+#include "core/Helpers.h"
+#include "core/Meldung.h"
+#include "core/Uebersetzer.h"
+#include "exchange/CaptionPanel.h"
+#include "exchange/ClientDataModule.h"
+#include "exchange/ClientUebersetzer.h"
+#include "platform/GuardedApplication.h"
+#include "platform/HostInfo.h"
+#include "platform/Messenger.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+TClientForm* ClientForm = nullptr;
+int sprache_exchange = 1;
+
+namespace {
+
+using kelpo::TAlignStringGrid;
+
+constexpr int kDesignHeight = 682;
+constexpr int kDesignWidth = 1043;
+constexpr int kSteps = 20;
+const QString kChooseDatabase = QStringLiteral("Please choose a Database for Export!");
+
+struct GridColumn {
+    const char* header;
+    double share;
+};
+const GridColumn kColumns[8] = {{"", 0.05},          {"Index", 0.10},        {"Measure ID", 0.10},
+                                {"Institute ID", 0.15}, {"User ", 0.15},     {"Study ", 0.15},
+                                {"Input date ", 0.10},  {"Measurestrategy ", 0.15}};
+
+void setTag(QObject* o, int tag) { o->setProperty("tag", tag); }
+
+QString text90(int n)
+{
+    return n >= 0 && n < liste_uebersetzungen_90000.size() ? liste_uebersetzungen_90000[n].text : QString();
+}
+
+QString errorText(const std::exception& e)
+{
+    if (const auto* x = dynamic_cast<const exchange::ExchangeError*>(&e))
+        return x->message();
+    if (const auto* f = dynamic_cast<const fb::Error*>(&e))
+        return f->message();
+    return QString::fromUtf8(e.what());
+}
+
+// Yes/no with the warning picture; 1 is yes.
+int confirm(int message, const QString& id)
+{
+    return F_meldung->meldung(text90(message) + QLatin1Char(' ') + id, 2, 0, 15, 3);
+}
+
+// A report with the question picture; the answer is not used.
+void report(const QString& text)
+{
+    F_meldung->meldung(text, 2, 0, 15, 4);
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int tag,
+                        QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    if (tag)
+        setTag(b, tag);
+    if (icon != QStyle::SP_CustomBase)
+        b->setIcon(parent->style()->standardIcon(icon));
+    b->setMinimumHeight(33);
+    return b;
+}
+
+TCaptionPanel* makePanel(QWidget* parent, const char* name, int tag = 0)
+{
+    auto* p = new TCaptionPanel(parent);
+    p->setObjectName(QLatin1String(name));
+    if (tag)
+        setTag(p, tag);
+    return p;
+}
+
+TAlignStringGrid* makeGrid(QWidget* parent, const char* name)
+{
+    auto* g = new TAlignStringGrid(parent);
+    g->setObjectName(QLatin1String(name));
+    g->setOptions(g->Options() | TAlignStringGrid::goRowSelect | TAlignStringGrid::goRangeSelect |
+                  TAlignStringGrid::goFixedColClick | TAlignStringGrid::goFixedRowClick);
+    g->setFixedColCheckBox(true);
+    g->setFixedColChecked(false);
+    g->setShowAccelChar(false);
+    g->setShowSelect(true);
+    g->setExpandRows(false);
+    return g;
+}
+
+template <class F>
+auto guarded(F f)
+{
+    return [f] { kelpo::runGuarded(f); };
+}
+
+} // namespace
+
+TClientForm::TClientForm(const QStringList& arguments, QWidget* parent)
+    : QWidget(parent), arguments_(arguments)
+{
+    setObjectName(QStringLiteral("ClientForm"));
+    setWindowTitle(QStringLiteral("Kelpo data exange"));
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(9);
+    setFont(f);
+    resize(1027, 644);
+    buildControls();
+    FormCreate();
+}
+
+TClientForm::~TClientForm()
+{
+    if (ClientForm == this)
+        ClientForm = nullptr;
+}
+
+void TClientForm::buildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel1 = makePanel(this, "Panel1", 80091);
+    Panel1->setCaption(QStringLiteral("Measurement series "));
+    Panel1->setFixedHeight(25);
+    layout->addWidget(Panel1);
+
+    ASG_Server = makeGrid(this, "ASG_Server");
+    layout->addWidget(ASG_Server, 1);
+
+    Panel3 = makePanel(this, "Panel3");
+    Panel3->setFixedHeight(49);
+    auto* l3 = new QHBoxLayout(Panel3);
+    l3->setContentsMargins(8, 8, 8, 8);
+    BBtn_Senden = makeButton(Panel3, "BBtn_Senden", QStringLiteral("  Export"), 80926, QStyle::SP_ArrowDown);
+    BBtn_Export_without =
+        makeButton(Panel3, "BBtn_Export_without", QStringLiteral("  Export"), 80933, QStyle::SP_ArrowDown);
+    BBtn_Holen = makeButton(Panel3, "BBtn_Holen", QStringLiteral("   Import"), 80927, QStyle::SP_ArrowUp);
+    L_anzeige = new QLabel(Panel3);
+    L_anzeige->setObjectName(QStringLiteral("L_anzeige"));
+    L_anzeige->setMinimumWidth(80);
+    pb = new QProgressBar(Panel3);
+    pb->setObjectName(QStringLiteral("pb"));
+    pb->setRange(0, kSteps);
+    pb->hide();
+    Panel4 = makePanel(Panel3, "Panel4", 80114);
+    Panel4->setCaption(QStringLiteral("Com"));
+    Panel4->setMinimumWidth(120);
+    Panel4->hide();
+    l3->addWidget(BBtn_Senden);
+    l3->addWidget(BBtn_Export_without);
+    l3->addWidget(BBtn_Holen);
+    l3->addSpacing(16);
+    l3->addWidget(L_anzeige);
+    l3->addWidget(pb, 1);
+    l3->addWidget(Panel4);
+    layout->addWidget(Panel3);
+
+    Panel2 = makePanel(this, "Panel2", 80091);
+    Panel2->setFixedHeight(41);
+    auto* l2 = new QHBoxLayout(Panel2);
+    l2->setContentsMargins(8, 6, 8, 6);
+    Label2 = new QLabel(QStringLiteral("Externes Verzeichnis"), Panel2);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    setTag(Label2, 80112);
+    e_Da_verz = new QLineEdit(Panel2);
+    e_Da_verz->setObjectName(QStringLiteral("e_Da_verz"));
+    e_Da_verz->setReadOnly(true);
+    BitBtn4 = makeButton(Panel2, "BitBtn4", QStringLiteral("..."), 0);
+    BitBtn4->setMinimumHeight(24);
+    BitBtn4->setFixedWidth(32);
+    Label6 = new QLabel(QStringLiteral("Dateiname"), Panel2);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    setTag(Label6, 80113);
+    Label6->hide();
+    e_da_name = new QLineEdit(Panel2);
+    e_da_name->setObjectName(QStringLiteral("e_da_name"));
+    e_da_name->setReadOnly(true);
+    l2->addWidget(Label2);
+    l2->addWidget(e_Da_verz, 3);
+    l2->addWidget(BitBtn4);
+    l2->addWidget(Label6);
+    l2->addWidget(e_da_name, 1);
+    layout->addWidget(Panel2);
+
+    ASG_Quelle = makeGrid(this, "ASG_Quelle");
+    layout->addWidget(ASG_Quelle, 1);
+
+    Panel5 = makePanel(this, "Panel5");
+    Panel5->setFixedHeight(45);
+    auto* l5 = new QHBoxLayout(Panel5);
+    l5->setContentsMargins(8, 6, 8, 6);
+    BBtn_Loeschen = makeButton(Panel5, "BBtn_Loeschen", QStringLiteral("Delete"), 80928, QStyle::SP_TrashIcon);
+    cmdende = makeButton(Panel5, "cmdende", QStringLiteral("&Ende"), 80004, QStyle::SP_DialogCloseButton);
+    l5->addWidget(BBtn_Loeschen);
+    l5->addStretch(1);
+    l5->addWidget(cmdende);
+    layout->addWidget(Panel5);
+
+    for (TAlignStringGrid* g : {ASG_Server, ASG_Quelle})
+        QObject::connect(g, &TAlignStringGrid::OnFixedCellClick, this, [this](TAlignStringGrid* s, int c, int r) {
+            kelpo::runGuarded([&] { FixedCellClick(s, c, r); });
+        });
+    QObject::connect(BBtn_Senden, &QPushButton::clicked, this, guarded([this] { BBtn_SendenClick(); }));
+    QObject::connect(BBtn_Export_without, &QPushButton::clicked, this,
+                     guarded([this] { BBtn_Export_withoutClick(); }));
+    QObject::connect(BBtn_Holen, &QPushButton::clicked, this, guarded([this] { BBtn_HolenClick(); }));
+    QObject::connect(BBtn_Loeschen, &QPushButton::clicked, this, guarded([this] { BBtn_LoeschenClick(); }));
+    QObject::connect(BitBtn4, &QPushButton::clicked, this, guarded([this] { BitBtn4Click(); }));
+    QObject::connect(cmdende, &QPushButton::clicked, this, guarded([this] { cmdendeClick(); }));
+
+    setExchangeReady(false);
+    e_Da_verz->clear();
+}
+
+void TClientForm::FormCreate()
+{
+    ScaleFormToScreen(this, kDesignHeight, kDesignWidth);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void TClientForm::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (shown_)
+        return;
+    shown_ = true;
+    kelpo::runGuarded([this] { FormShow(); });
+}
+
+void TClientForm::closeEvent(QCloseEvent* e)
+{
+    // A run ends in its own time; its transaction is open.
+    if (running_) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+void TClientForm::requestEnd(int exitCode)
+{
+    endRequested_ = true;
+    exitCode_ = exitCode;
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+// ------------------------------------------------------------ start-up
+
+void TClientForm::FormShow()
+{
+    sprache_exchange = 1;
+    sortierspalte = 2;
+    // Without arguments the program ends before it touches any file.
+    if (arguments_.isEmpty()) {
+        requestEnd(0);
+        return;
+    }
+    if (!datenbank_einrichten())
+        return;
+
+    bool ok = false;
+    const int language = arguments_.at(0).trimmed().toInt(&ok);
+    iduser = arguments_.value(1);
+    iiduser = arguments_.value(2);
+    austausch->iduser = iduser;
+    austausch->iiduser = iiduser;
+    if (!ok) {
+        kelpo::Messenger::instance().error(
+            QStringLiteral("'%1' is not a valid integer value").arg(arguments_.at(0)));
+        return;
+    }
+    sprache_exchange = language;
+    col = 0;
+    Initialize();
+}
+
+bool TClientForm::datenbank_einrichten()
+{
+    setup_ = exchange::exchangeSetup(kelpo::programFolder());
+    austausch = std::make_unique<TAustausch>(*ClientDataModule);
+    austausch->analytic_Da = setup_.analytic;
+    austausch->netz_modus = setup_.serverMode;
+    netz_Da = setup_.serverMode;
+    try {
+        ClientDataModule->connectOriginal(setup_.mainDatabase);
+    } catch (const fb::Error& e) {
+        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + e.message() +
+                                           QStringLiteral("\r\r"));
+        requestEnd(1);
+        return false;
+    }
+
+    // The texts come before the working copy so that its messages can be shown.
+    exchange::uebersetzer = std::make_unique<exchange::TUebersetzer>(*ClientDataModule);
+    liste_uebersetzungen_80000 = exchange::uebersetzer->ermittel_Liste(sprache_exchange, 80000);
+    liste_uebersetzungen_90000 = exchange::uebersetzer->ermittel_Liste(sprache_exchange, 90000);
+    exchange::uebersetzer->caption_setzen_rek(this, 80000);
+    exchange::uebersetzer->caption_setzen_rek(Panel1, 80000);
+    exchange::uebersetzer->caption_setzen_rek(Panel2, 80000);
+
+    da_verzeichnis = setup_.exchangeFolder;
+    da_datenbank = setup_.exchangeName;
+    dbname_da = da_verzeichnis + da_datenbank;
+    e_Da_verz->setText(da_verzeichnis);
+    e_da_name->setText(da_datenbank);
+    bool ready = kopiere_org_DA_in_bearb_verz(dbname_da);
+    if (ready) {
+        try {
+            ClientDataModule->connectExchange(bearb_Db);
+        } catch (const fb::Error&) {
+            ready = false;
+        }
+    }
+    setExchangeReady(ready);
+    return true;
+}
+
+void TClientForm::setExchangeReady(bool ready)
+{
+    exchangeReady_ = ready;
+    for (QPushButton* b : {BBtn_Senden, BBtn_Holen, BBtn_Export_without, BBtn_Loeschen})
+        b->setEnabled(ready);
+    if (!ready)
+        e_Da_verz->setText(kChooseDatabase);
+}
+
+// ------------------------------------------------------------ grids
+
+void TClientForm::Initialize()
+{
+    austausch->strategie_liste = austausch->LoadBasicDataList(6, 0, sprache_exchange).value_or(QStringList());
+    for (TAlignStringGrid* g : {ASG_Server, ASG_Quelle}) {
+        g->setDefaultRowHeight(40);
+        g->setColCount(8);
+        g->setCells(0, 0, QString());
+        const int width = g->ClientWidth();
+        for (int c = 0; c < 8; ++c) {
+            if (c > 0)
+                g->setCells(c, 0, QString::fromLatin1(kColumns[c].header));
+            g->setColWidths(c, int(width * kColumns[c].share));
+        }
+        if (g == ASG_Server)
+            fuelle_Grid(sortierspalte);
+        else
+            fuelle_DatenausGrid(sortierspalte);
+    }
+}
+
+void TClientForm::fillGrid(TAlignStringGrid* grid, const QList<QStringList>& rows)
+{
+    for (int r = 1; r < grid->RowCount(); ++r) {
+        grid->setCells(0, r, QStringLiteral("0"));
+        for (int c = 1; c < 8; ++c)
+            grid->setCells(c, r, QString());
+    }
+    grid->setRowCount(2);
+    int r = 0;
+    for (const QStringList& row : rows) {
+        ++r;
+        if (grid->RowCount() < r + 1)
+            grid->setRowCount(r + 1);
+        grid->setCells(0, r, QStringLiteral("0"));
+        grid->setCells(1, r, QString::number(r));
+        for (int c = 0; c < row.size() && c < 6; ++c)
+            grid->setCells(c + 2, r, row[c]);
+    }
+    for (int c = 1; c < 8; ++c)
+        grid->setColColor(c, QColor(0xFF, 0xFF, 0xFF));
+}
+
+void TClientForm::fuelle_Grid(int aCol)
+{
+    fillGrid(ASG_Server, austausch->seriesRows(false, aCol));
+}
+
+void TClientForm::fuelle_DatenausGrid(int ACol)
+{
+    try {
+        if (!ClientDataModule->IBDatenaustausch.connected())
+            throw fb::Error(QStringLiteral("database not connected"));
+        fillGrid(ASG_Quelle, austausch->seriesRows(true, ACol));
+    } catch (const std::exception&) {
+        fillGrid(ASG_Quelle, {});
+        setExchangeReady(false);
+    }
+}
+
+void TClientForm::FixedCellClick(TAlignStringGrid* Sender, int ACol, int ARow)
+{
+    if (ACol <= 1 || running_)
+        return;
+    col = ACol;
+    row = ARow;
+    SortGridByColumn(Sender, ACol);
+}
+
+void TClientForm::SortGridByColumn(TAlignStringGrid* Sender, int ACol)
+{
+    if (Sender && Sender->objectName() == QLatin1String("ASG_Quelle"))
+        fuelle_DatenausGrid(ACol);
+    else
+        fuelle_Grid(ACol);
+    sortierspalte = ACol;
+}
+
+QStringList TClientForm::tickedIds(TAlignStringGrid* grid) const
+{
+    QStringList ids;
+    for (int r = 1; r < grid->RowCount(); ++r)
+        if (!grid->Cells(2, r).isEmpty() && grid->Cells(0, r) == QLatin1String("1"))
+            ids << grid->Cells(2, r);
+    return ids;
+}
+
+void TClientForm::clearTicks(TAlignStringGrid* grid)
+{
+    for (int r = 1; r < grid->RowCount(); ++r)
+        grid->setCells(0, r, QStringLiteral("0"));
+    grid->viewport()->update();
+}
+
+// ------------------------------------------------------------ runs
+
+// Commands stay off while a run works in its transaction; afterwards the run
+// buttons follow the working copy.
+TClientForm::RunGuard::RunGuard(TClientForm* form) : form_(form)
+{
+    form_->running_ = true;
+    for (QWidget* w : form_->commands())
+        w->setEnabled(false);
+}
+
+TClientForm::RunGuard::~RunGuard()
+{
+    form_->running_ = false;
+    form_->BitBtn4->setEnabled(true);
+    form_->cmdende->setEnabled(true);
+    form_->setExchangeReady(form_->exchangeReady_);
+}
+
+QList<QWidget*> TClientForm::commands() const
+{
+    return {BBtn_Senden, BBtn_Export_without, BBtn_Holen, BBtn_Loeschen, BitBtn4, cmdende};
+}
+
+void TClientForm::startSeriesProgress(QProgressDialog& dlg, int k, int n, const QString& id)
+{
+    dlg.setLabelText(QStringLiteral("Series %1 of %2: %3").arg(k).arg(n).arg(id));
+    dlg.setRange(0, kSteps);
+    dlg.setValue(0);
+    pb->setRange(0, kSteps);
+    pb->setValue(0);
+    pb->show();
+    L_anzeige->setText(id);
+    Panel3->repaint();
+}
+
+namespace {
+
+std::unique_ptr<QProgressDialog> makeProgress(QWidget* parent)
+{
+    auto dlg = std::make_unique<QProgressDialog>(parent);
+    dlg->setObjectName(QStringLiteral("progress"));
+    dlg->setWindowModality(Qt::WindowModal);
+    dlg->setCancelButton(nullptr);
+    dlg->setMinimumDuration(0);
+    dlg->setAutoClose(false);
+    dlg->setAutoReset(false);
+    return dlg;
+}
+
+} // namespace
+
+bool TClientForm::copyWorkingCopyBack(QString* error)
+{
+    // Firebird has written every page once the attachment is gone.
+    ClientDataModule->disconnectExchange();
+    return exchange::replaceFile(bearb_pfad_db, dbname_da, error);
+}
+
+void TClientForm::BBtn_SendenClick()
+{
+    runExport(false);
+}
+
+void TClientForm::BBtn_Export_withoutClick()
+{
+    runExport(true);
+}
+
+void TClientForm::runExport(bool withoutConfidential)
+{
+    if (running_ || !exchangeReady_)
+        return;
+    RunGuard guard(this);
+    Panel4->hide();
+    QApplication::processEvents();
+    const QStringList ids = tickedIds(ASG_Server);
+    auto dlg = makeProgress(this);
+    QProgressDialog* progress = dlg.get();
+    austausch->onStep = [this, progress](int step) {
+        pb->setValue(step);
+        progress->setValue(step);
+        QApplication::processEvents();
+    };
+    try {
+        int k = 0;
+        for (const QString& id : ids) {
+            ++k;
+            if (austausch->pruefeobvorhandeninAustausch(id) && confirm(61, id) != 1)
+                continue;
+            startSeriesProgress(*dlg, k, int(ids.size()), id);
+            QApplication::processEvents();
+            austausch->exportSeries(id, withoutConfidential);
+        }
+        dlg->hide();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QString error;
+        const bool copied = copyWorkingCopyBack(&error);
+        QApplication::restoreOverrideCursor();
+        const bool connected = ConnectExchangeDatabase();
+        if (!copied)
+            report(text90(50) + QLatin1Char(' ') + error);
+        else if (connected)
+            Panel4->show();
+        if (connected) {
+            setExchangeReady(true);
+            e_Da_verz->setText(da_verzeichnis);
+            fuelle_DatenausGrid(sortierspalte);
+        } else {
+            setExchangeReady(false);
+        }
+        QApplication::processEvents();
+    } catch (const std::exception& e) {
+        dlg->hide();
+        report(text90(50) + QLatin1Char(' ') + errorText(e));
+        pb->hide();
+        Panel4->hide();
+    }
+    austausch->onStep = nullptr;
+    clearTicks(ASG_Quelle);
+}
+
+void TClientForm::BBtn_HolenClick()
+{
+    if (running_ || !exchangeReady_)
+        return;
+    RunGuard guard(this);
+    Panel4->hide();
+    QApplication::processEvents();
+    const QStringList ids = tickedIds(ASG_Quelle);
+    auto dlg = makeProgress(this);
+    QProgressDialog* progress = dlg.get();
+    austausch->onStep = [this, progress](int step) {
+        pb->setValue(step);
+        progress->setValue(step);
+        QApplication::processEvents();
+    };
+    try {
+        int k = 0;
+        for (const QString& id : ids) {
+            ++k;
+            if (austausch->pruefeobvorhandeninOriginal(id) && confirm(61, id) != 1)
+                continue;
+            startSeriesProgress(*dlg, k, int(ids.size()), id);
+            austausch->importSeries(id);
+        }
+        dlg->hide();
+        Panel4->show();
+        fuelle_Grid(2);
+        QApplication::processEvents();
+    } catch (const std::exception& e) {
+        dlg->hide();
+        report(text90(50) + QLatin1Char(' ') + errorText(e));
+        pb->hide();
+        Panel4->hide();
+    }
+    austausch->onStep = nullptr;
+    clearTicks(ASG_Server);
+}
+
+void TClientForm::BBtn_LoeschenClick()
+{
+    if (running_ || !exchangeReady_)
+        return;
+    RunGuard guard(this);
+    Panel4->hide();
+    QApplication::processEvents();
+    const QStringList ids = tickedIds(ASG_Quelle);
+    try {
+        for (const QString& id : ids) {
+            if (confirm(64, id) != 1)
+                continue;
+            austausch->deleteSeriesInExchange(id);
+            Panel4->show();
+        }
+        QString error;
+        const bool copied = copyWorkingCopyBack(&error);
+        const bool connected = ConnectExchangeDatabase();
+        if (!copied)
+            report(text90(50) + QLatin1Char(' ') + error);
+        if (connected) {
+            setExchangeReady(true);
+            e_Da_verz->setText(da_verzeichnis);
+            fuelle_DatenausGrid(2);
+        } else {
+            setExchangeReady(false);
+        }
+        QApplication::processEvents();
+    } catch (const std::exception& e) {
+        report(text90(65) + QLatin1Char(' ') + errorText(e));
+        pb->hide();
+        Panel4->hide();
+    }
+    clearTicks(ASG_Server);
+}
+
+void TClientForm::cmdendeClick()
+{
+    close();
+}
+
+// ------------------------------------------------------------ exchange file
+
+bool TClientForm::kopiere_org_DA_in_bearb_verz(const QString& db_name)
+{
+    ClientDataModule->disconnectExchange();
+    bearb_Db = setup_.workingCopy;
+    bearb_pfad_db = bearb_Db;
+    QDir().mkpath(QFileInfo(bearb_Db).absolutePath());
+    // The old copy goes first: a failed copy must not leave it to be exported into.
+    bool ok = !QFileInfo::exists(bearb_Db) || QFile::remove(bearb_Db);
+    if (ok)
+        ok = QFile::copy(QFileInfo::exists(db_name) ? db_name : setup_.templateFile, bearb_Db);
+    if (!ok) {
+        report(text90(57));
+        return false;
+    }
+    // A read-only source gives a writable copy.
+    QFile::setPermissions(bearb_Db, QFile::ReadOwner | QFile::WriteOwner);
+    dbname_da = db_name;
+    return true;
+}
+
+bool TClientForm::ProbeExchangeDatabase()
+{
+    fb::Statement& st = ClientDataModule->IBSQL1_Austausch;
+    try {
+        TClientDataModule::begin(st, QStringLiteral("select count(*) from ST_0000"));
+        st.execute();
+        st.fetch();
+        st.close();
+        st.transaction().commit();
+        return true;
+    } catch (const fb::Error&) {
+        st.close();
+        TClientDataModule::rollbackQuietly(st.transaction());
+        report(text90(58));
+        return false;
+    }
+}
+
+bool TClientForm::ConnectExchangeDatabase()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    try {
+        ClientDataModule->connectExchange(bearb_Db);
+        ok = true;
+    } catch (const fb::Error&) {
+    }
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        return false;
+    if (!ProbeExchangeDatabase()) {
+        ClientDataModule->disconnectExchange();
+        return false;
+    }
+    return true;
+}
+
+bool TClientForm::CheckExchangeFileChoice()
+{
+    const QString chosen = da_verzeichnis + da_datenbank;
+    const QString mainDb = exchange::localPathOf(ClientDataModule->IBOriginal.params().database);
+    if (exchange::sameFile(chosen, mainDb) || exchange::sameFile(chosen, setup_.workingCopy)) {
+        report(text90(59));
+        da_verzeichnis = setup_.exchangeFolder;
+        da_datenbank = setup_.exchangeName;
+        e_Da_verz->setText(da_verzeichnis);
+        e_da_name->setText(da_datenbank);
+    }
+    return false;
+}
+
+void TClientForm::BitBtn4Click()
+{
+    if (running_)
+        return;
+    const QString start = e_da_name->text().isEmpty() ? QStringLiteral("*.fdb") : e_da_name->text();
+    QString path;
+    if (chooseFile) {
+        path = chooseFile(start);
+    } else {
+        QFileDialog dlg(this);
+        dlg.setObjectName(QStringLiteral("OpenDialog1"));
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setNameFilter(QStringLiteral("Firebird, Interbase (*.fdb *.gdb *.FDB *.GDB);;All files (*)"));
+        dlg.selectFile(start);
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            path = dlg.selectedFiles().first();
+    }
+    if (path.isEmpty())
+        return;
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    e_Da_verz->setText(path.left(slash + 1));
+    QString name = path.mid(slash + 1);
+    const QString upper = name.toUpper();
+    if (!upper.contains(QLatin1String(".GDB")) && !upper.contains(QLatin1String(".FDB")))
+        name += QStringLiteral(".FDB");
+    e_da_name->setText(name);
+    ApplyExchangeFileChoice();
+}
+
+void TClientForm::ApplyExchangeFileChoice()
+{
+    QString folder = e_Da_verz->text().trimmed();
+    if (!QDir(folder).exists() && !QDir().mkdir(folder))
+        throw exchange::ExchangeError(QStringLiteral("Verzeichnis ") + folder +
+                                      QStringLiteral(" kann nicht erstellt werden"));
+    QString name = e_da_name->text().trimmed();
+    // An Interbase name x.gdb becomes the new file x.gdb.fdb.
+    if (!name.toUpper().contains(QLatin1String(".FDB")))
+        name += QStringLiteral(".fdb");
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    e_Da_verz->setText(folder);
+    e_da_name->setText(name);
+    da_verzeichnis = folder;
+    da_datenbank = name;
+    CheckExchangeFileChoice();
+
+    bool ready = kopiere_org_DA_in_bearb_verz(da_verzeichnis + da_datenbank);
+    if (ready) {
+        if (ConnectExchangeDatabase()) {
+            setExchangeReady(true);
+            e_Da_verz->setText(da_verzeichnis);
+            fuelle_DatenausGrid(sortierspalte);
+            return;
+        }
+        F_meldung->meldung(text90(62), 1, 0, 0, 3);
+    }
+    setExchangeReady(false);
+    fillGrid(ASG_Quelle, {});
+}
+
+// ------------------------------------------------------------ program
+
+int runExchangeProgram(const QStringList& arguments)
+{
+    int rc = 0;
+    const bool ok = kelpo::runGuarded([&] {
+        ClientForm = new TClientForm(arguments);
+        ClientDataModule = new TClientDataModule;
+        F_meldung = new TF_meldung;
+        ClientForm->show();
+        rc = ClientForm->endRequested() ? ClientForm->exitCode() : qApp->exec();
+    });
+    if (!ok)
+        rc = 1;
+    // The window goes before the module it reads.
+    delete ClientForm;
+    ClientForm = nullptr;
+    delete F_meldung;
+    F_meldung = nullptr;
+    exchange::uebersetzer.reset();
+    delete ClientDataModule;
+    ClientDataModule = nullptr;
+    return rc;
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The window of the exchange program: the series of the main database above,
+// those of the exchange file below, the four runs (export, export without
+// confidential data, import, delete), the choice of the exchange file and the
+// working copy it works on.
+#include "exchange/Austausch.h"
+#include "exchange/ExchangeSetup.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QProgressDialog;
+class QPushButton;
+class TCaptionPanel;
+namespace kelpo { class TAlignStringGrid; }
+
+class TClientForm : public QWidget {
+public:
+    // arguments: the command line without the program name.
+    explicit TClientForm(const QStringList& arguments, QWidget* parent = nullptr);
+    ~TClientForm() override;
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FixedCellClick(kelpo::TAlignStringGrid* Sender, int ACol, int ARow);
+    void BBtn_SendenClick();
+    void BBtn_Export_withoutClick();
+    void BBtn_HolenClick();
+    void BBtn_LoeschenClick();
+    void BitBtn4Click();
+    void cmdendeClick();
+
+    // Settings, main database and the working copy of the default exchange file.
+    bool datenbank_einrichten();
+    bool kopiere_org_DA_in_bearb_verz(const QString& db_name);
+    bool CheckExchangeFileChoice();
+    bool ProbeExchangeDatabase();
+    bool ConnectExchangeDatabase();
+    void ApplyExchangeFileChoice();
+    void SortGridByColumn(kelpo::TAlignStringGrid* Sender, int ACol);
+
+    // The grids.
+    void Initialize();
+    void fuelle_Grid(int aCol);
+    void fuelle_DatenausGrid(int ACol);
+
+    bool endRequested() const { return endRequested_; }
+    int exitCode() const { return exitCode_; }
+    bool exchangeReady() const { return exchangeReady_; }
+    bool running() const { return running_; }
+    const exchange::ExchangeSetup& setup() const { return setup_; }
+    // The open dialog; tests answer it with a path (empty: cancelled).
+    std::function<QString(const QString& startName)> chooseFile;
+
+    TCaptionPanel* Panel1;
+    kelpo::TAlignStringGrid* ASG_Server;
+    TCaptionPanel* Panel3;
+    QPushButton* BBtn_Senden;
+    QPushButton* BBtn_Export_without;
+    QPushButton* BBtn_Holen;
+    QLabel* L_anzeige;
+    QProgressBar* pb;
+    TCaptionPanel* Panel4;
+    TCaptionPanel* Panel2;
+    QLabel* Label2;
+    QPushButton* BitBtn4;
+    QLineEdit* e_Da_verz;
+    QLabel* Label6;
+    QLineEdit* e_da_name;
+    kelpo::TAlignStringGrid* ASG_Quelle;
+    TCaptionPanel* Panel5;
+    QPushButton* BBtn_Loeschen;
+    QPushButton* cmdende;
+
+    std::unique_ptr<TAustausch> austausch;
+    bool netz_Da = false;
+    int sortierspalte = 2;
+    int col = 0;
+    int row = 0;
+    QString bearb_Db;
+    QString bearb_pfad_db;
+    QString iiduser;
+    QString iduser;
+    QString da_verzeichnis;
+    QString da_datenbank;
+    QString dbname_da;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    class RunGuard {
+    public:
+        explicit RunGuard(TClientForm* form);
+        ~RunGuard();
+
+    private:
+        TClientForm* form_;
+    };
+
+    QList<QWidget*> commands() const;
+    void buildControls();
+    void setExchangeReady(bool ready);
+    void fillGrid(kelpo::TAlignStringGrid* grid, const QList<QStringList>& rows);
+    void clearTicks(kelpo::TAlignStringGrid* grid);
+    QStringList tickedIds(kelpo::TAlignStringGrid* grid) const;
+    void runExport(bool withoutConfidential);
+    bool copyWorkingCopyBack(QString* error);
+    void startSeriesProgress(QProgressDialog& dlg, int k, int n, const QString& id);
+    void requestEnd(int exitCode);
+
+    QStringList arguments_;
+    exchange::ExchangeSetup setup_;
+    bool shown_ = false;
+    bool endRequested_ = false;
+    int exitCode_ = 0;
+    bool exchangeReady_ = false;
+    bool running_ = false;
+};
+
+extern TClientForm* ClientForm;
+// The language of the measurement-strategy names (first argument); the texts stay in language 1.
+extern int sprache_exchange;
+
+// Creates the window, the database module and the message box in this order
+// and runs the program on the arguments (the command line without the
+// program name); returns the exit code.
+int runExchangeProgram(const QStringList& arguments);

@@ -1,0 +1,76 @@
+#pragma once
+// The generic row copy between two databases of the same schema: the rows of
+// one table selected by one or two key values are read from the source
+// through one cursor and written into the target by one prepared insert with
+// the explicit column list of the source result. Every source column must
+// exist in the target table; target columns the source lacks stay NULL.
+#include "core/WriteScope.h"
+#include "platform/FbStatement.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace exchange {
+
+// A failure of a series that names what stopped it.
+class ExchangeError : public std::runtime_error {
+public:
+    explicit ExchangeError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// What happens to the text columns on the way (blobs are never touched).
+enum class TextRule {
+    Unchanged,
+    TrimTrailing,   // trailing characters of code 32 or below go; NULL stays NULL
+    CutToTarget,    // cut to the declared length of the target column; NULL becomes ""
+};
+
+struct RowCopySpec {
+    RowCopySpec(const QString& t, const QString& k, const QString& v, const QString& k2 = QString(),
+                const QString& w = QString())
+        : table(t), key(k), value(v), key2(k2), value2(w) {}
+
+    QString table;
+    QString key;
+    QString value;
+    QString key2;          // empty: one key
+    QString value2;
+    TextRule text = TextRule::Unchanged;
+    bool setKey = true;    // the key column gets the key value as given
+    // Replacements by column name, applied after the text rule.
+    QHash<QString, std::function<void(QVariant&)>> rewrite;
+};
+
+class RowCopier {
+public:
+    RowCopier(fb::Transaction& source, kelpo::WriteScope& target);
+
+    // Returns the number of rows written; raises fb::Error or ExchangeError.
+    qint64 copy(const RowCopySpec& spec);
+
+    struct TargetColumn {
+        QString name;
+        int length = 0;    // characters of a text column
+    };
+    // The columns of a table in the target, by upper-case name; read once.
+    const QHash<QString, TargetColumn>& targetColumns(const QString& table);
+
+private:
+    fb::Transaction& source_;
+    kelpo::WriteScope& target_;
+    QHash<QString, QHash<QString, TargetColumn>> columns_;
+};
+
+// Text without its trailing characters of code 32 or below.
+QString trimTrailingControls(const QString& s);
+
+} // namespace exchange

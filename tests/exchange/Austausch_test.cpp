@@ -1,0 +1,224 @@
+// The copy engine between two sites: what a series carries each way, the
+// confidentiality filters, the rewriting of foreign series and the devices.
+#include "exchange/Austausch.h"
+#include "exchange/ClientDataModule.h"
+#include "platform/Messenger.h"
+#include "tests/exchange/ExchangeSites.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using xtest::one;
+using xtest::rows;
+using xtest::Site;
+
+class AustauschTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        xfile = tmp.path() + QStringLiteral("/exchange.fdb");
+        Site::copy(xtest::exchangeTemplate(), xfile);
+        xtest::seedMasters(a.db);
+        xtest::seedSeries(a.db, 4711);
+    }
+
+    // One module and engine on a site and the exchange file, as the window has them.
+    struct Engine {
+        Engine(const Site& site, const QString& xfile, bool analytic) : x(dm)
+        {
+            dm.connectOriginal(site.db);
+            dm.connectExchange(xfile);
+            x.analytic_Da = analytic;
+            x.iiduser = QString::number(site.institute);
+            x.iduser = QString::number(site.user);
+            x.onStep = [this](int s) { steps << s; };
+        }
+        TClientDataModule dm;
+        TAustausch x;
+        QList<int> steps;
+    };
+
+    QList<int> exportFrom(const Site& site, int mid, bool withoutConfidential, bool analytic = true)
+    {
+        Engine e(site, xfile, analytic);
+        e.x.exportSeries(QString::number(mid), withoutConfidential);
+        return e.steps;
+    }
+    QList<int> importInto(const Site& site, int mid, bool analytic = true)
+    {
+        Engine e(site, xfile, analytic);
+        e.x.importSeries(QString::number(mid));
+        return e.steps;
+    }
+    QStringList xrows(const QString& sql) { return rows(xfile, sql); }
+
+    QList<int> allSteps() const
+    {
+        QList<int> s;
+        for (int i = 1; i <= 20; ++i)
+            s << i;
+        return s;
+    }
+
+    kelpo::ScriptedMessenger msgs;
+    QTemporaryDir tmp;
+    QString xfile;
+    Site a{7};
+    Site b{5};
+};
+
+TEST_F(AustauschTest, FullExportAndImportCarryEveryTableOfTheSeries)
+{
+    EXPECT_EQ(exportFrom(a, 4711, false), allSteps());
+    const auto source = xtest::seriesCounts(a.db, 4711);
+    EXPECT_EQ(xtest::seriesCounts(xfile, 4711), source);
+    EXPECT_EQ(source.value(QStringLiteral("ST_7000")), 4);
+    EXPECT_EQ(source.value(QStringLiteral("ST_9000")), 2);
+    // Export texts lose their trailing blanks; texts, blobs and numbers arrive as they were.
+    EXPECT_EQ(xrows(QStringLiteral("SELECT ST_0010_INTERN_CODE FROM ST_0000")), QStringList{QStringLiteral("abc")});
+    EXPECT_EQ(xrows(QStringLiteral("SELECT ST_11070_IMP_HEAD FROM ST_11000")),
+              QStringList{QString::fromUtf8("Head \u00e4\u20ac")});
+    EXPECT_EQ(xrows(QStringLiteral("SELECT ST_2590_BLOB FROM ST_2500 WHERE ST_2590_BLOB IS NOT NULL")),
+              QStringList{QStringLiteral("0102ff")});
+    EXPECT_EQ(xrows(QStringLiteral("SELECT COUNT(*) FROM BAS_0900 WHERE ST_0904_DID = 501")),
+              QStringList{QStringLiteral("2")});
+    // The device row takes its empty texts along as empty, not as NULL.
+    EXPECT_EQ(xrows(QStringLiteral("SELECT ST_0804_INTERN_NAME, ST_0803_SERNO FROM ST_0800")),
+              QStringList{QStringLiteral("Counter A|")});
+    EXPECT_EQ(xrows(QStringLiteral("SELECT BAS_1102_PID FROM BAS_1100 ORDER BY 1")),
+              (QStringList{QStringLiteral("33"), QStringLiteral("34")}));
+
+    // Site 5 leaves out the confidential file of institute 7 and the premises of institute 7.
+    EXPECT_EQ(importInto(b, 4711), allSteps());
+    auto expected = source;
+    expected[QStringLiteral("ST_2500")] = 1;
+    EXPECT_EQ(xtest::seriesCounts(b.db, 4711), expected);
+    EXPECT_EQ(rows(b.db, QStringLiteral("SELECT ST_2502_FILE_ID FROM ST_2500 WHERE ST_2501_MID = 4711")),
+              QStringList{QStringLiteral("99007001")});
+    EXPECT_EQ(one(b.db, QStringLiteral("SELECT COUNT(*) FROM BAS_1100")), QStringLiteral("0"));
+    EXPECT_EQ(one(b.db, QStringLiteral("SELECT ST_0804_INTERN_NAME FROM ST_0800 WHERE ST_0802_DID = 501")),
+              QStringLiteral("Counter A"));
+    EXPECT_EQ(one(b.db, QStringLiteral("SELECT COUNT(*) FROM BAS_7100")), QStringLiteral("4"));
+    EXPECT_EQ(one(b.db, QStringLiteral("SELECT ST_2005_LOCATION FROM ST_2000 WHERE ST_2001_MID = 4711")),
+              QString::fromUtf8("Hall \u00e4"));
+    // Institute 7 is below 201: the header keeps its institute.
+    EXPECT_EQ(one(b.db, QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = 4711")),
+              QStringLiteral("7"));
+
+    // Site 7 takes its own confidential file and premises.
+    Site c{7};
+    importInto(c, 4711);
+    EXPECT_EQ(xtest::seriesCounts(c.db, 4711), source);
+    EXPECT_EQ(rows(c.db, QStringLiteral("SELECT BAS_1102_PID FROM BAS_1100 ORDER BY 1")),
+              (QStringList{QStringLiteral("33"), QStringLiteral("34")}));
+}
+
+TEST_F(AustauschTest, ExportWithoutConfidentialDataFiltersFilesPremisesAndProducts)
+{
+    // A product text longer than the exchange file's column is cut to it.
+    xtest::ddl(xfile, QStringLiteral("ALTER TABLE BAS_7100 DROP ST_7119_NOTATION"));
+    xtest::ddl(xfile, QStringLiteral("ALTER TABLE BAS_7100 ADD ST_7119_NOTATION VARCHAR(40)"));
+    xtest::exec(a.db, {QStringLiteral("UPDATE BAS_7100 SET ST_7119_NOTATION = ? WHERE ST_7107_PRODUCTID = 9001")},
+                {QString(60, QLatin1Char('n'))});
+    EXPECT_EQ(exportFrom(a, 4711, true), allSteps());
+    EXPECT_EQ(xrows(QStringLiteral("SELECT ST_7119_NOTATION, ST_7117_TRADEDNAME FROM BAS_7100")),
+              QStringList{QString(40, QLatin1Char('n')) + QStringLiteral("|")});
+    EXPECT_EQ(xrows(QStringLiteral("SELECT ST_2502_FILE_ID FROM ST_2500")), QStringList{QStringLiteral("99007001")});
+    EXPECT_EQ(xrows(QStringLiteral("SELECT BAS_1102_PID FROM BAS_1100")), QStringList{QStringLiteral("33")});
+    EXPECT_EQ(xrows(QStringLiteral("SELECT ST_5307_PRO FROM ST_5300 ORDER BY 1")),
+              (QStringList{QStringLiteral("9001"), QStringLiteral("9002")}));
+    // Code 0 whole, code 5 with its 13 basic columns only, code 10 and the ingredient not at all.
+    const QString material = QStringLiteral(
+        "SELECT ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, ST_7010_PURE, "
+        "ST_7011_INGREDIENT, ST_7012_PARENT, ST_7014_NANO_YN, ST_7016_PRODNAME, ST_7023_OECD, ST_7030_PRODFORM, "
+        "ST_7050_PROD_CODE, ST_7017_TRADEDNAME FROM ST_7000 ORDER BY ST_7002_MATRUN");
+    const QStringList expected{
+        QStringLiteral("4711|1|7|<null>|9001|<null>|0|<null>|<null>|Public|<null>|<null>|0|<null>"),
+        QStringLiteral("4711|2|7|2|9002|1|0|0|1|Basic|3|4|5|<null>")};
+    EXPECT_EQ(xrows(material), expected);
+
+    importInto(b, 4711);
+    EXPECT_EQ(rows(b.db, material), expected);
+    EXPECT_EQ(one(b.db, QStringLiteral("SELECT COUNT(*) FROM ST_2500")), QStringLiteral("1"));
+}
+
+TEST_F(AustauschTest, SeriesOfInstitutesFrom201UpBecomeTheImportingSites)
+{
+    // Site 5 has a study with running number 12, none with 13.
+    xtest::exec(b.db, {QStringLiteral("INSERT INTO BAS_0550 (BAS_0551_STID, BAS_0552_INST, BAS_0553_CUR, "
+                                      "BAS_0555_ABBREV) VALUES (50012, 5, 12, 'S12')")});
+    struct Case {
+        int mid;
+        int institute;
+        QVariant study;
+        QString expected;   // institute|user|study at site 5
+    };
+    const QString user = QString::number(b.user);
+    const Case cases[] = {
+        {100, 150, 1500012, QStringLiteral("150|1|1500012")},
+        {101, 201, 2010012, QStringLiteral("5|") + user + QStringLiteral("|50012")},
+        {102, 201, 2010013, QStringLiteral("5|") + user + QStringLiteral("|<null>")},
+        {103, 300, QVariant(), QStringLiteral("5|") + user + QStringLiteral("|<null>")},
+    };
+    for (const Case& c : cases) {
+        xtest::seedHeader(a.db, c.mid, c.institute, c.study);
+        exportFrom(a, c.mid, false);
+        importInto(b, c.mid);
+        EXPECT_EQ(one(b.db,
+                      QStringLiteral("SELECT ST_0002_INSTITUTEID, ST_0003_USERID, ST_0004_STUDYID FROM ST_0000 "
+                                     "WHERE ST_0001_MEASUREID = ?"),
+                      {c.mid}),
+                  c.expected)
+            << "series " << c.mid;
+    }
+}
+
+TEST_F(AustauschTest, ADeviceTheTargetKnowsStaysUnchanged)
+{
+    xtest::exec(b.db, {QStringLiteral("INSERT INTO ST_0800 (ST_0801_IID, ST_0802_DID, ST_0804_INTERN_NAME) "
+                                      "VALUES (5, 501, 'Own counter')"),
+                       QStringLiteral("INSERT INTO BAS_0900 (ST_0904_DID, ST_0901_IID, ST_0920_MASKCODE) "
+                                      "VALUES (501, 5, 9)")});
+    exportFrom(a, 4711, false);
+    importInto(b, 4711);
+    EXPECT_EQ(rows(b.db, QStringLiteral("SELECT ST_0801_IID, ST_0804_INTERN_NAME FROM ST_0800")),
+              QStringList{QStringLiteral("5|Own counter")});
+    EXPECT_EQ(rows(b.db, QStringLiteral("SELECT ST_0920_MASKCODE FROM BAS_0900")), QStringList{QStringLiteral("9")});
+}
+
+TEST_F(AustauschTest, WithoutAnalyticTheAnalysisValuesStayWhereTheyAre)
+{
+    exportFrom(a, 4711, false, false);
+    EXPECT_EQ(xrows(QStringLiteral("SELECT COUNT(*) FROM ST_9000")), QStringList{QStringLiteral("0")});
+    // The target keeps its own values of the series.
+    xtest::exec(b.db, {QStringLiteral("INSERT INTO ST_9000 (ST_9001_MID, ST_9003_SID, ST_9004_VID) "
+                                      "VALUES (4711, 7, 7)")});
+    EXPECT_EQ(importInto(b, 4711, false), allSteps());
+    EXPECT_EQ(rows(b.db, QStringLiteral("SELECT ST_9003_SID FROM ST_9000")), QStringList{QStringLiteral("7")});
+}
+
+TEST_F(AustauschTest, CodeListAndNamesForTheGrids)
+{
+    xtest::exec(a.db, {QStringLiteral("INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, "
+                                      "BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID) VALUES (6, 2, 1, 'Worst case', '1', 2, 0)"),
+                       QStringLiteral("INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, "
+                                      "BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID) VALUES (6, 1, 1, 'A=B', '0', 1, 0)"),
+                       QStringLiteral("INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, "
+                                      "BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID) VALUES (6, 3, 2, 'Other', '0', 1, 0)")});
+    Engine e(a, xfile, true);
+    const auto list = e.x.LoadBasicDataList(6, 0, 1);
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(*list, (QStringList{QStringLiteral("1"), QStringLiteral("A=B=1"), QStringLiteral("Worst case=2")}));
+    EXPECT_EQ(TAustausch::NameForValue(*list, QStringLiteral("1")), QStringLiteral("A=B"));
+    EXPECT_EQ(TAustausch::NameForValue(*list, QStringLiteral("9")), QString());
+    EXPECT_EQ(TAustausch::NameForValue(*list, QStringLiteral("1 ")), QString());
+
+    e.x.strategie_liste = *list;
+    const auto grid = e.x.seriesRows(false, 2);
+    ASSERT_EQ(grid.size(), 1);
+    EXPECT_EQ(grid.first(), (QStringList{QStringLiteral("4711"), QStringLiteral("I7"), QStringLiteral("user7"),
+                                         QString(), QStringLiteral("01.03.2024"), QStringLiteral("Worst case")}));
+}
+
+} // namespace

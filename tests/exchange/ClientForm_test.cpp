@@ -1,0 +1,374 @@
+// The exchange window on a program folder of its own: start-up, the runs
+// through the buttons, failures that must leave the files as they were, and
+// the choice of the exchange file.
+#include "controls/TAlignStringGrid.h"
+#include "core/Meldung.h"
+#include "core/Uebersetzer.h"
+#include "exchange/Austausch.h"
+#include "exchange/CaptionPanel.h"
+#include "exchange/ClientDataModule.h"
+#include "exchange/ClientForm.h"
+#include "platform/Messenger.h"
+#include "tests/exchange/ExchangeSites.h"
+
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using xtest::one;
+using xtest::rows;
+using xtest::Site;
+
+QString message(int n)
+{
+    return n < liste_uebersetzungen_90000.size() ? liste_uebersetzungen_90000[n].text : QString();
+}
+
+class ClientFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldHome = qgetenv("KELPO_HOME");
+        ClientDataModule = new TClientDataModule;
+        F_meldung = new TF_meldung;
+    }
+    void TearDown() override
+    {
+        delete form;
+        delete F_meldung;
+        F_meldung = nullptr;
+        delete ClientDataModule;
+        ClientDataModule = nullptr;
+        qputenv("KELPO_HOME", oldHome);
+    }
+
+    TClientForm& start(const Site& site, QStringList args = {})
+    {
+        if (args.isEmpty())
+            args = {QStringLiteral("1"), QString::number(site.user), QString::number(site.institute)};
+        qputenv("KELPO_HOME", site.home().toUtf8());
+        form = new TClientForm(args);
+        form->show();
+        return *form;
+    }
+    void stop()
+    {
+        delete form;
+        form = nullptr;
+    }
+
+    // Ticks the row of a series and clicks the button.
+    static void run(kelpo::TAlignStringGrid* grid, const QStringList& ids, QPushButton* button)
+    {
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (ids.contains(grid->Cells(2, r)))
+                grid->setCells(0, r, QStringLiteral("1"));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // The engine alone, as a run of the window would call it.
+    static void engineExport(const Site& site, const QString& file, int mid)
+    {
+        TClientDataModule dm;
+        dm.connectOriginal(site.db);
+        dm.connectExchange(file);
+        TAustausch x(dm);
+        x.analytic_Da = true;
+        x.exportSeries(QString::number(mid), false);
+    }
+    static void engineImport(const Site& site, const QString& file, int mid)
+    {
+        TClientDataModule dm;
+        dm.connectOriginal(site.db);
+        dm.connectExchange(file);
+        TAustausch x(dm);
+        x.analytic_Da = true;
+        x.iiduser = QString::number(site.institute);
+        x.iduser = QString::number(site.user);
+        x.importSeries(QString::number(mid));
+    }
+
+    QStringList shownTexts() const
+    {
+        QStringList t;
+        for (const auto& m : msgs.shown)
+            t << m.text;
+        return t;
+    }
+
+    kelpo::ScriptedMessenger msgs;
+    QByteArray oldHome;
+    TClientForm* form = nullptr;
+};
+
+TEST(ExchangeProgram, WithoutArgumentsItEndsAndWritesNothing)
+{
+    const QString exe = qEnvironmentVariable("KELPO_HOME") + QStringLiteral("/Kelpo_Exchange");
+    ASSERT_TRUE(QFileInfo::exists(exe)) << exe.toStdString();
+    Site site(7);
+    auto listing = [&] {
+        QStringList files;
+        QDirIterator it(site.home(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next() + QLatin1Char(' ') + QString::number(QFileInfo(it.filePath()).size());
+        files.sort();
+        return files;
+    };
+    const QStringList before = listing();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELPO_HOME"), site.home());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KELPO_MESSAGES"), QStringLiteral("stderr"));
+    p.setProcessEnvironment(env);
+    p.start(exe, {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(listing(), before);
+}
+
+TEST_F(ClientFormTest, StartUpFillsBothGridsAndPutsTheTexts)
+{
+    Site a(7);
+    xtest::seedSeries(a.db, 4711);
+    xtest::seedHeader(a.db, 4712, 7, QVariant());
+    Site::copy(a.templateFile(), a.exchangeFile());
+    xtest::seedHeader(a.exchangeFile(), 800, 7, QVariant());
+
+    TClientForm& f = start(a);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(f.exchangeReady());
+    EXPECT_EQ(f.ASG_Server->RowCount(), 3);
+    EXPECT_EQ(f.ASG_Server->Rows(1), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("4712"),
+                                                  QStringLiteral("I7"), QStringLiteral("user7"), QString(),
+                                                  QStringLiteral("01.03.2024"), QString()}));
+    EXPECT_EQ(f.ASG_Server->Cells(2, 2), QStringLiteral("4711"));
+    EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), QStringLiteral("800"));
+    EXPECT_EQ(f.ASG_Quelle->Cells(3, 1), QStringLiteral("I7"));
+    EXPECT_EQ(f.ASG_Quelle->Cells(1, 0), QStringLiteral("Index"));
+    EXPECT_EQ(f.BBtn_Senden->text(), QStringLiteral("Export"));
+    EXPECT_EQ(f.BBtn_Export_without->text(), QStringLiteral("Export without confidential data"));
+    EXPECT_EQ(f.Panel1->caption(), QStringLiteral("Measurement series"));
+    EXPECT_EQ(f.Panel2->caption(), QString());
+    EXPECT_EQ(f.e_da_name->text(), QStringLiteral("KELPODBEXCHANGE.FDB"));
+    EXPECT_EQ(f.bearb_Db, a.workingCopy());
+
+    // A header click sorts that grid by the column and clears its ticks.
+    f.ASG_Server->setCells(0, 1, QStringLiteral("1"));
+    f.FixedCellClick(f.ASG_Server, 2, 0);
+    EXPECT_EQ(f.sortierspalte, 2);
+    EXPECT_EQ(f.ASG_Server->Cells(0, 1), QStringLiteral("0"));
+}
+
+TEST_F(ClientFormTest, WithoutDefaultFileTheFirstExportMakesItAndTheTemplateStays)
+{
+    Site a(7);
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, 4711);
+    const QByteArray templ = xtest::fileBytes(a.templateFile());
+
+    TClientForm& f = start(a);
+    ASSERT_TRUE(f.exchangeReady());
+    EXPECT_FALSE(QFileInfo::exists(a.exchangeFile()));
+    run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(f.Panel4->isVisible());
+    EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), QStringLiteral("4711"));
+    EXPECT_EQ(f.ASG_Server->Cells(0, 1), QStringLiteral("1")) << "the grid of the run keeps its ticks";
+    stop();
+
+    EXPECT_EQ(xtest::fileBytes(a.templateFile()), templ);
+    EXPECT_EQ(xtest::seriesCounts(a.exchangeFile(), 4711), xtest::seriesCounts(a.db, 4711));
+}
+
+TEST_F(ClientFormTest, FailedRunsLeaveTargetsAsTheyWere)
+{
+    Site a(7);
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, 4711);
+    Site::copy(a.templateFile(), a.exchangeFile());
+    engineExport(a, a.exchangeFile(), 4711);
+    const QString boom = QStringLiteral("CREATE EXCEPTION BOOM 'no readings here'");
+    const QString trigger = QStringLiteral("CREATE TRIGGER NO_READINGS FOR ST_11100 BEFORE INSERT AS "
+                                           "BEGIN EXCEPTION BOOM; END");
+
+    // Export: a trigger of the exchange file (and so of its working copy) refuses the readings.
+    Site b(5);
+    Site::copy(a.exchangeFile(), b.exchangeFile());
+    xtest::ddl(a.exchangeFile(), boom);
+    xtest::ddl(a.exchangeFile(), trigger);
+    xtest::exec(a.db, {QStringLiteral("UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Changed' WHERE ST_5001_MID = 4711")});
+    // Reading a database moves its transaction counters: the bytes are taken last.
+    const QByteArray digest = xtest::seriesDigest(a.exchangeFile(), 4711);
+    const QByteArray before = xtest::fileBytes(a.exchangeFile());
+    {
+        TClientForm& f = start(a);
+        run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+        ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(msgs.shown[0].text.startsWith(message(61)));
+        EXPECT_TRUE(msgs.shown[1].text.startsWith(message(50) + QStringLiteral(" ")));
+        EXPECT_TRUE(msgs.shown[1].text.contains(QStringLiteral("no readings here")));
+        EXPECT_FALSE(f.pb->isVisible());
+        EXPECT_TRUE(f.BBtn_Senden->isEnabled());
+        EXPECT_EQ(xtest::seriesDigest(a.workingCopy(), 4711), digest);
+        stop();
+    }
+    EXPECT_EQ(xtest::fileBytes(a.exchangeFile()), before);
+
+    // Import: the trigger is in the main database of the importing site.
+    msgs.clear();
+    engineImport(b, b.exchangeFile(), 4711);
+    xtest::exec(b.db, {QStringLiteral("UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Local' WHERE ST_5001_MID = 4711")});
+    xtest::ddl(b.db, boom);
+    xtest::ddl(b.db, trigger);
+    const auto counts = xtest::seriesCounts(b.db, 4711);
+    const QByteArray mainDigest = xtest::seriesDigest(b.db, 4711);
+    TClientForm& f = start(b);
+    run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
+    ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(msgs.shown[1].text.startsWith(message(50)));
+    EXPECT_FALSE(f.Panel4->isVisible());
+    EXPECT_EQ(xtest::seriesCounts(b.db, 4711), counts);
+    EXPECT_EQ(xtest::seriesDigest(b.db, 4711), mainDigest);
+    EXPECT_EQ(one(b.db, QStringLiteral("SELECT ST_5040_AC_TEXT FROM ST_5000 WHERE ST_5001_MID = 4711")),
+              QStringLiteral("Local"));
+}
+
+// Refusals and odd choices, each on a site of its own with series 4711.
+struct RefusalCase {
+    const char* name;
+    std::function<void(Site&)> prepare;                       // before the window starts
+    std::function<void(ClientFormTest*, TClientForm&, Site&)> act;
+    std::function<void(TClientForm&, Site&, const QStringList& shown)> check;
+    bool exchangeFileUnchanged = false;
+};
+
+class RefusalTest : public ClientFormTest {
+public:
+    using ClientFormTest::run;
+};
+
+TEST_F(RefusalTest, CaseTable)
+{
+    const RefusalCase cases[] = {
+        {"a target table lacking a column",
+         [](Site& s) {
+             Site::copy(s.templateFile(), s.exchangeFile());
+             xtest::ddl(s.exchangeFile(), QStringLiteral("ALTER TABLE ST_3000 DROP ST_3090_REM"));
+         },
+         [](ClientFormTest*, TClientForm& f, Site&) { run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden); },
+         [](TClientForm&, Site&, const QStringList& shown) {
+             ASSERT_EQ(shown.size(), 1);
+             EXPECT_TRUE(shown[0].startsWith(message(50)));
+             EXPECT_TRUE(shown[0].contains(QStringLiteral("ST_3000"))) << shown[0].toStdString();
+             EXPECT_TRUE(shown[0].contains(QStringLiteral("ST_3090_REM")));
+         },
+         true},
+        {"a stale working copy and an unreadable exchange file",
+         [](Site& s) {
+             Site::copy(s.templateFile(), s.workingCopy());
+             xtest::seedHeader(s.workingCopy(), 999, 7, QVariant());
+             QDir().mkpath(s.exchangeFile());
+         },
+         [](ClientFormTest*, TClientForm& f, Site&) {
+             run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+             f.BBtn_SendenClick();
+             f.BBtn_LoeschenClick();
+         },
+         [](TClientForm& f, Site& s, const QStringList& shown) {
+             EXPECT_EQ(shown, QStringList{message(57)});
+             EXPECT_FALSE(f.exchangeReady());
+             EXPECT_FALSE(f.BBtn_Senden->isEnabled());
+             EXPECT_FALSE(f.BBtn_Holen->isEnabled());
+             EXPECT_FALSE(f.BBtn_Export_without->isEnabled());
+             EXPECT_FALSE(f.BBtn_Loeschen->isEnabled());
+             EXPECT_FALSE(QFileInfo::exists(s.workingCopy())) << "no stale copy to export into";
+             EXPECT_TRUE(QFileInfo(s.exchangeFile()).isDir()) << "nothing copied back";
+             EXPECT_EQ(f.e_Da_verz->text(), QStringLiteral("Please choose a Database for Export!"));
+         }},
+        {"the main database chosen through a link",
+         [](Site& s) { QFile::link(s.db, s.home() + QStringLiteral("/other.fdb")); },
+         [](ClientFormTest*, TClientForm& f, Site& s) {
+             f.chooseFile = [&s](const QString&) { return s.home() + QStringLiteral("/other.fdb"); };
+             f.BitBtn4Click();
+         },
+         [](TClientForm& f, Site& s, const QStringList& shown) {
+             EXPECT_EQ(shown, QStringList{message(59)});
+             EXPECT_EQ(f.da_datenbank, QStringLiteral("KELPODBEXCHANGE.FDB"));
+             EXPECT_EQ(f.dbname_da, s.exchangeFile());
+             EXPECT_TRUE(f.exchangeReady());
+         }},
+        {"an Interbase file x.gdb",
+         [](Site& s) {
+             QDir().mkpath(s.home() + QStringLiteral("/other"));
+             QFile g(s.home() + QStringLiteral("/other/x.gdb"));
+             g.open(QIODevice::WriteOnly);
+             g.write("not a database");
+         },
+         [](ClientFormTest*, TClientForm& f, Site& s) {
+             f.chooseFile = [&s](const QString&) { return s.home() + QStringLiteral("/other/x.gdb"); };
+             f.BitBtn4Click();
+             run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+         },
+         [](TClientForm& f, Site& s, const QStringList& shown) {
+             EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+             EXPECT_EQ(f.da_datenbank, QStringLiteral("x.gdb.fdb"));
+             EXPECT_EQ(xtest::fileBytes(s.home() + QStringLiteral("/other/x.gdb")), QByteArray("not a database"));
+             EXPECT_EQ(xtest::seriesCounts(s.home() + QStringLiteral("/other/x.gdb.fdb"), 4711),
+                       xtest::seriesCounts(s.db, 4711));
+         }},
+        {"a text the exchange file cannot hold",
+         [](Site& s) {
+             Site::copy(s.templateFile(), s.exchangeFile());
+             xtest::exec(s.db, {QString::fromUtf8("UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Sanding in \u0141\u00f3d\u017a' "
+                                                  "WHERE ST_5001_MID = 4711")});
+         },
+         [](ClientFormTest*, TClientForm& f, Site&) { run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden); },
+         [](TClientForm&, Site&, const QStringList& shown) {
+             ASSERT_EQ(shown.size(), 1);
+             EXPECT_TRUE(shown[0].startsWith(message(50)));
+             EXPECT_TRUE(shown[0].contains(QStringLiteral("ST_5000"))) << shown[0].toStdString();
+             EXPECT_TRUE(shown[0].contains(QStringLiteral("ST_5040_AC_TEXT")));
+         },
+         true},
+        {"a series exported with materials, then without",
+         [](Site&) {},
+         [](ClientFormTest*, TClientForm& f, Site& s) {
+             run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+             xtest::exec(s.db, {QStringLiteral("DELETE FROM ST_7000 WHERE ST_7001_MID = 4711"),
+                                QStringLiteral("DELETE FROM ST_5300 WHERE ST_5301_MID = 4711")});
+             run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+         },
+         [](TClientForm&, Site& s, const QStringList& shown) {
+             EXPECT_EQ(shown, QStringList{message(61) + QStringLiteral(" 4711")});
+             EXPECT_EQ(one(s.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_7000")), QStringLiteral("0"));
+             EXPECT_EQ(one(s.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_3000")), QStringLiteral("2"));
+         }},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Site site(7);
+        xtest::seedMasters(site.db);
+        xtest::seedSeries(site.db, 4711);
+        c.prepare(site);
+        const QByteArray fileBefore = xtest::fileBytes(site.exchangeFile());
+        msgs.clear();
+        TClientForm& f = start(site);
+        c.act(this, f, site);
+        c.check(f, site, shownTexts());
+        stop();
+        // A refused export leaves the exchange file as it was.
+        if (c.exchangeFileUnchanged)
+            EXPECT_EQ(xtest::fileBytes(site.exchangeFile()), fileBefore);
+    }
+}
+
+} // namespace
