@@ -176,7 +176,8 @@ TEST_F(AustauschTest, SeriesOfInstitutesFrom201UpBecomeTheImportingSites)
 
 TEST_F(AustauschTest, ADeviceTheTargetKnowsStaysUnchanged)
 {
-    xtest::exec(b.db, {QStringLiteral("INSERT INTO ST_0800 (ST_0801_IID, ST_0802_DID, ST_0804_INTERN_NAME) "
+    xtest::exec(b.db, {QStringLiteral("DELETE FROM BAS_0900"), QStringLiteral("DELETE FROM ST_0800"),
+                       QStringLiteral("INSERT INTO ST_0800 (ST_0801_IID, ST_0802_DID, ST_0804_INTERN_NAME) "
                                       "VALUES (5, 501, 'Own counter')"),
                        QStringLiteral("INSERT INTO BAS_0900 (ST_0904_DID, ST_0901_IID, ST_0920_MASKCODE) "
                                       "VALUES (501, 5, 9)")});
@@ -200,7 +201,8 @@ TEST_F(AustauschTest, WithoutAnalyticTheAnalysisValuesStayWhereTheyAre)
 
 TEST_F(AustauschTest, CodeListAndNamesForTheGrids)
 {
-    xtest::exec(a.db, {QStringLiteral("INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, "
+    xtest::exec(a.db, {QStringLiteral("DELETE FROM BASICDATATABLE WHERE BD_FIELD_NO = 6"),
+                       QStringLiteral("INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, "
                                       "BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID) VALUES (6, 2, 1, 'Worst case', '1', 2, 0)"),
                        QStringLiteral("INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, "
                                       "BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID) VALUES (6, 1, 1, 'A=B', '0', 1, 0)"),

@@ -135,6 +135,15 @@ TEST(ExchangeProgram, WithoutArgumentsItEndsAndWritesNothing)
     EXPECT_EQ(listing(), before);
 }
 
+// The seeded text of a measurement strategy (field 6), empty without one.
+QString strategyText(const QString& db, int code)
+{
+    const QStringList r = xtest::rows(db, QStringLiteral("SELECT BD_DESCRIPTION FROM BASICDATATABLE "
+                                                        "WHERE BD_FIELD_NO = 6 AND BD_CODE_NR = ? AND BD_LANG = 1"),
+                                      {code});
+    return r.value(0);
+}
+
 TEST_F(ClientFormTest, StartUpFillsBothGridsAndPutsTheTexts)
 {
     Site a(7);
@@ -149,7 +158,7 @@ TEST_F(ClientFormTest, StartUpFillsBothGridsAndPutsTheTexts)
     EXPECT_EQ(f.ASG_Server->RowCount(), 3);
     EXPECT_EQ(f.ASG_Server->Rows(1), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("4712"),
                                                   QStringLiteral("I7"), QStringLiteral("user7"), QString(),
-                                                  QStringLiteral("01.03.2024"), QString()}));
+                                                  QStringLiteral("01.03.2024"), strategyText(a.db, 2)}));
     EXPECT_EQ(f.ASG_Server->Cells(2, 2), QStringLiteral("4711"));
     EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), QStringLiteral("800"));
     EXPECT_EQ(f.ASG_Quelle->Cells(3, 1), QStringLiteral("I7"));

@@ -21,6 +21,7 @@ TEST(ExchangeScreenshot, BothGridsFilled)
     xtest::Site site(7);
     const QStringList strategies = {QStringLiteral("Worst case"), QStringLiteral("Representative"),
                                     QStringLiteral("Source related")};
+    xtest::exec(site.db, {QStringLiteral("DELETE FROM BASICDATATABLE WHERE BD_FIELD_NO = 6")});
     for (int i = 0; i < strategies.size(); ++i)
         xtest::exec(site.db, {QStringLiteral("INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, "
                                              "BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID) VALUES (6, ?, 1, ?, '0', ?, 0)")},
