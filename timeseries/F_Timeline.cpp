@@ -19,7 +19,6 @@
 #include "platform/Messenger.h"
 #include "timeseries/TimelineWidgets.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -37,6 +36,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <tuple>
 
 TF_Timeline* F_Timeline = nullptr;
 
@@ -268,7 +268,7 @@ void TF_Timeline::FormCreate()
     sprache_geladen = 1;
     // The language of the system, when the language list knows its name.
     int language = 1;
-    const QString name = QLocale::languageToString(QLocale::system().language()).left(19).trimmed().toLower();
+    const QString name = kelpo::systemLanguageName().left(19).trimmed().toLower();
     if (NDM && NDM->connected() && !name.isEmpty()) {
         fb::Statement& st = NDM->IBSQL_svz;
         try {
@@ -297,8 +297,11 @@ void TF_Timeline::showEvent(QShowEvent* e)
 
 void TF_Timeline::closeEvent(QCloseEvent* e)
 {
+    // The lines' readings go; what the lines stand for stays for Calculate.
     Chart2->clearLines();
-    lines_.clear();
+    for (TShownLine& l : lines_)
+        l.data.reset();
+    dataModel_->clear();
     QMainWindow::closeEvent(e);
 }
 
@@ -781,7 +784,7 @@ void TF_Timeline::fill_MeasureGrid()
     }
 }
 
-TSampleLink* TF_Timeline::linkOfLine(int p) const
+const TSampleLink* TF_Timeline::linkOfLine(int p) const
 {
     if (p < 0 || p >= int(lines_.size()))
         return nullptr;

@@ -128,7 +128,7 @@ private:
     enum class Recompute { Zoom, UndoZoom, Legend };
     void recompute(Recompute mode);
     void startProtocol();
-    TSampleLink* linkOfLine(int p) const;
+    const TSampleLink* linkOfLine(int p) const;
 
     kelpo::TReadingsModel* dataModel_;
     std::vector<TShownLine> lines_;

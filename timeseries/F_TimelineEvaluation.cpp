@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
-#include <QPushButton>
 #include <QStandardPaths>
 
 const QString TF_Timeline::kRunner = QStringLiteral("Rscript");
@@ -90,13 +89,14 @@ void TF_Timeline::bbtn_calculateClick()
     messwerteberech->save_Messdaten(rows, messserienr);
     rows.clear();
 
-    // The script works on the database: no connection of ours meanwhile.
+    // The script works on the database: no connection of ours meanwhile,
+    // and none of the window's commands that would need one.
+    runnerRunning_ = true;
+    setDatabaseCommandsEnabled(false);
     NDM->disconnect();
     processPendingTwice();
     const QString folder = kelpo::programFolder();
     const QString runner = scriptRunner(folder);
-    runnerRunning_ = true;
-    setDatabaseCommandsEnabled(false);
     int code = -1;
     if (!runner.isEmpty())
         code = kelpo::startProgramAndWait(

@@ -30,6 +30,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace seriesdb;
 using namespace timelineseries;
@@ -260,8 +261,22 @@ TEST_F(TimelineWindowTest, LinesTakeBandsAndTheirStatisticsFollowZoomAndLegend)
     EXPECT_EQ(measureRow(2).mid(0, 4), QStringList({"[2.1] Sample points ", "01.03.2024 08:00:00",
                                                     "01.03.2024 12:00:00", "140,479"}));
 
-    // Zooming into the first half: every line over the first two hours.
+    // Dragging a rectangle over the first half zooms every line into it.
     const QRectF plot = w->Chart2->plotArea(0);
+    QWidget* viewport = w->Chart2->findChild<QChartView*>("Band0")->viewport();
+    const QPoint from = viewport->mapFrom(w->Chart2, QPoint(int(plot.left()), int(plot.top()) + 10));
+    const QPoint to = viewport->mapFrom(w->Chart2, QPoint(int(plot.center().x()), int(plot.top()) + 40));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    for (int p = 0; p < 3; ++p) {
+        const auto [lo, hi] = w->Chart2->range(p);
+        EXPECT_NEAR(lo, kelpo::chartSeconds(utc(2024, 3, 1, 8, 0)), 60) << p;
+        EXPECT_NEAR(hi, kelpo::chartSeconds(utc(2024, 3, 1, 10, 0)), 60) << p;
+    }
+    ASSERT_EQ(measureLines(), 3);
+    // Exactly the first half: the statistics of the first two hours.
+    w->Chart2->undoZoom();
     w->Chart2->zoomByPixels(plot.left(), plot.center().x());
     ASSERT_EQ(measureLines(), 3);
     EXPECT_EQ(measureRow(1), QStringList({"[1.1] Sample points ", "01.03.2024 08:00:00", "01.03.2024 10:00:00",
@@ -305,7 +320,8 @@ TEST_F(TimelineWindowTest, CalculateStoresTheLinksReadingsAndRunsTheScript)
     QDir().mkpath(home + QStringLiteral("/fake R"));
     // Records its arguments, one per line, and how many handles of the
     // database file the test process holds meanwhile.
-    writeScript(runner, QStringLiteral("for a in \"$@\"; do echo \"$a\"; done > '%1'\n"
+    writeScript(runner, QStringLiteral("sleep 0.5\n"
+                                       "for a in \"$@\"; do echo \"$a\"; done > '%1'\n"
                                        "echo \"fdb=$(ls -l /proc/%2/fd | grep -c 'kelpo.fdb')\" >> '%1'\n"
                                        "exit ${RUNNER_EXIT:-0}")
                             .arg(log)
@@ -317,10 +333,19 @@ TEST_F(TimelineWindowTest, CalculateStoresTheLinksReadingsAndRunsTheScript)
 
     show();
     ASSERT_EQ(w->Chart2->lineCount(), 2);
+    // While the script runs the window stays live, without its database commands.
+    bool disabled = false;
+    QTimer::singleShot(200, w.get(), [&] {
+        disabled = !w->Btn_Select->isEnabled() && !w->bbtn_calculate->isEnabled() && !w->ASG_0000->isEnabled();
+        w->bbtn_calculateClick();
+    });
     QTest::mouseClick(w->bbtn_calculate, Qt::LeftButton);
+    EXPECT_TRUE(disabled);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.lastText(), "Rscript.exe - application is already running");
+    msgs.clear();
     EXPECT_EQ(readFile(log), ("--vanilla\n" + home + "/Script/auslese.R\n130020001\n2\nfdb=0\n").toUtf8());
     EXPECT_TRUE(NDM->connected());
-    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     EXPECT_EQ(rows("SELECT ST_15002_EVALUATION, ST_15003_RID, ST_15005_AID_LINK_RID, ST_15006_AID, ST_15010_TIME, "
                    "ST_15050_VALUE FROM ST_15000 WHERE ST_15001_MID = 24001101 ORDER BY ST_15003_RID"),
               QStringList({"6|0|4|1|01.03.2024 08:00:00|1000", "6|1|4|1|01.03.2024 08:01:00|2000",
@@ -384,11 +409,15 @@ TEST_F(TimelineWindowTest, ADoubleClickLoadsTheSeriesAndStartsTheProtocol)
                 QStringLiteral("{ for a in \"$@\"; do printf '[%s]' \"$a\"; done; echo \" cwd=$(pwd)\"; } >> '%1'").arg(log));
     show(QString());
     EXPECT_TRUE(w->liste_Gant.empty());
+    // Programs of these names run by other tests of this user would refuse the start.
+    ASSERT_TRUE(waitUntil([] {
+        return !kelpo::isProgramRunning(TF_Startseite::kProto) && !kelpo::isProgramRunning(TF_Startseite::kClient);
+    }, 30000));
     w->ASG_0000->setRow(2);
     w->ASG_0000DblClick();
     EXPECT_EQ(w->messserienr, QString::number(kMid));
     EXPECT_EQ(w->liste_Gant.size(), 4u);
-    ASSERT_TRUE(waitUntil([&] { return !readFile(log).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return readFile(log).endsWith('\n'); }, 20000)) << msgs.lastText().toStdString();
     EXPECT_EQ(readFile(log), "[1][tester][24001101][Close] cwd=" + QDir(home).canonicalPath().toUtf8() + "\n");
     ASSERT_TRUE(waitUntil([] { return !kelpo::isProgramRunning(TF_Startseite::kProto); }));
 
