@@ -374,14 +374,16 @@ void TF_Timeline::fill_SeriesList()
         ASG_0000->setCells(4, row, m.ST_0005_INPUTDATE);
     }
     ASG_0000->setRow(1);
-    if (ASG_0000->Cells(0, 0) != formText(1)) {
+    // Headers: the texts of the columns' own fields (series id 1, study 4,
+    // OECD 91, input date 5); group 1 is indexed by field number - 1.
+    if (ASG_0000->Cells(0, 0) != formText(0)) {
         const int h = L_G_0000->sizeHint().height();
         ASG_0000->setDefaultRowHeight(h);
         ASG_0000->setRowHeights(0, int(std::round(1.5 * h)));
         const double f[5] = {0.15, 0.15, 0.3, 0.25, 0.145};
         for (int c = 0; c < 5; ++c)
             ASG_0000->setColWidths(c, int(ASG_0000->ClientWidth() * f[c]));
-        const int entries[5] = {1, 3, 1, 91, 5};
+        const int entries[5] = {0, 3, 0, 90, 4};
         for (int c = 0; c < 5; ++c)
             ASG_0000->setCells(c, 0, formText(entries[c]));
     }

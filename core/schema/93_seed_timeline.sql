@@ -1,13 +1,4 @@
--- Timeline: the caption above the list of series (group 80000) and the
--- headers of that list (group 1, language 1: entries 1, 3, 5 and 91 are the
--- texts of fields 2, 4, 6 and 92).
+-- Timeline: the caption above the list of series (group 80000); the headers
+-- of that list are the measurement tab's field texts (fields 1, 4, 5, 91).
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (80063, 1, 'List of measurement series', 'Double-click a series to show it', 0, NULL);
-INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (2, 1, 'Measurement series', NULL, 0, NULL);
-INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (4, 1, 'Study', NULL, 0, NULL);
-INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (6, 1, 'Input date', NULL, 0, NULL);
-INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (92, 1, 'OECD', NULL, 0, NULL);
