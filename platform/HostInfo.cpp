@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <unistd.h>
@@ -46,6 +47,11 @@ QString programFolder()
     QString dir = home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
     dir = QDir::cleanPath(QDir(dir).absolutePath());
     return dir;
+}
+
+QString systemLanguageName()
+{
+    return QLocale::languageToString(QLocale::system().language());
 }
 
 } // namespace kelpo

@@ -1,6 +1,6 @@
 #pragma once
-// This computer's name and IPv4 address, the program folder and the user's
-// temporary folder.
+// This computer's name and IPv4 address, the program folder, the user's
+// temporary folder and the system's language.
 #include <QString>
 #include <functional>
 
@@ -13,5 +13,9 @@ void setLocalAddressProvider(std::function<QString()> provider);
 
 // The folder of the program file, or KELPO_HOME when set; no trailing "/".
 QString programFolder();
+
+// The English name of the system's language ("German"); "C" for the plain
+// C locale.
+QString systemLanguageName();
 
 } // namespace kelpo

@@ -1,8 +1,797 @@
 #include "timeseries/F_Timeline.h"
 
+#include "controls/TAlignStringGrid.h"
+#include "core/BasicDataTable.h"
+#include "core/DbErrors.h"
+#include "core/Helpers.h"
+#include "core/KelpoSession.h"
+#include "core/NDM.h"
+#include "core/RMMData.h"
+#include "core/TranslateControls.h"
+#include "core/Uebersetzer.h"
+#include "core/ValueError.h"
+#include "core/WMyStr_SQL.h"
+#include "core/WorkerData.h"
+#include "core/worker_timeData.h"
+#include "platform/FbError.h"
+#include "platform/GuardedApplication.h"
+#include "platform/HostInfo.h"
+#include "platform/Messenger.h"
+#include "timeseries/TimelineWidgets.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <tuple>
+
 TF_Timeline* F_Timeline = nullptr;
+
+namespace {
+
+constexpr int kActivityColor = 1;
+constexpr int kPointColor = 23000;
+constexpr int kRMMColor = 30000;
+constexpr int kWorkerColor = 60000;
+
+QString caption80000(int n)
+{
+    return n >= 0 && n < liste_uebersetzungen_80000.size() ? liste_uebersetzungen_80000[n].text : QString();
+}
+
+QString formText(int n)
+{
+    return n >= 0 && n < liste_uebersetzungen_formular.size() ? liste_uebersetzungen_formular[n].text : QString();
+}
+
+// A date-time text of the program; invalid for an empty text. A text that
+// is no date-time raises ValueError.
+QDateTime dateTimeOf(const QString& text)
+{
+    const QVariant v = kelpo::sqlTimestampValue(text);
+    return v.isNull() ? QDateTime() : v.toDateTime();
+}
+
+QString dateTimeText(const QDateTime& dt)
+{
+    return dt.isValid() ? dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString();
+}
+
+// The times of a label; an empty time shows as the zero date-time.
+QString labelTime(const QString& pattern, const QDateTime& dt)
+{
+    return formatDateTime(pattern, dt.isValid() ? dt : QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC));
+}
+
+QString barLabel(const QString& number, int captionEntry, const QDateTime& start, const QDateTime& stop,
+                 const QString& pattern)
+{
+    return QStringLiteral("[") + number + QStringLiteral("] ") + caption80000(captionEntry) + QStringLiteral(" (") +
+           labelTime(pattern, start) + QLatin1Char('-') + labelTime(pattern, stop) + QLatin1Char(')');
+}
+
+QString beforeParenthesis(const QString& label)
+{
+    const qsizetype p = label.indexOf(QLatin1Char('('));
+    return p < 0 ? label : label.left(p);
+}
+
+// The time span the bars take in.
+struct Span {
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
+    void widen(const QDateTime& dt)
+    {
+        if (!dt.isValid())
+            return;   // an empty time takes nothing in
+        const double s = kelpo::chartSeconds(dt);
+        min = std::min(min, s);
+        max = std::max(max, s);
+    }
+    bool spans() const { return min < max; }
+};
+
+// One bar before it goes on the chart.
+struct Relation {
+    int activity = 0;   // running number of its activity
+    QString label;
+    QDateTime start;
+    QDateTime stop;
+    int color = 0;
+    TBarKind kind = TBarKind::Activity;
+    std::optional<TSampleLink> link;
+};
+
+template <class F>
+void guardedHandler(F&& f)
+{
+    kelpo::runGuarded(std::forward<F>(f));
+}
+
+} // namespace
 
 TF_Timeline::TF_Timeline(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("F_Timeline"));
+    setWindowTitle(QStringLiteral("Timeline"));
+    buildControls();
+    FormCreate();
+}
+
+TF_Timeline::~TF_Timeline() = default;
+
+void TF_Timeline::buildControls()
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(PageControl1);
+
+    // Activity relations.
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Activityrelation"));
+    auto* v1 = new QVBoxLayout(TabSheet1);
+    L_G_0000 = new QLabel(QStringLiteral("List of measurement series"), TabSheet1);
+    L_G_0000->setObjectName(QStringLiteral("L_G_0000"));
+    L_G_0000->setProperty("tag", 80063);
+    v1->addWidget(L_G_0000);
+    ASG_0000 = new kelpo::TAlignStringGrid(TabSheet1);
+    ASG_0000->setObjectName(QStringLiteral("ASG_0000"));
+    ASG_0000->setColCount(5);
+    ASG_0000->setFixedCols(0);
+    ASG_0000->setDefaultColWidth(120);
+    ASG_0000->setOptions(ASG_0000->Options() | kelpo::TAlignStringGrid::goRowSelect);
+    ASG_0000->setFixedHeight(150);
+    v1->addWidget(ASG_0000);
+    auto* h1 = new QHBoxLayout;
+    v1->addLayout(h1, 1);
+    auto* left = new QVBoxLayout;
+    h1->addLayout(left);
+    CB_All = new QCheckBox(QStringLiteral("check all"), TabSheet1);
+    CB_All->setObjectName(QStringLiteral("CB_All"));
+    CB_All->setChecked(true);
+    left->addWidget(CB_All);
+    ChkLB_ActivityRelation = new QListWidget(TabSheet1);
+    ChkLB_ActivityRelation->setObjectName(QStringLiteral("ChkLB_ActivityRelation"));
+    ChkLB_ActivityRelation->setFixedWidth(340);
+    left->addWidget(ChkLB_ActivityRelation, 1);
+    Btn_Select = new QPushButton(QStringLiteral("&Select"), TabSheet1);
+    Btn_Select->setObjectName(QStringLiteral("Btn_Select"));
+    left->addWidget(Btn_Select);
+    Btn_Close = new QPushButton(QStringLiteral("&Close"), TabSheet1);
+    Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
+    left->addWidget(Btn_Close);
+    Chart1 = new kelpo::TGanttChart(TabSheet1);
+    h1->addWidget(Chart1, 1);
+
+    // Measurements.
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Measurements"));
+    auto* v2 = new QVBoxLayout(TabSheet2);
+    Chart2 = new kelpo::TConcentrationChart(TabSheet2);
+    v2->addWidget(Chart2, 1);
+    auto* buttons = new QHBoxLayout;
+    v2->addLayout(buttons);
+    B_Unzoom = new QPushButton(QStringLiteral("Unzoom"), TabSheet2);
+    B_Unzoom->setObjectName(QStringLiteral("B_Unzoom"));
+    B_Export = new QPushButton(QStringLiteral("Export"), TabSheet2);
+    B_Export->setObjectName(QStringLiteral("B_Export"));
+    BitBtn1 = new QPushButton(QStringLiteral("&Close"), TabSheet2);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    buttons->addWidget(B_Unzoom);
+    buttons->addWidget(B_Export);
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    advStr_Measure = new QTableWidget(1, 8, TabSheet2);
+    advStr_Measure->setObjectName(QStringLiteral("advStr_Measure"));
+    advStr_Measure->horizontalHeader()->setDefaultSectionSize(150);
+    advStr_Measure->verticalHeader()->hide();
+    advStr_Measure->setWordWrap(false);
+    advStr_Measure->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    advStr_Measure->setFixedHeight(130);
+    v2->addWidget(advStr_Measure);
+
+    // Data.
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("Data"));
+    auto* v3 = new QVBoxLayout(TabSheet3);
+    RG_Series = new kelpo::TSeriesRadioGroup(QStringLiteral("Series"), TabSheet3);
+    RG_Series->setObjectName(QStringLiteral("RG_Series"));
+    v3->addWidget(RG_Series);
+    AdvStr_Data = new QTableView(TabSheet3);
+    AdvStr_Data->setObjectName(QStringLiteral("AdvStr_Data"));
+    dataModel_ = new kelpo::TReadingsModel(this);
+    AdvStr_Data->setModel(dataModel_);
+    AdvStr_Data->horizontalHeader()->setDefaultSectionSize(150);
+    AdvStr_Data->verticalHeader()->setDefaultSectionSize(AdvStr_Data->fontMetrics().height() + 6);
+    v3->addWidget(AdvStr_Data, 1);
+
+    // Results.
+    Results = new QWidget;
+    Results->setObjectName(QStringLiteral("Results"));
+    PageControl1->addTab(Results, QStringLiteral("Results"));
+    auto* v4 = new QVBoxLayout(Results);
+    bbtn_calculate = new QPushButton(QStringLiteral("&Calculate"), Results);
+    bbtn_calculate->setObjectName(QStringLiteral("bbtn_calculate"));
+    v4->addWidget(bbtn_calculate, 0, Qt::AlignLeft);
+    v4->addStretch(1);
+
+    connect(ASG_0000, &kelpo::TAlignStringGrid::OnDblClick, this, [this] { guardedHandler([&] { ASG_0000DblClick(); }); });
+    connect(Btn_Select, &QPushButton::clicked, this, [this] { guardedHandler([&] { Btn_SelectClick(); }); });
+    connect(CB_All, &QCheckBox::clicked, this, [this] { guardedHandler([&] { CB_AllClick(); }); });
+    connect(ChkLB_ActivityRelation, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (!fillingCheckList_)
+            guardedHandler([&] { ChkLB_ActivityRelationClickCheck(ChkLB_ActivityRelation->row(item)); });
+    });
+    connect(Chart2, &kelpo::TConcentrationChart::zoomed, this, [this] { guardedHandler([&] { Chart2Zoom(); }); });
+    connect(Chart2, &kelpo::TConcentrationChart::undoZoomed, this,
+            [this] { guardedHandler([&] { Chart2UndoZoom(); }); });
+    connect(Chart2, &kelpo::TConcentrationChart::legendClicked, this,
+            [this] { guardedHandler([&] { Chart2ClickLegend(); }); });
+    connect(B_Unzoom, &QPushButton::clicked, this, [this] { guardedHandler([&] { B_UnzoomClick(); }); });
+    connect(RG_Series, &kelpo::TSeriesRadioGroup::itemClicked, this,
+            [this] { guardedHandler([&] { RG_SeriesClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(Btn_Close, &QPushButton::clicked, this, &QWidget::close);
+    connect(bbtn_calculate, &QPushButton::clicked, this, [this] { guardedHandler([&] { bbtn_calculateClick(); }); });
+    connect(B_Export, &QPushButton::clicked, this, [this] { guardedHandler([&] { B_ExportClick(); }); });
+}
+
+void TF_Timeline::FormCreate()
+{
+    resize(1024, 695);
+    // Hints in the entry window's font, a little larger, shown for 9 s.
+    QFont hintFont = Session && Session->entryWindow ? Session->entryWindow->font() : font();
+    if (hintFont.pointSizeF() > 0)
+        hintFont.setPointSizeF(std::round(1.1 * hintFont.pointSizeF()));
+    QToolTip::setFont(hintFont);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->setToolTipDuration(9000);
+    if (const QScreen* s = screen())
+        ScaleFormToScreen(this, 755, s->size().width() <= 1300 ? 1024 : 1366);
+
+    sprache_geladen = 1;
+    // The language of the system, when the language list knows its name.
+    int language = 1;
+    const QString name = kelpo::systemLanguageName().left(19).trimmed().toLower();
+    if (NDM && NDM->connected() && !name.isEmpty()) {
+        fb::Statement& st = NDM->IBSQL_svz;
+        try {
+            TNDM::begin(st, QStringLiteral("Select BD_CODE_NR from BASICDATATABLE where BD_VALID=0 and "
+                                           "BD_FIELD_NO=100 and BD_DESCRIPTION=:name"));
+            st.setParam(QStringLiteral("name"), name);
+            st.execute();
+            if (st.fetch())
+                language = st.value(0).toInt();
+            TNDM::finish(st);
+        } catch (const fb::Error& e) {
+            TNDM::rollbackQuietly(st.transaction());
+            kelpo::Messenger::instance().error(QStringLiteral("DB-Error : ") + e.message());
+            language = 1;
+        }
+    }
+    sprache_aktuell = language;
+}
+
+void TF_Timeline::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!e->spontaneous())
+        guardedHandler([&] { FormShow(); });
+}
+
+void TF_Timeline::closeEvent(QCloseEvent* e)
+{
+    // The lines' readings go; what the lines stand for stays for Calculate.
+    Chart2->clearLines();
+    for (TShownLine& l : lines_)
+        l.data.reset();
+    dataModel_->clear();
+    QMainWindow::closeEvent(e);
+}
+
+bool TF_Timeline::ensureConnected()
+{
+    if (!NDM)
+        return false;
+    if (NDM->connected())
+        return true;
+    try {
+        NDM->connect();
+        return true;
+    } catch (const fb::Error& e) {
+        kelpo::showDatabaseError(e.message());
+        return false;
+    }
+}
+
+void TF_Timeline::setDatabaseCommandsEnabled(bool on)
+{
+    Btn_Select->setEnabled(on);
+    bbtn_calculate->setEnabled(on);
+    ASG_0000->setEnabled(on);
+}
+
+void TF_Timeline::FormShow()
+{
+    sprache_geladen = 1;
+    messwerteberech = std::make_unique<TMesswerteBerech>();
+    // While the script runs the connection stays closed; the window keeps
+    // what it shows.
+    if (runnerRunning_ || !ensureConnected())
+        return;
+    std::shared_ptr<IUebersetzer> loader = uebersetzer ? uebersetzer : std::make_shared<TUebersetzer>();
+    liste_uebersetzungen_90000 = loader->ermittel_Liste(&NDM->IBTable_label, sprache_aktuell, 90000);
+    liste_uebersetzungen_80000 = loader->ermittel_Liste(&NDM->IBTable_label, sprache_aktuell, 80000);
+    liste_uebersetzungen_formular = loader->ermittel_Liste(&NDM->IBTable_label, sprache_geladen, 1);
+    translateControls(this, 1);
+    measurement = std::make_shared<TMeasurement>();
+    fill_SeriesList();
+    const QString open = entrySeries ? entrySeries() : QString();
+    if (!open.isEmpty()) {
+        messserienr = open;
+        load_Timeline();
+    }
+}
+
+void TF_Timeline::fill_SeriesList()
+{
+    liste_Measurement = measurement->getMeasurementData(0, 0);
+    if (liste_Measurement.empty()) {
+        ASG_0000->hide();
+        L_G_0000->hide();
+        TNDM::finish(NDM->IBSQL1);
+        return;
+    }
+    TBasicDataTable basicDataTable;
+    const QStringList feld_0004_liste = basicDataTable.BAS_Bez_liste(
+        QStringLiteral("SELECT BAS_0555_ABBREV,BAS_0551_STID FROM BAS_0550 order by BAS_0554_SORT"));
+    const QStringList feld_0009_liste = basicDataTable.BS_SVZ_Bez_liste(9, 0, sprache_geladen);
+
+    ASG_0000->setRowCount(int(liste_Measurement.size()) + 1);
+    for (std::size_t i = 0; i < liste_Measurement.size(); ++i) {
+        const TMeasurementData& m = liste_Measurement[i];
+        const int row = int(i) + 1;
+        ASG_0000->setCells(0, row, m.ST_0001_MEASUREID);
+        ASG_0000->setCells(1, row, textOfCode(feld_0004_liste, m.ST_0004_STUDYID));
+        ASG_0000->setCells(2, row, m.UM_0502_INSTITUTE);
+        ASG_0000->setCells(3, row, textOfCode(feld_0009_liste, m.ST_0091_OECD));
+        ASG_0000->setCells(4, row, m.ST_0005_INPUTDATE);
+    }
+    ASG_0000->setRow(1);
+    // Headers: the texts of the columns' own fields (series id 1, study 4,
+    // OECD 91, input date 5); group 1 is indexed by field number - 1.
+    if (ASG_0000->Cells(0, 0) != formText(0)) {
+        const int h = L_G_0000->sizeHint().height();
+        ASG_0000->setDefaultRowHeight(h);
+        ASG_0000->setRowHeights(0, int(std::round(1.5 * h)));
+        const double f[5] = {0.15, 0.15, 0.3, 0.25, 0.145};
+        for (int c = 0; c < 5; ++c)
+            ASG_0000->setColWidths(c, int(ASG_0000->ClientWidth() * f[c]));
+        const int entries[5] = {0, 3, 0, 90, 4};
+        for (int c = 0; c < 5; ++c)
+            ASG_0000->setCells(c, 0, formText(entries[c]));
+    }
+    const int lineHeight = std::max(ASG_0000->DefaultRowHeight(), ASG_0000->fontMetrics().height() + 5);
+    for (int r = 1; r < ASG_0000->RowCount(); ++r)
+        ASG_0000->setRowHeights(r, lineHeight);
+    ASG_0000->show();
+    L_G_0000->show();
+    TNDM::finish(NDM->IBSQL1);
+}
+
+void TF_Timeline::ASG_0000DblClick()
+{
+    const int row = ASG_0000->Row();
+    if (row < 1 || row >= ASG_0000->RowCount())
+        return;
+    messserienr = ASG_0000->Cells(0, row);
+    load_Timeline();
+    startProtocol();
+}
+
+void TF_Timeline::load_Timeline()
+{
+    if (!ensureConnected())
+        return;
+    bool ok = false;
+    const int id = messserienr.toInt(&ok);
+    if (!ok)
+        return;
+    const TMeasurementData* header = nullptr;
+    for (const TMeasurementData& m : liste_Measurement)
+        if (m.ST_0001_MEASUREID == messserienr)
+            header = &m;
+    strliste.clear();
+    liste_Gant.clear();
+    fillingCheckList_ = true;
+    ChkLB_ActivityRelation->clear();
+    fillingCheckList_ = false;
+
+    // Activities and their labels.
+    try {
+        liste_activity = TActivityData::load_activity(id, sprache_geladen);
+    } catch (const fb::Error& e) {
+        kelpo::Messenger::instance().error(e.message());
+        liste_activity.reset();
+    }
+    if (!liste_activity)
+        liste_activity = std::make_unique<TActivityList>();
+    for (auto& a : *liste_activity) {
+        a->mActivityconnection = barLabel(QString::number(a->mlfdNr), 31, dateTimeOf(a->mST_5025_AC_TIME_START),
+                                          dateTimeOf(a->mST_5026_AC_TIME_STOP), QStringLiteral("dd.mm hh:mm"));
+        a->mBezeichnung_ohne_Zeit = beforeParenthesis(a->mActivityconnection);
+    }
+
+    std::vector<Relation> relations;
+    // Sample points.
+    liste_Samples = TSampleData::load_Samples(id);
+    if (!liste_Samples)
+        liste_Samples = std::make_unique<TSampleList>();
+    for (std::size_t i = 0; i < liste_Samples->size(); ++i) {
+        const TSampleData& sample = *(*liste_Samples)[i];
+        const auto points = TPoints::load_Point(id, sample.mST_3003_SID);
+        for (std::size_t j = 0; j < points->size(); ++j) {
+            const TPoints& p = *(*points)[j];
+            const TActivityData* act = TActivityData::findbyaid(p.mST_3105_AID, *liste_activity);
+            if (!act)
+                continue;
+            Relation r;
+            r.activity = act->mlfdNr;
+            r.start = dateTimeOf(p.mST_3114_SAMP_START);
+            r.stop = dateTimeOf(p.mST_3115_SAMP_STOP);
+            r.label = barLabel(QStringLiteral("%1.%2").arg(i + 1).arg(j + 1), 54, r.start, r.stop,
+                               QStringLiteral("dd.mm hh:mm"));
+            r.color = kPointColor;
+            r.kind = TBarKind::SamplePoint;
+            r.link = TSampleLink{id, sample.mST_3003_SID, p};
+            relations.push_back(std::move(r));
+        }
+    }
+
+    // Links of risk-management measures; positions that are not found count
+    // as 0 for the location and 1 for the measure.
+    const auto lids = TRMMData::loadlid(id);
+    const auto links = T_5400::load_RMMRelation(id, 0, 0);
+    std::map<int, std::unique_ptr<TRMMDataList>> measuresOf;
+    if (links) {
+        for (const auto& link : *links) {
+            if (link->mST_5405_AID <= 0)
+                continue;
+            const int l = lids ? int(lids->indexOf(QString::number(link->mST_5403_LID))) + 1 : 0;
+            auto& measures = measuresOf[link->mST_5403_LID];
+            if (!measures)
+                measures = TRMMData::load_RMMData(id, link->mST_5403_LID);
+            const int ci = measures ? TRMMData::getindexoflcid(*measures, link->mST_5404_LCID) : -1;
+            const int c = ci < 0 ? 1 : ci + 1;
+            const TActivityData* act = TActivityData::findbyaid(link->mST_5405_AID, *liste_activity);
+            if (!act)
+                continue;
+            Relation r;
+            r.activity = act->mlfdNr;
+            r.start = dateTimeOf(link->mST_5415_RRM_BEGIN);
+            r.stop = dateTimeOf(link->mST_5416_RRM_END);
+            r.label = barLabel(QStringLiteral("%1.%2").arg(l).arg(c), 42, r.start, r.stop,
+                               QStringLiteral("dd.mm hh:mm"));
+            r.color = kRMMColor;
+            r.kind = TBarKind::RMM;
+            relations.push_back(std::move(r));
+        }
+    }
+
+    // Worker exposure times; positions not found count as 1.
+    const auto times = Tworker_timeData::getworker_time_orderbyAID(messserienr, QString(), QString());
+    const auto workers = TworkerData().getworker(id);
+    std::map<QString, std::unique_ptr<Tworker_timeList>> timesOf;
+    if (times) {
+        for (const auto& t : *times) {
+            if (t->mST_5805_AID.isEmpty())
+                continue;
+            const int wi = workers ? TworkerData().getindexof(*workers, t->mST_5808_WID) : -1;
+            const int w = wi < 0 ? 1 : wi + 1;
+            auto& own = timesOf[t->mST_5808_WID];
+            if (!own)
+                own = Tworker_timeData::getworker_time(messserienr, QString(), t->mST_5808_WID);
+            const int ri = own ? Tworker_timeData::getindexofRID(*own, t->mST_5809_RID) : -1;
+            const int rr = ri < 0 ? 1 : ri + 1;
+            const TActivityData* act = TActivityData::findbyaid(t->mST_5805_AID.toInt(), *liste_activity);
+            if (!act)
+                continue;
+            Relation r;
+            r.activity = act->mlfdNr;
+            r.start = dateTimeOf(t->mST_5820_WORK_BEGIN);
+            r.stop = dateTimeOf(t->mST_5821_WORK_END);
+            r.label = barLabel(QStringLiteral("%1.%2").arg(w).arg(rr), 41, r.start, r.stop,
+                               QStringLiteral("dd.MM hh:mm"));
+            r.color = kWorkerColor;
+            r.kind = TBarKind::WorkerTime;
+            relations.push_back(std::move(r));
+        }
+    }
+
+    Chart2->clearLines();
+    lines_.clear();
+
+    // Bars: from the last activity to the first, each above its relations.
+    Chart1->Series1->Clear();
+    Span span;
+    if (!liste_activity->empty() && header) {
+        // An empty or broken header date gives no starting range.
+        try {
+            if (!header->ST_0042_DATE_BEGIN.isEmpty() && !header->ST_0044_DATE_END.isEmpty()) {
+                span.widen(dateTimeOf(header->ST_0042_DATE_BEGIN + QStringLiteral("  00:00:00")));
+                span.widen(dateTimeOf(header->ST_0044_DATE_END + QStringLiteral(" 23:59:59")));
+            }
+        } catch (const kelpo::ValueError&) {
+        }
+    }
+    int y = 1;
+    auto addBar = [&](const Relation& r) {
+        span.widen(r.start);
+        span.widen(r.stop);
+        const QString axisLabel = beforeParenthesis(r.label);
+        Chart1->Series1->AddGanttColor(r.start.isValid() ? kelpo::chartSeconds(r.start) : 0,
+                                       r.stop.isValid() ? kelpo::chartSeconds(r.stop) : 0, y, axisLabel,
+                                       kelpo::colorOfValue(r.color));
+        auto g = std::make_unique<TGantItem>();
+        g->Lfdnr = QString::number(y);
+        g->Datestart = dateTimeText(r.start);
+        g->Datestop = dateTimeText(r.stop);
+        g->Text = r.label;
+        g->Text_ohne_Zeit = axisLabel;
+        g->Farbe = QString::number(r.color);
+        g->kind = r.kind;
+        g->link = r.link;
+        liste_Gant.push_back(std::move(g));
+        strliste << r.label;
+        ++y;
+    };
+    for (auto it = liste_activity->rbegin(); it != liste_activity->rend(); ++it) {
+        const TActivityData& a = **it;
+        for (const Relation& r : relations)
+            if (r.activity == a.mlfdNr)
+                addBar(r);
+        Relation own;
+        own.label = a.mActivityconnection;
+        own.start = dateTimeOf(a.mST_5025_AC_TIME_START);
+        own.stop = dateTimeOf(a.mST_5026_AC_TIME_STOP);
+        own.color = kActivityColor;
+        addBar(own);
+    }
+    if (span.spans())
+        rangeToChart1(span.min, span.max);
+    Chart1->Series2->setActive(false);
+    Chart1->Series1->setActive(true);
+    liste_werte.clear();
+
+    // The check list shows the bars from the top row down.
+    fillingCheckList_ = true;
+    for (int t = int(strliste.size()) - 1, k = 1; t >= 0; --t, ++k) {
+        auto* item = new QListWidgetItem(QStringLiteral("%1: ").arg(k) + strliste[t]);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+        ChkLB_ActivityRelation->addItem(item);
+    }
+    fillingCheckList_ = false;
+    Btn_SelectClick();
+}
+
+void TF_Timeline::rangeToChart1(double min, double max)
+{
+    const double margin = (max - min) / 100 * 5;
+    Chart1->setRange(min - margin, max + margin);
+}
+
+int TF_Timeline::gantIndexOfEntry(int entry) const
+{
+    return int(liste_Gant.size()) - 1 - entry;
+}
+
+void TF_Timeline::Btn_SelectClick()
+{
+    if (!ensureConnected())
+        return;
+    Chart1->Series1->Clear();
+    RG_Series->clearItems();
+
+    Span span;
+    if (!liste_Gant.empty()) {
+        span.widen(dateTimeOf(liste_Gant.front()->Datestart));
+        span.widen(dateTimeOf(liste_Gant.front()->Datestop));
+    }
+    for (std::size_t r = 0; r < liste_Gant.size(); ++r) {
+        const TGantItem& g = *liste_Gant[r];
+        if (!g.Status)
+            continue;
+        const QDateTime start = dateTimeOf(g.Datestart);
+        const QDateTime stop = dateTimeOf(g.Datestop);
+        span.widen(start);
+        span.widen(stop);
+        Chart1->Series1->AddGanttColor(start.isValid() ? kelpo::chartSeconds(start) : 0,
+                                       stop.isValid() ? kelpo::chartSeconds(stop) : 0, int(r) + 1,
+                                       g.Text_ohne_Zeit, kelpo::colorOfValue(g.Farbe.toInt()));
+    }
+    if (span.spans())
+        rangeToChart1(span.min, span.max);
+
+    Chart2->clearLines();
+    lines_.clear();
+    liste_werte.clear();
+    int n = 0;
+    for (std::size_t r = 0; r < liste_Gant.size(); ++r) {
+        TGantItem& g = *liste_Gant[r];
+        if (!g.Status || g.kind != TBarKind::SamplePoint || !g.link)
+            continue;
+        const TPoints& point = g.link->point;
+        const auto readings = TMesswert::readPoints(point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP,
+                                                    g.link->sid, g.link->mid);
+        g.Datenvorhanden = !readings.empty();
+        if (readings.empty())
+            continue;
+        auto werte = std::make_unique<TWerte>();
+        werte->Activity = QString::number(point.mST_3105_AID);
+        werte->Sample_Link = g.Text_ohne_Zeit;
+        RG_Series->addItem(g.Text_ohne_Zeit);
+        const auto line = kelpo::makeLine(g.Text_ohne_Zeit, readings);
+        std::vector<double> values = kelpo::valuesBetween(*line, line->x.front(), line->x.back());
+        werte->Berechne(values);
+        Chart2->addLine(line);
+        lines_.push_back({int(r), line});
+        werte->Start = dateTimeText(kelpo::wallClockOf(line->x.front()));
+        werte->Stop = dateTimeText(kelpo::wallClockOf(line->x.back()));
+        liste_werte.push_back(std::move(werte));
+        ++n;
+    }
+    anzahlbottomaxis = n;
+    colorCheckList();
+    fill_MeasureGrid();
+    dataModel_->clear();
+    if (!RG_Series->Items().isEmpty()) {
+        RG_Series->setItemIndex(0);
+        RG_SeriesClick();
+    }
+}
+
+void TF_Timeline::colorCheckList()
+{
+    for (int e = 0; e < ChkLB_ActivityRelation->count(); ++e) {
+        const int gi = gantIndexOfEntry(e);
+        if (gi < 0 || gi >= int(liste_Gant.size()))
+            continue;
+        const TGantItem& g = *liste_Gant[std::size_t(gi)];
+        QListWidgetItem* item = ChkLB_ActivityRelation->item(e);
+        fillingCheckList_ = true;
+        if (g.kind == TBarKind::SamplePoint)
+            item->setForeground(g.Datenvorhanden ? QColor(0, 0x80, 0) : QColor(0xFF, 0, 0));
+        else
+            item->setData(Qt::ForegroundRole, QVariant());
+        fillingCheckList_ = false;
+    }
+}
+
+void TF_Timeline::CB_AllClick()
+{
+    const bool on = CB_All->isChecked();
+    fillingCheckList_ = true;
+    for (int e = 0; e < ChkLB_ActivityRelation->count(); ++e) {
+        ChkLB_ActivityRelation->item(e)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        const int gi = gantIndexOfEntry(e);
+        if (gi >= 0 && gi < int(liste_Gant.size()))
+            liste_Gant[std::size_t(gi)]->Status = on;
+    }
+    fillingCheckList_ = false;
+}
+
+void TF_Timeline::ChkLB_ActivityRelationClickCheck(int index)
+{
+    const int gi = gantIndexOfEntry(index);
+    if (index < 0 || gi < 0 || gi >= int(liste_Gant.size()))
+        return;
+    liste_Gant[std::size_t(gi)]->Status = ChkLB_ActivityRelation->item(index)->checkState() == Qt::Checked;
+}
+
+void TF_Timeline::recompute(Recompute mode)
+{
+    liste_werte.clear();
+    for (int p = 0; p < int(lines_.size()) && p < Chart2->lineCount(); ++p) {
+        if (!Chart2->lineVisible(p))
+            continue;
+        const kelpo::TLineData& line = *lines_[std::size_t(p)].data;
+        double from = line.x.front();
+        double to = line.x.back();
+        if (mode != Recompute::Legend)
+            std::tie(from, to) = Chart2->range(p);
+        const auto first = std::lower_bound(line.x.begin(), line.x.end(), from);
+        if (first == line.x.end() || *first > to)
+            continue;   // no reading in the window
+        auto werte = std::make_unique<TWerte>();
+        werte->Sample_Link = line.title;
+        std::vector<double> values = kelpo::valuesBetween(line, from, to);
+        werte->Berechne(values);
+        werte->Start = dateTimeText(kelpo::wallClockOf(from));
+        werte->Stop = dateTimeText(kelpo::wallClockOf(to));
+        liste_werte.push_back(std::move(werte));
+    }
+    fill_MeasureGrid();
+}
+
+void TF_Timeline::Chart2Zoom()
+{
+    recompute(Recompute::Zoom);
+}
+
+void TF_Timeline::Chart2UndoZoom()
+{
+    recompute(Recompute::UndoZoom);
+}
+
+void TF_Timeline::Chart2ClickLegend()
+{
+    recompute(Recompute::Legend);
+}
+
+void TF_Timeline::B_UnzoomClick()
+{
+    Chart2->undoZoom();
+}
+
+void TF_Timeline::RG_SeriesClick()
+{
+    const int i = RG_Series->ItemIndex();
+    if (i < 0 || i >= int(lines_.size()))
+        return;
+    const TGantItem& g = *liste_Gant[std::size_t(lines_[std::size_t(i)].gantIndex)];
+    fill_DataGrid(QString::number(g.link->point.mST_3105_AID));
+}
+
+void TF_Timeline::fill_DataGrid(const QString& activity)
+{
+    const int i = RG_Series->ItemIndex();
+    if (i < 0 || i >= int(lines_.size()))
+        return;
+    dataModel_->setLine(lines_[std::size_t(i)].data, activity);
+}
+
+void TF_Timeline::fill_MeasureGrid()
+{
+    advStr_Measure->clearContents();
+    advStr_Measure->setColumnCount(8);
+    advStr_Measure->setHorizontalHeaderLabels({QStringLiteral("Sample Link"), QStringLiteral("Start"),
+                                               QStringLiteral("Stop"), QStringLiteral("Arithmetic Mean"),
+                                               QStringLiteral("5% Percentile"), QStringLiteral("95% Percentile"),
+                                               QStringLiteral("Median"), QStringLiteral("Standard Devation")});
+    // One empty line when there is nothing to show.
+    advStr_Measure->setRowCount(std::max<int>(1, int(liste_werte.size())));
+    for (std::size_t r = 0; r < liste_werte.size(); ++r) {
+        const TWerte& w = *liste_werte[r];
+        const QString cells[8] = {w.Sample_Link,    w.Start,        w.Stop,   w.ArithmeticMean,
+                                  w.Percentile5,    w.Percentile95, w.Median, w.StandardDevation};
+        for (int c = 0; c < 8; ++c)
+            advStr_Measure->setItem(int(r), c, new QTableWidgetItem(cells[c]));
+    }
+}
+
+const TSampleLink* TF_Timeline::linkOfLine(int p) const
+{
+    if (p < 0 || p >= int(lines_.size()))
+        return nullptr;
+    const int gi = lines_[std::size_t(p)].gantIndex;
+    if (gi < 0 || gi >= int(liste_Gant.size()) || !liste_Gant[std::size_t(gi)]->link)
+        return nullptr;
+    return &*liste_Gant[std::size_t(gi)]->link;
 }

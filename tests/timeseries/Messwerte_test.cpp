@@ -1,0 +1,152 @@
+// Reading windows of stored readings and the evaluation rows, on a real
+// database.
+#include "tests/core/SeriesDbHelpers.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/timeseries/StoredReadings.h"
+#include "timeseries/Messwerte.h"
+
+using namespace seriesdb;
+using storedreadings::utc;
+using storedreadings::every;
+using storedreadings::storeImport;
+
+namespace {
+
+class MesswerteTest : public SeriesDbTest {};
+
+QStringList timesOf(const TMesswertList& l)
+{
+    QStringList out;
+    for (const auto& m : l)
+        out << m->mST_11116_TIME;
+    return out;
+}
+
+TEST_F(MesswerteTest, ANightShiftWindowCrossesMidnight)
+{
+    storeImport(7, 1, 3, every(utc(2024, 3, 1, 21, 0), utc(2024, 3, 2, 8, 0), 60));
+    auto l = TMesswert::getlisteXY("01.03.2024 22:00:00", "02.03.2024 06:30:00", 3, 7);
+    ASSERT_EQ(l->size(), 511u);
+    EXPECT_EQ(l->front()->mST_11116_TIME, "01.03.2024 22:00:00");
+    EXPECT_EQ(l->back()->mST_11116_TIME, "02.03.2024 06:30:00");
+    EXPECT_TRUE(std::is_sorted(l->begin(), l->end(), [](const auto& a, const auto& b) {
+        return QDateTime::fromString(a->mST_11116_TIME, "dd.MM.yyyy HH:mm:ss") <
+               QDateTime::fromString(b->mST_11116_TIME, "dd.MM.yyyy HH:mm:ss");
+    }));
+    // The other columns as stored; sample 0 finds the same import.
+    const TMesswert& m = *l->front();
+    EXPECT_EQ(QStringList({m.mST_11103_RSID, m.mST_11115_DATE, m.mST_11120_PCLASS, m.mST_11130_CAPTION,
+                           m.mST_11140_P_SIZE, m.mST_11150_VALUE, m.mST_11151_VALUE_UNIT, m.mST_11061_DN_FACTOR}),
+              QStringList({"61", "01.03.2024", "3", "Number concentration", "0.1", "10", "30", "1"}));
+    EXPECT_EQ(TMesswert::readPoints("01.03.2024 22:00", "02.03.2024 06:30", 0, 7).size(), 511u);
+    // A reversed window and another sample select nothing.
+    EXPECT_TRUE(TMesswert::getlisteXY("02.03.2024 06:30:00", "01.03.2024 22:00:00", 3, 7)->empty());
+    EXPECT_TRUE(TMesswert::getlisteXY("01.03.2024 22:00:00", "02.03.2024 06:30:00", 4, 7)->empty());
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(MesswerteTest, AnImportWithoutDatesIsComparedByTimeOfDayAndWraps)
+{
+    storeImport(7, 1, 3, every(utc(1900, 1, 1, 0, 0), utc(1900, 1, 1, 23, 59), 60));
+    for (const auto& [start, stop] : std::vector<std::pair<QString, QString>>{
+             {"01.03.2024 23:00:00", "02.03.2024 01:00:00"}, {"23:00:00", "01:00"}}) {
+        auto l = TMesswert::getlisteXY(start, stop, 3, 7);
+        ASSERT_EQ(l->size(), 121u) << start.toStdString();
+        // From the start on, then past midnight up to the stop.
+        EXPECT_EQ(l->at(0)->mST_11116_TIME, "01.01.1900 23:00:00");
+        EXPECT_EQ(l->at(59)->mST_11116_TIME, "01.01.1900 23:59:00");
+        EXPECT_EQ(l->at(60)->mST_11116_TIME, "01.01.1900 00:00:00");
+        EXPECT_EQ(l->back()->mST_11116_TIME, "01.01.1900 01:00:00");
+    }
+    // A window of a day or more takes every reading of the import.
+    EXPECT_EQ(TMesswert::getlisteXY("01.03.2024 08:00", "02.03.2024 08:00", 3, 7)->size(), 1440u);
+    EXPECT_EQ(TMesswert::getlisteXY("01.03.2024 08:00", "01.03.2024 08:30", 3, 7)->size(), 31u);
+}
+
+TEST_F(MesswerteTest, TheLowestImportOfTheSeriesAndReadingsWithoutValue)
+{
+    storeImport(7, 2, 5, every(utc(2024, 3, 1, 9, 0), utc(2024, 3, 1, 9, 10), 60));
+    storeImport(7, 1, 6, every(utc(2024, 3, 1, 9, 0), utc(2024, 3, 1, 9, 2, 0), 30, [](int i) {
+                    return i == 1 ? std::optional<double>() : std::optional<double>(0.25 * i);
+                }));
+    auto l = TMesswert::getlisteXY("01.03.2024 09:00:00", "01.03.2024 10:00:00", 0, 7);
+    EXPECT_EQ(timesOf(*l), QStringList({"01.03.2024 09:00:00", "01.03.2024 09:00:30", "01.03.2024 09:01:00",
+                                        "01.03.2024 09:01:30", "01.03.2024 09:02:00"}));
+    EXPECT_EQ(l->at(1)->mST_11150_VALUE, "");
+    EXPECT_EQ(l->at(2)->mST_11150_VALUE, "0.5");
+    const auto points = TMesswert::readPoints("01.03.2024 09:00:00", "01.03.2024 10:00:00", 0, 7);
+    ASSERT_EQ(points.size(), 5u);
+    EXPECT_FALSE(points[1].hasValue);
+    EXPECT_EQ(points[4].value, 1.0);
+    EXPECT_EQ(points[4].timeMs, utc(2024, 3, 1, 9, 2).toMSecsSinceEpoch());
+    EXPECT_EQ(TMesswert::getlisteXY("01.03.2024 09:00:00", "01.03.2024 10:00:00", 5, 7)->size(), 11u);
+}
+
+TEST_F(MesswerteTest, ABoundThatIsNoDateTimeIsReported)
+{
+    storeImport(7, 1, 3, every(utc(2024, 3, 1, 9, 0), utc(2024, 3, 1, 9, 10), 60));
+    EXPECT_TRUE(TMesswert::getlisteXY("31.02.2024 09:00", "01.03.2024 10:00", 3, 7)->empty());
+    EXPECT_TRUE(shownDatabaseError());
+    EXPECT_TRUE(TMesswert::getlisteXY("", "01.03.2024 10:00", 3, 7)->empty());
+}
+
+std::unique_ptr<TMesswerteBerech> row(int mid, int eva, int rid, const QString& value)
+{
+    auto r = std::make_unique<TMesswerteBerech>();
+    r->mST_15001_MID = QString::number(mid);
+    r->mST_15002_EVALUATION = QString::number(eva);
+    r->mST_15003_RID = QString::number(rid);
+    r->mST_15005_AID_LINK_RID = "4";
+    r->mST_15006_AID = "2";
+    r->mST_15009_DATE = "01.03.2024";
+    r->mST_15010_TIME = "01.03.2024 09:00:00.250";
+    r->mST_15020_PCLASS = "3";
+    r->mST_15030_CAPTION = "Number concentration";
+    r->mST_15031_CAPGROUP = "1";
+    r->mST_15040_P_SIZE = "0.1";
+    r->mST_15041_P_SIZE_UNIT = "20";
+    r->mST_15050_VALUE = value;
+    r->mST_15051_VALUE_UNIT = "30";
+    r->mST_15061_DN_FACTOR = "";
+    return r;
+}
+
+TEST_F(MesswerteTest, EvaluationRowsAreReplacedAsAWhole)
+{
+    TMesswerteBerech b;
+    TMesswerteBerechList first;
+    for (int i = 0; i < 240; ++i)
+        first.push_back(row(7, 1, i, "1.5"));
+    ASSERT_TRUE(b.save_Messdaten(first, "7"));
+    TMesswerteBerechList other;
+    other.push_back(row(8, 1, 0, "9"));
+    ASSERT_TRUE(b.save_Messdaten(other, "8"));
+    EXPECT_EQ(b.anzahl_Auswertungen("7"), 240);
+
+    TMesswerteBerechList second;
+    second.push_back(row(7, 241, 0, "2.5"));
+    second.push_back(row(7, 241, 1, ""));
+    ASSERT_TRUE(b.save_Messdaten(second, "7"));
+    EXPECT_EQ(rows("SELECT ST_15002_EVALUATION, ST_15003_RID, ST_15010_TIME, ST_15050_VALUE, ST_15061_DN_FACTOR "
+                   "FROM ST_15000 WHERE ST_15001_MID = 7 ORDER BY ST_15003_RID"),
+              QStringList({"241|0|01.03.2024 09:00:00|2.5|<null>", "241|1|01.03.2024 09:00:00|<null>|<null>"}));
+    EXPECT_EQ(scalar("SELECT ST_15010_TIME FROM ST_15000 WHERE ST_15001_MID = 7 AND ST_15003_RID = 0")
+                  .toDateTime().time().msec(),
+              250);
+
+    // A row the database refuses (a second RID 0) keeps the stored rows.
+    TMesswerteBerechList broken;
+    broken.push_back(row(7, 242, 0, "1"));
+    broken.push_back(row(7, 242, 0, "1"));
+    EXPECT_FALSE(b.save_Messdaten(broken, "7"));
+    EXPECT_TRUE(shownDatabaseError());
+    EXPECT_EQ(b.anzahl_Auswertungen("7"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ST_15000 WHERE ST_15002_EVALUATION = 241"), 2);
+
+    // An empty list leaves the series without rows; the other series keeps its own.
+    ASSERT_TRUE(b.save_Messdaten({}, "7"));
+    EXPECT_EQ(b.anzahl_Auswertungen("7"), 0);
+    EXPECT_EQ(b.anzahl_Auswertungen("8"), 1);
+}
+
+} // namespace

@@ -1,0 +1,293 @@
+#include "timeseries/Messwerte.h"
+
+#include "core/DbErrors.h"
+#include "core/NDM.h"
+#include "core/RowValues.h"
+#include "core/SeriesRowValues.h"
+#include "core/ValueError.h"
+#include "core/WMyStr_SQL.h"
+#include "core/WriteScope.h"
+#include "platform/FbError.h"
+#include "timeseries/MeasureStatistics.h"
+
+#include <cmath>
+
+namespace {
+
+// One bound of a window.
+struct Bound {
+    bool valid = false;    // false for an empty text: the window selects nothing
+    bool hasDate = false;
+    QDateTime dateTime;    // when hasDate
+    QTime timeOfDay;
+};
+
+Bound parseBound(const QString& text)
+{
+    Bound b;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return b;
+    b.valid = true;
+    const QString first = t.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    if (first.contains(QLatin1Char('.')) || first.contains(QLatin1Char('/')) || first.contains(QLatin1Char('-'))) {
+        b.dateTime = kelpo::sqlTimestampValue(t).toDateTime();
+        b.timeOfDay = b.dateTime.time();
+        // A time of day alone is stored on the zero date.
+        b.hasDate = b.dateTime.date() != kelpo::rowvalues::zeroDate();
+    } else {
+        b.timeOfDay = kelpo::sqlTimeValue(t).toTime();
+    }
+    return b;
+}
+
+// One range of the window: a condition on ST_11116_TIME and its parameters.
+struct Range {
+    QString condition;
+    QVariantList params;   // bound to :P0, :P1, ...
+};
+
+QDateTime onDay(QDate d, QTime t)
+{
+    return QDateTime(d, t, Qt::UTC);
+}
+
+// The ranges of the window, in the order their readings follow each other.
+std::vector<Range> windowRanges(const Bound& a, const Bound& b)
+{
+    const QString time = QStringLiteral("ST_11116_TIME");
+    const QString timeOfDay = QStringLiteral("cast(ST_11116_TIME as time)");
+    std::vector<Range> out;
+    if (a.hasDate && b.hasDate) {
+        if (a.dateTime > b.dateTime)
+            return out;
+        const QDate day = noDateDay();
+        if (a.dateTime.secsTo(b.dateTime) >= 24 * 3600) {
+            out.push_back({time + QStringLiteral(" >= :P0 and ") + time + QStringLiteral(" < :P1"),
+                           {onDay(day, QTime(0, 0)), onDay(day.addDays(1), QTime(0, 0))}});
+        } else if (a.timeOfDay <= b.timeOfDay) {
+            out.push_back({time + QStringLiteral(" between :P0 and :P1"),
+                           {onDay(day, a.timeOfDay), onDay(day, b.timeOfDay)}});
+        } else {
+            out.push_back({time + QStringLiteral(" >= :P0 and ") + time + QStringLiteral(" < :P1"),
+                           {onDay(day, a.timeOfDay), onDay(day.addDays(1), QTime(0, 0))}});
+            out.push_back({time + QStringLiteral(" between :P0 and :P1"),
+                           {onDay(day, QTime(0, 0)), onDay(day, b.timeOfDay)}});
+        }
+        out.push_back({time + QStringLiteral(" between :P0 and :P1"), {a.dateTime, b.dateTime}});
+        return out;
+    }
+    if (a.timeOfDay <= b.timeOfDay) {
+        out.push_back({timeOfDay + QStringLiteral(" between :P0 and :P1"), {a.timeOfDay, b.timeOfDay}});
+    } else {
+        out.push_back({timeOfDay + QStringLiteral(" >= :P0"), {a.timeOfDay}});
+        out.push_back({timeOfDay + QStringLiteral(" <= :P0"), {b.timeOfDay}});
+    }
+    return out;
+}
+
+// Runs the reading of one window on the shared read statement; `row` takes
+// each reading. False after a database error (box shown).
+bool readWindow(const QString& timestart, const QString& timestop, int sid, int mid, const QString& columns,
+                const std::function<void(const fb::Statement&)>& row)
+{
+    fb::Statement& st = NDM->IBSQL1;
+    return kelpo::guardedDb(NDM->IBTransaction1, [&] {
+        QString find = QStringLiteral("Select ST_11002_IMID from ST_11000 where ST_11001_MID=:mid");
+        if (sid != 0)
+            find += QStringLiteral("\nand ST_11003_SID=:sid");
+        find += QStringLiteral("\norder by ST_11002_IMID");
+        TNDM::begin(st, find);
+        st.setParam(QStringLiteral("mid"), mid);
+        if (sid != 0)
+            st.setParam(QStringLiteral("sid"), sid);
+        st.execute();
+        if (!st.fetch()) {
+            TNDM::finish(st);
+            return;
+        }
+        const int imid = st.value(0).toInt();
+        st.close();
+
+        const Bound a = parseBound(timestart);
+        const Bound b = parseBound(timestop);
+        if (a.valid && b.valid) {
+            for (const Range& r : windowRanges(a, b)) {
+                st.setSql(QStringLiteral("Select ") + columns +
+                          QStringLiteral(" from ST_11100 where ST_11101_MID=:mid\n and ST_11102_IMID=:imid\n and ") +
+                          r.condition + QStringLiteral(" order by ST_11116_TIME"));
+                st.setParam(QStringLiteral("mid"), mid);
+                st.setParam(QStringLiteral("imid"), imid);
+                for (int i = 0; i < r.params.size(); ++i)
+                    st.setParam(QStringLiteral("P%1").arg(i), r.params[i]);
+                st.execute();
+                while (st.fetch())
+                    row(st);
+                st.close();
+            }
+        }
+        TNDM::finish(st);
+    });
+}
+
+QString timestampText(const QDateTime& dt)
+{
+    if (dt.time().msec() != 0)
+        return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss.zzz"));
+    return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+QString dateText(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    const QDate d = v.toDate();
+    return d == kelpo::rowvalues::zeroDate() ? QString() : d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+void setResults(TWerte& w, std::vector<double>& values)
+{
+    const kelpo::MeasureStatistics s = kelpo::computeStatistics(values);
+    if (s.count == 0) {
+        w.Percentile5.clear();
+        w.Percentile95.clear();
+        w.ArithmeticMean.clear();
+        w.Min.clear();
+        w.Max.clear();
+        w.Median.clear();
+        w.StandardDevation.clear();
+        return;
+    }
+    w.Percentile5 = kelpo::formatGeneral(s.percentile5);
+    w.Percentile95 = kelpo::formatGeneral(s.percentile95);
+    w.ArithmeticMean = kelpo::formatNumber3(s.mean);
+    w.Min = kelpo::formatNumber3(s.min);
+    w.Max = kelpo::formatNumber3(s.max);
+    w.Median = kelpo::formatNumber3(s.median);
+    w.StandardDevation = s.count > 1 ? kelpo::formatNumber3(s.standardDeviation) : QString();
+}
+
+} // namespace
+
+std::unique_ptr<TMesswertList> TMesswert::getlisteXY(const QString& timestart, const QString& timestop, int sid,
+                                                     int mid)
+{
+    auto list = std::make_unique<TMesswertList>();
+    readWindow(timestart, timestop, sid, mid,
+               QStringLiteral("ST_11103_RSID, ST_11104_ISID, ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, "
+                              "ST_11130_CAPTION, ST_11131_CAPGROUP, ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, "
+                              "ST_11150_VALUE, ST_11151_VALUE_UNIT, ST_11161_DN_FACTOR"),
+               [&](const fb::Statement& st) {
+                   auto m = std::make_unique<TMesswert>();
+                   m->mST_11103_RSID = st.text(0);
+                   m->mST_11104_ISID = st.text(1);
+                   m->mST_11115_DATE = dateText(st.value(2));
+                   m->mST_11116_TIME = st.isNull(3) ? QString() : timestampText(st.value(3).toDateTime());
+                   m->mST_11120_PCLASS = st.text(4);
+                   m->mST_11130_CAPTION = st.text(5);
+                   m->mST_11131_CAPGROUP = st.text(6);
+                   m->mST_11140_P_SIZE = st.text(7);
+                   m->mST_11141_P_SIZE_UNIT = st.text(8);
+                   m->mST_11150_VALUE = st.text(9);
+                   m->mST_11151_VALUE_UNIT = st.text(10);
+                   m->mST_11061_DN_FACTOR = st.text(11);
+                   list->push_back(std::move(m));
+               });
+    return list;
+}
+
+std::vector<TReadingPoint> TMesswert::readPoints(const QString& timestart, const QString& timestop, int sid, int mid)
+{
+    std::vector<TReadingPoint> points;
+    readWindow(timestart, timestop, sid, mid, QStringLiteral("ST_11116_TIME, ST_11150_VALUE"),
+               [&](const fb::Statement& st) {
+                   TReadingPoint p;
+                   p.timeMs = st.value(0).toDateTime().toMSecsSinceEpoch();
+                   p.hasValue = !st.isNull(1);
+                   if (p.hasValue)
+                       p.value = st.value(1).toDouble();
+                   points.push_back(p);
+               });
+    return points;
+}
+
+void TWerte::Berechne(const QStringList& werte)
+{
+    std::vector<double> values;
+    values.reserve(std::size_t(werte.size()));
+    for (const QString& w : werte)
+        values.push_back(kelpo::parseNumber(w));
+    setResults(*this, values);
+}
+
+void TWerte::Berechne(std::vector<double>& values)
+{
+    setResults(*this, values);
+}
+
+int CompareValuesNumerically(const QStringList& list, int a, int b)
+{
+    const double x = kelpo::parseNumber(list.at(a));
+    const double y = kelpo::parseNumber(list.at(b));
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+int TMesswerteBerech::anzahl_Auswertungen(const QString& mid) const
+{
+    int n = 0;
+    fb::Statement& st = NDM->IBSQL1;
+    kelpo::guardedDb(NDM->IBTransaction1, [&] {
+        TNDM::begin(st, QStringLiteral("Select count(*) from ST_15000 where ST_15001_MID=:mid"));
+        st.setParam(QStringLiteral("mid"), kelpo::idValue(mid));
+        st.execute();
+        if (st.fetch())
+            n = st.value(0).toInt();
+        TNDM::finish(st);
+    });
+    return n;
+}
+
+bool TMesswerteBerech::save_Messdaten(const TMesswerteBerechList& liste_Messdaten, const QString& mid) const
+{
+    using namespace kelpo;
+    try {
+        WriteScope scope(NDM->IBDb1);
+        fb::Statement& del = scope.statement(QStringLiteral("Delete from ST_15000 where ST_15001_MID=:mid"));
+        del.setParam(QStringLiteral("mid"), idValue(mid));
+        del.execute();
+        fb::Statement& ins = scope.statement(QStringLiteral(
+            "Insert Into ST_15000 \n"
+            "(ST_15001_MID,ST_15002_EVALUATION,ST_15003_RID,ST_15005_AID_LINK_RID,ST_15006_AID,ST_15009_DATE,"
+            "ST_15010_TIME,ST_15020_PCLASS,ST_15030_CAPTION,ST_15031_CAPGROUP,ST_15040_P_SIZE,\n"
+            "ST_15041_P_SIZE_UNIT,ST_15050_VALUE,ST_15051_VALUE_UNIT,ST_15061_DN_FACTOR) "
+            "Values(:mid,:eva,:rid,:aid_link,:aid,:date,:time,:pclass,:captain,:capgoup,:psize,\n"
+            ":psize_u,:value,:value_u,:factor)"));
+        for (const auto& r : liste_Messdaten) {
+            const QVariant values[15] = {idValue(r->mST_15001_MID),
+                                         sqlIntValue(r->mST_15002_EVALUATION),
+                                         sqlIntValue(r->mST_15003_RID),
+                                         sqlIntValue(r->mST_15005_AID_LINK_RID),
+                                         sqlIntValue(r->mST_15006_AID),
+                                         sqlDateValue(r->mST_15009_DATE),
+                                         sqlTimestampValue(r->mST_15010_TIME),
+                                         sqlIntValue(r->mST_15020_PCLASS),
+                                         rowvalues::textOrNull(r->mST_15030_CAPTION),
+                                         sqlIntValue(r->mST_15031_CAPGROUP),
+                                         sqlNumberValue(r->mST_15040_P_SIZE),
+                                         sqlIntValue(r->mST_15041_P_SIZE_UNIT),
+                                         sqlNumberValue(r->mST_15050_VALUE),
+                                         sqlIntValue(r->mST_15051_VALUE_UNIT),
+                                         sqlNumberValue(r->mST_15061_DN_FACTOR)};
+            for (int i = 0; i < 15; ++i)
+                ins.setParam(i, values[i]);
+            ins.execute();
+        }
+        scope.commit();
+        return true;
+    } catch (const fb::Error& e) {
+        showDatabaseError(e.message());
+    } catch (const ValueError& e) {
+        showDatabaseError(e.message());
+    }
+    return false;
+}

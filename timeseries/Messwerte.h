@@ -1,0 +1,122 @@
+#pragma once
+// The imported readings of a series as the timeline reads them (ST_11100),
+// the statistics of one window of them, and the evaluation rows that the R
+// evaluation script reads (ST_15000).
+//
+// Texts hold storage forms: numbers with ".", dates dd.MM.yyyy, date-times
+// dd.MM.yyyy HH:mm:ss (with ".zzz" when a reading has milliseconds). What
+// the timeline shows is made from them with its own separators
+// (timeseries/MeasureStatistics.h).
+//
+// Windows of readings. A window's bounds are date-time texts. When both carry
+// a date, readings are selected by their full timestamp between them, so a
+// night shift from 22:00 to 06:30 crosses midnight; readings of an import
+// without a date column (stored on 01.01.1900) are compared by their time of
+// day. Without dates on both bounds every reading is compared by its time of
+// day. A time-of-day window whose stop lies before its start wraps past
+// midnight: first the readings from the start on, then those up to the stop.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TMesswert;
+class TMesswerteBerech;
+using TMesswertList = std::vector<std::unique_ptr<TMesswert>>;
+using TMesswerteBerechList = std::vector<std::unique_ptr<TMesswerteBerech>>;
+
+// The day on which readings of an import without date column are stored.
+inline QDate noDateDay() { return QDate(1900, 1, 1); }
+
+// One reading: the time (wall clock, milliseconds since the epoch read as
+// UTC) and the value; hasValue false for a reading without one.
+struct TReadingPoint {
+    qint64 timeMs = 0;
+    double value = 0.0;
+    bool hasValue = false;
+};
+
+class TMesswert {
+public:
+    QString mST_11103_RSID;
+    QString mST_11104_ISID;
+    QString mST_11115_DATE;
+    QString mST_11116_TIME;
+    QString mST_11120_PCLASS;
+    QString mST_11130_CAPTION;
+    QString mST_11131_CAPGROUP;
+    QString mST_11140_P_SIZE;
+    QString mST_11141_P_SIZE_UNIT;
+    QString mST_11150_VALUE;     // empty when the reading has no value
+    QString mST_11151_VALUE_UNIT;
+    QString mST_11061_DN_FACTOR; // column ST_11161_DN_FACTOR
+
+    // The readings of series mid and sample sid (0: the import with the
+    // lowest import id of the series) inside the window, in time order. A
+    // database error (or a bound that is no date-time) shows the
+    // database-error box and gives what was read so far.
+    static std::unique_ptr<TMesswertList> getlisteXY(const QString& timestart, const QString& timestop, int sid,
+                                                     int mid);
+    // The same readings as time and value only, for charts of many readings.
+    static std::vector<TReadingPoint> readPoints(const QString& timestart, const QString& timestop, int sid,
+                                                 int mid);
+};
+
+// The statistics of one window, as display texts.
+class TWerte {
+public:
+    QString Activity;
+    QString Sample_Link;
+    QString Start;
+    QString Stop;
+    QString ArithmeticMean;
+    QString Min;
+    QString Max;
+    QString Median;
+    QString StandardDevation;
+    QString Percentile5;
+    QString Percentile95;
+    QStringList Werte;   // value texts with decimal ","
+
+    // Computes the seven results from the value texts (decimal ","). A text
+    // that is no number raises ValueError and leaves the results as they
+    // were. No value: every result empty; one value: the standard deviation
+    // empty. The list's order is not kept.
+    void Berechne(const QStringList& werte);
+    // The same from the numbers themselves (reordered).
+    void Berechne(std::vector<double>& values);
+};
+
+// Orders two value texts (decimal ",") by their numbers: -1, 0 or 1.
+int CompareValuesNumerically(const QStringList& list, int a, int b);
+
+// One evaluation row, the fields as texts in the column order of ST_15000.
+class TMesswerteBerech {
+public:
+    QString mST_15001_MID;
+    QString mST_15002_EVALUATION;
+    QString mST_15003_RID;
+    QString mST_15005_AID_LINK_RID;
+    QString mST_15006_AID;
+    QString mST_15009_DATE;
+    QString mST_15010_TIME;
+    QString mST_15020_PCLASS;
+    QString mST_15030_CAPTION;
+    QString mST_15031_CAPGROUP;
+    QString mST_15040_P_SIZE;
+    QString mST_15041_P_SIZE_UNIT;
+    QString mST_15050_VALUE;
+    QString mST_15051_VALUE_UNIT;
+    QString mST_15061_DN_FACTOR;
+
+    // The number of rows series mid has in ST_15000; 0 after a database error.
+    int anzahl_Auswertungen(const QString& mid) const;
+    // Replaces every row of series mid by the list, in list order, in one
+    // transaction with one prepared insert. After a failure (database-error
+    // box) the rows the series had stay; false then.
+    bool save_Messdaten(const TMesswerteBerechList& liste_Messdaten, const QString& mid) const;
+};

@@ -1,0 +1,622 @@
+#include "timeseries/TimelineCharts.h"
+
+#include <QCategoryAxis>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTimeAxis>
+#include <QGraphicsItem>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLogValueAxis>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace kelpo {
+
+namespace {
+
+constexpr int kLineColor = 10708548;
+
+// The value of a time axis for a chart value: the wall clock as local time,
+// which is how the axis turns its values into labels.
+QDateTime axisTime(double seconds)
+{
+    const QDateTime wall = wallClockOf(seconds);
+    return QDateTime(wall.date(), wall.time(), Qt::LocalTime);
+}
+
+bool drawable(double y)
+{
+    return !std::isnan(y) && y > 0;
+}
+
+} // namespace
+
+double chartSeconds(const QDateTime& wallClock)
+{
+    return double(QDateTime(wallClock.date(), wallClock.time(), Qt::UTC).toMSecsSinceEpoch()) / 1000.0;
+}
+
+QDateTime wallClockOf(double seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
+}
+
+QColor colorOfValue(int bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+// ---------------------------------------------------------------------------
+// Gantt chart
+
+TGanttSeries::TGanttSeries(QObject* parent) : QObject(parent) {}
+
+void TGanttSeries::Clear()
+{
+    bars_.clear();
+    emit changed();
+}
+
+void TGanttSeries::AddGanttColor(double start, double stop, int row, const QString& label, const QColor& color)
+{
+    bars_.push_back({start, stop, row, label, color});
+    emit changed();
+}
+
+void TGanttSeries::setActive(bool on)
+{
+    active_ = on;
+    emit changed();
+}
+
+// The bars of the active series as thick segments in the plot area.
+class TGanttBarsItem : public QGraphicsItem {
+public:
+    TGanttBarsItem(TGanttChart* view, QChart* chart) : QGraphicsItem(chart), view_(view), chart_(chart)
+    {
+        setZValue(10);
+    }
+    QRectF boundingRect() const override { return chart_->plotArea(); }
+    void refresh()
+    {
+        prepareGeometryChange();
+        update();
+    }
+    void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const QRectF plot = chart_->plotArea();
+        const auto [x0, x1] = view_->range();
+        const double y0 = view_->rowAxis()->min();
+        const double y1 = view_->rowAxis()->max();
+        if (plot.width() <= 0 || x1 <= x0 || y1 <= y0)
+            return;
+        p->save();
+        p->setClipRect(plot);
+        const double rowHeight = plot.height() / (y1 - y0);
+        for (const TGanttSeries* s : {view_->Series1, view_->Series2}) {
+            if (!s->Active())
+                continue;
+            for (const TGanttBar& b : s->bars()) {
+                const double xa = plot.left() + (b.start - x0) / (x1 - x0) * plot.width();
+                const double xb = plot.left() + (b.stop - x0) / (x1 - x0) * plot.width();
+                const double y = plot.bottom() - (b.row - y0) / (y1 - y0) * plot.height();
+                QPen pen(b.color, std::max(3.0, rowHeight * 0.6));
+                pen.setCapStyle(Qt::FlatCap);
+                p->setPen(pen);
+                p->drawLine(QPointF(xa, y), QPointF(std::max(xb, xa + 1), y));
+            }
+        }
+        p->restore();
+    }
+
+private:
+    TGanttChart* view_;
+    QChart* chart_;
+};
+
+TGanttChart::TGanttChart(QWidget* parent) : QChartView(parent)
+{
+    setObjectName(QStringLiteral("Chart1"));
+    Series1 = new TGanttSeries(this);
+    Series1->setObjectName(QStringLiteral("Series1"));
+    Series2 = new TGanttSeries(this);
+    Series2->setObjectName(QStringLiteral("Series2"));
+
+    chart_ = new QChart;
+    chart_->setTitle(QStringLiteral("Timeline"));
+    chart_->legend()->hide();
+    chart_->setMargins(QMargins(4, 4, 4, 4));
+    x_ = new QDateTimeAxis;
+    x_->setFormat(QStringLiteral("hh.mm.ss"));
+    x_->setTickCount(7);
+    y_ = new QCategoryAxis;
+    y_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    y_->setGridLineVisible(false);
+    chart_->addAxis(x_, Qt::AlignBottom);
+    chart_->addAxis(y_, Qt::AlignLeft);
+    setChart(chart_);
+    // A title given before the chart is on its scene leaves the axis out of
+    // the layout.
+    x_->setTitleText(QStringLiteral("Time"));
+    setRenderHint(QPainter::Antialiasing);
+    item_ = new TGanttBarsItem(this, chart_);
+    setRange(0, 1);
+    rebuildRows();
+
+    connect(chart_, &QChart::plotAreaChanged, this, [this] { item_->refresh(); });
+    for (TGanttSeries* s : {Series1, Series2})
+        connect(s, &TGanttSeries::changed, this, [this] { rebuildRows(); });
+}
+
+TGanttChart::~TGanttChart() = default;
+
+void TGanttChart::setRange(double min, double max)
+{
+    min_ = min;
+    max_ = max;
+    x_->setRange(axisTime(min), axisTime(max));
+    item_->refresh();
+}
+
+void TGanttChart::rebuildRows()
+{
+    for (const QString& l : y_->categoriesLabels())
+        y_->remove(l);
+    int lo = 0;
+    int hi = 0;
+    std::map<int, QString> labels;
+    for (const TGanttSeries* s : {Series1, Series2}) {
+        if (!s->Active())
+            continue;
+        for (const TGanttBar& b : s->bars()) {
+            lo = lo == 0 ? b.row : std::min(lo, b.row);
+            hi = std::max(hi, b.row);
+            labels.emplace(b.row, b.label);
+        }
+    }
+    if (hi == 0) {
+        lo = 1;
+        hi = 1;
+    }
+    // Category labels must differ from each other; invisible marks keep
+    // equal or empty row labels apart.
+    QStringList used;
+    y_->setStartValue(lo - 0.5);
+    for (int r = lo; r <= hi; ++r) {
+        QString l = labels.count(r) ? labels[r] : QString();
+        while (used.contains(l))
+            l += QChar(0x200B);
+        used << l;
+        y_->append(l, r + 0.5);
+    }
+    y_->setRange(lo - 0.5, hi + 0.5);
+    item_->refresh();
+}
+
+// ---------------------------------------------------------------------------
+// Concentration chart
+
+std::shared_ptr<TLineData> makeLine(const QString& title, const std::vector<TReadingPoint>& readings)
+{
+    auto l = std::make_shared<TLineData>();
+    l->title = title;
+    l->x.reserve(readings.size());
+    l->y.reserve(readings.size());
+    l->storedMs.reserve(readings.size());
+    double offset = 0;
+    double previous = -std::numeric_limits<double>::infinity();
+    for (const TReadingPoint& r : readings) {
+        double x = std::floor(double(r.timeMs) / 1000.0) + offset;
+        while (x < previous) {
+            offset += 86400;
+            x += 86400;
+        }
+        previous = x;
+        l->x.push_back(x);
+        l->y.push_back(r.hasValue ? r.value : std::numeric_limits<double>::quiet_NaN());
+        l->storedMs.push_back(r.timeMs);
+    }
+    return l;
+}
+
+std::vector<double> valuesBetween(const TLineData& line, double from, double to)
+{
+    std::vector<double> out;
+    auto it = std::lower_bound(line.x.begin(), line.x.end(), from);
+    for (std::size_t i = std::size_t(it - line.x.begin()); i < line.x.size() && line.x[i] <= to; ++i)
+        if (!std::isnan(line.y[i]))
+            out.push_back(line.y[i]);
+    return out;
+}
+
+std::vector<std::vector<std::pair<double, double>>> drawnSegments(const TLineData& line, double x0, double x1,
+                                                                  int width, std::size_t thinFrom)
+{
+    std::vector<std::vector<std::pair<double, double>>> out;
+    const std::size_t n = line.x.size();
+    if (n == 0)
+        return out;
+    // The readings in view and one on each side, so that lines leave the band.
+    std::size_t i0 = std::size_t(std::lower_bound(line.x.begin(), line.x.end(), x0) - line.x.begin());
+    std::size_t i1 = std::size_t(std::upper_bound(line.x.begin(), line.x.end(), x1) - line.x.begin());
+    if (i0 > 0)
+        --i0;
+    if (i1 < n)
+        ++i1;
+    const bool thin = n > thinFrom && width > 0 && x1 > x0;
+
+    std::vector<std::pair<double, double>> current;
+    auto flush = [&] {
+        if (!current.empty())
+            out.push_back(std::move(current));
+        current.clear();
+    };
+    if (!thin) {
+        for (std::size_t i = i0; i < i1; ++i) {
+            if (drawable(line.y[i]))
+                current.emplace_back(line.x[i], line.y[i]);
+            else
+                flush();
+        }
+        flush();
+        return out;
+    }
+
+    long column = 0;
+    std::size_t lo = 0, hi = 0;
+    bool open = false;
+    auto emitColumn = [&] {
+        if (!open)
+            return;
+        const std::size_t a = std::min(lo, hi), b = std::max(lo, hi);
+        current.emplace_back(line.x[a], line.y[a]);
+        if (b != a)
+            current.emplace_back(line.x[b], line.y[b]);
+        open = false;
+    };
+    const double scale = double(width) / (x1 - x0);
+    for (std::size_t i = i0; i < i1; ++i) {
+        if (!drawable(line.y[i])) {
+            emitColumn();
+            flush();
+            continue;
+        }
+        const long c = long(std::floor((line.x[i] - x0) * scale));
+        if (!open || c != column) {
+            emitColumn();
+            column = c;
+            lo = hi = i;
+            open = true;
+        } else {
+            if (line.y[i] < line.y[lo])
+                lo = i;
+            if (line.y[i] > line.y[hi])
+                hi = i;
+        }
+    }
+    emitColumn();
+    flush();
+    return out;
+}
+
+// One line drawn into its band's plot area, never outside it.
+class TLineItem : public QGraphicsItem {
+public:
+    TLineItem(QChart* chart, std::shared_ptr<const TLineData> data, QLogValueAxis* y)
+        : QGraphicsItem(chart), chart_(chart), data_(std::move(data)), y_(y)
+    {
+        setZValue(10);
+    }
+    QRectF boundingRect() const override { return chart_->plotArea(); }
+    void setRange(double min, double max)
+    {
+        min_ = min;
+        max_ = max;
+        refresh();
+    }
+    void refresh()
+    {
+        prepareGeometryChange();
+        update();
+    }
+    void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const QRectF plot = chart_->plotArea();
+        if (plot.width() <= 0 || max_ <= min_ || y_->max() <= y_->min() || y_->min() <= 0)
+            return;
+        const double l0 = std::log10(y_->min());
+        const double l1 = std::log10(y_->max());
+        p->save();
+        p->setClipRect(plot);
+        p->setPen(QPen(colorOfValue(kLineColor), 1.5));
+        const auto segments = drawnSegments(*data_, min_, max_, int(plot.width()));
+        for (const auto& seg : segments) {
+            QPolygonF poly;
+            poly.reserve(qsizetype(seg.size()));
+            for (const auto& [x, y] : seg)
+                poly << QPointF(plot.left() + (x - min_) / (max_ - min_) * plot.width(),
+                                plot.bottom() - (std::log10(y) - l0) / (l1 - l0) * plot.height());
+            if (poly.size() == 1)
+                p->drawPoint(poly.first());
+            else
+                p->drawPolyline(poly);
+        }
+        p->restore();
+    }
+
+private:
+    QChart* chart_;
+    std::shared_ptr<const TLineData> data_;
+    QLogValueAxis* y_;
+    double min_ = 0;
+    double max_ = 1;
+};
+
+TConcentrationChart::TConcentrationChart(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Chart2"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(2);
+    title_ = new QLabel(QStringLiteral("Measure"), this);
+    title_->setAlignment(Qt::AlignCenter);
+    QFont f = title_->font();
+    f.setBold(true);
+    title_->setFont(f);
+    outer->addWidget(title_);
+    bandsBox_ = new QWidget(this);
+    bandsLayout_ = new QVBoxLayout(bandsBox_);
+    bandsLayout_->setContentsMargins(0, 0, 0, 0);
+    bandsLayout_->setSpacing(0);
+    outer->addWidget(bandsBox_, 1);
+    legendBox_ = new QWidget(this);
+    legendLayout_ = new QHBoxLayout(legendBox_);
+    legendLayout_->setContentsMargins(0, 0, 0, 0);
+    legendLayout_->addStretch(1);
+    legendLayout_->addStretch(1);
+    outer->addWidget(legendBox_);
+    rubber_ = new QRubberBand(QRubberBand::Rectangle, this);
+}
+
+TConcentrationChart::~TConcentrationChart() = default;
+
+void TConcentrationChart::clearLines()
+{
+    for (Band& b : bands_) {
+        delete b.view;
+        delete b.legend;
+    }
+    bands_.clear();
+}
+
+int TConcentrationChart::addLine(std::shared_ptr<const TLineData> line)
+{
+    Band b;
+    b.data = std::move(line);
+    b.chart = new QChart;
+    b.chart->legend()->hide();
+    b.chart->setMargins(QMargins(2, 2, 8, 2));
+    b.chart->setBackgroundRoundness(0);
+    b.x = new QDateTimeAxis;
+    b.x->setFormat(QStringLiteral("hh:mm:ss"));
+    b.x->setTickCount(7);
+    b.y = new QLogValueAxis;
+    b.y->setBase(10);
+    b.y->setLabelFormat(QStringLiteral("%g"));
+    b.y->setTitleText(QStringLiteral("#/cm³"));
+    b.chart->addAxis(b.x, Qt::AlignBottom);
+    b.chart->addAxis(b.y, Qt::AlignLeft);
+
+    // The value axis spans the decades of the line's drawable values.
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = 0;
+    for (double v : b.data->y)
+        if (drawable(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    double d0 = 0, d1 = 1;
+    if (hi > 0) {
+        d0 = std::floor(std::log10(lo));
+        d1 = std::ceil(std::log10(hi));
+        if (d1 <= d0)
+            d1 = d0 + 1;
+    }
+    b.y->setRange(std::pow(10.0, d0), std::pow(10.0, d1));
+
+    b.view = new QChartView(b.chart, bandsBox_);
+    b.view->setObjectName(QStringLiteral("Band%1").arg(bands_.size()));
+    b.view->setRenderHint(QPainter::Antialiasing);
+    b.view->setMinimumHeight(60);
+    b.view->viewport()->installEventFilter(this);
+    b.item = new TLineItem(b.chart, b.data, b.y);
+    TLineItem* item = b.item;
+    connect(b.chart, &QChart::plotAreaChanged, b.view, [item] { item->refresh(); });
+    bandsLayout_->addWidget(b.view, 1);
+
+    const int p = int(bands_.size());
+    b.legend = new QCheckBox(b.data->title, legendBox_);
+    b.legend->setChecked(true);
+    legendLayout_->insertWidget(legendLayout_->count() - 1, b.legend);
+    connect(b.legend, &QCheckBox::clicked, this, [this, p](bool on) {
+        setLineVisible(p, on);
+        emit legendClicked(p);
+    });
+    bands_.push_back(b);
+    autoRange(p);
+    return p;
+}
+
+bool TConcentrationChart::lineVisible(int p) const
+{
+    return bands_[std::size_t(p)].item->isVisible();
+}
+
+void TConcentrationChart::setLineVisible(int p, bool on)
+{
+    Band& b = bands_[std::size_t(p)];
+    b.item->setVisible(on);
+    b.legend->setChecked(on);
+}
+
+std::pair<double, double> TConcentrationChart::range(int p) const
+{
+    const Band& b = bands_[std::size_t(p)];
+    return {b.min, b.max};
+}
+
+void TConcentrationChart::setRange(int p, double min, double max)
+{
+    Band& b = bands_[std::size_t(p)];
+    b.min = std::min(min, max);
+    b.max = std::max(min, max);
+    applyRange(b);
+}
+
+void TConcentrationChart::autoRange(int p)
+{
+    Band& b = bands_[std::size_t(p)];
+    if (b.data->x.empty()) {
+        b.min = 0;
+        b.max = 1;
+    } else {
+        b.min = b.data->x.front();
+        b.max = b.data->x.back();
+    }
+    applyRange(b);
+}
+
+void TConcentrationChart::applyRange(Band& b)
+{
+    // An axis needs some width; a single reading gets a minute around it.
+    double lo = b.min, hi = b.max;
+    if (hi <= lo) {
+        lo -= 30;
+        hi += 30;
+    }
+    b.x->setRange(axisTime(lo), axisTime(hi));
+    b.item->setRange(lo, hi);
+}
+
+QRect TConcentrationChart::bandGeometry(int p) const
+{
+    const Band& b = bands_[std::size_t(p)];
+    return QRect(b.view->mapTo(this, QPoint(0, 0)), b.view->size());
+}
+
+QRectF TConcentrationChart::plotArea(int p) const
+{
+    const Band& b = bands_[std::size_t(p)];
+    const QRect inView = b.view->mapFromScene(b.chart->mapToScene(b.chart->plotArea())).boundingRect();
+    return QRectF(b.view->viewport()->mapTo(this, inView.topLeft()), QSizeF(inView.size()));
+}
+
+QWidget* TConcentrationChart::legendBox(int p) const
+{
+    return bands_[std::size_t(p)].legend;
+}
+
+double TConcentrationChart::timeAt(const Band& b, double widgetX) const
+{
+    const int p = int(&b - bands_.data());
+    const QRectF plot = plotArea(p);
+    if (plot.width() <= 0)
+        return b.min;
+    return b.min + (widgetX - plot.left()) / plot.width() * (b.max - b.min);
+}
+
+void TConcentrationChart::zoomByPixels(double x0, double x1)
+{
+    if (bands_.empty() || x0 == x1)
+        return;
+    std::vector<std::pair<double, double>> ranges;
+    for (const Band& b : bands_)
+        ranges.emplace_back(timeAt(b, x0), timeAt(b, x1));
+    for (std::size_t p = 0; p < bands_.size(); ++p)
+        setRange(int(p), ranges[p].first, ranges[p].second);
+    emit zoomed();
+}
+
+void TConcentrationChart::undoZoom()
+{
+    for (std::size_t p = 0; p < bands_.size(); ++p)
+        autoRange(int(p));
+    emit undoZoomed();
+}
+
+bool TConcentrationChart::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (m->button() != Qt::LeftButton)
+            return false;
+        dragStart_ = w->mapTo(this, m->position().toPoint());
+        dragging_ = true;
+        rubber_->setGeometry(QRect(dragStart_, QSize()));
+        rubber_->show();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!dragging_)
+            return false;
+        auto* m = static_cast<QMouseEvent*>(event);
+        rubber_->setGeometry(QRect(dragStart_, w->mapTo(this, m->position().toPoint())).normalized());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!dragging_)
+            return false;
+        auto* m = static_cast<QMouseEvent*>(event);
+        dragging_ = false;
+        rubber_->hide();
+        const QPoint end = w->mapTo(this, m->position().toPoint());
+        // Dragging either way zooms; a click does nothing.
+        if (std::abs(end.x() - dragStart_.x()) > 3)
+            zoomByPixels(dragStart_.x(), end.x());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QImage TConcentrationChart::renderImage(QSize size) const
+{
+    TConcentrationChart copy;
+    copy.setAttribute(Qt::WA_DontShowOnScreen);
+    for (std::size_t p = 0; p < bands_.size(); ++p) {
+        copy.addLine(bands_[p].data);
+        copy.setLineVisible(int(p), lineVisible(int(p)));
+        copy.setRange(int(p), bands_[p].min, bands_[p].max);
+    }
+    copy.resize(size);
+    copy.show();
+    // Let the charts lay themselves out at that size before drawing.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    QImage image = copy.grab().toImage();
+    copy.hide();
+    if (image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+} // namespace kelpo

@@ -1,0 +1,192 @@
+#pragma once
+// The two charts of the timeline window on Qt Charts: the Gantt chart of the
+// activities and their linked items, and the concentration chart with one
+// band per line, each band with its own time axis and logarithmic value
+// axis. The bars and lines are drawn by items of our own on the charts, so
+// that thick bars, gaps in a line and lines of several hundred thousand
+// readings cost nothing extra; the axes, titles and layout are Qt Charts'.
+//
+// Chart values on the time axis are wall-clock seconds since the epoch read
+// as UTC (chartSeconds), so no time zone or daylight-saving shift enters.
+#include "timeseries/Messwerte.h"
+
+#include <QChartView>
+#include <QColor>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QRubberBand;
+class QVBoxLayout;
+class QHBoxLayout;
+class QDateTimeAxis;
+class QCategoryAxis;
+class QLogValueAxis;
+
+namespace kelpo {
+
+double chartSeconds(const QDateTime& wallClock);
+QDateTime wallClockOf(double seconds);
+// A colour value of the form 0x00BBGGRR.
+QColor colorOfValue(int bgr);
+
+// ---------------------------------------------------------------------------
+// Gantt chart
+
+struct TGanttBar {
+    double start = 0;
+    double stop = 0;
+    int row = 0;           // from 1 at the bottom
+    QString label;         // the row's axis label
+    QColor color;
+};
+
+class TGanttSeries : public QObject {
+    Q_OBJECT
+public:
+    explicit TGanttSeries(QObject* parent = nullptr);
+    void Clear();
+    void AddGanttColor(double start, double stop, int row, const QString& label, const QColor& color);
+    const std::vector<TGanttBar>& bars() const { return bars_; }
+    bool Active() const { return active_; }
+    void setActive(bool on);
+
+signals:
+    void changed();
+
+private:
+    std::vector<TGanttBar> bars_;
+    bool active_ = true;
+};
+
+class TGanttBarsItem;
+
+class TGanttChart : public QChartView {
+    Q_OBJECT
+public:
+    explicit TGanttChart(QWidget* parent = nullptr);
+    ~TGanttChart() override;
+
+    TGanttSeries* Series1;
+    TGanttSeries* Series2;
+
+    // The fixed range of the time axis.
+    void setRange(double min, double max);
+    std::pair<double, double> range() const { return {min_, max_}; }
+    QDateTimeAxis* timeAxis() const { return x_; }
+    QCategoryAxis* rowAxis() const { return y_; }
+
+private:
+    void rebuildRows();
+
+    QChart* chart_;
+    QDateTimeAxis* x_;
+    QCategoryAxis* y_;
+    TGanttBarsItem* item_;
+    double min_ = 0;
+    double max_ = 1;
+};
+
+// ---------------------------------------------------------------------------
+// Concentration chart
+
+// One line: its readings in time order.
+struct TLineData {
+    QString title;
+    std::vector<double> x;         // chart seconds cut to the second, never decreasing
+    std::vector<double> y;         // NaN for a reading without value
+    std::vector<qint64> storedMs;  // the stored time of each reading (wall clock as UTC)
+};
+
+// Builds the line of readings in the order read. A time that goes back (a
+// time-of-day window wrapping past midnight) goes on the next day.
+std::shared_ptr<TLineData> makeLine(const QString& title, const std::vector<TReadingPoint>& readings);
+
+// The values of the line whose x lies in [from, to].
+std::vector<double> valuesBetween(const TLineData& line, double from, double to);
+
+// What one line draws in a band `width` pixels wide that shows [x0, x1]:
+// polylines in chart values, split wherever a reading has no value or one
+// the logarithmic axis cannot show (<= 0). A line of more than thinFrom
+// readings keeps per pixel column only its lowest and highest point.
+constexpr std::size_t kThinFrom = 100000;
+std::vector<std::vector<std::pair<double, double>>> drawnSegments(const TLineData& line, double x0, double x1,
+                                                                  int width, std::size_t thinFrom = kThinFrom);
+
+class TLineItem;
+
+class TConcentrationChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit TConcentrationChart(QWidget* parent = nullptr);
+    ~TConcentrationChart() override;
+
+    void clearLines();
+    int addLine(std::shared_ptr<const TLineData> line);
+    int lineCount() const { return int(bands_.size()); }
+    const TLineData& line(int p) const { return *bands_[std::size_t(p)].data; }
+
+    bool lineVisible(int p) const;
+    void setLineVisible(int p, bool on);
+
+    // The range of line p's time axis (chart seconds).
+    std::pair<double, double> range(int p) const;
+    void setRange(int p, double min, double max);
+    void autoRange(int p);
+
+    // Where band p and its plot area lie, in this widget's coordinates.
+    QRect bandGeometry(int p) const;
+    QRectF plotArea(int p) const;
+    QWidget* legendBox(int p) const;
+
+    // A zoom rectangle between two x coordinates of this widget: every time
+    // axis takes the times that lie under them on that axis.
+    void zoomByPixels(double x0, double x1);
+    // Every time axis back to the range of its line.
+    void undoZoom();
+
+    // The whole chart drawn at the given size.
+    QImage renderImage(QSize size) const;
+
+signals:
+    void zoomed();
+    void undoZoomed();
+    void legendClicked(int p);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Band {
+        std::shared_ptr<const TLineData> data;
+        QChartView* view = nullptr;
+        QChart* chart = nullptr;
+        QDateTimeAxis* x = nullptr;
+        QLogValueAxis* y = nullptr;
+        TLineItem* item = nullptr;
+        QCheckBox* legend = nullptr;
+        double min = 0;
+        double max = 1;
+    };
+    void applyRange(Band& b);
+    double timeAt(const Band& b, double widgetX) const;
+
+    QLabel* title_;
+    QWidget* bandsBox_;
+    QVBoxLayout* bandsLayout_;
+    QWidget* legendBox_;
+    QHBoxLayout* legendLayout_;
+    std::vector<Band> bands_;
+    QRubberBand* rubber_ = nullptr;
+    QPoint dragStart_;
+    bool dragging_ = false;
+};
+
+} // namespace kelpo

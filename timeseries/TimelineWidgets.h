@@ -1,0 +1,63 @@
+#pragma once
+// Small widgets of the timeline window: the radio group of the lines shown,
+// one column per item, and the lazy model of the readings of one line.
+#include "timeseries/TimelineCharts.h"
+
+#include <QAbstractTableModel>
+#include <QGroupBox>
+#include <QStringList>
+
+#include <memory>
+
+class QButtonGroup;
+class QGridLayout;
+class QRadioButton;
+
+namespace kelpo {
+
+class TSeriesRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit TSeriesRadioGroup(const QString& caption, QWidget* parent = nullptr);
+
+    QStringList Items() const;
+    void addItem(const QString& text);
+    void clearItems();
+    int Columns() const { return int(buttons_.size()); }
+    int ItemIndex() const;       // -1 for none
+    void setItemIndex(int i);    // in code: no signal
+    QRadioButton* button(int i) const { return buttons_.at(std::size_t(i)); }
+
+signals:
+    // The user chose item i.
+    void itemClicked(int i);
+
+private:
+    QGridLayout* grid_;
+    QButtonGroup* group_;
+    std::vector<QRadioButton*> buttons_;
+};
+
+// The readings of one line: time, timepoint (from 0), activity, value.
+class TReadingsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setLine(std::shared_ptr<const TLineData> line, const QString& activity);
+    void clear();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::shared_ptr<const TLineData> line_;
+    QString activity_;
+};
+
+// A stored time (wall clock as UTC) and a value as the timeline shows them.
+QString readingTimeText(qint64 storedMs);
+QString readingValueText(double value);   // "" for NaN, decimal ","
+
+} // namespace kelpo
