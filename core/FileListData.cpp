@@ -1,6 +1,7 @@
 #include "core/FileListData.h"
 
 #include "core/RowValues.h"
+#include "core/WriteScope.h"
 #include "platform/DesktopServices.h"
 
 #include <QDir>
@@ -344,6 +345,18 @@ bool TFileListData::deleteFileBild(const QString& FID, const QString& MID, const
         st.execute();
         TNDM::finish(st);
     });
+}
+
+void TFileListData::deleteMarkedFiles(kelpo::WriteScope& scope, const QString& MID, const QString& position,
+                                      const QString& mark)
+{
+    const qlonglong mid = kelpo::idValue(MID);
+    fb::Statement& st = scope.statement(QStringLiteral(
+        "DELETE FROM ST_2500 WHERE ST_2501_MID = :MID AND ST_2503_FILEPOSITION = :POS AND ST_2504_MARKLOC = :MARK"));
+    st.setParam(QStringLiteral("MID"), mid);
+    st.setParam(QStringLiteral("POS"), position);
+    st.setParam(QStringLiteral("MARK"), mark.trimmed());
+    st.execute();
 }
 
 QString TFileListData::writeForOpening(const QString& mid, const QString& fileName, const QByteArray& content)

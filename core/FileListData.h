@@ -18,6 +18,10 @@
 #include <memory>
 #include <vector>
 
+namespace kelpo {
+class WriteScope;
+}
+
 class TFileListData;
 using TFileList = std::vector<std::unique_ptr<TFileListData>>;
 
@@ -68,6 +72,11 @@ public:
     // marker LID where these are not empty.
     bool deleteFileBild(const QString& FID, const QString& MID, const QString& FILEPOSITION,
                         const QString& LID) const;
+    // Inside the caller's scope, no commit: the attachments of series MID at
+    // exactly `position` with marker `mark` (a location's "LB" and "LG" by its
+    // id, a sample's "SG" by its id). Errors propagate.
+    static void deleteMarkedFiles(kelpo::WriteScope& scope, const QString& MID, const QString& position,
+                                  const QString& mark);
 
     // Writes `content` for opening into the series' private folder below the
     // user's temporary folder (0700, named after the series id), under the

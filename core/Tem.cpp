@@ -4,6 +4,7 @@
 #include "core/RowValues.h"
 #include "core/ValueError.h"
 #include "core/WMyStr_SQL.h"
+#include "core/WriteScope.h"
 #include "platform/FbStatement.h"
 #include "platform/FormatSettings.h"
 
@@ -264,6 +265,17 @@ void TTem::delete_Tem(const QString& mid, const QString& sid)
         st.execute();
         TNDM::finish(st);
     });
+}
+
+void TTem::delete_Tem(kelpo::WriteScope& scope, const QString& mid, const QString& sid)
+{
+    const int midValue = idOf(mid, "measurement id");
+    const int sidValue = idOf(sid, "sample id");
+    fb::Statement& st = scope.statement(
+        QStringLiteral("DELETE FROM ST_9000 WHERE ST_9001_MID = :MID AND ST_9003_SID = :SID"));
+    st.setParam(QStringLiteral("MID"), midValue);
+    st.setParam(QStringLiteral("SID"), sidValue);
+    st.execute();
 }
 
 QString TTem::getAnalyticShortbyCode(int code)

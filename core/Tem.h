@@ -18,6 +18,10 @@
 #include <memory>
 #include <vector>
 
+namespace kelpo {
+class WriteScope;
+}
+
 class TTem;
 using TTemList = std::vector<std::unique_ptr<TTem>>;
 
@@ -94,6 +98,9 @@ public:
 
     // Deletes the values of series mid, of sample sid only when sid is not empty.
     static void delete_Tem(const QString& mid, const QString& sid);
+    // The values of sample sid of series mid inside the caller's scope, no
+    // commit; errors (an id that is no integer included) propagate.
+    static void delete_Tem(kelpo::WriteScope& scope, const QString& mid, const QString& sid);
 
     // AC_SHORT of the method code (any language); empty when none or after an error.
     static QString getAnalyticShortbyCode(int code);

@@ -3,6 +3,7 @@
 #include "core/NDM.h"
 #include "core/RowValues.h"
 #include "core/WMyStr_SQL.h"
+#include "core/WriteScope.h"
 
 using namespace kelpo::rowvalues;
 
@@ -208,6 +209,14 @@ bool Tworker_timeData::deleteworker_time(const QString& MID, const QString& AID,
         st.execute();
         TNDM::finish(st);
     });
+}
+
+void Tworker_timeData::deleteworker_time(kelpo::WriteScope& scope, const QString& MID, const QString& WID)
+{
+    const Filter filter(MID, QString(), WID);
+    fb::Statement& st = scope.statement(QStringLiteral("DELETE FROM ST_5800") + filter.where());
+    filter.bind(st);
+    st.execute();
 }
 
 void Tworker_timeData::deleteworker_time_activity(int mid, int aid)

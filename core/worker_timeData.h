@@ -11,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+namespace kelpo {
+class WriteScope;
+}
+
 class Tworker_timeData;
 
 using Tworker_timeList = std::vector<std::unique_ptr<Tworker_timeData>>;
@@ -58,6 +62,9 @@ public:
     static Tworker_timeData* findworker_time(const QString& WID, const QString& AID,
                                              const Tworker_timeList& worker_times);
     static bool deleteworker_time(const QString& MID, const QString& AID, const QString& WID);
+    // The periods of worker WID (of every worker of the series when WID is
+    // empty) inside the caller's scope, no commit; errors propagate.
+    static void deleteworker_time(kelpo::WriteScope& scope, const QString& MID, const QString& WID);
     // No handler: errors propagate (after a rollback).
     static void deleteworker_time_activity(int mid, int aid);
     static void entferneactivity(int mid, int aid);
