@@ -3,7 +3,7 @@
 #include "core/Helpers.h"
 #include "core/Measurement.h"
 #include "core/NDM.h"
-#include "core/SeriesRowValues.h"
+#include "core/RowValues.h"
 #include "platform/FbStatement.h"
 #include "platform/FormatSettings.h"
 

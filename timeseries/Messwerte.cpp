@@ -3,7 +3,7 @@
 #include "core/DbErrors.h"
 #include "core/NDM.h"
 #include "core/RowValues.h"
-#include "core/SeriesRowValues.h"
+#include "core/RowValues.h"
 #include "core/ValueError.h"
 #include "core/WMyStr_SQL.h"
 #include "core/WriteScope.h"

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         FANALYTICAL_CLASS = new TFANALYTICAL_CLASS;
         Fchemical_CLASS = new TFchemical_CLASS;
         F_Timeline = new TF_Timeline;
-        F_Timeline->entrySeries = [] { return F_start ? F_start->messserieNr : QString(); };
+        F_Timeline->entrySeries = [] { return F_start ? F_start->series.messserieNr : QString(); };
         Form_OPTIONS = new TForm_OPTIONS;
         Session->entryWindow = F_start;
         Session->timelineWindow = F_Timeline;
