@@ -1,10 +1,13 @@
 // Kelpo_Exchange: copies series between the main database and an exchange file.
 #include "platform/GuardedApplication.h"
 #include "platform/Messenger.h"
+#include "platform/TerminationSignals.h"
 
 int main(int argc, char** argv)
 {
+    kelpo::TerminationSignals::block();
     kelpo::GuardedApplication app(argc, argv);
+    kelpo::TerminationSignals termination;
     kelpo::StreamMessenger::installFromEnvironment();
     // Without arguments the program ends at once.
     if (argc < 2)
