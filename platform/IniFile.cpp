@@ -101,8 +101,9 @@ Content load(const QString& fileName)
     }
     if (data.contains("\r\n"))
         c.eol = "\r\n";
+    // Decoding the whole file once tells whether it is UTF-8.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString probe = utf8(data);
+    const QString whole = utf8(data);
     c.cp1252 = utf8.hasError() && c.bom.isEmpty();
 
     qsizetype start = 0;

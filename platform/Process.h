@@ -15,9 +15,9 @@ namespace kelpo {
 // could not be started (missing file, not executable).
 bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder);
 
-// Starts `program` and waits until it has ended; while it runs, `pump` is
-// called every `intervalMs` milliseconds (the caller keeps its windows
-// responsive there). Returns the exit code, or -1 when it could not start or
+// Starts `program` (as startProgram does, but in our session) and waits
+// until it has ended; while it runs, `pump` is called every `intervalMs`
+// milliseconds (the caller keeps its windows responsive there). Returns the exit code, or -1 when it could not start or
 // crashed.
 int startProgramAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder,
                         const std::function<void()>& pump, int intervalMs = 100);
