@@ -3,11 +3,15 @@
 #include "core/RowValues.h"
 #include "core/WriteScope.h"
 #include "platform/DesktopServices.h"
+#include "platform/Messenger.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,18 +67,56 @@ QVariant numberValue(const QString& s)
 
 // The folder <temp>/<mid>, made private to this user. An existing entry of
 // that name must be our own real folder (not a link), else it is not used.
-QString privateSeriesFolder(qlonglong mid)
+QString systemError(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// The series' folder below the temporary folder: made private when new; one
+// that is a link, another user's or open to others is refused, since anyone
+// who can write there could plant a pipe or a link under a file's name.
+QString privateSeriesFolder(qlonglong mid, QString* error)
 {
     const QString path = QDir::tempPath() + QLatin1Char('/') + QString::number(mid);
     const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        *error = QStringLiteral("The folder %1 cannot be made: %2").arg(path, systemError(errno));
         return QString();
+    }
     struct stat info;
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        *error = QStringLiteral("%1 is not a folder.").arg(path);
         return QString();
-    if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+    }
+    if (info.st_uid != ::getuid()) {
+        *error = QStringLiteral("The folder %1 belongs to another user.").arg(path);
         return QString();
+    }
+    if ((info.st_mode & 0777) != 0700) {
+        *error = QStringLiteral("The folder %1 is open to other users (mode %2, not 0700).")
+                     .arg(path, QString::number(info.st_mode & 0777, 8).rightJustified(4, QLatin1Char('0')));
+        return QString();
+    }
     return path;
+}
+
+// Which attachment each written path holds, for as long as this program runs
+// (its viewer may still have it open).
+QHash<QString, QString>& writtenFor()
+{
+    static QHash<QString, QString> owners;
+    return owners;
+}
+
+// "name (n).ext" for the n-th attachment of a series with that name.
+QString numberedName(const QString& name, int n)
+{
+    if (n <= 1)
+        return name;
+    int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    if (dot <= 0)
+        dot = int(name.size());
+    return name.left(dot) + QStringLiteral(" (%1)").arg(n) + name.mid(dot);
 }
 
 // The last part of a stored name, whichever separator it was written with.
@@ -89,29 +131,54 @@ QString baseName(const QString& fileName)
     return name;
 }
 
-bool writePrivateFile(const QString& path, const QByteArray& content)
+// Writes a new file beside `path` (never opening what lies under the name:
+// a pipe there would block for ever) and renames it over the name.
+bool writePrivateFile(const QString& path, const QByteArray& content, QString* error)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = QFile::encodeName(folder + QStringLiteral("/.open-")
+                                 + QString::number(QRandomGenerator::global()->generate64(), 36));
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        *error = QStringLiteral("No file can be written into %1: %2").arg(folder, systemError(errno));
         return false;
-    struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fchmod(fd, 0600) == 0;
+    }
+    bool ok = ::fchmod(fd, 0600) == 0;
+    int err = ok ? 0 : errno;
     const char* data = content.constData();
     qsizetype left = content.size();
     while (ok && left > 0) {
         const ssize_t n = ::write(fd, data, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
             ok = false;
-        else {
+            err = n < 0 ? errno : EIO;
+        } else {
             data += n;
             left -= n;
         }
     }
-    if (::close(fd) != 0)
+    if (::close(fd) != 0 && ok) {
         ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.constData());
+        *error = err == ENAMETOOLONG
+                     ? QStringLiteral("The file name is too long for the file system: %1").arg(path)
+                     : QStringLiteral("The file %1 cannot be written: %2").arg(path, systemError(err));
+    }
     return ok;
 }
 
@@ -359,30 +426,59 @@ void TFileListData::deleteMarkedFiles(kelpo::WriteScope& scope, const QString& M
     st.execute();
 }
 
-QString TFileListData::writeForOpening(const QString& mid, const QString& fileName, const QByteArray& content)
+QString TFileListData::writeForOpening(const QString& mid, const QString& fileName, const QByteArray& content,
+                                       const QString& fileId, QString* error)
 {
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    error->clear();
     const QString name = baseName(fileName);
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        *error = QStringLiteral("The attachment has no usable file name: %1").arg(fileName);
         return QString();
+    }
     qlonglong series = 0;
     try {
         series = kelpo::idValue(mid);
     } catch (const kelpo::ValueError&) {
+        *error = QStringLiteral("The series id is not a number: %1").arg(mid);
         return QString();
     }
-    const QString folder = privateSeriesFolder(series);
+    const QString folder = privateSeriesFolder(series, error);
     if (folder.isEmpty())
         return QString();
-    const QString path = folder + QLatin1Char('/') + name;
-    return writePrivateFile(path, content) ? path : QString();
+    const long nameMax = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    // A name that another attachment of this run holds gets a number.
+    QHash<QString, QString>& owners = writtenFor();
+    for (int n = 1;; ++n) {
+        const QString candidate = numberedName(name, n);
+        if (nameMax > 0 && QFile::encodeName(candidate).size() > nameMax) {
+            *error = QStringLiteral("The file name is too long for the file system: %1").arg(candidate);
+            return QString();
+        }
+        const QString path = folder + QLatin1Char('/') + candidate;
+        const auto owner = owners.constFind(path);
+        if (owner != owners.cend() && *owner != fileId)
+            continue;
+        if (!writePrivateFile(path, content, error))
+            return QString();
+        owners.insert(path, fileId);
+        return path;
+    }
 }
 
 QString TFileListData::openFile()
 {
     if (mST_2502_FILE_ID.isEmpty())
         return QString();
-    const QString path = writeForOpening(mST_2501_MID, mST_2511_FILENAME, getFileData()->data());
-    if (!path.isEmpty())
-        kelpo::openDocument(path);
+    QString error;
+    const QString path = writeForOpening(mST_2501_MID, mST_2511_FILENAME, getFileData()->data(), mST_2502_FILE_ID,
+                                         &error);
+    if (path.isEmpty()) {
+        kelpo::Messenger::instance().error(error);
+        return path;
+    }
+    kelpo::openDocument(path);
     return path;
 }

@@ -79,12 +79,17 @@ public:
                                   const QString& mark);
 
     // Writes `content` for opening into the series' private folder below the
-    // user's temporary folder (0700, named after the series id), under the
-    // base name of fileName only, as a file 0600. The path written, or "" when
-    // the name or the folder is not usable or the write failed.
-    static QString writeForOpening(const QString& mid, const QString& fileName, const QByteArray& content);
+    // user's temporary folder (named after the series id; made with mode 0700,
+    // refused when it is not this user's with that mode), under the base name
+    // of fileName only, as a new file 0600 renamed over that name. A name that
+    // another attachment (another fileId) was written under while this
+    // program runs gets a number: "name (2).ext". The path written, or "" with
+    // the reason in `error`.
+    static QString writeForOpening(const QString& mid, const QString& fileName, const QByteArray& content,
+                                   const QString& fileId = QString(), QString* error = nullptr);
     // Reads this stored attachment's content, writes it out and hands it to
     // the desktop's default handler (nothing is reported when none takes it).
-    // The path written; "" without a file id or when nothing could be written.
+    // The path written; "" without a file id, or after the error box that
+    // says why nothing could be written.
     QString openFile();
 };

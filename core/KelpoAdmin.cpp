@@ -4,15 +4,30 @@
 #include "core/SqlScript.h"
 #include "platform/AdminCredentials.h"
 #include "platform/FbStatement.h"
+#include "platform/TerminationSignals.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace kelpo {
 
 namespace {
+
+void throwIfTerminated()
+{
+    if (const int sig = TerminationSignals::takePending())
+        throw std::runtime_error(std::string("interrupted by ") + TerminationSignals::name(sig)
+                                 + "; nothing was created");
+}
 
 QString readResource(const QString& name)
 {
@@ -32,28 +47,103 @@ fb::ConnectParams paramsFor(const QString& file)
     return p;
 }
 
+void applyStatements(fb::Attachment& att, const QString& script, bool stopOnSignal)
+{
+    for (const QString& stmt : splitSqlScript(script)) {
+        if (stopOnSignal)
+            throwIfTerminated();
+        try {
+            att.executeImmediate(stmt);
+        } catch (const fb::Error& e) {
+            throw fb::Error(e.message() + QStringLiteral("\nin: ") + stmt.left(200), e.sqlcode(), e.gdscode());
+        }
+    }
+}
+
+const QString kCreating = QStringLiteral(".creating-");
+
+// A database under construction lives as "<name>.creating-<pid>" beside its
+// final name. One whose process is gone was left by a killed create.
+void removeStaleTemporaries(const QString& folder, const QString& name)
+{
+    const QString prefix = name + kCreating;
+    const QStringList found = QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& f : found) {
+        bool numeric = false;
+        const qint64 pid = f.mid(prefix.size()).toLongLong(&numeric);
+        if (!numeric || pid <= 0)
+            continue;
+        if (pid == ::getpid() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))
+            QFile::remove(folder + QLatin1Char('/') + f);
+    }
+}
+
+// Gives the finished file its final name, never replacing a file that
+// appeared there meanwhile.
+void renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // File systems without the no-replace rename: a hard link fails the same way on an existing name.
+        if (::link(a.constData(), b.constData()) == 0) {
+            ::unlink(a.constData());
+            return;
+        }
+    }
+    if (errno == EEXIST)
+        throw std::runtime_error("file exists already: " + to.toStdString());
+    throw std::runtime_error("cannot rename " + from.toStdString() + " to " + to.toStdString() + ": "
+                             + std::strerror(errno));
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Built under a temporary name in the target folder and renamed when
+// complete, so that a killed or interrupted create never leaves a partial
+// database under the final name.
 void createFrom(const QString& file, bool seed)
 {
-    if (QFileInfo::exists(file))
+    const QFileInfo target(file);
+    if (target.exists() || target.isSymLink())
         throw std::runtime_error("file exists already: " + file.toStdString());
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QString folder = target.absolutePath();
+    QDir().mkpath(folder);
+    removeStaleTemporaries(folder, target.fileName());
+    const QString temp = folder + QLatin1Char('/') + target.fileName() + kCreating + QString::number(::getpid());
+
     fb::Attachment att;
-    att.create(paramsFor(file));
     try {
+        throwIfTerminated();
+        att.create(paramsFor(temp));
         for (const QString& s : KelpoAdmin::schemaScripts())
-            KelpoAdmin::applyScript(att, readResource(s));
+            applyStatements(att, readResource(s), true);
         if (seed)
             for (const QString& s : KelpoAdmin::demoSeedScripts())
-                KelpoAdmin::applyScript(att, readResource(s));
+                applyStatements(att, readResource(s), true);
         att.disconnect();
+        throwIfTerminated();
+        renameNoReplace(temp, target.absoluteFilePath());
     } catch (...) {
         // Leave no half-made database behind.
-        try {
-            att.drop();
-        } catch (...) {
+        if (att.connected()) {
+            try {
+                att.drop();
+            } catch (...) {
+            }
         }
+        QFile::remove(temp);
         throw;
     }
+    syncFolder(folder);
 }
 
 } // namespace
@@ -80,13 +170,7 @@ QStringList KelpoAdmin::demoSeedScripts()
 
 void KelpoAdmin::applyScript(fb::Attachment& att, const QString& script)
 {
-    for (const QString& stmt : splitSqlScript(script)) {
-        try {
-            att.executeImmediate(stmt);
-        } catch (const fb::Error& e) {
-            throw fb::Error(e.message() + QStringLiteral("\nin: ") + stmt.left(200), e.sqlcode(), e.gdscode());
-        }
-    }
+    applyStatements(att, script, false);
 }
 
 void KelpoAdmin::createMainDatabase(const QString& file, bool withDemoSeed)
@@ -115,13 +199,86 @@ void KelpoAdmin::addInstitute(const QString& file, int id, const QString& name)
     tr.commit();
 }
 
+namespace {
+
+// The first character that makes a name or password unusable, as a message.
+std::string refusedCharacter(const QString& text, const char* what)
+{
+    if (!text.isValidUtf16() || text.contains(QChar::ReplacementCharacter))
+        return std::string(what) + " is not valid UTF-8";
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator || c == QChar(0x85))
+            return std::string(what) + " holds a line break";
+    }
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", unsigned(c.unicode()));
+            return std::string(what) + " holds a control character (" + code + ")";
+        }
+    }
+    return {};
+}
+
+// Names that differ only in case look alike in the start window's list and
+// share the upper-cased sort key.
+void checkNameIsFree(fb::Statement& st, const QString& name)
+{
+    st.setSql(QStringLiteral("SELECT FIRST 1 UM_0711_USERNAME FROM UM_0700_USERS "
+                             "WHERE UM_0711_USERNAME = :NAME OR UM_0712_UPPERUSERNAME = :UPPER "
+                             "OR UPPER(UM_0711_USERNAME) = UPPER(CAST(:NAME AS VARCHAR(100)))"));
+    st.setParam(QStringLiteral("NAME"), name);
+    st.setParam(QStringLiteral("UPPER"), name.toUpper());
+    st.execute();
+    if (!st.fetch())
+        return;
+    const QString existing = st.value(0).toString();
+    st.close();
+    if (existing == name)
+        throw std::runtime_error("a user " + name.toStdString() + " exists already");
+    throw std::runtime_error("a user " + existing.toStdString() + " exists already; user names must differ in more than case");
+}
+
+} // namespace
+
+void KelpoAdmin::validateUserName(const QString& name)
+{
+    const std::string bad = refusedCharacter(name, "the user name");
+    if (!bad.empty())
+        throw std::runtime_error(bad);
+    if (name.trimmed().isEmpty())
+        throw std::runtime_error("the user name must not be empty");
+    if (name.size() > kMaxUserNameLength)
+        throw std::runtime_error("the user name is longer than " + std::to_string(kMaxUserNameLength)
+                                 + " characters");
+}
+
+void KelpoAdmin::validatePassword(const QString& password)
+{
+    const std::string bad = refusedCharacter(password, "the password");
+    if (!bad.empty())
+        throw std::runtime_error(bad);
+    if (password.isEmpty())
+        throw std::runtime_error("the password must not be empty");
+    if (password.toUtf8().size() > kMaxPasswordBytes)
+        throw std::runtime_error("the password is longer than " + std::to_string(kMaxPasswordBytes) + " bytes");
+}
+
+QString KelpoAdmin::decodeUtf8(const QByteArray& bytes, const char* what)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        throw std::runtime_error(std::string(what) + " is not valid UTF-8");
+    return text;
+}
+
 int KelpoAdmin::addUser(const QString& file, int institute, const QString& name, const QString& password,
                         const QStringList& roles)
 {
-    if (name.trimmed().isEmpty())
-        throw std::runtime_error("the user name must not be empty");
-    if (password.isEmpty())
-        throw std::runtime_error("the password must not be empty");
+    validateUserName(name);
+    validatePassword(password);
     fb::Attachment att;
     att.attach(paramsFor(file));
     fb::Transaction tr(att);
@@ -135,12 +292,7 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& name,
     if (st.value(0).toInt() == 0)
         throw std::runtime_error("no institute " + std::to_string(institute));
 
-    st.setSql(QStringLiteral("SELECT COUNT(*) FROM UM_0700_USERS WHERE UM_0711_USERNAME = :NAME"));
-    st.setParam(QStringLiteral("NAME"), name);
-    st.execute();
-    st.fetch();
-    if (st.value(0).toInt() > 0)
-        throw std::runtime_error("a user " + name.toStdString() + " exists already");
+    checkNameIsFree(st, name);
 
     for (const QString& role : roles) {
         st.setSql(QStringLiteral("SELECT COUNT(*) FROM ROLES WHERE ROLENAME = :R"));

@@ -16,11 +16,25 @@ public:
 
     static void applyScript(fb::Attachment& att, const QString& script);
 
+    // Input is refused, never cut or stored as given: each check throws
+    // std::runtime_error with one line naming what was refused.
+    static constexpr int kMaxUserNameLength = 100;  // characters the user columns hold
+    static constexpr int kMaxPasswordBytes = 255;   // UTF-8 bytes a connection block carries
+    // Not empty, not too long, valid UTF-8, no line break or control character.
+    static void validateUserName(const QString& name);
+    // Not empty, not too long, valid UTF-8, no line break or control character.
+    static void validatePassword(const QString& password);
+    // Raw input that must be UTF-8; `what` ("the password") names it in the message.
+    static QString decodeUtf8(const QByteArray& bytes, const char* what);
+
     // Each throws fb::Error or std::runtime_error with a one-line message.
+    // The two creates build the file under a temporary name beside it and
+    // rename it when complete; a pending SIGTERM, SIGINT or SIGHUP (when the
+    // caller blocks them) stops them with nothing left behind.
     static void createMainDatabase(const QString& file, bool withDemoSeed = true);
     static void createExchangeTemplate(const QString& file);
     static void addInstitute(const QString& file, int id, const QString& name);
-    // Returns the new user's id.
+    // Returns the new user's id. Names are unique without regard to case.
     static int addUser(const QString& file, int institute, const QString& name, const QString& password,
                        const QStringList& roles);
 };

@@ -34,8 +34,24 @@ constexpr std::array<char16_t, 32> kCp1252High = {
 void addDpbString(QByteArray& dpb, char tag, const QByteArray& v)
 {
     dpb.append(tag);
-    dpb.append(char(qMin(v.size(), qsizetype(255))));
-    dpb.append(v.left(255));
+    dpb.append(char(v.size()));
+    dpb.append(v);
+}
+
+// The client library would cut a login at 255 bytes (its length byte) and a
+// name at a NUL: such a login or name is refused rather than silently cut.
+void checkParams(const ConnectParams& p)
+{
+    const struct {
+        const QString& value;
+        const char* what;
+    } texts[] = {{p.database, "database name"}, {p.user, "user name"}, {p.password, "password"}};
+    for (const auto& t : texts) {
+        if (t.value.contains(QChar(0)))
+            throw Error(QStringLiteral("The %1 holds a NUL character.").arg(QLatin1String(t.what)));
+    }
+    if (p.user.toUtf8().size() > 255 || p.password.toUtf8().size() > 255)
+        throw Error(QStringLiteral("The user name or password of the connection is longer than 255 bytes."));
 }
 
 } // namespace
@@ -56,6 +72,7 @@ void Attachment::connect()
 {
     if (connected())
         return;
+    checkParams(params_);
     win1252_ = params_.charset.compare(QLatin1String("WIN1252"), Qt::CaseInsensitive) == 0;
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
@@ -85,6 +102,7 @@ void Attachment::connect()
 void Attachment::create(const ConnectParams& p, const QString& defaultCharset, int pageSize)
 {
     disconnect();
+    checkParams(p);
     params_ = p;
     win1252_ = params_.charset.compare(QLatin1String("WIN1252"), Qt::CaseInsensitive) == 0;
     auto quote = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };

@@ -9,9 +9,83 @@ namespace kelpo {
 
 namespace {
 
+// Windows-1252 in 0x80..0x9F (the rest of its upper half is Latin-1); the
+// five unassigned bytes map to the control characters of the same number.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString fromCp1252(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const uchar b = uchar(ch);
+        out += (b >= 0x80 && b < 0xA0) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+// False when a character has no Windows-1252 byte.
+bool toCp1252(const QString& text, QByteArray* out)
+{
+    out->clear();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out->append(char(u));
+            continue;
+        }
+        int i = 0;
+        while (i < 32 && kCp1252High[i] != u)
+            ++i;
+        if (i == 32)
+            return false;
+        out->append(char(0x80 + i));
+    }
+    return true;
+}
+
+// The file as read: every line's own bytes and line end are kept, so that a
+// write changes only the line it writes, in the file's own encoding (UTF-8,
+// or Windows-1252 for files of older ANSI tools that are not UTF-8).
 struct Content {
-    QStringList lines;
-    QString eol = QStringLiteral("\n");
+    QByteArray bom;
+    QList<QByteArray> raw;    // each line's bytes without its end
+    QList<QByteArray> ends;   // "\r\n", "\n", or "" for a last line without one
+    QStringList lines;        // decoded
+    bool cp1252 = false;
+    QByteArray eol = "\n";    // for added lines
+
+    QString decode(const QByteArray& bytes) const
+    {
+        return cp1252 ? fromCp1252(bytes) : QString::fromUtf8(bytes);
+    }
+    bool encode(const QString& text, QByteArray* out) const
+    {
+        if (cp1252)
+            return toCp1252(text, out);
+        *out = text.toUtf8();
+        return true;
+    }
+    void insert(int at, const QByteArray& bytes)
+    {
+        // A last line without its end gets one before a line follows it.
+        if (at == raw.size() && at > 0 && ends[at - 1].isEmpty())
+            ends[at - 1] = eol;
+        raw.insert(at, bytes);
+        ends.insert(at, eol);
+        lines.insert(at, decode(bytes));
+    }
+    QByteArray bytes() const
+    {
+        QByteArray out = bom;
+        for (int i = 0; i < raw.size(); ++i)
+            out += raw[i] + ends[i];
+        return out;
+    }
 };
 
 Content load(const QString& fileName)
@@ -20,24 +94,38 @@ Content load(const QString& fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return c;
-    QByteArray raw = f.readAll();
-    if (raw.startsWith("\xEF\xBB\xBF"))
-        raw.remove(0, 3);
-    if (raw.contains("\r\n"))
-        c.eol = QStringLiteral("\r\n");
-
+    QByteArray data = f.readAll();
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        c.bom = data.left(3);
+        data.remove(0, 3);
+    }
+    if (data.contains("\r\n"))
+        c.eol = "\r\n";
+    // Decoding the whole file once tells whether it is UTF-8.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(raw);
-    if (utf8.hasError())
-        text = QString::fromLatin1(raw);
+    const QString whole = utf8(data);
+    c.cp1252 = utf8.hasError() && c.bom.isEmpty();
 
-    c.lines = text.split(QLatin1Char('\n'));
-    for (QString& l : c.lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    // A final line end leaves an empty last entry that is not a line.
-    if (!c.lines.isEmpty() && c.lines.last().isEmpty())
-        c.lines.removeLast();
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype nl = data.indexOf('\n', start);
+        QByteArray line, end;
+        if (nl < 0) {
+            line = data.mid(start);
+            start = data.size();
+        } else {
+            line = data.mid(start, nl - start);
+            end = "\n";
+            start = nl + 1;
+        }
+        if (!end.isEmpty() && line.endsWith('\r')) {
+            line.chop(1);
+            end = "\r\n";
+        }
+        c.raw << line;
+        c.ends << end;
+        c.lines << c.decode(line);
+    }
     return c;
 }
 
@@ -133,6 +221,10 @@ QString IniFile::readString(const QString& section, const QString& key,
     QString value;
     if (findKey(c.lines, begin, end, key, &value) < 0)
         return defaultValue;
+    if (value.contains(QChar(0)))
+        throw IniFile::BadValue(QStringLiteral("The settings file %1 holds a NUL character in the value of %2 "
+                                               "in section [%3].")
+                                    .arg(fileName_, key.trimmed(), section.trimmed()));
     return value;
 }
 
@@ -157,35 +249,46 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     const QString sec = section.trimmed();
     const QString k = key.trimmed();
     if (sec.isEmpty() || k.isEmpty() || hasLineBreak(sec) || hasLineBreak(k) || hasLineBreak(value)
+        || value.contains(QChar(0)) || k.contains(QChar(0)) || sec.contains(QChar(0))
         || sec.contains(QLatin1Char(']')) || k.contains(QLatin1Char('='))
         || k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')))
         return false;
 
     Content c = load(fileName_);
+    QByteArray encodedValue, encodedName;
+    if (!c.encode(value, &encodedValue))
+        return false;
     int begin, end;
     findSection(c.lines, sec, &begin, &end);
     if (begin < 0) {
-        c.lines << QLatin1Char('[') + sec + QLatin1Char(']') << k + QLatin1Char('=') + value;
+        QByteArray header;
+        if (!c.encode(QLatin1Char('[') + sec + QLatin1Char(']'), &header) || !c.encode(k, &encodedName))
+            return false;
+        const int at = int(c.raw.size());
+        c.insert(at, header);
+        c.insert(at + 1, encodedName + '=' + encodedValue);
     } else {
         const int at = findKey(c.lines, begin, end, k, nullptr);
         if (at >= 0) {
-            // Keep the key's spelling and indentation as the file has it.
-            const QString& line = c.lines[at];
-            c.lines[at] = line.left(line.indexOf(QLatin1Char('='))) + QLatin1Char('=') + value;
+            // Keep the key's spelling and indentation as the file has them.
+            const QByteArray& line = c.raw[at];
+            c.raw[at] = line.left(line.indexOf('=')) + '=' + encodedValue;
         } else {
+            if (!c.encode(k, &encodedName))
+                return false;
             // After the section's last non-blank line, before the blank
             // lines that separate it from the next section.
             int insertAt = end;
             while (insertAt > begin && c.lines[insertAt - 1].trimmed().isEmpty())
                 --insertAt;
-            c.lines.insert(insertAt, k + QLatin1Char('=') + value);
+            c.insert(insertAt, encodedName + '=' + encodedValue);
         }
     }
 
     QSaveFile out(fileName_);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray data = (c.lines.join(c.eol) + c.eol).toUtf8();
+    const QByteArray data = c.bytes();
     if (out.write(data) != data.size()) {
         out.cancelWriting();
         return false;

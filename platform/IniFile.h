@@ -14,11 +14,14 @@
 // two objects on the same file never disagree. A write keeps every other line,
 // section and key in its order, creates the file when missing and replaces the
 // file atomically (temporary file + rename), so a crash never leaves a half
-// written settings file. The file is read as UTF-8, falling back to Latin-1
-// for files written by older ANSI tools; it is written as UTF-8 with the line
-// ends it had (CRLF or LF).
+// written settings file. The file is read as UTF-8, falling back to
+// Windows-1252 for files written by older ANSI tools; a write changes only the
+// bytes of the line it writes (or adds), in the file's own encoding and line
+// ends, and keeps every other byte.
 #include <QString>
 #include <QStringList>
+
+#include <stdexcept>
 
 namespace kelpo {
 
@@ -29,14 +32,21 @@ public:
     const QString& fileName() const { return fileName_; }
     bool exists() const;
 
+    // A value that holds a NUL character would be cut at it by whoever takes
+    // it on (a database name): reading it throws BadValue instead.
+    struct BadValue : std::runtime_error {
+        explicit BadValue(const QString& message) : std::runtime_error(message.toStdString()) {}
+    };
+
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue = QString()) const;
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
 
     // Returns false when the file cannot be written, or when a name or the
-    // value holds a line break (or the key an "=", the section a "]"), which
-    // would corrupt the file; the file is then left as it was.
+    // value holds a line break or a NUL (or the key an "=", the section a
+    // "]"), which would corrupt the file, or a character that the file's own
+    // encoding cannot hold; the file is then left as it was.
     bool writeString(const QString& section, const QString& key, const QString& value);
 
 private:

@@ -5,39 +5,153 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kelpo {
 
+namespace {
+
+// Children started and not yet reaped.
+QList<pid_t>& unreaped()
+{
+    static QList<pid_t> pids;
+    return pids;
+}
+
+void reapEnded()
+{
+    QList<pid_t>& pids = unreaped();
+    for (qsizetype i = pids.size() - 1; i >= 0; --i) {
+        int status = 0;
+        const pid_t r = ::waitpid(pids[i], &status, WNOHANG);
+        if (r == pids[i] || (r < 0 && errno == ECHILD))
+            pids.removeAt(i);
+    }
+}
+
+int openPidFd(pid_t pid)
+{
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+// Reaps a detached child as soon as it ends (while an event loop runs);
+// without a loop, the next start or running test reaps it.
+void reapWhenEnded(pid_t pid)
+{
+    unreaped().append(pid);
+    if (!QCoreApplication::instance())
+        return;
+    const int fd = openPidFd(pid);
+    if (fd < 0)
+        return;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd] {
+        notifier->setEnabled(false);
+        reapEnded();
+        ::close(fd);
+        notifier->deleteLater();
+    });
+}
+
+// Starts the program as our child with an empty signal mask and default
+// dispositions (ours blocks the termination signals, and the Firebird client
+// may ignore SIGPIPE). A name without "/" is looked up in PATH. 0 when it
+// could not be started.
+pid_t spawn(const QString& program, const QStringList& arguments, const QString& workingFolder, bool newSession)
+{
+    if (program.isEmpty())
+        return 0;
+    std::vector<QByteArray> args;
+    args.push_back(QFile::encodeName(program));
+    for (const QString& a : arguments)
+        args.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD})
+        sigaddset(&defaults, sig);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (newSession)
+        flags |= POSIX_SPAWN_SETSID;
+    posix_spawnattr_setflags(&attr, flags);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray folder = QFile::encodeName(workingFolder);
+    if (!workingFolder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+
+    pid_t pid = 0;
+    const int rc = program.contains(QLatin1Char('/'))
+                       ? posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ)
+                       : posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    return rc == 0 ? pid : 0;
+}
+
+} // namespace
+
 bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)
 {
-    return QProcess::startDetached(program, arguments, workingFolder);
+    reapEnded();
+    const pid_t pid = spawn(program, arguments, workingFolder, true);
+    if (pid <= 0)
+        return false;
+    reapWhenEnded(pid);
+    return true;
 }
 
 int startProgramAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder,
                         const std::function<void()>& pump, int intervalMs)
 {
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(arguments);
-    p.setWorkingDirectory(workingFolder);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start();
-    if (!p.waitForStarted())
+    const pid_t pid = spawn(program, arguments, workingFolder, false);
+    if (pid <= 0)
         return -1;
-    while (!p.waitForFinished(intervalMs)) {
-        if (p.state() == QProcess::NotRunning)
+    const int fd = openPidFd(pid);
+    int status = 0;
+    for (;;) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid)
             break;
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            status = -1;
+            break;
+        }
+        if (fd >= 0) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, intervalMs);
+        } else {
+            QThread::msleep(ulong(intervalMs));
+        }
         if (pump)
             pump();
     }
-    if (p.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return p.exitCode();
+    if (fd >= 0)
+        ::close(fd);
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 namespace {
@@ -103,6 +217,7 @@ bool processNamesMatch(const ProcessNames& names, const QString& executableName)
 
 bool isProgramRunning(const QString& executableName)
 {
+    reapEnded();
     const uint me = ::getuid();
     const QDir proc(QStringLiteral("/proc"));
     const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);

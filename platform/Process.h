@@ -9,13 +9,15 @@
 
 namespace kelpo {
 
-// Starts `program` detached with `arguments` as they are, in `workingFolder`.
-// False when it could not be started (missing file, not executable).
+// Starts `program` with `arguments` as they are, in `workingFolder` (our own
+// when empty), in a session of its own, with an empty signal mask; it is
+// reaped when it ends. A name without "/" is looked up in PATH. False when it
+// could not be started (missing file, not executable).
 bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder);
 
-// Starts `program` and waits until it has ended; while it runs, `pump` is
-// called every `intervalMs` milliseconds (the caller keeps its windows
-// responsive there). Returns the exit code, or -1 when it could not start or
+// Starts `program` (as startProgram does, but in our session) and waits
+// until it has ended; while it runs, `pump` is called every `intervalMs`
+// milliseconds (the caller keeps its windows responsive there). Returns the exit code, or -1 when it could not start or
 // crashed.
 int startProgramAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder,
                         const std::function<void()>& pump, int intervalMs = 100);

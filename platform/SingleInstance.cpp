@@ -1,29 +1,89 @@
 #include "platform/SingleInstance.h"
 
 #include <QDir>
-#include <QStandardPaths>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelpo {
 
-QString SingleInstance::lockPath(const QString& name)
+namespace {
+
+QString systemError(int err)
 {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// The fallback folder: made private when new, refused when it is a link, not
+// ours or open to others.
+QString privateFolder(const QString& dir, QString* error)
+{
+    const QByteArray native = QFile::encodeName(dir);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        *error = QStringLiteral("The lock folder %1 cannot be made: %2").arg(dir, systemError(errno));
+        return QString();
+    }
+    struct stat info;
+    if (::lstat(native.constData(), &info) != 0) {
+        *error = QStringLiteral("The lock folder %1 cannot be read: %2").arg(dir, systemError(errno));
+        return QString();
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *error = QStringLiteral("The lock folder %1 is not a folder.").arg(dir);
+        return QString();
+    }
+    if (info.st_uid != ::getuid()) {
+        *error = QStringLiteral("The lock folder %1 belongs to another user (uid %2).").arg(dir).arg(info.st_uid);
+        return QString();
+    }
+    if ((info.st_mode & 0777) != 0700) {
+        *error = QStringLiteral("The lock folder %1 is open to other users (mode %2, not 0700).")
+                     .arg(dir, QString::number(info.st_mode & 0777, 8).rightJustified(4, QLatin1Char('0')));
+        return QString();
+    }
+    return dir;
+}
+
+} // namespace
+
+QString SingleInstance::lockPath(const QString& name, QString* error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    error->clear();
     QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (dir.isEmpty() || !QDir(dir).exists())
-        dir = QDir::tempPath() + QStringLiteral("/kelpo-") + QString::number(getuid());
-    QDir().mkpath(dir);
+        dir = privateFolder(QDir::tempPath() + QStringLiteral("/kelpo-") + QString::number(::getuid()), error);
+    if (dir.isEmpty())
+        return QString();
     return dir + QLatin1Char('/') + name + QStringLiteral(".lock");
 }
 
 SingleInstance::SingleInstance(const QString& name)
 {
-    const QByteArray path = QFile::encodeName(lockPath(name));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const QString path = lockPath(name, &error_);
+    if (path.isEmpty())
         return;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error_ = QStringLiteral("The lock file %1 cannot be opened: %2").arg(path, systemError(errno));
+        return;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) {
+        error_ = QStringLiteral("The lock file %1 is not a file of this user.").arg(path);
+        ::close(fd);
+        return;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            error_ = QStringLiteral("The lock file %1 cannot be locked: %2").arg(path, systemError(errno));
         ::close(fd);
         return;
     }

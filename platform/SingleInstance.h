@@ -1,7 +1,9 @@
 #pragma once
 // One running copy per user: an exclusive lock on a file in the user's
 // runtime folder, held until the process ends (the lock goes with it, also
-// after a crash).
+// after a crash). Without a runtime folder the lock lives in a folder of this
+// user's own below the temporary folder, which must be private (mode 0700):
+// in a folder that others can write, anyone could hold our lock.
 #include <QString>
 
 namespace kelpo {
@@ -13,12 +15,19 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // False when another process (or another guard) holds the name.
+    // True when this process holds the name.
     bool acquired() const { return fd_ >= 0; }
-    static QString lockPath(const QString& name);
+    // Why the lock could not be taken when no other copy holds it (a folder
+    // not private to this user, an error opening the file); empty when
+    // acquired or when another process (or another guard) holds the name.
+    const QString& error() const { return error_; }
+
+    // The lock file of `name`; empty with `error` set when its folder is unusable.
+    static QString lockPath(const QString& name, QString* error = nullptr);
 
 private:
     int fd_ = -1;
+    QString error_;
 };
 
 } // namespace kelpo

@@ -2,10 +2,13 @@
 #include "exchange/ClientForm.h"
 #include "platform/GuardedApplication.h"
 #include "platform/Messenger.h"
+#include "platform/TerminationSignals.h"
 
 int main(int argc, char** argv)
 {
+    kelpo::TerminationSignals::block();
     kelpo::GuardedApplication app(argc, argv);
+    kelpo::TerminationSignals termination;
     kelpo::StreamMessenger::installFromEnvironment();
     // Without arguments the program ends at once and writes nothing.
     if (argc < 2)

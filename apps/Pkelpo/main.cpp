@@ -17,15 +17,23 @@
 #include "platform/GuardedApplication.h"
 #include "platform/Messenger.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "timeseries/F_Timeline.h"
 #include "timeseries/Form_OPTIONS.h"
 
 int main(int argc, char** argv)
 {
+    kelpo::TerminationSignals::block();
     kelpo::GuardedApplication app(argc, argv);
+    // A logout's SIGTERM (and SIGINT, SIGHUP) ends the event loop; the close below then runs.
+    kelpo::TerminationSignals termination;
     kelpo::StreamMessenger::installFromEnvironment();
 
     kelpo::SingleInstance guard(QStringLiteral("Pkelpo"));
+    if (!guard.acquired() && !guard.error().isEmpty()) {
+        kelpo::Messenger::instance().error(guard.error());
+        return 1;
+    }
     if (!guard.acquired()) {
         kelpo::Messenger::instance().information(QStringLiteral("Kelpo - application is already running"),
                                                  QStringLiteral("Kelpo"));

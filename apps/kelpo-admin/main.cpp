@@ -2,10 +2,12 @@
 // institutes and users. Passwords come from standard input, never the command line.
 #include "core/KelpoAdmin.h"
 #include "platform/FbError.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <termios.h>
@@ -31,6 +33,9 @@ QString option(const QStringList& args, const QString& name, bool& ok)
     return args[i + 1];
 }
 
+// The password is one line of standard input (a terminal gives one line; a
+// pipe or file is read to its end). A line break inside it, bytes that are
+// not UTF-8 or more than fits are refused, never cut.
 QString readPassword()
 {
     const bool tty = isatty(STDIN_FILENO);
@@ -42,21 +47,48 @@ QString readPassword()
         quiet.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
-    std::string line;
-    std::getline(std::cin, line);
+    const qsizetype limit = 4 * kelpo::KelpoAdmin::kMaxPasswordBytes;
+    QByteArray raw;
+    int sig = 0;
+    for (;;) {
+        sig = kelpo::TerminationSignals::waitReadable(STDIN_FILENO);
+        if (sig)
+            break;
+        char buf[512];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        raw.append(buf, n);
+        if ((tty && raw.contains('\n')) || raw.size() > limit)
+            break;
+    }
     if (tty) {
         tcsetattr(STDIN_FILENO, TCSANOW, &old);
         std::cerr << "\n";
     }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return QString::fromStdString(line);
+    if (sig)
+        throw std::runtime_error(std::string("interrupted by ") + kelpo::TerminationSignals::name(sig));
+    if (raw.size() > limit)
+        throw std::runtime_error("the password is longer than "
+                                 + std::to_string(kelpo::KelpoAdmin::kMaxPasswordBytes) + " bytes");
+    // One line end closes the line; any other is part of the input.
+    if (raw.endsWith('\n'))
+        raw.chop(1);
+    if (raw.endsWith('\r'))
+        raw.chop(1);
+    if (raw.contains('\n') || raw.contains('\r'))
+        throw std::runtime_error("the password holds a line break; give it as one line");
+    return kelpo::KelpoAdmin::decodeUtf8(raw, "the password");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A create that SIGTERM, SIGINT or SIGHUP stops removes its temporary file first.
+    kelpo::TerminationSignals::block();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2)

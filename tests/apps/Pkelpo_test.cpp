@@ -1,10 +1,17 @@
-// Pkelpo as a whole process: one copy per user.
+// Pkelpo as a whole process: one copy per user; a logout's signal ends it
+// through its normal close.
+#include "platform/FbAttachment.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -46,5 +53,66 @@ TEST(Pkelpo, SecondCopyIsRefusedAndFirstRunsOn)
     first.terminate();
     first.waitForFinished(5000);
 }
+
+// True once the process has the database file open (the start page's set-up
+// connected it).
+bool holdsFile(qint64 pid, const QString& file)
+{
+    const QString target = QFileInfo(file).canonicalFilePath();
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fds + QLatin1Char('/') + fd) == target)
+            return true;
+    return false;
+}
+
+class PkelpoSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(PkelpoSignal, EndsThroughItsNormalCloseAndFreesTheDatabase)
+{
+    const QString exe = qEnvironmentVariable("KELPO_HOME") + QStringLiteral("/Pkelpo");
+    testsupport::TestDatabase db;
+    QTemporaryDir home, runtime;
+    QDir().mkpath(home.path() + QStringLiteral("/database"));
+    const QString file = home.path() + QStringLiteral("/database/kelpo.fdb");
+    ASSERT_TRUE(QFile::copy(db.path(), file));
+
+    QProcess p;
+    p.setProcessEnvironment(childEnv(home.path(), runtime.path()));
+    p.start(exe, {});
+    ASSERT_TRUE(p.waitForStarted());
+    QDeadlineTimer up(30000);
+    while (!holdsFile(p.processId(), file) && !up.hasExpired() && p.state() == QProcess::Running)
+        QThread::msleep(20);
+    ASSERT_TRUE(holdsFile(p.processId(), file)) << p.readAllStandardError().toStdString();
+    // Let the start window come up and its event loop run.
+    ASSERT_FALSE(p.waitForFinished(500));
+
+    ::kill(pid_t(p.processId()), GetParam());
+    ASSERT_TRUE(p.waitForFinished(5000)) << "still running 5 s after " << strsignal(GetParam());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    // Another embedded user of the same lock folder gets in at once.
+    {
+        QElapsedTimer t;
+        t.start();
+        fb::Attachment att;
+        att.attach({file, QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+        EXPECT_LT(t.elapsed(), 1000);
+        att.disconnect();
+    }
+
+    QProcess gfix;
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
+                                        QStringLiteral("KELPO_ADMIN"), file});
+    ASSERT_TRUE(gfix.waitForFinished(60000));
+    EXPECT_EQ(gfix.exitCode(), 0);
+    EXPECT_EQ(gfix.readAll().trimmed(), QByteArray()) << "validation found errors";
+}
+
+INSTANTIATE_TEST_SUITE_P(TermIntHup, PkelpoSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string(sigabbrev_np(i.param)); });
 
 } // namespace

@@ -355,6 +355,7 @@ protected:
         kelpo::KelpoAdmin::addInstitute(db.path(), 2, QStringLiteral("Other Institute"));
         testsupport::connectNdm(db.path());
         exec(QStringLiteral("DROP INDEX UX_UM_0700_USERNAME"));
+        exec(QStringLiteral("DROP INDEX UX_UM_0700_UPPERUSERNAME"));
         const QString insert = QStringLiteral(
             "INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, UM_0711_USERNAME, "
             "UM_0712_UPPERUSERNAME, UM_0720_USERPASSWORD, UM_0721_PASSWORDSALT) "

@@ -10,9 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -250,7 +253,7 @@ TEST_F(FileListDataTest, OpenWritesIntoAPrivateFolderUnderTheBaseName)
     // Overwriting makes an executable leftover private again.
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                     | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    ASSERT_EQ(TFileListData::writeForOpening("600", "x", "again"), path);
+    ASSERT_EQ(TFileListData::writeForOpening("600", "x", "again", f->mST_2502_FILE_ID), path);
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -271,6 +274,72 @@ TEST_F(FileListDataTest, OpenWritesIntoAPrivateFolderUnderTheBaseName)
     unsaved.mST_2511_FILENAME = "z.txt";
     EXPECT_EQ(unsaved.openFile(), "");
     EXPECT_EQ(opened.size(), 1);
+}
+
+// Planted files, lax folders and long names: a message or the right result,
+// never a hang; two same-named attachments open side by side.
+TEST_F(FileListDataTest, WriteOutRefusesUnsafeFoldersAndKeepsNamesApart)
+{
+    auto first = attachment("700", "M", "0", "first", "report.pdf");
+    auto second = attachment("700", "M", "0", "second", "report.pdf");
+    ASSERT_EQ(service.saveFileBild(*first), "N");
+    ASSERT_EQ(service.saveFileBild(*second), "N");
+    auto open = [](const TFileListData& stored) {
+        TFileListData o;
+        o.mST_2501_MID = stored.mST_2501_MID;
+        o.mST_2502_FILE_ID = stored.mST_2502_FILE_ID;
+        o.mST_2511_FILENAME = stored.mST_2511_FILENAME;
+        return o.openFile();
+    };
+    auto contentOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString folder = tmp.path() + "/700";
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+    // A pipe under the name in our own folder is replaced, not written into.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/report.pdf").constData(), 0600), 0);
+    EXPECT_EQ(open(*first), folder + "/report.pdf");
+    EXPECT_EQ(open(*second), folder + "/report (2).pdf");
+    EXPECT_EQ(open(*first), folder + "/report.pdf") << "the same attachment keeps its name";
+    EXPECT_EQ(contentOf(folder + "/report.pdf"), QByteArray("first"));
+    EXPECT_EQ(contentOf(folder + "/report (2).pdf"), QByteArray("second"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2) << "no temporary file stays";
+    EXPECT_TRUE(msgs.shown.isEmpty());
+
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        QString fileName;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"lax folder with a pipe", [&] { ::chmod(QFile::encodeName(folder).constData(), 0777); },
+         "report.pdf", "is open to other users (mode 0777, not 0700)"},
+        {"group-readable folder", [&] { ::chmod(QFile::encodeName(folder).constData(), 0750); },
+         "report.pdf", "is open to other users (mode 0750, not 0700)"},
+        {"another user's folder", [&] { ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0); },
+         "report.pdf", "belongs to another user"},
+        {"name too long in bytes", [&] { ::chmod(QFile::encodeName(folder).constData(), 0700); },
+         QString(130, QChar(0xE4)) + ".pdf", "too long for the file system"},
+    };
+    for (const Case& c : cases) {
+        if (QByteArray(c.what) == "another user's folder" && ::getuid() != 0)
+            continue;   // only root can give a folder away
+        QFile::remove(folder + "/report.pdf");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/report.pdf").constData(), 0600), 0);
+        c.plant();
+        msgs.shown.clear();
+        const int openedBefore = int(opened.size());
+        auto f = attachment("700", "M", "0", "x", c.fileName);
+        ASSERT_EQ(service.saveFileBild(*f), "N");
+        EXPECT_EQ(open(*f), QString()) << c.what;
+        ASSERT_EQ(msgs.shown.size(), 1) << c.what;
+        EXPECT_TRUE(msgs.shown[0].text.contains(c.message)) << msgs.shown[0].text.toStdString();
+        EXPECT_EQ(opened.size(), openedBefore) << c.what;
+        if (::getuid() == 0)
+            ::chown(QFile::encodeName(folder).constData(), 0, 0);
+    }
 }
 
 } // namespace

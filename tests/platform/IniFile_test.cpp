@@ -184,3 +184,48 @@ TEST(IniFileTest, RefusedWritesLeaveTheFileAlone)
     IniFile nowhere(dir.filePath("missing-folder/kelpo.ini"));
     EXPECT_FALSE(nowhere.writeString("KELPO", "Host", "srv"));
 }
+
+// A write changes the bytes of its own line only, in the file's encoding.
+TEST(IniFileTest, WriteKeepsTheFilesOwnEncodingAndBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kelpo.ini");
+    struct Case {
+        QByteArray before;
+        const char* key;
+        QString value;
+        QByteArray after;   // empty: refused, file unchanged
+    };
+    const Case cases[] = {
+        // Windows-1252 with mixed line ends and no final one.
+        {"[KELPO]\r\nName=M\xfcller \x80\r\nHost=old\n[X]\nY=\x93q\x94", "Host", QString::fromUtf8("n\xc3\xa9u \xe2\x82\xac"),
+         "[KELPO]\r\nName=M\xfcller \x80\r\nHost=n\xe9u \x80\n[X]\nY=\x93q\x94"},
+        {"[KELPO]\r\nName=M\xfcller\r\n[X]\nY=\x93q\x94", "Host", "srv",
+         "[KELPO]\r\nName=M\xfcller\r\nHost=srv\r\n[X]\nY=\x93q\x94"},
+        {"[X]\nY=\x93q\x94", "Host", "srv", "[X]\nY=\x93q\x94\n[KELPO]\nHost=srv\n"},
+        {"[KELPO]\nName=M\xfcller\n", "Host", QString::fromUtf8("\xce\xa9"), ""},   // no Windows-1252 byte for it
+        // UTF-8 with its byte-order mark.
+        {"\xEF\xBB\xBF[KELPO]\nName=M\xc3\xbcller\nHost=old\n", "Host", QString::fromUtf8("\xce\xa9"),
+         "\xEF\xBB\xBF[KELPO]\nName=M\xc3\xbcller\nHost=\xce\xa9\n"},
+        {"[KELPO]\nHost=old\n", "Host", QString::fromUtf8("a\0b", 3), ""},
+    };
+    for (const Case& c : cases) {
+        writeAll(path, c.before);
+        IniFile ini(path);
+        EXPECT_EQ(ini.writeString("KELPO", c.key, c.value), !c.after.isEmpty()) << c.before.toStdString();
+        EXPECT_EQ(readAll(path), c.after.isEmpty() ? c.before : c.after);
+        if (!c.after.isEmpty())
+            EXPECT_EQ(ini.readString("KELPO", c.key), c.value);
+    }
+}
+
+// A database name read with a NUL in it would be cut there: refused.
+TEST(IniFileTest, ValueWithNulIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kelpo.ini");
+    writeAll(path, QByteArray("[KELPO]\ndbPfad=/data\0/other\nHost=srv\n", 37));
+    const IniFile ini(path);
+    EXPECT_THROW(ini.readString("KELPO", "dbPfad"), IniFile::BadValue);
+    EXPECT_EQ(ini.readString("KELPO", "Host"), QString("srv"));
+}

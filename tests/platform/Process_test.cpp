@@ -1,6 +1,7 @@
 // Starting other programs with an argument list, waiting for one, and the
 // test whether a program of a given executable name runs.
 #include "platform/Process.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,6 +172,59 @@ TEST(ProcessStart, StartAndWaitPumpsUntilTheEndAndGivesTheExitCode)
     EXPECT_EQ(kelpo::startProgramAndWait(script, {}, dir.path(), [&] { ++pumps; }, 50), 3);
     EXPECT_GE(pumps, 2);
     EXPECT_EQ(kelpo::startProgramAndWait(dir.path() + QStringLiteral("/missing"), {}, dir.path(), {}), -1);
+}
+
+// Our programs block the termination signals; what they start must not
+// inherit that, and a detached start is reaped once it ends.
+TEST(ProcessStart, StartedProgramsGetAnEmptySignalMaskAndAreReaped)
+{
+    sigset_t old;
+    pthread_sigmask(SIG_SETMASK, nullptr, &old);
+    kelpo::TerminationSignals::block();
+    // As the Firebird client may do.
+    const auto oldPipe = ::signal(SIGPIPE, SIG_IGN);
+
+    QTemporaryDir dir;
+    const QString hold = dir.path() + QStringLiteral("/hold");
+    QFile(hold).open(QIODevice::WriteOnly);
+    const QString log = dir.path() + QStringLiteral("/status");
+    const QString script = writeScript(
+        dir.path(), kName,
+        QStringLiteral("grep -E '^Sig(Blk|Ign)' /proc/$$/status > '%1.tmp'; mv '%1.tmp' '%1'\n"
+                       "while [ -e '%2' ]; do sleep 0.05; done")
+            .arg(log, hold));
+    ASSERT_TRUE(kelpo::startProgram(script, {}, dir.path()));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(log); }));
+    // Signals 1 to 31 (the C library keeps some of its own above).
+    auto mask = [&](const char* field) {
+        for (const QString& line : readAll(log).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String(field)))
+                return line.section(QLatin1Char('\t'), 1).toULongLong(nullptr, 16) & 0x7fffffffULL;
+        return ~0ULL;
+    };
+    EXPECT_EQ(mask("SigBlk:"), 0u) << readAll(log).toStdString();
+    EXPECT_EQ(mask("SigIgn:"), 0u) << readAll(log).toStdString();
+    QString pid;
+    for (const QString& e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(e)) == QDir(dir.path()).canonicalPath()
+            && readAll(QStringLiteral("/proc/%1/comm").arg(e)).trimmed() == kName)
+            pid = e;
+    ASSERT_FALSE(pid.isEmpty());
+    QFile::remove(hold);
+    // Ended and reaped: no zombie stays behind while the event loop runs.
+    EXPECT_TRUE(waitFor([&] {
+        QCoreApplication::processEvents();
+        return !QFile::exists(QStringLiteral("/proc/") + pid);
+    }));
+
+    QFile::remove(log);
+    const QString once = writeScript(dir.path(), QStringLiteral("once"),
+                                     QStringLiteral("grep '^SigBlk' /proc/$$/status > '%1'").arg(log));
+    EXPECT_EQ(kelpo::startProgramAndWait(once, {}, dir.path(), {}), 0);
+    EXPECT_EQ(readAll(log).trimmed(), QStringLiteral("SigBlk:\t0000000000000000"));
+
+    ::signal(SIGPIPE, oldPipe);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 } // namespace
