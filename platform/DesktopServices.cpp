@@ -1,6 +1,9 @@
 #include "platform/DesktopServices.h"
 
+#include "platform/Messenger.h"
+
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace kelpo {
@@ -15,8 +18,18 @@ OpenDocumentHandler& handler()
 
 } // namespace
 
+bool reportMissingDocument(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    Messenger::instance().error(QStringLiteral("The document %1 is missing.").arg(path));
+    return true;
+}
+
 bool openDocument(const QString& path)
 {
+    if (reportMissingDocument(path))
+        return false;
     if (handler())
         return handler()(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -1,7 +1,15 @@
 #include "platform/Messenger.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace kelpo {
 
@@ -31,6 +39,12 @@ void Messenger::showMessage(const QString& text)
     ask(MsgIcon::None, QString(), text, {QStringLiteral("OK")});
 }
 
+int Messenger::askWith(QDialog&, MsgIcon icon, const QString& caption, const QString& text,
+                       const QStringList& buttons)
+{
+    return ask(icon, caption, text, buttons);
+}
+
 Messenger& Messenger::instance()
 {
     static WidgetMessenger widgetMessenger;
@@ -47,7 +61,11 @@ int WidgetMessenger::ask(MsgIcon icon, const QString& caption, const QString& te
 {
     QMessageBox box(parent);
     box.setWindowTitle(caption);
-    box.setText(text);
+    // The program's texts break lines with carriage returns.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(shown);
     switch (icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
     case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
@@ -60,8 +78,38 @@ int WidgetMessenger::ask(MsgIcon icon, const QString& caption, const QString& te
         made << box.addButton(b, QMessageBox::AcceptRole);
     if (made.isEmpty())
         made << box.addButton(QMessageBox::Ok);
+    // The box sizes itself by its text; a short text would cut the caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(caption) + 160;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
     box.exec();
     return int(made.indexOf(box.clickedButton()));
+}
+
+int WidgetMessenger::askWith(QDialog& dialog, MsgIcon, const QString&, const QString&, const QStringList&)
+{
+    // Over the active window, kept on its screen.
+    QWidget* over = QApplication::activeWindow();
+    if (over == &dialog)
+        over = nullptr;
+    dialog.winId();
+    if (over && over->windowHandle() && dialog.windowHandle())
+        dialog.windowHandle()->setTransientParent(over->windowHandle());
+    QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        QRect g(QPoint(), dialog.frameGeometry().size());
+        g.moveCenter(over ? over->frameGeometry().center() : area.center());
+        g.moveRight(std::min(g.right(), area.right()));
+        g.moveBottom(std::min(g.bottom(), area.bottom()));
+        g.moveLeft(std::max(g.left(), area.left()));
+        g.moveTop(std::max(g.top(), area.top()));
+        dialog.move(g.topLeft());
+    }
+    const int result = dialog.exec();
+    return result >= 1 ? result - 1 : -1;
 }
 
 ScriptedMessenger::ScriptedMessenger()
