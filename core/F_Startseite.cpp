@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -937,6 +938,8 @@ void TF_Startseite::closeEvent(QCloseEvent* event)
     if (NDM)
         NDM->disconnect();
     event->accept();
-    // exit, not quit: quit would ask every window to close once more.
-    QCoreApplication::exit(0);
+    // exit, not quit: quit would ask every window to close once more. Only a
+    // running event loop is ended; outside one, exit would stop the next.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
