@@ -419,6 +419,11 @@ TEST_F(EntryWindowTest, ClosingTheStartWindowClosesTheEntryWindowFirst)
         int button;   // of the seam: 0 first, 1 second
         bool ends;
     };
+    {
+        QFile ini(home + QStringLiteral("/kelpo.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[KELPO]\r\nP-Version=2.5\r\nScaled=false\r\n");
+    }
     for (const Case c : {Case{"yes", 0, true}, Case{"no", 1, false}}) {
         SCOPED_TRACE(c.what);
         SpyStart& w = createAndShow();
@@ -427,6 +432,9 @@ TEST_F(EntryWindowTest, ClosingTheStartWindowClosesTheEntryWindowFirst)
         F_Startseite = new TF_Startseite;
         F_Startseite->show();
         ASSERT_TRUE(NDM->connected());
+        // The version the start window records is the one both windows show.
+        EXPECT_EQ(F_Startseite->lbversion->text(), "2.5");
+        EXPECT_EQ(w.lbversion->text(), "2.5");
         w.calls.clear();
         msgs.clear();
         msgs.queueAnswer(c.button);
