@@ -7,6 +7,7 @@
 #include "core/Meldung.h"
 #include "core/NDM.h"
 #include "core/PasswordCheck.h"
+#include "core/StartPictures.h"
 #include "core/TranslateControls.h"
 #include "core/Uebersetzer.h"
 #include "platform/DesktopServices.h"
@@ -30,6 +31,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -205,10 +208,20 @@ TF_Startseite::TF_Startseite(QWidget* parent) : QMainWindow(parent)
         Scaled_Tag = false;
     Scaled1->setChecked(Scaled_Tag);
 
-    if (QScreen* s = screen()) {
-        const QRect avail = s->availableGeometry();
-        move(avail.center() - rect().center());
-    }
+    placeOnScreen();
+}
+
+void TF_Startseite::placeOnScreen()
+{
+    QScreen* s = screen();
+    if (!s)
+        return;
+    // Before the window is shown its frame is not known: allow for a caption.
+    QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull() && !isVisible())
+        frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    setGeometry(kelpo::placeOnArea(s->availableGeometry(), size(), frame));
 }
 
 TF_Startseite::~TF_Startseite()
@@ -383,6 +396,14 @@ void TF_Startseite::layoutStartPanel()
     Image1->setGeometry(r);
     const int h = std::min(r.height(), kBottomPanelHeight * std::max(1, r.height()) / kDesignClientHeight);
     Panel1->setGeometry(0, r.height() - h, r.width(), h);
+    // The pictures are drawn at the size they get, so every scaling stays sharp.
+    const int margin = std::max(1, 8 * h / kBottomPanelHeight);
+    const int ih = std::max(1, h - margin);
+    Image2->setGeometry(margin, margin / 2, 5 * ih, ih);
+    Image3->setGeometry(r.width() - margin - 7 * ih, margin / 2, 7 * ih, ih);
+    Image1->setPixmap(kelpo::startBackground(r.size(), P_Login->x()));
+    Image2->setPixmap(kelpo::startMark(Image2->size()));
+    Image3->setPixmap(kelpo::startTasks(Image3->size()));
     Image1->lower();
 }
 
@@ -414,6 +435,12 @@ bool TF_Startseite::eventFilter(QObject* watched, QEvent* event)
 void TF_Startseite::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // Once the frame is known, the window moves wholly onto the screen if it is not.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, [this] {
+            if (QScreen* s = screen(); s && !s->availableGeometry().contains(frameGeometry()))
+                placeOnScreen();
+        });
     if (!event->spontaneous())
         kelpo::runGuarded([this] { runShowSteps(); });
 }
@@ -538,6 +565,10 @@ void TF_Startseite::Setze_PVersion(const QString& version)
         TNDM::rollbackQuietly(NDM->IBTransaction2);
         throw;
     }
+    // The entry window read the version before it was recorded.
+    if (Session && Session->entryWindow)
+        if (auto* shown = Session->entryWindow->findChild<QLabel*>(QStringLiteral("lbversion")))
+            shown->setText(version);
 }
 
 // ---------------------------------------------------------------------------
@@ -792,12 +823,10 @@ void TF_Startseite::CheckUpdate1Click()
 void TF_Startseite::Hilfe1Click()
 {
     const QString path = TKelpoSession::programFolderSlash() + QStringLiteral("Help/Kelpo_Help.pdf");
-    if (kelpo::openDocument(path))
-        return;
-    // The numbers the system gives for a missing file and for one that no
-    // handler takes.
-    const int code = QFileInfo::exists(path) ? 31 : 2;
-    kelpo::Messenger::instance().showMessage(QString::number(code));
+    // A missing document has had its own box; the system's number for one
+    // that no handler takes.
+    if (!kelpo::openDocument(path) && QFileInfo::exists(path))
+        kelpo::Messenger::instance().showMessage(QStringLiteral("31"));
 }
 
 void TF_Startseite::VersionClick()
@@ -850,8 +879,24 @@ void TF_Startseite::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The entry window and the timeline close first, each by its own rule;
+    // one that stays open keeps the program, and its connection, running.
+    closing_ = true;
+    const QList<QPointer<QWidget>> others =
+        Session ? QList<QPointer<QWidget>>{Session->entryWindow, Session->timelineWindow} : QList<QPointer<QWidget>>();
+    for (const QPointer<QWidget>& other : others) {
+        if (other && other->isVisible() && !other->close()) {
+            closing_ = false;
+            event->ignore();
+            return;
+        }
+    }
+    closing_ = false;
     if (NDM)
         NDM->disconnect();
     event->accept();
-    QCoreApplication::quit();
+    // exit, not quit: quit would ask every window to close once more. Only a
+    // running event loop is ended; outside one, exit would stop the next.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }

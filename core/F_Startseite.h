@@ -61,6 +61,8 @@ public:
 
     // True while the window waits for the client program.
     bool waitingForClient() const { return waitDepth_ > 0; }
+    // True while the window's close asks the program's other windows to close.
+    bool isClosing() const { return closing_; }
 
     // The program files started from the program folder.
     static const QString kClient;
@@ -139,6 +141,7 @@ private:
     void buildWindow();
     void buildMenu();
     void layoutStartPanel();
+    void placeOnScreen();
     void fillLanguageMenu();
     bool readInstitute();
     void readUsers();
@@ -151,6 +154,7 @@ private:
 
     int waitDepth_ = 0;           // nested waits for the client program
     bool closeAsked_ = false;     // a close that came during a wait
+    bool closing_ = false;        // the close is closing the other windows
 };
 
 extern TF_Startseite* F_Startseite;

@@ -95,6 +95,17 @@ void scaleWidgetBy(QWidget* window, int percent)
     }
 }
 
+QRect placeOnArea(const QRect& area, const QSize& size, const QMargins& frame)
+{
+    // Centred; a window larger than the area keeps its size and starts at the
+    // area's top left, so that its caption and menu stay within reach.
+    const int outerW = size.width() + frame.left() + frame.right();
+    const int outerH = size.height() + frame.top() + frame.bottom();
+    const int x = area.x() + std::max(0, (area.width() - outerW) / 2);
+    const int y = area.y() + std::max(0, (area.height() - outerH) / 2);
+    return QRect(QPoint(x + frame.left(), y + frame.top()), size);
+}
+
 QString codeOfLine(const QString& line)
 {
     const qsizetype eq = line.lastIndexOf(QLatin1Char('='));
@@ -122,7 +133,7 @@ int ScaleFormToScreen(QWidget* form, int designHeight, int designWidth)
     QScreen* screen = form ? form->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QSize size = screen ? screen->geometry().size() : QSize(designWidth, designHeight);
+    const QSize size = screen ? screen->availableGeometry().size() : QSize(designWidth, designHeight);
     return ScaleFormToScreen(form, designHeight, designWidth, size.width(), size.height());
 }
 

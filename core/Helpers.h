@@ -5,6 +5,8 @@
 #include "platform/FormatSettings.h"
 
 #include <QDateTime>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,11 @@ int scalePercent(int screenWidth, int screenHeight, int designHeight, int design
 // margins and spacing) by percent / 100.
 void scaleWidgetBy(QWidget* window, int percent);
 
+// The geometry of a window of `size` whose frame adds `frame`, placed on the
+// available screen area: centred, so that a window that fits lies wholly on
+// it; one larger than the area starts at its top left.
+QRect placeOnArea(const QRect& area, const QSize& size, const QMargins& frame = QMargins());
+
 // A code-list line split at its last "=" (a text may itself hold "=");
 // a line without "=" has an empty code and an empty text.
 QString codeOfLine(const QString& line);
@@ -30,7 +37,8 @@ QString textOfLine(const QString& line);
 
 // Scales the window from its design size to the screen and returns the
 // percentage applied. The screen size comes in as values so that layout rules
-// can be tested; the overload without it takes the window's screen.
+// can be tested; the overload without it takes the available area of the
+// window's screen (without panels and task bars), so the window fits on it.
 int ScaleFormToScreen(QWidget* form, int designHeight, int designWidth,
                       int screenWidth, int screenHeight);
 int ScaleFormToScreen(QWidget* form, int designHeight, int designWidth);

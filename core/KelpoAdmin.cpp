@@ -110,7 +110,58 @@ void syncFolder(const QString& folder)
 // Built under a temporary name in the target folder and renamed when
 // complete, so that a killed or interrupted create never leaves a partial
 // database under the final name.
-void createFrom(const QString& file, bool seed)
+// The embedded engine opens a database for one process at a time; another
+// holder shows as a failed lock with the engine's "incompatible" text.
+bool databaseInUse(const fb::Error& e)
+{
+    return e.message().contains(QLatin1String("\"lock\" operation")) ||
+           e.message().contains(QLatin1String("incompatible with current"));
+}
+
+// Attaches with the administrator login; the usual refusals come back in words.
+void attachTo(fb::Attachment& att, const QString& file)
+{
+    try {
+        att.attach(paramsFor(file));
+    } catch (const fb::Error& e) {
+        if (databaseInUse(e))
+            throw std::runtime_error("the database " + file.toStdString() +
+                                     " is in use by another program (Pkelpo or Kelpo_Exchange); close it and try again");
+        if (!file.contains(QLatin1Char(':')) && !QFileInfo::exists(file))
+            throw std::runtime_error("there is no database " + file.toStdString());
+        throw;
+    }
+}
+
+// The database's own institute becomes `institute` in place of the demo one.
+void setLocalInstitute(fb::Attachment& att, int institute, const QString& name)
+{
+    fb::Transaction tr(att);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("DELETE FROM UM_0500_INSTITUTE WHERE UM_0501_IID IN (SELECT ZRI_INSTITUTE FROM ZRINFO) "
+                             "OR UM_0501_IID = :ID"));
+    st.setParam(QStringLiteral("ID"), institute);
+    st.execute();
+    st.setSql(QStringLiteral("INSERT INTO UM_0500_INSTITUTE (UM_0501_IID, UM_0502_INSTITUTE) VALUES (:ID, :NAME)"));
+    st.setParam(QStringLiteral("ID"), institute);
+    st.setParam(QStringLiteral("NAME"), name);
+    st.execute();
+    st.setSql(QStringLiteral("UPDATE ZRINFO SET ZRI_INSTITUTE = :ID"));
+    st.setParam(QStringLiteral("ID"), institute);
+    st.execute();
+    tr.commit();
+}
+
+void checkInstitute(int id, const QString& name)
+{
+    if (id <= 0)
+        throw std::runtime_error("the institute id must be a positive number");
+    if (name.trimmed().isEmpty())
+        throw std::runtime_error("the institute name must not be empty");
+}
+
+void createFrom(const QString& file, bool seed, int institute = 0, const QString& instituteName = QString())
 {
     const QFileInfo target(file);
     if (target.exists() || target.isSymLink())
@@ -129,6 +180,8 @@ void createFrom(const QString& file, bool seed)
         if (seed)
             for (const QString& s : KelpoAdmin::demoSeedScripts())
                 applyStatements(att, readResource(s), true);
+        if (institute > 0)
+            setLocalInstitute(att, institute, instituteName);
         att.disconnect();
         throwIfTerminated();
         renameNoReplace(temp, target.absoluteFilePath());
@@ -178,6 +231,12 @@ void KelpoAdmin::createMainDatabase(const QString& file, bool withDemoSeed)
     createFrom(file, withDemoSeed);
 }
 
+void KelpoAdmin::createMainDatabase(const QString& file, int institute, const QString& instituteName)
+{
+    checkInstitute(institute, instituteName);
+    createFrom(file, true, institute, instituteName);
+}
+
 void KelpoAdmin::createExchangeTemplate(const QString& file)
 {
     createFrom(file, false);
@@ -185,13 +244,18 @@ void KelpoAdmin::createExchangeTemplate(const QString& file)
 
 void KelpoAdmin::addInstitute(const QString& file, int id, const QString& name)
 {
-    if (id <= 0)
-        throw std::runtime_error("the institute id must be positive");
+    checkInstitute(id, name);
     fb::Attachment att;
-    att.attach(paramsFor(file));
+    attachTo(att, file);
     fb::Transaction tr(att);
     tr.start();
     fb::Statement st(tr);
+    st.setSql(QStringLiteral("SELECT UM_0502_INSTITUTE FROM UM_0500_INSTITUTE WHERE UM_0501_IID = :ID"));
+    st.setParam(QStringLiteral("ID"), id);
+    st.execute();
+    if (st.fetch())
+        throw std::runtime_error("an institute " + std::to_string(id) + " exists already (" +
+                                 st.text(0).toStdString() + ")");
     st.setSql(QStringLiteral("INSERT INTO UM_0500_INSTITUTE (UM_0501_IID, UM_0502_INSTITUTE) VALUES (:ID, :NAME)"));
     st.setParam(QStringLiteral("ID"), id);
     st.setParam(QStringLiteral("NAME"), name);
@@ -280,7 +344,7 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& name,
     validateUserName(name);
     validatePassword(password);
     fb::Attachment att;
-    att.attach(paramsFor(file));
+    attachTo(att, file);
     fb::Transaction tr(att);
     tr.start();
     fb::Statement st(tr);
@@ -294,14 +358,15 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& name,
 
     checkNameIsFree(st, name);
 
-    for (const QString& role : roles) {
-        st.setSql(QStringLiteral("SELECT COUNT(*) FROM ROLES WHERE ROLENAME = :R"));
-        st.setParam(QStringLiteral("R"), role);
-        st.execute();
-        st.fetch();
-        if (st.value(0).toInt() == 0)
-            throw std::runtime_error("no role " + role.toStdString());
-    }
+    QStringList validRoles;
+    st.setSql(QStringLiteral("SELECT DISTINCT ROLENAME FROM ROLES ORDER BY ROLENAME"));
+    st.execute();
+    while (st.fetch())
+        validRoles << st.text(0);
+    for (const QString& role : roles)
+        if (!validRoles.contains(role))
+            throw std::runtime_error("no role " + role.toStdString() + "; the roles are: " +
+                                     validRoles.join(QStringLiteral(", ")).toStdString());
 
     st.setSql(QStringLiteral("SELECT COALESCE(MAX(UM_0701_USERID), 0) + 1 FROM UM_0700_USERS"));
     st.execute();
@@ -328,6 +393,26 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& name,
     }
     tr.commit();
     return id;
+}
+
+void KelpoAdmin::setPassword(const QString& file, const QString& name, const QString& password)
+{
+    validatePassword(password);
+    fb::Attachment att;
+    attachTo(att, file);
+    fb::Transaction tr(att);
+    tr.start();
+    fb::Statement st(tr);
+    const QByteArray salt = randomSalt();
+    st.setSql(QStringLiteral("UPDATE UM_0700_USERS SET UM_0720_USERPASSWORD = :PW, UM_0721_PASSWORDSALT = :SALT "
+                             "WHERE UM_0711_USERNAME = :NAME"));
+    st.setParam(QStringLiteral("PW"), passwordCheckValue(salt, password));
+    st.setParam(QStringLiteral("SALT"), QString::fromLatin1(salt.toBase64()));
+    st.setParam(QStringLiteral("NAME"), name);
+    st.execute();
+    if (st.rowsAffected() == 0)
+        throw std::runtime_error("no user " + name.toStdString());
+    tr.commit();
 }
 
 } // namespace kelpo

@@ -32,11 +32,16 @@ public:
     // rename it when complete; a pending SIGTERM, SIGINT or SIGHUP (when the
     // caller blocks them) stops them with nothing left behind.
     static void createMainDatabase(const QString& file, bool withDemoSeed = true);
+    // The demo database with the given institute as its own (ZRINFO) in
+    // place of the demo institute.
+    static void createMainDatabase(const QString& file, int institute, const QString& instituteName);
     static void createExchangeTemplate(const QString& file);
     static void addInstitute(const QString& file, int id, const QString& name);
     // Returns the new user's id. Names are unique without regard to case.
     static int addUser(const QString& file, int institute, const QString& name, const QString& password,
                        const QStringList& roles);
+    // A new salt and check value for an existing user (a lost password).
+    static void setPassword(const QString& file, const QString& name, const QString& password);
 };
 
 } // namespace kelpo

@@ -51,11 +51,14 @@ bool TKelpoSession::datenbank_einrichten()
     params.password = kelpo::adminPassword();
     params.charset = QStringLiteral("UTF8");
     NDM->IBDb1.setParams(params);
+    QString firstFailure;
     try {
         NDM->IBDb1.connect();
         return true;
-    } catch (const fb::Error&) {
-        // No message yet: one retry against this computer's own server.
+    } catch (const fb::Error& e) {
+        // No message yet: one retry against this computer's own server. The
+        // first failure names the database and the cause; the box gives it.
+        firstFailure = e.message();
     }
 
     // The address matters only here; resolving it may wait on the name service.
@@ -65,7 +68,9 @@ bool TKelpoSession::datenbank_einrichten()
     try {
         NDM->IBDb1.connect();
     } catch (const fb::Error& e) {
-        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + e.message() + QStringLiteral("\r\r"));
+        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + firstFailure +
+                                           QStringLiteral("\r\rRetry with ") + params.database + QStringLiteral(": ") +
+                                           e.message() + QStringLiteral("\r\r"));
         kelpo::openDocument(p + QStringLiteral("Help/Kelpo_INI.pdf"));
         endRequested = true;
         QCoreApplication::exit(1);

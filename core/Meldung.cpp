@@ -86,7 +86,8 @@ TF_meldung::TF_meldung(QWidget* parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 140 - 36, 408, 36);
 
-    cmdok = makeButton(Panel1, "cmdok", QStringLiteral("&ok"), 153, QStyle::SP_DialogApplyButton);
+    // "OK" as in every other box of the program.
+    cmdok = makeButton(Panel1, "cmdok", QStringLiteral("&OK"), 153, QStyle::SP_DialogApplyButton);
     QFont big = cmdok->font();
     big.setPointSize(12);
     cmdok->setFont(big);
@@ -136,7 +137,7 @@ int TF_meldung::meldung(const QString& text, int butten, int butten1_cap, int bu
     QStringList buttons{cmdok->text()};
     if (two)
         buttons << cmdCancel->text();
-    const int answer = kelpo::Messenger::instance().ask(icon, windowCaption, text, buttons);
+    const int answer = kelpo::Messenger::instance().askWith(*this, icon, windowCaption, text, buttons);
     // The first button gives 1; the second one or a closed box gives 2.
     return answer == 0 ? 1 : 2;
 }

@@ -2,8 +2,8 @@
 // The program's own modal message box. Its window caption is one of the four
 // caption texts of group 90000 (1 information, 2 error, 3 warning,
 // 4 question), its button captions come from group 80000 and stay set for
-// later calls until a call sets them again. The box is asked through the
-// messenger seam, so a scripted answerer can stand in for the user.
+// later calls until a call sets them again. The box itself is shown through
+// the messenger seam, so a scripted answerer can stand in for the user.
 #include <QDialog>
 
 class QFrame;

@@ -678,7 +678,8 @@ void TF_start::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (F_Startseite)
+    // Back to the start window, unless it is the one ending the program.
+    if (F_Startseite && !F_Startseite->isClosing())
         F_Startseite->setVisible(true);
     event->accept();
 }
@@ -905,10 +906,9 @@ void TF_start::SBB_1Click()
 void TF_start::SB_HilfeClick()
 {
     const QString path = kelpo::programFolder() + QStringLiteral("/Help/Kelpo_Help.pdf");
-    if (!kelpo::openDocument(path)) {
-        // The shell's numbers: 2 no such file, 31 no program for it.
-        kelpo::Messenger::instance().showMessage(QString::number(QFileInfo::exists(path) ? 31 : 2));
-    }
+    // A missing document has had its own box; 31: no program for it.
+    if (!kelpo::openDocument(path) && QFileInfo::exists(path))
+        kelpo::Messenger::instance().showMessage(QStringLiteral("31"));
 }
 
 void TF_start::onLabelDblClick(QLabel* label)

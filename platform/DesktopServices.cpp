@@ -1,8 +1,10 @@
 #include "platform/DesktopServices.h"
 
+#include "platform/Messenger.h"
 #include "platform/Process.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -18,8 +20,18 @@ OpenDocumentHandler& handler()
 
 } // namespace
 
+bool reportMissingDocument(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    Messenger::instance().error(QStringLiteral("The document %1 is missing.").arg(path));
+    return true;
+}
+
 bool openDocument(const QString& path)
 {
+    if (reportMissingDocument(path))
+        return false;
     if (handler())
         return handler()(path);
     // Started by us rather than by Qt, so that the viewer does not inherit

@@ -8,8 +8,12 @@
 namespace kelpo {
 
 // Opens the document at `path` with the desktop's default handler; false when
-// no handler took it.
+// no handler took it. A missing file gives an error box that names it, at
+// once: the default handler would report it only on its error output.
 bool openDocument(const QString& path);
+
+// True after showing that box when the local document is missing.
+bool reportMissingDocument(const QString& path);
 
 using OpenDocumentHandler = std::function<bool(const QString& path)>;
 // Installs the handler openDocument uses; an empty function restores the

@@ -3,6 +3,9 @@
 
 #include <QStringList>
 #include <array>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fb {
 
@@ -54,6 +57,30 @@ void checkParams(const ConnectParams& p)
         throw Error(QStringLiteral("The user name or password of the connection is longer than 255 bytes."));
 }
 
+// The embedded engine keeps its lock files in /tmp/firebird. Where another
+// user owns that folder (a Firebird server, another login), nobody else can
+// open a database there; such a user gets a lock folder of their own.
+void chooseLockFolder()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+            return;
+        const char* shared = "/tmp/firebird";
+        if (::access(shared, F_OK) != 0 || ::access(shared, R_OK | W_OK | X_OK) == 0)
+            return;
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        const QByteArray own = (runtime.isEmpty() ? QStringLiteral("/tmp/firebird-%1").arg(::getuid())
+                                                  : runtime + QStringLiteral("/firebird"))
+                                   .toLocal8Bit();
+        ::mkdir(own.constData(), 0700);
+        struct stat st {};
+        // Only a folder of our own, never one another user placed there.
+        if (::lstat(own.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
+            qputenv("FIREBIRD_LOCK", own);
+    });
+}
+
 } // namespace
 
 Attachment::Attachment() : d_(std::make_unique<Impl>()) {}
@@ -73,6 +100,7 @@ void Attachment::connect()
     if (connected())
         return;
     checkParams(params_);
+    chooseLockFolder();
     win1252_ = params_.charset.compare(QLatin1String("WIN1252"), Qt::CaseInsensitive) == 0;
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
@@ -103,6 +131,7 @@ void Attachment::create(const ConnectParams& p, const QString& defaultCharset, i
 {
     disconnect();
     checkParams(p);
+    chooseLockFolder();
     params_ = p;
     win1252_ = params_.charset.compare(QLatin1String("WIN1252"), Qt::CaseInsensitive) == 0;
     auto quote = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };

@@ -1,8 +1,16 @@
 #include "platform/Messenger.h"
 
 #include <QInputDialog>
+#include <QApplication>
+#include <QDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace kelpo {
 
@@ -35,6 +43,10 @@ void Messenger::showMessage(const QString& text)
 bool Messenger::inputQuery(const QString&, const QString&, QString&, QWidget*)
 {
     return false;
+int Messenger::askWith(QDialog&, MsgIcon icon, const QString& caption, const QString& text,
+                       const QStringList& buttons)
+{
+    return ask(icon, caption, text, buttons);
 }
 
 Messenger& Messenger::instance()
@@ -53,7 +65,11 @@ int WidgetMessenger::ask(MsgIcon icon, const QString& caption, const QString& te
 {
     QMessageBox box(parent);
     box.setWindowTitle(caption);
-    box.setText(text);
+    // The program's texts break lines with carriage returns.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(shown);
     switch (icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
     case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
@@ -66,6 +82,12 @@ int WidgetMessenger::ask(MsgIcon icon, const QString& caption, const QString& te
         made << box.addButton(b, QMessageBox::AcceptRole);
     if (made.isEmpty())
         made << box.addButton(QMessageBox::Ok);
+    // The box sizes itself by its text; a short text would cut the caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(caption) + 160;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
     box.exec();
     return int(made.indexOf(box.clickedButton()));
 }
@@ -78,6 +100,28 @@ bool WidgetMessenger::inputQuery(const QString& caption, const QString& prompt, 
     if (ok)
         value = answer;
     return ok;
+int WidgetMessenger::askWith(QDialog& dialog, MsgIcon, const QString&, const QString&, const QStringList&)
+{
+    // Over the active window, kept on its screen.
+    QWidget* over = QApplication::activeWindow();
+    if (over == &dialog)
+        over = nullptr;
+    dialog.winId();
+    if (over && over->windowHandle() && dialog.windowHandle())
+        dialog.windowHandle()->setTransientParent(over->windowHandle());
+    QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        QRect g(QPoint(), dialog.frameGeometry().size());
+        g.moveCenter(over ? over->frameGeometry().center() : area.center());
+        g.moveRight(std::min(g.right(), area.right()));
+        g.moveBottom(std::min(g.bottom(), area.bottom()));
+        g.moveLeft(std::max(g.left(), area.left()));
+        g.moveTop(std::max(g.top(), area.top()));
+        dialog.move(g.topLeft());
+    }
+    const int result = dialog.exec();
+    return result >= 1 ? result - 1 : -1;
 }
 
 ScriptedMessenger::ScriptedMessenger()

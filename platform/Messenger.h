@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace kelpo {
@@ -30,6 +31,13 @@ public:
     virtual int ask(MsgIcon icon, const QString& caption, const QString& text,
                     const QStringList& buttons, QWidget* parent = nullptr) = 0;
 
+    // The program's own box, already filled: the widget messenger shows
+    // `dialog` modally over the active window, where it ends with done(n) for
+    // its n-th button (1-based) and anything else when closed; the others
+    // answer as ask() with the same description. Same result as ask().
+    virtual int askWith(QDialog& dialog, MsgIcon icon, const QString& caption, const QString& text,
+                        const QStringList& buttons);
+
     // The standard boxes of the platform.
     void error(const QString& text, const QString& caption = QStringLiteral("Error"));
     void information(const QString& text, const QString& caption = QStringLiteral("Information"));
@@ -48,13 +56,16 @@ public:
     static void install(Messenger* m);
 };
 
-// Widget-backed messenger: a QMessageBox per call.
+// Widget-backed messenger: a QMessageBox per call, wide enough for its
+// caption; the program's own box as it is.
 class WidgetMessenger : public Messenger {
 public:
     int ask(MsgIcon icon, const QString& caption, const QString& text,
             const QStringList& buttons, QWidget* parent = nullptr) override;
     bool inputQuery(const QString& caption, const QString& prompt, QString& value,
                     QWidget* parent = nullptr) override;
+    int askWith(QDialog& dialog, MsgIcon icon, const QString& caption, const QString& text,
+                const QStringList& buttons) override;
 };
 
 // Records every box and answers from a queue (default answer when empty).

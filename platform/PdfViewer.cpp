@@ -65,6 +65,8 @@ QStringList pdfViewerArguments(const QString& command, const QString& path, cons
 
 bool openPdfAt(const QString& path, const QString& destination)
 {
+    if (reportMissingDocument(path))
+        return false;
     if (handler())
         return handler()(path, destination);
     const QStringList command = pdfViewerArguments(pdfViewerCommand(), path, destination);

@@ -18,7 +18,8 @@
 
 namespace kelpo {
 
-// False when neither the viewer nor the default handler took the document.
+// False when neither the viewer nor the default handler took the document;
+// a missing document gives the box of openDocument.
 bool openPdfAt(const QString& path, const QString& destination);
 
 // The viewer command as configured now; empty when there is none.

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test; a Firebird server on
-# loopback serves the server-mode tests and is stopped by its pid afterwards.
+# Installs what is missing, builds everything and runs every test. Run as
+# root, it starts a Firebird server on loopback for the server-mode tests and
+# stops it by its pid afterwards; as a normal user those tests are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+echo "building the programs, the tests and the benchmarks (output in build/build.log) ..."
 bash scripts/build.sh
-pidfile=$(mktemp)
-KELPO_TEST_SERVER_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
-export KELPO_TEST_SERVER_PASSWORD
-trap 'bash scripts/fbserver.sh stop "$pidfile"' EXIT
-bash scripts/fbserver.sh start "$pidfile"
+if [ "$(id -u)" -eq 0 ]; then
+  pidfile=$(mktemp)
+  KELPO_TEST_SERVER_PASSWORD=$(head -c 64 /dev/urandom | base64 -w0 | tr -dc 'A-Za-z0-9' | cut -c1-24)
+  export KELPO_TEST_SERVER_PASSWORD
+  trap 'bash scripts/fbserver.sh stop "$pidfile"' EXIT
+  bash scripts/fbserver.sh start "$pidfile"
+else
+  echo "not root: the server-mode tests are skipped (they start a Firebird server)"
+fi
 ctest --test-dir build --output-on-failure -j"$(nproc)"

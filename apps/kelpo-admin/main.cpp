@@ -1,36 +1,80 @@
-// kelpo-admin: creates the main database and the exchange template, and adds
-// institutes and users. Passwords come from standard input, never the command line.
+// kelpo-admin: creates the main database and the exchange template, adds
+// institutes and users and sets a user's password. Passwords come from
+// standard input, never the command line. Every refusal is one line on
+// standard error: exit status 2 for a wrong command line, 1 for a failure.
 #include "core/KelpoAdmin.h"
 #include "platform/FbError.h"
 #include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QStringList>
 #include <QTextStream>
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-int usage()
+const char* const kUsage =
+    "usage: kelpo-admin create FILE [--institute N --name TEXT] | create-exchange-template FILE | "
+    "add-institute FILE --id N --name TEXT | "
+    "add-user FILE --institute N --name NAME --roles ROLE[,ROLE...] | set-password FILE --name NAME";
+
+// A wrong command line: reported with exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string str(const QString& s)
 {
-    std::cerr << "usage: kelpo-admin create FILE | create-exchange-template FILE | "
-                 "add-institute FILE --id N --name TEXT | "
-                 "add-user FILE --institute N --name NAME --roles ROLE[,ROLE...]\n";
-    return 2;
+    return s.toStdString();
 }
 
-QString option(const QStringList& args, const QString& name, bool& ok)
+// The options after FILE: each one of `allowed`, given once, with a value.
+QMap<QString, QString> parseOptions(const QStringList& rest, const QStringList& allowed)
 {
-    const int i = int(args.indexOf(name));
-    if (i < 0 || i + 1 >= args.size()) {
-        ok = false;
-        return QString();
+    QMap<QString, QString> out;
+    for (int i = 0; i < rest.size(); ++i) {
+        const QString& a = rest[i];
+        if (!allowed.contains(a))
+            throw UsageError("unexpected argument '" + str(a) + "'");
+        if (out.contains(a))
+            throw UsageError(str(a) + " is given twice");
+        if (i + 1 >= rest.size())
+            throw UsageError(str(a) + " needs a value");
+        out.insert(a, rest[++i]);
     }
-    return args[i + 1];
+    return out;
+}
+
+QString required(const QMap<QString, QString>& options, const QString& name, const QString& command)
+{
+    if (!options.contains(name))
+        throw UsageError(str(command) + " needs " + str(name));
+    return options.value(name);
+}
+
+int number(const QString& value, const QString& name)
+{
+    bool ok = false;
+    const int n = value.trimmed().toInt(&ok);
+    if (!ok)
+        throw UsageError(str(name) + " needs a number, not '" + str(value) + "'");
+    return n;
+}
+
+// Role names separated by commas, blanks around each ignored.
+QStringList roleList(const QString& value)
+{
+    QStringList out;
+    for (const QString& r : value.split(QLatin1Char(',')))
+        if (!r.trimmed().isEmpty())
+            out << r.trimmed();
+    return out;
 }
 
 // The password is one line of standard input (a terminal gives one line; a
@@ -83,6 +127,57 @@ QString readPassword()
     return kelpo::KelpoAdmin::decodeUtf8(raw, "the password");
 }
 
+int run(const QStringList& args)
+{
+    if (args.isEmpty()) {
+        std::cerr << kUsage << "\n";
+        return 2;
+    }
+    const QString cmd = args[0];
+    static const QStringList commands{QStringLiteral("create"), QStringLiteral("create-exchange-template"),
+                                      QStringLiteral("add-institute"), QStringLiteral("add-user"),
+                                      QStringLiteral("set-password")};
+    if (!commands.contains(cmd))
+        throw UsageError("unknown command '" + str(cmd) + "'; run kelpo-admin alone for the usage");
+    if (args.size() < 2 || args[1].startsWith(QLatin1String("--")))
+        throw UsageError(str(cmd) + " needs the database file first");
+    const QString file = args[1];
+    const QStringList rest = args.mid(2);
+
+    if (cmd == QLatin1String("create")) {
+        const auto o = parseOptions(rest, {QStringLiteral("--institute"), QStringLiteral("--name")});
+        if (o.isEmpty()) {
+            kelpo::KelpoAdmin::createMainDatabase(file);
+        } else {
+            if (o.size() != 2)
+                throw UsageError("create needs --institute and --name together");
+            kelpo::KelpoAdmin::createMainDatabase(file, number(o.value(QStringLiteral("--institute")), "--institute"),
+                                                  o.value(QStringLiteral("--name")));
+        }
+    } else if (cmd == QLatin1String("create-exchange-template")) {
+        parseOptions(rest, {});
+        kelpo::KelpoAdmin::createExchangeTemplate(file);
+    } else if (cmd == QLatin1String("add-institute")) {
+        const auto o = parseOptions(rest, {QStringLiteral("--id"), QStringLiteral("--name")});
+        const int id = number(required(o, QStringLiteral("--id"), cmd), QStringLiteral("--id"));
+        kelpo::KelpoAdmin::addInstitute(file, id, required(o, QStringLiteral("--name"), cmd));
+    } else if (cmd == QLatin1String("add-user")) {
+        const auto o = parseOptions(rest, {QStringLiteral("--institute"), QStringLiteral("--name"),
+                                           QStringLiteral("--roles")});
+        const int institute = number(required(o, QStringLiteral("--institute"), cmd), QStringLiteral("--institute"));
+        const QString name = required(o, QStringLiteral("--name"), cmd);
+        const QStringList roles = roleList(required(o, QStringLiteral("--roles"), cmd));
+        const int id = kelpo::KelpoAdmin::addUser(file, institute, name, readPassword(), roles);
+        std::cout << "user " << str(name) << " has id " << id << "\n";
+    } else {
+        const auto o = parseOptions(rest, {QStringLiteral("--name")});
+        const QString name = required(o, QStringLiteral("--name"), cmd);
+        kelpo::KelpoAdmin::setPassword(file, name, readPassword());
+        std::cout << "new password set for user " << str(name) << "\n";
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,45 +185,16 @@ int main(int argc, char** argv)
     // A create that SIGTERM, SIGINT or SIGHUP stops removes its temporary file first.
     kelpo::TerminationSignals::block();
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() < 2)
-        return usage();
-    const QString cmd = args[0];
-    const QString file = args[1];
     try {
-        bool ok = true;
-        if (cmd == QLatin1String("create")) {
-            kelpo::KelpoAdmin::createMainDatabase(file);
-        } else if (cmd == QLatin1String("create-exchange-template")) {
-            kelpo::KelpoAdmin::createExchangeTemplate(file);
-        } else if (cmd == QLatin1String("add-institute")) {
-            const QString id = option(args, QStringLiteral("--id"), ok);
-            const QString name = option(args, QStringLiteral("--name"), ok);
-            bool num = false;
-            const int n = id.toInt(&num);
-            if (!ok || !num)
-                return usage();
-            kelpo::KelpoAdmin::addInstitute(file, n, name);
-        } else if (cmd == QLatin1String("add-user")) {
-            const QString inst = option(args, QStringLiteral("--institute"), ok);
-            const QString name = option(args, QStringLiteral("--name"), ok);
-            const QString roles = option(args, QStringLiteral("--roles"), ok);
-            bool num = false;
-            const int n = inst.toInt(&num);
-            if (!ok || !num)
-                return usage();
-            const int id = kelpo::KelpoAdmin::addUser(file, n, name, readPassword(),
-                                                      roles.split(QLatin1Char(','), Qt::SkipEmptyParts));
-            std::cout << "user " << name.toStdString() << " has id " << id << "\n";
-        } else {
-            return usage();
-        }
+        return run(app.arguments().mid(1));
+    } catch (const UsageError& e) {
+        std::cerr << "kelpo-admin: " << e.what() << "\n";
+        return 2;
     } catch (const fb::Error& e) {
-        std::cerr << "kelpo-admin: " << e.message().simplified().toStdString() << "\n";
+        std::cerr << "kelpo-admin: " << str(e.message().simplified()) << "\n";
         return 1;
     } catch (const std::exception& e) {
-        std::cerr << "kelpo-admin: " << e.what() << "\n";
+        std::cerr << "kelpo-admin: " << QString::fromStdString(e.what()).simplified().toStdString() << "\n";
         return 1;
     }
-    return 0;
 }

@@ -37,6 +37,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -518,13 +520,25 @@ TEST_F(StartWindow, MenuSwitchesWriteTheSettings)
 TEST_F(StartWindow, HelpVersionPanelAndClosing)
 {
     TF_Startseite* w = show();
+    const QString help = home.path() + QStringLiteral("/Help/Kelpo_Help.pdf");
+    // A missing document: a box that names it, at once.
     w->Hilfe1->trigger();
-    EXPECT_EQ(opened, QStringList{home.path() + QStringLiteral("/Help/Kelpo_Help.pdf")});
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, QStringLiteral("The document ") + help + QStringLiteral(" is missing."));
+    EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error);
+
+    msgs.clear();
+    QDir().mkpath(home.path() + QStringLiteral("/Help"));
+    QFile(help).open(QIODevice::WriteOnly);
+    w->Hilfe1->trigger();
+    EXPECT_EQ(opened, QStringList{help});
     EXPECT_TRUE(msgs.shown.isEmpty());
+    // No program takes it: the system's number.
     openResult = false;
     w->Hilfe1->trigger();
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_EQ(msgs.shown[0].text, QStringLiteral("2"));
+    EXPECT_EQ(msgs.shown[0].text, QStringLiteral("31"));
 
     w->Version->trigger();
     EXPECT_TRUE(w->P_version->isVisible());
@@ -853,6 +867,59 @@ TEST_F(StartWindow, ScreenshotsBeforeAndAfterLogin)
     save("start_window_before_login.png");
     login(OBrien, QStringLiteral("export-pw"));
     save("start_window_after_login.png");
+}
+
+// On a 1280 x 720 screen the scaled window lies wholly on the screen, and
+// its pictures fill the part left of the login. Run offscreen, the test runs
+// itself once more on an Xvfb screen of that size and keeps a grab of it.
+TEST_F(StartWindow, WholeWindowOnA1280x720Screen)
+{
+    const char* self = "StartWindow.WholeWindowOnA1280x720Screen";
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+            GTEST_SKIP() << "no xvfb-run";
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xvfb-run"),
+                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x720x24"),
+                 QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + QLatin1String(self)});
+        ASSERT_TRUE(p.waitForFinished(180000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+        return;
+    }
+
+    writeIni(QString());   // Scaled missing: scaled to the screen
+    TF_Startseite* w = show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::qWait(300);
+    QScreen* screen = w->screen();
+    ASSERT_EQ(screen->geometry().size(), QSize(1280, 720));
+    const QRect area = screen->availableGeometry();
+    auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    EXPECT_TRUE(area.contains(w->frameGeometry())) << text(w->frameGeometry());
+    const QRect bar(w->Panel1->mapToGlobal(QPoint(0, 0)), w->Panel1->size());
+    EXPECT_TRUE(area.contains(bar)) << text(bar);
+
+    const QImage shot = screen->grabWindow(0).toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString folder = qEnvironmentVariable("KELPO_TEST_ARTIFACTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        EXPECT_TRUE(shot.save(folder + QStringLiteral("/start_window_1280x720.png")));
+    }
+    // Left of the login panel is a picture, not an empty area.
+    const QRect left(w->P_Start->mapToGlobal(QPoint(0, 0)), QSize(w->P_Login->x(), w->P_Login->height()));
+    QSet<QRgb> colours;
+    for (int y = left.top(); y < left.bottom(); y += 4)
+        for (int x = left.left(); x < left.right(); x += 4)
+            colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 200);
 }
 
 } // namespace

@@ -122,6 +122,31 @@ TEST(ScaleFormToScreenTest, ScalesTheWindowAndItsControls)
     }
 }
 
+// A window that fits lies wholly on the available area, its frame included;
+// one larger than the area starts at its top left.
+TEST(ScaleFormToScreenTest, PlacementOnTheAvailableArea)
+{
+    struct Case {
+        QRect area;
+        QSize size;
+        QMargins frame;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1280, 720), QSize(1078, 685), QMargins(), QRect(101, 17, 1078, 685)},
+        {QRect(0, 0, 1280, 720), QSize(1078, 685), QMargins(2, 30, 2, 2), QRect(101, 31, 1078, 685)},
+        {QRect(0, 40, 1920, 1000), QSize(1500, 952), QMargins(0, 30, 0, 0), QRect(210, 79, 1500, 952)},
+        {QRect(0, 0, 800, 600), QSize(1078, 685), QMargins(0, 30, 0, 0), QRect(0, 30, 1078, 685)},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = kelpo::placeOnArea(c.area, c.size, c.frame);
+        EXPECT_EQ(placed, c.placed) << c.area.height();
+        const QRect outer = placed.marginsAdded(c.frame);
+        if (outer.width() <= c.area.width() && outer.height() <= c.area.height())
+            EXPECT_TRUE(c.area.contains(outer)) << c.area.height();
+    }
+}
+
 TEST(FormatDateTimeTest, Patterns)
 {
     const QDateTime morning(QDate(2020, 12, 24), QTime(9, 5, 7, 45));

@@ -62,11 +62,21 @@ TEST_F(SetUpRoad, SecondFailureShowsErrorOpensHelpEndsAndKeepsSettings)
     EXPECT_FALSE(session.datenbank_einrichten());
     EXPECT_TRUE(session.endRequested);
     EXPECT_FALSE(NDM->connected());
-    ASSERT_EQ(msgs.shown.size(), 1);
+    // The box gives the first attempt's failure, which names the file, then the retry's.
+    ASSERT_EQ(msgs.shown.size(), 2);
     EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error);
-    EXPECT_TRUE(msgs.shown[0].text.startsWith(QStringLiteral("Database Error: ")));
-    EXPECT_TRUE(msgs.shown[0].text.endsWith(QStringLiteral("\r\r")));
-    EXPECT_EQ(opened, QStringList{home.path() + QStringLiteral("/Help/Kelpo_INI.pdf")});
+    const QString text = msgs.shown[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Database Error: ")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\r")));
+    const QString first = text.section(QStringLiteral("\r\rRetry with "), 0, 0);
+    EXPECT_TRUE(first.contains(QStringLiteral("/no/such/folder/kelpo.fdb"))) << first.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\rRetry with 127.0.0.1:") + home.path() +
+                              QStringLiteral("/database/kelpo.fdb: ")))
+        << text.toStdString();
+    // The settings help is missing too: its own box, nothing opened.
+    EXPECT_EQ(msgs.shown[1].text,
+              QStringLiteral("The document ") + home.path() + QStringLiteral("/Help/Kelpo_INI.pdf is missing."));
+    EXPECT_TRUE(opened.isEmpty());
     kelpo::IniFile f(ini());
     EXPECT_EQ(f.readString(QStringLiteral("KELPO"), QStringLiteral("Host")), QStringLiteral("dbserver"));
     EXPECT_EQ(f.readString(QStringLiteral("KELPO"), QStringLiteral("dbPfad")), QStringLiteral("/no/such/folder/"));

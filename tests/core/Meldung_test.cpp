@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -107,7 +112,7 @@ TEST_F(MeldungTest, ButtonCaptionsStayForLaterCalls)
     fresh.meldung(message(5), 1, 0, 15, 1);
     EXPECT_TRUE(fresh.cmdCancel->isHidden());
     EXPECT_EQ(fresh.cmdCancel->text(), "Cancel");
-    EXPECT_EQ(msgs.shown.last().buttons, QStringList{"&ok"});
+    EXPECT_EQ(msgs.shown.last().buttons, QStringList{"&OK"});
 }
 
 TEST_F(MeldungTest, FailedTextLoadDoesNotBreakLaterBoxes)
@@ -129,12 +134,73 @@ TEST_F(MeldungTest, FailedTextLoadDoesNotBreakLaterBoxes)
     ASSERT_EQ(msgs.shown.size(), 3);
     EXPECT_EQ(msgs.shown[0].caption, "Information");
     EXPECT_EQ(msgs.shown[0].text, "Saved.");
-    EXPECT_EQ(msgs.shown[0].buttons, QStringList{"&ok"});
+    EXPECT_EQ(msgs.shown[0].buttons, QStringList{"&OK"});
     EXPECT_EQ(msgs.shown[1].caption, "Question");
     EXPECT_EQ(msgs.shown[1].icon, kelpo::MsgIcon::Question);
-    EXPECT_EQ(msgs.shown[1].buttons, (QStringList{"&ok", "Cancel"}));
+    EXPECT_EQ(msgs.shown[1].buttons, (QStringList{"&OK", "Cancel"}));
     EXPECT_EQ(msgs.shown[2].caption, "");
     EXPECT_EQ(msgs.shown[2].text, "Odd caption");
+}
+
+// The box itself through the widget seam: modal, Escape answers as the
+// second button, and the caption stands whole.
+TEST_F(MeldungTest, WidgetSeamShowsTheBoxItself)
+{
+    kelpo::WidgetMessenger widgets;
+    kelpo::Messenger::install(&widgets);
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("Kelpo"));
+    owner.resize(800, 600);
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+
+    QImage shot;
+    bool sawModal = false;
+    auto escapeOnce = [&](int key) {
+        QTimer::singleShot(50, [&, key] {
+            sawModal = box.isVisible() && box.isModal() && QApplication::activeModalWidget() == &box;
+            if (shot.isNull())
+                shot = box.grab().toImage();
+            QTest::keyClick(&box, Qt::Key(key));
+        });
+    };
+    escapeOnce(Qt::Key_Escape);
+    const int answer = box.meldung(message(10), 2, 0, 15, 4);
+    escapeOnce(Qt::Key_Return);
+    const int first = box.meldung(message(5), 1, 0, 0, 1);
+    kelpo::Messenger::install(&msgs);
+
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(first, 1) << "Enter presses the first button";
+    EXPECT_TRUE(sawModal);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << "the scripted seam was not asked";
+    EXPECT_EQ(box.cmdok->text(), "&OK");
+
+    // The caption "Question" and the longest of the four fit the box's width.
+    for (int k = 1; k <= 4; ++k) {
+        const QString caption = liste_uebersetzungen_90000[k].text;
+        QFont title = box.font();
+        title.setBold(true);
+        EXPECT_LT(QFontMetrics(title).horizontalAdvance(caption) + 120, box.width()) << caption.toStdString();
+    }
+
+    // The grab under a caption strip drawn from the window's own caption.
+    ASSERT_FALSE(shot.isNull());
+    if (const QString dir = qEnvironmentVariable("KELPO_TEST_ARTIFACTS"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        QImage framed(shot.width(), shot.height() + 24, QImage::Format_RGB32);
+        framed.fill(QColor(60, 90, 140));
+        QPainter p(&framed);
+        p.setPen(Qt::white);
+        QFont f = box.font();
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(8, 0, shot.width() - 16, 24), Qt::AlignVCenter | Qt::AlignLeft,
+                   liste_uebersetzungen_90000[4].text);
+        p.drawImage(0, 24, shot);
+        p.end();
+        EXPECT_TRUE(framed.save(dir + QStringLiteral("/meldung_question.png")));
+    }
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -429,6 +430,53 @@ TEST_F(EntryWindowTest, CloseQuestion)
     }
 }
 
+// Closing the start window closes the entry window first, by its own rule:
+// "yes" saves and ends the program, "no" keeps both windows and the connection.
+TEST_F(EntryWindowTest, ClosingTheStartWindowClosesTheEntryWindowFirst)
+{
+    struct Case {
+        const char* what;
+        int button;   // of the seam: 0 first, 1 second
+        bool ends;
+    };
+    {
+        QFile ini(home + QStringLiteral("/kelpo.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[KELPO]\r\nP-Version=2.5\r\nScaled=false\r\n");
+    }
+    for (const Case c : {Case{"yes", 0, true}, Case{"no", 1, false}}) {
+        SCOPED_TRACE(c.what);
+        SpyStart& w = createAndShow();
+        w.result = TF_start::TabSave::Saved;
+        delete F_Startseite;
+        F_Startseite = new TF_Startseite;
+        F_Startseite->show();
+        ASSERT_TRUE(NDM->connected());
+        // The version the start window records is the one both windows show.
+        EXPECT_EQ(F_Startseite->lbversion->text(), "2.5");
+        EXPECT_EQ(w.lbversion->text(), "2.5");
+        w.calls.clear();
+        msgs.clear();
+        msgs.queueAnswer(c.button);
+        QTimer::singleShot(0, F_Startseite, [] { F_Startseite->close(); });
+        QTimer stop;
+        stop.setSingleShot(true);
+        QObject::connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        stop.start(c.ends ? 30000 : 500);
+        EXPECT_EQ(QApplication::exec(), c.ends ? 0 : 99) << "the event loop ends with the close";
+        stop.stop();
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].text, "Save the changes before closing?");
+        EXPECT_EQ(w.isVisible(), !c.ends);
+        EXPECT_EQ(F_Startseite->isVisible(), !c.ends);
+        EXPECT_EQ(NDM->connected(), !c.ends);
+        EXPECT_EQ(w.calls, c.ends ? QStringList{"save"} : QStringList{});
+        window.reset();
+        delete F_Startseite;
+        F_Startseite = nullptr;
+    }
+}
+
 TEST_F(EntryWindowTest, NavigationTreeOfANewSeries)
 {
     TF_start& w = createAndShow();
@@ -487,6 +535,16 @@ TEST_F(EntryWindowTest, HelpOpensTheDocumentAtItsDestination)
 {
     TF_start& w = createAndShow();
     const QString help = home + QStringLiteral("/Help/KELPO_HELP.pdf");
+
+    // A missing document gives a box that names it, at once.
+    msgs.clear();
+    w.Hilfe1->trigger();
+    EXPECT_TRUE(pdfs.isEmpty());
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, "The document " + help + " is missing.");
+    QDir().mkpath(home + QStringLiteral("/Help"));
+    for (const char* name : {"KELPO_HELP.pdf", "Kelpo_Help.pdf"})
+        QFile(home + QStringLiteral("/Help/") + QLatin1String(name)).open(QIODevice::WriteOnly);
 
     auto* label = new QLabel(QStringLiteral("Volume"), w.TS_3000);
     label->setProperty("tag", 3015);

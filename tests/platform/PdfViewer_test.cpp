@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -59,6 +60,8 @@ TEST(PdfViewer, StartsTheViewerWithoutAShell)
 
     // Blanks and shell characters in the folder stay part of one argument.
     const QString doc = dir.path() + QStringLiteral("/my kelpo; echo x/Help/KELPO_HELP.pdf");
+    QDir().mkpath(QFileInfo(doc).path());
+    QFile(doc).open(QIODevice::WriteOnly);
     EXPECT_TRUE(kelpo::openPdfAt(doc, QStringLiteral("Field3015")));
     QElapsedTimer t;
     t.start();

@@ -1,0 +1,147 @@
+// kelpo-admin as a whole process: what each command makes, and that every
+// refusal is one line in words with its exit status.
+#include "core/NDM.h"
+#include "core/PasswordCheck.h"
+#include "platform/AdminCredentials.h"
+#include "tests/support/DbTestHelpers.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QString out, err;
+};
+
+Outcome admin(const QStringList& args, const QString& input = QString())
+{
+    Outcome r;
+    QProcess p;
+    p.start(qEnvironmentVariable("KELPO_HOME") + QStringLiteral("/kelpo-admin"), args);
+    if (!p.waitForStarted())
+        return r;
+    p.write(input.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QStringList rowsOf(const QString& database, const QString& sql)
+{
+    testsupport::connectNdm(database);
+    const QStringList rows = testsupport::queryRows(sql);
+    testsupport::disconnectNdm();
+    return rows;
+}
+
+class AdminTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo(qEnvironmentVariable("KELPO_HOME") + QStringLiteral("/kelpo-admin")).isExecutable())
+            GTEST_SKIP() << "kelpo-admin is not built";
+    }
+    QString fresh(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+
+    testsupport::TestDatabase db;
+    QTemporaryDir dir;
+};
+
+TEST_F(AdminTool, CommandsAndRefusals)
+{
+    const QString d = db.path();
+    const QString created = fresh("made.fdb");
+    struct Case {
+        const char* what;
+        QStringList args;
+        QString input;
+        int status;
+        QString line;   // the one line of output (stdout on success, stderr else), a pattern
+    };
+    const Case cases[] = {
+        {"create with an institute of its own", {"create", created, "--institute", "7", "--name", "Labor Nord"}, {}, 0, {}},
+        {"create over a file", {"create", created}, {}, 1, "^kelpo-admin: file exists already: .*made\\.fdb$"},
+        {"create with half the institute", {"create", fresh("a.fdb"), "--institute", "7"}, {}, 2,
+         "^kelpo-admin: create needs --institute and --name together$"},
+        {"create with an empty institute name", {"create", fresh("b.fdb"), "--institute", "7", "--name", " "}, {}, 1,
+         "^kelpo-admin: the institute name must not be empty$"},
+        {"create with a word for the id", {"create", fresh("c.fdb"), "--institute", "x", "--name", "N"}, {}, 2,
+         "^kelpo-admin: --institute needs a number, not 'x'$"},
+        {"create with an extra argument", {"create", fresh("d.fdb"), "extra"}, {}, 2,
+         "^kelpo-admin: unexpected argument 'extra'$"},
+        {"an institute id twice", {"add-institute", d, "--id", "1", "--name", "Again"}, {}, 1,
+         "^kelpo-admin: an institute 1 exists already \\(Demo Institute for Occupational Safety\\)$"},
+        {"an empty institute name", {"add-institute", d, "--id", "5", "--name", ""}, {}, 1,
+         "^kelpo-admin: the institute name must not be empty$"},
+        {"add-institute with an extra argument", {"add-institute", d, "--id", "5", "--name", "X", "--roles", "A"}, {}, 2,
+         "^kelpo-admin: unexpected argument '--roles'$"},
+        {"an option twice", {"add-institute", d, "--id", "5", "--id", "6", "--name", "X"}, {}, 2,
+         "^kelpo-admin: --id is given twice$"},
+        {"roles with blanks around them", {"add-user", d, "--institute", "1", "--name", "kim", "--roles", " Measuring , Export "},
+         "first-pw\n", 0, "^user kim has id \\d+$"},
+        {"an unknown role", {"add-user", d, "--institute", "1", "--name", "lee", "--roles", "Measuring,Boss"}, "pw\n", 1,
+         "^kelpo-admin: no role Boss; the roles are: Administrator, .*Measuring.*$"},
+        {"a new password", {"set-password", d, "--name", "kim"}, "second-pw\n", 0, "^new password set for user kim$"},
+        {"the password of nobody", {"set-password", d, "--name", "ghost"}, "pw\n", 1, "^kelpo-admin: no user ghost$"},
+        {"an empty password", {"set-password", d, "--name", "kim"}, "\n", 1,
+         "^kelpo-admin: the password must not be empty$"},
+        {"set-password without a name", {"set-password", d}, "pw\n", 2, "^kelpo-admin: set-password needs --name$"},
+        {"options before the file", {"add-user", "--institute", "1"}, {}, 2,
+         "^kelpo-admin: add-user needs the database file first$"},
+        {"an unknown command", {"drop", d}, {}, 2, "^kelpo-admin: unknown command 'drop'.*$"},
+        {"no database there", {"set-password", fresh("none.fdb"), "--name", "kim"}, "pw\n", 1,
+         "^kelpo-admin: there is no database .*none\\.fdb$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = admin(c.args, c.input);
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        const QString shown = c.status == 0 ? r.out : r.err;
+        EXPECT_EQ(shown.count(QLatin1Char('\n')), c.line.isEmpty() ? 0 : 1) << shown.toStdString();
+        if (!c.line.isEmpty())
+            EXPECT_TRUE(QRegularExpression(c.line).match(shown.trimmed()).hasMatch()) << shown.toStdString();
+        EXPECT_TRUE((c.status == 0 ? r.err : r.out).isEmpty()) << "nothing on the other channel";
+    }
+
+    // The new database's own institute replaces the demo one.
+    EXPECT_EQ(rowsOf(created, "SELECT UM_0501_IID, UM_0502_INSTITUTE FROM UM_0500_INSTITUTE"),
+              QStringList{"7|Labor Nord"});
+    EXPECT_EQ(rowsOf(created, "SELECT ZRI_INSTITUTE FROM ZRINFO"), QStringList{"7"});
+    for (const char* never : {"a.fdb", "b.fdb", "c.fdb", "d.fdb"})
+        EXPECT_FALSE(QFile::exists(fresh(never))) << never;
+
+    // Trimmed roles; the new password checks, the first one no longer does.
+    EXPECT_EQ(rowsOf(d, "SELECT ROLENAME FROM USERSINROLES WHERE USERNAME = 'kim' ORDER BY 1"),
+              (QStringList{"Export", "Measuring"}));
+    const QStringList kim = rowsOf(d, "SELECT UM_0721_PASSWORDSALT, UM_0720_USERPASSWORD FROM UM_0700_USERS "
+                                      "WHERE UM_0711_USERNAME = 'kim'");
+    ASSERT_EQ(kim.size(), 1);
+    const QString salt = kim[0].section(QLatin1Char('|'), 0, 0);
+    const QString check = kim[0].section(QLatin1Char('|'), 1, 1);
+    EXPECT_EQ(kelpo::passwordCheckValueB64(salt, QStringLiteral("second-pw")), check);
+    EXPECT_NE(kelpo::passwordCheckValueB64(salt, QStringLiteral("first-pw")), check);
+    EXPECT_TRUE(rowsOf(d, "SELECT 1 FROM UM_0700_USERS WHERE UM_0711_USERNAME = 'lee'").isEmpty());
+}
+
+TEST_F(AdminTool, DatabaseHeldByAnotherProgramIsSaidInWords)
+{
+    testsupport::connectNdm(db.path());
+    const Outcome r = admin({"set-password", db.path(), "--name", "kim"}, "pw\n");
+    testsupport::disconnectNdm();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(r.err.startsWith("kelpo-admin: the database " + db.path() + " is in use by another program"))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("incompatible"));
+}
+
+} // namespace
