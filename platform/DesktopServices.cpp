@@ -22,6 +22,10 @@ OpenDocumentHandler& handler()
 
 bool reportMissingDocument(const QString& path)
 {
+    // Web addresses go to the browser unchecked.
+    if (path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return false;
     if (QFileInfo::exists(path))
         return false;
     Messenger::instance().error(QStringLiteral("The document %1 is missing.").arg(path));

@@ -43,6 +43,8 @@ void Messenger::showMessage(const QString& text)
 bool Messenger::inputQuery(const QString&, const QString&, QString&, QWidget*)
 {
     return false;
+}
+
 int Messenger::askWith(QDialog&, MsgIcon icon, const QString& caption, const QString& text,
                        const QStringList& buttons)
 {
@@ -100,6 +102,8 @@ bool WidgetMessenger::inputQuery(const QString& caption, const QString& prompt, 
     if (ok)
         value = answer;
     return ok;
+}
+
 int WidgetMessenger::askWith(QDialog& dialog, MsgIcon, const QString&, const QString&, const QStringList&)
 {
     // Over the active window, kept on its screen.

@@ -446,8 +446,8 @@ TEST_F(EntryWindowTest, ClosingTheStartWindowClosesTheEntryWindowFirst)
     }
     for (const Case c : {Case{"yes", 0, true}, Case{"no", 1, false}}) {
         SCOPED_TRACE(c.what);
-        SpyStart& w = createAndShow();
-        w.result = TF_start::TabSave::Saved;
+        TF_start& w = createAndShow();
+        log.result = TF_start::TabSave::Saved;
         delete F_Startseite;
         F_Startseite = new TF_Startseite;
         F_Startseite->show();
@@ -455,7 +455,7 @@ TEST_F(EntryWindowTest, ClosingTheStartWindowClosesTheEntryWindowFirst)
         // The version the start window records is the one both windows show.
         EXPECT_EQ(F_Startseite->lbversion->text(), "2.5");
         EXPECT_EQ(w.lbversion->text(), "2.5");
-        w.calls.clear();
+        log.calls.clear();
         msgs.clear();
         msgs.queueAnswer(c.button);
         QTimer::singleShot(0, F_Startseite, [] { F_Startseite->close(); });
@@ -470,7 +470,7 @@ TEST_F(EntryWindowTest, ClosingTheStartWindowClosesTheEntryWindowFirst)
         EXPECT_EQ(w.isVisible(), !c.ends);
         EXPECT_EQ(F_Startseite->isVisible(), !c.ends);
         EXPECT_EQ(NDM->connected(), !c.ends);
-        EXPECT_EQ(w.calls, c.ends ? QStringList{"save"} : QStringList{});
+        EXPECT_EQ(log.calls, c.ends ? QStringList{"save"} : QStringList{});
         window.reset();
         delete F_Startseite;
         F_Startseite = nullptr;

@@ -6,6 +6,9 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -171,6 +174,12 @@ TEST_F(ActivityClassTest, DialogSelectionAndHelp)
     EXPECT_EQ(XE_5041.text(), "SD1.2.1");
     EXPECT_EQ(shownCombos(), (QStringList{"CB_5070@100", "CB_5075@130"}));
 
+    // The help document must be there, else a box names it instead.
+    QTemporaryDir home;
+    QDir().mkpath(home.path() + QStringLiteral("/Help"));
+    QFile(home.path() + QStringLiteral("/Help/Kelpo_Help.pdf")).open(QIODevice::WriteOnly);
+    const QByteArray oldHome = qgetenv("KELPO_HOME");
+    qputenv("KELPO_HOME", home.path().toUtf8());
     QString opened, destination;
     kelpo::setOpenPdfHandler([&](const QString& path, const QString& dest) {
         opened = path;
@@ -179,6 +188,7 @@ TEST_F(ActivityClassTest, DialogSelectionAndHelp)
     });
     picker.SB_HilfeClick();
     kelpo::setOpenPdfHandler({});
+    qputenv("KELPO_HOME", oldHome);
     EXPECT_TRUE(opened.endsWith("/Help/Kelpo_Help.pdf")) << opened.toStdString();
     EXPECT_EQ(destination, "SCREEN5041");
 }

@@ -57,7 +57,7 @@ protected:
         QDir().mkpath(repo + QStringLiteral("/scripts"));
         QDir().mkpath(dir.path() + QStringLiteral("/home"));
         const QString src = QStringLiteral(KELPO_SOURCE_DIR "/scripts/");
-        for (const char* name : {"start.sh", "install-deps.sh", "demo-roles.txt"})
+        for (const char* name : {"start.sh", "install-deps.sh", "exchange-files.sh", "demo-roles.txt"})
             ASSERT_TRUE(QFile::copy(src + QLatin1String(name), repo + QStringLiteral("/scripts/") + QLatin1String(name)));
         write(repo + QStringLiteral("/scripts/build.sh"),
               "#!/usr/bin/env bash\nset -e\ncd \"$(dirname \"$0\")/..\"\nmkdir -p build/bin\n"
