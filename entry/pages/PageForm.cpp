@@ -21,6 +21,10 @@
 
 namespace kelpo {
 
+namespace {
+constexpr int kLastRow = 999;
+}
+
 QLabel* makeLabel(QWidget* parent, const QString& name, int tag, const QString& caption)
 {
     return named(new QLabel(caption, parent), name, tag);
@@ -77,6 +81,10 @@ FieldGrid::FieldGrid(QWidget* host, int columns)
     : host_(host), grid_(new QGridLayout(host)), columns_(columns)
 {
     grid_->setVerticalSpacing(2);
+    for (int c = 0; c < columns; ++c)
+        grid_->setColumnStretch(c, 1);
+    // Room left over goes below the fields, not between them.
+    grid_->setRowStretch(kLastRow, 1);
 }
 
 void FieldGrid::add(QLabel* label, QWidget* control, int span)
