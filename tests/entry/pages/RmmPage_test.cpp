@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         SubRecordPageFixture::SetUp();
+        storeReferenceRows();
         for (int lid : {1, 2}) {
             auto l = std::make_unique<TLocationData>();
             l->mST_2001_MID = QString::number(kSeries);

@@ -43,6 +43,7 @@ protected:
     // sample 1 has two points, sample 2 one.
     void storeSamples()
     {
+        storeReferenceRows();
         TSampleList samples;
         samples.push_back(sample(1, 1, QStringLiteral("Bench")));
         samples.push_back(sample(2, 2, QStringLiteral("Bench")));
