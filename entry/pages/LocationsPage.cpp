@@ -1,0 +1,209 @@
+#include "entry/pages/LocationsPage.h"
+
+#include "controls/TAlignStringGrid.h"
+#include "controls/TRadioGroup.h"
+#include "controls/TXEdit.h"
+#include "core/TreeModel.h"
+#include "core/TreeView.h"
+#include "entry/ComboBox.h"
+#include "entry/TSeriesState.h"
+#include "entry/pages/EntryServices.h"
+#include "entry/pages/PageForm.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kelpo {
+
+LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services,
+                             QWidget* parent)
+    : EntryPage(spec, series, services, parent)
+{
+    auto* v = new QVBoxLayout(this);
+
+    L_2000_lfdNr = makeLabel(this, QStringLiteral("L_2000_lfdNr"), 0, QStringLiteral("0"));
+    SB_New_2000 = makeButton(this, QStringLiteral("SB_New_2000"), QStringLiteral("New"), 80052);
+    SB_OK_2000 = makeButton(this, QStringLiteral("SB_OK_2000"), QStringLiteral("OK"), 80053);
+    SB_left_2000 = makeButton(this, QStringLiteral("SB_left_2000"), QStringLiteral("<"));
+    SB_Right_2000 = makeButton(this, QStringLiteral("SB_Right_2000"), QStringLiteral(">"));
+    SB_copy_clipboard_2000 = makeButton(this, QStringLiteral("SB_copy_clipboard_2000"), QStringLiteral("Copy"));
+    SB_paste_clipboard_2000 = makeButton(this, QStringLiteral("SB_paste_clipboard_2000"), QStringLiteral("Paste"));
+    SB_paste_clipboard_2000->setEnabled(false);
+    L_2003 = makeLabel(this, QStringLiteral("L_2003"), 0, QString());
+    L_2003->hide();
+    XE_2003 = makeEdit(this, "XE_2003", 0);
+    XE_2003->hide();
+    v->addWidget(buttonBar(this, {L_2000_lfdNr, SB_left_2000, SB_Right_2000, SB_New_2000, SB_OK_2000,
+                                  SB_copy_clipboard_2000, SB_paste_clipboard_2000, L_2003, XE_2003}));
+
+    auto* fields = new QWidget(this);
+    FieldGrid g(fields, 4);
+    L_2005 = makeLabel(fields, QStringLiteral("L_2005"), 2005, QStringLiteral("Location"));
+    XE_2005 = makeEdit(fields, "XE_2005", 2005);
+    g.add(L_2005, XE_2005, 2);
+    L_2004 = makeLabel(fields, QStringLiteral("L_2004"), 2004, QStringLiteral("Kind of location"));
+    CB_2004 = makeCombo(fields, "CB_2004", 2004);
+    g.add(L_2004, CB_2004, 2);
+    L_2006 = makeLabel(fields, QStringLiteral("L_2006"), 2006, QStringLiteral("Sampling location"));
+    M_2006 = makeMemo(fields, "M_2006", 2006);
+    g.add(L_2006, M_2006, 2);
+    L_2007 = makeLabel(fields, QStringLiteral("L_2007"), 2007, QStringLiteral("Description"));
+    M_2007 = makeMemo(fields, "M_2007", 2007);
+    g.add(L_2007, M_2007, 2);
+    L_2015 = makeLabel(fields, QStringLiteral("L_2015"), 2015, QStringLiteral("Length (m)"));
+    XE_2015 = makeEdit(fields, "XE_2015", 2015, TXEdit::vReal);
+    g.add(L_2015, XE_2015);
+    L_2016 = makeLabel(fields, QStringLiteral("L_2016"), 2016, QStringLiteral("Width (m)"));
+    XE_2016 = makeEdit(fields, "XE_2016", 2016, TXEdit::vReal);
+    g.add(L_2016, XE_2016);
+    L_2017 = makeLabel(fields, QStringLiteral("L_2017"), 2017, QStringLiteral("Height (m)"));
+    XE_2017 = makeEdit(fields, "XE_2017", 2017, TXEdit::vReal);
+    g.add(L_2017, XE_2017);
+    L_2020 = makeLabel(fields, QStringLiteral("L_2020"), 2020, QStringLiteral("Room volume (m3)"));
+    CB_2020 = makeCombo(fields, "CB_2020", 2020, true);
+    g.add(L_2020, CB_2020);
+    L_2030 = makeLabel(fields, QStringLiteral("L_2030"), 2030, QStringLiteral("Workers"));
+    XE_2030 = makeEdit(fields, "XE_2030", 2030, TXEdit::vInteger);
+    g.add(L_2030, XE_2030);
+    L_2031 = makeLabel(fields, QStringLiteral("L_2031"), 2031, QStringLiteral("Workers inside"));
+    XE_2031 = makeEdit(fields, "XE_2031", 2031, TXEdit::vInteger);
+    g.add(L_2031, XE_2031);
+    L_2040 = makeLabel(fields, QStringLiteral("L_2040"), 2040, QStringLiteral("Housekeeping"));
+    CB_2040 = makeCombo(fields, "CB_2040", 2040);
+    g.add(L_2040, CB_2040, 2);
+    L_2050 = makeLabel(fields, QStringLiteral("L_2050"), 2050, QStringLiteral("Remark"));
+    M_2050 = makeMemo(fields, "M_2050", 2050);
+    g.add(L_2050, M_2050, 4);
+    v->addWidget(fields);
+
+    // Pictures and documents of the location, each list with its preview.
+    auto makeSet = [this](const char* label, int labelTag, const char* caption, const char* list,
+                          const char* add, const char* panel, const char* shortName, const char* remark,
+                          const char* secrecy, const char* buttons, QLabel*& L, QListWidget*& LB,
+                          QToolButton*& SB, QWidget*& P, TXEdit*& XE, QPlainTextEdit*& M, TRadioGroup*& RG,
+                          QToolButton* (&B)[4]) {
+        auto* box = new QWidget(this);
+        auto* bl = new QVBoxLayout(box);
+        bl->setContentsMargins(0, 0, 0, 0);
+        L = makeLabel(box, QLatin1String(label), labelTag, QLatin1String(caption));
+        SB = makeButton(box, QLatin1String(add), QStringLiteral("+"));
+        bl->addWidget(buttonBar(box, {L, SB}));
+        LB = named(new QListWidget(box), QLatin1String(list));
+        LB->setFixedHeight(70);
+        LB->hide();
+        bl->addWidget(LB);
+        P = named(new QFrame(box), QLatin1String(panel));
+        auto* f = new QFormLayout(P);
+        XE = makeEdit(P, shortName, 0);
+        XE->setMaxLength(20);
+        f->addRow(QStringLiteral("Short name"), XE);
+        M = makeMemo(P, remark, 0, 40);
+        f->addRow(QStringLiteral("Remark"), M);
+        RG = makeRadio(P, secrecy, 0);
+        f->addRow(RG);
+        const char* captions[4] = {"Save", "Delete", "Close", "Open"};
+        QList<QWidget*> row;
+        for (int i = 0; i < 4; ++i) {
+            B[i] = makeButton(P, QLatin1String(buttons) + QString::number(i + 1), QLatin1String(captions[i]));
+            row << B[i];
+        }
+        f->addRow(buttonBar(P, row));
+        P->hide();
+        bl->addWidget(P);
+        return box;
+    };
+    QToolButton* lb[4];
+    QToolButton* lg[4];
+    auto* files = new QWidget(this);
+    auto* fh = new QHBoxLayout(files);
+    fh->setContentsMargins(0, 0, 0, 0);
+    fh->addWidget(makeSet("L_2010", 2010, "Pictures", "LB_2010", "SB_2010", "P_2010", "xe_2010", "M_2010",
+                          "RG_2540_LB", "SB_2010_", L_2010, LB_2010, SB_2010, P_2010, xe_2010, M_2010,
+                          RG_2540_LB, lb));
+    fh->addWidget(makeSet("L_2011", 2011, "Documents", "LB_2011", "SB_2011", "P_2011", "XE_2011", "M_2011",
+                          "RG_2540_LG", "SB_2011_", L_2011, LB_2011, SB_2011, P_2011, XE_2011, M_2011,
+                          RG_2540_LG, lg));
+    SB_2010_1 = lb[0];
+    SB_2010_2 = lb[1];
+    SB_2010_3 = lb[2];
+    SB_2010_4 = lb[3];
+    SB_2011_1 = lg[0];
+    SB_2011_2 = lg[1];
+    SB_2011_3 = lg[2];
+    SB_2011_4 = lg[3];
+    v->addWidget(files);
+
+    L_G_2000 = makeLabel(this, QStringLiteral("L_G_2000"), 0, QStringLiteral("Locations"));
+    L_2000_ID_Text = makeLabel(this, QStringLiteral("L_2000_ID_Text"), 0, QStringLiteral("No."));
+    L_2000_ID_Text->hide();
+    ASG_2000 = named(new TAlignStringGrid(this), QStringLiteral("ASG_2000"));
+    L_G_2000->hide();
+    ASG_2000->hide();
+    v->addWidget(L_G_2000);
+    v->addWidget(ASG_2000, 1);
+}
+
+GridLayout LocationsPage::asgLayout() const
+{
+    GridLayout l;
+    l.columns = {GridColumn::id(),
+                 GridColumn::id(),
+                 GridColumn::id(),
+                 GridColumn::share(0.1, L_2000_ID_Text),
+                 GridColumn::share(0.15, L_2004),
+                 GridColumn::share(0.15, L_2020),
+                 GridColumn::share(0.6, L_2005)};
+    l.defaultRowHeight = qRound(double(XE_2015->height()));
+    l.headerRowHeight = 2 * l.defaultRowHeight;
+    return l;
+}
+
+void LocationsPage::init_2000()
+{
+    translateGroup(this, 2000);
+    fillCombo(CB_2004, loadFieldCodes(services(), 2004), CodeListChoice::Default);
+    fillCombo(CB_2020, loadFieldCodes(services(), 2020), CodeListChoice::Default);
+    fillCombo(CB_2040, loadFieldCodes(services(), 2040), CodeListChoice::Default);
+    const CodeList secrecy = loadFieldCodes(services(), 2540);
+    fillRadio(RG_2540_LG, secrecy, CodeListChoice::Default);
+    fillRadio(RG_2540_LB, secrecy, CodeListChoice::Default);
+}
+
+void LocationsPage::load()
+{
+    if (needsInit(CB_2004))
+        init_2000();
+    clear_2000();
+    auto read = series().location->getLocation(series().messserieNr.toInt());
+    series().liste_locations = read ? std::move(*read) : TLocationList();
+    fill_ASG_2000();
+
+    TreeModel& tree = *services().navigationTree().model();
+    TTreeMaker& maker = *series().treemaker;
+    if (!series().liste_locations.empty()) {
+        if (TreeNode* node = maker.findNodebyTag(tree, TTreeMaker::kLocations))
+            maker.addLocationChild(tree, node);
+        ASG_2000DblClick();
+    } else {
+        L_2000_lfdNr->setText(QStringLiteral("0"));
+        maker.removeRmm(tree);
+    }
+}
+
+TabSave LocationsPage::save(QObject*)
+{
+    if (series().liste_locations.empty())
+        return TabSave::Nothing;
+    if (series().location->saveLocation(series().messserieNr, series().liste_locations))
+        return TabSave::Saved;
+    // Whoever asked, the page shows the stored locations again.
+    load();
+    return TabSave::Failed;
+}
+
+} // namespace kelpo

@@ -1,0 +1,105 @@
+#pragma once
+// The locations page (TS_2000): the locations of the series' premise, with
+// the pictures ("LB") and documents ("LG") attached to each.
+#include "entry/pages/EntryPage.h"
+#include "entry/pages/GridLayout.h"
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QToolButton;
+class TComboBox;
+
+namespace kelpo {
+
+class TAlignStringGrid;
+class TRadioGroup;
+class TXEdit;
+
+class LocationsPage : public EntryPage {
+    Q_OBJECT
+public:
+    LocationsPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services, QWidget* parent = nullptr);
+
+    // load_2000: texts and code lists when first needed, the locations of the
+    // series, the RMM node below the locations node while there are any.
+    void load() override;
+    // init_2000.
+    void init_2000();
+    // Writes liste_locations; a failed write reloads the page.
+    TabSave save(QObject* sender) override;
+    void clear() override { clear_2000(); }
+
+    // Steps of the record cycle, built with it.
+    virtual void clear_2000() {}
+    virtual void fill_ASG_2000() {}
+    virtual void ASG_2000DblClick() {}
+
+    // Columns of ASG_2000: the three ids, number, kind, volume, name.
+    GridLayout asgLayout() const;
+
+    QLabel* L_2000_lfdNr;
+    QLabel* L_2003;
+    TXEdit* XE_2003;
+    QLabel* L_2004;
+    TComboBox* CB_2004;
+    QLabel* L_2005;
+    TXEdit* XE_2005;
+    QLabel* L_2006;
+    QPlainTextEdit* M_2006;
+    QLabel* L_2007;
+    QPlainTextEdit* M_2007;
+    QLabel* L_2015;
+    TXEdit* XE_2015;
+    QLabel* L_2016;
+    TXEdit* XE_2016;
+    QLabel* L_2017;
+    TXEdit* XE_2017;
+    QLabel* L_2020;
+    TComboBox* CB_2020;
+    QLabel* L_2030;
+    TXEdit* XE_2030;
+    QLabel* L_2031;
+    TXEdit* XE_2031;
+    QLabel* L_2040;
+    TComboBox* CB_2040;
+    QLabel* L_2050;
+    QPlainTextEdit* M_2050;
+
+    QToolButton* SB_New_2000;
+    QToolButton* SB_OK_2000;
+    QToolButton* SB_left_2000;
+    QToolButton* SB_Right_2000;
+    QToolButton* SB_copy_clipboard_2000;
+    QToolButton* SB_paste_clipboard_2000;
+
+    QLabel* L_G_2000;
+    QLabel* L_2000_ID_Text;
+    TAlignStringGrid* ASG_2000;
+
+    // The two attachment lists of a location: pictures and documents.
+    QLabel* L_2010;
+    QListWidget* LB_2010;
+    QToolButton* SB_2010;
+    QWidget* P_2010;
+    TXEdit* xe_2010;
+    QPlainTextEdit* M_2010;
+    TRadioGroup* RG_2540_LB;
+    QToolButton* SB_2010_1;
+    QToolButton* SB_2010_2;
+    QToolButton* SB_2010_3;
+    QToolButton* SB_2010_4;
+    QLabel* L_2011;
+    QListWidget* LB_2011;
+    QToolButton* SB_2011;
+    QWidget* P_2011;
+    TXEdit* XE_2011;
+    QPlainTextEdit* M_2011;
+    TRadioGroup* RG_2540_LG;
+    QToolButton* SB_2011_1;
+    QToolButton* SB_2011_2;
+    QToolButton* SB_2011_3;
+    QToolButton* SB_2011_4;
+};
+
+} // namespace kelpo

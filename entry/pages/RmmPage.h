@@ -1,0 +1,147 @@
+#pragma once
+// The risk-management page (TS_4000): the measures of one location of the
+// series on the sheets ventilation and indoor conditions, and the local
+// controls of the shown measure on a sheet of their own.
+#include "entry/pages/EntryPage.h"
+#include "entry/pages/GridLayout.h"
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
+class TComboBox;
+class TRMMData;
+
+namespace kelpo {
+
+class TAlignStringGrid;
+class TDateEdit;
+class TRadioGroup;
+class TTimeEdit;
+class TXEdit;
+
+class RmmPage : public EntryPage {
+    Q_OBJECT
+public:
+    RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services, QWidget* parent = nullptr);
+
+    // load_4000: the parent location (clamped into the locations), the
+    // catalogue, texts and code lists, and that location's measures.
+    void load() override;
+    // Writes liste_RMMObject; with the Save button a failed write reloads.
+    TabSave save(QObject* sender) override;
+    void clear() override { clear_4000(); }
+
+    // Steps of the page, built with its commands.
+    virtual void clear_4000() {}
+    virtual void zeige_4000(TRMMData& /*rmm*/) {}
+
+    // The fixed columns of the two grids the loader sets.
+    static GridLayout asgLayout();
+    static GridLayout localControlLayout();
+
+    QLabel* L_LFDNR_FirstOrder_4000;
+    QLabel* L_Bezeichnung_Firstorder_4000;
+    QToolButton* SB_Order_Down_4000;
+    QToolButton* SB_Order_Up_4000;
+
+    QLabel* L_4004_LfdNr;
+    QToolButton* SB_New_4000;
+    QToolButton* SB_OK_4000;
+    QToolButton* SB_Left_4000;
+    QToolButton* SB_Right_4000;
+    QToolButton* SB_copy_clipboard_4000;
+    QToolButton* SB_paste_clipboard_4000;
+    TComboBox* CB_Activity_4000;
+    QToolButton* SpeedButton5;
+
+    QLabel* L_4015;
+    TDateEdit* DTP_4015;
+    TTimeEdit* TE_4015;
+    QLabel* L_4016;
+    TDateEdit* DTP_4016;
+    TTimeEdit* TE_4016;
+
+    QTabWidget* PC_4000;
+    QWidget* Tab_4000_Ventilation;
+    QScrollArea* SCB_4000;
+    QLabel* L_4035;
+    TComboBox* CB_4035;
+    QLabel* L_4040;
+    TComboBox* CB_4040;
+    QLabel* L_4041;
+    TComboBox* CB_4041;
+    QLabel* L_4042;
+    TXEdit* XE_4042;
+    QLabel* L_4044;
+    TXEdit* XE_4044;
+    QFrame* P_4000_Filter;
+    QLabel* L_4050;
+    TRadioGroup* RG_4050;
+    QLabel* L_4055;
+    TRadioGroup* RG_4055;
+    QFrame* P_4000_FilterClass;
+    QLabel* L_4051;
+    TComboBox* CB_4051;
+    QLabel* L_Filtertyp;
+    QLabel* L_4052;
+    TComboBox* CB_4052;
+    QLabel* L_4090;
+    QPlainTextEdit* M_4090;
+
+    QWidget* Tab_4000_Indoorcondition;
+    QLabel* L_4070;
+    TXEdit* XE_4070;
+    QLabel* L_4072;
+    TXEdit* XE_4072;
+    QLabel* L_4076;
+    TComboBox* CB_4076;
+    QLabel* L_4078;
+    TXEdit* XE_4078;
+    QLabel* L_4080;
+    TXEdit* XE_4080;
+    QLabel* L_4081;
+    TComboBox* CB_4081;
+    QLabel* L_4095;
+    QPlainTextEdit* M_4095;
+
+    QWidget* Tab_4100_localcontrol;
+    QScrollArea* SCB_4100;
+    QLabel* L_4120;
+    TComboBox* CB_RMM_Titel;
+    QToolButton* SB_AddLocalControl;
+    QToolButton* SB_Delete_LocalControl;
+    QPlainTextEdit* M_RMM_definition;
+    QLabel* IM_RMM;
+    QFrame* P_Show_Vent;
+    QLabel* L_4130;
+    TXEdit* XE_4130;
+    QLabel* L_4131;
+    TComboBox* CB_4131;
+    QLabel* L_4135;
+    TRadioGroup* RG_4135;
+    QLabel* L_4140;
+    TRadioGroup* RG_4140;
+    QLabel* L_4141;
+    TComboBox* CB_4141;
+    QLabel* L_4144;
+    TXEdit* XE_4144;
+    QFrame* P_4100_Filterclass;
+    QLabel* L_4143;
+    TComboBox* CB_4143;
+    QLabel* L_4100_Filtertyp;
+    QLabel* L_4142;
+    TComboBox* CB_4142;
+    QLabel* L_4170;
+    QPlainTextEdit* M_4170;
+    TAlignStringGrid* ASG_localcontrol;
+
+    TAlignStringGrid* ASG_4000;
+
+private:
+    QWidget* header_ = nullptr; // the numbers, commands and period above the sheets
+};
+
+} // namespace kelpo
