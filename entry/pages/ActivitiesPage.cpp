@@ -128,6 +128,7 @@ void ActivitiesPage::buildActivities()
     gc.add(L_5046, M_act_class_bez);
     L_5047 = fieldLabel(P_5000_Act_code, "L_5047", QStringLiteral("Subclass"), 5047);
     XE_5047 = control<TXEdit>(P_5000_Act_code, "XE_5047", 5047);
+    L_5047->hide();
     XE_5047->hide();
     L_5045 = fieldLabel(P_5000_Act_code, "L_5045", QStringLiteral("Physical state"), 5045);
     XE_5045 = control<TXEdit>(P_5000_Act_code, "XE_5045", 5045);

@@ -198,6 +198,7 @@ void AnalysisPage::buildTemplate(QWidget* host)
     main->addWidget(P_Labor_0, 4, 0, 1, 4);
 
     outer->addWidget(P_Haupt_VID_0);
+    P_Value_0->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     host->layout()->addWidget(P_Value_0);
     P_Value_0->hide();
 }
@@ -216,6 +217,7 @@ void AnalysisPage::buildFiles(QWidget* parent)
     bar->addWidget(buttonBar(P_9012, {L_9090, SB_9014}));
     LB_9014 = control<QListWidget>(P_9012, "LB_9014");
     bar->addWidget(LB_9014, 1);
+    bar->addStretch(0);
     v->addWidget(P_9012, 1);
 
     P_9000_Datei_1 = control<QFrame>(P_9000_Datei, "P_9000_Datei_1");

@@ -204,6 +204,7 @@ QWidget* scrolledPage(QWidget* page, QScrollArea*& scroll, const char* name)
 QWidget* buttonBar(QWidget* parent, std::initializer_list<QWidget*> widgets)
 {
     auto* bar = new QWidget(parent);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* h = new QHBoxLayout(bar);
     h->setContentsMargins(0, 0, 0, 0);
     for (QWidget* b : widgets)

@@ -99,6 +99,8 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     g.add(L_5820, stamp(period, DTP_5820, TE_5820, "DTP_5820", "TE_5820", 5820));
     L_5821 = fieldLabel(period, "L_5821", QStringLiteral("End of work"), 5821);
     g.add(L_5821, stamp(period, DTP_5821, TE_5821, "DTP_5821", "TE_5821", 5821));
+    setUpTimeEdit(TE_5820, false);
+    setUpTimeEdit(TE_5821, false);
     L_5890 = fieldLabel(period, "L_5890", QStringLiteral("Remark on the work"), 5890);
     M_5890 = memo(period, "M_5890", 5890);
     g.addWide(L_5890);
@@ -117,10 +119,12 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     L_5832 = fieldLabel(ppe, "L_5832", QStringLiteral("Model"), 5832);
     M_5832 = memo(ppe, "M_5832", 5832);
     gp.add(L_5832, M_5832);
+    L_5853 = fieldLabel(ppe, "L_5853", QStringLiteral("Fit test"), 5853);
     RG_5853 = control<TRadioGroup>(ppe, "RG_5853", 5853);
-    gp.add(nullptr, RG_5853);
+    gp.add(L_5853, RG_5853);
+    L_5840 = fieldLabel(ppe, "L_5840", QStringLiteral("Other respiratory protection"), 5840);
     RG_5840 = control<TRadioGroup>(ppe, "RG_5840", 5840);
-    gp.addWide(RG_5840);
+    gp.add(L_5840, RG_5840);
     v->addWidget(ppe);
 
     P_RPE_Other_yes = control<QFrame>(in, "P_RPE_Other_yes");
@@ -128,15 +132,18 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     L_5842 = fieldLabel(P_RPE_Other_yes, "L_5842", QStringLiteral("Goggles"), 5842);
     CB_5842 = control<TComboBox>(P_RPE_Other_yes, "CB_5842", 5842);
     go.add(L_5842, CB_5842);
+    L_5843 = fieldLabel(P_RPE_Other_yes, "L_5843", QStringLiteral("Use of optical protection"), 5843);
     RG_5843 = control<TRadioGroup>(P_RPE_Other_yes, "RG_5843", 5843);
-    go.add(nullptr, RG_5843);
+    go.add(L_5843, RG_5843);
+    L_5844 = fieldLabel(P_RPE_Other_yes, "L_5844", QStringLiteral("Face protection"), 5844);
     RG_5844 = control<TRadioGroup>(P_RPE_Other_yes, "RG_5844", 5844);
-    go.add(nullptr, RG_5844);
+    go.add(L_5844, RG_5844);
     L_5846 = fieldLabel(P_RPE_Other_yes, "L_5846", QStringLiteral("Hearing protection"), 5846);
     CB_5846 = control<TComboBox>(P_RPE_Other_yes, "CB_5846", 5846);
     go.add(L_5846, CB_5846);
+    L_5848 = fieldLabel(P_RPE_Other_yes, "L_5848", QStringLiteral("Helmet"), 5848);
     RG_5848 = control<TRadioGroup>(P_RPE_Other_yes, "RG_5848", 5848);
-    go.add(nullptr, RG_5848);
+    go.add(L_5848, RG_5848);
     P_RPE_Other_yes->hide();
     v->addWidget(P_RPE_Other_yes);
 

@@ -74,6 +74,7 @@ public:
     QLineEdit* E_5822 = nullptr;
     QLabel *L_5828 = nullptr, *L_5830 = nullptr, *L_5832 = nullptr, *L_5840 = nullptr, *L_5842 = nullptr,
            *L_5846 = nullptr, *L_5870 = nullptr, *L_5880 = nullptr, *L_5890 = nullptr, *L_5895 = nullptr;
+    QLabel *L_5843 = nullptr, *L_5844 = nullptr, *L_5848 = nullptr, *L_5853 = nullptr;
     TComboBox *CB_5828 = nullptr, *CB_5830 = nullptr, *CB_5842 = nullptr, *CB_5846 = nullptr,
               *CB_5870 = nullptr, *CB_5880 = nullptr;
     QPlainTextEdit* M_5832 = nullptr;
