@@ -11,11 +11,17 @@
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "entry/DockPanels.h"
+#include "entry/pages/ActivitiesPage.h"
+#include "entry/pages/AnalysisPage.h"
 #include "entry/pages/LocationsPage.h"
+#include "entry/pages/MaterialsPage.h"
 #include "entry/pages/PremisesPage.h"
+#include "entry/pages/RawDataPage.h"
 #include "entry/pages/RmmPage.h"
 #include "entry/pages/SamplesPage.h"
 #include "entry/pages/SeriesPage.h"
+#include "entry/pages/UsedMaterialsPage.h"
+#include "entry/pages/WorkerTimesPage.h"
 #include "entry/pages/WorkersPage.h"
 #include "platform/Abort.h"
 #include "platform/DesktopServices.h"
@@ -183,19 +189,19 @@ const PageDef kPages[] = {
     {&TF_start::TS_0000, "TS_0000", 1, "Measurement", makePage<kelpo::SeriesPage>},
     {&TF_start::TS_1000, "TS_1000", 1000, "Premise", makePage<kelpo::PremisesPage>},
     {&TF_start::TS_3000, "TS_3000", 3000, "Samples", makePage<kelpo::SamplesPage>},
-    {&TF_start::TS_5000, "TS_5000", 5000, "Activities", makePage<kelpo::EntryPage>},
-    {&TF_start::TS_5300, "TS_5300", 5300, "Used materials", makePage<kelpo::EntryPage>},
-    {&TF_start::TS_7000, "TS_7000", 7000, "Materials", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_5000, "TS_5000", 5000, "Activities", makePage<kelpo::ActivitiesPage>},
+    {&TF_start::TS_5300, "TS_5300", 5300, "Used materials", makePage<kelpo::UsedMaterialsPage>},
+    {&TF_start::TS_7000, "TS_7000", 7000, "Materials", makePage<kelpo::MaterialsPage>},
     {&TF_start::TS_8000, "TS_8000", 8000, "Workers", makePage<kelpo::WorkersPage>},
     {&TF_start::TS_2000, "TS_2000", 2000, "Locations", makePage<kelpo::LocationsPage>},
     {&TF_start::TS_4500, "TS_4500", 4500, "Climate", makePage<kelpo::EntryPage>},
-    {&TF_start::TS_5800, "TS_5800", 5800, "Worker exposure times", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_5800, "TS_5800", 5800, "Worker exposure times", makePage<kelpo::WorkerTimesPage>},
     {&TF_start::TS_4000, "TS_4000", 4000, "Risk management measures", makePage<kelpo::RmmPage>},
     {&TF_start::TS_3100, "TS_3100", 3100, "Sample points", makePage<kelpo::SamplePointsPage>},
-    {&TF_start::TS_5100, "TS_5100", 5100, "Secondary sources", makePage<kelpo::EntryPage>},
-    {&TF_start::TS_11000, "TS_11000", 11000, "Raw data", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_5100, "TS_5100", 5100, "Secondary sources", makePage<kelpo::ActivitiesPage>},
+    {&TF_start::TS_11000, "TS_11000", 11000, "Raw data", makePage<kelpo::RawDataPage>},
     {&TF_start::TS_Uebersicht, "TS_Uebersicht", 0, "Overview", makePage<kelpo::EntryPage>},
-    {&TF_start::TS_9000, "TS_9000", 0, "Analysis values", makePage<kelpo::EntryPage>},
+    {&TF_start::TS_9000, "TS_9000", 0, "Analysis values", makePage<kelpo::AnalysisPage>},
 };
 
 } // namespace

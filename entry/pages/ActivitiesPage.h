@@ -1,0 +1,131 @@
+#pragma once
+// The activities of the series (TS_5000) and the secondary sources of one
+// activity (TS_5100): one data area, so one class, built as the one page or
+// the other by the name it is given. The sources hang on their activity
+// (mSecondsource), so saving the activities writes the sources as well.
+//
+// The show, clear and commit steps (zeige_5000, clear_5000, sb_ok_5000Click,
+// ... and fill_activity_combos) are hooks the record cycle fills in.
+#include "entry/pages/EntryPage.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
+class QToolButton;
+class TActivityData;
+class TComboBox;
+class TSecondsource;
+
+namespace kelpo {
+
+class TAlignStringGrid;
+class TRadioGroup;
+class TTimeEdit;
+class TXEdit;
+
+class ActivitiesPage : public EntryPage {
+    Q_OBJECT
+public:
+    ActivitiesPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services,
+                   QWidget* parent = nullptr);
+
+    bool isSourcesPage() const { return sources_; }
+
+    void load() override;
+    TabSave save(QObject* sender) override;
+    void reload() override { load(); }
+    void clear() override;
+
+    void load_5000();
+    void load_5100();
+
+    // The activity's label in the activity tree: "[n] caption (start-stop)";
+    // a start or stop that is empty or no date-time leaves its part empty.
+    static QString activityLabel(int n, const QString& caption, const TActivityData& a);
+
+    // Hooks of the record cycle.
+    virtual void zeige_5000(TActivityData* /*activity*/) {}
+    virtual void zeige_5100(TSecondsource* /*source*/) {}
+    virtual void clear_5000() {}
+    virtual void clear_5100() {}
+    virtual void fill_activity_combos() {}
+
+    // ---- TS_5000 ----
+    QScrollArea* SCB_5000 = nullptr;
+    QLabel* L_5005_lfdnr = nullptr;
+    QLabel* L_5020 = nullptr;
+    TRadioGroup* RG_5020 = nullptr;
+    QLabel* L_5025 = nullptr;
+    QDateEdit* DTP_5025 = nullptr;
+    TTimeEdit* TE_5025 = nullptr;
+    QLabel* L_5026 = nullptr;
+    QDateEdit* DTP_5026 = nullptr;
+    TTimeEdit* TE_5026 = nullptr;
+    QLabel* L_5027 = nullptr;
+    QLineEdit* E_5027 = nullptr;
+    QLabel* L_5030 = nullptr;
+    TXEdit* XE_5030 = nullptr;
+    QLabel *L_5035 = nullptr, *L_5036 = nullptr, *L_5037 = nullptr;
+    TComboBox *CB_5035 = nullptr, *CB_5036 = nullptr, *CB_5037 = nullptr;
+    QLabel* L_5040 = nullptr;
+    QPlainTextEdit* M_5040 = nullptr;
+    QWidget* P_5000_Act_code = nullptr;
+    QWidget* P_5000_Act_code1 = nullptr;
+    QWidget* P_5000_Process = nullptr;
+    QLabel* L_5041 = nullptr;
+    TXEdit* XE_5041 = nullptr;
+    QToolButton* SB_Act_code = nullptr;
+    QPlainTextEdit* M_act_titel = nullptr;
+    QLabel* L_5042 = nullptr;
+    TXEdit* XE_5042 = nullptr;
+    QPlainTextEdit* M_source_domain_bez = nullptr;
+    QLabel* L_5045 = nullptr;
+    TXEdit* XE_5045 = nullptr;
+    QLabel* L_5046 = nullptr;
+    TXEdit* XE_5046 = nullptr;
+    QPlainTextEdit* M_act_class_bez = nullptr;
+    QLabel* L_5047 = nullptr;
+    TXEdit* XE_5047 = nullptr;
+    QPlainTextEdit* M_product = nullptr;
+    QLabel *L_ACT_SHOW_1 = nullptr, *L_ACT_SHOW_2 = nullptr, *L_ACT_SHOW_3 = nullptr;
+    TComboBox *CB_5070 = nullptr, *CB_5071 = nullptr, *CB_5075 = nullptr, *CB_5076 = nullptr,
+              *CB_5077 = nullptr, *CB_5080 = nullptr;
+    QLabel *L_5055 = nullptr, *L_5056 = nullptr, *L_5057 = nullptr;
+    TComboBox *CB_5055 = nullptr, *CB_5056 = nullptr, *CB_5057 = nullptr;
+    QLabel* L_5068 = nullptr;
+    TXEdit* XE_5068 = nullptr;
+    QLabel* L_5069 = nullptr;
+    TComboBox* CB_5069 = nullptr;
+    QLabel* L_5095 = nullptr;
+    QPlainTextEdit* M_5095 = nullptr;
+    TAlignStringGrid* ASG_5000 = nullptr;
+    QToolButton *sb_ok_5000 = nullptr, *SB_New_5000 = nullptr, *SB_Left_5000 = nullptr,
+                *SB_Right_5000 = nullptr, *SB_copy_clipboard_5000 = nullptr,
+                *SB_paste_clipboard_5000 = nullptr;
+
+    // ---- TS_5100 ----
+    QScrollArea* SCB_5100 = nullptr;
+    QLabel* L_FirstOrder_5100 = nullptr;
+    QLabel* L_LFDNR_FirstOrder_5100 = nullptr;
+    QLabel* L_Bezeichnung_Firstorder_5100 = nullptr;
+    QLabel* L_5106_lfdnr = nullptr;
+    QLabel *L_5161 = nullptr, *L_5162 = nullptr, *L_5163 = nullptr, *L_5166 = nullptr;
+    TComboBox *CB_5161 = nullptr, *CB_5162 = nullptr, *CB_5163 = nullptr, *CB_5166 = nullptr;
+    QLabel* L_5195 = nullptr;
+    QPlainTextEdit* M_5195 = nullptr;
+    TAlignStringGrid* ASG_5100 = nullptr;
+    QToolButton *SB_Ok_5100 = nullptr, *SB_New_5100 = nullptr, *SB_Left_5100 = nullptr,
+                *SB_Right_5100 = nullptr, *SB_Order_Up_5100 = nullptr, *SB_Order_Down_5100 = nullptr;
+
+private:
+    void buildActivities();
+    void buildSources();
+    void readActivities();
+    QString activitiesCaption() const;
+
+    bool sources_;
+};
+
+} // namespace kelpo

@@ -1,0 +1,80 @@
+#pragma once
+// The materials of the series (TS_7000): products and their ingredients,
+// shown as the tree Tree_7000_Materials (root "Material", a node per product,
+// below it a node per ingredient) beside the fields of the chosen material.
+//
+// The show and clear steps (zeige_7000, clear_7000) and the click steps of
+// the pure and nanomaterial buttons are hooks the page's commands fill in.
+#include "entry/pages/EntryPage.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QScrollArea;
+class QToolButton;
+class TComboBox;
+class TMaterialsData;
+
+namespace kelpo {
+
+class TRadioGroup;
+class TreeView;
+class TXEdit;
+
+class MaterialsPage : public EntryPage {
+    Q_OBJECT
+public:
+    MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services,
+                  QWidget* parent = nullptr);
+
+    void load() override { load_7000(); }
+    TabSave save(QObject* sender) override;
+    void reload() override { load_7000(); }
+    void clear() override { clear_7000(); }
+
+    void load_7000();
+
+    // Hooks of the page's commands.
+    virtual void zeige_7000(TMaterialsData* /*material*/) {}
+    virtual void clear_7000() {}
+    virtual void RB_7010_yesClick() {}
+
+    static constexpr int kProductColour = 9605758;
+    static constexpr int kIngredientColour = 7576979;
+    static constexpr int kLabelColour = 12500410;
+
+    QScrollArea* SCB_7000 = nullptr;
+    TreeView* Tree_7000_Materials = nullptr;
+    QLabel* L_7002_Lfdnr = nullptr;
+    QToolButton *SB_OK_7000 = nullptr, *SB_7000_New_Material = nullptr, *SB_Left_7000 = nullptr,
+                *SB_Right_7000 = nullptr, *SB_copy_clipboard_7000 = nullptr, *SB_paste_clipboard_7000 = nullptr,
+                *SB_7000_Choose_Material = nullptr;
+    QWidget* P_ingredient = nullptr;
+    QToolButton* SB_7000_Add_ingredient = nullptr;
+    QLabel* L_Material_Information = nullptr;
+    QLabel* L_Nano_Type = nullptr;
+    QGroupBox* GB_Material_Confidential = nullptr;
+    QLabel *L_7016 = nullptr, *L_7017 = nullptr, *L_7018 = nullptr;
+    QLineEdit *E_7016 = nullptr, *E_7017 = nullptr, *E_7018 = nullptr, *E_7019 = nullptr, *E_7020 = nullptr;
+    QToolButton* SP_Substance_Link = nullptr;
+    QLabel* L_7021 = nullptr;
+    QLineEdit* ME_7021 = nullptr;
+    QLabel *L_7010 = nullptr, *L_7014 = nullptr;
+    QRadioButton *RB_7010_yes = nullptr, *RB_7010_no = nullptr, *RB_7014_yes = nullptr, *RB_7014_no = nullptr;
+    QLabel *L_7023 = nullptr, *L_7024 = nullptr, *L_7025 = nullptr, *L_7030 = nullptr, *L_7031 = nullptr,
+           *L_7032 = nullptr, *L_7035 = nullptr, *L_7036 = nullptr, *L_7040 = nullptr, *L_7041 = nullptr,
+           *L_Dim_7041 = nullptr, *L_7045 = nullptr, *L_7050 = nullptr, *L_7060 = nullptr, *L_7071 = nullptr,
+           *L_7080 = nullptr, *L_Dim_7080 = nullptr, *L_7082 = nullptr, *L_Dim_7082 = nullptr, *L_7086 = nullptr,
+           *L_7088 = nullptr, *L_7090 = nullptr;
+    TComboBox *CB_7023 = nullptr, *CB_7024 = nullptr, *CB_7026 = nullptr, *CB_7030 = nullptr, *CB_7031 = nullptr,
+              *CB_7032 = nullptr, *CB_7035 = nullptr, *CB_7037 = nullptr, *CB_7040 = nullptr, *CB_7046 = nullptr,
+              *CB_7050 = nullptr, *CB_7061 = nullptr;
+    TXEdit *XE_7025 = nullptr, *XE_7036 = nullptr, *XE_7041 = nullptr, *XE_7045 = nullptr, *XE_7060 = nullptr,
+           *XE_7071 = nullptr, *XE_7080 = nullptr, *XE_7082 = nullptr;
+    TRadioGroup *RG_7086 = nullptr, *RG_7088 = nullptr;
+    QPlainTextEdit* M_7090 = nullptr;
+};
+
+} // namespace kelpo

@@ -1,0 +1,66 @@
+#include "entry/pages/RawDataPage.h"
+
+#include "entry/pages/PageBuild.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kelpo {
+
+RawDataPage::RawDataPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services,
+                         QWidget* parent)
+    : EntryPage(spec, series, services, parent)
+{
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+
+    Panel23 = control<QFrame>(this, "Panel23");
+    Panel23->setAutoFillBackground(true);
+    QPalette p = Panel23->palette();
+    p.setColor(QPalette::Window, QColor(144, 174, 210));
+    Panel23->setPalette(p);
+    auto* title = new QHBoxLayout(Panel23);
+    L_11000_Messserie = fieldLabel(Panel23, "L_11000_Messserie", QStringLiteral("Measurement series"));
+    L_Messerie = fieldLabel(Panel23, "L_Messerie", QString());
+    SB_OK_11000 = speedButton(Panel23, "SB_OK_11000", QStringLiteral("Save"), 80901);
+    title->addWidget(L_11000_Messserie);
+    title->addWidget(L_Messerie);
+    title->addStretch(1);
+    title->addWidget(SB_OK_11000);
+    v->addWidget(Panel23);
+
+    Scroll_SampPN_11000 = control<QScrollArea>(this, "Scroll_SampPN_11000");
+    Scroll_SampPN_11000->setWidgetResizable(true);
+    Scroll_SampPN_11000->setWidget(new QWidget(Scroll_SampPN_11000));
+    v->addWidget(Scroll_SampPN_11000, 1);
+
+    P_11000_Bottom = control<QFrame>(this, "P_11000_Bottom");
+    P_11000_Bottom->setFixedHeight(8);
+    v->addWidget(P_11000_Bottom);
+
+    // Caption holders of the sample panels; never shown.
+    PN_Labels = control<QFrame>(this, "PN_Labels");
+    auto* h1 = new QHBoxLayout(PN_Labels);
+    L_MASKCODE_80072 = fieldLabel(PN_Labels, "L_MASKCODE_80072", QStringLiteral("Mask"), 80072);
+    L_list = fieldLabel(PN_Labels, "L_list", QStringLiteral("List"));
+    h1->addWidget(L_MASKCODE_80072);
+    h1->addWidget(L_list);
+    PN_Labels->hide();
+    PN_LABELS1 = control<QFrame>(this, "PN_LABELS1");
+    auto* h2 = new QHBoxLayout(PN_LABELS1);
+    L_11003 = fieldLabel(PN_LABELS1, "L_11003", QStringLiteral("Sample"), 11003);
+    L_11004 = fieldLabel(PN_LABELS1, "L_11004", QStringLiteral("Device"), 11004);
+    L_11005 = fieldLabel(PN_LABELS1, "L_11005", QStringLiteral("Raw data file"), 11005);
+    L_11020 = fieldLabel(PN_LABELS1, "L_11020", QStringLiteral("Import mask"), 11020);
+    L_11030 = fieldLabel(PN_LABELS1, "L_11030", QStringLiteral("Load status"), 11030);
+    for (QLabel* l : {L_11003, L_11004, L_11005, L_11020, L_11030})
+        h2->addWidget(l);
+    PN_LABELS1->hide();
+    v->addWidget(PN_Labels);
+    v->addWidget(PN_LABELS1);
+}
+
+} // namespace kelpo

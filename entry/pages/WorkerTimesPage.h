@@ -1,0 +1,93 @@
+#pragma once
+// The exposure times of one worker of the series (TS_5800): the periods in
+// which the worker took part in an activity, with the protective equipment
+// worn. The page shows the worker named by its position in the worker list.
+//
+// The show, clear, grid fill and commit steps (zeige_5800, clear_5800,
+// fill_ASG_5800, ASG_5800DblClick, SB_OK_5800Click) are hooks the record
+// cycle fills in.
+#include "entry/pages/EntryPage.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
+class QToolButton;
+class TComboBox;
+
+namespace kelpo {
+
+class TAlignStringGrid;
+class TRadioGroup;
+class TTimeEdit;
+
+class WorkerTimesPage : public EntryPage {
+    Q_OBJECT
+public:
+    WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services,
+                    QWidget* parent = nullptr);
+
+    // The node of the page was chosen: the worker named by the activity tree
+    // (the first one when it names none), its times shown.
+    void load() override;
+    TabSave save(QObject* sender) override;
+    // After a failed save: the stored times of the worker shown.
+    void reload() override;
+    void clear() override { clear_5800(); }
+
+    // Texts and code lists of the page.
+    void init_5800();
+    // The times of the worker at that 1-based position of the worker list.
+    void load_5800(int position);
+
+    // Hooks of the record cycle.
+    virtual void clear_5800() {}
+    virtual void fill_ASG_5800() {}
+    virtual void ASG_5800DblClick() {}
+
+    QScrollArea* SB_5800 = nullptr;
+    QWidget* P_5800_1 = nullptr;
+    QWidget* P_5800_3 = nullptr;
+    QWidget* P_RPE_Other_yes = nullptr;
+    QWidget* P_grid_5800 = nullptr;
+    QLabel* L_5808_bez = nullptr;
+    QLabel* L_5808 = nullptr;
+    QLabel* L_Worker_LfdNr = nullptr;
+    QLabel* l_worker_bez = nullptr;
+    TComboBox* CB_5808 = nullptr;
+    QToolButton *SB_Order_Down_5800 = nullptr, *SB_Order_Up_5800 = nullptr, *SB_Act_5800 = nullptr;
+    QLabel* L_5800_ID_Text = nullptr;
+    QLabel* L_5800_lfdnr = nullptr;
+    QToolButton *SB_OK_5800 = nullptr, *SB_New_5800 = nullptr, *SB_Left_5800 = nullptr,
+                *SB_Right_5800 = nullptr, *SB_copy_clipboard_5800 = nullptr, *SB_paste_clipboard_5800 = nullptr;
+    QLabel* L_Activity_5800 = nullptr;
+    TComboBox* CB_Activity_5800 = nullptr;
+    QToolButton* SB_Activity_new_5800 = nullptr;
+    QLabel* L_5820 = nullptr;
+    QDateEdit* DTP_5820 = nullptr;
+    TTimeEdit* TE_5820 = nullptr;
+    QLabel* L_5821 = nullptr;
+    QDateEdit* DTP_5821 = nullptr;
+    TTimeEdit* TE_5821 = nullptr;
+    QLabel* L_5822 = nullptr;
+    QLineEdit* E_5822 = nullptr;
+    QLabel *L_5828 = nullptr, *L_5830 = nullptr, *L_5832 = nullptr, *L_5840 = nullptr, *L_5842 = nullptr,
+           *L_5846 = nullptr, *L_5870 = nullptr, *L_5880 = nullptr, *L_5890 = nullptr, *L_5895 = nullptr;
+    QLabel *L_5843 = nullptr, *L_5844 = nullptr, *L_5848 = nullptr, *L_5853 = nullptr;
+    TComboBox *CB_5828 = nullptr, *CB_5830 = nullptr, *CB_5842 = nullptr, *CB_5846 = nullptr,
+              *CB_5870 = nullptr, *CB_5880 = nullptr;
+    QPlainTextEdit* M_5832 = nullptr;
+    TRadioGroup *RG_5840 = nullptr, *RG_5843 = nullptr, *RG_5844 = nullptr, *RG_5848 = nullptr,
+                *RG_5853 = nullptr;
+    QPlainTextEdit* M_5890 = nullptr;
+    QPlainTextEdit* m_5895 = nullptr;
+    TAlignStringGrid* ASG_5800 = nullptr;
+
+private:
+    // The worker's text of the worker selector: job name, and " [number]"
+    // when the worker has a number.
+    QString workerText(int position) const;
+};
+
+} // namespace kelpo
