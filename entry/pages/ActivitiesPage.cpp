@@ -53,7 +53,7 @@ void ActivitiesPage::buildActivities()
                                 SB_copy_clipboard_5000, SB_paste_clipboard_5000}));
 
     auto* fields = new QWidget(in);
-    FieldGrid g(fields);
+    PairGrid g(fields);
     L_5020 = fieldLabel(fields, "L_5020", QStringLiteral("Kind of activity"), 5020);
     RG_5020 = control<TRadioGroup>(fields, "RG_5020", 5020);
     g.add(L_5020, RG_5020);
@@ -104,7 +104,7 @@ void ActivitiesPage::buildActivities()
     auto* vc = new QVBoxLayout(P_5000_Act_code1);
     vc->setContentsMargins(0, 0, 0, 0);
     P_5000_Act_code = control<QFrame>(P_5000_Act_code1, "P_5000_Act_code");
-    FieldGrid gc(P_5000_Act_code);
+    PairGrid gc(P_5000_Act_code);
     L_5041 = fieldLabel(P_5000_Act_code, "L_5041", QStringLiteral("Activity class"), 5041);
     auto* code = new QWidget(P_5000_Act_code);
     auto* hc = new QHBoxLayout(code);
@@ -138,7 +138,7 @@ void ActivitiesPage::buildActivities()
     gc.add(L_5045, M_product);
     vc->addWidget(P_5000_Act_code);
     P_5000_Process = control<QFrame>(P_5000_Act_code1, "P_5000_Process");
-    FieldGrid gp(P_5000_Process, 3);
+    PairGrid gp(P_5000_Process, 3);
     L_ACT_SHOW_1 = fieldLabel(P_5000_Process, "L_ACT_SHOW_1", QString());
     L_ACT_SHOW_2 = fieldLabel(P_5000_Process, "L_ACT_SHOW_2", QString());
     L_ACT_SHOW_3 = fieldLabel(P_5000_Process, "L_ACT_SHOW_3", QString());
@@ -164,7 +164,7 @@ void ActivitiesPage::buildActivities()
     v->addWidget(P_5000_Act_code1);
 
     auto* more = new QWidget(in);
-    FieldGrid gm(more);
+    PairGrid gm(more);
     L_5055 = fieldLabel(more, "L_5055", QStringLiteral("Working pattern"), 5055);
     CB_5055 = control<TComboBox>(more, "CB_5055", 5055);
     gm.add(L_5055, CB_5055);
@@ -221,7 +221,7 @@ void ActivitiesPage::buildSources()
     v->addWidget(buttonBar(in, {L_5106_lfdnr, SB_Ok_5100, SB_New_5100, SB_Left_5100, SB_Right_5100}));
 
     auto* fields = new QWidget(in);
-    FieldGrid g(fields);
+    PairGrid g(fields);
     L_5161 = fieldLabel(fields, "L_5161", QStringLiteral("Type of source"), 5161);
     CB_5161 = control<TComboBox>(fields, "CB_5161", 5161);
     g.add(L_5161, CB_5161);
@@ -323,7 +323,7 @@ void ActivitiesPage::load_5000()
 
     setUpTimeEdit(TE_5026);
     setUpTimeEdit(TE_5025);
-    translateGroup(this, 5000);
+    translatePageGroup(this, 5000);
 
     GridLayout layout;
     layout.defaultRowHeight = 40;
@@ -404,7 +404,7 @@ void ActivitiesPage::load_5100()
         if (auto* p = w->findChild<QWidget*>(QStringLiteral("P_aktuell_cmd")))
             translatePanelGroup(p, 5000);
     }
-    translateGroup(this, 5100);
+    translatePageGroup(this, 5100);
 
     GridLayout layout;
     layout.defaultRowHeight = 40;

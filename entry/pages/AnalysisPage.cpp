@@ -224,7 +224,7 @@ void AnalysisPage::buildFiles(QWidget* parent)
     auto* pv = new QVBoxLayout(P_9000_Datei_1);
     pv->setContentsMargins(0, 0, 0, 0);
     P_9014 = control<QFrame>(P_9000_Datei_1, "P_9014");
-    FieldGrid g(P_9014, 1);
+    PairGrid g(P_9014, 1);
     XE_9014 = control<TXEdit>(P_9014, "XE_9014");
     XE_9014->setMaxLength(20);
     g.add(fieldLabel(P_9014, "L_9014_Short", QStringLiteral("Short name")), XE_9014);
@@ -259,7 +259,7 @@ void AnalysisPage::load_9000()
     LB_9014->hide();
     s.FileList_SG.clear();
 
-    translateGroup(this, 9000);
+    translatePageGroup(this, 9000);
 
     RadioGroupBinding secrecy(RG_2540_4);
     fillRadioGroup(secrecy, readCodeList(s, services(), 2540), CodeListChoice::Default);

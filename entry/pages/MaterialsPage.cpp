@@ -27,7 +27,7 @@ namespace kelpo {
 namespace {
 
 template <class W>
-W* field(FieldGrid& g, QWidget* parent, QLabel*& label, const char* labelName, const char* name,
+W* field(PairGrid& g, QWidget* parent, QLabel*& label, const char* labelName, const char* name,
          const QString& caption, int tag)
 {
     label = fieldLabel(parent, labelName, caption, tag);
@@ -125,7 +125,7 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
 
     GB_Material_Confidential = control<QGroupBox>(in, "GB_Material_Confidential");
     GB_Material_Confidential->setTitle(QStringLiteral("No transfer to KELPO Central Server"));
-    FieldGrid gc(GB_Material_Confidential);
+    PairGrid gc(GB_Material_Confidential);
     E_7016 = field<QLineEdit>(gc, GB_Material_Confidential, L_7016, "L_7016", "E_7016",
                               QStringLiteral("Product name"), 7016);
     E_7017 = field<QLineEdit>(gc, GB_Material_Confidential, L_7017, "L_7017", "E_7017",
@@ -141,7 +141,7 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     v->addWidget(GB_Material_Confidential);
 
     auto* fields = new QWidget(in);
-    FieldGrid g(fields);
+    PairGrid g(fields);
     L_7010 = fieldLabel(fields, "L_7010", QStringLiteral("Pure substance"), 7010);
     g.add(L_7010, yesNo(fields, RB_7010_yes, RB_7010_no, "RB_7010_yes", "RB_7010_no"));
     L_7014 = fieldLabel(fields, "L_7014", QStringLiteral("Nanomaterial"), 7014);
@@ -205,7 +205,7 @@ void MaterialsPage::load_7000()
     SB_paste_clipboard_7000->setEnabled(false);
     colourLabel(L_Nano_Type, kLabelColour);
     colourLabel(L_Material_Information, kLabelColour);
-    translateGroup(this, 7000);
+    translatePageGroup(this, 7000);
 
     for (QWidget* w : std::initializer_list<QWidget*>{L_7031, CB_7031, L_7032, CB_7032, L_7035, CB_7035, L_7036,
                                                       XE_7036, CB_7037, L_7040, CB_7040, L_7060, XE_7060, CB_7061,

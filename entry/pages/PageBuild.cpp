@@ -48,13 +48,13 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& capti
     return b;
 }
 
-FieldGrid::FieldGrid(QWidget* host, int pairs) : grid_(new QGridLayout(host)), pairs_(pairs)
+PairGrid::PairGrid(QWidget* host, int pairs) : grid_(new QGridLayout(host)), pairs_(pairs)
 {
     for (int c = 0; c < pairs_; ++c)
         grid_->setColumnStretch(2 * c + 1, 1);
 }
 
-void FieldGrid::add(QWidget* label, QWidget* field)
+void PairGrid::add(QWidget* label, QWidget* field)
 {
     if (label)
         grid_->addWidget(label, row_, 2 * col_, Qt::AlignTop);
@@ -65,7 +65,7 @@ void FieldGrid::add(QWidget* label, QWidget* field)
     }
 }
 
-void FieldGrid::addWide(QWidget* w)
+void PairGrid::addWide(QWidget* w)
 {
     if (col_) {
         col_ = 0;
@@ -74,7 +74,7 @@ void FieldGrid::addWide(QWidget* w)
     grid_->addWidget(w, row_++, 0, 1, 2 * pairs_);
 }
 
-void FieldGrid::finish()
+void PairGrid::finish()
 {
     grid_->setRowStretch(row_ + 1, 1);
 }
@@ -92,7 +92,7 @@ TResultarray loadGroup(int group)
 
 } // namespace
 
-void translateGroup(QWidget* w, int group)
+void translatePageGroup(QWidget* w, int group)
 {
     liste_uebersetzungen_formular = loadGroup(group);
     translateControls(w, group);

@@ -37,9 +37,9 @@ QLabel* fieldLabel(QWidget* parent, const char* name, const QString& caption, in
 QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption, int tag = 0);
 
 // Label/field pairs, `pairs` of them side by side per line.
-class FieldGrid {
+class PairGrid {
 public:
-    FieldGrid(QWidget* host, int pairs = 2);
+    PairGrid(QWidget* host, int pairs = 2);
     QGridLayout* layout() const { return grid_; }
     void add(QWidget* label, QWidget* field);
     // A widget over the whole width on a line of its own.
@@ -66,7 +66,7 @@ private:
 };
 
 // Loads text group `group` in the loaded language and puts it on the widget.
-void translateGroup(QWidget* w, int group);
+void translatePageGroup(QWidget* w, int group);
 // The same on one panel: its children and the children of its sub-panels.
 void translatePanelGroup(QWidget* panel, int group);
 

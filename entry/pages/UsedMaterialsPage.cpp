@@ -54,7 +54,7 @@ UsedMaterialsPage::UsedMaterialsPage(const EntryPageSpec& spec, TSeriesState& se
     v->addWidget(buttonBar(in, {L_5300_lfdnr, SP_New_5300, SB_Left_5300, SB_Right_5300}));
 
     auto* fields = new QWidget(in);
-    FieldGrid g(fields);
+    PairGrid g(fields);
     L_Activity_5300 = fieldLabel(fields, "L_Activity_5300", QStringLiteral("Activity"));
     auto* act = new QWidget(fields);
     auto* ha = new QHBoxLayout(act);
@@ -121,7 +121,7 @@ void UsedMaterialsPage::load_5300()
 {
     TSeriesState& s = series();
     clear_5300();
-    translateGroup(this, 5300);
+    translatePageGroup(this, 5300);
 
     GridLayout layout;
     layout.defaultRowHeight = 40;

@@ -81,7 +81,7 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
                                 SB_Right_5800, SB_copy_clipboard_5800, SB_paste_clipboard_5800}));
 
     auto* period = new QWidget(in);
-    FieldGrid g(period);
+    PairGrid g(period);
     L_Activity_5800 = fieldLabel(period, "L_Activity_5800", QStringLiteral("Activity"));
     auto* act = new QWidget(period);
     auto* ha = new QHBoxLayout(act);
@@ -109,7 +109,7 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
 
     // The protective equipment.
     auto* ppe = new QWidget(in);
-    FieldGrid gp(ppe);
+    PairGrid gp(ppe);
     L_5828 = fieldLabel(ppe, "L_5828", QStringLiteral("Separation"), 5828);
     CB_5828 = control<TComboBox>(ppe, "CB_5828", 5828);
     gp.add(L_5828, CB_5828);
@@ -128,7 +128,7 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     v->addWidget(ppe);
 
     P_RPE_Other_yes = control<QFrame>(in, "P_RPE_Other_yes");
-    FieldGrid go(P_RPE_Other_yes);
+    PairGrid go(P_RPE_Other_yes);
     L_5842 = fieldLabel(P_RPE_Other_yes, "L_5842", QStringLiteral("Goggles"), 5842);
     CB_5842 = control<TComboBox>(P_RPE_Other_yes, "CB_5842", 5842);
     go.add(L_5842, CB_5842);
@@ -148,7 +148,7 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     v->addWidget(P_RPE_Other_yes);
 
     P_5800_3 = control<QFrame>(in, "P_5800_3");
-    FieldGrid g3(P_5800_3);
+    PairGrid g3(P_5800_3);
     L_5870 = fieldLabel(P_5800_3, "L_5870", QStringLiteral("Protective clothing"), 5870);
     CB_5870 = control<TComboBox>(P_5800_3, "CB_5870", 5870);
     g3.add(L_5870, CB_5870);
@@ -187,7 +187,7 @@ QString WorkerTimesPage::workerText(int position) const
 void WorkerTimesPage::init_5800()
 {
     TSeriesState& s = series();
-    translateGroup(this, 5800);
+    translatePageGroup(this, 5800);
     for (auto [combo, field] : {std::pair{CB_5828, 5828}, {CB_5830, 5830}, {CB_5842, 5842}, {CB_5846, 5846},
                                 {CB_5870, 5870}, {CB_5880, 5880}})
         fillCombo(combo, readCodeList(s, services(), field), CodeListChoice::Default);
