@@ -287,8 +287,9 @@ void SeriesPage::initialisiere_0000()
 void SeriesPage::init_0000()
 {
     translateGroup(P_0000, 1);
-    translateControls(this, 0);   // captions of the 80000 texts (instruction memo)
     translateGroup(P_2010, 2500);
+    if (const QString hint = caption80000(21); !hint.isEmpty())
+        Memo_grid->setPlainText(hint);
 
     const int lang = sprache_geladen;
     TBasicDataTable& bdt = *series().basicDataTable;
