@@ -4,7 +4,8 @@
 #include "core/Uebersetzer.h"
 #include "entry/TSeriesState.h"
 
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
 
 #include <algorithm>
 #include <map>
@@ -44,28 +45,28 @@ int ActivityLinks::seriesId() const
 
 QString ActivityLinks::shortTime(const QString& dateTime)
 {
+    // Plain dates and times, no zone: nothing here depends on the clock's zone.
     const QString t = dateTime.trimmed();
-    if (t.isEmpty())
+    const QDate d = QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid())
         return {};
-    QDateTime dt = QDateTime::fromString(t, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(t, QStringLiteral("dd.MM.yyyy HH:mm"));
-    if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(t, QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
-    return dt.isValid() ? dt.toString(QStringLiteral("dd.MM HH:mm")) : QString();
+    QTime time(0, 0);
+    if (t.size() > 10) {
+        time = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+        if (!time.isValid())
+            time = QTime::fromString(t.mid(11, 5), QStringLiteral("HH:mm"));
+        if (!time.isValid())
+            return {};
+    }
+    return d.toString(QStringLiteral("dd.MM")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm"));
 }
 
-void ActivityLinks::link(int aid, const QString& label, int index, int firstOrder, const QString& kind)
+const TreeNode* ActivityLinks::activityNode(int aid) const
 {
     if (aid <= 0)
-        return;
+        return nullptr;
     const TActivityData* act = TActivityData::findbyaid(aid, series_.liste_activity);
-    if (!act)
-        return;
-    const TreeNode* node = series_.treemaker->findActivityNode(tree_, act->mlfdNr);
-    if (!node)
-        return;
-    series_.activityRelation->addActivityChild(tree_, node, label, index, firstOrder, kind);
+    return act ? series_.treemaker->findActivityNode(tree_, act->mlfdNr) : nullptr;
 }
 
 void ActivityLinks::rebuild(const QStringList& kinds)
@@ -88,16 +89,22 @@ void ActivityLinks::rebuildSamplePoints()
     const std::unique_ptr<TSampleList> samples = TSampleData::load_Samples(mid);
     if (!samples)
         return;
+    // One read for the series; each sample's points keep their read order.
+    std::map<int, std::vector<const TPoints*>> pointsOf;
+    const std::unique_ptr<TPointsList> all = TPoints::load_SeriesPoints(mid);
+    for (const auto& point : *all)
+        pointsOf[point->mST_3103_SID].push_back(point.get());
     const QString text = caption(54);
     int s = 0;
     for (const auto& sample : *samples) {
         ++s;
-        const std::unique_ptr<TPointsList> points = TPoints::load_Point(mid, sample->mST_3003_SID);
         int p = 0;
-        for (const auto& point : *points) {
+        for (const TPoints* point : pointsOf[sample->mST_3003_SID]) {
             ++p;
-            link(point->mST_3105_AID, key(s, p) + text + period(point->mST_3114_SAMP_START, point->mST_3115_SAMP_STOP),
-                 p, s, QStringLiteral("3100"));
+            if (const TreeNode* node = activityNode(point->mST_3105_AID))
+                series_.activityRelation->addActivityChild(
+                    tree_, node, key(s, p) + text + period(point->mST_3114_SAMP_START, point->mST_3115_SAMP_STOP), p,
+                    s, QStringLiteral("3100"));
         }
     }
 }
@@ -125,8 +132,10 @@ void ActivityLinks::rebuildMeasures()
         const std::vector<int>& lcids = lcidsOf[r->mST_5403_LID];
         const auto at = std::find(lcids.begin(), lcids.end(), r->mST_5404_LCID);
         const int c = at == lcids.end() ? 0 : int(at - lcids.begin()) + 1;
-        link(r->mST_5405_AID, key(l, c) + text + period(r->mST_5415_RRM_BEGIN, r->mST_5416_RRM_END), c, l,
-             QStringLiteral("4000"));
+        if (const TreeNode* node = activityNode(r->mST_5405_AID))
+            series_.activityRelation->addActivityChild(
+                tree_, node, key(l, c) + text + period(r->mST_5415_RRM_BEGIN, r->mST_5416_RRM_END), c, l,
+                QStringLiteral("4000"));
     }
 }
 
@@ -153,8 +162,10 @@ void ActivityLinks::rebuildWorkerTimes()
         const std::vector<int>& rids = ridsOf[wid];
         const auto at = std::find(rids.begin(), rids.end(), t->mST_5809_RID.toInt());
         const int n = at == rids.end() ? 0 : int(at - rids.begin()) + 1;
-        link(t->mST_5805_AID.toInt(), key(w, n) + text + period(t->mST_5820_WORK_BEGIN, t->mST_5821_WORK_END), n, w,
-             QStringLiteral("5800"));
+        if (const TreeNode* node = activityNode(t->mST_5805_AID.toInt()))
+            series_.activityRelation->addActivityChild(
+                tree_, node, key(w, n) + text + period(t->mST_5820_WORK_BEGIN, t->mST_5821_WORK_END), n, w,
+                QStringLiteral("5800"));
     }
 }
 
@@ -169,10 +180,12 @@ void ActivityLinks::rebuildUsedMaterials()
         ++g;
         if (group->empty())
             continue;
-        link(group->front()->mST_5305_AID,
-             QLatin1Char('[') + QString::number(g) + QStringLiteral("] ") + text + QStringLiteral(" (") +
-                 QString::number(group->size()) + QLatin1Char(')'),
-             g, -1, QStringLiteral("5300"));
+        if (const TreeNode* node = activityNode(group->front()->mST_5305_AID))
+            series_.activityRelation->addActivityChild(tree_, node,
+                                                       QLatin1Char('[') + QString::number(g) + QStringLiteral("] ") +
+                                                           text + QStringLiteral(" (") +
+                                                           QString::number(group->size()) + QLatin1Char(')'),
+                                                       g, -1, QStringLiteral("5300"));
     }
 }
 

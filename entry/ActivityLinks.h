@@ -22,6 +22,7 @@
 class TSeriesState;
 namespace kelpo {
 class TreeModel;
+class TreeNode;
 }
 
 namespace kelpo {
@@ -42,9 +43,9 @@ public:
     static QString shortTime(const QString& dateTime);
 
 private:
-    // Adds one child under the node of the activity with that id; nothing
-    // when the activity or its node is gone.
-    void link(int aid, const QString& label, int index, int firstOrder, const QString& kind);
+    // The node of the activity with that id; nullptr when the activity or
+    // its node is gone (its items then get no child).
+    const TreeNode* activityNode(int aid) const;
     int seriesId() const;
 
     TSeriesState& series_;

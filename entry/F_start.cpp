@@ -873,6 +873,9 @@ void TF_start::SB_SpeichernClick(QObject* sender)
         // A header that was not written stops every save, the button's too.
         if (!isSaveButton(sender) || activePage() == TS_0000)
             throw kelpo::SaveError();
+    } else if (result == TabSave::Saved && activePage() == TS_0000) {
+        // A stored header shows the series' areas.
+        series.treemaker->addMeasurementChilds(*Tree1->model());
     }
     if (P_plausi_beweglich->isVisible() && sender != SB_loeschen)
         SB_plausiClick(SB_Speichern);
