@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QStyle>
@@ -292,6 +293,30 @@ void PremisesPage::zeige_1000()
     services().showPremise(XE_1104->text());
 }
 
+GridLayout PremisesPage::masterGridLayout() const
+{
+    GridLayout layout;
+    layout.columns.assign(19, GridColumn::id());
+    layout.columns[0] = GridColumn::share(0.15, L_1002);
+    layout.columns[2] = GridColumn::share(0.3, L_1104);
+    layout.columns[5] = GridColumn::share(0.2, L_1107);
+    layout.columns[6] = GridColumn::share(0.35, L_1023);
+    const int h = qMax(XE_1002->sizeHint().height(), 20);
+    layout.defaultRowHeight = h;
+    layout.headerRowHeight = h;
+    return layout;
+}
+
+void PremisesPage::showEvent(QShowEvent* event)
+{
+    EntryPage::showEvent(event);
+    // Filled while the page was hidden (opening a series): widths of the shown grid.
+    if (!ASG_BAS_1100->isHidden()) {
+        masterGridLayout().apply(*ASG_BAS_1100);
+        fitLineHeights(*ASG_BAS_1100, 6);
+    }
+}
+
 void PremisesPage::fill_ASG_BAS_1100()
 {
     TSeriesState& s = series();
@@ -310,16 +335,17 @@ void PremisesPage::fill_ASG_BAS_1100()
         L_G_1000->hide();
         return;
     }
-    GridLayout layout;
-    layout.columns.assign(19, GridColumn::id());
-    layout.columns[0] = GridColumn::share(0.15, L_1002);
-    layout.columns[2] = GridColumn::share(0.3, L_1104);
-    layout.columns[5] = GridColumn::share(0.2, L_1107);
-    layout.columns[6] = GridColumn::share(0.35, L_1023);
-    const int h = qMax(XE_1002->sizeHint().height(), 20);
-    layout.defaultRowHeight = h;
-    layout.headerRowHeight = h;
-    layout.applyIfChanged(*ASG_BAS_1100);
+    // A grid shown anew is measured again: hidden, it had no width of its own.
+    const bool wasHidden = ASG_BAS_1100->isHidden();
+    L_G_1000->show();
+    ASG_BAS_1100->show();
+    if (wasHidden) {
+        if (QLayout* l = this->layout())
+            l->activate();
+        masterGridLayout().apply(*ASG_BAS_1100);
+    } else {
+        masterGridLayout().applyIfChanged(*ASG_BAS_1100);
+    }
 
     const CodeList sizes = list(1021);
     ASG_BAS_1100->setRowCount(int(shown.size()) + 1);
@@ -339,8 +365,6 @@ void PremisesPage::fill_ASG_BAS_1100()
     }
     ASG_BAS_1100->setRow(1);
     fitLineHeights(*ASG_BAS_1100, 6);
-    L_G_1000->show();
-    ASG_BAS_1100->show();
 }
 
 TabSave PremisesPage::save(QObject*)

@@ -19,6 +19,7 @@ namespace kelpo {
 
 class TAlignStringGrid;
 class TXEdit;
+struct GridLayout;
 
 class PremisesPage : public EntryPage {
     Q_OBJECT
@@ -86,7 +87,11 @@ public:
     QLabel* L_G_1000;
     TAlignStringGrid* ASG_BAS_1100;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    GridLayout masterGridLayout() const;
     CodeList list(int field) const;
     void showMaster(const TPremiseData_BAS& m);
 };

@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -211,7 +212,8 @@ SeriesPage::SeriesPage(const EntryPageSpec& spec, TSeriesState& series, EntrySer
     ASG_0000->setOptions(ASG_0000->Options() | TAlignStringGrid::goRowSelect);
     v->addWidget(L_G_0000);
     v->addWidget(Memo_grid);
-    v->addWidget(ASG_0000, 1);
+    v->addWidget(ASG_0000, 10);
+    v->addStretch(1);   // keeps the form together while the overview is hidden
     L_G_0000->hide();
     Memo_grid->hide();
     ASG_0000->hide();
@@ -445,10 +447,18 @@ void SeriesPage::fill_ASG_0000()
     const int h = qMax(XE_messserie->sizeHint().height(), 20);
     layout.defaultRowHeight = h;
     layout.headerRowHeight = qRound(1.5 * h);
-    layout.applyIfChanged(*ASG_0000);
+    // A grid shown anew is measured again: hidden, it had no width of its own.
+    const bool wasHidden = ASG_0000->isHidden();
     ASG_0000->show();
     Memo_grid->show();
     L_G_0000->show();
+    if (wasHidden) {
+        if (QLayout* l = this->layout())
+            l->activate();
+        layout.apply(*ASG_0000);
+    }
+    else
+        layout.applyIfChanged(*ASG_0000);
 }
 
 void SeriesPage::openFromGrid(bool showActivityPanel)

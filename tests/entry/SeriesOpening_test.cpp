@@ -222,6 +222,7 @@ TEST_F(SeriesOpeningTest, FixtureSeriesOpenedAndReplaced)
         QDir().mkpath(artifacts);
         window->resize(1280, 900);
         window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+        p.fill_ASG_0000();
         window->grab().save(artifacts + QStringLiteral("/entry_TS_0000.png"));
         window->PC_Eingabe->setCurrentWidget(window->TS_1000);
         window->grab().save(artifacts + QStringLiteral("/entry_TS_1000.png"));
