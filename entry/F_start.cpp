@@ -10,7 +10,9 @@
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
+#include "entry/ActivityLinks.h"
 #include "entry/DockPanels.h"
+#include "entry/ProductLookup.h"
 #include "entry/pages/ActivitiesPage.h"
 #include "entry/pages/AnalysisPage.h"
 #include "entry/pages/LocationsPage.h"
@@ -50,6 +52,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
@@ -757,6 +760,24 @@ bool TF_start::eventFilter(QObject* watched, QEvent* event)
             SBB_1Click();
             return true;
         }
+        if (watched == Tree1->viewport()) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint() +
+                              QPoint(Tree1->horizontalScrollBar()->value(), Tree1->verticalScrollBar()->value());
+            if (!Tree1->nodeAt(at))
+                Tree1ClickBackground();
+        }
+        break;
+    case QEvent::Enter:
+        if (watched == Tree1)
+            Tree1MouseEnter();
+        break;
+    case QEvent::Leave:
+        if (watched == Tree1)
+            Tree1MouseLeave();
+        break;
+    case QEvent::MouseMove:
+        if (watched == Tree1->viewport())
+            Tree1MouseMove();
         break;
     default:
         break;
@@ -860,14 +881,12 @@ void TF_start::SB_SpeichernClick(QObject* sender)
     if (result == TabSave::Failed) {
         if (!closing_)
             reload_active_tab();
-        if (!isSaveButton(sender))
+        // A header that was not written stops every save, the button's too.
+        if (!isSaveButton(sender) || activePage() == TS_0000)
             throw kelpo::SaveError();
-    } else if (result == TabSave::Saved) {
-        // The branch of the saved page grows in the navigation tree.
-        if (activePage() == TS_0000)
-            series.treemaker->addMeasurementChilds(*Tree1->model());
-        else if (activePage() == TS_1000)
-            series.treemaker->addPremiseChilds(*Tree1->model());
+    } else if (result == TabSave::Saved && activePage() == TS_0000) {
+        // A stored header shows the series' areas.
+        series.treemaker->addMeasurementChilds(*Tree1->model());
     }
     if (P_plausi_beweglich->isVisible() && sender != SB_loeschen)
         SB_plausiClick(SB_Speichern);
@@ -965,32 +984,208 @@ void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
     if (!node || !Tree1->model()->contains(node))
         return;
     QPointer<kelpo::TreeNode> chosen(node);
+    QPointer<kelpo::TreeNode> before(selectedNode_);
+    auto restoreSelection = [&] {
+        Tree1->model()->clearSelection();
+        if (before && Tree1->model()->contains(before))
+            Tree1->model()->select(before);
+    };
     try {
         SB_SpeichernClick(node);
     } catch (const kelpo::SilentAbort&) {
+        restoreSelection();
         return;
     } catch (const std::exception& e) {
+        restoreSelection();
         kelpo::Messenger::instance().error(QString::fromUtf8(e.what()));
         return;
     }
     if (!chosen)
         return;
-    SB_abbruch->setEnabled(true);
-    selectedNode_ = chosen;
-    P_aktuell->setText(QStringLiteral("   ") + panelCaption(chosen->firstLine()));
-    if (kelpo::EntryPage* p = page(TTreeMaker::pageForTag(chosen->tag()))) {
-        PC_Eingabe->setCurrentWidget(p);
-        load_tab(p);
+    try {
+        SB_abbruch->setEnabled(true);
+        selectedNode_ = chosen;
+        P_aktuell->setText(QStringLiteral("   ") + panelCaption(chosen->firstLine()));
+        openNodePage(chosen->tag());
+    } catch (const kelpo::SilentAbort&) {
+    } catch (const std::exception& e) {
+        kelpo::Messenger::instance().error(QString::fromUtf8(e.what()));
     }
+    SB_neue->setVisible(activePage() == TS_0000 || activePage() == TS_1000);
+}
+
+void TF_start::openNodePage(int tag)
+{
+    // The parent area's node Tag goes into the child page's parent label.
+    auto parentTag = [](kelpo::EntryPage* p, const char* labelName, int value) {
+        if (auto* l = p->findChild<QLabel*>(QLatin1String(labelName)))
+            l->setProperty("tag", value);
+    };
+    switch (tag) {
+    case TTreeMaker::kMeasurement:
+        PC_Eingabe->setCurrentWidget(TS_0000);
+        if (series.messserieNr.isEmpty())
+            initialisiere_0000();
+        if (auto* grid = TS_0000->findChild<QWidget*>(QStringLiteral("ASG_0000")); grid && grid->isVisible())
+            grid->setFocus();
+        Sprache1->menuAction()->setVisible(false);
+        break;
+    case TTreeMaker::kPremise:
+        PC_Eingabe->setCurrentWidget(TS_1000);
+        TS_1000->load();
+        break;
+    case TTreeMaker::kSamples:
+    case TTreeMaker::kLocations:
+    case TTreeMaker::kWorkers:
+    case TTreeMaker::kUsedMaterials:
+    case TTreeMaker::kActivities: {
+        kelpo::EntryPage* p = page(TTreeMaker::pageForTag(tag));
+        p->load();
+        PC_Eingabe->setCurrentWidget(p);
+        break;
+    }
+    case TTreeMaker::kRawData:
+        TS_11000->load();
+        if (!series.liste_Samples.empty())
+            PC_Eingabe->setCurrentWidget(TS_11000);
+        break;
+    case TTreeMaker::kMaterials:
+        TS_7000->load();
+        PC_Eingabe->setCurrentWidget(TS_7000);
+        break;
+    case TTreeMaker::kRmm:
+        parentTag(TS_4000, "L_FirstOrder_4000", TTreeMaker::kLocations);
+        TS_4000->load();
+        PC_Eingabe->setCurrentWidget(TS_4000);
+        break;
+    case TTreeMaker::kSamplePoints:
+        parentTag(TS_3100, "L_FirstOrder_3100", TTreeMaker::kSamples);
+        TS_3100->load();
+        PC_Eingabe->setCurrentWidget(TS_3100);
+        break;
+    case TTreeMaker::kSecondSources:
+        parentTag(TS_5100, "L_FirstOrder_5100", TTreeMaker::kActivities);
+        TS_5100->load();
+        PC_Eingabe->setCurrentWidget(TS_5100);
+        break;
+    case TTreeMaker::kAnalysis:
+        PC_Eingabe->setCurrentWidget(TS_9000);
+        TS_9000->load();
+        break;
+    case TTreeMaker::kWorkerTimes: {
+        PC_Eingabe->setCurrentWidget(TS_5800);
+        const int n = int(series.liste_workers.size());
+        const int w = series.lfdnrRelationTreeFirstOrder;
+        series.indexworker = w >= 1 && w <= n ? w : 1;
+        if (auto* l = TS_5800->findChild<QLabel*>(QStringLiteral("L_8000_LfdNr")))
+            l->setText(QString::number(series.indexworker));
+        TS_5800->load();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TF_start::Tree1ClickBackground()
+{
+    const auto& sel = Tree1->model()->selected();
+    if (!sel.empty()) {
+        const QRect r = Tree1->nodeRect(sel.front());
+        Tree1->horizontalScrollBar()->setValue(qMax(0, r.left() - 10));
+        Tree1->verticalScrollBar()->setValue(qMax(0, r.top() - 10));
+    }
+    Tree1->viewport()->update();
+}
+
+void TF_start::Tree1MouseEnter()
+{
+    Tree1->setFocus();
+    Tree1->unsetCursor();
+}
+
+void TF_start::Tree1MouseMove()
+{
+    Tree1->unsetCursor();
+}
+
+void TF_start::Tree1MouseLeave()
+{
+    PC_Eingabe->setFocus();
 }
 
 void TF_start::initialisiere_0000()
 {
-    series.fileobjekt = std::make_unique<TFileListData>();
     P_aktuell_cmd->show();
     P_aktuell_Premise->show();
-    series.messserieNr.clear();
     L_aktuell_Premise->clear();
+    if (auto* p = qobject_cast<kelpo::SeriesPage*>(TS_0000))
+        p->initialisiere_0000();
+    else
+        series.messserieNr.clear();
+    P_plausi_beweglich->hide();
+}
+
+bool TF_start::load_0000()
+{
+    auto* p = qobject_cast<kelpo::SeriesPage*>(TS_0000);
+    return p && p->load_0000();
+}
+
+void TF_start::load_measurement()
+{
+    reset_trees();
+    L_aktuell_Premise->clear();
+    // Nothing of the series opened before stays, whatever a read below finds.
+    series.resetPremises();
+    series.resetLocations();
+    series.resetSamples();
+    series.resetPoints();
+    series.resetRmm();
+    series.resetActivities();
+    series.resetWorkers();
+    series.resetWorkerTimes();
+    series.resetMaterials();
+    series.resetUsedMaterials();
+    series.resetAnalysis();
+    series.FileList_LG.clear();
+    series.FileList_LB.clear();
+    series.FileList_SG.clear();
+    series.materials = std::make_unique<TMaterialsData>();
+
+    const int mid = series.messserieNr.toInt();
+    series.liste_Premise = series.measurement->getPremise(mid);
+    if (!series.liste_Premise.empty()) {
+        const int pid = series.liste_Premise.front().ST_1002_PID.trimmed().toInt();
+        series.liste_Premise_BAS = pid != 0 ? series.measurement->getPremise_BAS(pid) : TListe_Premise_BAS();
+        if (!series.liste_Premise_BAS.empty())
+            L_aktuell_Premise->setText(series.liste_Premise_BAS.front().BAS_1104_PREMISE);
+    }
+    series.indexPremise = 0;
+    kelpo::TreeModel& nav = *Tree1->model();
+    series.treemaker->addMeasurementChilds(nav);
+
+    TS_1000->load();
+    TS_5000->load();
+    TS_3000->load();
+    TS_3100->load();
+    kelpo::ActivityLinks links(series, *Tree2->model());
+    links.rebuild({QStringLiteral("3100")});
+
+    selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kLocations));
+    TS_2000->load();
+    TS_4000->load();
+    links.rebuild({QStringLiteral("4000")});
+
+    selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
+    TS_8000->load();
+    links.rebuild({QStringLiteral("5800")});
+
+    selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
+    TS_7000->load();
+    TS_5300->load();
+    links.rebuild({QStringLiteral("5300")});
+    selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
 }
 
 kelpo::TreeView& TF_start::navigationTree()
@@ -1006,6 +1201,17 @@ kelpo::TreeView& TF_start::activityTree()
 void TF_start::showPremise(const QString& name)
 {
     L_aktuell_Premise->setText(name);
+}
+
+QString TF_start::shownPremise() const
+{
+    return L_aktuell_Premise->text();
+}
+
+void TF_start::showActivityPanel()
+{
+    if (!P_Activity_beweglich->isVisible())
+        docks_->placeActivityPanel(screenWidth(), kDockingWidth);
 }
 
 void TF_start::reset_trees()
@@ -1063,8 +1269,21 @@ void TF_start::SB_abbruchClick(QObject* sender)
     activePage()->cancel(sender);
 }
 
-// The search belongs to the series overview, which comes with its page.
-void TF_start::SB_suchenClick(QObject*) {}
+void TF_start::SB_suchenClick(QObject* sender)
+{
+    if (activePage() == TS_0000) {
+        if (auto* p = qobject_cast<kelpo::SeriesPage*>(TS_0000))
+            p->search(sender);
+    } else if (activePage() == TS_7000) {
+        auto caption = [this](const char* name) {
+            const QLabel* l = findChild<QLabel*>(QLatin1String(name));
+            return l ? l->text() : QString();
+        };
+        if (kelpo::lookupProduct(series, caption("L_7016"), caption("L_7017"), caption("L_7018"),
+                                 caption("L_7007_5300")) == kelpo::ProductLookup::Added)
+            TS_7000->load();
+    }
+}
 
 void TF_start::ok_active_tab(QObject* sender)
 {
@@ -1090,6 +1309,7 @@ void TF_start::load_tab(QWidget* page)
 void TF_start::clear_0000()
 {
     TS_0000->clear();
+    P_plausi_beweglich->hide();
 }
 
 void TF_start::clear_1000()

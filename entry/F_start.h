@@ -71,7 +71,7 @@ public:
     void VersionClick();
     void SBB_1Click();
     void SB_HilfeClick();
-    void SB_neueClick(QObject* sender);
+    void SB_neueClick(QObject* sender) override;
     void SB_loeschenClick(QObject* sender);
     void SB_suchenClick(QObject* sender);
     void SB_abbruchClick(QObject* sender);
@@ -79,8 +79,20 @@ public:
     void imeline1Click();
     void spracheClick(QAction* item);
     // Tab switch by the Tag of a navigation node, after a save of the page shown.
+    // A failed save of the page left keeps the page and puts the selection back.
     void Tree1SelectShape(kelpo::TreeNode* node);
+    void Tree1ClickBackground();
+    void Tree1MouseEnter();
+    void Tree1MouseMove();
+    void Tree1MouseLeave();
+    void Tree1ExpandedCollapsed() {}
     void initialisiere_0000();
+    // The header of series messserieNr (the series page); false when not opened.
+    bool load_0000();
+    // Everything below the header of the open series: every page's list read
+    // anew (a failed read leaves it empty), the navigation nodes and the
+    // links of the activity tree.
+    void load_measurement() override;
     // Field help: the help document at the label's destination "Field<Tag>".
     void onLabelDblClick(QLabel* label);
 
@@ -93,6 +105,8 @@ public:
     int screenWidth() const override;
     void reset_trees() override;
     void showPremise(const QString& name) override;
+    QString shownPremise() const override;
+    void showActivityPanel() override;
 
     // Movable panels.
     void P_Activity_RelationClick();
@@ -226,6 +240,8 @@ private:
     void fillLanguageMenu();
     void readInstitute();
     void FormKeyDown(QKeyEvent* key);
+    // The page of a navigation node's Tag shown and loaded.
+    void openNodePage(int tag);
     bool belongsHere(const QWidget* w) const;
 
     int screenWidthOverride_ = 0;

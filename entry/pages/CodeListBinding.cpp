@@ -1,5 +1,6 @@
 #include "entry/pages/CodeListBinding.h"
 
+#include "controls/TRadioGroup.h"
 #include "core/Helpers.h"
 
 #include <QComboBox>
@@ -115,6 +116,21 @@ QString codeByItemData(const QComboBox* combo)
 QString codeByPosition(const CodeListRadio& group, const CodeList& list)
 {
     return list.codeAt(group.itemIndex());
+}
+
+void RadioGroupAdapter::setItems(const QStringList& items)
+{
+    group_->setItems(items);
+}
+
+void RadioGroupAdapter::setItemIndex(int index)
+{
+    group_->setItemIndex(index);
+}
+
+int RadioGroupAdapter::itemIndex() const
+{
+    return group_->ItemIndex();
 }
 
 } // namespace kelpo

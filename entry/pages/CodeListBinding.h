@@ -24,6 +24,20 @@ public:
     virtual int itemIndex() const = 0;
 };
 
+class TRadioGroup;
+
+// The radio group of the control library as a CodeListRadio.
+class RadioGroupAdapter : public CodeListRadio {
+public:
+    explicit RadioGroupAdapter(TRadioGroup* group) : group_(group) {}
+    void setItems(const QStringList& items) override;
+    void setItemIndex(int index) override;
+    int itemIndex() const override;
+
+private:
+    TRadioGroup* group_;
+};
+
 enum class CodeListChoice { Default, None };
 
 // One code list, read once into texts and codes.

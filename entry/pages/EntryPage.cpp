@@ -1,5 +1,12 @@
 #include "entry/pages/EntryPage.h"
 
+#include "core/Meldung.h"
+#include "core/NDM.h"
+#include "core/TranslateControls.h"
+#include "core/Uebersetzer.h"
+
+#include <memory>
+
 namespace kelpo {
 
 EntryPage::EntryPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services, QWidget* parent)
@@ -8,6 +15,35 @@ EntryPage::EntryPage(const EntryPageSpec& spec, TSeriesState& series, EntryServi
     setObjectName(spec.name);
     if (spec.tag)
         setProperty("tag", spec.tag);
+}
+
+QString EntryPage::message(int n)
+{
+    return liste_uebersetzungen_90000.value(n).text;
+}
+
+QString EntryPage::caption80000(int n)
+{
+    return liste_uebersetzungen_80000.value(n).text;
+}
+
+int EntryPage::meldung(const QString& text, int buttons, int button1, int button2, int caption)
+{
+    std::unique_ptr<TF_meldung> local;
+    TF_meldung* box = F_meldung;
+    if (!box) {
+        local = std::make_unique<TF_meldung>();
+        box = local.get();
+    }
+    return box->meldung(text, buttons, button1, button2, caption);
+}
+
+void EntryPage::translateGroup(QWidget* target, int group)
+{
+    if (!uebersetzer)
+        uebersetzer = std::make_shared<TUebersetzer>();
+    liste_uebersetzungen_formular = uebersetzer->ermittel_Liste(&NDM->IBTable_label, sprache_geladen, group);
+    translateControls(target, group);
 }
 
 } // namespace kelpo

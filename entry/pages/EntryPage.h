@@ -84,6 +84,18 @@ public:
     virtual void resetTrees() {}
     virtual void windowShown() {}
 
+    // Message n of the 90000 texts (empty when not loaded) and caption n of
+    // the 80000 texts.
+    static QString message(int n);
+    static QString caption80000(int n);
+    // The message box of the program: text, buttons (1 or 2), button captions
+    // (80000 entries, 0 keeps), caption kind (1 information, 2 error,
+    // 3 warning, 4 question); 1 for the first button.
+    static int meldung(const QString& text, int buttons, int button1, int button2, int caption);
+    // Loads text group `group` in the loaded language as the form's texts and
+    // puts them on `target` and its children.
+    static void translateGroup(QWidget* target, int group);
+
 private:
     int tag_;
     TSeriesState& series_;

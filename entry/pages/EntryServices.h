@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
+
 namespace kelpo {
 
 class TreeNode;
@@ -34,6 +36,16 @@ public:
     virtual void reset_trees() = 0;
     // The name of the current premise in the window's header.
     virtual void showPremise(const QString& name) = 0;
+    // The premise name the header shows.
+    virtual QString shownPremise() const { return {}; }
+
+    // Everything below the header of the series messserieNr: the page
+    // loaders, the navigation nodes and the links of the activity tree.
+    virtual void load_measurement() {}
+    // The window's New command (a new series on the series page).
+    virtual void SB_neueClick(QObject* /*sender*/) {}
+    // The activity panel shown and docked by the screen width, unless shown.
+    virtual void showActivityPanel() {}
 };
 
 } // namespace kelpo

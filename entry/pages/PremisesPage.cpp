@@ -1,21 +1,184 @@
 #include "entry/pages/PremisesPage.h"
 
+#include "controls/TAlignStringGrid.h"
+#include "controls/TXEdit.h"
+#include "core/KelpoSession.h"
+#include "core/NDM.h"
+#include "core/TreeView.h"
+#include "core/Uebersetzer.h"
+#include "core/WMyStr_SQL.h"
+#include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
+#include "entry/pages/EntryServices.h"
+#include "entry/pages/GridLayout.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kelpo {
+
+namespace {
+
+constexpr int kCountryField = 1108;
+
+template <class W>
+W* named(W* w, const char* name, int tag = 0)
+{
+    w->setObjectName(QLatin1String(name));
+    if (tag)
+        w->setProperty("tag", tag);
+    return w;
+}
+
+QString quoted(const QString& text)
+{
+    return SqlTextOrNull(text, false);
+}
+
+QString asIs(const QString& text)
+{
+    return SqlTextOrNull(text, true);
+}
+
+} // namespace
 
 PremisesPage::PremisesPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services,
                            QWidget* parent)
     : EntryPage(spec, series, services, parent)
 {
     auto* v = new QVBoxLayout(this);
-    L_Betrieb_lfd = new QLabel(QStringLiteral("0"), this);
-    L_Betrieb_lfd->setObjectName(QStringLiteral("L_Betrieb_lfd"));
-    v->addWidget(L_Betrieb_lfd);
-    v->addStretch(1);
+
+    P_B_Lfd_Nr = named(new QFrame(this), "P_B_Lfd_Nr");
+    auto* step = new QHBoxLayout(P_B_Lfd_Nr);
+    step->setContentsMargins(0, 0, 0, 0);
+    SB_B_L = named(new QToolButton(P_B_Lfd_Nr), "SB_B_L");
+    SB_B_L->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    L_Betrieb_lfd = named(new QLabel(QStringLiteral("0"), P_B_Lfd_Nr), "L_Betrieb_lfd");
+    SB_B_R = named(new QToolButton(P_B_Lfd_Nr), "SB_B_R");
+    SB_B_R->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    step->addWidget(SB_B_L);
+    step->addWidget(L_Betrieb_lfd);
+    step->addWidget(SB_B_R);
+    step->addStretch(1);
+    P_B_Lfd_Nr->hide();
+    v->addWidget(P_B_Lfd_Nr);
+
+    SB_1000 = named(new QScrollArea(this), "SB_1000");
+    SB_1000->setWidgetResizable(true);
+    SB_1000->setFrameShape(QFrame::NoFrame);
+    auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("P_1000"));
+    auto* g = new QGridLayout(form);
+    g->setContentsMargins(0, 0, 0, 0);
+    int row = 0;
+    auto edit = [&](const char* labelName, const char* name, int tag, const QString& caption, int col) {
+        auto* l = named(new QLabel(caption, form), labelName, tag);
+        auto* e = named(new TXEdit(form), name, tag);
+        g->addWidget(l, row, col * 2);
+        g->addWidget(e, row, col * 2 + 1);
+        return std::pair<QLabel*, TXEdit*>(l, e);
+    };
+    auto box = [&](const char* labelName, const char* name, int tag, const QString& caption, int col) {
+        auto* l = named(new QLabel(caption, form), labelName, tag);
+        auto* c = named(new TComboBox(form), name, tag);
+        g->addWidget(l, row, col * 2);
+        g->addWidget(c, row, col * 2 + 1);
+        return std::pair<QLabel*, TComboBox*>(l, c);
+    };
+    auto memo = [&](const char* labelName, const char* name, int tag, const QString& caption) {
+        auto* l = named(new QLabel(caption, form), labelName, tag);
+        auto* m = named(new QPlainTextEdit(form), name, tag);
+        m->setMaximumHeight(54);
+        g->addWidget(l, row, 0, Qt::AlignTop);
+        g->addWidget(m, row, 1, 1, 3);
+        return std::pair<QLabel*, QPlainTextEdit*>(l, m);
+    };
+
+    std::tie(L_1002, XE_1002) = edit("L_1002", "XE_1002", 1002, QStringLiteral("Premise number"), 0);
+    XE_1002->setEing_Art(TXEdit::vInteger);
+    std::tie(L_1104, XE_1104) = edit("L_1104", "XE_1104", 1104, QStringLiteral("Premise"), 1);
+    ++row;
+    std::tie(L_1105, XE_1105) = edit("L_1105", "XE_1105", 1105, QStringLiteral("Short name"), 0);
+    std::tie(L_1106, XE_1106) = edit("L_1106", "XE_1106", 1106, QStringLiteral("Department"), 1);
+    ++row;
+    std::tie(L_1107, XE_1107) = edit("L_1107", "XE_1107", 1107, QStringLiteral("Place"), 0);
+    std::tie(L_1108, CB_1108) = box("L_1108", "CB_1108", 1108, QStringLiteral("Country"), 1);
+    ++row;
+    std::tie(L_1020, XE_1020) = edit("L_1020", "XE_1020", 1020, QStringLiteral("Employees"), 0);
+    std::tie(L_1021, CB_1021) = box("L_1021", "CB_1021", 1021, QStringLiteral("Size class"), 1);
+    ++row;
+    std::tie(L_1050, XE_1050) = edit("L_1050", "XE_1050", 1050, QStringLiteral("Exposed workers"), 0);
+    std::tie(L_1051, CB_1051) = box("L_1051", "CB_1051", 1051, QStringLiteral("Class"), 1);
+    ++row;
+    std::tie(L_1024, XE_1024) = edit("L_1024", "XE_1024", 1024, QStringLiteral("Shift duration"), 0);
+    XE_1024->setEing_Art(TXEdit::vReal);
+    std::tie(L_1025, XE_1025) = edit("L_1025", "XE_1025", 1025, QStringLiteral("Shifts"), 1);
+    XE_1025->setEing_Art(TXEdit::vInteger);
+    ++row;
+    std::tie(L_1142, CB_1142) = box("L_1142", "CB_1142", 1142, QStringLiteral("Confidentiality"), 0);
+    ++row;
+    L_1023 = named(new QLabel(QStringLiteral("Economic activity"), form), "L_1023", 1023);
+    XE_1023 = named(new TXEdit(form), "XE_1023", 1023);
+    SB_NACE = named(new QToolButton(form), "SB_NACE");
+    SB_NACE->setText(QStringLiteral("..."));
+    auto* nace = new QHBoxLayout;
+    nace->addWidget(XE_1023);
+    nace->addWidget(SB_NACE);
+    g->addWidget(L_1023, row, 0);
+    g->addLayout(nace, row, 1);
+    ++row;
+    M_1023 = named(new QPlainTextEdit(form), "M_1023", 1023);
+    M_1023->setReadOnly(true);
+    M_1023->setMaximumHeight(40);
+    g->addWidget(M_1023, row++, 1, 1, 3);
+    std::tie(L_1022, M_1022) = memo("L_1022", "M_1022", 1022, QStringLiteral("Scenario"));
+    ++row;
+    std::tie(L_1090, M_1090) = memo("L_1090", "M_1090", 1090, QStringLiteral("Remark"));
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    SB_1000->setWidget(form);
+    v->addWidget(SB_1000, 3);
+
+    L_G_1000 = named(new QLabel(QStringLiteral("Premises"), this), "L_G_1000");
+    ASG_BAS_1100 = named(new TAlignStringGrid(this), "ASG_BAS_1100");
+    ASG_BAS_1100->setOptions(ASG_BAS_1100->Options() | TAlignStringGrid::goRowSelect);
+    v->addWidget(L_G_1000);
+    v->addWidget(ASG_BAS_1100, 2);
+    L_G_1000->hide();
+    ASG_BAS_1100->hide();
+    // Enter in the master grid is swallowed.
+    connect(ASG_BAS_1100, &TAlignStringGrid::OnKeyPress, this, [](QChar& key) {
+        if (key == QLatin1Char('\r'))
+            key = QChar();
+    });
+}
+
+CodeList PremisesPage::list(int field) const
+{
+    return CodeList(services().codeList(field));
+}
+
+QString PremisesPage::naceTitle(const QString& code)
+{
+    const QString c = code.trimmed();
+    if (c.isEmpty())
+        return {};
+    TBasicDataTable bdt;
+    return bdt.BAS_Bez(QStringLiteral("SELECT NAC_TITEL FROM NACE2 WHERE NAC_LANG = :LANG AND "
+                                      "(NAC_CODECLASS = :C1 OR NAC_CODEGROUP = :C2 OR NAC_CODEDIV = :C3 "
+                                      "OR NAC_CODESEC = :C4)"),
+                       {{QStringLiteral("LANG"), sprache_geladen},
+                        {QStringLiteral("C1"), c},
+                        {QStringLiteral("C2"), c},
+                        {QStringLiteral("C3"), c},
+                        {QStringLiteral("C4"), c}});
 }
 
 void PremisesPage::newRecord(QObject*)
@@ -23,6 +186,268 @@ void PremisesPage::newRecord(QObject*)
     series().status = QLatin1Char('N');
     clear();
     L_Betrieb_lfd->setText(QStringLiteral("1"));
+}
+
+void PremisesPage::init_1000()
+{
+    translateGroup(SB_1000->widget(), 1000);
+    TBasicDataTable& bdt = *series().basicDataTable;
+    for (int field : {1021, 1051, 1142})
+        services().codeList(field) = bdt.BS_SVZ_Bez_liste(field, 0, sprache_geladen);
+    fillCombo(CB_1021, list(1021), CodeListChoice::Default);
+    fillCombo(CB_1051, list(1051), CodeListChoice::Default);
+    fillCombo(CB_1142, list(1142), CodeListChoice::Default);
+    QStringList& countries = services().codeList(kCountryField);
+    countries = bdt.BAS_Bez_liste(
+        QStringLiteral("SELECT C_NAME, C_NUMBER FROM COUNTRY WHERE C_LANG = :LANG ORDER BY C_NAME"),
+        {{QStringLiteral("LANG"), sprache_geladen}});
+    if (CodeList(countries).count() > 0) {
+        fillCombo(CB_1108, CodeList(countries), CodeListChoice::None);
+        selectCode(CB_1108, CodeList(countries), QString::number(series().COUNTRY));
+    }
+}
+
+void PremisesPage::clear()
+{
+    for (TXEdit* e : {XE_1002, XE_1104, XE_1105, XE_1106, XE_1107, XE_1020, XE_1050, XE_1023, XE_1024, XE_1025})
+        e->clear();
+    for (QPlainTextEdit* m : {M_1022, M_1023, M_1090})
+        m->clear();
+    selectCode(CB_1108, list(kCountryField), QString::number(series().COUNTRY));
+    selectDefault(CB_1021, list(1021));
+    selectDefault(CB_1051, list(1051));
+    selectDefault(CB_1142, list(1142));
+}
+
+void PremisesPage::showMaster(const TPremiseData_BAS& m)
+{
+    XE_1104->setText(m.BAS_1104_PREMISE);
+    XE_1106->setText(m.BAS_1106_DEPARTMENT);
+    XE_1105->setText(m.BAS_1105_SORTNAME);
+    XE_1107->setText(m.BAS_1107_PLACE);
+    selectCode(CB_1108, list(kCountryField), m.BAS_1108_COUNTRY);
+    XE_1020->setText(m.BAS_1120_PREMSIZE);
+    selectCode(CB_1021, list(1021), m.BAS_1121_SIZECODE);
+    M_1022->setPlainText(m.BAS_1122_DEP_SENARIO);
+    XE_1023->setText(m.BAS_1123_BRANCHCODE.trimmed());
+    M_1023->setPlainText(naceTitle(m.BAS_1123_BRANCHCODE));
+    XE_1024->setText(m.BAS_1124_SHIFT_DURATION);
+    XE_1025->setText(m.BAS_1125_NO_SHIFT);
+    selectCode(CB_1142, list(1142), m.BAS_1142_ID_SECRET);
+    CB_1142->setToolTip(CB_1142->currentText());
+    XE_1050->setText(m.BAS_1150_WORKERS_EXP);
+    selectCode(CB_1051, list(1051), m.BAS_1151_WORKERS_EXPCODE);
+    M_1090->setPlainText(m.BAS_1190_REM);
+}
+
+void PremisesPage::load()
+{
+    TSeriesState& s = series();
+    if (CB_1108->count() == 0 || (Session && Session->ini_neu))
+        init_1000();
+    clear();
+    s.liste_Premise = s.measurement->getPremise(s.messserieNr.toInt());
+    s.indexPremise = 0;
+    P_B_Lfd_Nr->setVisible(s.liste_Premise.size() >= 2);
+    TreeModel& tree = *services().navigationTree().model();
+    if (s.liste_Premise.empty()) {
+        L_Betrieb_lfd->setText(QStringLiteral("0"));
+        s.treemaker->removePremiseChilds(tree);
+    } else {
+        const TPremiseData& link = s.liste_Premise.front();
+        s.PremiseData = link;
+        L_Betrieb_lfd->setText(QStringLiteral("1"));
+        XE_1002->setText(link.ST_1002_PID);
+        s.treemaker->addPremiseChilds(tree);
+        const int pid = link.ST_1002_PID.trimmed().toInt();
+        // No number reads as every master row: only a number is looked up.
+        s.liste_Premise_BAS = pid != 0 ? s.measurement->getPremise_BAS(pid) : TListe_Premise_BAS();
+        if (!s.liste_Premise_BAS.empty()) {
+            showMaster(s.liste_Premise_BAS.front());
+        } else if (!XE_1002->text().trimmed().isEmpty()) {
+            XE_1020->setText(link.ST_1020_PREMSIZE);
+            selectCode(CB_1021, list(1021), link.ST_1021_SIZECODE);
+            M_1022->setPlainText(link.ST_1022_DEP_SENARIO);
+            XE_1023->setText(link.ST_1023_BRANCHCODE.trimmed());
+            M_1023->setPlainText(naceTitle(link.ST_1023_BRANCHCODE));
+            XE_1024->setText(link.ST_1024_SHIFT_DURATION);
+            XE_1025->setText(link.ST_1025_NO_SHIFT);
+            XE_1050->setText(link.ST_1050_WORKERS_EXP);
+            selectCode(CB_1051, list(1051), link.ST_1051_WORKERS_EXPCODE);
+            M_1090->setPlainText(link.ST_1090_REM);
+        }
+    }
+    fill_ASG_BAS_1100();
+}
+
+void PremisesPage::zeige_1000()
+{
+    TSeriesState& s = series();
+    const int pid = XE_1002->text().trimmed().toInt();
+    if (pid == 0)
+        return;
+    s.liste_Premise_BAS = s.measurement->getPremise_BAS(pid);
+    if (s.liste_Premise_BAS.empty())
+        return;
+    showMaster(s.liste_Premise_BAS.front());
+    services().showPremise(XE_1104->text());
+}
+
+GridLayout PremisesPage::masterGridLayout() const
+{
+    GridLayout layout;
+    layout.columns.assign(19, GridColumn::id());
+    layout.columns[0] = GridColumn::share(0.15, L_1002);
+    layout.columns[2] = GridColumn::share(0.3, L_1104);
+    layout.columns[5] = GridColumn::share(0.2, L_1107);
+    layout.columns[6] = GridColumn::share(0.35, L_1023);
+    const int h = qMax(XE_1002->sizeHint().height(), 20);
+    layout.defaultRowHeight = h;
+    layout.headerRowHeight = h;
+    return layout;
+}
+
+void PremisesPage::showEvent(QShowEvent* event)
+{
+    EntryPage::showEvent(event);
+    // Filled while the page was hidden (opening a series): widths of the shown grid.
+    if (!ASG_BAS_1100->isHidden()) {
+        masterGridLayout().apply(*ASG_BAS_1100);
+        fitLineHeights(*ASG_BAS_1100, 6);
+    }
+}
+
+void PremisesPage::fill_ASG_BAS_1100()
+{
+    TSeriesState& s = series();
+    // Other institutes' premises only when they are public (0 or less).
+    TListe_Premise_BAS shown;
+    for (TPremiseData_BAS& m : s.measurement->getPremise_BAS(0)) {
+        bool own = m.BAS_1103_IID.trimmed().toInt() == s.institut;
+        bool ok = false;
+        const int secret = m.BAS_1142_ID_SECRET.trimmed().toInt(&ok);
+        if (own || (ok && secret <= 0))
+            shown.push_back(std::move(m));
+    }
+    s.liste_Premise_BAS = shown;
+    if (shown.empty()) {
+        ASG_BAS_1100->hide();
+        L_G_1000->hide();
+        return;
+    }
+    // A grid shown anew is measured again: hidden, it had no width of its own.
+    const bool wasHidden = ASG_BAS_1100->isHidden();
+    L_G_1000->show();
+    ASG_BAS_1100->show();
+    if (wasHidden) {
+        if (QLayout* l = this->layout())
+            l->activate();
+        masterGridLayout().apply(*ASG_BAS_1100);
+    } else {
+        masterGridLayout().applyIfChanged(*ASG_BAS_1100);
+    }
+
+    const CodeList sizes = list(1021);
+    ASG_BAS_1100->setRowCount(int(shown.size()) + 1);
+    int r = 1;
+    for (const TPremiseData_BAS& m : shown) {
+        const QStringList cells{m.BAS_1102_PID,       m.BAS_1103_IID,
+                                m.BAS_1104_PREMISE,   m.BAS_1105_SORTNAME,
+                                m.BAS_1106_DEPARTMENT, m.BAS_1107_PLACE,
+                                naceTitle(m.BAS_1123_BRANCHCODE), m.BAS_1120_PREMSIZE,
+                                m.BAS_1121_SIZECODE,  m.BAS_1122_DEP_SENARIO,
+                                m.BAS_1108_COUNTRY,   m.BAS_1124_SHIFT_DURATION,
+                                m.BAS_1125_NO_SHIFT,  m.BAS_1140_USED,
+                                m.BAS_1142_ID_SECRET, m.BAS_1190_REM,
+                                m.BAS_1123_BRANCHCODE.trimmed(), m.BAS_1150_WORKERS_EXP,
+                                m.BAS_1151_WORKERS_EXPCODE};
+        ASG_BAS_1100->setRows(r++, cells);
+    }
+    ASG_BAS_1100->setRow(1);
+    fitLineHeights(*ASG_BAS_1100, 6);
+}
+
+TabSave PremisesPage::save(QObject*)
+{
+    TSeriesState& s = series();
+    if (XE_1002->text().trimmed().isEmpty() || XE_1104->text().trimmed().isEmpty()) {
+        if (services().shownPremise().isEmpty())
+            return TabSave::Nothing;
+        meldung(message(60), 1, 0, 0, 3);
+        return TabSave::Failed;
+    }
+    const QString size = codeByText(CB_1021, list(1021));
+    const QString workers = codeByText(CB_1051, list(1051));
+
+    TPremiseData shown;
+    shown.ST_1001_MID = s.messserieNr;
+    shown.ST_1002_PID = XE_1002->text().trimmed();
+    shown.ST_1003_PREMRUN = QStringLiteral("1");
+    shown.ST_1020_PREMSIZE = XE_1020->text();
+    shown.ST_1021_SIZECODE = size;
+    shown.ST_1022_DEP_SENARIO = M_1022->toPlainText();
+    shown.ST_1023_BRANCHCODE = XE_1023->text();
+    shown.ST_1024_SHIFT_DURATION = XE_1024->text();
+    shown.ST_1025_NO_SHIFT = XE_1025->text();
+    shown.ST_1050_WORKERS_EXP = XE_1050->text();
+    shown.ST_1051_WORKERS_EXPCODE = workers;
+    shown.ST_1090_REM = M_1090->toPlainText();
+
+    TPremiseData& d = s.PremiseData;
+    d.ST_1001_MID = asIs(shown.ST_1001_MID);
+    d.ST_1002_PID = asIs(shown.ST_1002_PID);
+    d.ST_1003_PREMRUN = shown.ST_1003_PREMRUN;
+    d.ST_1020_PREMSIZE = quoted(shown.ST_1020_PREMSIZE);
+    d.ST_1021_SIZECODE = quoted(size);
+    d.ST_1022_DEP_SENARIO = quoted(shown.ST_1022_DEP_SENARIO);
+    d.ST_1023_BRANCHCODE = quoted(shown.ST_1023_BRANCHCODE);
+    d.ST_1024_SHIFT_DURATION = asIs(shown.ST_1024_SHIFT_DURATION);
+    d.ST_1025_NO_SHIFT = asIs(shown.ST_1025_NO_SHIFT);
+    d.ST_1050_WORKERS_EXP = quoted(shown.ST_1050_WORKERS_EXP);
+    d.ST_1051_WORKERS_EXPCODE = quoted(workers);
+    d.ST_1090_REM = quoted(shown.ST_1090_REM);
+    if (!s.measurement->savePremise(d))
+        return TabSave::Failed;
+    // The list keeps the row as it is shown, not its literals.
+    s.liste_Premise.assign(1, shown);
+
+    // A master row of another institute is theirs: it is used, never changed.
+    const TListe_Premise_BAS stored = s.measurement->getPremise_BAS(shown.ST_1002_PID.toInt());
+    const bool foreign = !stored.empty() && stored.front().BAS_1103_IID.trimmed().toInt() != s.institut;
+    bool masterSaved = foreign;
+    if (!foreign) {
+        TPremiseData_BAS& b = s.PremiseData_BAS;
+        b.BAS_1102_PID = asIs(shown.ST_1002_PID);
+        b.BAS_1103_IID = asIs(QString::number(s.institut));
+        b.BAS_1104_PREMISE = quoted(XE_1104->text());
+        b.BAS_1105_SORTNAME = quoted(XE_1105->text());
+        b.BAS_1106_DEPARTMENT = quoted(XE_1106->text());
+        b.BAS_1107_PLACE = quoted(XE_1107->text());
+        b.BAS_1108_COUNTRY = quoted(codeByText(CB_1108, list(kCountryField)));
+        b.BAS_1120_PREMSIZE = quoted(XE_1020->text());
+        b.BAS_1121_SIZECODE = quoted(size);
+        b.BAS_1122_DEP_SENARIO = quoted(M_1022->toPlainText());
+        b.BAS_1123_BRANCHCODE = quoted(XE_1023->text());
+        b.BAS_1124_SHIFT_DURATION = asIs(XE_1024->text());
+        b.BAS_1125_NO_SHIFT = quoted(XE_1025->text());
+        b.BAS_1140_USED = asIs(QString::number(Session ? Session->userid : 0));
+        b.BAS_1142_ID_SECRET = quoted(codeByText(CB_1142, list(1142)));
+        b.BAS_1150_WORKERS_EXP = quoted(XE_1050->text());
+        b.BAS_1151_WORKERS_EXPCODE = quoted(workers);
+        b.BAS_1190_REM = quoted(M_1090->toPlainText());
+        masterSaved = s.measurement->savePremise_BAS(b);
+    }
+    if (masterSaved) {
+        fill_ASG_BAS_1100();
+        for (int r = ASG_BAS_1100->RowCount() - 1; r >= 1; --r)
+            if (ASG_BAS_1100->Cells(0, r) == shown.ST_1002_PID) {
+                ASG_BAS_1100->setRow(r);
+                break;
+            }
+        s.treemaker->addPremiseChilds(*services().navigationTree().model());
+    }
+    services().showPremise(XE_1104->text());
+    return TabSave::Saved;
 }
 
 } // namespace kelpo

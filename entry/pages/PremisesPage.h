@@ -1,11 +1,25 @@
 #pragma once
-// The premises page (TS_1000): the premises of the series, stepped through
-// by their running number L_Betrieb_lfd (1-based; "0" for none shown).
+// The premises page (TS_1000): the premise of the series with its master
+// data (BAS_1100, shared by the institute's series) and, below, the grid of
+// the master premises the institute may use: its own and other institutes'
+// public ones. The series' premises are stepped through by their running
+// number L_Betrieb_lfd (1-based; "0" for none shown).
+#include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
 
+class QFrame;
 class QLabel;
+class QPlainTextEdit;
+class QScrollArea;
+class QToolButton;
+class TComboBox;
+struct TPremiseData_BAS;
 
 namespace kelpo {
+
+class TAlignStringGrid;
+class TXEdit;
+struct GridLayout;
 
 class PremisesPage : public EntryPage {
     Q_OBJECT
@@ -14,8 +28,72 @@ public:
 
     // A new premise: status 'N', the page cleared, running number "1".
     void newRecord(QObject* sender) override;
+    // load_1000.
+    void load() override;
+    // clear_1000.
+    void clear() override;
+    // The series' premise link and its master row.
+    TabSave save(QObject* sender) override;
 
+    // Texts of group 1000 and the code lists.
+    void init_1000();
+    // The master premises of the institute and the public ones of others.
+    void fill_ASG_BAS_1100();
+    // The master row of the number in XE_1002 shown.
+    void zeige_1000();
+    // Title of an economic-activity code at any of its four levels.
+    static QString naceTitle(const QString& code);
+
+    // ---- Controls, named as in the design ----
+    QFrame* P_B_Lfd_Nr;
+    QToolButton* SB_B_L;
     QLabel* L_Betrieb_lfd;
+    QToolButton* SB_B_R;
+    QScrollArea* SB_1000;
+    QLabel* L_1002;
+    TXEdit* XE_1002;
+    QLabel* L_1104;
+    TXEdit* XE_1104;
+    QLabel* L_1105;
+    TXEdit* XE_1105;
+    QLabel* L_1106;
+    TXEdit* XE_1106;
+    QLabel* L_1107;
+    TXEdit* XE_1107;
+    QLabel* L_1108;
+    TComboBox* CB_1108;
+    QLabel* L_1020;
+    TXEdit* XE_1020;
+    QLabel* L_1021;
+    TComboBox* CB_1021;
+    QLabel* L_1022;
+    QPlainTextEdit* M_1022;
+    QLabel* L_1023;
+    TXEdit* XE_1023;
+    QToolButton* SB_NACE;
+    QPlainTextEdit* M_1023;
+    QLabel* L_1024;
+    TXEdit* XE_1024;
+    QLabel* L_1025;
+    TXEdit* XE_1025;
+    QLabel* L_1050;
+    TXEdit* XE_1050;
+    QLabel* L_1051;
+    TComboBox* CB_1051;
+    QLabel* L_1142;
+    TComboBox* CB_1142;
+    QLabel* L_1090;
+    QPlainTextEdit* M_1090;
+    QLabel* L_G_1000;
+    TAlignStringGrid* ASG_BAS_1100;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    GridLayout masterGridLayout() const;
+    CodeList list(int field) const;
+    void showMaster(const TPremiseData_BAS& m);
 };
 
 } // namespace kelpo

@@ -1,43 +1,263 @@
 #include "entry/pages/SeriesPage.h"
 
+#include "controls/DateTimeValue.h"
+#include "controls/FocusWatcher.h"
+#include "controls/TAlignStringGrid.h"
+#include "controls/TDateEdit.h"
+#include "controls/TRadioGroup.h"
 #include "controls/TXEdit.h"
+#include "core/KelpoSession.h"
+#include "core/TreeView.h"
+#include "platform/GuardedApplication.h"
+#include "core/TranslateControls.h"
+#include "core/Uebersetzer.h"
+#include "core/WMyStr_SQL.h"
+#include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/GridLayout.h"
 
+#include <QDate>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace kelpo {
+
+namespace {
+
+constexpr int kStudyField = 550;   // the window's slot for the study list
+
+template <class W>
+W* named(W* w, const char* name, int tag = 0)
+{
+    w->setObjectName(QLatin1String(name));
+    if (tag)
+        w->setProperty("tag", tag);
+    return w;
+}
+
+QLabel* label(QWidget* parent, const char* name, int tag, const QString& caption)
+{
+    return named(new QLabel(caption, parent), name, tag);
+}
+
+TComboBox* combo(QWidget* parent, const char* name, int tag)
+{
+    auto* c = named(new TComboBox(parent), name, tag);
+    c->setMinimumWidth(160);
+    return c;
+}
+
+TDateEdit* dateEdit(QWidget* parent, const char* name, int tag)
+{
+    return named(new TDateEdit(parent), name, tag);
+}
+
+// 'dd.mm.yyyy' of a date edit, or NULL.
+QString dateLiteral(const TDateEdit* e)
+{
+    const QDate d = toQDate(e->Datum());
+    return d.isValid() ? QLatin1Char('\'') + d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('\'')
+                       : QStringLiteral("NULL");
+}
+
+void showDate(TDateEdit* e, const QString& text)
+{
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    e->setDatum(d.isValid() ? fromQDate(d) : EmptyDateTime);
+}
+
+QString quoted(const QString& text)
+{
+    return SqlTextOrNull(text, false);
+}
+
+int sessionUser()
+{
+    return Session ? Session->userid : 0;
+}
+
+} // namespace
 
 SeriesPage::SeriesPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services, QWidget* parent)
     : EntryPage(spec, series, services, parent)
 {
-    auto* grid = new QGridLayout(this);
-    L_messserie = new QLabel(QStringLiteral("Measurement series"), this);
-    L_messserie->setObjectName(QStringLiteral("L_messserie"));
-    E_year_institute = new QLineEdit(this);
-    E_year_institute->setObjectName(QStringLiteral("E_year_institute"));
+    auto* v = new QVBoxLayout(this);
+
+    P_0000 = named(new QFrame(this), "P_0000");
+    auto* g = new QGridLayout(P_0000);
+    g->setContentsMargins(0, 0, 0, 0);
+    L_messserie = label(P_0000, "L_messserie", 1, QStringLiteral("Measurement series"));
+    E_year_institute = named(new QLineEdit(P_0000), "E_year_institute");
     E_year_institute->setReadOnly(true);
-    XE_0001 = new TXEdit(this);
-    XE_0001->setObjectName(QStringLiteral("XE_0001"));
+    E_year_institute->setMaximumWidth(110);
+    XE_0001 = named(new TXEdit(P_0000), "XE_0001", 2);
     XE_0001->setEing_Art(TXEdit::vInteger);
     XE_0001->setMaxLength(2);
-    XE_messserie = new TXEdit(this);
-    XE_messserie->setObjectName(QStringLiteral("XE_messserie"));
+    XE_0001->setMaximumWidth(40);
+    XE_messserie = named(new TXEdit(P_0000), "XE_messserie", 1);
     XE_messserie->setEing_Art(TXEdit::vInteger);
-    grid->addWidget(L_messserie, 0, 0);
-    grid->addWidget(E_year_institute, 0, 1);
-    grid->addWidget(XE_0001, 0, 2);
-    grid->addWidget(XE_messserie, 0, 3);
-    grid->setColumnStretch(4, 1);
-    grid->setRowStretch(1, 1);
+    auto* number = new QHBoxLayout;
+    number->addWidget(E_year_institute);
+    number->addWidget(XE_0001);
+    number->addWidget(XE_messserie);
+    number->addStretch(1);
+
+    L_study = label(P_0000, "L_study", 4, QStringLiteral("Study"));
+    CB_0004 = combo(P_0000, "CB_0004", 4);
+    L_0006 = label(P_0000, "L_0006", 6, QStringLiteral("Measurement strategy"));
+    CB_0006 = combo(P_0000, "CB_0006", 6);
+    L_0009 = label(P_0000, "L_0009", 9, QStringLiteral("OECD"));
+    CB_0091 = combo(P_0000, "CB_0091", 91);
+    CB_0092 = combo(P_0000, "CB_0092", 92);
+    CB_0093 = combo(P_0000, "CB_0093", 93);
+    L_0012 = label(P_0000, "L_0012", 12, QStringLiteral("Publication"));
+    CB_0012 = combo(P_0000, "CB_0012", 12);
+    L_0013 = label(P_0000, "L_0013", 13, QStringLiteral("Date"));
+    DE_0013 = dateEdit(P_0000, "DE_0013", 13);
+    L_0013_d = label(P_0000, "L_0013_d", 0, QStringLiteral("dd.mm.yyyy"));
+    l_eingabedatum = label(P_0000, "l_eingabedatum", 5, QStringLiteral("Input date"));
+    DEdatum = dateEdit(P_0000, "DEdatum", 5);
+    L_0042 = label(P_0000, "L_0042", 42, QStringLiteral("Begin"));
+    DE_0042 = dateEdit(P_0000, "DE_0042", 42);
+    L_0044 = label(P_0000, "L_0044", 44, QStringLiteral("End"));
+    DE_0044 = dateEdit(P_0000, "DE_0044", 44);
+    L_intern_Aktenzeichen = label(P_0000, "L_intern_Aktenzeichen", 10, QStringLiteral("Internal code"));
+    XE_0010 = named(new TXEdit(P_0000), "XE_0010", 10);
+    L_0040 = label(P_0000, "L_0040", 40, QStringLiteral("Campaign"));
+    XE_0040 = named(new TXEdit(P_0000), "XE_0040", 40);
+    L_0096 = label(P_0000, "L_0096", 96, QStringLiteral("Remark"));
+    M_0096_enm_rem = named(new QPlainTextEdit(P_0000), "M_0096_enm_rem", 96);
+    M_0096_enm_rem->setMaximumHeight(60);
+
+    int r = 0;
+    g->addWidget(L_messserie, r, 0);
+    g->addLayout(number, r++, 1, 1, 3);
+    g->addWidget(L_study, r, 0);
+    g->addWidget(CB_0004, r, 1);
+    g->addWidget(L_0006, r, 2);
+    g->addWidget(CB_0006, r++, 3);
+    g->addWidget(L_0009, r, 0);
+    auto* oecd = new QHBoxLayout;
+    oecd->addWidget(CB_0091);
+    oecd->addWidget(CB_0092);
+    oecd->addWidget(CB_0093);
+    g->addLayout(oecd, r++, 1, 1, 3);
+    g->addWidget(L_0012, r, 0);
+    g->addWidget(CB_0012, r, 1);
+    g->addWidget(L_0013, r, 2);
+    auto* regul = new QHBoxLayout;
+    regul->addWidget(DE_0013);
+    regul->addWidget(L_0013_d);
+    regul->addStretch(1);
+    g->addLayout(regul, r++, 3);
+    g->addWidget(l_eingabedatum, r, 0);
+    g->addWidget(DEdatum, r++, 1, Qt::AlignLeft);
+    g->addWidget(L_0042, r, 0);
+    g->addWidget(DE_0042, r, 1, Qt::AlignLeft);
+    g->addWidget(L_0044, r, 2);
+    g->addWidget(DE_0044, r++, 3, Qt::AlignLeft);
+    g->addWidget(L_intern_Aktenzeichen, r, 0);
+    g->addWidget(XE_0010, r, 1);
+    g->addWidget(L_0040, r, 2);
+    g->addWidget(XE_0040, r++, 3);
+    g->addWidget(L_0096, r, 0, Qt::AlignTop);
+    g->addWidget(M_0096_enm_rem, r++, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    v->addWidget(P_0000);
+
+    // The header's files and pictures.
+    P_2010 = named(new QFrame(this), "P_2010");
+    auto* att = new QHBoxLayout(P_2010);
+    att->setContentsMargins(0, 0, 0, 0);
+    L_2540_LB = label(P_2010, "L_2540_LB", 2540, QStringLiteral("Confidentiality"));
+    P_0007 = named(new QFrame(P_2010), "P_0007");
+    auto* files = new QVBoxLayout(P_0007);
+    files->setContentsMargins(0, 0, 0, 0);
+    LB_0007 = named(new QListWidget(P_0007), "LB_0007");
+    RG_2540_MS = named(new TRadioGroup(P_0007), "RG_2540_MS", 2540);
+    files->addWidget(LB_0007);
+    files->addWidget(RG_2540_MS);
+    P_000p = named(new QFrame(P_2010), "P_000p");
+    auto* pics = new QVBoxLayout(P_000p);
+    pics->setContentsMargins(0, 0, 0, 0);
+    LB_000p = named(new QListWidget(P_000p), "LB_000p");
+    RG_2540_MP = named(new TRadioGroup(P_000p), "RG_2540_MP", 2540);
+    pics->addWidget(LB_000p);
+    pics->addWidget(RG_2540_MP);
+    att->addWidget(L_2540_LB, 0, Qt::AlignTop);
+    att->addWidget(P_0007);
+    att->addWidget(P_000p);
+    att->addStretch(1);
+    P_2010->setMaximumHeight(130);
+    v->addWidget(P_2010);
+
+    // The overview of the institute's series.
+    L_G_0000 = label(this, "L_G_0000", 0, QStringLiteral("Measurement series"));
+    Memo_grid = named(new QPlainTextEdit(this), "Memo_grid", 80021);
+    Memo_grid->setReadOnly(true);
+    Memo_grid->setMaximumHeight(40);
+    Memo_grid->setFrameShape(QFrame::NoFrame);
+    ASG_0000 = named(new TAlignStringGrid(this), "ASG_0000");
+    ASG_0000->setFixedCols(0);
+    ASG_0000->setOptions(ASG_0000->Options() | TAlignStringGrid::goRowSelect);
+    v->addWidget(L_G_0000);
+    v->addWidget(Memo_grid);
+    v->addWidget(ASG_0000, 10);
+    v->addStretch(1);   // keeps the form together while the overview is hidden
+    L_G_0000->hide();
+    Memo_grid->hide();
+    ASG_0000->hide();
+
+    connect(ASG_0000, &TAlignStringGrid::OnDblClick, this, [this] { openFromGrid(true); });
+    connect(ASG_0000, &TAlignStringGrid::OnKeyPress, this, [this](QChar& key) {
+        if (key == QLatin1Char('\r'))
+            openFromGrid(false);
+    });
+    connect(CB_0012, &QComboBox::activated, this, [this] { showRegulationDate(); });
+    auto* numberWatch = new FocusWatcher(XE_0001);
+    connect(numberWatch, &FocusWatcher::exited, this, [this] { runGuarded([&] { XE_0001Exit(); }); });
+    auto* seriesWatch = new FocusWatcher(XE_messserie);
+    connect(seriesWatch, &FocusWatcher::exited, this, [this] { runGuarded([&] { XE_messserieExit(); }); });
+}
+
+CodeList SeriesPage::list(int field) const
+{
+    return CodeList(services().codeList(field));
+}
+
+int SeriesPage::numberPrefix(int yy, int institute, int user)
+{
+    int a = 0;
+    int b = 0;
+    int c = 0;
+    if (__builtin_mul_overflow(yy, 1000, &a) || __builtin_add_overflow(a, institute, &b) ||
+        __builtin_mul_overflow(b, 100, &c) || __builtin_add_overflow(c, user, &a))
+        throw std::overflow_error("Integer overflow");
+    return a;
+}
+
+void SeriesPage::windowShown()
+{
+    // The texts may be of another language now.
+    init_0000();
 }
 
 void SeriesPage::newRecord(QObject*)
 {
     series().status = QLatin1Char('N');
     series().messserieNr.clear();
+    series().measurementData = TMeasurementData();
+    series().measurementData.ST_0002_INSTITUTEID = QString::number(series().institut);
     E_year_institute->setVisible(true);
     XE_0001->setVisible(true);
     XE_messserie->setVisible(false);
@@ -46,10 +266,361 @@ void SeriesPage::newRecord(QObject*)
     services().reset_trees();
 }
 
+void SeriesPage::initialisiere_0000()
+{
+    series().Filesatz = std::make_unique<TFileListData>();
+    series().measurementData.ST_0002_INSTITUTEID = QString::number(series().institut);
+    E_year_institute->hide();
+    XE_0001->hide();
+    XE_messserie->show();
+    series().messserieNr.clear();
+    const int yy = QDate::currentDate().year() % 100;
+    E_year_institute->setText(
+        QString::number(numberPrefix(yy, series().institut, Session ? Session->user_anmel : 0)));
+    services().showPremise(QString());
+    if (CB_0004->count() == 0 || (Session && Session->ini_neu))
+        init_0000();
+    clear();
+    fill_ASG_0000();
+    if (ASG_0000->isVisible())
+        ASG_0000->setFocus();
+}
+
+void SeriesPage::init_0000()
+{
+    translateGroup(P_0000, 1);
+    translateGroup(P_2010, 2500);
+    if (const QString hint = caption80000(21); !hint.isEmpty())
+        Memo_grid->setPlainText(hint);
+
+    const int lang = sprache_geladen;
+    TBasicDataTable& bdt = *series().basicDataTable;
+    QStringList& study = services().codeList(kStudyField);
+    study = bdt.BAS_Bez_liste(QStringLiteral("SELECT BAS_0555_ABBREV, BAS_0551_STID FROM BAS_0550 "
+                                             "WHERE BAS_0552_INST = :INST ORDER BY BAS_0554_SORT"),
+                              {{QStringLiteral("INST"), series().institut}});
+    series().liste_study = study;
+    if (CodeList(study).count() > 0)
+        fillCombo(CB_0004, CodeList(study), CodeListChoice::None);
+    for (int field : {6, 9, 12, 2540})
+        services().codeList(field) = bdt.BS_SVZ_Bez_liste(field, 0, lang);
+    series().codeliste_6 = services().codeList(6);
+    fillCombo(CB_0006, list(6), CodeListChoice::Default);
+    fillCombo(CB_0091, list(9), CodeListChoice::Default);
+    fillCombo(CB_0092, list(9), CodeListChoice::None);
+    fillCombo(CB_0093, list(9), CodeListChoice::None);
+    fillCombo(CB_0012, list(12), CodeListChoice::Default);
+    RadioGroupAdapter ms(RG_2540_MS);
+    RadioGroupAdapter mp(RG_2540_MP);
+    fillRadioGroup(ms, list(2540), CodeListChoice::Default);
+    fillRadioGroup(mp, list(2540), CodeListChoice::Default);
+    showRegulationDate();
+}
+
 void SeriesPage::clear()
 {
     XE_messserie->clear();
     XE_0001->clear();
+    XE_0010->clear();
+    XE_0040->clear();
+    M_0096_enm_rem->clear();
+    services().showPremise(QString());
+    DE_0013->setDatum(EmptyDateTime);
+    DE_0042->setDatum(EmptyDateTime);
+    DE_0044->setDatum(EmptyDateTime);
+    DEdatum->setDatum(fromQDate(QDate::currentDate()));
+    CB_0004->setCurrentIndex(-1);
+    CB_0092->setCurrentIndex(-1);
+    CB_0093->setCurrentIndex(-1);
+    selectDefault(CB_0006, list(6));
+    selectDefault(CB_0091, list(9));
+    selectDefault(CB_0012, list(12));
+    showRegulationDate();
+    for (QListWidget* lb : {LB_0007, LB_000p}) {
+        lb->clear();
+        lb->clearSelection();
+        lb->hide();
+    }
+    P_0007->hide();
+    P_000p->hide();
+    series().FileList_MS.clear();
+    series().FileList_MP.clear();
+}
+
+void SeriesPage::showRegulationDate()
+{
+    const bool on = codeByText(CB_0012, list(12)) == QLatin1String("20");
+    L_0013->setVisible(on);
+    L_0013_d->setVisible(on);
+    DE_0013->setVisible(on);
+}
+
+void SeriesPage::showOpenedNumber()
+{
+    XE_0001->hide();
+    E_year_institute->hide();
+    XE_messserie->setText(series().messserieNr);
+    XE_messserie->show();
+}
+
+bool SeriesPage::load_0000()
+{
+    TSeriesState& s = series();
+    s.liste_measurement = s.measurement->getMeasurementData(s.messserieNr.toInt(), s.institut);
+    if (s.liste_measurement.empty())
+        return false;
+    const TMeasurementData row = s.liste_measurement.front();
+    // Character by character, as text: "6" and "9" are above "59", "100" not.
+    if (row.ST_0025_STATUS_WORK > QLatin1String("59")) {
+        meldung(message(52), 1, 0, 0, 3);
+        s.messserieNr.clear();
+        XE_messserie->clear();
+        return false;
+    }
+    showOpenedNumber();
+    if (Session)
+        Session->userid = row.ST_0003_USERID.toInt();
+
+    selectCode(CB_0004, list(kStudyField), row.ST_0004_STUDYID);
+    selectCode(CB_0006, list(6), row.ST_0006_MEASURESTRATEGY);
+    selectCode(CB_0091, list(9), row.ST_0091_OECD);
+    selectCode(CB_0092, list(9), row.ST_0092_OECD_2);
+    selectCode(CB_0093, list(9), row.ST_0093_OECD_3);
+    selectCode(CB_0012, list(12), row.ST_0012_PUB_REGUL);
+    showRegulationDate();
+    showDate(DEdatum, row.ST_0005_INPUTDATE);
+    showDate(DE_0013, row.ST_0013_PUB_REGUL_DATE);
+    showDate(DE_0042, row.ST_0042_DATE_BEGIN);
+    showDate(DE_0044, row.ST_0044_DATE_END);
+    XE_0010->setText(row.ST_0010_INTERN_CODE);
+    XE_0040->setText(row.ST_0040_CAMPAIGN);
+    M_0096_enm_rem->setPlainText(row.ST_0096_ENM_REM);
+
+    s.fileobjekt = std::make_unique<TFileListData>();
+    auto fillFiles = [&](const QString& position, TFileList& keep, QListWidget* lb) {
+        std::unique_ptr<TFileList> files = s.fileobjekt->getFileList(s.messserieNr, QString(), position);
+        keep = files ? std::move(*files) : TFileList();
+        lb->clear();
+        for (const auto& f : keep)
+            lb->addItem(f->mST_2510_SHORT_NAME);
+        lb->setVisible(!keep.empty());
+    };
+    fillFiles(QStringLiteral("M"), s.FileList_MS, LB_0007);
+    fillFiles(QStringLiteral("I"), s.FileList_MP, LB_000p);
+    P_0007->setVisible(LB_0007->count() > 0);
+    P_000p->setVisible(LB_000p->count() > 0);
+
+    // The stored work status and blocking id go back as they are.
+    s.measurementData = row;
+    s.measurementData.ST_0025_STATUS_WORK = quoted(row.ST_0025_STATUS_WORK);
+    s.status = QLatin1Char('A');
+    return true;
+}
+
+void SeriesPage::fill_ASG_0000()
+{
+    TSeriesState& s = series();
+    s.liste_measurement = s.measurement->getMeasurementData(0, s.institut);
+    if (s.liste_measurement.empty()) {
+        ASG_0000->hide();
+        Memo_grid->hide();
+        L_G_0000->hide();
+        return;
+    }
+    const CodeList study = list(kStudyField);
+    const CodeList oecd = list(9);
+    ASG_0000->setRowCount(int(s.liste_measurement.size()) + 1);
+    int r = 1;
+    for (const TMeasurementData& m : s.liste_measurement) {
+        ASG_0000->setCells(0, r, m.ST_0001_MEASUREID);
+        ASG_0000->setCells(1, r, study.textOfCode(m.ST_0004_STUDYID));
+        ASG_0000->setCells(2, r, m.ST_0010_INTERN_CODE);
+        ASG_0000->setCells(3, r, oecd.textOfCode(m.ST_0091_OECD));
+        ASG_0000->setCells(4, r, m.ST_0005_INPUTDATE);
+        ++r;
+    }
+    ASG_0000->setRow(1);
+    GridLayout layout;
+    layout.columns = {GridColumn::share(0.15, L_messserie), GridColumn::share(0.15, L_study),
+                      GridColumn::share(0.15, L_intern_Aktenzeichen), GridColumn::share(0.4, L_0009),
+                      GridColumn::share(0.145, l_eingabedatum)};
+    const int h = qMax(XE_messserie->sizeHint().height(), 20);
+    layout.defaultRowHeight = h;
+    layout.headerRowHeight = qRound(1.5 * h);
+    // A grid shown anew is measured again: hidden, it had no width of its own.
+    const bool wasHidden = ASG_0000->isHidden();
+    ASG_0000->show();
+    Memo_grid->show();
+    L_G_0000->show();
+    if (wasHidden) {
+        if (QLayout* l = this->layout())
+            l->activate();
+        layout.apply(*ASG_0000);
+    }
+    else
+        layout.applyIfChanged(*ASG_0000);
+}
+
+void SeriesPage::openFromGrid(bool showActivityPanel)
+{
+    const int r = ASG_0000->Row();
+    if (r < 1 || r >= ASG_0000->RowCount())
+        return;
+    const QString number = ASG_0000->Cells(0, r).trimmed();
+    if (number.isEmpty())
+        return;
+    series().messserieNr = number;
+    if (load_0000())
+        services().load_measurement();
+    if (showActivityPanel)
+        services().showActivityPanel();
+}
+
+void SeriesPage::search(QObject* sender)
+{
+    fill_ASG_0000();
+    if (ASG_0000->isVisibleTo(this))
+        return;
+    if (!XE_messserie->text().trimmed().isEmpty() && CB_0004->currentText().isEmpty() &&
+        CB_0006->currentText().isEmpty()) {
+        const QString q = L_messserie->text() + QLatin1Char(' ') + message(12) + message(15);
+        if (meldung(q, 2, 0, 15, 4) == 1) {
+            services().SB_neueClick(sender);
+            return;
+        }
+    } else {
+        meldung(message(14), 1, 0, 0, 1);
+    }
+    series().messserieNr.clear();
+    XE_messserie->setFocus();
+}
+
+void SeriesPage::XE_0001Exit()
+{
+    const QString typed = XE_0001->text().trimmed();
+    if (typed.isEmpty())
+        return;
+    bool ok = false;
+    const int n = typed.toInt(&ok);
+    // Two digits: 1 to 99.
+    if (!ok || n < 1 || n > 99) {
+        XE_0001->clear();
+        return;
+    }
+    const int prefix = E_year_institute->text().toInt();
+    int full = 0;
+    if (__builtin_mul_overflow(prefix, 100, &full) || __builtin_add_overflow(full, n, &full))
+        throw std::overflow_error("Integer overflow");
+    series().messserieNr = QString::number(full);
+    if (series().status == QLatin1Char('N') &&
+        series().measurement->messserie_suchen(series().messserieNr, series().institut)) {
+        meldung(L_messserie->text() + QStringLiteral(": ") + series().messserieNr + QLatin1Char(' ') + message(11), 1,
+                0, 0, 2);
+        XE_0001->clear();
+        XE_0001->setFocus();
+    }
+}
+
+void SeriesPage::XE_messserieExit()
+{
+    const QString typed = XE_messserie->text().trimmed();
+    series().messserieNr = typed;
+    if (typed.isEmpty())
+        return;
+    if (!series().measurement->messserie_suchen(typed, series().institut)) {
+        const QString q = L_messserie->text() + QLatin1Char(' ') + message(12) + QStringLiteral(". ") + message(15);
+        if (meldung(q, 2, 0, 15, 4) == 1) {
+            services().SB_neueClick(XE_messserie);
+        } else {
+            series().messserieNr.clear();
+            XE_messserie->clear();
+            XE_messserie->setFocus();
+        }
+        return;
+    }
+    if (load_0000())
+        services().load_measurement();
+}
+
+void SeriesPage::fillHeaderRecord()
+{
+    TSeriesState& s = series();
+    TMeasurementData& d = s.measurementData;
+    d.ST_0001_MEASUREID = quoted(s.messserieNr);
+    d.ST_0002_INSTITUTEID = quoted(QString::number(s.institut));
+    d.ST_0003_USERID = quoted(QString::number(sessionUser()));
+    d.ST_0004_STUDYID = quoted(codeByText(CB_0004, list(kStudyField)));
+    d.ST_0005_INPUTDATE = dateLiteral(DEdatum);
+    d.ST_0006_MEASURESTRATEGY = quoted(codeByText(CB_0006, list(6)));
+    d.ST_0091_OECD = quoted(codeByText(CB_0091, list(9)));
+    d.ST_0092_OECD_2 = quoted(codeByText(CB_0092, list(9)));
+    d.ST_0093_OECD_3 = quoted(codeByText(CB_0093, list(9)));
+    d.ST_0010_INTERN_CODE = quoted(XE_0010->text());
+    d.ST_0012_PUB_REGUL = quoted(codeByText(CB_0012, list(12)));
+    d.ST_0013_PUB_REGUL_DATE = dateLiteral(DE_0013);
+    d.ST_0020_BLOCKINGID = SqlTextOrNull(d.ST_0020_BLOCKINGID, true);
+    d.ST_0040_CAMPAIGN = quoted(XE_0040->text());
+    d.ST_0042_DATE_BEGIN = dateLiteral(DE_0042);
+    d.ST_0044_DATE_END = dateLiteral(DE_0044);
+    d.ST_0096_ENM_REM = quoted(M_0096_enm_rem->toPlainText());
+}
+
+TabSave SeriesPage::save(QObject*)
+{
+    TSeriesState& s = series();
+    XE_0001Exit();
+
+    const bool opened = !XE_messserie->isHidden() && !XE_messserie->text().trimmed().isEmpty();
+    if (XE_messserie->text().trimmed().isEmpty() && XE_0001->text().trimmed().isEmpty()) {
+        if (s.messserieNr.isEmpty() && services().shownPremise().isEmpty())
+            return TabSave::Nothing;
+        meldung(message(60), 1, 0, 0, 3);
+        s.messserieNr.clear();
+        return TabSave::Failed;
+    }
+    if (isEmptyDateTime(DE_0042->Datum()) && isEmptyDateTime(DE_0044->Datum())) {
+        meldung(message(73), 1, 0, 0, 3);
+        s.messserieNr.clear();
+        return TabSave::Failed;
+    }
+
+    const bool wasNew = XE_messserie->isHidden();
+    if (opened) {
+        // Another number typed into the field: open that one first (or
+        // offer a new series); this save writes nothing.
+        if (XE_messserie->text().trimmed() != s.messserieNr) {
+            XE_messserieExit();
+            return TabSave::Nothing;
+        }
+        s.status = QLatin1Char('A');
+        if (s.measurementData.ST_0025_STATUS_WORK.trimmed().isEmpty() ||
+            s.measurementData.ST_0025_STATUS_WORK.trimmed() == QLatin1String("NULL"))
+            s.measurementData.ST_0025_STATUS_WORK = QStringLiteral("10");
+    } else {
+        const int prefix = E_year_institute->text().toInt();
+        int full = 0;
+        if (__builtin_mul_overflow(prefix, 100, &full) ||
+            __builtin_add_overflow(full, XE_0001->text().trimmed().toInt(), &full))
+            throw std::overflow_error("Integer overflow");
+        s.messserieNr = QString::number(full);
+        s.measurementData.ST_0020_BLOCKINGID = QStringLiteral("0");
+        s.measurementData.ST_0025_STATUS_WORK = QStringLiteral("10");
+    }
+    fillHeaderRecord();
+
+    s.status = s.measurement->savemeasurement(s.measurementData, QString(s.status));
+    if (s.status == QLatin1Char('F')) {
+        if (wasNew)
+            s.messserieNr.clear();
+        return TabSave::Failed;
+    }
+    if (wasNew)
+        showOpenedNumber();
+    fill_ASG_0000();
+    s.treemaker->addMeasurementChilds(*services().navigationTree().model());
+    services().activityTree().show();
+    s.status = QLatin1Char(' ');
+    return TabSave::Saved;
 }
 
 } // namespace kelpo

@@ -1,0 +1,192 @@
+#include "entry/ActivityLinks.h"
+
+#include "core/TreeModel.h"
+#include "core/Uebersetzer.h"
+#include "entry/TSeriesState.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace kelpo {
+
+namespace {
+
+QString caption(int n)
+{
+    return liste_uebersetzungen_80000.value(n).text;
+}
+
+QString period(const QString& from, const QString& to)
+{
+    return QStringLiteral(" (") + ActivityLinks::shortTime(from) + QLatin1Char('-') + ActivityLinks::shortTime(to) +
+           QLatin1Char(')');
+}
+
+QString key(int first, int second)
+{
+    return QLatin1Char('[') + QString::number(first) + QLatin1Char('.') + QString::number(second) +
+           QStringLiteral("] ");
+}
+
+} // namespace
+
+ActivityLinks::ActivityLinks(TSeriesState& series, TreeModel& activityTree) : series_(series), tree_(activityTree) {}
+
+int ActivityLinks::seriesId() const
+{
+    bool ok = false;
+    const int mid = series_.messserieNr.toInt(&ok);
+    return ok ? mid : 0;
+}
+
+QString ActivityLinks::shortTime(const QString& dateTime)
+{
+    // Plain dates and times, no zone: nothing here depends on the clock's zone.
+    const QString t = dateTime.trimmed();
+    const QDate d = QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid())
+        return {};
+    QTime time(0, 0);
+    if (t.size() > 10) {
+        time = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+        if (!time.isValid())
+            time = QTime::fromString(t.mid(11, 5), QStringLiteral("HH:mm"));
+        if (!time.isValid())
+            return {};
+    }
+    return d.toString(QStringLiteral("dd.MM")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm"));
+}
+
+const TreeNode* ActivityLinks::activityNode(int aid) const
+{
+    if (aid <= 0)
+        return nullptr;
+    const TActivityData* act = TActivityData::findbyaid(aid, series_.liste_activity);
+    return act ? series_.treemaker->findActivityNode(tree_, act->mlfdNr) : nullptr;
+}
+
+void ActivityLinks::rebuild(const QStringList& kinds)
+{
+    if (seriesId() == 0)
+        return;
+    if (kinds.contains(QStringLiteral("3100")))
+        rebuildSamplePoints();
+    if (kinds.contains(QStringLiteral("4000")))
+        rebuildMeasures();
+    if (kinds.contains(QStringLiteral("5800")))
+        rebuildWorkerTimes();
+    if (kinds.contains(QStringLiteral("5300")))
+        rebuildUsedMaterials();
+}
+
+void ActivityLinks::rebuildSamplePoints()
+{
+    const int mid = seriesId();
+    const std::unique_ptr<TSampleList> samples = TSampleData::load_Samples(mid);
+    if (!samples)
+        return;
+    // One read for the series; each sample's points keep their read order.
+    std::map<int, std::vector<const TPoints*>> pointsOf;
+    const std::unique_ptr<TPointsList> all = TPoints::load_SeriesPoints(mid);
+    for (const auto& point : *all)
+        pointsOf[point->mST_3103_SID].push_back(point.get());
+    const QString text = caption(54);
+    int s = 0;
+    for (const auto& sample : *samples) {
+        ++s;
+        int p = 0;
+        for (const TPoints* point : pointsOf[sample->mST_3003_SID]) {
+            ++p;
+            if (const TreeNode* node = activityNode(point->mST_3105_AID))
+                series_.activityRelation->addActivityChild(
+                    tree_, node, key(s, p) + text + period(point->mST_3114_SAMP_START, point->mST_3115_SAMP_STOP), p,
+                    s, QStringLiteral("3100"));
+        }
+    }
+}
+
+void ActivityLinks::rebuildMeasures()
+{
+    const int mid = seriesId();
+    const std::unique_ptr<QStringList> lids = TRMMData::loadlid(mid);
+    const std::unique_ptr<T_5400List> links = T_5400::load_RMMRelation(mid, 0, 0);
+    const std::unique_ptr<TRMMDataList> measures = TRMMData::load_RMMData(mid, 0);
+    if (!lids || !links || !measures)
+        return;
+    // Each location's measures in LCID order: the record number within it.
+    std::map<int, std::vector<int>> lcidsOf;
+    for (const auto& m : *measures)
+        lcidsOf[m->mST_4003_LID].push_back(m->mST_4004_LCID);
+    for (auto& [lid, lcids] : lcidsOf)
+        std::sort(lcids.begin(), lcids.end());
+
+    const QString text = caption(42);
+    for (const auto& r : *links) {
+        if (r->mST_5405_AID <= 0)
+            continue;
+        const int l = int(lids->indexOf(QString::number(r->mST_5403_LID))) + 1;
+        const std::vector<int>& lcids = lcidsOf[r->mST_5403_LID];
+        const auto at = std::find(lcids.begin(), lcids.end(), r->mST_5404_LCID);
+        const int c = at == lcids.end() ? 0 : int(at - lcids.begin()) + 1;
+        if (const TreeNode* node = activityNode(r->mST_5405_AID))
+            series_.activityRelation->addActivityChild(
+                tree_, node, key(l, c) + text + period(r->mST_5415_RRM_BEGIN, r->mST_5416_RRM_END), c, l,
+                QStringLiteral("4000"));
+    }
+}
+
+void ActivityLinks::rebuildWorkerTimes()
+{
+    const QString mid = QString::number(seriesId());
+    const std::unique_ptr<Tworker_timeList> times = Tworker_timeData::getworker_time_orderbyAID(mid, {}, {});
+    const std::unique_ptr<TworkerList> workers = TworkerData().getworker(seriesId());
+    if (!times || !workers)
+        return;
+    // Each worker's periods in period-number order: the position within it.
+    std::map<QString, std::vector<int>> ridsOf;
+    for (const auto& t : *times)
+        ridsOf[t->mST_5808_WID.trimmed()].push_back(t->mST_5809_RID.toInt());
+    for (auto& [wid, rids] : ridsOf)
+        std::sort(rids.begin(), rids.end());
+
+    const QString text = caption(41);
+    for (const auto& t : *times) {
+        if (t->mST_5805_AID.trimmed().isEmpty())
+            continue;
+        const QString wid = t->mST_5808_WID.trimmed();
+        const int w = TworkerData().findindex(wid.toInt(), *workers) + 1;
+        const std::vector<int>& rids = ridsOf[wid];
+        const auto at = std::find(rids.begin(), rids.end(), t->mST_5809_RID.toInt());
+        const int n = at == rids.end() ? 0 : int(at - rids.begin()) + 1;
+        if (const TreeNode* node = activityNode(t->mST_5805_AID.toInt()))
+            series_.activityRelation->addActivityChild(
+                tree_, node, key(w, n) + text + period(t->mST_5820_WORK_BEGIN, t->mST_5821_WORK_END), n, w,
+                QStringLiteral("5800"));
+    }
+}
+
+void ActivityLinks::rebuildUsedMaterials()
+{
+    const std::unique_ptr<TUsedMaterialGroups> groups = TUsedMaterialData::load_usedMaterial(seriesId());
+    if (!groups)
+        return;
+    const QString text = caption(30);
+    int g = 0;
+    for (const auto& group : *groups) {
+        ++g;
+        if (group->empty())
+            continue;
+        if (const TreeNode* node = activityNode(group->front()->mST_5305_AID))
+            series_.activityRelation->addActivityChild(tree_, node,
+                                                       QLatin1Char('[') + QString::number(g) + QStringLiteral("] ") +
+                                                           text + QStringLiteral(" (") +
+                                                           QString::number(group->size()) + QLatin1Char(')'),
+                                                       g, -1, QStringLiteral("5300"));
+    }
+}
+
+} // namespace kelpo

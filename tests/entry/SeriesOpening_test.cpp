@@ -1,0 +1,247 @@
+// The series page inside the entry window against a demo database: the
+// header save of a new series, a header the database refuses, reopening from
+// the overview and the work-status rule of opening.
+#include "controls/DateTimeValue.h"
+#include "controls/TAlignStringGrid.h"
+#include "controls/TDateEdit.h"
+#include "controls/TXEdit.h"
+#include "core/F_Startseite.h"
+#include "core/KelpoSession.h"
+#include "core/Meldung.h"
+#include "core/NDM.h"
+#include "core/TreeView.h"
+#include "core/Uebersetzer.h"
+#include "entry/F_start.h"
+#include "entry/pages/PremisesPage.h"
+#include "entry/pages/SeriesPage.h"
+#include "platform/Abort.h"
+#include "platform/Messenger.h"
+#include "tests/support/DbTestHelpers.h"
+#include "tests/support/FixtureSeries.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SeriesOpeningTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldHome = qgetenv("KELPO_HOME");
+        home = dir.path() + QStringLiteral("/home");
+        QDir().mkpath(home + QStringLiteral("/database"));
+        ASSERT_TRUE(QFile::copy(db.path(), homeDb()));
+        QFile::setPermissions(homeDb(), QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("KELPO_HOME", home.toUtf8());
+        if (!NDM)
+            NDM = new TNDM;
+        Session = &session;
+        session.userid = 1;
+        session.user_anmel = 1;
+        if (!F_meldung)
+            F_meldung = new TF_meldung;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        NDM->disconnect();
+        Session = nullptr;
+        liste_uebersetzungen_80000.clear();
+        liste_uebersetzungen_90000.clear();
+        liste_uebersetzungen_formular.clear();
+        qputenv("KELPO_HOME", oldHome);
+    }
+
+    QString homeDb() const { return home + QStringLiteral("/database/kelpo.fdb"); }
+
+    void changeDatabase(const QStringList& statements)
+    {
+        testsupport::connectNdm(homeDb());
+        for (const QString& s : statements)
+            NDM->IBDb1.executeImmediate(s);
+        NDM->disconnect();
+    }
+
+    kelpo::SeriesPage& show()
+    {
+        window = std::make_unique<TF_start>();
+        F_start = window.get();
+        TUebersetzer loader;
+        liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
+        liste_uebersetzungen_90000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 90000);
+        window->setScreenWidth(1280);
+        window->show();
+        return *qobject_cast<kelpo::SeriesPage*>(window->TS_0000);
+    }
+
+    // A new series of today with running number 7, saved with the button.
+    void saveNewSeries(kelpo::SeriesPage& p)
+    {
+        p.DE_0042->setDatum(kelpo::fromQDate(QDate::currentDate()));
+        p.XE_0001->setText(QStringLiteral("7"));
+        window->SB_SpeichernClick(window->SB_Speichern);
+    }
+
+    QString expectedId() const
+    {
+        const int yy = QDate::currentDate().year() % 100;
+        return QString::number(((yy * 1000 + window->series.institut) * 100 + 1) * 100 + 7);
+    }
+
+    int shownNodes() const { return int(window->Tree1->shownNodes().size()); }
+
+    QByteArray oldHome;
+    testsupport::TestDatabase db;
+    QTemporaryDir dir;
+    QString home;
+    TKelpoSession session;
+    kelpo::ScriptedMessenger msgs;
+    std::unique_ptr<TF_start> window;
+};
+
+TEST_F(SeriesOpeningTest, NewSeriesSavedOverviewedAndReopened)
+{
+    kelpo::SeriesPage& p = show();
+    ASSERT_TRUE(p.XE_0001->isVisible());
+    ASSERT_EQ(shownNodes(), 1);
+    saveNewSeries(p);
+
+    const QString id = expectedId();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_0001_MEASUREID, ST_0025_STATUS_WORK, "
+                                                    "ST_0020_BLOCKINGID, ST_0003_USERID FROM ST_0000")),
+              QStringList{id + QStringLiteral("|10|0|1")});
+    for (const auto& m : msgs.shown) ADD_FAILURE() << m.text.toStdString();
+    EXPECT_EQ(p.XE_messserie->text(), id);
+    EXPECT_TRUE(p.XE_messserie->isVisible());
+    EXPECT_FALSE(p.XE_0001->isVisible());
+    EXPECT_EQ(shownNodes(), 6) << "the root's five children";
+    EXPECT_EQ(window->series.status, QLatin1Char(' '));
+    ASSERT_TRUE(p.ASG_0000->isVisible());
+    EXPECT_EQ(p.ASG_0000->Cells(0, 1), id);
+
+    // Another series first, then the saved one again from the overview.
+    window->SB_neueClick(window->SB_neue);
+    EXPECT_TRUE(window->series.messserieNr.isEmpty());
+    p.fill_ASG_0000();
+    p.ASG_0000->setRow(1);
+    emit p.ASG_0000->OnDblClick();
+    EXPECT_EQ(window->series.status, QLatin1Char('A'));
+    EXPECT_EQ(window->series.messserieNr, id);
+    EXPECT_EQ(p.XE_messserie->text(), id);
+    EXPECT_EQ(shownNodes(), 6);
+    auto* premises = qobject_cast<kelpo::PremisesPage*>(window->TS_1000);
+    EXPECT_EQ(premises->L_Betrieb_lfd->text(), QStringLiteral("0")) << "the premises loader ran";
+
+    // The work status decides, compared as text.
+    const struct {
+        const char* status;
+        bool opens;
+    } cases[] = {{"59", true}, {"60", false}, {"9", false}, {"100", true}};
+    for (const auto& c : cases) {
+        NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_0000 SET ST_0025_STATUS_WORK = '%1'").arg(c.status));
+        msgs.clear();
+        p.XE_0010->setText(QStringLiteral("kept"));
+        p.XE_messserie->setText(id);
+        window->series.messserieNr = id;
+        EXPECT_EQ(p.load_0000(), c.opens) << c.status;
+        if (c.opens) {
+            EXPECT_TRUE(msgs.shown.isEmpty()) << c.status;
+            EXPECT_TRUE(p.XE_0010->text().isEmpty()) << c.status;
+        } else {
+            ASSERT_EQ(msgs.shown.size(), 1) << c.status;
+            EXPECT_EQ(msgs.lastText(), liste_uebersetzungen_90000.value(52).text);
+            EXPECT_EQ(p.XE_0010->text(), QStringLiteral("kept")) << c.status;
+            EXPECT_TRUE(p.XE_messserie->text().isEmpty()) << c.status;
+            EXPECT_TRUE(window->series.messserieNr.isEmpty()) << c.status;
+        }
+    }
+}
+
+TEST_F(SeriesOpeningTest, RefusedHeaderStopsTheSave)
+{
+    changeDatabase({QStringLiteral("CREATE EXCEPTION E_NO_SERIES 'no new series'"),
+                    QStringLiteral("CREATE TRIGGER T_NO_SERIES FOR ST_0000 BEFORE INSERT AS "
+                                   "BEGIN EXCEPTION E_NO_SERIES; END")});
+    kelpo::SeriesPage& p = show();
+    EXPECT_THROW(saveNewSeries(p), kelpo::SaveError);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("no new series")));
+    EXPECT_TRUE(testsupport::queryRows(QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000")).isEmpty());
+    EXPECT_EQ(window->series.status, QLatin1Char('F'));
+    EXPECT_TRUE(window->series.messserieNr.isEmpty());
+    EXPECT_TRUE(p.XE_0001->isVisible());
+    EXPECT_FALSE(p.XE_messserie->isVisible());
+    EXPECT_EQ(shownNodes(), 1) << "no tree children";
+}
+
+TEST_F(SeriesOpeningTest, FixtureSeriesOpenedAndReplaced)
+{
+    kelpo::SeriesPage& p = show();
+    constexpr int kA = 2501002;
+    constexpr int kB = 2501003;
+    testsupport::storeFixtureSeries(kA);
+    for (const char* sql :
+         {"INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, BAS_1142_ID_SECRET) "
+          "VALUES (600, 2, 'Foreign secret', 1)",
+          "INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, BAS_1142_ID_SECRET) "
+          "VALUES (601, 2, 'Foreign public', 0)",
+          "INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, ST_0025_STATUS_WORK) "
+          "VALUES (2501003, 1, 1, '10')",
+          "INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN, ST_1020_PREMSIZE) "
+          "VALUES (2501003, 700, 1, '40 staff')",
+          "INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (2501003, 500, 2)"})
+        NDM->IBDb1.executeImmediate(QString::fromLatin1(sql));
+
+    p.XE_messserie->setText(QString::number(kA));
+    p.XE_messserieExit();
+    auto* premises = qobject_cast<kelpo::PremisesPage*>(window->TS_1000);
+    EXPECT_EQ(window->series.status, QLatin1Char('A'));
+    EXPECT_EQ(window->L_aktuell_Premise->text(), QStringLiteral("Demo works"));
+    EXPECT_EQ(premises->XE_1002->text(), QStringLiteral("500"));
+    EXPECT_EQ(premises->XE_1104->text(), QStringLiteral("Demo works"));
+    EXPECT_EQ(premises->L_Betrieb_lfd->text(), QStringLiteral("1"));
+    EXPECT_FALSE(premises->P_B_Lfd_Nr->isVisibleTo(premises));
+    EXPECT_EQ(shownNodes(), 8) << "root, five areas, locations and workers";
+    QStringList grid;
+    for (int r = 1; r < premises->ASG_BAS_1100->RowCount(); ++r)
+        grid << premises->ASG_BAS_1100->Cells(0, r);
+    grid.sort();
+    EXPECT_EQ(grid, QStringList({"500", "601"})) << "no foreign confidential premise";
+
+    const QString artifacts = qEnvironmentVariable("KELPO_TEST_ARTIFACTS");
+    if (!artifacts.isEmpty()) {
+        QDir().mkpath(artifacts);
+        window->resize(1280, 900);
+        window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+        p.fill_ASG_0000();
+        window->grab().save(artifacts + QStringLiteral("/entry_TS_0000.png"));
+        window->PC_Eingabe->setCurrentWidget(window->TS_1000);
+        window->grab().save(artifacts + QStringLiteral("/entry_TS_1000.png"));
+        window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+    }
+
+    // B: two premise links, the first without a master row.
+    p.XE_messserie->setText(QString::number(kB));
+    p.XE_messserieExit();
+    EXPECT_EQ(window->series.messserieNr, QString::number(kB));
+    EXPECT_TRUE(window->L_aktuell_Premise->text().isEmpty());
+    EXPECT_EQ(premises->XE_1002->text(), QStringLiteral("700"));
+    EXPECT_TRUE(premises->XE_1104->text().isEmpty());
+    EXPECT_EQ(premises->XE_1020->text(), QStringLiteral("40 staff")) << "the link's own copy";
+    EXPECT_TRUE(premises->P_B_Lfd_Nr->isVisibleTo(premises));
+    EXPECT_EQ(window->series.liste_Premise.size(), 2u);
+    EXPECT_TRUE(p.XE_0010->text().isEmpty()) << "A's internal code is gone";
+    EXPECT_TRUE(window->series.liste_activity.empty());
+    EXPECT_TRUE(window->Tree2->root()->children().empty());
+}
+
+} // namespace
