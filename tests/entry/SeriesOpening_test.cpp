@@ -210,7 +210,8 @@ TEST_F(SeriesOpeningTest, FixtureSeriesOpenedAndReplaced)
     EXPECT_EQ(premises->XE_1104->text(), QStringLiteral("Demo works"));
     EXPECT_EQ(premises->L_Betrieb_lfd->text(), QStringLiteral("1"));
     EXPECT_FALSE(premises->P_B_Lfd_Nr->isVisibleTo(premises));
-    EXPECT_EQ(shownNodes(), 8) << "root, five areas, locations and workers";
+    EXPECT_EQ(shownNodes(), 13) << "root, five areas, locations, workers, used materials, worker times, RMM, "
+                                   "sample points and second sources";
     QStringList grid;
     for (int r = 1; r < premises->ASG_BAS_1100->RowCount(); ++r)
         grid << premises->ASG_BAS_1100->Cells(0, r);
