@@ -191,6 +191,8 @@ int main(int argc, char** argv)
     sprache_geladen = sprache_aktuell = 1;
     TF_start window;
     F_start = &window;
+    // The start window sets the language in the program; here after creation.
+    sprache_geladen = sprache_aktuell = 1;
     window.setScreenWidth(1280);
 
     double ours = 1e18;
