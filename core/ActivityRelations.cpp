@@ -206,7 +206,7 @@ kelpo::TreeModel& TActivityRelations::deleteActivity(kelpo::TreeModel& tree, con
 
 kelpo::TreeModel& TActivityRelations::addActivityChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activityNode,
                                                        const QString& text, int index, int firstorderindex,
-                                                       const QString& typ)
+                                                       const QString& typ, bool redraw)
 {
     // Without an activity node there is nothing to link to, and an item must
     // not lose its old link for it.
@@ -242,7 +242,7 @@ kelpo::TreeModel& TActivityRelations::addActivityChild(kelpo::TreeModel& tree, c
             items->push_back(std::move(s));
         }
     }
-    return drawTree(tree, false);
+    return redraw ? drawTree(tree, false) : tree;
 }
 
 kelpo::TreeModel& TActivityRelations::deleteChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activnode,

@@ -71,9 +71,12 @@ public:
     // Links an item to the activity of activityNode. A sample point, worker
     // period or group of used materials linked elsewhere before (same first
     // seven characters of the label) moves; a measure is replaced only under
-    // the same activity. Kinds other than the four store nothing.
+    // the same activity. Kinds other than the four store nothing. Without
+    // redraw the tree is left as it is (and activityNode stays valid), for a
+    // caller that links many items and draws once.
     kelpo::TreeModel& addActivityChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activityNode,
-                                       const QString& text, int index, int firstorderindex, const QString& typ);
+                                       const QString& text, int index, int firstorderindex, const QString& typ,
+                                       bool redraw = true);
     // Unlinks the item shown by activnode; unless Onlytree, the later items
     // of kind Typ are numbered down by one.
     kelpo::TreeModel& deleteChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activnode, const QString& Typ,

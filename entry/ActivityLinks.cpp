@@ -81,6 +81,8 @@ void ActivityLinks::rebuild(const QStringList& kinds)
         rebuildWorkerTimes();
     if (kinds.contains(QStringLiteral("5300")))
         rebuildUsedMaterials();
+    // The links went into the list without redraws; one draw shows them all.
+    series_.activityRelation->drawTree(tree_, false);
 }
 
 void ActivityLinks::rebuildSamplePoints()
@@ -104,7 +106,7 @@ void ActivityLinks::rebuildSamplePoints()
             if (const TreeNode* node = activityNode(point->mST_3105_AID))
                 series_.activityRelation->addActivityChild(
                     tree_, node, key(s, p) + text + period(point->mST_3114_SAMP_START, point->mST_3115_SAMP_STOP), p,
-                    s, QStringLiteral("3100"));
+                    s, QStringLiteral("3100"), false);
         }
     }
 }
@@ -135,7 +137,7 @@ void ActivityLinks::rebuildMeasures()
         if (const TreeNode* node = activityNode(r->mST_5405_AID))
             series_.activityRelation->addActivityChild(
                 tree_, node, key(l, c) + text + period(r->mST_5415_RRM_BEGIN, r->mST_5416_RRM_END), c, l,
-                QStringLiteral("4000"));
+                QStringLiteral("4000"), false);
     }
 }
 
@@ -165,7 +167,7 @@ void ActivityLinks::rebuildWorkerTimes()
         if (const TreeNode* node = activityNode(t->mST_5805_AID.toInt()))
             series_.activityRelation->addActivityChild(
                 tree_, node, key(w, n) + text + period(t->mST_5820_WORK_BEGIN, t->mST_5821_WORK_END), n, w,
-                QStringLiteral("5800"));
+                QStringLiteral("5800"), false);
     }
 }
 
@@ -185,7 +187,7 @@ void ActivityLinks::rebuildUsedMaterials()
                                                        QLatin1Char('[') + QString::number(g) + QStringLiteral("] ") +
                                                            text + QStringLiteral(" (") +
                                                            QString::number(group->size()) + QLatin1Char(')'),
-                                                       g, -1, QStringLiteral("5300"));
+                                                       g, -1, QStringLiteral("5300"), false);
     }
 }
 
