@@ -83,12 +83,14 @@ TreeModel::TreeModel(const QString& rootText, QObject* parent) : QObject(parent)
 {
     nodes_.push_back(std::unique_ptr<TreeNode>(new TreeNode(this, nullptr)));
     nodes_.front()->lines_ = QStringList{rootText};
+    live_.insert(nodes_.front().get());
 }
 
 TreeModel::~TreeModel()
 {
     // Children before parents, so that no QPointer sees a half-gone tree.
     selected_.clear();
+    live_.clear();
     while (nodes_.size() > 1)
         nodes_.pop_back();
 }
@@ -114,6 +116,7 @@ TreeNode* TreeModel::addChild(TreeNode* parent, const QString& text)
     n->lines_ = QStringList{text};
     TreeNode* raw = n.get();
     nodes_.push_back(std::move(n));
+    live_.insert(raw);
     parent->children_.push_back(raw);
     emit changed();
     return raw;
@@ -142,6 +145,7 @@ void TreeModel::removeChildren(TreeNode* n)
     std::vector<std::unique_ptr<TreeNode>> freed;
     for (auto it = nodes_.begin(); it != nodes_.end();) {
         if (goneSet.count(it->get())) {
+            live_.erase(it->get());
             freed.push_back(std::move(*it));
             it = nodes_.erase(it);
         } else {

@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace kelpo {
@@ -113,7 +114,7 @@ public:
     int count() const { return int(nodes_.size()); }
     TreeNode* node(int i) const;          // nullptr out of range
     int indexOf(const TreeNode* n) const; // -1 when not a node of this model
-    bool contains(const TreeNode* n) const { return indexOf(n) >= 0; }
+    bool contains(const TreeNode* n) const { return live_.count(n) > 0; }
 
     // Appends a child with one text line under parent (the end of the node
     // list). The new node has the default format.
@@ -157,6 +158,8 @@ private:
     void nodeChanged() { emit changed(); }
 
     std::vector<std::unique_ptr<TreeNode>> nodes_;
+    // The nodes alive now: a pointer to a freed node finds nothing here.
+    std::unordered_set<const TreeNode*> live_;
     std::vector<TreeNode*> selected_;
     QColor background_ = Qt::white;
 };
