@@ -219,11 +219,8 @@ void MaterialsPage::load_7000()
         fillObjectCombo(combo, loadFieldCodes(services(), field), CodeListChoice::Default);
     for (auto [combo, field] : {std::pair{CB_7026, 7026}, {CB_7037, 7037}, {CB_7046, 7046}, {CB_7061, 7061}})
         fillObjectCombo(combo, loadUnitCodes(services(), field), CodeListChoice::Default);
-    for (auto [group, field] : {std::pair{RG_7086, 7086}, {RG_7088, 7088}}) {
-        const CodeList list = loadFieldCodes(services(), field);
-        group->setColumns(qMax(1, list.count()));
-        fillRadio(group, list, CodeListChoice::Default);
-    }
+    for (auto [group, field] : {std::pair{RG_7086, 7086}, {RG_7088, 7088}})
+        loadRadioCodes(group, services(), field);
 
     RB_7010_yes->setChecked(true);
     RB_7010_yesClick();

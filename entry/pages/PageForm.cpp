@@ -160,6 +160,13 @@ CodeList loadUnitCodes(EntryServices& services, int field)
     return CodeList(lines);
 }
 
+void loadRadioCodes(TRadioGroup* group, EntryServices& services, int field)
+{
+    const CodeList list = loadFieldCodes(services, field);
+    group->setColumns(qMax(1, list.count()));
+    fillRadio(group, list, CodeListChoice::Default);
+}
+
 namespace {
 
 TResultarray loadGroup(int group)

@@ -108,6 +108,9 @@ void fillRadio(TRadioGroup* group, const CodeList& list, CodeListChoice choice);
 CodeList loadFieldCodes(EntryServices& services, int field);
 // The units allowed for a field, likewise.
 CodeList loadUnitCodes(EntryServices& services, int field);
+// A field's code list read the same way onto a radio group, one column a
+// choice, its default chosen.
+void loadRadioCodes(TRadioGroup* group, EntryServices& services, int field);
 
 // Loads text group `group` in the loaded language and puts it on the
 // controls of `w` (the labels by their Tags).

@@ -191,11 +191,8 @@ void WorkerTimesPage::init_5800()
                                 {CB_5870, 5870}, {CB_5880, 5880}})
         fillCombo(combo, loadFieldCodes(services(), field), CodeListChoice::Default);
     for (auto [group, field] : {std::pair{RG_5840, 5840}, {RG_5843, 5843}, {RG_5844, 5844}, {RG_5848, 5848},
-                                {RG_5853, 5853}}) {
-        const CodeList list = loadFieldCodes(services(), field);
-        group->setColumns(qMax(1, list.count()));
-        fillRadio(group, list, CodeListChoice::Default);
-    }
+                                {RG_5853, 5853}})
+        loadRadioCodes(group, services(), field);
     L_Worker_LfdNr->setText(QStringLiteral("0"));
     l_worker_bez->clear();
     CB_Activity_5800->setCurrentIndex(-1);

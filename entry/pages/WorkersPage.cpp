@@ -98,11 +98,8 @@ void WorkersPage::init_8000()
     fillCombo(CB_8030, loadFieldCodes(services(), 8030), CodeListChoice::Default);
     const std::pair<TRadioGroup*, int> groups[] = {
         {RG_8032, 8032}, {RG_8052, 8052}, {RG_8056, 8056}, {RG_8057, 8057}, {RG_8058, 8058}};
-    for (const auto& [group, field] : groups) {
-        const CodeList list = loadFieldCodes(services(), field);
-        group->setColumns(qMax(1, list.count()));
-        fillRadio(group, list, CodeListChoice::Default);
-    }
+    for (const auto& [group, field] : groups)
+        loadRadioCodes(group, services(), field);
 }
 
 void WorkersPage::load()
