@@ -12,7 +12,7 @@
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/GridLayout.h"
-#include "entry/pages/PageBuild.h"
+#include "entry/pages/PageForm.h"
 #include "platform/Messenger.h"
 
 #include <QDateEdit>
@@ -41,26 +41,26 @@ void ActivitiesPage::buildActivities()
     QWidget* in = scrolledPage(this, SCB_5000, "SCB_5000");
     auto* v = new QVBoxLayout(in);
 
-    L_5005_lfdnr = fieldLabel(in, "L_5005_lfdnr", QStringLiteral("0"));
-    sb_ok_5000 = speedButton(in, "sb_ok_5000", QStringLiteral("OK"), 80053);
-    SB_New_5000 = speedButton(in, "SB_New_5000", QStringLiteral("New"), 80052);
-    SB_Left_5000 = speedButton(in, "SB_Left_5000", QStringLiteral("<"));
-    SB_Right_5000 = speedButton(in, "SB_Right_5000", QStringLiteral(">"));
-    SB_copy_clipboard_5000 = speedButton(in, "SB_copy_clipboard_5000", QStringLiteral("Copy"));
-    SB_paste_clipboard_5000 = speedButton(in, "SB_paste_clipboard_5000", QStringLiteral("Paste"));
+    L_5005_lfdnr = makeLabel(in, "L_5005_lfdnr", QStringLiteral("0"), 0, true);
+    sb_ok_5000 = makeButton(in, "sb_ok_5000", QStringLiteral("OK"), 80053);
+    SB_New_5000 = makeButton(in, "SB_New_5000", QStringLiteral("New"), 80052);
+    SB_Left_5000 = makeButton(in, "SB_Left_5000", QStringLiteral("<"));
+    SB_Right_5000 = makeButton(in, "SB_Right_5000", QStringLiteral(">"));
+    SB_copy_clipboard_5000 = makeButton(in, "SB_copy_clipboard_5000", QStringLiteral("Copy"));
+    SB_paste_clipboard_5000 = makeButton(in, "SB_paste_clipboard_5000", QStringLiteral("Paste"));
     SB_paste_clipboard_5000->setEnabled(false);
     v->addWidget(buttonBar(in, {L_5005_lfdnr, sb_ok_5000, SB_New_5000, SB_Left_5000, SB_Right_5000,
                                 SB_copy_clipboard_5000, SB_paste_clipboard_5000}));
 
     auto* fields = new QWidget(in);
-    PairGrid g(fields);
-    L_5020 = fieldLabel(fields, "L_5020", QStringLiteral("Kind of activity"), 5020);
+    FieldGrid g(fields, 2, FieldGrid::Beside);
+    L_5020 = makeLabel(fields, "L_5020", QStringLiteral("Kind of activity"), 5020, true);
     RG_5020 = control<TRadioGroup>(fields, "RG_5020", 5020);
     g.add(L_5020, RG_5020);
-    L_5040 = fieldLabel(fields, "L_5040", QStringLiteral("Description"), 5040);
-    M_5040 = memo(fields, "M_5040", 5040);
+    L_5040 = makeLabel(fields, "L_5040", QStringLiteral("Description"), 5040, true);
+    M_5040 = makeMemo(fields, "M_5040", 5040, 50);
     g.add(L_5040, M_5040);
-    L_5025 = fieldLabel(fields, "L_5025", QStringLiteral("Start"), 5025);
+    L_5025 = makeLabel(fields, "L_5025", QStringLiteral("Start"), 5025, true);
     auto* start = new QWidget(fields);
     auto* hs = new QHBoxLayout(start);
     hs->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +70,7 @@ void ActivitiesPage::buildActivities()
     hs->addWidget(TE_5025);
     hs->addStretch(1);
     g.add(L_5025, start);
-    L_5026 = fieldLabel(fields, "L_5026", QStringLiteral("Stop"), 5026);
+    L_5026 = makeLabel(fields, "L_5026", QStringLiteral("Stop"), 5026, true);
     auto* stop = new QWidget(fields);
     auto* hp = new QHBoxLayout(stop);
     hp->setContentsMargins(0, 0, 0, 0);
@@ -80,21 +80,21 @@ void ActivitiesPage::buildActivities()
     hp->addWidget(TE_5026);
     hp->addStretch(1);
     g.add(L_5026, stop);
-    L_5027 = fieldLabel(fields, "L_5027", QStringLiteral("Duration"), 5027);
+    L_5027 = makeLabel(fields, "L_5027", QStringLiteral("Duration"), 5027, true);
     E_5027 = control<QLineEdit>(fields, "E_5027", 5027);
     E_5027->setEnabled(false);
     g.add(L_5027, E_5027);
-    L_5030 = fieldLabel(fields, "L_5030", QStringLiteral("Part of shift"), 5030);
+    L_5030 = makeLabel(fields, "L_5030", QStringLiteral("Part of shift"), 5030, true);
     XE_5030 = control<TXEdit>(fields, "XE_5030", 5030);
     XE_5030->setEing_Art(TXEdit::vReal);
     g.add(L_5030, XE_5030);
-    L_5035 = fieldLabel(fields, "L_5035", QStringLiteral("Exposure situation"), 5035);
+    L_5035 = makeLabel(fields, "L_5035", QStringLiteral("Exposure situation"), 5035, true);
     CB_5035 = control<TComboBox>(fields, "CB_5035", 5035);
     g.add(L_5035, CB_5035);
-    L_5036 = fieldLabel(fields, "L_5036", QStringLiteral("Exposure pattern"), 5036);
+    L_5036 = makeLabel(fields, "L_5036", QStringLiteral("Exposure pattern"), 5036, true);
     CB_5036 = control<TComboBox>(fields, "CB_5036", 5036);
     g.add(L_5036, CB_5036);
-    L_5037 = fieldLabel(fields, "L_5037", QStringLiteral("Situation detail"), 5037);
+    L_5037 = makeLabel(fields, "L_5037", QStringLiteral("Situation detail"), 5037, true);
     CB_5037 = control<TComboBox>(fields, "CB_5037", 5037);
     g.add(L_5037, CB_5037);
     v->addWidget(fields);
@@ -104,44 +104,44 @@ void ActivitiesPage::buildActivities()
     auto* vc = new QVBoxLayout(P_5000_Act_code1);
     vc->setContentsMargins(0, 0, 0, 0);
     P_5000_Act_code = control<QFrame>(P_5000_Act_code1, "P_5000_Act_code");
-    PairGrid gc(P_5000_Act_code);
-    L_5041 = fieldLabel(P_5000_Act_code, "L_5041", QStringLiteral("Activity class"), 5041);
+    FieldGrid gc(P_5000_Act_code, 2, FieldGrid::Beside);
+    L_5041 = makeLabel(P_5000_Act_code, "L_5041", QStringLiteral("Activity class"), 5041, true);
     auto* code = new QWidget(P_5000_Act_code);
     auto* hc = new QHBoxLayout(code);
     hc->setContentsMargins(0, 0, 0, 0);
     XE_5041 = control<TXEdit>(code, "XE_5041", 5041);
-    SB_Act_code = speedButton(code, "SB_Act_code", QStringLiteral("..."));
+    SB_Act_code = makeButton(code, "SB_Act_code", QStringLiteral("..."));
     hc->addWidget(XE_5041);
     hc->addWidget(SB_Act_code);
     gc.add(L_5041, code);
-    M_act_titel = memo(P_5000_Act_code, "M_act_titel", 0, true);
+    M_act_titel = makeMemo(P_5000_Act_code, "M_act_titel", 0, 50, true);
     gc.add(nullptr, M_act_titel);
-    L_5042 = fieldLabel(P_5000_Act_code, "L_5042", QStringLiteral("Source domain"), 5042);
+    L_5042 = makeLabel(P_5000_Act_code, "L_5042", QStringLiteral("Source domain"), 5042, true);
     XE_5042 = control<TXEdit>(P_5000_Act_code, "XE_5042", 5042);
     XE_5042->hide();
-    M_source_domain_bez = memo(P_5000_Act_code, "M_source_domain_bez", 0, true);
+    M_source_domain_bez = makeMemo(P_5000_Act_code, "M_source_domain_bez", 0, 50, true);
     gc.add(L_5042, M_source_domain_bez);
-    L_5046 = fieldLabel(P_5000_Act_code, "L_5046", QStringLiteral("Class"), 5046);
+    L_5046 = makeLabel(P_5000_Act_code, "L_5046", QStringLiteral("Class"), 5046, true);
     XE_5046 = control<TXEdit>(P_5000_Act_code, "XE_5046", 5046);
     XE_5046->hide();
-    M_act_class_bez = memo(P_5000_Act_code, "M_act_class_bez", 0, true);
+    M_act_class_bez = makeMemo(P_5000_Act_code, "M_act_class_bez", 0, 50, true);
     gc.add(L_5046, M_act_class_bez);
-    L_5047 = fieldLabel(P_5000_Act_code, "L_5047", QStringLiteral("Subclass"), 5047);
+    L_5047 = makeLabel(P_5000_Act_code, "L_5047", QStringLiteral("Subclass"), 5047, true);
     XE_5047 = control<TXEdit>(P_5000_Act_code, "XE_5047", 5047);
     L_5047->hide();
     XE_5047->hide();
-    L_5045 = fieldLabel(P_5000_Act_code, "L_5045", QStringLiteral("Physical state"), 5045);
+    L_5045 = makeLabel(P_5000_Act_code, "L_5045", QStringLiteral("Physical state"), 5045, true);
     XE_5045 = control<TXEdit>(P_5000_Act_code, "XE_5045", 5045);
     XE_5045->setEing_Art(TXEdit::vInteger);
     XE_5045->hide();
-    M_product = memo(P_5000_Act_code, "M_product", 0, true);
+    M_product = makeMemo(P_5000_Act_code, "M_product", 0, 50, true);
     gc.add(L_5045, M_product);
     vc->addWidget(P_5000_Act_code);
     P_5000_Process = control<QFrame>(P_5000_Act_code1, "P_5000_Process");
-    PairGrid gp(P_5000_Process, 3);
-    L_ACT_SHOW_1 = fieldLabel(P_5000_Process, "L_ACT_SHOW_1", QString());
-    L_ACT_SHOW_2 = fieldLabel(P_5000_Process, "L_ACT_SHOW_2", QString());
-    L_ACT_SHOW_3 = fieldLabel(P_5000_Process, "L_ACT_SHOW_3", QString());
+    FieldGrid gp(P_5000_Process, 3, FieldGrid::Beside);
+    L_ACT_SHOW_1 = makeLabel(P_5000_Process, "L_ACT_SHOW_1", QString(), 0, true);
+    L_ACT_SHOW_2 = makeLabel(P_5000_Process, "L_ACT_SHOW_2", QString(), 0, true);
+    L_ACT_SHOW_3 = makeLabel(P_5000_Process, "L_ACT_SHOW_3", QString(), 0, true);
     CB_5070 = control<TComboBox>(P_5000_Process, "CB_5070", 5070);
     CB_5071 = control<TComboBox>(P_5000_Process, "CB_5071", 5071);
     CB_5075 = control<TComboBox>(P_5000_Process, "CB_5075", 5075);
@@ -164,25 +164,25 @@ void ActivitiesPage::buildActivities()
     v->addWidget(P_5000_Act_code1);
 
     auto* more = new QWidget(in);
-    PairGrid gm(more);
-    L_5055 = fieldLabel(more, "L_5055", QStringLiteral("Working pattern"), 5055);
+    FieldGrid gm(more, 2, FieldGrid::Beside);
+    L_5055 = makeLabel(more, "L_5055", QStringLiteral("Working pattern"), 5055, true);
     CB_5055 = control<TComboBox>(more, "CB_5055", 5055);
     gm.add(L_5055, CB_5055);
-    L_5056 = fieldLabel(more, "L_5056", QStringLiteral("Automation"), 5056);
+    L_5056 = makeLabel(more, "L_5056", QStringLiteral("Automation"), 5056, true);
     CB_5056 = control<TComboBox>(more, "CB_5056", 5056);
     gm.add(L_5056, CB_5056);
-    L_5057 = fieldLabel(more, "L_5057", QStringLiteral("Distance to source"), 5057);
+    L_5057 = makeLabel(more, "L_5057", QStringLiteral("Distance to source"), 5057, true);
     CB_5057 = control<TComboBox>(more, "CB_5057", 5057);
     gm.add(L_5057, CB_5057);
-    L_5068 = fieldLabel(more, "L_5068", QStringLiteral("Process temperature"), 5068);
+    L_5068 = makeLabel(more, "L_5068", QStringLiteral("Process temperature"), 5068, true);
     XE_5068 = control<TXEdit>(more, "XE_5068", 5068);
     XE_5068->setEing_Art(TXEdit::vReal);
     gm.add(L_5068, XE_5068);
-    L_5069 = fieldLabel(more, "L_5069", QStringLiteral("Unit"), 5069);
+    L_5069 = makeLabel(more, "L_5069", QStringLiteral("Unit"), 5069, true);
     CB_5069 = control<TComboBox>(more, "CB_5069", 5069);
     gm.add(L_5069, CB_5069);
-    L_5095 = fieldLabel(more, "L_5095", QStringLiteral("Remark"), 5095);
-    M_5095 = memo(more, "M_5095", 5095);
+    L_5095 = makeLabel(more, "L_5095", QStringLiteral("Remark"), 5095, true);
+    M_5095 = makeMemo(more, "M_5095", 5095, 50);
     gm.add(L_5095, M_5095);
     v->addWidget(more);
 
@@ -200,11 +200,11 @@ void ActivitiesPage::buildSources()
     auto* parentBar = new QWidget(in);
     auto* hp = new QHBoxLayout(parentBar);
     hp->setContentsMargins(0, 0, 0, 0);
-    L_FirstOrder_5100 = fieldLabel(parentBar, "L_FirstOrder_5100", QStringLiteral("Activity"));
-    L_LFDNR_FirstOrder_5100 = fieldLabel(parentBar, "L_LFDNR_FirstOrder_5100", QStringLiteral("0"));
-    L_Bezeichnung_Firstorder_5100 = fieldLabel(parentBar, "L_Bezeichnung_Firstorder_5100", QString());
-    SB_Order_Down_5100 = speedButton(parentBar, "SB_Order_Down_5100", QStringLiteral("<"));
-    SB_Order_Up_5100 = speedButton(parentBar, "SB_Order_Up_5100", QStringLiteral(">"));
+    L_FirstOrder_5100 = makeLabel(parentBar, "L_FirstOrder_5100", QStringLiteral("Activity"), 0, true);
+    L_LFDNR_FirstOrder_5100 = makeLabel(parentBar, "L_LFDNR_FirstOrder_5100", QStringLiteral("0"), 0, true);
+    L_Bezeichnung_Firstorder_5100 = makeLabel(parentBar, "L_Bezeichnung_Firstorder_5100", QString(), 0, true);
+    SB_Order_Down_5100 = makeButton(parentBar, "SB_Order_Down_5100", QStringLiteral("<"));
+    SB_Order_Up_5100 = makeButton(parentBar, "SB_Order_Up_5100", QStringLiteral(">"));
     hp->addWidget(L_FirstOrder_5100);
     hp->addWidget(L_LFDNR_FirstOrder_5100);
     hp->addWidget(L_Bezeichnung_Firstorder_5100);
@@ -213,29 +213,29 @@ void ActivitiesPage::buildSources()
     hp->addStretch(1);
     v->addWidget(parentBar);
 
-    L_5106_lfdnr = fieldLabel(in, "L_5106_lfdnr", QStringLiteral("0"));
-    SB_Ok_5100 = speedButton(in, "SB_Ok_5100", QStringLiteral("OK"), 80053);
-    SB_New_5100 = speedButton(in, "SB_New_5100", QStringLiteral("New"), 80052);
-    SB_Left_5100 = speedButton(in, "SB_Left_5100", QStringLiteral("<"));
-    SB_Right_5100 = speedButton(in, "SB_Right_5100", QStringLiteral(">"));
+    L_5106_lfdnr = makeLabel(in, "L_5106_lfdnr", QStringLiteral("0"), 0, true);
+    SB_Ok_5100 = makeButton(in, "SB_Ok_5100", QStringLiteral("OK"), 80053);
+    SB_New_5100 = makeButton(in, "SB_New_5100", QStringLiteral("New"), 80052);
+    SB_Left_5100 = makeButton(in, "SB_Left_5100", QStringLiteral("<"));
+    SB_Right_5100 = makeButton(in, "SB_Right_5100", QStringLiteral(">"));
     v->addWidget(buttonBar(in, {L_5106_lfdnr, SB_Ok_5100, SB_New_5100, SB_Left_5100, SB_Right_5100}));
 
     auto* fields = new QWidget(in);
-    PairGrid g(fields);
-    L_5161 = fieldLabel(fields, "L_5161", QStringLiteral("Type of source"), 5161);
+    FieldGrid g(fields, 2, FieldGrid::Beside);
+    L_5161 = makeLabel(fields, "L_5161", QStringLiteral("Type of source"), 5161, true);
     CB_5161 = control<TComboBox>(fields, "CB_5161", 5161);
     g.add(L_5161, CB_5161);
-    L_5162 = fieldLabel(fields, "L_5162", QStringLiteral("Place"), 5162);
+    L_5162 = makeLabel(fields, "L_5162", QStringLiteral("Place"), 5162, true);
     CB_5162 = control<TComboBox>(fields, "CB_5162", 5162);
     g.add(L_5162, CB_5162);
-    L_5163 = fieldLabel(fields, "L_5163", QStringLiteral("Distance"), 5163);
+    L_5163 = makeLabel(fields, "L_5163", QStringLiteral("Distance"), 5163, true);
     CB_5163 = control<TComboBox>(fields, "CB_5163", 5163);
     g.add(L_5163, CB_5163);
-    L_5166 = fieldLabel(fields, "L_5166", QStringLiteral("Work pattern"), 5166);
+    L_5166 = makeLabel(fields, "L_5166", QStringLiteral("Work pattern"), 5166, true);
     CB_5166 = control<TComboBox>(fields, "CB_5166", 5166);
     g.add(L_5166, CB_5166);
-    L_5195 = fieldLabel(fields, "L_5195", QStringLiteral("Remark"), 5195);
-    M_5195 = memo(fields, "M_5195", 5195);
+    L_5195 = makeLabel(fields, "L_5195", QStringLiteral("Remark"), 5195, true);
+    M_5195 = makeMemo(fields, "M_5195", 5195, 50);
     g.add(L_5195, M_5195);
     v->addWidget(fields);
 
@@ -321,9 +321,9 @@ void ActivitiesPage::load_5000()
                 combo->clear();
     s.liste_Points.clear();
 
-    setUpTimeEdit(TE_5026);
-    setUpTimeEdit(TE_5025);
-    translatePageGroup(this, 5000);
+    setUpTime(TE_5026);
+    setUpTime(TE_5025);
+    translateGroup(this, 5000);
 
     GridLayout layout;
     layout.defaultRowHeight = 40;
@@ -332,18 +332,17 @@ void ActivitiesPage::load_5000()
                       GridColumn::fixed(70, L_5026)};
     layout.apply(*ASG_5000);
 
-    const CodeList kinds = readCodeList(s, services(), 5020);
-    RadioGroupBinding kind(RG_5020);
-    fillRadioGroup(kind, kinds, CodeListChoice::None);
+    const CodeList kinds = loadFieldCodes(services(), 5020);
+    fillRadio(RG_5020, kinds, CodeListChoice::None);
     RG_5020->setItemIndex(kinds.isEmpty() ? -1 : 0);
     for (auto [combo, field] : {std::pair{CB_5035, 5035}, {CB_5036, 5036}, {CB_5037, 5037}, {CB_5055, 5055},
                                 {CB_5056, 5056}, {CB_5057, 5057}})
-        fillCombo(combo, readCodeList(s, services(), field), CodeListChoice::Default);
-    readCodeList(s, services(), 5060);
-    fillObjectCombo(CB_5069, readUnits(s, services(), 5069), CodeListChoice::Default);
+        fillCombo(combo, loadFieldCodes(services(), field), CodeListChoice::Default);
+    loadFieldCodes(services(), 5060);
+    fillObjectCombo(CB_5069, loadUnitCodes(services(), 5069), CodeListChoice::Default);
     for (auto [combo, field] : {std::pair{CB_5070, 5070}, {CB_5071, 5071}, {CB_5075, 5075}, {CB_5076, 5076},
                                 {CB_5077, 5077}, {CB_5080, 5080}})
-        fillCombo(combo, readCodeList(s, services(), field), CodeListChoice::Default);
+        fillCombo(combo, loadFieldCodes(services(), field), CodeListChoice::Default);
 
     const int h = P_5000_Act_code1->height() - P_5000_Process->height();
     if (h > 0)
@@ -400,11 +399,11 @@ void ActivitiesPage::load_5100()
 
     if (QWidget* w = window()) {
         if (auto* p = w->findChild<QWidget*>(QStringLiteral("P_aktuell")))
-            translatePanelGroup(p, 700);
+            translateGroupPanel(p, 700);
         if (auto* p = w->findChild<QWidget*>(QStringLiteral("P_aktuell_cmd")))
-            translatePanelGroup(p, 5000);
+            translateGroupPanel(p, 5000);
     }
-    translatePageGroup(this, 5100);
+    translateGroup(this, 5100);
 
     GridLayout layout;
     layout.defaultRowHeight = 40;
@@ -412,10 +411,10 @@ void ActivitiesPage::load_5100()
                       GridColumn::fixed(250, L_5162), GridColumn::fixed(250, L_5163)};
     layout.apply(*ASG_5100);
 
-    fillCombo(CB_5161, readCodeList(s, services(), 5161), CodeListChoice::None);
-    fillCombo(CB_5162, readCodeList(s, services(), 5162), CodeListChoice::None);
-    fillCombo(CB_5163, readCodeList(s, services(), 5163), CodeListChoice::Default);
-    fillCombo(CB_5166, readCodeList(s, services(), 5166), CodeListChoice::Default);
+    fillCombo(CB_5161, loadFieldCodes(services(), 5161), CodeListChoice::None);
+    fillCombo(CB_5162, loadFieldCodes(services(), 5162), CodeListChoice::None);
+    fillCombo(CB_5163, loadFieldCodes(services(), 5163), CodeListChoice::Default);
+    fillCombo(CB_5166, loadFieldCodes(services(), 5166), CodeListChoice::Default);
 
     auto none = [this] {
         L_5106_lfdnr->setText(QStringLiteral("0"));

@@ -7,7 +7,7 @@
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
-#include "entry/pages/PageBuild.h"
+#include "entry/pages/PageForm.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -48,16 +48,16 @@ AnalysisPage::AnalysisPage(const EntryPageSpec& spec, TSeriesState& series, Entr
 {
     auto* v = new QVBoxLayout(this);
 
-    L_Samples_9000 = fieldLabel(this, "L_Samples_9000", QStringLiteral("Sample"));
+    L_Samples_9000 = makeLabel(this, "L_Samples_9000", QStringLiteral("Sample"), 0, true);
     CB_Samples_9000 = control<TComboBox>(this, "CB_Samples_9000");
     CB_Samples_9000->setMinimumWidth(240);
-    L_LFDNR_FirstOrder_9000 = fieldLabel(this, "L_LFDNR_FirstOrder_9000", QStringLiteral("0"));
+    L_LFDNR_FirstOrder_9000 = makeLabel(this, "L_LFDNR_FirstOrder_9000", QStringLiteral("0"), 0, true);
     L_LFDNR_FirstOrder_9000->hide();
-    SB_Order_Down_9000 = speedButton(this, "SB_Order_Down_9000", QStringLiteral("<"));
-    SB_Order_Up_9000 = speedButton(this, "SB_Order_Up_9000", QStringLiteral(">"));
-    SB_VID_Add = speedButton(this, "SB_VID_Add", QStringLiteral("Add values"));
-    SB_Close_All = speedButton(this, "SB_Close_All", QStringLiteral("Close all"));
-    SB_Open_All = speedButton(this, "SB_Open_All", QStringLiteral("Open all"));
+    SB_Order_Down_9000 = makeButton(this, "SB_Order_Down_9000", QStringLiteral("<"));
+    SB_Order_Up_9000 = makeButton(this, "SB_Order_Up_9000", QStringLiteral(">"));
+    SB_VID_Add = makeButton(this, "SB_VID_Add", QStringLiteral("Add values"));
+    SB_Close_All = makeButton(this, "SB_Close_All", QStringLiteral("Close all"));
+    SB_Open_All = makeButton(this, "SB_Open_All", QStringLiteral("Open all"));
     SB_Open_All->hide();
     v->addWidget(buttonBar(this, {L_Samples_9000, CB_Samples_9000, L_LFDNR_FirstOrder_9000, SB_Order_Down_9000,
                                   SB_Order_Up_9000, SB_VID_Add, SB_Close_All, SB_Open_All}));
@@ -85,17 +85,17 @@ void AnalysisPage::buildTemplate(QWidget* host)
     P_Titel_VID_0 = control<QFrame>(P_Value_0, "P_Titel_VID_0");
     auto* title = new QHBoxLayout(P_Titel_VID_0);
     title->setContentsMargins(0, 0, 0, 0);
-    L_lfdnr_9000_VID_0 = fieldLabel(P_Titel_VID_0, "L_lfdnr_9000_VID_0", QStringLiteral("0"));
-    L_Value_0 = fieldLabel(P_Titel_VID_0, "L_Value_0", QString());
+    L_lfdnr_9000_VID_0 = makeLabel(P_Titel_VID_0, "L_lfdnr_9000_VID_0", QStringLiteral("0"), 0, true);
+    L_Value_0 = makeLabel(P_Titel_VID_0, "L_Value_0", QString(), 0, true);
     QFont bold = L_Value_0->font();
     bold.setBold(true);
     L_Value_0->setFont(bold);
     RG_Qualitativ_0 = control<TRadioGroup>(P_Titel_VID_0, "RG_Qualitativ_0");
     RG_Qualitativ_0->setColumns(2);
-    SB_Open_0 = speedButton(P_Titel_VID_0, "SB_Open_0", QStringLiteral("+"));
+    SB_Open_0 = makeButton(P_Titel_VID_0, "SB_Open_0", QStringLiteral("+"));
     SB_Open_0->hide();
-    SB_Close_0 = speedButton(P_Titel_VID_0, "SB_Close_0", QStringLiteral("-"));
-    SB_Delete_Value_0 = speedButton(P_Titel_VID_0, "SB_Delete_Value_0", QStringLiteral("Delete"), 80903);
+    SB_Close_0 = makeButton(P_Titel_VID_0, "SB_Close_0", QStringLiteral("-"));
+    SB_Delete_Value_0 = makeButton(P_Titel_VID_0, "SB_Delete_Value_0", QStringLiteral("Delete"), 80903);
     title->addWidget(L_lfdnr_9000_VID_0);
     title->addWidget(L_Value_0, 1);
     title->addWidget(RG_Qualitativ_0);
@@ -107,12 +107,12 @@ void AnalysisPage::buildTemplate(QWidget* host)
     P_Haupt_VID_0 = control<QFrame>(P_Value_0, "P_Haupt_VID_0");
     auto* main = new QGridLayout(P_Haupt_VID_0);
     main->setContentsMargins(0, 0, 0, 0);
-    L_9010_0 = fieldLabel(P_Haupt_VID_0, "L_9010_0", QStringLiteral("Analytical method"), 9010);
-    SB_Analysis_method_0 = speedButton(P_Haupt_VID_0, "SB_Analysis_method_0", QStringLiteral("..."), 80906);
+    L_9010_0 = makeLabel(P_Haupt_VID_0, "L_9010_0", QStringLiteral("Analytical method"), 9010, true);
+    SB_Analysis_method_0 = makeButton(P_Haupt_VID_0, "SB_Analysis_method_0", QStringLiteral("..."), 80906);
     XE_9010_0 = control<TXEdit>(P_Haupt_VID_0, "XE_9010_0");
-    M_9011_0 = memo(P_Haupt_VID_0, "M_9011_0", 0, true, 40);
-    L_9019_0 = fieldLabel(P_Haupt_VID_0, "L_9019_0", QStringLiteral("Remark on the analysis"), 9019);
-    M_9019_0 = memo(P_Haupt_VID_0, "M_9019_0", 0, false, 40);
+    M_9011_0 = makeMemo(P_Haupt_VID_0, "M_9011_0", 0, 40, true);
+    L_9019_0 = makeLabel(P_Haupt_VID_0, "L_9019_0", QStringLiteral("Remark on the analysis"), 9019, true);
+    M_9019_0 = makeMemo(P_Haupt_VID_0, "M_9019_0", 0, 40);
     main->addWidget(L_9010_0, 0, 0);
     main->addWidget(XE_9010_0, 0, 1);
     main->addWidget(SB_Analysis_method_0, 0, 2);
@@ -125,12 +125,12 @@ void AnalysisPage::buildTemplate(QWidget* host)
     P_Qualitativ_0 = control<QFrame>(P_Haupt_VID_0, "P_Qualitativ_0");
     auto* qual = new QGridLayout(P_Qualitativ_0);
     qual->setContentsMargins(0, 0, 0, 0);
-    L_9030_0 = fieldLabel(P_Qualitativ_0, "L_9030_0", QStringLiteral("Likelihood"), 9030);
+    L_9030_0 = makeLabel(P_Qualitativ_0, "L_9030_0", QStringLiteral("Likelihood"), 9030, true);
     RG_Likeli_0 = control<TRadioGroup>(P_Qualitativ_0, "RG_Likeli_0");
     RG_Likeli_0->setColumns(5);
-    L_9029_0 = fieldLabel(P_Qualitativ_0, "L_9029_0", QStringLiteral("Qualitative value"), 9028);
+    L_9029_0 = makeLabel(P_Qualitativ_0, "L_9029_0", QStringLiteral("Qualitative value"), 9028, true);
     XE_QUA_Value_0 = decimalEdit(P_Qualitativ_0, "XE_QUA_Value_0");
-    L_Dim_QU_Value_0 = fieldLabel(P_Qualitativ_0, "L_Dim_QU_Value_0", QString());
+    L_Dim_QU_Value_0 = makeLabel(P_Qualitativ_0, "L_Dim_QU_Value_0", QString(), 0, true);
     L_Dim_QU_Value_0->hide();
     CB_QUA_Dim_0 = control<TComboBox>(P_Qualitativ_0, "CB_QUA_Dim_0");
     qual->addWidget(L_9030_0, 0, 0);
@@ -145,13 +145,13 @@ void AnalysisPage::buildTemplate(QWidget* host)
     P_Quantitativ_0 = control<QFrame>(P_Haupt_VID_0, "P_Quantitativ_0");
     auto* quant = new QGridLayout(P_Quantitativ_0);
     quant->setContentsMargins(0, 0, 0, 0);
-    L_9032_0 = fieldLabel(P_Quantitativ_0, "L_9032_0", QStringLiteral("Value"), 9032);
+    L_9032_0 = makeLabel(P_Quantitativ_0, "L_9032_0", QStringLiteral("Value"), 9032, true);
     XE_Quantitativ_0 = decimalEdit(P_Quantitativ_0, "XE_Quantitativ_0");
     CB_Quantitativ_Dim_0 = control<TComboBox>(P_Quantitativ_0, "CB_Quantitativ_Dim_0");
-    L_9046_0 = fieldLabel(P_Quantitativ_0, "L_9046_0", QStringLiteral("Detection limit"), 9046);
+    L_9046_0 = makeLabel(P_Quantitativ_0, "L_9046_0", QStringLiteral("Detection limit"), 9046, true);
     XE_Nachweis_0 = decimalEdit(P_Quantitativ_0, "XE_Nachweis_0");
     CB_Nachweis_Dim_0 = control<TComboBox>(P_Quantitativ_0, "CB_Nachweis_Dim_0");
-    L_9069_0 = fieldLabel(P_Quantitativ_0, "L_9069_0", QStringLiteral("Standard deviation"), 9044);
+    L_9069_0 = makeLabel(P_Quantitativ_0, "L_9069_0", QStringLiteral("Standard deviation"), 9044, true);
     XE_Standard_0 = decimalEdit(P_Quantitativ_0, "XE_Standard_0");
     B_Labor_0 = control<QPushButton>(P_Quantitativ_0, "B_Labor_0", 80929);
     B_Labor_0->setText(QStringLiteral("Laboratory"));
@@ -169,18 +169,18 @@ void AnalysisPage::buildTemplate(QWidget* host)
     P_Labor_0 = control<QFrame>(P_Haupt_VID_0, "P_Labor_0");
     auto* lab = new QGridLayout(P_Labor_0);
     lab->setContentsMargins(0, 0, 0, 0);
-    L_9066_0 = fieldLabel(P_Labor_0, "L_9066_0", QStringLiteral("Laboratory value"), 9066);
+    L_9066_0 = makeLabel(P_Labor_0, "L_9066_0", QStringLiteral("Laboratory value"), 9066, true);
     XE_Lab_Value_0 = decimalEdit(P_Labor_0, "XE_Lab_Value_0");
     CB_Labor_Dim_0 = control<TComboBox>(P_Labor_0, "CB_Labor_Dim_0");
     P_Labor_Berechnung = control<QFrame>(P_Labor_0, "P_Labor_Berechnung");
     auto* frac = new QGridLayout(P_Labor_Berechnung);
     frac->setContentsMargins(0, 0, 0, 0);
-    L_Geteilt_gross_0 = fieldLabel(P_Labor_Berechnung, "L_Geteilt_gross_0", QStringLiteral("/"));
-    L_Volumen_Value_0 = fieldLabel(P_Labor_Berechnung, "L_Volumen_Value_0", QString());
-    L_Volumen_Dim_0 = fieldLabel(P_Labor_Berechnung, "L_Volumen_Dim_0", QString());
-    L_Geteilt_klein_0 = fieldLabel(P_Labor_Berechnung, "L_Geteilt_klein_0", QStringLiteral("x"));
-    L_Time_Value_0 = fieldLabel(P_Labor_Berechnung, "L_Time_Value_0", QString());
-    L_Time_Dim_0 = fieldLabel(P_Labor_Berechnung, "L_Time_Dim_0", QStringLiteral("h"));
+    L_Geteilt_gross_0 = makeLabel(P_Labor_Berechnung, "L_Geteilt_gross_0", QStringLiteral("/"), 0, true);
+    L_Volumen_Value_0 = makeLabel(P_Labor_Berechnung, "L_Volumen_Value_0", QString(), 0, true);
+    L_Volumen_Dim_0 = makeLabel(P_Labor_Berechnung, "L_Volumen_Dim_0", QString(), 0, true);
+    L_Geteilt_klein_0 = makeLabel(P_Labor_Berechnung, "L_Geteilt_klein_0", QStringLiteral("x"), 0, true);
+    L_Time_Value_0 = makeLabel(P_Labor_Berechnung, "L_Time_Value_0", QString(), 0, true);
+    L_Time_Dim_0 = makeLabel(P_Labor_Berechnung, "L_Time_Dim_0", QStringLiteral("h"), 0, true);
     frac->addWidget(L_Geteilt_gross_0, 0, 0);
     frac->addWidget(L_Volumen_Value_0, 0, 1);
     frac->addWidget(L_Volumen_Dim_0, 0, 2);
@@ -212,8 +212,8 @@ void AnalysisPage::buildFiles(QWidget* parent)
     P_9012 = control<QFrame>(P_9000_Datei, "P_9012");
     auto* bar = new QVBoxLayout(P_9012);
     bar->setContentsMargins(0, 0, 0, 0);
-    L_9090 = fieldLabel(P_9012, "L_9090", QStringLiteral("Files"), 9090);
-    SB_9014 = speedButton(P_9012, "SB_9014", QStringLiteral("Add"));
+    L_9090 = makeLabel(P_9012, "L_9090", QStringLiteral("Files"), 9090, true);
+    SB_9014 = makeButton(P_9012, "SB_9014", QStringLiteral("Add"));
     bar->addWidget(buttonBar(P_9012, {L_9090, SB_9014}));
     LB_9014 = control<QListWidget>(P_9012, "LB_9014");
     bar->addWidget(LB_9014, 1);
@@ -224,19 +224,19 @@ void AnalysisPage::buildFiles(QWidget* parent)
     auto* pv = new QVBoxLayout(P_9000_Datei_1);
     pv->setContentsMargins(0, 0, 0, 0);
     P_9014 = control<QFrame>(P_9000_Datei_1, "P_9014");
-    PairGrid g(P_9014, 1);
+    FieldGrid g(P_9014, 1, FieldGrid::Beside);
     XE_9014 = control<TXEdit>(P_9014, "XE_9014");
     XE_9014->setMaxLength(20);
-    g.add(fieldLabel(P_9014, "L_9014_Short", QStringLiteral("Short name")), XE_9014);
-    M_9014 = memo(P_9014, "M_9014");
-    g.add(fieldLabel(P_9014, "L_9014_Remark", QStringLiteral("Remark")), M_9014);
-    L_2540_4 = fieldLabel(P_9014, "L_2540_4", QStringLiteral("Confidentiality"));
+    g.add(makeLabel(P_9014, "L_9014_Short", QStringLiteral("Short name"), 0, true), XE_9014);
+    M_9014 = makeMemo(P_9014, "M_9014", 0, 50);
+    g.add(makeLabel(P_9014, "L_9014_Remark", QStringLiteral("Remark"), 0, true), M_9014);
+    L_2540_4 = makeLabel(P_9014, "L_2540_4", QStringLiteral("Confidentiality"), 0, true);
     RG_2540_4 = control<TRadioGroup>(P_9014, "RG_2540_4");
     g.add(L_2540_4, RG_2540_4);
-    Sp_9012_1 = speedButton(P_9014, "Sp_9012_1", QStringLiteral("Save"));
-    Sp_9012_2 = speedButton(P_9014, "Sp_9012_2", QStringLiteral("Delete"));
-    Sp_9012_3 = speedButton(P_9014, "Sp_9012_3", QStringLiteral("Close"));
-    Sp_9012_4 = speedButton(P_9014, "Sp_9012_4", QStringLiteral("Open"));
+    Sp_9012_1 = makeButton(P_9014, "Sp_9012_1", QStringLiteral("Save"));
+    Sp_9012_2 = makeButton(P_9014, "Sp_9012_2", QStringLiteral("Delete"));
+    Sp_9012_3 = makeButton(P_9014, "Sp_9012_3", QStringLiteral("Close"));
+    Sp_9012_4 = makeButton(P_9014, "Sp_9012_4", QStringLiteral("Open"));
     g.addWide(buttonBar(P_9014, {Sp_9012_1, Sp_9012_2, Sp_9012_3, Sp_9012_4}));
     pv->addWidget(P_9014);
     P_9000_Datei_1->hide();
@@ -259,14 +259,11 @@ void AnalysisPage::load_9000()
     LB_9014->hide();
     s.FileList_SG.clear();
 
-    translatePageGroup(this, 9000);
+    translateGroup(this, 9000);
 
-    RadioGroupBinding secrecy(RG_2540_4);
-    fillRadioGroup(secrecy, readCodeList(s, services(), 2540), CodeListChoice::Default);
-    RadioGroupBinding kind(RG_Qualitativ_0);
-    fillRadioGroup(kind, readCodeList(s, services(), 9026), CodeListChoice::None);
-    RadioGroupBinding likelihood(RG_Likeli_0);
-    fillRadioGroup(likelihood, readCodeList(s, services(), 9030), CodeListChoice::None);
+    fillRadio(RG_2540_4, loadFieldCodes(services(), 2540), CodeListChoice::Default);
+    fillRadio(RG_Qualitativ_0, loadFieldCodes(services(), 9026), CodeListChoice::None);
+    fillRadio(RG_Likeli_0, loadFieldCodes(services(), 9030), CodeListChoice::None);
 
     // Every value panel of the last sample goes; the template stays.
     QWidget* host = valuePanelHost();

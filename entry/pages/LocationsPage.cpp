@@ -26,7 +26,7 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
 {
     auto* v = new QVBoxLayout(this);
 
-    L_2000_lfdNr = makeLabel(this, QStringLiteral("L_2000_lfdNr"), 0, QStringLiteral("0"));
+    L_2000_lfdNr = makeLabel(this, QStringLiteral("L_2000_lfdNr"), QStringLiteral("0"));
     SB_New_2000 = makeButton(this, QStringLiteral("SB_New_2000"), QStringLiteral("New"), 80052);
     SB_OK_2000 = makeButton(this, QStringLiteral("SB_OK_2000"), QStringLiteral("OK"), 80053);
     SB_left_2000 = makeButton(this, QStringLiteral("SB_left_2000"), QStringLiteral("<"));
@@ -34,7 +34,7 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     SB_copy_clipboard_2000 = makeButton(this, QStringLiteral("SB_copy_clipboard_2000"), QStringLiteral("Copy"));
     SB_paste_clipboard_2000 = makeButton(this, QStringLiteral("SB_paste_clipboard_2000"), QStringLiteral("Paste"));
     SB_paste_clipboard_2000->setEnabled(false);
-    L_2003 = makeLabel(this, QStringLiteral("L_2003"), 0, QString());
+    L_2003 = makeLabel(this, QStringLiteral("L_2003"), QString());
     L_2003->hide();
     XE_2003 = makeEdit(this, "XE_2003", 0);
     XE_2003->hide();
@@ -43,40 +43,40 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
 
     auto* fields = new QWidget(this);
     FieldGrid g(fields, 4);
-    L_2005 = makeLabel(fields, QStringLiteral("L_2005"), 2005, QStringLiteral("Location"));
+    L_2005 = makeLabel(fields, QStringLiteral("L_2005"), QStringLiteral("Location"), 2005);
     XE_2005 = makeEdit(fields, "XE_2005", 2005);
     g.add(L_2005, XE_2005, 2);
-    L_2004 = makeLabel(fields, QStringLiteral("L_2004"), 2004, QStringLiteral("Kind of location"));
+    L_2004 = makeLabel(fields, QStringLiteral("L_2004"), QStringLiteral("Kind of location"), 2004);
     CB_2004 = makeCombo(fields, "CB_2004", 2004);
     g.add(L_2004, CB_2004, 2);
-    L_2006 = makeLabel(fields, QStringLiteral("L_2006"), 2006, QStringLiteral("Sampling location"));
+    L_2006 = makeLabel(fields, QStringLiteral("L_2006"), QStringLiteral("Sampling location"), 2006);
     M_2006 = makeMemo(fields, "M_2006", 2006);
     g.add(L_2006, M_2006, 2);
-    L_2007 = makeLabel(fields, QStringLiteral("L_2007"), 2007, QStringLiteral("Description"));
+    L_2007 = makeLabel(fields, QStringLiteral("L_2007"), QStringLiteral("Description"), 2007);
     M_2007 = makeMemo(fields, "M_2007", 2007);
     g.add(L_2007, M_2007, 2);
-    L_2015 = makeLabel(fields, QStringLiteral("L_2015"), 2015, QStringLiteral("Length (m)"));
+    L_2015 = makeLabel(fields, QStringLiteral("L_2015"), QStringLiteral("Length (m)"), 2015);
     XE_2015 = makeEdit(fields, "XE_2015", 2015, TXEdit::vReal);
     g.add(L_2015, XE_2015);
-    L_2016 = makeLabel(fields, QStringLiteral("L_2016"), 2016, QStringLiteral("Width (m)"));
+    L_2016 = makeLabel(fields, QStringLiteral("L_2016"), QStringLiteral("Width (m)"), 2016);
     XE_2016 = makeEdit(fields, "XE_2016", 2016, TXEdit::vReal);
     g.add(L_2016, XE_2016);
-    L_2017 = makeLabel(fields, QStringLiteral("L_2017"), 2017, QStringLiteral("Height (m)"));
+    L_2017 = makeLabel(fields, QStringLiteral("L_2017"), QStringLiteral("Height (m)"), 2017);
     XE_2017 = makeEdit(fields, "XE_2017", 2017, TXEdit::vReal);
     g.add(L_2017, XE_2017);
-    L_2020 = makeLabel(fields, QStringLiteral("L_2020"), 2020, QStringLiteral("Room volume (m3)"));
+    L_2020 = makeLabel(fields, QStringLiteral("L_2020"), QStringLiteral("Room volume (m3)"), 2020);
     CB_2020 = makeCombo(fields, "CB_2020", 2020, true);
     g.add(L_2020, CB_2020);
-    L_2030 = makeLabel(fields, QStringLiteral("L_2030"), 2030, QStringLiteral("Workers"));
+    L_2030 = makeLabel(fields, QStringLiteral("L_2030"), QStringLiteral("Workers"), 2030);
     XE_2030 = makeEdit(fields, "XE_2030", 2030, TXEdit::vInteger);
     g.add(L_2030, XE_2030);
-    L_2031 = makeLabel(fields, QStringLiteral("L_2031"), 2031, QStringLiteral("Workers inside"));
+    L_2031 = makeLabel(fields, QStringLiteral("L_2031"), QStringLiteral("Workers inside"), 2031);
     XE_2031 = makeEdit(fields, "XE_2031", 2031, TXEdit::vInteger);
     g.add(L_2031, XE_2031);
-    L_2040 = makeLabel(fields, QStringLiteral("L_2040"), 2040, QStringLiteral("Housekeeping"));
+    L_2040 = makeLabel(fields, QStringLiteral("L_2040"), QStringLiteral("Housekeeping"), 2040);
     CB_2040 = makeCombo(fields, "CB_2040", 2040);
     g.add(L_2040, CB_2040, 2);
-    L_2050 = makeLabel(fields, QStringLiteral("L_2050"), 2050, QStringLiteral("Remark"));
+    L_2050 = makeLabel(fields, QStringLiteral("L_2050"), QStringLiteral("Remark"), 2050);
     M_2050 = makeMemo(fields, "M_2050", 2050);
     g.add(L_2050, M_2050, 4);
     v->addWidget(fields);
@@ -90,7 +90,7 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
         auto* box = new QWidget(this);
         auto* bl = new QVBoxLayout(box);
         bl->setContentsMargins(0, 0, 0, 0);
-        L = makeLabel(box, QLatin1String(label), labelTag, QLatin1String(caption));
+        L = makeLabel(box, QLatin1String(label), QLatin1String(caption), labelTag);
         SB = makeButton(box, QLatin1String(add), QStringLiteral("+"));
         bl->addWidget(buttonBar(box, {L, SB}));
         LB = named(new QListWidget(box), QLatin1String(list));
@@ -104,7 +104,7 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
         f->addRow(QStringLiteral("Short name"), XE);
         M = makeMemo(P, remark, 0, 40);
         f->addRow(QStringLiteral("Remark"), M);
-        RG = makeRadio(P, secrecy, 0);
+        RG = control<TRadioGroup>(P, secrecy, 0);
         f->addRow(RG);
         const char* captions[4] = {"Save", "Delete", "Close", "Open"};
         QList<QWidget*> row;
@@ -138,8 +138,8 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     SB_2011_4 = lg[3];
     v->addWidget(files);
 
-    L_G_2000 = makeLabel(this, QStringLiteral("L_G_2000"), 0, QStringLiteral("Locations"));
-    L_2000_ID_Text = makeLabel(this, QStringLiteral("L_2000_ID_Text"), 0, QStringLiteral("No."));
+    L_G_2000 = makeLabel(this, QStringLiteral("L_G_2000"), QStringLiteral("Locations"));
+    L_2000_ID_Text = makeLabel(this, QStringLiteral("L_2000_ID_Text"), QStringLiteral("No."));
     L_2000_ID_Text->hide();
     ASG_2000 = named(new TAlignStringGrid(this), QStringLiteral("ASG_2000"));
     L_G_2000->hide();

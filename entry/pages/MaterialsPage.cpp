@@ -8,7 +8,7 @@
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
-#include "entry/pages/PageBuild.h"
+#include "entry/pages/PageForm.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -27,10 +27,10 @@ namespace kelpo {
 namespace {
 
 template <class W>
-W* field(PairGrid& g, QWidget* parent, QLabel*& label, const char* labelName, const char* name,
+W* field(FieldGrid& g, QWidget* parent, QLabel*& label, const char* labelName, const char* name,
          const QString& caption, int tag)
 {
-    label = fieldLabel(parent, labelName, caption, tag);
+    label = makeLabel(parent, labelName, caption, tag, true);
     auto* w = control<W>(parent, name, tag);
     g.add(label, w);
     return w;
@@ -93,7 +93,7 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     Tree_7000_Materials->root()->setText(QStringLiteral("Material"));
     Tree_7000_Materials->setMinimumWidth(220);
     vl->addWidget(Tree_7000_Materials, 1);
-    SB_7000_Choose_Material = speedButton(left, "SB_7000_Choose_Material", QStringLiteral("Choose product"), 80085);
+    SB_7000_Choose_Material = makeButton(left, "SB_7000_Choose_Material", QStringLiteral("Choose product"), 80085);
     vl->addWidget(SB_7000_Choose_Material);
     split->addWidget(left);
 
@@ -103,36 +103,36 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     split->addWidget(right);
     split->setStretchFactor(1, 1);
 
-    L_7002_Lfdnr = fieldLabel(in, "L_7002_Lfdnr", QStringLiteral("0"));
-    SB_OK_7000 = speedButton(in, "SB_OK_7000", QStringLiteral("OK"), 80053);
-    SB_7000_New_Material = speedButton(in, "SB_7000_New_Material", QStringLiteral("New"), 80052);
-    SB_Left_7000 = speedButton(in, "SB_Left_7000", QStringLiteral("<"));
-    SB_Right_7000 = speedButton(in, "SB_Right_7000", QStringLiteral(">"));
-    SB_copy_clipboard_7000 = speedButton(in, "SB_copy_clipboard_7000", QStringLiteral("Copy"));
-    SB_paste_clipboard_7000 = speedButton(in, "SB_paste_clipboard_7000", QStringLiteral("Paste"));
+    L_7002_Lfdnr = makeLabel(in, "L_7002_Lfdnr", QStringLiteral("0"), 0, true);
+    SB_OK_7000 = makeButton(in, "SB_OK_7000", QStringLiteral("OK"), 80053);
+    SB_7000_New_Material = makeButton(in, "SB_7000_New_Material", QStringLiteral("New"), 80052);
+    SB_Left_7000 = makeButton(in, "SB_Left_7000", QStringLiteral("<"));
+    SB_Right_7000 = makeButton(in, "SB_Right_7000", QStringLiteral(">"));
+    SB_copy_clipboard_7000 = makeButton(in, "SB_copy_clipboard_7000", QStringLiteral("Copy"));
+    SB_paste_clipboard_7000 = makeButton(in, "SB_paste_clipboard_7000", QStringLiteral("Paste"));
     SB_paste_clipboard_7000->setEnabled(false);
     P_ingredient = control<QFrame>(in, "P_ingredient");
     auto* hi = new QHBoxLayout(P_ingredient);
     hi->setContentsMargins(0, 0, 0, 0);
-    SB_7000_Add_ingredient = speedButton(P_ingredient, "SB_7000_Add_ingredient", QStringLiteral("Add ingredient"));
+    SB_7000_Add_ingredient = makeButton(P_ingredient, "SB_7000_Add_ingredient", QStringLiteral("Add ingredient"));
     hi->addWidget(SB_7000_Add_ingredient);
     v->addWidget(buttonBar(in, {L_7002_Lfdnr, SB_OK_7000, SB_7000_New_Material, SB_Left_7000, SB_Right_7000,
                                 SB_copy_clipboard_7000, SB_paste_clipboard_7000, P_ingredient}));
 
-    L_Material_Information = fieldLabel(in, "L_Material_Information", QStringLiteral("Product"), 80081);
-    L_Nano_Type = fieldLabel(in, "L_Nano_Type", QStringLiteral("Nanomaterial, pure"), 80086);
+    L_Material_Information = makeLabel(in, "L_Material_Information", QStringLiteral("Product"), 80081, true);
+    L_Nano_Type = makeLabel(in, "L_Nano_Type", QStringLiteral("Nanomaterial, pure"), 80086, true);
     v->addWidget(buttonBar(in, {L_Material_Information, L_Nano_Type}));
 
     GB_Material_Confidential = control<QGroupBox>(in, "GB_Material_Confidential");
     GB_Material_Confidential->setTitle(QStringLiteral("No transfer to KELPO Central Server"));
-    PairGrid gc(GB_Material_Confidential);
+    FieldGrid gc(GB_Material_Confidential, 2, FieldGrid::Beside);
     E_7016 = field<QLineEdit>(gc, GB_Material_Confidential, L_7016, "L_7016", "E_7016",
                               QStringLiteral("Product name"), 7016);
     E_7017 = field<QLineEdit>(gc, GB_Material_Confidential, L_7017, "L_7017", "E_7017",
                               QStringLiteral("Trade name"), 7017);
     E_7018 = field<QLineEdit>(gc, GB_Material_Confidential, L_7018, "L_7018", "E_7018", QStringLiteral("Version"),
                               7018);
-    SP_Substance_Link = speedButton(GB_Material_Confidential, "SP_Substance_Link", QStringLiteral("Substance search"));
+    SP_Substance_Link = makeButton(GB_Material_Confidential, "SP_Substance_Link", QStringLiteral("Substance search"));
     gc.add(nullptr, SP_Substance_Link);
     E_7019 = control<QLineEdit>(GB_Material_Confidential, "E_7019", 7019);
     E_7019->hide();
@@ -141,16 +141,16 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     v->addWidget(GB_Material_Confidential);
 
     auto* fields = new QWidget(in);
-    PairGrid g(fields);
-    L_7010 = fieldLabel(fields, "L_7010", QStringLiteral("Pure substance"), 7010);
+    FieldGrid g(fields, 2, FieldGrid::Beside);
+    L_7010 = makeLabel(fields, "L_7010", QStringLiteral("Pure substance"), 7010, true);
     g.add(L_7010, yesNo(fields, RB_7010_yes, RB_7010_no, "RB_7010_yes", "RB_7010_no"));
-    L_7014 = fieldLabel(fields, "L_7014", QStringLiteral("Nanomaterial"), 7014);
+    L_7014 = makeLabel(fields, "L_7014", QStringLiteral("Nanomaterial"), 7014, true);
     g.add(L_7014, yesNo(fields, RB_7014_yes, RB_7014_no, "RB_7014_yes", "RB_7014_no"));
     ME_7021 = field<QLineEdit>(g, fields, L_7021, "L_7021", "ME_7021", QStringLiteral("CAS number"), 7021);
     ME_7021->setInputMask(QStringLiteral("9999999-99-9;_"));
     CB_7023 = field<TComboBox>(g, fields, L_7023, "L_7023", "CB_7023", QStringLiteral("OECD class"), 7023);
     CB_7024 = field<TComboBox>(g, fields, L_7024, "L_7024", "CB_7024", QStringLiteral("Kind of density"), 7024);
-    L_7025 = fieldLabel(fields, "L_7025", QStringLiteral("Density"), 7025);
+    L_7025 = makeLabel(fields, "L_7025", QStringLiteral("Density"), 7025, true);
     XE_7025 = control<TXEdit>(fields, "XE_7025", 7025);
     CB_7026 = control<TComboBox>(fields, "CB_7026", 7026);
     g.add(L_7025, withUnit(fields, XE_7025, CB_7026));
@@ -158,40 +158,40 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     CB_7031 = field<TComboBox>(g, fields, L_7031, "L_7031", "CB_7031", QStringLiteral("Viscosity"), 7031);
     CB_7032 = field<TComboBox>(g, fields, L_7032, "L_7032", "CB_7032", QStringLiteral("Dustiness category"), 7032);
     CB_7035 = field<TComboBox>(g, fields, L_7035, "L_7035", "CB_7035", QStringLiteral("Dustiness method"), 7035);
-    L_7036 = fieldLabel(fields, "L_7036", QStringLiteral("Dustiness"), 7036);
+    L_7036 = makeLabel(fields, "L_7036", QStringLiteral("Dustiness"), 7036, true);
     XE_7036 = control<TXEdit>(fields, "XE_7036", 7036);
     CB_7037 = control<TComboBox>(fields, "CB_7037", 7037);
     g.add(L_7036, withUnit(fields, XE_7036, CB_7037));
     CB_7040 = field<TComboBox>(g, fields, L_7040, "L_7040", "CB_7040", QStringLiteral("Moisture content"), 7040);
-    L_7041 = fieldLabel(fields, "L_7041", QStringLiteral("Molar mass"), 7041);
+    L_7041 = makeLabel(fields, "L_7041", QStringLiteral("Molar mass"), 7041, true);
     XE_7041 = control<TXEdit>(fields, "XE_7041", 7041);
-    L_Dim_7041 = fieldLabel(fields, "L_Dim_7041", QStringLiteral("g / mol"));
+    L_Dim_7041 = makeLabel(fields, "L_Dim_7041", QStringLiteral("g / mol"), 0, true);
     g.add(L_7041, withUnit(fields, XE_7041, L_Dim_7041));
-    L_7045 = fieldLabel(fields, "L_7045", QStringLiteral("BET surface"), 7045);
+    L_7045 = makeLabel(fields, "L_7045", QStringLiteral("BET surface"), 7045, true);
     XE_7045 = control<TXEdit>(fields, "XE_7045", 7045);
     CB_7046 = control<TComboBox>(fields, "CB_7046", 7046);
     g.add(L_7045, withUnit(fields, XE_7045, CB_7046));
     CB_7050 = field<TComboBox>(g, fields, L_7050, "L_7050", "CB_7050", QStringLiteral("Confidentiality"), 7050);
-    L_7060 = fieldLabel(fields, "L_7060", QStringLiteral("Concentration"), 7060);
+    L_7060 = makeLabel(fields, "L_7060", QStringLiteral("Concentration"), 7060, true);
     XE_7060 = control<TXEdit>(fields, "XE_7060", 7060);
     CB_7061 = control<TComboBox>(fields, "CB_7061", 7061);
     g.add(L_7060, withUnit(fields, XE_7060, CB_7061));
     XE_7071 = field<TXEdit>(g, fields, L_7071, "L_7071", "XE_7071", QStringLiteral("Ingredients"), 7071);
     XE_7071->setReadOnly(true);
-    L_7080 = fieldLabel(fields, "L_7080", QStringLiteral("Particle size"), 7080);
+    L_7080 = makeLabel(fields, "L_7080", QStringLiteral("Particle size"), 7080, true);
     XE_7080 = control<TXEdit>(fields, "XE_7080", 7080);
-    L_Dim_7080 = fieldLabel(fields, "L_Dim_7080", QStringLiteral("nm"));
+    L_Dim_7080 = makeLabel(fields, "L_Dim_7080", QStringLiteral("nm"), 0, true);
     g.add(L_7080, withUnit(fields, XE_7080, L_Dim_7080));
-    L_7082 = fieldLabel(fields, "L_7082", QStringLiteral("Specific surface"), 7082);
+    L_7082 = makeLabel(fields, "L_7082", QStringLiteral("Specific surface"), 7082, true);
     XE_7082 = control<TXEdit>(fields, "XE_7082", 7082);
-    L_Dim_7082 = fieldLabel(fields, "L_Dim_7082", QStringLiteral("m²/m³"));
+    L_Dim_7082 = makeLabel(fields, "L_Dim_7082", QStringLiteral("m²/m³"), 0, true);
     g.add(L_7082, withUnit(fields, XE_7082, L_Dim_7082));
     RG_7086 = field<TRadioGroup>(g, fields, L_7086, "L_7086", "RG_7086", QStringLiteral("Coated"), 7086);
     RG_7088 = field<TRadioGroup>(g, fields, L_7088, "L_7088", "RG_7088", QStringLiteral("Doped"), 7088);
     for (TXEdit* e : {XE_7025, XE_7036, XE_7041, XE_7045, XE_7060, XE_7080, XE_7082})
         e->setEing_Art(TXEdit::vReal);
-    L_7090 = fieldLabel(fields, "L_7090", QStringLiteral("Remarks"), 7090);
-    M_7090 = memo(fields, "M_7090", 7090, false, 60);
+    L_7090 = makeLabel(fields, "L_7090", QStringLiteral("Remarks"), 7090, true);
+    M_7090 = makeMemo(fields, "M_7090", 7090, 60);
     g.addWide(L_7090);
     g.addWide(M_7090);
     g.finish();
@@ -205,7 +205,7 @@ void MaterialsPage::load_7000()
     SB_paste_clipboard_7000->setEnabled(false);
     colourLabel(L_Nano_Type, kLabelColour);
     colourLabel(L_Material_Information, kLabelColour);
-    translatePageGroup(this, 7000);
+    translateGroup(this, 7000);
 
     for (QWidget* w : std::initializer_list<QWidget*>{L_7031, CB_7031, L_7032, CB_7032, L_7035, CB_7035, L_7036,
                                                       XE_7036, CB_7037, L_7040, CB_7040, L_7060, XE_7060, CB_7061,
@@ -213,18 +213,14 @@ void MaterialsPage::load_7000()
         w->hide();
 
     for (int field : {7010, 7011, 7014})
-        readCodeList(s, services(), field);
+        loadFieldCodes(services(), field);
     for (auto [combo, field] : {std::pair{CB_7023, 7023}, {CB_7024, 7024}, {CB_7030, 7030}, {CB_7031, 7031},
                                 {CB_7032, 7032}, {CB_7035, 7035}, {CB_7040, 7040}, {CB_7050, 7050}})
-        fillObjectCombo(combo, readCodeList(s, services(), field), CodeListChoice::Default);
+        fillObjectCombo(combo, loadFieldCodes(services(), field), CodeListChoice::Default);
     for (auto [combo, field] : {std::pair{CB_7026, 7026}, {CB_7037, 7037}, {CB_7046, 7046}, {CB_7061, 7061}})
-        fillObjectCombo(combo, readUnits(s, services(), field), CodeListChoice::Default);
-    for (auto [group, field] : {std::pair{RG_7086, 7086}, {RG_7088, 7088}}) {
-        const CodeList list = readCodeList(s, services(), field);
-        group->setColumns(qMax(1, list.count()));
-        RadioGroupBinding binding(group);
-        fillRadioGroup(binding, list, CodeListChoice::Default);
-    }
+        fillObjectCombo(combo, loadUnitCodes(services(), field), CodeListChoice::Default);
+    for (auto [group, field] : {std::pair{RG_7086, 7086}, {RG_7088, 7088}})
+        loadRadioCodes(group, services(), field);
 
     RB_7010_yes->setChecked(true);
     RB_7010_yesClick();

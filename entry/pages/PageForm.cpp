@@ -1,11 +1,11 @@
 #include "entry/pages/PageForm.h"
 
 #include "controls/DateTimeValue.h"
-#include "controls/TDateEdit.h"
-#include "controls/TRadioGroup.h"
+#include "controls/TAlignStringGrid.h"
 #include "controls/TTimeEdit.h"
 #include "core/BasicDataTable.h"
 #include "core/KelpoSession.h"
+#include "core/Meldung.h"
 #include "core/NDM.h"
 #include "core/TranslateControls.h"
 #include "core/Uebersetzer.h"
@@ -13,11 +13,16 @@
 #include "entry/pages/EntryServices.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QToolButton>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
 
 namespace kelpo {
 
@@ -25,9 +30,11 @@ namespace {
 constexpr int kLastRow = 999;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, int tag, const QString& caption)
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, int tag, bool wrap)
 {
-    return named(new QLabel(caption, parent), name, tag);
+    auto* l = named(new QLabel(caption, parent), name, tag);
+    l->setWordWrap(wrap);
+    return l;
 }
 
 TXEdit* makeEdit(QWidget* parent, const char* name, int tag, TXEdit::TEing_art kind)
@@ -37,9 +44,10 @@ TXEdit* makeEdit(QWidget* parent, const char* name, int tag, TXEdit::TEing_art k
     return e;
 }
 
-QPlainTextEdit* makeMemo(QWidget* parent, const char* name, int tag, int height)
+QPlainTextEdit* makeMemo(QWidget* parent, const QString& name, int tag, int height, bool readOnly)
 {
-    auto* m = named(new QPlainTextEdit(parent), QLatin1String(name), tag);
+    auto* m = control<QPlainTextEdit>(parent, name, tag);
+    m->setReadOnly(readOnly);
     m->setFixedHeight(height);
     return m;
 }
@@ -51,14 +59,17 @@ TComboBox* makeCombo(QWidget* parent, const char* name, int tag, bool editable)
     return c;
 }
 
-TRadioGroup* makeRadio(QWidget* parent, const char* name, int tag)
+QDateEdit* datePicker(QWidget* parent, const QString& name, int tag)
 {
-    return named(new TRadioGroup(parent), QLatin1String(name), tag);
+    auto* d = control<QDateEdit>(parent, name, tag);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    return d;
 }
 
 QToolButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int tag)
 {
-    auto* b = named(new QToolButton(parent), name, tag);
+    auto* b = control<QToolButton>(parent, name, tag);
     b->setText(caption);
     b->setAutoRaise(true);
     return b;
@@ -67,33 +78,43 @@ QToolButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 QWidget* buttonBar(QWidget* parent, const QList<QWidget*>& items)
 {
     auto* bar = new QWidget(parent);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* h = new QHBoxLayout(bar);
     h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : items) {
-        w->setParent(bar);
+    for (QWidget* w : items)
         h->addWidget(w);
-    }
     h->addStretch(1);
     return bar;
 }
 
-FieldGrid::FieldGrid(QWidget* host, int columns)
-    : host_(host), grid_(new QGridLayout(host)), columns_(columns)
+FieldGrid::FieldGrid(QWidget* host, int columns, Labels labels)
+    : grid_(new QGridLayout(host)), columns_(columns), labels_(labels)
 {
-    grid_->setVerticalSpacing(2);
-    for (int c = 0; c < columns; ++c)
-        grid_->setColumnStretch(c, 1);
-    // Room left over goes below the fields, not between them.
-    grid_->setRowStretch(kLastRow, 1);
+    if (labels_ == Above) {
+        grid_->setVerticalSpacing(2);
+        for (int c = 0; c < columns_; ++c)
+            grid_->setColumnStretch(c, 1);
+        finish();
+    } else {
+        // The fields take the width, the labels what they need.
+        for (int c = 0; c < columns_; ++c)
+            grid_->setColumnStretch(2 * c + 1, 1);
+    }
 }
 
-void FieldGrid::add(QLabel* label, QWidget* control, int span)
+void FieldGrid::add(QWidget* label, QWidget* control, int span)
 {
     if (col_ + span > columns_)
         newLine();
-    if (label)
-        grid_->addWidget(label, row_, col_, 1, span);
-    grid_->addWidget(control, row_ + 1, col_, 1, span);
+    if (labels_ == Above) {
+        if (label)
+            grid_->addWidget(label, row_, col_, 1, span);
+        grid_->addWidget(control, row_ + 1, col_, 1, span);
+    } else {
+        if (label)
+            grid_->addWidget(label, row_, 2 * col_, Qt::AlignTop);
+        grid_->addWidget(control, row_, 2 * col_ + 1, 1, 2 * span - 1);
+    }
     col_ += span;
 }
 
@@ -101,35 +122,25 @@ void FieldGrid::newLine()
 {
     if (col_ == 0)
         return;
-    row_ += 2;
+    row_ += rowsPerLine();
     col_ = 0;
 }
 
 void FieldGrid::addWide(QWidget* w)
 {
     newLine();
-    grid_->addWidget(w, row_, 0, 1, columns_);
+    grid_->addWidget(w, row_, 0, 1, labels_ == Above ? columns_ : 2 * columns_);
     ++row_;
 }
 
-void RadioCodes::setItems(const QStringList& items)
+void FieldGrid::finish()
 {
-    group_->setItems(items);
-}
-
-void RadioCodes::setItemIndex(int index)
-{
-    group_->setItemIndex(index);
-}
-
-int RadioCodes::itemIndex() const
-{
-    return group_->ItemIndex();
+    grid_->setRowStretch(kLastRow, 1);
 }
 
 void fillRadio(TRadioGroup* group, const CodeList& list, CodeListChoice choice)
 {
-    RadioCodes r(group);
+    RadioGroupBinding r(group);
     fillRadioGroup(r, list, choice);
 }
 
@@ -149,43 +160,74 @@ CodeList loadUnitCodes(EntryServices& services, int field)
     return CodeList(lines);
 }
 
-CodeList fieldCodes(EntryServices& services, int field)
+void loadRadioCodes(TRadioGroup* group, EntryServices& services, int field)
 {
-    return CodeList(services.codeList(field));
+    const CodeList list = loadFieldCodes(services, field);
+    group->setColumns(qMax(1, list.count()));
+    fillRadio(group, list, CodeListChoice::Default);
 }
 
 namespace {
 
-void loadGroup(int group)
+TResultarray loadGroup(int group)
 {
-    if (!uebersetzer)
-        uebersetzer = std::make_shared<TUebersetzer>();
-    liste_uebersetzungen_formular = uebersetzer->ermittel_Liste(&NDM->IBTable_label, sprache_geladen, group);
+    TIBTable* table = NDM ? &NDM->IBTable_label : nullptr;
+    if (uebersetzer)
+        return uebersetzer->ermittel_Liste(table, sprache_geladen, group);
+    TUebersetzer own;
+    return own.ermittel_Liste(table, sprache_geladen, group);
 }
 
 } // namespace
 
 void translateGroup(QWidget* w, int group)
 {
-    loadGroup(group);
+    liste_uebersetzungen_formular = loadGroup(group);
     translateControls(w, group);
 }
 
 void translateGroupPanel(QWidget* panel, int group)
 {
-    loadGroup(group);
+    liste_uebersetzungen_formular = loadGroup(group);
     translatePanel(panel, group);
+}
+
+int showMessage(const QString& text, int buttons, int caption, int button2Caption)
+{
+    std::unique_ptr<TF_meldung> local;
+    TF_meldung* box = F_meldung;
+    if (!box) {
+        local = std::make_unique<TF_meldung>();
+        box = local.get();
+    }
+    return box->meldung(text, buttons, 0, button2Caption, caption);
+}
+
+QString message(int n)
+{
+    return liste_uebersetzungen_90000.value(n).text;
+}
+
+QColor windowsColour(int value)
+{
+    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
 }
 
 QDateTime parseStamp(const QString& text)
 {
     const QString t = text.trimmed();
-    for (const char* f : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "dd.MM.yyyy"}) {
+    for (const char* f : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "dd.MM.yyyy H:mm:ss", "dd.MM.yyyy"}) {
         const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
         if (dt.isValid())
             return dt;
     }
     return QDateTime();
+}
+
+QString shortStamp(const QString& dateTime)
+{
+    const QDateTime dt = parseStamp(dateTime);
+    return dt.isValid() ? dt.toString(QStringLiteral("dd.MM hh:mm")) : QString();
 }
 
 void setUpTime(TTimeEdit* edit, bool seconds)
@@ -201,11 +243,31 @@ void setTimeOf(TTimeEdit* edit, const QString& stamp)
     edit->setZeit(dt.isValid() ? fromQTime(dt.time()) : EmptyDateTime);
 }
 
-void setDateOf(TDateEdit* edit, const QString& stamp)
+int labelNumber(const QLabel* label)
 {
-    const QDateTime dt = parseStamp(stamp);
-    if (dt.isValid())
-        edit->setDatum(fromQDate(dt.date()));
+    bool ok = false;
+    const int n = label ? label->text().trimmed().toInt(&ok) : 0;
+    return ok ? n : 0;
+}
+
+void emptyGrid(TAlignStringGrid* grid)
+{
+    for (int r = 1; r < grid->RowCount(); ++r)
+        for (int c = 0; c < grid->ColCount(); ++c)
+            grid->setCells(c, r, QString());
+    grid->setRowCount(2);
+}
+
+QWidget* scrolledPage(QWidget* page, QScrollArea*& scroll, const QString& name)
+{
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll = control<QScrollArea>(page, name);
+    scroll->setWidgetResizable(true);
+    auto* inner = new QWidget(scroll);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+    return inner;
 }
 
 bool needsInit(const QComboBox* combo)

@@ -1,27 +1,33 @@
 #pragma once
-// Building blocks of the sub-record pages: controls named as the design
-// names them (objectName, Tag), a grid of labelled fields, the code lists a
-// loader reads into the window's lists, and the text group of a page.
+// Building blocks of the data pages: controls named as the design names them
+// (objectName, Tag), a grid of labelled fields, the code lists a loader reads
+// into the window's lists, the text group of a page, the message box and a
+// few conversions of the stored values.
+#include "controls/TRadioGroup.h"
 #include "controls/TXEdit.h"
 #include "entry/pages/CodeListBinding.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+class QComboBox;
+class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QPlainTextEdit;
+class QScrollArea;
 class QToolButton;
 class TComboBox;
 
 namespace kelpo {
 
 class EntryServices;
-class TRadioGroup;
+class TAlignStringGrid;
 class TTimeEdit;
-class TDateEdit;
 
 // The control under its design name; tag 0 leaves it without a Tag.
 template <class W>
@@ -33,80 +39,115 @@ W* named(W* w, const QString& name, int tag = 0)
     return w;
 }
 
-// A field label; field labels carry the field number as Tag.
-QLabel* makeLabel(QWidget* parent, const QString& name, int tag, const QString& caption);
+// A new control of that kind under its design name.
+template <class W>
+W* control(QWidget* parent, const QString& name, int tag = 0)
+{
+    return named(new W(parent), name, tag);
+}
+
+// A label; field labels carry the field number as Tag. Labels beside their
+// fields wrap long captions.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, int tag = 0, bool wrap = false);
 
 // The field controls of the pages.
 TXEdit* makeEdit(QWidget* parent, const char* name, int tag, TXEdit::TEing_art kind = TXEdit::vAll);
-QPlainTextEdit* makeMemo(QWidget* parent, const char* name, int tag, int height = 48);
+QPlainTextEdit* makeMemo(QWidget* parent, const QString& name, int tag = 0, int height = 48, bool readOnly = false);
 TComboBox* makeCombo(QWidget* parent, const char* name, int tag, bool editable = false);
-TRadioGroup* makeRadio(QWidget* parent, const char* name, int tag);
+// A date picker "dd.MM.yyyy" with its calendar.
+QDateEdit* datePicker(QWidget* parent, const QString& name, int tag = 0);
 
 // A speed button with its caption (and Tag when not 0).
 QToolButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int tag = 0);
-// A line of buttons in a panel of its own.
+// The widgets side by side, left aligned, in a panel of its own.
 QWidget* buttonBar(QWidget* parent, const QList<QWidget*>& items);
 
-// Fields laid out as label above control, `columns` fields to a line.
+// Label/field cells, `columns` fields to a line: the label above its field,
+// or beside it.
 class FieldGrid {
 public:
-    FieldGrid(QWidget* host, int columns);
+    enum Labels { Above, Beside };
+    FieldGrid(QWidget* host, int columns, Labels labels = Above);
     QGridLayout* layout() const { return grid_; }
-    // Places a control under its label (the label may be null) in the next
-    // cell; span widens it over several cells.
-    void add(QLabel* label, QWidget* control, int span = 1);
+    // Places a field with its label (the label may be null) in the next cell;
+    // span widens it over several cells.
+    void add(QWidget* label, QWidget* control, int span = 1);
     // Ends the line: the next field starts a new one.
     void newLine();
     // A widget over the whole width of a line of its own.
     void addWide(QWidget* w);
+    // Room left over goes below the fields, not between them. Grids with
+    // labels above ask for it from the start.
+    void finish();
 
 private:
-    QWidget* host_;
+    int rowsPerLine() const { return labels_ == Above ? 2 : 1; }
+
     QGridLayout* grid_;
     int columns_;
+    Labels labels_;
     int row_ = 0;
     int col_ = 0;
 };
 
-// Radio groups take code lists through this.
-class RadioCodes : public CodeListRadio {
+// A radio group as the code-list binding sees it.
+class RadioGroupBinding : public CodeListRadio {
 public:
-    explicit RadioCodes(TRadioGroup* group) : group_(group) {}
-    void setItems(const QStringList& items) override;
-    void setItemIndex(int index) override;
-    int itemIndex() const override;
+    explicit RadioGroupBinding(TRadioGroup* group) : group_(group) {}
+    void setItems(const QStringList& items) override { group_->setItems(items); }
+    void setItemIndex(int index) override { group_->setItemIndex(index); }
+    int itemIndex() const override { return group_->ItemIndex(); }
 
 private:
     TRadioGroup* group_;
 };
 void fillRadio(TRadioGroup* group, const CodeList& list, CodeListChoice choice);
 
-// The code list of a field in the loaded language, read into the window's
-// list of that field and returned. A failed read leaves an empty list.
+// The code list of a field (valid entries, loaded language), read into the
+// window's list of that field and returned. A failed read leaves it empty.
 CodeList loadFieldCodes(EntryServices& services, int field);
-// The units of a field, likewise.
+// The units allowed for a field, likewise.
 CodeList loadUnitCodes(EntryServices& services, int field);
-// The window's list of a field as it stands.
-CodeList fieldCodes(EntryServices& services, int field);
+// A field's code list read the same way onto a radio group, one column a
+// choice, its default chosen.
+void loadRadioCodes(TRadioGroup* group, EntryServices& services, int field);
 
 // Loads text group `group` in the loaded language and puts it on the
 // controls of `w` (the labels by their Tags).
 void translateGroup(QWidget* w, int group);
-// The same for one panel only.
+// The same on one panel: its children and the children of its sub-panels.
 void translateGroupPanel(QWidget* panel, int group);
+
+// The message box with one button (or two), as the entry window shows it.
+int showMessage(const QString& text, int buttons, int caption, int button2Caption = 0);
+// Message n of the 90000 texts.
+QString message(int n);
+
+// A Windows colour value (0x00BBGGRR).
+QColor windowsColour(int value);
 
 // A stored date-time text ("dd.MM.yyyy", with " HH:mm" or " HH:mm:ss");
 // invalid when empty or no date-time.
 QDateTime parseStamp(const QString& text);
+// "dd.MM hh:mm" of a stored date-time text; empty when it is empty or no
+// date-time.
+QString shortStamp(const QString& dateTime);
 // The time edits of the pages: separator ':', English, seconds as asked.
-void setUpTime(TTimeEdit* edit, bool seconds);
+void setUpTime(TTimeEdit* edit, bool seconds = true);
 // The time of a stored date-time, or no time when it has none.
 void setTimeOf(TTimeEdit* edit, const QString& stamp);
-// The date of a stored date-time; the edit is left when it has none.
-void setDateOf(TDateEdit* edit, const QString& stamp);
+
+// Whole number of a label's text; 0 when it holds none.
+int labelNumber(const QLabel* label);
+
+// Every data row emptied and one empty data row left.
+void emptyGrid(TAlignStringGrid* grid);
+// The page's contents inside a scroll box of that name; returns the widget
+// to put them on.
+QWidget* scrolledPage(QWidget* page, QScrollArea*& scroll, const QString& name);
 
 // Whether the init part of a page whose first combo is `combo` runs: when
 // it has no items or new texts were asked for.
-bool needsInit(const class QComboBox* combo);
+bool needsInit(const QComboBox* combo);
 
 } // namespace kelpo

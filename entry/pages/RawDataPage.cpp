@@ -1,6 +1,6 @@
 #include "entry/pages/RawDataPage.h"
 
-#include "entry/pages/PageBuild.h"
+#include "entry/pages/PageForm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,9 +23,9 @@ RawDataPage::RawDataPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     p.setColor(QPalette::Window, QColor(144, 174, 210));
     Panel23->setPalette(p);
     auto* title = new QHBoxLayout(Panel23);
-    L_11000_Messserie = fieldLabel(Panel23, "L_11000_Messserie", QStringLiteral("Measurement series"));
-    L_Messerie = fieldLabel(Panel23, "L_Messerie", QString());
-    SB_OK_11000 = speedButton(Panel23, "SB_OK_11000", QStringLiteral("Save"), 80901);
+    L_11000_Messserie = makeLabel(Panel23, "L_11000_Messserie", QStringLiteral("Measurement series"), 0, true);
+    L_Messerie = makeLabel(Panel23, "L_Messerie", QString(), 0, true);
+    SB_OK_11000 = makeButton(Panel23, "SB_OK_11000", QStringLiteral("Save"), 80901);
     title->addWidget(L_11000_Messserie);
     title->addWidget(L_Messerie);
     title->addStretch(1);
@@ -44,18 +44,18 @@ RawDataPage::RawDataPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     // Caption holders of the sample panels; never shown.
     PN_Labels = control<QFrame>(this, "PN_Labels");
     auto* h1 = new QHBoxLayout(PN_Labels);
-    L_MASKCODE_80072 = fieldLabel(PN_Labels, "L_MASKCODE_80072", QStringLiteral("Mask"), 80072);
-    L_list = fieldLabel(PN_Labels, "L_list", QStringLiteral("List"));
+    L_MASKCODE_80072 = makeLabel(PN_Labels, "L_MASKCODE_80072", QStringLiteral("Mask"), 80072, true);
+    L_list = makeLabel(PN_Labels, "L_list", QStringLiteral("List"), 0, true);
     h1->addWidget(L_MASKCODE_80072);
     h1->addWidget(L_list);
     PN_Labels->hide();
     PN_LABELS1 = control<QFrame>(this, "PN_LABELS1");
     auto* h2 = new QHBoxLayout(PN_LABELS1);
-    L_11003 = fieldLabel(PN_LABELS1, "L_11003", QStringLiteral("Sample"), 11003);
-    L_11004 = fieldLabel(PN_LABELS1, "L_11004", QStringLiteral("Device"), 11004);
-    L_11005 = fieldLabel(PN_LABELS1, "L_11005", QStringLiteral("Raw data file"), 11005);
-    L_11020 = fieldLabel(PN_LABELS1, "L_11020", QStringLiteral("Import mask"), 11020);
-    L_11030 = fieldLabel(PN_LABELS1, "L_11030", QStringLiteral("Load status"), 11030);
+    L_11003 = makeLabel(PN_LABELS1, "L_11003", QStringLiteral("Sample"), 11003, true);
+    L_11004 = makeLabel(PN_LABELS1, "L_11004", QStringLiteral("Device"), 11004, true);
+    L_11005 = makeLabel(PN_LABELS1, "L_11005", QStringLiteral("Raw data file"), 11005, true);
+    L_11020 = makeLabel(PN_LABELS1, "L_11020", QStringLiteral("Import mask"), 11020, true);
+    L_11030 = makeLabel(PN_LABELS1, "L_11030", QStringLiteral("Load status"), 11030, true);
     for (QLabel* l : {L_11003, L_11004, L_11005, L_11020, L_11030})
         h2->addWidget(l);
     PN_LABELS1->hide();

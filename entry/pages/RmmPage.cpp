@@ -32,7 +32,7 @@ namespace {
 
 QLabel* field(QWidget* parent, const char* name, int tag, const char* caption)
 {
-    return makeLabel(parent, QLatin1String(name), tag, QLatin1String(caption));
+    return makeLabel(parent, QLatin1String(name), QLatin1String(caption), tag);
 }
 
 QFrame* panel(QWidget* parent, const char* name)
@@ -72,14 +72,14 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     auto* hv = new QVBoxLayout(header);
     hv->setContentsMargins(0, 0, 0, 0);
     auto* locationCaption = new QLabel(QStringLiteral("Location"), header);
-    L_LFDNR_FirstOrder_4000 = makeLabel(header, QStringLiteral("L_LFDNR_FirstOrder_4000"), 0, QStringLiteral("0"));
-    L_Bezeichnung_Firstorder_4000 = makeLabel(header, QStringLiteral("L_Bezeichnung_Firstorder_4000"), 0, QString());
+    L_LFDNR_FirstOrder_4000 = makeLabel(header, QStringLiteral("L_LFDNR_FirstOrder_4000"), QStringLiteral("0"));
+    L_Bezeichnung_Firstorder_4000 = makeLabel(header, QStringLiteral("L_Bezeichnung_Firstorder_4000"), QString());
     SB_Order_Down_4000 = makeButton(header, QStringLiteral("SB_Order_Down_4000"), QStringLiteral("Previous location"));
     SB_Order_Up_4000 = makeButton(header, QStringLiteral("SB_Order_Up_4000"), QStringLiteral("Next location"));
     hv->addWidget(buttonBar(header, {locationCaption, L_LFDNR_FirstOrder_4000, L_Bezeichnung_Firstorder_4000,
                                      SB_Order_Down_4000, SB_Order_Up_4000}));
 
-    L_4004_LfdNr = makeLabel(header, QStringLiteral("L_4004_LfdNr"), 0, QStringLiteral("0"));
+    L_4004_LfdNr = makeLabel(header, QStringLiteral("L_4004_LfdNr"), QStringLiteral("0"));
     SB_New_4000 = makeButton(header, QStringLiteral("SB_New_4000"), QStringLiteral("New"), 80052);
     SB_OK_4000 = makeButton(header, QStringLiteral("SB_OK_4000"), QStringLiteral("OK"), 80053);
     SB_Left_4000 = makeButton(header, QStringLiteral("SB_Left_4000"), QStringLiteral("<"));
@@ -133,16 +133,16 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     P_4000_Filter = panel(vent, "P_4000_Filter");
     auto* pf = new QFormLayout(P_4000_Filter);
     L_4050 = field(P_4000_Filter, "L_4050", 4050, "Filter");
-    RG_4050 = makeRadio(P_4000_Filter, "RG_4050", 4050);
+    RG_4050 = control<TRadioGroup>(P_4000_Filter, "RG_4050", 4050);
     pf->addRow(L_4050, RG_4050);
     L_4055 = field(P_4000_Filter, "L_4055", 4055, "Recirculation");
-    RG_4055 = makeRadio(P_4000_Filter, "RG_4055", 4055);
+    RG_4055 = control<TRadioGroup>(P_4000_Filter, "RG_4055", 4055);
     pf->addRow(L_4055, RG_4055);
     P_4000_FilterClass = panel(P_4000_Filter, "P_4000_FilterClass");
     auto* pfc = new QFormLayout(P_4000_FilterClass);
     L_4051 = field(P_4000_FilterClass, "L_4051", 4051, "Filter group");
     CB_4051 = makeCombo(P_4000_FilterClass, "CB_4051", 4051);
-    L_Filtertyp = makeLabel(P_4000_FilterClass, QStringLiteral("L_Filtertyp"), 0, QString());
+    L_Filtertyp = makeLabel(P_4000_FilterClass, QStringLiteral("L_Filtertyp"), QString());
     pfc->addRow(L_4051, buttonBar(P_4000_FilterClass, {CB_4051, L_Filtertyp}));
     L_4052 = field(P_4000_FilterClass, "L_4052", 4052, "Filter class");
     CB_4052 = makeCombo(P_4000_FilterClass, "CB_4052", 4052);
@@ -188,19 +188,19 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     XE_4144 = makeEdit(P_Show_Vent, "XE_4144", 4144, TXEdit::vReal);
     sv.add(L_4144, XE_4144);
     L_4135 = field(P_Show_Vent, "L_4135", 4135, "Recirculation");
-    RG_4135 = makeRadio(P_Show_Vent, "RG_4135", 4135);
+    RG_4135 = control<TRadioGroup>(P_Show_Vent, "RG_4135", 4135);
     sv.add(L_4135, RG_4135);
     L_4141 = field(P_Show_Vent, "L_4141", 4141, "Effectiveness");
     CB_4141 = makeCombo(P_Show_Vent, "CB_4141", 4141);
     sv.add(L_4141, CB_4141);
     L_4140 = field(P_Show_Vent, "L_4140", 4140, "Filter");
-    RG_4140 = makeRadio(P_Show_Vent, "RG_4140", 4140);
+    RG_4140 = control<TRadioGroup>(P_Show_Vent, "RG_4140", 4140);
     sv.add(L_4140, RG_4140);
     P_4100_Filterclass = panel(P_Show_Vent, "P_4100_Filterclass");
     auto* plf = new QFormLayout(P_4100_Filterclass);
     L_4143 = field(P_4100_Filterclass, "L_4143", 4143, "Filter group");
     CB_4143 = makeCombo(P_4100_Filterclass, "CB_4143", 4143);
-    L_4100_Filtertyp = makeLabel(P_4100_Filterclass, QStringLiteral("L_4100_Filtertyp"), 0, QString());
+    L_4100_Filtertyp = makeLabel(P_4100_Filterclass, QStringLiteral("L_4100_Filtertyp"), QString());
     plf->addRow(L_4143, buttonBar(P_4100_Filterclass, {CB_4143, L_4100_Filtertyp}));
     L_4142 = field(P_4100_Filterclass, "L_4142", 4142, "Filter class");
     CB_4142 = makeCombo(P_4100_Filterclass, "CB_4142", 4142);

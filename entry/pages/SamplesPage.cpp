@@ -70,7 +70,7 @@ void emptyRows(TAlignStringGrid* grid)
 
 QLabel* field(QWidget* parent, const char* name, int tag, const char* caption)
 {
-    return makeLabel(parent, QLatin1String(name), tag, QLatin1String(caption));
+    return makeLabel(parent, QLatin1String(name), QLatin1String(caption), tag);
 }
 
 // The series' begin date as the header holds it.
@@ -92,7 +92,7 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     : EntryPage(spec, series, services, parent)
 {
     auto* v = new QVBoxLayout(this);
-    L_3003_lfdnr = makeLabel(this, QStringLiteral("L_3003_lfdnr"), 0, QStringLiteral("0"));
+    L_3003_lfdnr = makeLabel(this, QStringLiteral("L_3003_lfdnr"), QStringLiteral("0"));
     SB_New_3000 = makeButton(this, QStringLiteral("SB_New_3000"), QStringLiteral("New"), 80052);
     SB_OK_3000 = makeButton(this, QStringLiteral("SB_OK_3000"), QStringLiteral("OK"), 80053);
     SB_Left_3000 = makeButton(this, QStringLiteral("SB_Left_3000"), QStringLiteral("<"));
@@ -121,7 +121,7 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     DE_3006 = dateEdit(fields, "DE_3006", 3006);
     g.add(L_3006, DE_3006);
     L_3050 = field(fields, "L_3050", 3050, "Blank sample");
-    RG_3050 = makeRadio(fields, "RG_3050", 3050);
+    RG_3050 = control<TRadioGroup>(fields, "RG_3050", 3050);
     g.add(L_3050, RG_3050);
 
     L_3004 = field(fields, "L_3004", 3004, "Device");
@@ -153,13 +153,13 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     g.add(L_3008, CB_3008);
 
     L_3009 = field(fields, "L_3009", 3009, "Sampling specification");
-    RG_3009 = makeRadio(fields, "RG_3009", 3009);
+    RG_3009 = control<TRadioGroup>(fields, "RG_3009", 3009);
     g.add(L_3009, RG_3009);
     L_3010 = field(fields, "L_3010", 3010, "Shift or task");
-    RG_3010 = makeRadio(fields, "RG_3010", 3010);
+    RG_3010 = control<TRadioGroup>(fields, "RG_3010", 3010);
     g.add(L_3010, RG_3010);
     L_3030 = field(fields, "L_3030", 3030, "Impactor");
-    RG_3030 = makeRadio(fields, "RG_3030", 3030);
+    RG_3030 = control<TRadioGroup>(fields, "RG_3030", 3030);
     g.add(L_3030, RG_3030);
     L_3032 = field(fields, "L_3032", 3032, "Impactor description");
     M_3032 = makeMemo(fields, "M_3032", 3032);
@@ -190,7 +190,7 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     g.add(L_3025, M_3025, 2);
 
     L_3035 = field(fields, "L_3035", 3035, "Dilution");
-    RG_3035 = makeRadio(fields, "RG_3035", 3035);
+    RG_3035 = control<TRadioGroup>(fields, "RG_3035", 3035);
     g.add(L_3035, RG_3035);
     P_3000_Dilution = named(new QFrame(fields), QStringLiteral("P_3000_Dilution"));
     auto* pd = new QFormLayout(P_3000_Dilution);
@@ -373,17 +373,17 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
     : EntryPage(spec, series, services, parent)
 {
     auto* v = new QVBoxLayout(this);
-    L_FirstOrder_3100 = makeLabel(this, QStringLiteral("L_FirstOrder_3100"), 80022, QStringLiteral("Samples"));
-    L_LFDNR_FirstOrder_3100 = makeLabel(this, QStringLiteral("L_LFDNR_FirstOrder_3100"), 0, QStringLiteral("0"));
-    L_Bezeichnung_FirstOrder_3100 = makeLabel(this, QStringLiteral("L_Bezeichnung_FirstOrder_3100"), 0, QString());
-    L_3102_MPID = makeLabel(this, QStringLiteral("L_3102_MPID"), 0, QString());
+    L_FirstOrder_3100 = makeLabel(this, QStringLiteral("L_FirstOrder_3100"), QStringLiteral("Samples"), 80022);
+    L_LFDNR_FirstOrder_3100 = makeLabel(this, QStringLiteral("L_LFDNR_FirstOrder_3100"), QStringLiteral("0"));
+    L_Bezeichnung_FirstOrder_3100 = makeLabel(this, QStringLiteral("L_Bezeichnung_FirstOrder_3100"), QString());
+    L_3102_MPID = makeLabel(this, QStringLiteral("L_3102_MPID"), QString());
     L_3102_MPID->hide();
     SB_Order_Down_3100 = makeButton(this, QStringLiteral("SB_Order_Down_3100"), QStringLiteral("Previous sample"));
     SB_Order_Up_3100 = makeButton(this, QStringLiteral("SB_Order_Up_3100"), QStringLiteral("Next sample"));
     v->addWidget(buttonBar(this, {L_FirstOrder_3100, L_LFDNR_FirstOrder_3100, L_Bezeichnung_FirstOrder_3100,
                                   L_3102_MPID, SB_Order_Down_3100, SB_Order_Up_3100}));
 
-    L_3102_lfdnr = makeLabel(this, QStringLiteral("L_3102_lfdnr"), 0, QStringLiteral("0"));
+    L_3102_lfdnr = makeLabel(this, QStringLiteral("L_3102_lfdnr"), QStringLiteral("0"));
     SB_New_3100 = makeButton(this, QStringLiteral("SB_New_3100"), QStringLiteral("New"), 80052);
     SB_OK_3100 = makeButton(this, QStringLiteral("SB_OK_3100"), QStringLiteral("OK"), 80053);
     SB_Left_3100 = makeButton(this, QStringLiteral("SB_Left_3100"), QStringLiteral("<"));
@@ -422,7 +422,7 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
     XED_3132 = makeEdit(fields, "XED_3132", 3132, TXEdit::vInteger);
     g.add(L_3132, XED_3132);
     L_3152 = field(fields, "L_3152", 3152, "Near or far field");
-    RG_3152 = makeRadio(fields, "RG_3152", 3152);
+    RG_3152 = control<TRadioGroup>(fields, "RG_3152", 3152);
     g.add(L_3152, RG_3152, 2);
     L_3140 = field(fields, "L_3140", 3140, "Distance to source");
     CB_3140 = makeCombo(fields, "CB_3140", 3140);

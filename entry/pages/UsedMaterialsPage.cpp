@@ -7,7 +7,7 @@
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/GridLayout.h"
-#include "entry/pages/PageBuild.h"
+#include "entry/pages/PageForm.h"
 #include "platform/FormatSettings.h"
 
 #include <QHBoxLayout>
@@ -47,15 +47,15 @@ UsedMaterialsPage::UsedMaterialsPage(const EntryPageSpec& spec, TSeriesState& se
     QWidget* in = scrolledPage(this, scroll, "SCB_5300");
     auto* v = new QVBoxLayout(in);
 
-    L_5300_lfdnr = fieldLabel(in, "L_5300_lfdnr", QStringLiteral("0"));
-    SP_New_5300 = speedButton(in, "SP_New_5300", QStringLiteral("New"), 80052);
-    SB_Left_5300 = speedButton(in, "SB_Left_5300", QStringLiteral("<"));
-    SB_Right_5300 = speedButton(in, "SB_Right_5300", QStringLiteral(">"));
+    L_5300_lfdnr = makeLabel(in, "L_5300_lfdnr", QStringLiteral("0"), 0, true);
+    SP_New_5300 = makeButton(in, "SP_New_5300", QStringLiteral("New"), 80052);
+    SB_Left_5300 = makeButton(in, "SB_Left_5300", QStringLiteral("<"));
+    SB_Right_5300 = makeButton(in, "SB_Right_5300", QStringLiteral(">"));
     v->addWidget(buttonBar(in, {L_5300_lfdnr, SP_New_5300, SB_Left_5300, SB_Right_5300}));
 
     auto* fields = new QWidget(in);
-    PairGrid g(fields);
-    L_Activity_5300 = fieldLabel(fields, "L_Activity_5300", QStringLiteral("Activity"));
+    FieldGrid g(fields, 2, FieldGrid::Beside);
+    L_Activity_5300 = makeLabel(fields, "L_Activity_5300", QStringLiteral("Activity"), 0, true);
     auto* act = new QWidget(fields);
     auto* ha = new QHBoxLayout(act);
     ha->setContentsMargins(0, 0, 0, 0);
@@ -66,41 +66,41 @@ UsedMaterialsPage::UsedMaterialsPage(const EntryPageSpec& spec, TSeriesState& se
     ha->addWidget(CB_Activity_5300, 1);
     ha->addWidget(E_Activity_5300, 1);
     g.add(L_Activity_5300, act);
-    L_7017_5300 = fieldLabel(fields, "L_7017_5300", QStringLiteral("Product"));
+    L_7017_5300 = makeLabel(fields, "L_7017_5300", QStringLiteral("Product"), 0, true);
     CB_7016_5300 = control<TComboBox>(fields, "CB_7016_5300");
     g.add(L_7017_5300, CB_7016_5300);
-    L_7007_5300 = fieldLabel(fields, "L_7007_5300", QStringLiteral("Product number"));
+    L_7007_5300 = makeLabel(fields, "L_7007_5300", QStringLiteral("Product number"), 0, true);
     E_7007_5300 = shownOnly(fields, "E_7007_5300");
     g.add(L_7007_5300, E_7007_5300);
-    L_7014_5300 = fieldLabel(fields, "L_7014_5300", QStringLiteral("Nanomaterial"));
+    L_7014_5300 = makeLabel(fields, "L_7014_5300", QStringLiteral("Nanomaterial"), 0, true);
     E_7014_5300 = shownOnly(fields, "E_7014_5300");
     g.add(L_7014_5300, E_7014_5300);
-    L_7030_5300 = fieldLabel(fields, "L_7030_5300", QStringLiteral("Product form"));
+    L_7030_5300 = makeLabel(fields, "L_7030_5300", QStringLiteral("Product form"), 0, true);
     E_7030_5300 = shownOnly(fields, "E_7030_5300");
     g.add(L_7030_5300, E_7030_5300);
-    L_7010_5300 = fieldLabel(fields, "L_7010_5300", QStringLiteral("Pure substance"));
+    L_7010_5300 = makeLabel(fields, "L_7010_5300", QStringLiteral("Pure substance"), 0, true);
     E_7010_5300 = shownOnly(fields, "E_7010_5300");
     g.add(L_7010_5300, E_7010_5300);
-    L_5333 = fieldLabel(fields, "L_5333", QStringLiteral("Ingredients"), 5333);
+    L_5333 = makeLabel(fields, "L_5333", QStringLiteral("Ingredients"), 5333, true);
     XE_7071 = control<TXEdit>(fields, "XE_7071");
     XE_7071->setReadOnly(true);
     g.add(L_5333, XE_7071);
-    L_5310 = fieldLabel(fields, "L_5310", QStringLiteral("Used as"), 5310);
+    L_5310 = makeLabel(fields, "L_5310", QStringLiteral("Used as"), 5310, true);
     CB_5310 = control<TComboBox>(fields, "CB_5310", 5310);
     g.add(L_5310, CB_5310);
-    L_5320 = fieldLabel(fields, "L_5320", QStringLiteral("Amount used"), 5320);
+    L_5320 = makeLabel(fields, "L_5320", QStringLiteral("Amount used"), 5320, true);
     XE_5320 = control<TXEdit>(fields, "XE_5320", 5320);
     XE_5320->setEing_Art(TXEdit::vReal);
     g.add(L_5320, XE_5320);
-    L_5321 = fieldLabel(fields, "L_5321", QStringLiteral("Unit"), 5321);
+    L_5321 = makeLabel(fields, "L_5321", QStringLiteral("Unit"), 5321, true);
     CB_5321 = control<TComboBox>(fields, "CB_5321", 5321);
     g.add(L_5321, CB_5321);
     v->addWidget(fields);
 
-    SB_Add_Material = speedButton(in, "SB_Add_Material", QStringLiteral("Add to List"));
-    SB_Refresh_Material = speedButton(in, "SB_Refresh_Material", QStringLiteral("Refresh List"));
-    SB_Delete_Material = speedButton(in, "SB_Delete_Material", QStringLiteral("Delete"));
-    SB_Addto_5300 = speedButton(in, "SB_Addto_5300", QStringLiteral("Add to activity"), 80913);
+    SB_Add_Material = makeButton(in, "SB_Add_Material", QStringLiteral("Add to List"));
+    SB_Refresh_Material = makeButton(in, "SB_Refresh_Material", QStringLiteral("Refresh List"));
+    SB_Delete_Material = makeButton(in, "SB_Delete_Material", QStringLiteral("Delete"));
+    SB_Addto_5300 = makeButton(in, "SB_Addto_5300", QStringLiteral("Add to activity"), 80913);
     SB_Addto_5300->hide();
     v->addWidget(buttonBar(in, {SB_Add_Material, SB_Refresh_Material, SB_Delete_Material, SB_Addto_5300}));
 
@@ -121,7 +121,7 @@ void UsedMaterialsPage::load_5300()
 {
     TSeriesState& s = series();
     clear_5300();
-    translatePageGroup(this, 5300);
+    translateGroup(this, 5300);
 
     GridLayout layout;
     layout.defaultRowHeight = 40;
@@ -133,9 +133,9 @@ void UsedMaterialsPage::load_5300()
     layout.apply(*ASG_5300);
     ASG_5300->setRowCount(2);
 
-    const CodeList usedAs = readCodeList(s, services(), 5310);
+    const CodeList usedAs = loadFieldCodes(services(), 5310);
     fillObjectCombo(CB_5310, usedAs, CodeListChoice::Default);
-    const CodeList units = readUnits(s, services(), 5321);
+    const CodeList units = loadUnitCodes(services(), 5321);
     fillObjectCombo(CB_5321, units, CodeListChoice::Default);
     CB_7016_5300->clear();
     for (const auto& m : s.liste_Materials)

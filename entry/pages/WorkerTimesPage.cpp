@@ -9,7 +9,7 @@
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
-#include "entry/pages/PageBuild.h"
+#include "entry/pages/PageForm.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -51,16 +51,16 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     P_5800_1 = control<QFrame>(in, "P_5800_1");
     auto* head = new QHBoxLayout(P_5800_1);
     head->setContentsMargins(0, 0, 0, 0);
-    L_5808_bez = fieldLabel(P_5800_1, "L_5808_bez", QStringLiteral("Worker"), 5808);
-    L_5808 = fieldLabel(P_5800_1, "L_5808", QStringLiteral("Worker"), 5808);
+    L_5808_bez = makeLabel(P_5800_1, "L_5808_bez", QStringLiteral("Worker"), 5808, true);
+    L_5808 = makeLabel(P_5800_1, "L_5808", QStringLiteral("Worker"), 5808, true);
     L_5808->hide();
-    L_Worker_LfdNr = fieldLabel(P_5800_1, "L_Worker_LfdNr", QStringLiteral("0"));
-    l_worker_bez = fieldLabel(P_5800_1, "l_worker_bez", QString());
+    L_Worker_LfdNr = makeLabel(P_5800_1, "L_Worker_LfdNr", QStringLiteral("0"), 0, true);
+    l_worker_bez = makeLabel(P_5800_1, "l_worker_bez", QString(), 0, true);
     CB_5808 = control<TComboBox>(P_5800_1, "CB_5808", 5808);
     CB_5808->hide();
-    SB_Order_Down_5800 = speedButton(P_5800_1, "SB_Order_Down_5800", QStringLiteral("<"));
-    SB_Order_Up_5800 = speedButton(P_5800_1, "SB_Order_Up_5800", QStringLiteral(">"));
-    SB_Act_5800 = speedButton(P_5800_1, "SB_Act_5800", QStringLiteral("Activities"), 80915);
+    SB_Order_Down_5800 = makeButton(P_5800_1, "SB_Order_Down_5800", QStringLiteral("<"));
+    SB_Order_Up_5800 = makeButton(P_5800_1, "SB_Order_Up_5800", QStringLiteral(">"));
+    SB_Act_5800 = makeButton(P_5800_1, "SB_Act_5800", QStringLiteral("Activities"), 80915);
     for (QWidget* w : {static_cast<QWidget*>(L_5808_bez), static_cast<QWidget*>(L_Worker_LfdNr),
                        static_cast<QWidget*>(l_worker_bez), static_cast<QWidget*>(SB_Order_Down_5800),
                        static_cast<QWidget*>(SB_Order_Up_5800), static_cast<QWidget*>(SB_Act_5800)})
@@ -68,95 +68,95 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     head->addStretch(1);
     v->addWidget(P_5800_1);
 
-    L_5800_ID_Text = fieldLabel(in, "L_5800_ID_Text", QStringLiteral("No."));
-    L_5800_lfdnr = fieldLabel(in, "L_5800_lfdnr", QStringLiteral("99"));
-    SB_OK_5800 = speedButton(in, "SB_OK_5800", QStringLiteral("OK"), 80053);
-    SB_New_5800 = speedButton(in, "SB_New_5800", QStringLiteral("New"), 80052);
-    SB_Left_5800 = speedButton(in, "SB_Left_5800", QStringLiteral("<"));
-    SB_Right_5800 = speedButton(in, "SB_Right_5800", QStringLiteral(">"));
-    SB_copy_clipboard_5800 = speedButton(in, "SB_copy_clipboard_5800", QStringLiteral("Copy"));
-    SB_paste_clipboard_5800 = speedButton(in, "SB_paste_clipboard_5800", QStringLiteral("Paste"));
+    L_5800_ID_Text = makeLabel(in, "L_5800_ID_Text", QStringLiteral("No."), 0, true);
+    L_5800_lfdnr = makeLabel(in, "L_5800_lfdnr", QStringLiteral("99"), 0, true);
+    SB_OK_5800 = makeButton(in, "SB_OK_5800", QStringLiteral("OK"), 80053);
+    SB_New_5800 = makeButton(in, "SB_New_5800", QStringLiteral("New"), 80052);
+    SB_Left_5800 = makeButton(in, "SB_Left_5800", QStringLiteral("<"));
+    SB_Right_5800 = makeButton(in, "SB_Right_5800", QStringLiteral(">"));
+    SB_copy_clipboard_5800 = makeButton(in, "SB_copy_clipboard_5800", QStringLiteral("Copy"));
+    SB_paste_clipboard_5800 = makeButton(in, "SB_paste_clipboard_5800", QStringLiteral("Paste"));
     SB_paste_clipboard_5800->setEnabled(false);
     v->addWidget(buttonBar(in, {L_5800_ID_Text, L_5800_lfdnr, SB_OK_5800, SB_New_5800, SB_Left_5800,
                                 SB_Right_5800, SB_copy_clipboard_5800, SB_paste_clipboard_5800}));
 
     auto* period = new QWidget(in);
-    PairGrid g(period);
-    L_Activity_5800 = fieldLabel(period, "L_Activity_5800", QStringLiteral("Activity"));
+    FieldGrid g(period, 2, FieldGrid::Beside);
+    L_Activity_5800 = makeLabel(period, "L_Activity_5800", QStringLiteral("Activity"), 0, true);
     auto* act = new QWidget(period);
     auto* ha = new QHBoxLayout(act);
     ha->setContentsMargins(0, 0, 0, 0);
     CB_Activity_5800 = control<TComboBox>(act, "CB_Activity_5800");
-    SB_Activity_new_5800 = speedButton(act, "SB_Activity_new_5800", QStringLiteral("New"), 80052);
+    SB_Activity_new_5800 = makeButton(act, "SB_Activity_new_5800", QStringLiteral("New"), 80052);
     ha->addWidget(CB_Activity_5800, 1);
     ha->addWidget(SB_Activity_new_5800);
     g.add(L_Activity_5800, act);
-    L_5822 = fieldLabel(period, "L_5822", QStringLiteral("Working time"), 5822);
+    L_5822 = makeLabel(period, "L_5822", QStringLiteral("Working time"), 5822, true);
     E_5822 = control<QLineEdit>(period, "E_5822", 5822);
     E_5822->setEnabled(false);
     g.add(L_5822, E_5822);
-    L_5820 = fieldLabel(period, "L_5820", QStringLiteral("Begin of work"), 5820);
+    L_5820 = makeLabel(period, "L_5820", QStringLiteral("Begin of work"), 5820, true);
     g.add(L_5820, stamp(period, DTP_5820, TE_5820, "DTP_5820", "TE_5820", 5820));
-    L_5821 = fieldLabel(period, "L_5821", QStringLiteral("End of work"), 5821);
+    L_5821 = makeLabel(period, "L_5821", QStringLiteral("End of work"), 5821, true);
     g.add(L_5821, stamp(period, DTP_5821, TE_5821, "DTP_5821", "TE_5821", 5821));
-    setUpTimeEdit(TE_5820, false);
-    setUpTimeEdit(TE_5821, false);
-    L_5890 = fieldLabel(period, "L_5890", QStringLiteral("Remark on the work"), 5890);
-    M_5890 = memo(period, "M_5890", 5890);
+    setUpTime(TE_5820, false);
+    setUpTime(TE_5821, false);
+    L_5890 = makeLabel(period, "L_5890", QStringLiteral("Remark on the work"), 5890, true);
+    M_5890 = makeMemo(period, "M_5890", 5890, 50);
     g.addWide(L_5890);
     g.addWide(M_5890);
     v->addWidget(period);
 
     // The protective equipment.
     auto* ppe = new QWidget(in);
-    PairGrid gp(ppe);
-    L_5828 = fieldLabel(ppe, "L_5828", QStringLiteral("Separation"), 5828);
+    FieldGrid gp(ppe, 2, FieldGrid::Beside);
+    L_5828 = makeLabel(ppe, "L_5828", QStringLiteral("Separation"), 5828, true);
     CB_5828 = control<TComboBox>(ppe, "CB_5828", 5828);
     gp.add(L_5828, CB_5828);
-    L_5830 = fieldLabel(ppe, "L_5830", QStringLiteral("Respiratory protection"), 5830);
+    L_5830 = makeLabel(ppe, "L_5830", QStringLiteral("Respiratory protection"), 5830, true);
     CB_5830 = control<TComboBox>(ppe, "CB_5830", 5830);
     gp.add(L_5830, CB_5830);
-    L_5832 = fieldLabel(ppe, "L_5832", QStringLiteral("Model"), 5832);
-    M_5832 = memo(ppe, "M_5832", 5832);
+    L_5832 = makeLabel(ppe, "L_5832", QStringLiteral("Model"), 5832, true);
+    M_5832 = makeMemo(ppe, "M_5832", 5832, 50);
     gp.add(L_5832, M_5832);
-    L_5853 = fieldLabel(ppe, "L_5853", QStringLiteral("Fit test"), 5853);
+    L_5853 = makeLabel(ppe, "L_5853", QStringLiteral("Fit test"), 5853, true);
     RG_5853 = control<TRadioGroup>(ppe, "RG_5853", 5853);
     gp.add(L_5853, RG_5853);
-    L_5840 = fieldLabel(ppe, "L_5840", QStringLiteral("Other respiratory protection"), 5840);
+    L_5840 = makeLabel(ppe, "L_5840", QStringLiteral("Other respiratory protection"), 5840, true);
     RG_5840 = control<TRadioGroup>(ppe, "RG_5840", 5840);
     gp.add(L_5840, RG_5840);
     v->addWidget(ppe);
 
     P_RPE_Other_yes = control<QFrame>(in, "P_RPE_Other_yes");
-    PairGrid go(P_RPE_Other_yes);
-    L_5842 = fieldLabel(P_RPE_Other_yes, "L_5842", QStringLiteral("Goggles"), 5842);
+    FieldGrid go(P_RPE_Other_yes, 2, FieldGrid::Beside);
+    L_5842 = makeLabel(P_RPE_Other_yes, "L_5842", QStringLiteral("Goggles"), 5842, true);
     CB_5842 = control<TComboBox>(P_RPE_Other_yes, "CB_5842", 5842);
     go.add(L_5842, CB_5842);
-    L_5843 = fieldLabel(P_RPE_Other_yes, "L_5843", QStringLiteral("Use of optical protection"), 5843);
+    L_5843 = makeLabel(P_RPE_Other_yes, "L_5843", QStringLiteral("Use of optical protection"), 5843, true);
     RG_5843 = control<TRadioGroup>(P_RPE_Other_yes, "RG_5843", 5843);
     go.add(L_5843, RG_5843);
-    L_5844 = fieldLabel(P_RPE_Other_yes, "L_5844", QStringLiteral("Face protection"), 5844);
+    L_5844 = makeLabel(P_RPE_Other_yes, "L_5844", QStringLiteral("Face protection"), 5844, true);
     RG_5844 = control<TRadioGroup>(P_RPE_Other_yes, "RG_5844", 5844);
     go.add(L_5844, RG_5844);
-    L_5846 = fieldLabel(P_RPE_Other_yes, "L_5846", QStringLiteral("Hearing protection"), 5846);
+    L_5846 = makeLabel(P_RPE_Other_yes, "L_5846", QStringLiteral("Hearing protection"), 5846, true);
     CB_5846 = control<TComboBox>(P_RPE_Other_yes, "CB_5846", 5846);
     go.add(L_5846, CB_5846);
-    L_5848 = fieldLabel(P_RPE_Other_yes, "L_5848", QStringLiteral("Helmet"), 5848);
+    L_5848 = makeLabel(P_RPE_Other_yes, "L_5848", QStringLiteral("Helmet"), 5848, true);
     RG_5848 = control<TRadioGroup>(P_RPE_Other_yes, "RG_5848", 5848);
     go.add(L_5848, RG_5848);
     P_RPE_Other_yes->hide();
     v->addWidget(P_RPE_Other_yes);
 
     P_5800_3 = control<QFrame>(in, "P_5800_3");
-    PairGrid g3(P_5800_3);
-    L_5870 = fieldLabel(P_5800_3, "L_5870", QStringLiteral("Protective clothing"), 5870);
+    FieldGrid g3(P_5800_3, 2, FieldGrid::Beside);
+    L_5870 = makeLabel(P_5800_3, "L_5870", QStringLiteral("Protective clothing"), 5870, true);
     CB_5870 = control<TComboBox>(P_5800_3, "CB_5870", 5870);
     g3.add(L_5870, CB_5870);
-    L_5880 = fieldLabel(P_5800_3, "L_5880", QStringLiteral("Gloves"), 5880);
+    L_5880 = makeLabel(P_5800_3, "L_5880", QStringLiteral("Gloves"), 5880, true);
     CB_5880 = control<TComboBox>(P_5800_3, "CB_5880", 5880);
     g3.add(L_5880, CB_5880);
-    L_5895 = fieldLabel(P_5800_3, "L_5895", QStringLiteral("Remark on protective equipment"), 5895);
-    m_5895 = memo(P_5800_3, "m_5895", 5895);
+    L_5895 = makeLabel(P_5800_3, "L_5895", QStringLiteral("Remark on protective equipment"), 5895, true);
+    m_5895 = makeMemo(P_5800_3, "m_5895", 5895, 50);
     g3.addWide(L_5895);
     g3.addWide(m_5895);
     v->addWidget(P_5800_3);
@@ -186,18 +186,13 @@ QString WorkerTimesPage::workerText(int position) const
 
 void WorkerTimesPage::init_5800()
 {
-    TSeriesState& s = series();
-    translatePageGroup(this, 5800);
+    translateGroup(this, 5800);
     for (auto [combo, field] : {std::pair{CB_5828, 5828}, {CB_5830, 5830}, {CB_5842, 5842}, {CB_5846, 5846},
                                 {CB_5870, 5870}, {CB_5880, 5880}})
-        fillCombo(combo, readCodeList(s, services(), field), CodeListChoice::Default);
+        fillCombo(combo, loadFieldCodes(services(), field), CodeListChoice::Default);
     for (auto [group, field] : {std::pair{RG_5840, 5840}, {RG_5843, 5843}, {RG_5844, 5844}, {RG_5848, 5848},
-                                {RG_5853, 5853}}) {
-        const CodeList list = readCodeList(s, services(), field);
-        group->setColumns(qMax(1, list.count()));
-        RadioGroupBinding binding(group);
-        fillRadioGroup(binding, list, CodeListChoice::Default);
-    }
+                                {RG_5853, 5853}})
+        loadRadioCodes(group, services(), field);
     L_Worker_LfdNr->setText(QStringLiteral("0"));
     l_worker_bez->clear();
     CB_Activity_5800->setCurrentIndex(-1);

@@ -21,7 +21,7 @@ WorkersPage::WorkersPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     : EntryPage(spec, series, services, parent)
 {
     auto* v = new QVBoxLayout(this);
-    L_8000_LfdNr = makeLabel(this, QStringLiteral("L_8000_LfdNr"), 0, QStringLiteral("0"));
+    L_8000_LfdNr = makeLabel(this, QStringLiteral("L_8000_LfdNr"), QStringLiteral("0"));
     SB_8000_New = makeButton(this, QStringLiteral("SB_8000_New"), QStringLiteral("New"), 80052);
     SB_OK_8000 = makeButton(this, QStringLiteral("SB_OK_8000"), QStringLiteral("OK"), 80053);
     SB_Left_8000 = makeButton(this, QStringLiteral("SB_Left_8000"), QStringLiteral("<"));
@@ -34,13 +34,13 @@ WorkersPage::WorkersPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
 
     auto* fields = new QWidget(this);
     FieldGrid g(fields, 3);
-    L_8020 = makeLabel(fields, QStringLiteral("L_8020"), 8020, QStringLiteral("Worker number"));
+    L_8020 = makeLabel(fields, QStringLiteral("L_8020"), QStringLiteral("Worker number"), 8020);
     XE_8020 = makeEdit(fields, "XE_8020", 8020);
     g.add(L_8020, XE_8020);
-    L_8021 = makeLabel(fields, QStringLiteral("L_8021"), 8021, QStringLiteral("Job name"));
+    L_8021 = makeLabel(fields, QStringLiteral("L_8021"), QStringLiteral("Job name"), 8021);
     XE_8021 = makeEdit(fields, "XE_8021", 8021);
     g.add(L_8021, XE_8021, 2);
-    L_8022 = makeLabel(fields, QStringLiteral("L_8022"), 8022, QStringLiteral("Occupation"));
+    L_8022 = makeLabel(fields, QStringLiteral("L_8022"), QStringLiteral("Occupation"), 8022);
     XE_8022 = makeEdit(fields, "XE_8022", 8022);
     SB_8022 = makeButton(fields, QStringLiteral("SB_8022"), QStringLiteral("..."), 80906);
     auto* code = buttonBar(fields, {XE_8022, SB_8022});
@@ -48,14 +48,14 @@ WorkersPage::WorkersPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     M_8022 = makeMemo(fields, "M_8022", 0, 40);
     M_8022->setReadOnly(true);
     g.add(nullptr, M_8022, 2);
-    L_8030 = makeLabel(fields, QStringLiteral("L_8030"), 8030, QStringLiteral("Trained"));
+    L_8030 = makeLabel(fields, QStringLiteral("L_8030"), QStringLiteral("Trained"), 8030);
     CB_8030 = makeCombo(fields, "CB_8030", 8030);
     g.add(L_8030, CB_8030);
     g.newLine();
     auto radio = [&](QLabel*& L, TRadioGroup*& RG, const char* label, const char* group, int tag,
                      const char* caption) {
-        L = makeLabel(fields, QLatin1String(label), tag, QLatin1String(caption));
-        RG = makeRadio(fields, group, tag);
+        L = makeLabel(fields, QLatin1String(label), QLatin1String(caption), tag);
+        RG = control<TRadioGroup>(fields, group, tag);
         g.add(L, RG);
     };
     radio(L_8032, RG_8032, "L_8032", "RG_8032", 8032, "Briefed");
@@ -64,12 +64,12 @@ WorkersPage::WorkersPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     radio(L_8057, RG_8057, "L_8057", "RG_8057", 8057, "Trained in storing PPE");
     radio(L_8058, RG_8058, "L_8058", "RG_8058", 8058, "Trained in maintaining PPE");
     g.newLine();
-    L_8090 = makeLabel(fields, QStringLiteral("L_8090"), 8090, QStringLiteral("Remarks"));
+    L_8090 = makeLabel(fields, QStringLiteral("L_8090"), QStringLiteral("Remarks"), 8090);
     M_8090 = makeMemo(fields, "M_8090", 8090);
     g.add(L_8090, M_8090, 3);
     v->addWidget(fields);
 
-    L_G_8000 = makeLabel(this, QStringLiteral("L_G_8000"), 0, QStringLiteral("Workers"));
+    L_G_8000 = makeLabel(this, QStringLiteral("L_G_8000"), QStringLiteral("Workers"));
     ASG_8000 = named(new TAlignStringGrid(this), QStringLiteral("ASG_8000"));
     L_G_8000->hide();
     ASG_8000->hide();
@@ -98,11 +98,8 @@ void WorkersPage::init_8000()
     fillCombo(CB_8030, loadFieldCodes(services(), 8030), CodeListChoice::Default);
     const std::pair<TRadioGroup*, int> groups[] = {
         {RG_8032, 8032}, {RG_8052, 8052}, {RG_8056, 8056}, {RG_8057, 8057}, {RG_8058, 8058}};
-    for (const auto& [group, field] : groups) {
-        const CodeList list = loadFieldCodes(services(), field);
-        group->setColumns(qMax(1, list.count()));
-        fillRadio(group, list, CodeListChoice::Default);
-    }
+    for (const auto& [group, field] : groups)
+        loadRadioCodes(group, services(), field);
 }
 
 void WorkersPage::load()

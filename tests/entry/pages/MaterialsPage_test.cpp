@@ -5,7 +5,7 @@
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/MaterialsPage.h"
-#include "entry/pages/PageBuild.h"
+#include "entry/pages/PageForm.h"
 #include "tests/entry/pages/DataPageTest.h"
 
 #include <QLabel>
