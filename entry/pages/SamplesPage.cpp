@@ -152,7 +152,7 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     CB_3008 = makeCombo(fields, "CB_3008", 3008);
     g.add(L_3008, CB_3008);
 
-    L_3009 = field(fields, "L_3009", 3009, "Sampling specification");
+    L_3009 = field(fields, "L_3009", 3009, "Sampling type");
     RG_3009 = control<TRadioGroup>(fields, "RG_3009", 3009);
     g.add(L_3009, RG_3009);
     L_3010 = field(fields, "L_3010", 3010, "Shift or task");
