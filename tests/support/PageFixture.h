@@ -32,6 +32,7 @@ public:
     kelpo::TreeNode* selectedNode() const override { return chosen; }
     QStringList& codeList(int field) override { return codeLists[field]; }
     void Change() override { ++changes; }
+    void setCancelEnabled(bool on) override { cancelEnabled = on; }
     int screenWidth() const override { return width; }
     void reset_trees() override
     {
@@ -47,6 +48,7 @@ public:
     QPointer<kelpo::TreeNode> chosen;
     QHash<int, QStringList> codeLists;
     int changes = 0;
+    bool cancelEnabled = false;
     int treeResets = 0;
     int width = 1280;
     QString premise;
