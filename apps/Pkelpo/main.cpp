@@ -8,6 +8,7 @@
 #include "entry/F_start.h"
 #include "pickers/FANALYTICAL_CLASS.h"
 #include "pickers/FCOLLECTION_CLASS.h"
+#include "pickers/EntryPickers.h"
 #include "pickers/F_Activity.h"
 #include "pickers/Fchemical_CLASS.h"
 #include "pickers/fSVZ_ACTIVITY_CLASS_Baum.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
         FCOLLECTION_CLASS = new TFCOLLECTION_CLASS;
         FANALYTICAL_CLASS = new TFANALYTICAL_CLASS;
         Fchemical_CLASS = new TFchemical_CLASS;
+        kelpo::connectEntryPickers(F_start->series, *F_start, F_start->PC_Eingabe);
         F_Timeline = new TF_Timeline;
         F_Timeline->entrySeries = [] { return F_start ? F_start->series.messserieNr : QString(); };
         Form_OPTIONS = new TForm_OPTIONS;
