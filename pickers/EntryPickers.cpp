@@ -4,6 +4,8 @@
 #include "pickers/FCOLLECTION_CLASS.h"
 #include "pickers/F_Activity.h"
 
+#include "controls/TXEdit.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -17,7 +19,11 @@ void connectEntryPickers(TSeriesState& series, EntryServices& services, QWidget*
         samples->showCollectionPicker = [](SamplesPage& page) {
             if (!FCOLLECTION_CLASS)
                 return;
-            FCOLLECTION_CLASS->setTarget({page.XE_3021, page.M_3021_Longtitle, page.L_3021});
+            PickerTarget t;
+            t.key = page.XE_3021;
+            t.title = page.M_3021_Longtitle;
+            t.caption = page.L_3021;
+            FCOLLECTION_CLASS->setTarget(t);
             FCOLLECTION_CLASS->exec();
         };
     if (auto* points = pages->findChild<SamplePointsPage*>(QStringLiteral("TS_3100")))
