@@ -144,10 +144,15 @@ void ActivityLinks::rebuildMeasures()
 void ActivityLinks::rebuildWorkerTimes()
 {
     const QString mid = QString::number(seriesId());
-    const std::unique_ptr<Tworker_timeList> times = Tworker_timeData::getworker_time_orderbyAID(mid, {}, {});
+    // Read in key order (no sort of the wide rows on the server), then put
+    // in activity order; each activity's periods stay in worker, period order.
+    const std::unique_ptr<Tworker_timeList> times = Tworker_timeData::getworker_time_orderbyWID(mid, {}, {});
     const std::unique_ptr<TworkerList> workers = TworkerData().getworker(seriesId());
     if (!times || !workers)
         return;
+    std::stable_sort(times->begin(), times->end(), [](const auto& a, const auto& b) {
+        return a->mST_5805_AID.trimmed().toInt() < b->mST_5805_AID.trimmed().toInt();
+    });
     // Each worker's periods in period-number order: the position within it.
     std::map<QString, std::vector<int>> ridsOf;
     for (const auto& t : *times)

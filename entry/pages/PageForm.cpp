@@ -11,6 +11,7 @@
 #include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/LoadedLists.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -146,17 +147,19 @@ void fillRadio(TRadioGroup* group, const CodeList& list, CodeListChoice choice)
 
 CodeList loadFieldCodes(EntryServices& services, int field)
 {
-    TBasicDataTable table;
+    auto read = [field] { return TBasicDataTable().BS_SVZ_Bez_liste(field, 0, sprache_geladen); };
+    LoadedLists* held = services.loadedLists();
     QStringList& lines = services.codeList(field);
-    lines = table.BS_SVZ_Bez_liste(field, 0, sprache_geladen);
+    lines = held ? held->codeList(LoadedLists::Kind::Field, field, read) : read();
     return CodeList(lines);
 }
 
 CodeList loadUnitCodes(EntryServices& services, int field)
 {
-    TBasicDataTable table;
+    auto read = [field] { return TBasicDataTable().getDimension(field, 0, sprache_geladen); };
+    LoadedLists* held = services.loadedLists();
     QStringList& lines = services.codeList(field);
-    lines = table.getDimension(field, 0, sprache_geladen);
+    lines = held ? held->codeList(LoadedLists::Kind::Unit, field, read) : read();
     return CodeList(lines);
 }
 
