@@ -47,6 +47,27 @@ QString ActivityLinks::shortTime(const QString& dateTime)
 {
     // Plain dates and times, no zone: nothing here depends on the clock's zone.
     const QString t = dateTime.trimmed();
+    // The stored form "dd.MM.yyyy HH:mm[:ss]" read digit by digit: the
+    // format parser is slow for the many links of a series. Anything else
+    // goes the long way below.
+    if (t.size() == 16 || t.size() == 19) {
+        auto digits = [&t](qsizetype at, qsizetype n, int& value) {
+            value = 0;
+            for (qsizetype i = at; i < at + n; ++i) {
+                const char16_t c = t[i].unicode();
+                if (c < u'0' || c > u'9')
+                    return false;
+                value = value * 10 + (c - u'0');
+            }
+            return true;
+        };
+        int d = 0, m = 0, y = 0, h = 0, mi = 0, sec = 0;
+        const bool seconds = t.size() == 19;
+        if (digits(0, 2, d) && t[2] == u'.' && digits(3, 2, m) && t[5] == u'.' && digits(6, 4, y) && t[10] == u' ' &&
+            digits(11, 2, h) && t[13] == u':' && digits(14, 2, mi) && (!seconds || (t[16] == u':' && digits(17, 2, sec))) &&
+            QDate::isValid(y, m, d) && QTime::isValid(h, mi, sec))
+            return t.left(5) + QLatin1Char(' ') + t.mid(11, 5);
+    }
     const QDate d = QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
     if (!d.isValid())
         return {};
