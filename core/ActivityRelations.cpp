@@ -6,6 +6,8 @@
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
 
+#include <QHash>
+
 #include <stdexcept>
 
 TActivityRelationList ActivityRelation_Liste;
@@ -73,6 +75,50 @@ TActivityRelations* findActivity(const QString& label)
 bool isNodeOf(const kelpo::TreeModel& tree, const kelpo::TreeNode* n)
 {
     return n && tree.contains(n);
+}
+
+// Links one item to the activity of that label (see addActivityChild).
+// `held`, when given, counts the items of the kind by the first seven
+// characters of their labels: an item whose key no item has moves nothing,
+// and the search for it is left out.
+void linkChild(const QString& activityLabel, const QString& text, int index, int firstorderindex,
+               const QString& typ, QHash<QString, int>* held)
+{
+    const QString prefix = text.left(7);
+    const bool search = !held || prefix.size() < 7 || held->value(prefix) > 0;
+    for (auto& a : ActivityRelation_Liste) {
+        if (!search)
+            break;
+        TSubActivityList* items = itemsOf(*a, typ);
+        if (!items)
+            continue;
+        for (auto it = items->rbegin(); it != items->rend(); ++it) {
+            const TSubActivity& s = **it;
+            if (!s.mBezeichnung.startsWith(prefix))
+                continue;
+            if (typ == k4000 && s.mActivity != activityLabel)
+                continue;
+            if (held)
+                --(*held)[s.mBezeichnung.left(7)];
+            items->erase(std::next(it).base());
+            break;
+        }
+    }
+    if (TActivityRelations* target = findActivity(activityLabel)) {
+        if (TSubActivityList* items = itemsOf(*target, typ)) {
+            auto s = std::make_unique<TSubActivity>();
+            s->mBezeichnung = text;
+            s->mBezeichnung_ohne_Zeit = withoutTime(text);
+            s->mIndex = index;
+            s->mFirstorderIndex = firstorderindex;
+            s->mTyp = typ;
+            if (typ == k4000)
+                s->mActivity = activityLabel;
+            items->push_back(std::move(s));
+            if (held)
+                ++(*held)[prefix];
+        }
+    }
 }
 
 } // namespace
@@ -212,37 +258,26 @@ kelpo::TreeModel& TActivityRelations::addActivityChild(kelpo::TreeModel& tree, c
     // not lose its old link for it.
     if (!isNodeOf(tree, activityNode))
         return drawTree(tree, false);
-    // Read before the redraw frees the node.
-    const QString activityLabel = activityNode->firstLine();
-    const QString prefix = text.left(7);
-    for (auto& a : ActivityRelation_Liste) {
-        TSubActivityList* items = itemsOf(*a, typ);
-        if (!items)
-            continue;
-        for (auto it = items->rbegin(); it != items->rend(); ++it) {
-            const TSubActivity& s = **it;
-            if (!s.mBezeichnung.startsWith(prefix))
-                continue;
-            if (typ == k4000 && s.mActivity != activityLabel)
-                continue;
-            items->erase(std::next(it).base());
-            break;
-        }
-    }
-    if (TActivityRelations* target = findActivity(activityLabel)) {
-        if (TSubActivityList* items = itemsOf(*target, typ)) {
-            auto s = std::make_unique<TSubActivity>();
-            s->mBezeichnung = text;
-            s->mBezeichnung_ohne_Zeit = withoutTime(text);
-            s->mIndex = index;
-            s->mFirstorderIndex = firstorderindex;
-            s->mTyp = typ;
-            if (typ == k4000)
-                s->mActivity = activityLabel;
-            items->push_back(std::move(s));
-        }
-    }
+    linkChild(activityNode->firstLine(), text, index, firstorderindex, typ, nullptr);
     return redraw ? drawTree(tree, false) : tree;
+}
+
+kelpo::TreeModel& TActivityRelations::addActivityChildren(kelpo::TreeModel& tree, const QString& typ,
+                                                          const std::vector<ChildLink>& links)
+{
+    QHash<QString, int> held;
+    for (auto& a : ActivityRelation_Liste)
+        if (TSubActivityList* items = itemsOf(*a, typ))
+            for (const auto& s : *items)
+                ++held[s->mBezeichnung.left(7)];
+    for (const ChildLink& l : links) {
+        // As addActivityChild: a node that is gone redraws, and the nodes
+        // handed in are gone with the redraw.
+        if (!isNodeOf(tree, l.activityNode))
+            return drawTree(tree, false);
+        linkChild(l.activityNode->firstLine(), l.text, l.index, l.firstorderindex, typ, &held);
+    }
+    return tree;
 }
 
 kelpo::TreeModel& TActivityRelations::deleteChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activnode,

@@ -118,6 +118,7 @@ void ActivityLinks::rebuildSamplePoints()
     for (const auto& point : *all)
         pointsOf[point->mST_3103_SID].push_back(point.get());
     const QString text = caption(54);
+    std::vector<TActivityRelations::ChildLink> found;
     int s = 0;
     for (const auto& sample : *samples) {
         ++s;
@@ -125,11 +126,11 @@ void ActivityLinks::rebuildSamplePoints()
         for (const TPoints* point : pointsOf[sample->mST_3003_SID]) {
             ++p;
             if (const TreeNode* node = activityNode(point->mST_3105_AID))
-                series_.activityRelation->addActivityChild(
-                    tree_, node, key(s, p) + text + period(point->mST_3114_SAMP_START, point->mST_3115_SAMP_STOP), p,
-                    s, QStringLiteral("3100"), false);
+                found.push_back({node, key(s, p) + text + period(point->mST_3114_SAMP_START, point->mST_3115_SAMP_STOP),
+                                 p, s});
         }
     }
+    series_.activityRelation->addActivityChildren(tree_, QStringLiteral("3100"), found);
 }
 
 void ActivityLinks::rebuildMeasures()
@@ -148,6 +149,7 @@ void ActivityLinks::rebuildMeasures()
         std::sort(lcids.begin(), lcids.end());
 
     const QString text = caption(42);
+    std::vector<TActivityRelations::ChildLink> found;
     for (const auto& r : *links) {
         if (r->mST_5405_AID <= 0)
             continue;
@@ -156,10 +158,9 @@ void ActivityLinks::rebuildMeasures()
         const auto at = std::find(lcids.begin(), lcids.end(), r->mST_5404_LCID);
         const int c = at == lcids.end() ? 0 : int(at - lcids.begin()) + 1;
         if (const TreeNode* node = activityNode(r->mST_5405_AID))
-            series_.activityRelation->addActivityChild(
-                tree_, node, key(l, c) + text + period(r->mST_5415_RRM_BEGIN, r->mST_5416_RRM_END), c, l,
-                QStringLiteral("4000"), false);
+            found.push_back({node, key(l, c) + text + period(r->mST_5415_RRM_BEGIN, r->mST_5416_RRM_END), c, l});
     }
+    series_.activityRelation->addActivityChildren(tree_, QStringLiteral("4000"), found);
 }
 
 void ActivityLinks::rebuildWorkerTimes()
@@ -182,6 +183,7 @@ void ActivityLinks::rebuildWorkerTimes()
         std::sort(rids.begin(), rids.end());
 
     const QString text = caption(41);
+    std::vector<TActivityRelations::ChildLink> found;
     for (const auto& t : *times) {
         if (t->mST_5805_AID.trimmed().isEmpty())
             continue;
@@ -191,10 +193,9 @@ void ActivityLinks::rebuildWorkerTimes()
         const auto at = std::find(rids.begin(), rids.end(), t->mST_5809_RID.toInt());
         const int n = at == rids.end() ? 0 : int(at - rids.begin()) + 1;
         if (const TreeNode* node = activityNode(t->mST_5805_AID.toInt()))
-            series_.activityRelation->addActivityChild(
-                tree_, node, key(w, n) + text + period(t->mST_5820_WORK_BEGIN, t->mST_5821_WORK_END), n, w,
-                QStringLiteral("5800"), false);
+            found.push_back({node, key(w, n) + text + period(t->mST_5820_WORK_BEGIN, t->mST_5821_WORK_END), n, w});
     }
+    series_.activityRelation->addActivityChildren(tree_, QStringLiteral("5800"), found);
 }
 
 void ActivityLinks::rebuildUsedMaterials()
