@@ -6,6 +6,8 @@
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
 
+#include <QHash>
+
 #include <stdexcept>
 
 TActivityRelationList ActivityRelation_Liste;
@@ -73,6 +75,58 @@ TActivityRelations* findActivity(const QString& label)
 bool isNodeOf(const kelpo::TreeModel& tree, const kelpo::TreeNode* n)
 {
     return n && tree.contains(n);
+}
+
+// A link is known by its number: the label up to its first "]", so that
+// "[123.45]" and "[123.456]" stay two links.
+QString linkIdentity(const QString& label)
+{
+    const int end = label.indexOf(QLatin1Char(']'));
+    return end < 0 ? label : label.left(end + 1);
+}
+
+// Links one item to the activity of that label (see addActivityChild).
+// `held`, when given, counts the items of the kind by their identity: an
+// item whose identity no item has moves nothing, and the search for it is
+// left out.
+void linkChild(const QString& activityLabel, const QString& text, int index, int firstorderindex,
+               const QString& typ, QHash<QString, int>* held)
+{
+    const QString prefix = linkIdentity(text);
+    const bool search = !held || held->value(prefix) > 0;
+    for (auto& a : ActivityRelation_Liste) {
+        if (!search)
+            break;
+        TSubActivityList* items = itemsOf(*a, typ);
+        if (!items)
+            continue;
+        for (auto it = items->rbegin(); it != items->rend(); ++it) {
+            const TSubActivity& s = **it;
+            if (linkIdentity(s.mBezeichnung) != prefix)
+                continue;
+            if (typ == k4000 && s.mActivity != activityLabel)
+                continue;
+            if (held)
+                --(*held)[prefix];
+            items->erase(std::next(it).base());
+            break;
+        }
+    }
+    if (TActivityRelations* target = findActivity(activityLabel)) {
+        if (TSubActivityList* items = itemsOf(*target, typ)) {
+            auto s = std::make_unique<TSubActivity>();
+            s->mBezeichnung = text;
+            s->mBezeichnung_ohne_Zeit = withoutTime(text);
+            s->mIndex = index;
+            s->mFirstorderIndex = firstorderindex;
+            s->mTyp = typ;
+            if (typ == k4000)
+                s->mActivity = activityLabel;
+            items->push_back(std::move(s));
+            if (held)
+                ++(*held)[prefix];
+        }
+    }
 }
 
 } // namespace
@@ -212,43 +266,26 @@ kelpo::TreeModel& TActivityRelations::addActivityChild(kelpo::TreeModel& tree, c
     // not lose its old link for it.
     if (!isNodeOf(tree, activityNode))
         return drawTree(tree, false);
-    // Read before the redraw frees the node.
-    const QString activityLabel = activityNode->firstLine();
-    // A link is known by its number: the label up to its first "]", so that
-    // "[123.45]" and "[123.456]" stay two links.
-    auto identity = [](const QString& label) {
-        const int end = label.indexOf(QLatin1Char(']'));
-        return end < 0 ? label : label.left(end + 1);
-    };
-    const QString key = identity(text);
-    for (auto& a : ActivityRelation_Liste) {
-        TSubActivityList* items = itemsOf(*a, typ);
-        if (!items)
-            continue;
-        for (auto it = items->rbegin(); it != items->rend(); ++it) {
-            const TSubActivity& s = **it;
-            if (identity(s.mBezeichnung) != key)
-                continue;
-            if (typ == k4000 && s.mActivity != activityLabel)
-                continue;
-            items->erase(std::next(it).base());
-            break;
-        }
-    }
-    if (TActivityRelations* target = findActivity(activityLabel)) {
-        if (TSubActivityList* items = itemsOf(*target, typ)) {
-            auto s = std::make_unique<TSubActivity>();
-            s->mBezeichnung = text;
-            s->mBezeichnung_ohne_Zeit = withoutTime(text);
-            s->mIndex = index;
-            s->mFirstorderIndex = firstorderindex;
-            s->mTyp = typ;
-            if (typ == k4000)
-                s->mActivity = activityLabel;
-            items->push_back(std::move(s));
-        }
-    }
+    linkChild(activityNode->firstLine(), text, index, firstorderindex, typ, nullptr);
     return redraw ? drawTree(tree, false) : tree;
+}
+
+kelpo::TreeModel& TActivityRelations::addActivityChildren(kelpo::TreeModel& tree, const QString& typ,
+                                                          const std::vector<ChildLink>& links)
+{
+    QHash<QString, int> held;
+    for (auto& a : ActivityRelation_Liste)
+        if (TSubActivityList* items = itemsOf(*a, typ))
+            for (const auto& s : *items)
+                ++held[linkIdentity(s->mBezeichnung)];
+    for (const ChildLink& l : links) {
+        // As addActivityChild: a node that is gone redraws, and the nodes
+        // handed in are gone with the redraw.
+        if (!isNodeOf(tree, l.activityNode))
+            return drawTree(tree, false);
+        linkChild(l.activityNode->firstLine(), l.text, l.index, l.firstorderindex, typ, &held);
+    }
+    return tree;
 }
 
 kelpo::TreeModel& TActivityRelations::deleteChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activnode,

@@ -77,6 +77,17 @@ public:
     kelpo::TreeModel& addActivityChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activityNode,
                                        const QString& text, int index, int firstorderindex, const QString& typ,
                                        bool redraw = true);
+    // The same without redraw for many items of one kind, in order; each
+    // item's earlier link is searched only when an item of the same identity
+    // is linked.
+    struct ChildLink {
+        const kelpo::TreeNode* activityNode = nullptr;
+        QString text;
+        int index = 0;
+        int firstorderindex = 0;
+    };
+    kelpo::TreeModel& addActivityChildren(kelpo::TreeModel& tree, const QString& typ,
+                                          const std::vector<ChildLink>& links);
     // Unlinks the item shown by activnode; unless Onlytree, the later items
     // of kind Typ are numbered down by one.
     kelpo::TreeModel& deleteChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activnode, const QString& Typ,

@@ -14,6 +14,7 @@
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/LoadedLists.h"
 
 #include <QDate>
 #include <QHash>
@@ -101,6 +102,7 @@ public:
     kelpo::TreeView& activityTree() override;
     kelpo::TreeNode* selectedNode() const override { return selectedNode_; }
     QStringList& codeList(int field) override { return codeLists_[field]; }
+    kelpo::LoadedLists* loadedLists() override { return &loadedLists_; }
     void Change() override;
     void setCancelEnabled(bool on) override;
     int screenWidth() const override;
@@ -271,6 +273,7 @@ private:
     kelpo::DockPanels* docks_ = nullptr;
     QPointer<kelpo::TreeNode> selectedNode_;   // chosen in the navigation tree
     QHash<int, QStringList> codeLists_;
+    kelpo::LoadedLists loadedLists_;
 };
 
 // Created third at start-up; lives until the program ends.

@@ -11,6 +11,7 @@ class QObject;
 
 namespace kelpo {
 
+class LoadedLists;
 class TreeNode;
 class TreeView;
 
@@ -27,6 +28,9 @@ public:
     // reader gives (line 0 the default entry's position, then "text=code");
     // empty until a page fills it.
     virtual QStringList& codeList(int field) = 0;
+    // The texts and code lists the loaders have read in the loaded language;
+    // nullptr when the loaders read them every time.
+    virtual LoadedLists* loadedLists() { return nullptr; }
     // Something was edited: the cancel command becomes available.
     virtual void Change() = 0;
     // The cancel command on or off (the commits of the samples page switch
