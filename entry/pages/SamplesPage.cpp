@@ -1048,6 +1048,7 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
     FieldGrid g(fields, 4);
     L_Activity_3100 = field(fields, "L_Activity_3100", 3105, "Activity");
     CB_Activity_3100 = makeCombo(fields, "CB_Activity_3100", 3105);
+    CB_Activity_3100->setMinimumWidth(260);
     SB_3100_addto = makeButton(fields, QStringLiteral("SB_3100_addto"), QStringLiteral("Link"), 80913);
     SB_Act_3100 = makeButton(fields, QStringLiteral("SB_Act_3100"), QStringLiteral("Activities"), 80915);
     SpeedButton3 = makeButton(fields, QStringLiteral("SpeedButton3"), QStringLiteral("New activity"));
@@ -1138,6 +1139,9 @@ void SamplePointsPage::load()
     L_LFDNR_FirstOrder_3100->setText(QString::number(s.indexsample));
 
     translateGroup(this, 3100);
+    // The activity chooser lists the series' activities.
+    if (CB_Activity_3100->count() != int(s.liste_activity.size()))
+        w.fill_activity_combos();
     for (auto [combo, field] : {std::pair{CB_3130, 3130}, {CB_3140, 3140}, {CB_3142, 3142}, {CB_3144, 3144}})
         fillObjectCombo(combo, loadFieldCodes(w, field), CodeListChoice::None);
     CB_3103->clear();

@@ -275,6 +275,21 @@ TEST_F(SeriesOpeningTest, ClickingAnActivityTreeNodeOpensItsPageAtItsRecord)
     EXPECT_EQ(window->PC_Eingabe->currentWidget(), window->TS_5000);
     EXPECT_EQ(window->series.lfdNrRelationTree, 2);
     EXPECT_EQ(window->series.nummeractivity, 0);
+
+    // Pictures of the samples pages of this series.
+    const QString artifacts = qEnvironmentVariable("KELPO_TEST_ARTIFACTS");
+    if (!artifacts.isEmpty()) {
+        QDir().mkpath(artifacts);
+        window->resize(1280, 1000);
+        for (auto [tag, file] : {std::pair{int(TTreeMaker::kSamples), "entry_TS_3000.png"},
+                                 {int(TTreeMaker::kSamplePoints), "entry_TS_3100.png"}}) {
+            kelpo::TreeNode* n = window->series.treemaker->findNodebyTag(*window->Tree1->model(), tag);
+            ASSERT_NE(n, nullptr);
+            window->Tree1->model()->select(n);
+            window->Tree1SelectShape(n);
+            window->grab().save(artifacts + QLatin1Char('/') + QLatin1String(file));
+        }
+    }
 }
 
 } // namespace
