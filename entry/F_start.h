@@ -120,6 +120,8 @@ public:
     void TreeMouseLeave();
     // The "New" buttons beside the activity choosers: the activities page.
     void NewActivityClick();
+    QDate seriesBegin() const override;
+    QDate seriesEnd() const override;
 
     // Movable panels.
     void P_Activity_RelationClick();

@@ -3,6 +3,7 @@
 // window implements it; page tests use a fake (tests/support/PageFixture.h).
 // Pages reach the frame only through this interface and the series state,
 // never through entry/F_start.h.
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,10 @@ public:
     // The four activity choosers (CB_Activity_3100, _4000, _5300, _5800) and
     // the activity selector list refilled from liste_activity.
     virtual void fill_activity_combos() {}
+    // The series' begin and end dates of the header page (DE_0042, DE_0044);
+    // an invalid date when the series has none.
+    virtual QDate seriesBegin() const { return {}; }
+    virtual QDate seriesEnd() const { return {}; }
 };
 
 } // namespace kelpo

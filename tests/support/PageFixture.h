@@ -42,6 +42,8 @@ public:
         series_.clearTreeLists();
     }
     void showPremise(const QString& name) override { premise = name; }
+    QDate seriesBegin() const override { return begin; }
+    QDate seriesEnd() const override { return end; }
 
     kelpo::TreeView navigation;
     kelpo::TreeView activities;
@@ -52,6 +54,8 @@ public:
     int treeResets = 0;
     int width = 1280;
     QString premise;
+    QDate begin;
+    QDate end;
 
 private:
     TSeriesState& series_;
