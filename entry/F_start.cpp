@@ -1284,6 +1284,7 @@ void TF_start::load_measurement()
 
     TS_1000->load();
     TS_5000->load();
+    fill_activity_combos();
     TS_3000->load();
     TS_3100->load();
     kelpo::ActivityLinks links(series, *Tree2->model());

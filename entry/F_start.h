@@ -110,8 +110,6 @@ public:
     void showPremise(const QString& name) override;
     QString shownPremise() const override;
     void showActivityPanel() override;
-    QDate seriesBegin() const override;
-    QDate seriesEnd() const override;
     void fill_activity_combos() override;
 
     // ---- Activity tree panel ----
@@ -124,6 +122,8 @@ public:
     void TreeMouseLeave();
     // The "New" buttons beside the activity choosers: the activities page.
     void NewActivityClick();
+    QDate seriesBegin() const override;
+    QDate seriesEnd() const override;
 
     // Movable panels.
     void P_Activity_RelationClick();

@@ -23,6 +23,9 @@
 #include "timeseries/F_Timeline.h"
 #include "timeseries/Form_OPTIONS.h"
 
+#include <QLabel>
+#include <QLineEdit>
+
 int main(int argc, char** argv)
 {
     kelpo::TerminationSignals::block();
@@ -61,6 +64,7 @@ int main(int argc, char** argv)
         FCOLLECTION_CLASS = new TFCOLLECTION_CLASS;
         FANALYTICAL_CLASS = new TFANALYTICAL_CLASS;
         Fchemical_CLASS = new TFchemical_CLASS;
+        kelpo::connectEntryPickers(F_start->series, *F_start, F_start->PC_Eingabe);
         kelpo::pickerLauncher() = [](kelpo::TreePicker which, QLineEdit* key, QWidget* title) {
             TfrmStammBaum* picker = which == kelpo::TreePicker::Nace ? static_cast<TfrmStammBaum*>(fSVZnace_Baum)
                                                                     : static_cast<TfrmStammBaum*>(fSVZisco_Baum);
@@ -69,7 +73,6 @@ int main(int argc, char** argv)
             picker->setTarget(PickerTarget{key, title, nullptr});
             picker->exec();
         };
-        kelpo::connectEntryPickers(F_start->series, *F_start, F_start->PC_Eingabe);
         F_Timeline = new TF_Timeline;
         F_Timeline->entrySeries = [] { return F_start ? F_start->series.messserieNr : QString(); };
         Form_OPTIONS = new TForm_OPTIONS;

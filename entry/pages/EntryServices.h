@@ -54,13 +54,13 @@ public:
     virtual void SB_neueClick(QObject* /*sender*/) {}
     // The activity panel shown and docked by the screen width, unless shown.
     virtual void showActivityPanel() {}
+    // The four activity choosers (CB_Activity_3100, _4000, _5300, _5800) and
+    // the activity selector list refilled from liste_activity.
+    virtual void fill_activity_combos() {}
     // The series' begin and end dates of the header page (DE_0042, DE_0044);
     // an invalid date when the series has none.
     virtual QDate seriesBegin() const { return {}; }
     virtual QDate seriesEnd() const { return {}; }
-    // The four activity choosers (CB_Activity_3100, _4000, _5300, _5800) and
-    // the activity selector list refilled from liste_activity.
-    virtual void fill_activity_combos() {}
 };
 
 } // namespace kelpo

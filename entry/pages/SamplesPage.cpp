@@ -16,6 +16,7 @@
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
 #include "platform/Messenger.h"
 
@@ -92,11 +93,6 @@ QDate seriesEnd(const TSeriesState& s)
     QString text = s.measurementData.ST_0044_DATE_END;
     text.remove(QLatin1Char('\''));
     return parseStamp(text).date();
-}
-
-QDate dateOf(const TDateEdit* e)
-{
-    return toQDate(e->Datum());
 }
 
 QTime timeOf(const TTimeEdit* e)
@@ -185,35 +181,6 @@ void showRadioCode(TRadioGroup* group, const CodeList& list, int code)
 void warn(int n)
 {
     showMessage(message(n), 1, 3);
-}
-
-// The date-pair rules on leaving a start or stop date: a date outside the
-// series' days (message 70; nothing when the series date is empty), then a
-// start after its stop (71) or a stop before its start (72).
-void checkStartDate(const TSeriesState& s, const TDateEdit* start, const TDateEdit* stop)
-{
-    const QDate d = dateOf(start);
-    if (!d.isValid())
-        return;
-    const QDate begin = seriesBegin(s);
-    if (begin.isValid() && d < begin)
-        warn(70);
-    const QDate other = dateOf(stop);
-    if (other.isValid() && other < d)
-        warn(71);
-}
-
-void checkStopDate(const TSeriesState& s, const TDateEdit* start, const TDateEdit* stop)
-{
-    const QDate d = dateOf(stop);
-    if (!d.isValid())
-        return;
-    const QDate end = seriesEnd(s);
-    if (end.isValid() && end < d)
-        warn(70);
-    const QDate other = dateOf(start);
-    if (other.isValid() && other > d)
-        warn(72);
 }
 
 } // namespace
@@ -385,10 +352,10 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     connect(DTP_3014, &TDateEdit::OnExit, this, [this] { DTP_3014Exit(); });
     connect(DTP_3015, &TDateEdit::OnExit, this, [this] { DTP_3015Exit(); });
     connect(SB_Addto_3000, &QToolButton::clicked, this, [this] { SB_Addto_3000Click(); });
-    for (QWidget* w : {static_cast<QWidget*>(CB_3004), static_cast<QWidget*>(CB_3008),
-                       static_cast<QWidget*>(CB_3020), static_cast<QWidget*>(CB_3021),
-                       static_cast<QWidget*>(cb_3041), static_cast<QWidget*>(XE_3021)})
-        w->installEventFilter(this);
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_3008, CB_3020, CB_3021, cb_3041);
+    bindKeyRule(CB_3004, KeyRule::BackspaceEmpties, [this] { CB_3004Change(); });
+    bindKeyRule(XE_3021, KeyRule::EnterMovesOn);
+    onExit(XE_3021, [this] { XE_3021Exit(); });
 }
 
 CodeList SamplesPage::list(int field) const
@@ -834,13 +801,15 @@ void SamplesPage::TE_3014Exit()
 void SamplesPage::DTP_3014Exit()
 {
     TE_3014Exit();
-    checkStartDate(series(), DTP_3014, DTP_3015);
+    const QDate begin = services().seriesBegin();
+    startDateExit(begin.isValid() ? begin : seriesBegin(series()), DTP_3014, DTP_3015);
 }
 
 void SamplesPage::DTP_3015Exit()
 {
     TE_3014Exit();
-    checkStopDate(series(), DTP_3014, DTP_3015);
+    const QDate end = services().seriesEnd();
+    stopDateExit(end.isValid() ? end : seriesEnd(series()), DTP_3014, DTP_3015);
 }
 
 void SamplesPage::SB_Addto_3000Click()
@@ -857,33 +826,6 @@ void SamplesPage::SB_Addto_3000Click()
     // Kind "3000" is no kind the relations keep: the redraw drops it again.
     ActivityLabels::addTo(*series().activityRelation, *w.activityTree().model(), CB_Activity_3000->currentText(),
                           nav, label, n, -1, QStringLiteral("3000"));
-}
-
-bool SamplesPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Backspace) {
-            if (watched == CB_3004) {
-                CB_3004->setCurrentIndex(-1);
-                CB_3004Change();
-                return true;
-            }
-            if (auto* c = qobject_cast<QComboBox*>(watched)) {
-                c->setCurrentIndex(-1);
-                return true;
-            }
-        }
-        if (watched == XE_3021 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            focusNextChild();
-            return true;
-        }
-    } else if (event->type() == QEvent::FocusOut && watched == XE_3021) {
-        auto* fe = static_cast<QFocusEvent*>(event);
-        if (fe->reason() != Qt::ActiveWindowFocusReason && fe->reason() != Qt::PopupFocusReason)
-            XE_3021Exit();
-    }
-    return EntryPage::eventFilter(watched, event);
 }
 
 GridLayout SamplesPage::asgLayout()
@@ -1048,6 +990,7 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
     FieldGrid g(fields, 4);
     L_Activity_3100 = field(fields, "L_Activity_3100", 3105, "Activity");
     CB_Activity_3100 = makeCombo(fields, "CB_Activity_3100", 3105);
+    CB_Activity_3100->setMinimumWidth(260);
     SB_3100_addto = makeButton(fields, QStringLiteral("SB_3100_addto"), QStringLiteral("Link"), 80913);
     SB_Act_3100 = makeButton(fields, QStringLiteral("SB_Act_3100"), QStringLiteral("Activities"), 80915);
     SpeedButton3 = makeButton(fields, QStringLiteral("SpeedButton3"), QStringLiteral("New activity"));
@@ -1104,6 +1047,7 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
     connect(SB_3100_addto, &QToolButton::clicked, this, [this] { SB_3100_addtoClick(SB_3100_addto); });
     connect(SB_Act_3100, &QToolButton::clicked, this, [this] { SB_Act_3100Click(); });
     connect(CB_Activity_3100, &QComboBox::activated, this, [this] { CB_Activity_3100Select(); });
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_3130, CB_3140, CB_3142, CB_3144, CB_Activity_3100);
 }
 
 GridLayout SamplePointsPage::asgLayout() const
@@ -1138,6 +1082,9 @@ void SamplePointsPage::load()
     L_LFDNR_FirstOrder_3100->setText(QString::number(s.indexsample));
 
     translateGroup(this, 3100);
+    // The activity chooser lists the series' activities.
+    if (CB_Activity_3100->count() != int(s.liste_activity.size()))
+        w.fill_activity_combos();
     for (auto [combo, field] : {std::pair{CB_3130, 3130}, {CB_3140, 3140}, {CB_3142, 3142}, {CB_3144, 3144}})
         fillObjectCombo(combo, loadFieldCodes(w, field), CodeListChoice::None);
     CB_3103->clear();

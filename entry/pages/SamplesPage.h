@@ -167,9 +167,6 @@ public:
 
     TAlignStringGrid* ASG_3000;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void setUpCycle();
     void showExtra(TSampleData& s);
