@@ -107,6 +107,7 @@ public:
     void showPremise(const QString& name) override;
     QString shownPremise() const override;
     void showActivityPanel() override;
+    void clickSave() override;
 
     // Movable panels.
     void P_Activity_RelationClick();

@@ -60,3 +60,7 @@ INSERT INTO VDEDIMENS (VDED_FIELD, VDED_VDE, VDED_CODE, VDED_DEFAULT) VALUES (90
 -- Message 68 of group 90000.
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90068, 1, 'The sample has no usable volume flow or sampling time; no value can be calculated.', NULL, 0, NULL);
+
+-- Message 21 of group 90000: an attachment needs its short name.
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90021, 1, 'Please enter a short name.', NULL, 0, NULL);

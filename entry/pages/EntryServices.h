@@ -46,6 +46,8 @@ public:
     virtual void SB_neueClick(QObject* /*sender*/) {}
     // The activity panel shown and docked by the screen width, unless shown.
     virtual void showActivityPanel() {}
+    // A click on the window's Save button (the save of the page shown).
+    virtual void clickSave() {}
 };
 
 } // namespace kelpo

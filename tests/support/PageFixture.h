@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -41,6 +42,12 @@ public:
         series_.clearTreeLists();
     }
     void showPremise(const QString& name) override { premise = name; }
+    void clickSave() override
+    {
+        ++saveClicks;
+        if (onSave)
+            onSave();
+    }
 
     kelpo::TreeView navigation;
     kelpo::TreeView activities;
@@ -48,6 +55,8 @@ public:
     QHash<int, QStringList> codeLists;
     int changes = 0;
     int treeResets = 0;
+    int saveClicks = 0;
+    std::function<void()> onSave;   // what the window's Save does here
     int width = 1280;
     QString premise;
 
