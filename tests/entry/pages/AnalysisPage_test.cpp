@@ -25,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -275,6 +277,17 @@ TEST_F(AnalysisPageTest, ThreeValuesAddedSortedSavedAndRemoved)
     EXPECT_EQ(first->RG_Qualitativ->ItemIndex(), 1);
     EXPECT_TRUE(first->P_Qualitativ->isVisible());
     EXPECT_EQ(first->L_Value->palette().color(QPalette::WindowText), QColor(0, 128, 0)) << "the class colour";
+
+    // A wheel notch over the box scrolls it by 10.
+    page->resize(1280, 400);
+    QApplication::processEvents();
+    QScrollBar* bar = page->ScrollBox1->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 20);
+    bar->setValue(0);
+    QWheelEvent down(QPointF(5, 5), page->ScrollBox1->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page->ScrollBox1->viewport(), &down);
+    EXPECT_EQ(bar->value(), 10);
 
     // Removing every panel leaves an empty, visible scroll box; Save then
     // leaves the sample without values.
