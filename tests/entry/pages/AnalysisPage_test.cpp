@@ -372,6 +372,37 @@ TEST_F(AnalysisPageTest, MethodOfAPanel)
     EXPECT_EQ(series.liste_TEM[0]->mST_9011_ANA_METH, 5112);
 }
 
+TEST_F(AnalysisPageTest, LaboratoryValueOfThePanelsOwnValueDescription)
+{
+    storeSamples();
+    auto page = loadedPage();
+    addValues(*page, {"[PNC] Particle number concentration", "[E] Inhalable fraction", "[A] Respirable fraction"});
+    // The particle number is panel 3 in tree order and stands second; the
+    // calculation works on its own value description and controls.
+    TValuePanel* p = panel(*page, 3);
+    ASSERT_EQ(p->L_Value->text(), "[PNC] Particle number concentration");
+    QTest::mouseClick(p->B_Labor, Qt::LeftButton);
+    EXPECT_EQ(TValuePanel::unitOf(p->CB_Labor_Dim), 500);
+    p->XE_Lab_Value->setText("2");
+    QTest::mouseClick(p->B_Berechnen, Qt::LeftButton);
+    // 2 over 1.8 l/h in millionths for 1.5 h.
+    EXPECT_EQ(p->XE_Quantitativ->text(), "7.40740741E+5");
+    EXPECT_EQ(TValuePanel::unitOf(p->CB_Quantitativ_Dim), 511);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+
+    // The sample without flow: message 68 and no value.
+    page->CB_Samples_9000->setCurrentIndex(1);
+    emit page->CB_Samples_9000->activated(1);
+    addValues(*page, {"[PNC] Particle number concentration"});
+    p = panel(*page, 1);
+    p->B_LaborClick();
+    p->XE_Lab_Value->setText("2");
+    p->B_BerechnenClick();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(68));
+    EXPECT_EQ(p->XE_Quantitativ->text(), "");
+}
+
 TEST_F(AnalysisPageTest, ShortNameOfAFileMustNotBeEmpty)
 {
     auto page = makePage<kelpo::AnalysisPage>("TS_9000", 0);
