@@ -1255,6 +1255,11 @@ void TF_start::Change()
     SB_abbruch->setEnabled(true);
 }
 
+void TF_start::setCancelEnabled(bool on)
+{
+    SB_abbruch->setEnabled(on);
+}
+
 // ---------------------------------------------------------------------------
 // Dispatch to the page shown
 // ---------------------------------------------------------------------------

@@ -102,6 +102,7 @@ public:
     kelpo::TreeNode* selectedNode() const override { return selectedNode_; }
     QStringList& codeList(int field) override { return codeLists_[field]; }
     void Change() override;
+    void setCancelEnabled(bool on) override;
     int screenWidth() const override;
     void reset_trees() override;
     void showPremise(const QString& name) override;

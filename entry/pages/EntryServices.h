@@ -28,6 +28,9 @@ public:
     virtual QStringList& codeList(int field) = 0;
     // Something was edited: the cancel command becomes available.
     virtual void Change() = 0;
+    // The cancel command on or off (the commits of the samples page switch
+    // it off while a row is refused).
+    virtual void setCancelEnabled(bool on) { if (on) Change(); }
     // The screen width the layout rules use.
     virtual int screenWidth() const = 0;
     // Both trees back to a new series: the activity tree empty, the

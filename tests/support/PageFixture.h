@@ -33,6 +33,7 @@ public:
     kelpo::TreeNode* selectedNode() const override { return chosen; }
     QStringList& codeList(int field) override { return codeLists[field]; }
     void Change() override { ++changes; }
+    void setCancelEnabled(bool on) override { cancelEnabled = on; }
     int screenWidth() const override { return width; }
     void reset_trees() override
     {
@@ -54,6 +55,7 @@ public:
     QPointer<kelpo::TreeNode> chosen;
     QHash<int, QStringList> codeLists;
     int changes = 0;
+    bool cancelEnabled = false;
     int treeResets = 0;
     int saveClicks = 0;
     std::function<void()> onSave;   // what the window's Save does here
