@@ -124,6 +124,7 @@ public:
     void NewActivityClick();
     QDate seriesBegin() const override;
     QDate seriesEnd() const override;
+    void clickSave() override;
 
     // Movable panels.
     void P_Activity_RelationClick();

@@ -61,6 +61,8 @@ public:
     // an invalid date when the series has none.
     virtual QDate seriesBegin() const { return {}; }
     virtual QDate seriesEnd() const { return {}; }
+    // A click on the window's Save button (the save of the page shown).
+    virtual void clickSave() {}
 };
 
 } // namespace kelpo

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -44,6 +45,12 @@ public:
     void showPremise(const QString& name) override { premise = name; }
     QDate seriesBegin() const override { return begin; }
     QDate seriesEnd() const override { return end; }
+    void clickSave() override
+    {
+        ++saveClicks;
+        if (onSave)
+            onSave();
+    }
 
     kelpo::TreeView navigation;
     kelpo::TreeView activities;
@@ -52,6 +59,8 @@ public:
     int changes = 0;
     bool cancelEnabled = false;
     int treeResets = 0;
+    int saveClicks = 0;
+    std::function<void()> onSave;   // what the window's Save does here
     int width = 1280;
     QString premise;
     QDate begin;
