@@ -213,7 +213,13 @@ bool Tworker_timeData::deleteworker_time(const QString& MID, const QString& AID,
 
 void Tworker_timeData::deleteworker_time(kelpo::WriteScope& scope, const QString& MID, const QString& WID)
 {
-    const Filter filter(MID, QString(), WID);
+    deleteworker_time(scope, MID, QString(), WID);
+}
+
+void Tworker_timeData::deleteworker_time(kelpo::WriteScope& scope, const QString& MID, const QString& AID,
+                                         const QString& WID)
+{
+    const Filter filter(MID, AID, WID);
     fb::Statement& st = scope.statement(QStringLiteral("DELETE FROM ST_5800") + filter.where());
     filter.bind(st);
     st.execute();
