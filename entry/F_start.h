@@ -86,7 +86,7 @@ public:
     void Tree1MouseMove();
     void Tree1MouseLeave();
     void Tree1ExpandedCollapsed() {}
-    void initialisiere_0000();
+    void initialisiere_0000() override;
     // The header of series messserieNr (the series page); false when not opened.
     bool load_0000();
     // Everything below the header of the open series: every page's list read
@@ -107,6 +107,13 @@ public:
     void showPremise(const QString& name) override;
     QString shownPremise() const override;
     void showActivityPanel() override;
+    void openNavigationNode(int tag) override;
+    kelpo::TreeNode* linkingActivityNode() const override { return selectedActivityNode; }
+    void importOfSampleDeleted(const QString& sid) override;
+
+    // The stored raw-data import of sample `sid` of the open series, after a
+    // question: 1 when there was none or it was deleted, 2 when declined.
+    int delete_import_of_sample(const QString& sid);
 
     // Movable panels.
     void P_Activity_RelationClick();

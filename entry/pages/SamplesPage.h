@@ -34,6 +34,8 @@ public:
     // Writes the samples and, after them, the shown sample's points, as one
     // unit; with the Save button a failed write reloads.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void clear() override { clear_3000(); }
 
     // Steps of the record cycle, built with it.
@@ -137,6 +139,8 @@ public:
     void load() override;
     // Writes the shown sample's points.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void clear() override { clear_3100(); }
 
     // Steps of the record cycle, built with it.

@@ -37,6 +37,8 @@ public:
     void clear() override;
     // The header save; Failed stops the save for every sender.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void windowShown() override;
 
     // The page for a new series (the page's part of initialisiere_0000):

@@ -27,6 +27,8 @@ public:
     void init_8000();
     // Writes liste_workers; with the Save button a failed write reloads.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void clear() override { clear_8000(); }
 
     // fill_CB_5808: the worker selector list, "-1" and then one line per
