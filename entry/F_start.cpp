@@ -7,6 +7,7 @@
 #include "core/Meldung.h"
 #include "core/DbErrors.h"
 #include "core/NDM.h"
+#include "core/PlausiCheck.h"
 #include "core/WriteScope.h"
 #include "core/TranslateControls.h"
 #include "core/TreeModel.h"
@@ -223,6 +224,7 @@ TF_start::TF_start(QWidget* parent, PageFactory pages) : QMainWindow(parent)
     setObjectName(QStringLiteral("F_start"));
     buildWindow(pages);
     FormCreate();
+    connectPlausiPanel();
     if (Session)
         Session->entryWindow = this;
     qApp->installEventFilter(this);
@@ -998,9 +1000,11 @@ void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
     try {
         SB_SpeichernClick(node);
     } catch (const kelpo::SilentAbort&) {
+        navigationFailed_ = true;
         restoreSelection();
         return;
     } catch (const std::exception& e) {
+        navigationFailed_ = true;
         restoreSelection();
         kelpo::Messenger::instance().error(QString::fromUtf8(e.what()));
         return;
@@ -1371,5 +1375,4 @@ void TF_start::clear_1000()
     TS_1000->clear();
 }
 
-// The check of the series comes with the plausibility panel's commands.
-void TF_start::plausiCheck() {}
+
