@@ -1270,6 +1270,14 @@ void TF_start::SB_neueClick(QObject* sender)
 
 void TF_start::SB_loeschenClick(QObject* sender)
 {
+    // A number on the series page that is not the open series: the save
+    // would open it, so the check comes first.
+    if (activePage() == TS_0000) {
+        if (auto* p = qobject_cast<kelpo::SeriesPage*>(TS_0000); p && !p->showsOpenSeries()) {
+            kelpo::EntryPage::meldung(kelpo::EntryPage::message(14), 1, 0, 0, 3);
+            return;
+        }
+    }
     // The page shown is saved first; a failed save ends the command.
     SB_SpeichernClick(sender);
     activePage()->deleteRecord(sender);

@@ -163,14 +163,17 @@ int midNumber(const TSeriesState& s)
 
 // ---- Series ----
 
-void SeriesPage::deleteRecord(QObject*)
+namespace {
+
+// The series id the page shows: the opened number, else the prefix and the
+// running number; empty when none can be formed.
+QString seriesIdOf(const QWidget* page)
 {
-    TSeriesState& s = series();
-    QString id = editText(this, "XE_messserie");
-    if (id.isEmpty() && !editText(this, "XE_0001").isEmpty()) {
+    QString id = editText(page, "XE_messserie");
+    if (id.isEmpty() && !editText(page, "XE_0001").isEmpty()) {
         bool okPrefix = false, okRun = false;
-        const qlonglong prefix = editText(this, "E_year_institute").toLongLong(&okPrefix);
-        const qlonglong run = editText(this, "XE_0001").toLongLong(&okRun);
+        const qlonglong prefix = editText(page, "E_year_institute").toLongLong(&okPrefix);
+        const qlonglong run = editText(page, "XE_0001").toLongLong(&okRun);
         if (!okPrefix || !okRun)
             throw std::runtime_error("The series number is not a number.");
         const qlonglong value = prefix * 100 + run;
@@ -178,12 +181,27 @@ void SeriesPage::deleteRecord(QObject*)
             throw std::runtime_error("The series number is too large.");
         id = QString::number(value);
     }
+    return id;
+}
+
+} // namespace
+
+bool SeriesPage::showsOpenSeries() const
+{
+    const QString id = seriesIdOf(this);
+    return !id.isEmpty() && !series().messserieNr.isEmpty() && id == midText(series());
+}
+
+void SeriesPage::deleteRecord(QObject*)
+{
+    TSeriesState& s = series();
     // Only the series open in the window is deleted, never a number that
     // was merely typed.
-    if (id.isEmpty() || s.messserieNr.isEmpty() || id != midText(s)) {
+    if (!showsOpenSeries()) {
         notice(message(14));
         return;
     }
+    const QString id = midText(s);
     if (!confirmNumber(captionOf(this, "L_messserie"), id))
         return;
     bool stored = true;

@@ -1,0 +1,215 @@
+// The Delete command on the sub-record pages alone: a new record that was
+// never stored, a sample with its raw-data import, sample points and the
+// display after them, a measure linked to two activities, and a failing
+// step that rolls the whole branch back.
+#include "controls/TAlignStringGrid.h"
+#include "core/RMMData.h"
+#include "core/SampleData.h"
+#include "entry/pages/RmmPage.h"
+#include "entry/pages/SamplesPage.h"
+#include "tests/core/SeriesDbHelpers.h"
+#include "tests/entry/pages/SubRecordPageFixture.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QLabel>
+
+namespace {
+
+using seriesdb::count;
+using seriesdb::exec;
+
+class RecordDeleteTest : public testsupport::SubRecordPageFixture {
+protected:
+    void SetUp() override
+    {
+        SubRecordPageFixture::SetUp();
+        liste_uebersetzungen_90000 = TUebersetzer().ermittel_Liste(&NDM->IBTable_label, 1, 90000);
+        storeReferenceRows();
+    }
+    void TearDown() override
+    {
+        liste_uebersetzungen_90000.clear();
+        SubRecordPageFixture::TearDown();
+    }
+
+    // Samples 1 and 2; sample 1 with points of activities 1 and 2, sample 2
+    // with one point.
+    static void storeSamples()
+    {
+        for (int sid : {1, 2})
+            exec("INSERT INTO ST_3000 (ST_3001_MID, ST_3002_MPID, ST_3003_SID, ST_3007_MP_NAME) VALUES (?, ?, ?, ?)",
+                 {kSeries, sid, sid, QStringLiteral("Point %1").arg(sid)});
+        for (auto [sid, rid] : {std::pair{1, 1}, {1, 2}, {2, 3}})
+            exec("INSERT INTO ST_3100 (ST_3101_MID, ST_3102_MP_ID, ST_3103_SID, ST_3104_AID_LINK_RID, ST_3105_AID) "
+                 "VALUES (?, ?, ?, ?, ?)",
+                 {kSeries, sid, sid, rid, rid});
+    }
+
+    // Each sample with an import of its own raw file, analysis values and a
+    // picture of its own.
+    static void storeImports()
+    {
+        for (int sid : {1, 2}) {
+            exec("INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, "
+                 "ST_2511_FILENAME) VALUES (?, ?, 'R', '1', ?)",
+                 {kSeries, 10 + sid, QStringLiteral("raw%1.txt").arg(sid)});
+            exec("INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, "
+                 "ST_2511_FILENAME) VALUES (?, ?, 'SG', ?, 'picture.png')",
+                 {kSeries, 20 + sid, QString::number(sid)});
+            exec("INSERT INTO ST_11000 (ST_11001_MID, ST_11002_IMID, ST_11003_SID, ST_11005_FID) VALUES (?, ?, ?, ?)",
+                 {kSeries, sid, sid, 10 + sid});
+            for (int r = 1; r <= sid + 1; ++r)
+                exec("INSERT INTO ST_11100 (ST_11101_MID, ST_11102_IMID, ST_11103_RSID, ST_11104_ISID) "
+                     "VALUES (?, ?, ?, 0)",
+                     {kSeries, sid, r});
+            exec("INSERT INTO ST_9000 (ST_9001_MID, ST_9003_SID, ST_9004_VID) VALUES (?, ?, 1)", {kSeries, sid});
+        }
+    }
+
+    static int rowsOf(const char* table, const char* where)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QLatin1String(table), QLatin1String(where)));
+    }
+
+    // What is stored of sample 2 and, after the bar, of sample 1.
+    static QString sampleState()
+    {
+        auto of = [](int sid) {
+            return QStringLiteral("%1 %2 %3 %4 %5 %6")
+                .arg(rowsOf("ST_3000", qPrintable(QStringLiteral("ST_3003_SID = %1").arg(sid))))
+                .arg(rowsOf("ST_3100", qPrintable(QStringLiteral("ST_3103_SID = %1").arg(sid))))
+                .arg(rowsOf("ST_9000", qPrintable(QStringLiteral("ST_9003_SID = %1").arg(sid))))
+                .arg(rowsOf("ST_2500", qPrintable(QStringLiteral("ST_2503_FILEPOSITION = 'SG' AND ST_2504_MARKLOC = '%1'").arg(sid))))
+                .arg(rowsOf("ST_11000", qPrintable(QStringLiteral("ST_11003_SID = %1").arg(sid))))
+                .arg(rowsOf("ST_11100", qPrintable(QStringLiteral("ST_11102_IMID = %1").arg(sid))));
+        };
+        return of(2) + QStringLiteral(" | ") + of(1);
+    }
+
+    static void setNumber(QWidget* page, const char* label, int n)
+    {
+        page->findChild<QLabel*>(QLatin1String(label))->setText(QString::number(n));
+    }
+    static QString numberOf(QWidget* page, const char* label)
+    {
+        return page->findChild<QLabel*>(QLatin1String(label))->text();
+    }
+};
+
+TEST_F(RecordDeleteTest, SampleGoesWithItsImportOnlyWhenBothAreConfirmed)
+{
+    storeSamples();
+    storeImports();
+    auto page = makePage<kelpo::SamplesPage>("TS_3000", 3000);
+    page->load();
+    ASSERT_EQ(series.liste_Samples.size(), 2u);
+    const QString before = sampleState();
+    ASSERT_EQ(before, "1 1 1 1 1 3 | 1 2 1 1 1 2");
+
+    // A new sample that was never stored: its number, then the page reloads.
+    setNumber(page.get(), "L_3003_lfdnr", 3);
+    page->deleteRecord(nullptr);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, kelpo::EntryPage::message(27) + "3");
+    EXPECT_EQ(sampleState(), before);
+
+    // Declining the import keeps the sample and everything of it.
+    msgs.clear();
+    setNumber(page.get(), "L_3003_lfdnr", 2);
+    msgs.queueAnswer(0);
+    msgs.queueAnswer(1);
+    page->deleteRecord(nullptr);
+    ASSERT_EQ(msgs.shown.size(), 2);
+    EXPECT_EQ(msgs.shown[0].text, kelpo::EntryPage::message(27) + "2?");
+    EXPECT_EQ(msgs.shown[1].text, kelpo::EntryPage::message(41) + "raw2.txt");
+    EXPECT_EQ(sampleState(), before);
+    EXPECT_EQ(series.liste_Samples.size(), 2u);
+
+    msgs.clear();
+    page->deleteRecord(nullptr);
+    EXPECT_EQ(sampleState(), "0 0 0 0 0 0 | 1 2 1 1 1 2") << "sample 1 and its import stay";
+    EXPECT_EQ(rowsOf("ST_2500", "ST_2503_FILEPOSITION = 'R'"), 2) << "the raw files are attachments of the series";
+    EXPECT_EQ(series.liste_Samples.size(), 1u);
+}
+
+TEST_F(RecordDeleteTest, FailingStepDeletesNothing)
+{
+    storeSamples();
+    storeImports();
+    seriesdb::refuseDeletesFrom(QStringLiteral("ST_11100"));
+    auto page = makePage<kelpo::SamplesPage>("TS_3000", 3000);
+    page->load();
+    const QString before = sampleState();
+    setNumber(page.get(), "L_3003_lfdnr", 2);
+    page->deleteRecord(nullptr);
+    EXPECT_EQ(sampleState(), before);
+    EXPECT_TRUE(msgs.lastText().contains("refused by test")) << msgs.lastText().toStdString();
+    EXPECT_EQ(series.liste_Samples.size(), 2u);
+    EXPECT_EQ(numberOf(page.get(), "L_3003_lfdnr"), "2");
+}
+
+TEST_F(RecordDeleteTest, PointsShowTheirNeighbourOrAnEmptyGrid)
+{
+    storeSamples();
+    exec("INSERT INTO ST_3100 (ST_3101_MID, ST_3102_MP_ID, ST_3103_SID, ST_3104_AID_LINK_RID, ST_3105_AID) "
+         "VALUES (?, 1, 1, 4, 1)",
+         {kSeries});
+    auto page = makePage<kelpo::SamplePointsPage>("TS_3100", 3100);
+    series.liste_Points = std::move(*TPoints::load_Point(kSeries, 1));
+    ASSERT_EQ(series.liste_Points.size(), 3u);
+
+    // A point beyond the list was never stored.
+    setNumber(page.get(), "L_3102_lfdnr", 4);
+    page->deleteRecord(nullptr);
+    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(28) + "4");
+    EXPECT_EQ(rowsOf("ST_3100", "ST_3103_SID = 1"), 3);
+
+    series.liste_Points = std::move(*TPoints::load_Point(kSeries, 1));
+    setNumber(page.get(), "L_3102_lfdnr", 3);
+    page->deleteRecord(nullptr);
+    EXPECT_EQ(rowsOf("ST_3100", "ST_3103_SID = 1 AND ST_3104_AID_LINK_RID = 4"), 0);
+    EXPECT_EQ(numberOf(page.get(), "L_3102_lfdnr"), "2") << "the last one gone: the one before it";
+    ASSERT_EQ(series.liste_Points.size(), 2u);
+
+    setNumber(page.get(), "L_3102_lfdnr", 1);
+    page->deleteRecord(nullptr);
+    EXPECT_EQ(numberOf(page.get(), "L_3102_lfdnr"), "1") << "the next one moved up";
+    ASSERT_EQ(series.liste_Points.size(), 1u);
+    EXPECT_EQ(series.liste_Points[0]->mST_3104_AID_LINK_RID, 2);
+    EXPECT_EQ(series.liste_Points[0]->mLfdNr, 1);
+
+    page->ASG_3100->setRowCount(3);
+    page->ASG_3100->setCells(0, 1, "x");
+    page->deleteRecord(nullptr);
+    EXPECT_EQ(numberOf(page.get(), "L_3102_lfdnr"), "0");
+    EXPECT_EQ(page->ASG_3100->RowCount(), 2);
+    EXPECT_TRUE(page->ASG_3100->Cells(0, 1).isEmpty());
+    EXPECT_EQ(rowsOf("ST_3100", "ST_3103_SID = 1"), 0);
+    EXPECT_EQ(rowsOf("ST_3100", "ST_3103_SID = 2"), 1);
+}
+
+TEST_F(RecordDeleteTest, MeasureGoesWithItsLocalControlsAndEveryLink)
+{
+    exec("INSERT INTO ST_2000 (ST_2001_MID, ST_2003_LID, ST_2005_LOCATION) VALUES (?, 1, 'Hall')", {kSeries});
+    for (int lcid : {1, 2}) {
+        exec("INSERT INTO ST_4000 (ST_4001_MID, ST_4003_LID, ST_4004_LCID) VALUES (?, 1, ?)", {kSeries, lcid});
+        exec("INSERT INTO ST_4100 (ST_4101_MID, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO) VALUES (?, 1, ?, 1)",
+             {kSeries, lcid});
+    }
+    for (int aid : {1, 2})
+        exec("INSERT INTO ST_5400 (ST_5401__MID, ST_5403_LID, ST_5404_LCID, ST_5405_AID) VALUES (?, 1, 1, ?)",
+             {kSeries, aid});
+    exec("INSERT INTO ST_5400 (ST_5401__MID, ST_5403_LID, ST_5404_LCID, ST_5405_AID) VALUES (?, 1, 2, 1)", {kSeries});
+    auto page = makePage<kelpo::RmmPage>("TS_4000", 4000);
+    series.liste_RMMObject = std::move(*TRMMData::load_RMMData(kSeries, 1));
+    setNumber(page.get(), "L_4004_LfdNr", 1);
+    page->deleteRecord(nullptr);
+    EXPECT_EQ(rowsOf("ST_4000", "ST_4004_LCID = 1"), 0);
+    EXPECT_EQ(rowsOf("ST_4100", "ST_4104_LCID = 1"), 0);
+    EXPECT_EQ(rowsOf("ST_5400", "ST_5404_LCID = 1"), 0);
+    EXPECT_EQ(rowsOf("ST_4000", "ST_4004_LCID = 2") + rowsOf("ST_4100", "ST_4104_LCID = 2") +
+                  rowsOf("ST_5400", "ST_5404_LCID = 2"),
+              3);
+}
+
+} // namespace
