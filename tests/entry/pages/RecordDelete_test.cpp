@@ -3,8 +3,11 @@
 // display after them, a measure linked to two activities, and a failing
 // step that rolls the whole branch back.
 #include "controls/TAlignStringGrid.h"
+#include "controls/TXEdit.h"
 #include "core/RMMData.h"
 #include "core/SampleData.h"
+#include "entry/pages/LocationsPage.h"
+#include "entry/pages/PremisesPage.h"
 #include "entry/pages/RmmPage.h"
 #include "entry/pages/SamplesPage.h"
 #include "tests/core/SeriesDbHelpers.h"
@@ -210,6 +213,49 @@ TEST_F(RecordDeleteTest, MeasureGoesWithItsLocalControlsAndEveryLink)
     EXPECT_EQ(rowsOf("ST_4000", "ST_4004_LCID = 2") + rowsOf("ST_4100", "ST_4104_LCID = 2") +
                   rowsOf("ST_5400", "ST_5404_LCID = 2"),
               3);
+}
+
+TEST_F(RecordDeleteTest, LocationAndPremiseTakeWhatHangsOnThemById)
+{
+    for (int lid : {1, 2}) {
+        exec("INSERT INTO ST_2000 (ST_2001_MID, ST_2002_PID, ST_2003_LID, ST_2005_LOCATION) VALUES (?, 500, ?, ?)",
+             {kSeries, lid, QStringLiteral("Hall %1").arg(lid)});
+        exec("INSERT INTO ST_4000 (ST_4001_MID, ST_4003_LID, ST_4004_LCID) VALUES (?, ?, 1)", {kSeries, lid});
+        exec("INSERT INTO ST_5400 (ST_5401__MID, ST_5403_LID, ST_5404_LCID, ST_5405_AID) VALUES (?, ?, 1, 1)",
+             {kSeries, lid});
+        int fid = 10 * lid;
+        for (const char* position : {"LB", "LG"})
+            exec("INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC) "
+                 "VALUES (?, ?, ?, ?)",
+                 {kSeries, ++fid, QString::fromLatin1(position), QString::number(lid)});
+    }
+    exec("INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC) "
+         "VALUES (?, 99, 'M', '1')",
+         {kSeries});
+    exec("INSERT INTO ST_8000 (ST_8001_MID, ST_8008_WID) VALUES (?, 1)", {kSeries});
+    exec("INSERT INTO ST_5800 (ST_5801_MID, ST_5808_WID, ST_5809_RID) VALUES (?, 1, 1)", {kSeries});
+    exec("UPDATE ST_1000 SET ST_1002_PID = 500 WHERE ST_1001_MID = ?", {kSeries});
+    exec("INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE) VALUES (500, 1, 'Works')");
+
+    auto locations = makePage<kelpo::LocationsPage>("TS_2000", 2000);
+    locations->load();
+    ASSERT_EQ(series.liste_locations.size(), 2u);
+    series.indexlocation = 1;
+    setNumber(locations.get(), "L_2000_lfdNr", 1);
+    locations->deleteRecord(nullptr);
+    EXPECT_EQ(rowsOf("ST_2000", "ST_2003_LID = 1") + rowsOf("ST_4000", "ST_4003_LID = 1") +
+                  rowsOf("ST_5400", "ST_5403_LID = 1") + rowsOf("ST_2500", "ST_2504_MARKLOC = '1' AND ST_2503_FILEPOSITION <> 'M'"),
+              0);
+    EXPECT_EQ(rowsOf("ST_2500", "ST_2504_MARKLOC = '2'"), 2) << "the other location's files stay";
+
+    auto premises = makePage<kelpo::PremisesPage>("TS_1000", 1000);
+    premises->load();
+    ASSERT_EQ(premises->XE_1002->text(), "500");
+    premises->deleteRecord(nullptr);
+    for (const char* table : {"ST_1000", "ST_2000", "ST_4000", "ST_5400", "ST_8000", "ST_5800"})
+        EXPECT_EQ(rowsOf(table, "1 = 1"), 0) << table;
+    EXPECT_EQ(rowsOf("ST_2500", "1 = 1"), 1) << "only the series' own document is left";
+    EXPECT_EQ(rowsOf("BAS_1100", "BAS_1102_PID = 500"), 1);
 }
 
 } // namespace
