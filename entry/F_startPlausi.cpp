@@ -19,6 +19,7 @@
 #include "entry/pages/RmmPage.h"
 #include "entry/pages/SamplesPage.h"
 #include "entry/pages/UsedMaterialsPage.h"
+#include "entry/pages/WorkersPage.h"
 #include "platform/Abort.h"
 #include "platform/GuardedApplication.h"
 #include "platform/Messenger.h"
@@ -481,6 +482,8 @@ QWidget* TF_start::plausiShowFinding(int row)
             if (index >= 0 && index < int(s.liste_workers.size())) {
                 s.indexworker = index + 1;
                 setLabel(target, "L_8000_LfdNr", index + 1);
+                if (auto* p = qobject_cast<kelpo::WorkersPage*>(target))
+                    p->zeige_8000(*s.liste_workers[index]);
             }
             break;
         }

@@ -6,10 +6,14 @@
 #include "controls/TXEdit.h"
 #include "core/RMMData.h"
 #include "core/SampleData.h"
+#include "entry/pages/ActivitiesPage.h"
 #include "entry/pages/LocationsPage.h"
 #include "entry/pages/PremisesPage.h"
 #include "entry/pages/RmmPage.h"
 #include "entry/pages/SamplesPage.h"
+#include "entry/pages/WorkerTimesPage.h"
+#include "entry/pages/WorkersPage.h"
+#include "core/worker_timeData.h"
 #include "tests/core/SeriesDbHelpers.h"
 #include "tests/entry/pages/SubRecordPageFixture.h"
 #include "tests/support/QtPrinters.h"
@@ -256,6 +260,53 @@ TEST_F(RecordDeleteTest, LocationAndPremiseTakeWhatHangsOnThemById)
         EXPECT_EQ(rowsOf(table, "1 = 1"), 0) << table;
     EXPECT_EQ(rowsOf("ST_2500", "1 = 1"), 1) << "only the series' own document is left";
     EXPECT_EQ(rowsOf("BAS_1100", "BAS_1102_PID = 500"), 1);
+}
+
+TEST_F(RecordDeleteTest, PeriodWorkerAndActivityTakeExactlyTheirOwn)
+{
+    for (int wid : {1, 2})
+        exec("INSERT INTO ST_8000 (ST_8001_MID, ST_8008_WID, ST_8021_JOBNAME) VALUES (?, ?, ?)",
+             {kSeries, wid, QStringLiteral("Job %1").arg(wid)});
+    // Worker 1 twice in activity 1, worker 2 once in activity 2.
+    for (auto [wid, rid, aid] : {std::tuple{1, 1, 1}, {1, 2, 1}, {2, 1, 2}})
+        exec("INSERT INTO ST_5800 (ST_5801_MID, ST_5808_WID, ST_5809_RID, ST_5805_AID) VALUES (?, ?, ?, ?)",
+             {kSeries, wid, rid, aid});
+
+    series.liste_workers = std::move(*series.worker->getworker(kSeries));
+    auto times = makePage<kelpo::WorkerTimesPage>("TS_5800", 5800);
+    series.liste_worker_times = std::move(*Tworker_timeData::getworker_time(QString::number(kSeries), QString(), "1"));
+    setNumber(times.get(), "L_Worker_LfdNr", 1);
+    setNumber(times.get(), "L_5800_lfdnr", 1);
+    times->deleteRecord(nullptr);
+    EXPECT_EQ(rowsOf("ST_5800", "ST_5808_WID = 1 AND ST_5809_RID = 1"), 0);
+    EXPECT_EQ(rowsOf("ST_5800", "ST_5808_WID = 1 AND ST_5809_RID = 2"), 1) << "the other period of that activity";
+    EXPECT_EQ(series.liste_worker_times.size(), 1u);
+
+    auto workers = makePage<kelpo::WorkersPage>("TS_8000", 8000);
+    workers->load();
+    setNumber(workers.get(), "L_8000_LfdNr", 1);
+    msgs.clear();
+    workers->deleteRecord(nullptr);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].text.contains(kelpo::EntryPage::message(29))) << "the worker has periods";
+    EXPECT_EQ(rowsOf("ST_8000", "ST_8008_WID = 1") + rowsOf("ST_5800", "ST_5808_WID = 1"), 0);
+    EXPECT_EQ(rowsOf("ST_8000", "ST_8008_WID = 2") + rowsOf("ST_5800", "ST_5808_WID = 2"), 2);
+
+    for (int aid : {1, 2}) {
+        exec("INSERT INTO ST_5000 (ST_5001_MID, ST_5005_AID) VALUES (?, ?)", {kSeries, aid});
+        exec("INSERT INTO ST_5100 (ST_5101_MID, ST_5105_AID, ST_5106_SEC_NO) VALUES (?, ?, 1)", {kSeries, aid});
+        exec("INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO, ST_5308_SORT) VALUES (?, ?, 7, 1)",
+             {kSeries, aid});
+    }
+    auto activities = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    activities->load();
+    ASSERT_EQ(series.liste_activity.size(), 2u);
+    setNumber(activities.get(), "L_5005_lfdnr", 2);
+    activities->deleteRecord(nullptr);
+    for (const char* where : {"ST_5000 WHERE ST_5005_AID = 2", "ST_5100 WHERE ST_5105_AID = 2",
+                              "ST_5300 WHERE ST_5305_AID = 2", "ST_5800 WHERE ST_5805_AID = 2"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + where), 0) << where;
+    EXPECT_EQ(rowsOf("ST_5000", "1 = 1") + rowsOf("ST_5100", "1 = 1") + rowsOf("ST_5300", "1 = 1"), 3);
 }
 
 } // namespace
