@@ -191,4 +191,26 @@ TEST_F(DeleteCommandTest, NumberThatIsNotTheOpenSeriesDeletesNothing)
     EXPECT_EQ(tablesHolding(kB), kSeriesTables);
 }
 
+TEST_F(DeleteCommandTest, ImportOfASampleIsAskedForOnlyWhenThereIsOne)
+{
+    exec("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0042_DATE_BEGIN) VALUES (?, 1, '2025-03-01')",
+         {kA});
+    exec("INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, ST_2511_FILENAME) "
+         "VALUES (?, 5, 'R', '1', 'counter.txt')",
+         {kA});
+    exec("INSERT INTO ST_11000 (ST_11001_MID, ST_11002_IMID, ST_11003_SID, ST_11005_FID) VALUES (?, 1, 2, 5)", {kA});
+    exec("INSERT INTO ST_11100 (ST_11101_MID, ST_11102_IMID, ST_11103_RSID, ST_11104_ISID) VALUES (?, 1, 1, 0)", {kA});
+    open(kA);
+    EXPECT_EQ(window->delete_import_of_sample("1"), 1);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+
+    msgs.queueAnswer(1);
+    EXPECT_EQ(window->delete_import_of_sample("2"), 2);
+    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(41) + "counter.txt");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ST_11000") + count("SELECT COUNT(*) FROM ST_11100"), 2);
+
+    EXPECT_EQ(window->delete_import_of_sample("2"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ST_11000") + count("SELECT COUNT(*) FROM ST_11100"), 0);
+}
+
 } // namespace
