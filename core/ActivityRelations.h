@@ -14,6 +14,10 @@
 #include <vector>
 
 namespace kelpo {
+class WriteScope;
+}
+
+namespace kelpo {
 class TreeModel;
 class TreeNode;
 class TreeView;
@@ -108,6 +112,8 @@ public:
     // activity as well stays with that link. A database error rolls all of
     // it back and propagates.
     static void loescheallechildVerbindungen(int mid, int aid);
+    // The same inside the caller's scope, no commit; errors propagate.
+    static void loescheallechildVerbindungen(kelpo::WriteScope& scope, int mid, int aid);
 
 private:
     void sortList();

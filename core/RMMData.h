@@ -73,6 +73,8 @@ public:
     // aid narrows nothing: every link of a deleted measure goes with it,
     // whatever activity it names. Database errors: box, rollback.
     static void delete_RMMData(int mid, int lid, int lcid, int aid);
+    // The same inside the caller's scope, no commit; errors propagate.
+    static void delete_RMMData(kelpo::WriteScope& scope, int mid, int lid, int lcid, int aid);
 
     static int getnextLCID(const TRMMDataList& liste);
     // 0-based position of the first row with that LCID; -1 when none.

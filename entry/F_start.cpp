@@ -5,7 +5,10 @@
 #include "core/F_Startseite.h"
 #include "core/KelpoSession.h"
 #include "core/Meldung.h"
+#include "core/DbErrors.h"
 #include "core/NDM.h"
+#include "core/PlausiCheck.h"
+#include "core/WriteScope.h"
 #include "core/TranslateControls.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
@@ -14,6 +17,7 @@
 #include "entry/ActivityLinks.h"
 #include "entry/DockPanels.h"
 #include "entry/ProductLookup.h"
+#include "entry/SampleImport.h"
 #include "entry/pages/ActivitiesPage.h"
 #include "entry/pages/AnalysisPage.h"
 #include "entry/pages/LocationsPage.h"
@@ -29,11 +33,13 @@
 #include "entry/pages/WorkersPage.h"
 #include "platform/Abort.h"
 #include "platform/DesktopServices.h"
+#include "platform/FbError.h"
 #include "platform/FormatSettings.h"
 #include "platform/GuardedApplication.h"
 #include "platform/HostInfo.h"
 #include "platform/Messenger.h"
 #include "platform/PdfViewer.h"
+#include "timeseries/ImportErrors.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -221,6 +227,7 @@ TF_start::TF_start(QWidget* parent, PageFactory pages) : QMainWindow(parent)
     setObjectName(QStringLiteral("F_start"));
     buildWindow(pages);
     FormCreate();
+    connectPlausiPanel();
     if (Session)
         Session->entryWindow = this;
     qApp->installEventFilter(this);
@@ -1014,9 +1021,11 @@ void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
     try {
         SB_SpeichernClick(node);
     } catch (const kelpo::SilentAbort&) {
+        navigationFailed_ = true;
         restoreSelection();
         return;
     } catch (const std::exception& e) {
+        navigationFailed_ = true;
         restoreSelection();
         kelpo::Messenger::instance().error(QString::fromUtf8(e.what()));
         return;
@@ -1389,7 +1398,64 @@ void TF_start::SB_neueClick(QObject* sender)
 
 void TF_start::SB_loeschenClick(QObject* sender)
 {
+    // A number on the series page that is not the open series: the save
+    // would open it, so the check comes first.
+    if (activePage() == TS_0000) {
+        if (auto* p = qobject_cast<kelpo::SeriesPage*>(TS_0000); p && !p->showsOpenSeries()) {
+            kelpo::EntryPage::meldung(kelpo::EntryPage::message(14), 1, 0, 0, 3);
+            return;
+        }
+    }
+    // The page shown is saved first; a failed save ends the command.
+    SB_SpeichernClick(sender);
     activePage()->deleteRecord(sender);
+    if (series.messserieNr.isEmpty())
+        return;
+    // The deletes are committed: the links are read anew and there is
+    // nothing left to cancel.
+    kelpo::ActivityLinks links(series, *Tree2->model());
+    links.rebuild({QStringLiteral("4000"), QStringLiteral("5800"), QStringLiteral("3100")});
+    SB_abbruch->setEnabled(false);
+    if (P_plausi_beweglich->isVisible())
+        SB_plausiClick(sender);
+}
+
+void TF_start::openNavigationNode(int tag)
+{
+    kelpo::TreeNode* node = series.treemaker->findNodebyTag(*Tree1->model(), tag);
+    if (!node)
+        return;
+    Tree1->model()->clearSelection();
+    Tree1->model()->select(node);
+    Tree1SelectShape(node);
+}
+
+void TF_start::importOfSampleDeleted(const QString& sid)
+{
+    if (auto* p = qobject_cast<kelpo::RawDataPage*>(TS_11000))
+        p->importOfSampleDeleted(sid);
+}
+
+int TF_start::delete_import_of_sample(const QString& sid)
+{
+    kelpo::SampleImport import = kelpo::SampleImport::find(series.messserieNr, sid);
+    if (!import.found())
+        return 1;
+    if (kelpo::EntryPage::meldung(kelpo::EntryPage::message(41) + import.name(), 2, 919, 920, 3) != 1)
+        return 2;
+    try {
+        kelpo::WriteScope scope(NDM->IBDb1);
+        import.remove(scope);
+        scope.commit();
+    } catch (const EmyImportError& e) {
+        kelpo::showDatabaseError(e.message());
+        return 1;
+    } catch (const fb::Error& e) {
+        kelpo::showDatabaseError(e.message());
+        return 1;
+    }
+    importOfSampleDeleted(sid);
+    return 1;
 }
 
 void TF_start::SB_abbruchClick(QObject* sender)
@@ -1445,5 +1511,4 @@ void TF_start::clear_1000()
     TS_1000->clear();
 }
 
-// The check of the series comes with the plausibility panel's commands.
-void TF_start::plausiCheck() {}
+

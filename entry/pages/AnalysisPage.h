@@ -42,6 +42,8 @@ public:
     // Commits the panels, then writes the values of the sample shown, also
     // when there are none left.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void reload() override { load_9000(); }
 
     void load_9000();

@@ -63,6 +63,18 @@ public:
     virtual QDate seriesEnd() const { return {}; }
     // A click on the window's Save button (the save of the page shown).
     virtual void clickSave() {}
+
+    // ---- What the delete steps of the pages need ----
+    // The series page and the header back to a new series.
+    virtual void initialisiere_0000() {}
+    // The navigation node of this Tag chosen as by a click: the page shown
+    // is saved, then the node's page opens and loads.
+    virtual void openNavigationNode(int /*tag*/) {}
+    // The item node of the activity tree chosen for linking; nullptr for none.
+    virtual TreeNode* linkingActivityNode() const { return nullptr; }
+    // The import of sample `sid` was deleted: the raw-data page resets its
+    // description of that sample.
+    virtual void importOfSampleDeleted(const QString& /*sid*/) {}
 };
 
 } // namespace kelpo

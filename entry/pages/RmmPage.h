@@ -32,6 +32,8 @@ public:
     void load() override;
     // Writes liste_RMMObject; with the Save button a failed write reloads.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void clear() override { clear_4000(); }
 
     // Steps of the page, built with its commands.

@@ -37,6 +37,8 @@ public:
     // Writes the samples and, after them, the shown sample's points, as one
     // unit; with the Save button a failed write reloads.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void clear() override { clear_3000(); }
     void commitShownRow(QObject* sender) override { SB_OK_3000Click(sender); }
     void cancel(QObject* sender) override;
@@ -189,6 +191,8 @@ public:
     void load() override;
     // Writes the shown sample's points.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void clear() override { clear_3100(); }
     void commitShownRow(QObject* sender) override { SB_OK_3100Click(sender); }
     void cancel(QObject* sender) override;
