@@ -11,6 +11,8 @@
 // list (SB_OK_9000Click) are hooks the value panels fill in.
 #include "entry/pages/EntryPage.h"
 
+#include <functional>
+
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -21,6 +23,7 @@ class TComboBox;
 
 namespace kelpo {
 
+class FileAttachments;
 class TRadioGroup;
 class TXEdit;
 
@@ -40,8 +43,18 @@ public:
     // The widget inside ScrollBox1 that holds the template and the panels.
     QWidget* valuePanelHost() const;
 
-    // Hooks of the value panels.
-    virtual void zeige_9000() {}
+    // Hooks of the value panels. Showing a sample ends with its files
+    // (refillSampleFiles).
+    virtual void zeige_9000()
+    {
+        if (refillSampleFiles)
+            refillSampleFiles();
+    }
+    // The file preview closed and LB_9014 refilled with the files of the
+    // sample shown; set by the sample's attachment list.
+    std::function<void()> refillSampleFiles;
+    // Id of the sample at L_LFDNR_FirstOrder_9000; "" for none.
+    QString shownSampleId() const;
     virtual void SB_OK_9000Click(QObject* /*sender*/) {}
 
     // ---- The page ----
@@ -65,6 +78,7 @@ public:
     QLabel* L_2540_4 = nullptr;
     TRadioGroup* RG_2540_4 = nullptr;
     QToolButton *Sp_9012_1 = nullptr, *Sp_9012_2 = nullptr, *Sp_9012_3 = nullptr, *Sp_9012_4 = nullptr;
+    FileAttachments* filesSG = nullptr;
 
     // ---- The template value panel ----
     QWidget* P_Value_0 = nullptr;

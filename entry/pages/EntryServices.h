@@ -46,6 +46,10 @@ public:
     virtual void SB_neueClick(QObject* /*sender*/) {}
     // The activity panel shown and docked by the screen width, unless shown.
     virtual void showActivityPanel() {}
+    // The window's Save command (a page's own save button runs it).
+    virtual void SB_SpeichernClick(QObject* /*sender*/) {}
+    // The window's help command.
+    virtual void SB_HilfeClick() {}
 };
 
 } // namespace kelpo
