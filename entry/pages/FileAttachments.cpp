@@ -416,6 +416,7 @@ void FileAttachments::hidePreview()
 
 void FileAttachments::openPreviewArea()
 {
+    c_.preview->show();
     if (!area_ || !areaInner_)
         return;
     // Only a hidden area adds its height: a second entry chosen adds nothing.
