@@ -136,6 +136,16 @@ TEST_F(FileAttachmentsTest, NewFilesGetTheSeriesIdsAndAreStoredWithTheirPreview)
     EXPECT_EQ(page->LB_0007->item(1)->text(), "report.final");
     ASSERT_EQ(series.FileList_MS.size(), 2u);
 
+    // The picture of an open preview: $KELPO_TEST_ARTIFACTS/series_file_preview.png.
+    page->LB_0007->setCurrentRow(0);
+    emit page->LB_0007->itemClicked(page->LB_0007->item(0));
+    page->resize(1100, 700);
+    const QString artifacts = qEnvironmentVariable("KELPO_TEST_ARTIFACTS");
+    if (!artifacts.isEmpty()) {
+        QDir().mkpath(artifacts);
+        EXPECT_TRUE(page->grab().save(artifacts + QStringLiteral("/series_file_preview.png")));
+    }
+
     // A picture added to the other list closes this preview.
     page->LB_0007->setCurrentRow(0);
     emit page->LB_0007->itemClicked(page->LB_0007->item(0));

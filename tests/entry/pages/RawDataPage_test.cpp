@@ -434,4 +434,30 @@ TEST_F(RawDataPageTest, AFailedImportShowsItsMessageAndChangesNothing)
     EXPECT_EQ(panel(1).LB_LOAD_ANZ->text(), "");
 }
 
+// The tab as the user sees it: imported, file attached, no masks. The
+// picture goes to $KELPO_TEST_ARTIFACTS/rawdata_tab.png.
+TEST_F(RawDataPageTest, ThreePanelsInTheirThreeStates)
+{
+    storeSamples({{1, 3}, {2, 3}, {3, 1}});
+    open(560);
+    attach(0, file(QStringLiteral("shift.csv"), kShift));
+    chooseMask(0, 1);
+    chooseDelimiter(0, 1);
+    import(0);
+    attach(1, file(QStringLiteral("second_device_export.csv"), kShift));
+    page->resize(1180, 560);
+    QApplication::processEvents();
+
+    EXPECT_EQ(panel(0).LB_LOAD_STAtus->text(), "2 Loaded");
+    EXPECT_TRUE(panel(1).BT_SET_Value->isEnabled());
+    EXPECT_FALSE(panel(2).BT_SET_Value->isEnabled());
+    const QImage picture = page->grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    const QString artifacts = qEnvironmentVariable("KELPO_TEST_ARTIFACTS");
+    if (!artifacts.isEmpty()) {
+        QDir().mkpath(artifacts);
+        EXPECT_TRUE(picture.save(artifacts + QStringLiteral("/rawdata_tab.png")));
+    }
+}
+
 } // namespace
