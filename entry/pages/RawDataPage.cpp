@@ -119,10 +119,8 @@ RawDataPage::RawDataPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     v->addWidget(PN_LABELS1);
 }
 
-RawDataPage::~RawDataPage()
-{
-    series().liste_impdesc.clear();
-}
+// The series state may already be gone when the window's pages are freed.
+RawDataPage::~RawDataPage() = default;
 
 TabSave RawDataPage::save(QObject*)
 {
