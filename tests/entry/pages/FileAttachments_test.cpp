@@ -5,7 +5,9 @@
 
 #include "controls/TRadioGroup.h"
 #include "controls/TXEdit.h"
+#include "core/LocationData.h"
 #include "entry/pages/AnalysisPage.h"
+#include "entry/pages/LocationsPage.h"
 #include "entry/pages/SeriesPage.h"
 #include "platform/DesktopServices.h"
 #include "tests/entry/pages/DataPageTest.h"
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -306,6 +309,44 @@ TEST_F(FileAttachmentsTest, BackspaceClearsTheChoiceExceptInTheSampleList)
     analysis->LB_9014->setCurrentRow(0);
     QTest::keyClick(analysis->LB_9014, Qt::Key_Backspace);
     EXPECT_EQ(analysis->LB_9014->selectedItems().size(), 1);
+}
+
+TEST_F(FileAttachmentsTest, LocationFilesHangOnTheLocationShown)
+{
+    TLocationList list;
+    for (const char* lid : {"1", "3"}) {
+        auto l = std::make_unique<TLocationData>();
+        l->mST_2001_MID = QString::number(kSeries);
+        l->mST_2002_PID = QStringLiteral("1");
+        l->mST_2003_LID = QLatin1String(lid);
+        l->mST_2005_LOCATION = QStringLiteral("Hall");
+        list.push_back(std::move(l));
+    }
+    ASSERT_TRUE(TLocationData().saveLocation(QString::number(kSeries), list));
+    auto page = makePage<kelpo::LocationsPage>("TS_2000", 2000);
+    page->load();
+    QSignalSpy commits(page->SB_OK_2000, &QToolButton::clicked);
+    chosen = file(QStringLiteral("hall.jpg"));
+
+    // A location before the last one goes on directly.
+    page->L_2000_lfdNr->setText(QStringLiteral("1"));
+    page->SB_2010->click();
+    EXPECT_EQ(commits.count(), 0);
+    page->SB_2010_1->click();
+    // The last one is committed first, and only with a name.
+    page->L_2000_lfdNr->setText(QStringLiteral("2"));
+    page->XE_2005->clear();
+    page->SB_2011->click();
+    EXPECT_EQ(commits.count(), 0);
+    EXPECT_FALSE(page->P_2011->isVisibleTo(page.get()));
+    page->XE_2005->setText(QStringLiteral("Store"));
+    page->SB_2011->click();
+    EXPECT_EQ(commits.count(), 1);
+    page->SB_2011_1->click();
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT ST_2503_FILEPOSITION, ST_2504_MARKLOC FROM ST_2500 ORDER BY "
+                                  "ST_2502_FILE_ID")),
+              (QStringList{"LB|1", "LG|3"}));
 }
 
 } // namespace
