@@ -206,9 +206,18 @@ TFileList& FileAttachments::files() const
     return series_.FileList_SG;
 }
 
-bool FileAttachments::isNew() const
+TFileListData* FileAttachments::current()
 {
-    return current_ && current_->mST_2502_FILE_ID.isEmpty();
+    // The lists are refilled by the page loaders: a chosen entry they
+    // dropped is no longer shown.
+    if (current_ && current_ != series_.Filesatz.get()) {
+        bool listed = false;
+        for (const auto& f : files())
+            listed = listed || f.get() == current_;
+        if (!listed)
+            current_ = nullptr;
+    }
+    return current_;
 }
 
 void FileAttachments::refill(const QString& mark)
@@ -302,6 +311,7 @@ QString FileAttachments::secrecyCodeChosen() const
 
 void FileAttachments::show_file_preview(const QString& path)
 {
+    current();
     if (!current_)
         return;
     series_.Filebild.clear();
@@ -329,6 +339,7 @@ void FileAttachments::show_file_preview(const QString& path)
 
 void FileAttachments::saveClick()
 {
+    current();
     if (!current_)
         return;
     TFileListData& f = *current_;
@@ -362,6 +373,7 @@ void FileAttachments::saveClick()
 
 void FileAttachments::deleteClick()
 {
+    current();
     if (current_ && !current_->mST_2502_FILE_ID.isEmpty()) {
         const QString shortName = c_.shortName ? c_.shortName->text() : current_->mST_2510_SHORT_NAME;
         const QString question = (c_.label ? c_.label->text() : QString()) + QLatin1Char(' ') + shortName +
@@ -388,6 +400,7 @@ void FileAttachments::closeClick()
 
 void FileAttachments::openClick()
 {
+    current();
     if (!current_)
         return;
     if (!current_->mST_2502_FILE_ID.isEmpty()) {
@@ -402,6 +415,7 @@ void FileAttachments::openClick()
 
 void FileAttachments::secrecyClick()
 {
+    current();
     if (!current_ || !c_.secrecy)
         return;
     const CodeList list(services_.codeList(2540));

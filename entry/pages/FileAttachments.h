@@ -91,7 +91,7 @@ public:
     std::function<std::optional<QString>()> markForAdd;
 
     // The attachment in the preview (nullptr for none).
-    TFileListData* current() const { return current_; }
+    TFileListData* current();
 
     // The list read anew for that record ("" for "M" and "I") and shown.
     void refill(const QString& mark);
@@ -118,7 +118,6 @@ public:
 private:
     QString secrecyCodeChosen() const;
     int secrecyPosition(const QString& code) const;
-    bool isNew() const;
 
     TSeriesState& series_;
     EntryServices& services_;
