@@ -390,3 +390,17 @@ int indexOfText(const QStringList& list, const QString& text)
             return int(i - 1);
     return -1;
 }
+
+QString pairDuration(const QDate& startDate, const QTime& startTime, const QDate& stopDate,
+                     const QTime& stopTime, bool withSeconds)
+{
+    if (!startDate.isValid() || !stopDate.isValid())
+        return QString();
+    // Wall-clock times: no daylight-saving jump between them.
+    const QDateTime start(startDate, startTime.isValid() ? startTime : QTime(0, 0), Qt::UTC);
+    const QDateTime stop(stopDate, stopTime.isValid() ? stopTime : QTime(0, 0), Qt::UTC);
+    const qint64 ms = start.msecsTo(stop);
+    if (ms < 0)
+        return QString();
+    return formatHours(withSeconds, double(ms) / 86400000.0);
+}

@@ -55,6 +55,13 @@ QString formatDateTime(const QString& pattern, const QDateTime& value,
 // A negative duration gets a leading "-".
 QString formatHours(bool withSeconds, double days);
 
+// The duration of a start-stop pair of the entry pages (samples, activities,
+// worker exposure times), by formatHours: an empty time counts as 00:00:00
+// of its date; an empty or invalid date, or a stop before its start, gives
+// an empty duration, never a negative one.
+QString pairDuration(const QDate& startDate, const QTime& startTime, const QDate& stopDate,
+                     const QTime& stopTime, bool withSeconds);
+
 // 1 + the largest number after the "=" of any line (the whole line when it has
 // none); 1 for an empty list. Raises ValueError for a part that is no integer.
 int nextListNumber(const QStringList& list);

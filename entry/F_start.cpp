@@ -21,6 +21,7 @@
 #include "entry/pages/RawDataPage.h"
 #include "entry/pages/RmmPage.h"
 #include "entry/pages/SamplesPage.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/SeriesPage.h"
 #include "entry/pages/UsedMaterialsPage.h"
 #include "entry/pages/WorkerTimesPage.h"
@@ -1126,6 +1127,18 @@ void TF_start::initialisiere_0000()
     P_plausi_beweglich->hide();
 }
 
+QDate TF_start::seriesBegin() const
+{
+    auto* p = qobject_cast<kelpo::SeriesPage*>(TS_0000);
+    return p ? kelpo::dateOf(p->DE_0042) : QDate();
+}
+
+QDate TF_start::seriesEnd() const
+{
+    auto* p = qobject_cast<kelpo::SeriesPage*>(TS_0000);
+    return p ? kelpo::dateOf(p->DE_0044) : QDate();
+}
+
 bool TF_start::load_0000()
 {
     auto* p = qobject_cast<kelpo::SeriesPage*>(TS_0000);
@@ -1248,6 +1261,11 @@ void TF_start::SB_plausiClick(QObject* sender)
 void TF_start::Change()
 {
     SB_abbruch->setEnabled(true);
+}
+
+void TF_start::setCancelEnabled(bool on)
+{
+    SB_abbruch->setEnabled(on);
 }
 
 // ---------------------------------------------------------------------------

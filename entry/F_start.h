@@ -102,11 +102,14 @@ public:
     kelpo::TreeNode* selectedNode() const override { return selectedNode_; }
     QStringList& codeList(int field) override { return codeLists_[field]; }
     void Change() override;
+    void setCancelEnabled(bool on) override;
     int screenWidth() const override;
     void reset_trees() override;
     void showPremise(const QString& name) override;
     QString shownPremise() const override;
     void showActivityPanel() override;
+    QDate seriesBegin() const override;
+    QDate seriesEnd() const override;
 
     // Movable panels.
     void P_Activity_RelationClick();

@@ -47,7 +47,7 @@ void TSeriesState::resetLocations()
 {
     liste_locations.clear();
     indexlocation = 0;
-    indexlocation_copy = -1;
+    indexlocation_copy.clear();
 }
 
 void TSeriesState::resetSamples()
@@ -56,7 +56,7 @@ void TSeriesState::resetSamples()
     liste_SamplesPoint.clear();
     liste_devices.clear();
     indexsample = 0;
-    indexsample_copy = -1;
+    indexsample_copy.clear();
 }
 
 void TSeriesState::resetPoints()
@@ -70,7 +70,7 @@ void TSeriesState::resetRmm()
     liste_RMMObject.clear();
     liste_RMMClasses.clear();
     listeRMM_Relation.clear();
-    indexrmm_copy = -1;
+    indexrmm_copy.clear();
 }
 
 void TSeriesState::resetActivities()
@@ -79,7 +79,7 @@ void TSeriesState::resetActivities()
     liste_secondsource.clear();
     liste_activityRelation.clear();
     indexactivity = 0;
-    indexactivity_copy = -1;
+    indexactivity_copy.clear();
     nummeractivity = 0;
     newActivity = false;
 }
@@ -88,13 +88,13 @@ void TSeriesState::resetWorkers()
 {
     liste_workers.clear();
     indexworker = 0;
-    indexworker_copy = -1;
+    indexworker_copy.clear();
 }
 
 void TSeriesState::resetWorkerTimes()
 {
     liste_worker_times.clear();
-    indexworkertimes_copy = -1;
+    indexworkertimes_copy.clear();
 }
 
 void TSeriesState::resetMaterials()
@@ -103,7 +103,7 @@ void TSeriesState::resetMaterials()
     runMat = 0;
     indexMat = 0;
     parentMat = 0;
-    indexmaterial_copy = -1;
+    indexmaterial_copy.clear();
 }
 
 void TSeriesState::resetUsedMaterials()

@@ -2,7 +2,7 @@
 // The open measurement series as the entry window holds it: its number and
 // edit status, the header and premises records, and per data area the row
 // object, the in-memory list of the series' rows, the index of the current
-// row and the copy slot (the index of a copied row; -1 for none). No widget
+// row and the copy slot (the identity of a copied row). No widget
 // lives here: the window owns one state (F_start->series), hands it to every
 // page, and other windows read it from there.
 //
@@ -59,6 +59,7 @@
 #include "core/UsedMaterialData.h"
 #include "core/WorkerData.h"
 #include "core/worker_timeData.h"
+#include "entry/CopySlot.h"
 #include "entry/TreeMaker.h"
 #include "timeseries/ImpDescData.h"
 
@@ -107,7 +108,7 @@ public:
     std::unique_ptr<TLocationData> location;
     TLocationList liste_locations;
     int indexlocation = 0;
-    int indexlocation_copy = -1;
+    kelpo::CopySlot indexlocation_copy;
 
     // ---- Samples ----
     std::unique_ptr<TSampleData> samplesData;
@@ -116,7 +117,7 @@ public:
     TSamplePointsList liste_SamplesPoint;
     TDevicesList liste_devices;
     int indexsample = 0;
-    int indexsample_copy = -1;
+    kelpo::CopySlot indexsample_copy;
 
     // ---- Sample points ----
     std::unique_ptr<TPoints> points;
@@ -130,7 +131,7 @@ public:
     TRMMDataList liste_RMMObject;
     TRMMClassesList liste_RMMClasses;
     T_5400List listeRMM_Relation;
-    int indexrmm_copy = -1;
+    kelpo::CopySlot indexrmm_copy;
 
     // ---- Activities ----
     std::unique_ptr<TActivityData> activity;
@@ -139,7 +140,7 @@ public:
     TSecondsourceList liste_secondsource;
     TActivityRelationTimeList liste_activityRelation;
     int indexactivity = 0;
-    int indexactivity_copy = -1;
+    kelpo::CopySlot indexactivity_copy;
     int nummeractivity = 0;
     bool newActivity = false;
 
@@ -147,12 +148,12 @@ public:
     std::unique_ptr<TworkerData> worker;
     TworkerList liste_workers;
     int indexworker = 0;
-    int indexworker_copy = -1;
+    kelpo::CopySlot indexworker_copy;
 
     // ---- Worker exposure times ----
     std::unique_ptr<Tworker_timeData> worker_time;
     Tworker_timeList liste_worker_times;
-    int indexworkertimes_copy = -1;
+    kelpo::CopySlot indexworkertimes_copy;
 
     // ---- Materials ----
     std::unique_ptr<TMaterialsData> materials;
@@ -160,7 +161,7 @@ public:
     int runMat = 0;
     int indexMat = 0;
     qint64 parentMat = 0;
-    int indexmaterial_copy = -1;
+    kelpo::CopySlot indexmaterial_copy;
 
     // ---- Used materials ----
     std::unique_ptr<TUsedMaterialData> usedmaterials;

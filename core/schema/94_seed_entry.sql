@@ -104,15 +104,16 @@ INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, BD_DESCRIPTION, BD
 VALUES (1142, 1, 1, 'Confidential', '0', 2, 0);
 
 -- TS_2000 locations (2004, 2040, 2540 are in 90_demo_seed.sql)
--- Field 2020: room volume: suggestions of the editable combo.
+-- Field 2020: room volume (m3, a whole number): suggestions of the editable
+-- combo, no default, so that a location without volume stores none.
 INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID)
-VALUES (2020, 1, 1, 'Less than 100 m3', '0', 1, 0);
+VALUES (2020, 1, 1, '50', '0', 1, 0);
 INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID)
-VALUES (2020, 2, 1, '100 to 1000 m3', '0', 2, 0);
+VALUES (2020, 2, 1, '100', '0', 2, 0);
 INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID)
-VALUES (2020, 3, 1, 'More than 1000 m3', '0', 3, 0);
+VALUES (2020, 3, 1, '500', '0', 3, 0);
 INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID)
-VALUES (2020, 9, 1, 'Not known', '1', 4, 0);
+VALUES (2020, 4, 1, '1000', '0', 4, 0);
 
 -- TS_3000 samples
 -- Field 3008: sampling situation.

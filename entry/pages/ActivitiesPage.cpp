@@ -309,7 +309,7 @@ void ActivitiesPage::readActivities()
 void ActivitiesPage::load_5000()
 {
     TSeriesState& s = series();
-    s.indexactivity_copy = -1;
+    s.indexactivity_copy.clear();
     SB_paste_clipboard_5000->setEnabled(false);
     clear_5000();
     emptyGrid(ASG_5000);

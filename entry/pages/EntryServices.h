@@ -3,6 +3,7 @@
 // window implements it; page tests use a fake (tests/support/PageFixture.h).
 // Pages reach the frame only through this interface and the series state,
 // never through entry/F_start.h.
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ public:
     virtual QStringList& codeList(int field) = 0;
     // Something was edited: the cancel command becomes available.
     virtual void Change() = 0;
+    // The cancel command on or off (the commits of the samples page switch
+    // it off while a row is refused).
+    virtual void setCancelEnabled(bool on) { if (on) Change(); }
     // The screen width the layout rules use.
     virtual int screenWidth() const = 0;
     // Both trees back to a new series: the activity tree empty, the
@@ -50,6 +54,10 @@ public:
     virtual void SB_SpeichernClick(QObject* /*sender*/) {}
     // The window's help command.
     virtual void SB_HilfeClick() {}
+    // The series' begin and end dates of the header page (DE_0042, DE_0044);
+    // an invalid date when the series has none.
+    virtual QDate seriesBegin() const { return {}; }
+    virtual QDate seriesEnd() const { return {}; }
 };
 
 } // namespace kelpo

@@ -3,6 +3,7 @@
 #include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TXEdit.h"
+#include "core/ConcentrationCalc.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"
@@ -18,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace kelpo {
 
@@ -148,6 +151,200 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     ASG_2000->hide();
     v->addWidget(L_G_2000);
     v->addWidget(ASG_2000, 1);
+
+    setUpCycle();
+    connect(SB_OK_2000, &QToolButton::clicked, this, [this] { SB_OK_2000Click(SB_OK_2000); });
+    connect(SB_New_2000, &QToolButton::clicked, this, [this] { SB_New_2000Click(); });
+    connect(SB_Right_2000, &QToolButton::clicked, this, [this] { SB_Right_2000Click(); });
+    connect(SB_left_2000, &QToolButton::clicked, this, [this] { SB_left_2000Click(); });
+    connect(SB_copy_clipboard_2000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_2000Click(); });
+    connect(SB_paste_clipboard_2000, &QToolButton::clicked, this,
+            [this] { SB_paste_clipboard_2000Click(SB_paste_clipboard_2000); });
+    connect(ASG_2000, &TAlignStringGrid::OnDblClick, this, [this] { ASG_2000DblClick(); });
+    for (TXEdit* e : {XE_2015, XE_2016, XE_2017})
+        connect(e, &QLineEdit::textChanged, this, [this] { calc_volume_2000(); });
+    CB_2020->installEventFilter(this);
+}
+
+void LocationsPage::setUpCycle()
+{
+    auto& c = cycle;
+    c.list = &series().liste_locations;
+    c.number = L_2000_lfdNr;
+    c.index = &series().indexlocation;
+    c.okButton = SB_OK_2000;
+    c.pasteButton = SB_paste_clipboard_2000;
+    c.copySlot = &series().indexlocation_copy;
+    c.firstField = CB_2004;
+    c.idOf = [](const TLocationData& r) { return r.mST_2003_LID; };
+    c.setId = [](TLocationData& r, const QString& id) { r.mST_2003_LID = id; };
+    c.setRunning = [](TLocationData& r, int n) { r.mLFD_NR = n; };
+    c.seriesId = [this] { return series().messserieNr; };
+    using F = CycleField<TLocationData>;
+    const bool noPaste = false;
+    c.fields = {
+        F{codeIo(CB_2004, [this]() -> const CodeList& { return codes2004; }, CodeRead::ByText),
+          &TLocationData::mST_2004_LOCATIONKIND},
+        F{textIo(XE_2005), &TLocationData::mST_2005_LOCATION, noPaste},
+        F{textIo(M_2006), &TLocationData::mST_2006_SAMPLOC},
+        F{textIo(M_2007), &TLocationData::mST_2007_LOCATIONSEN},
+        F{textIo(XE_2015), &TLocationData::mST_2015_LENGTH},
+        F{textIo(XE_2016), &TLocationData::mST_2016_WIDTH},
+        F{textIo(XE_2017), &TLocationData::mST_2017_HIGHT},
+        F{textIo(CB_2020), &TLocationData::mST_2020_VOLUMNE},
+        F{textIo(XE_2030), &TLocationData::mST_2030_NO_WORKERS},
+        F{textIo(XE_2031), &TLocationData::mST_2031_IN_WORKERS},
+        F{codeIo(CB_2040, [this]() -> const CodeList& { return codes2040; }, CodeRead::ByText),
+          &TLocationData::mST_2040_HOUSEKEEP},
+        F{textIo(M_2050), &TLocationData::mST_2050_REM},
+    };
+    c.keys = {textIo(XE_2005), codeIo(CB_2004, [this]() -> const CodeList& { return codes2004; }, CodeRead::ByText),
+              textIo(M_2006)};
+    c.beforeCommit = [this] {
+        // The RMM node hangs below the locations node once there is a location.
+        if (TreeNode* node = services().selectedNode())
+            series().treemaker->addLocationChild(*services().navigationTree().model(), node);
+    };
+    c.afterCommit = [this](TLocationData& r, bool) {
+        r.mST_2001_MID = series().messserieNr;
+        const auto& premises = series().liste_Premise;
+        const int ip = series().indexPremise;
+        if (ip >= 0 && ip < int(premises.size()))
+            r.mST_2002_PID = premises[ip].ST_1002_PID;
+        XE_2003->setText(r.mST_2003_LID);
+        fill_ASG_2000();
+    };
+    c.clear = [this] { clear_2000(); };
+    c.showExtra = [this](TLocationData& r) { zeigeExtra(r); };
+    c.cancelAtZero = [this] { load(); };
+}
+
+void LocationsPage::zeige_2000(TLocationData& location)
+{
+    // The label stays with the caller; the index follows the row.
+    cycle.showRow(location);
+}
+
+void LocationsPage::zeigeExtra(TLocationData& r)
+{
+    XE_2003->setText(r.mST_2003_LID);
+    series().indexlocation = r.mLFD_NR;
+    if (showLocationFiles)
+        showLocationFiles(r);
+    if (ASG_2000->isVisible() && r.mLFD_NR > 0 && r.mLFD_NR < ASG_2000->RowCount())
+        ASG_2000->setRow(r.mLFD_NR);
+}
+
+void LocationsPage::clear_2000()
+{
+    for (TXEdit* e : {XE_2003, XE_2005, XE_2015, XE_2016, XE_2017, XE_2030, XE_2031})
+        e->clear();
+    for (QPlainTextEdit* m : {M_2006, M_2007, M_2050})
+        m->clear();
+    selectDefault(CB_2004, codes2004);
+    selectDefault(CB_2040, codes2040);
+    CB_2020->setEditText(QString());
+    selectDefault(CB_2020, codes2020);
+    RadioGroupAdapter lg(RG_2540_LG), lb(RG_2540_LB);
+    selectDefault(lg, codes2540);
+    selectDefault(lb, codes2540);
+    for (QListWidget* l : {LB_2010, LB_2011}) {
+        l->clear();
+        l->hide();
+    }
+    P_2010->hide();
+    P_2011->hide();
+    series().FileList_LG.clear();
+    series().FileList_LB.clear();
+}
+
+void LocationsPage::fill_ASG_2000()
+{
+    const auto& list = series().liste_locations;
+    if (list.empty()) {
+        ASG_2000->hide();
+        L_G_2000->hide();
+        return;
+    }
+    asgLayout().applyIfChanged(*ASG_2000);
+    const int rows = int(list.size()) + 1;
+    ASG_2000->setRowCount(rows);
+    for (int i = 0; i < int(list.size()); ++i) {
+        const TLocationData& r = *list[i];
+        ASG_2000->setRows(i + 1, {r.mST_2001_MID, r.mST_2002_PID, r.mST_2003_LID, QString::number(i + 1),
+                                  codes2004.textOfCode(r.mST_2004_LOCATIONKIND), r.mST_2020_VOLUMNE,
+                                  r.mST_2005_LOCATION});
+    }
+    const int n = cycleNumber(L_2000_lfdNr);
+    ASG_2000->setRow(n > 0 && n < rows ? n : 1);
+    fitLineHeights(*ASG_2000, 4);
+    L_G_2000->show();
+    ASG_2000->show();
+}
+
+void LocationsPage::ASG_2000DblClick()
+{
+    const int line = ASG_2000->Row();
+    if (line < 1 || ASG_2000->Cells(0, line).isEmpty())
+        return;
+    cycle.showById(ASG_2000->Cells(2, line));
+    L_2000_lfdNr->setText(ASG_2000->Cells(3, line));
+}
+
+void LocationsPage::SB_OK_2000Click(QObject* sender)
+{
+    cycle.commit(sender);
+}
+
+void LocationsPage::SB_New_2000Click()
+{
+    cycle.newRow(SB_New_2000);
+}
+
+void LocationsPage::SB_Right_2000Click()
+{
+    cycle.right(SB_Right_2000);
+}
+
+void LocationsPage::SB_left_2000Click()
+{
+    cycle.left(SB_left_2000);
+}
+
+void LocationsPage::SB_copy_clipboard_2000Click()
+{
+    cycle.copy(SB_copy_clipboard_2000);
+}
+
+void LocationsPage::SB_paste_clipboard_2000Click(QObject*)
+{
+    cycle.paste();
+}
+
+void LocationsPage::cancel(QObject*)
+{
+    cycle.cancel();
+}
+
+void LocationsPage::calc_volume_2000()
+{
+    double l = 0, w = 0, h = 0;
+    if (XE_2015->text().isEmpty() || XE_2016->text().isEmpty() || XE_2017->text().isEmpty())
+        return;
+    if (!TConcentrationCalc::readNumber(XE_2015->text(), l) || !TConcentrationCalc::readNumber(XE_2016->text(), w)
+        || !TConcentrationCalc::readNumber(XE_2017->text(), h))
+        return;
+    const double v = l * w * h;
+    if (!std::isfinite(v) || std::fabs(v) >= 9.2e18)
+        return;
+    CB_2020->setEditText(QString::number(static_cast<qint64>(v)));
+}
+
+bool LocationsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CB_2020 && event->type() == QEvent::FocusIn)
+        calc_volume_2000();
+    return EntryPage::eventFilter(watched, event);
 }
 
 void LocationsPage::bindAttachments()
@@ -176,6 +373,12 @@ void LocationsPage::bindAttachments()
     filesLG->markForAdd = mark;
     filesLB->setPartner(filesLG);
     filesLG->setPartner(filesLB);
+    showLocationFiles = [this](TLocationData& r) {
+        for (FileAttachments* files : {filesLB, filesLG}) {
+            files->hidePreview();
+            files->refill(r.mST_2003_LID);
+        }
+    };
 }
 
 GridLayout LocationsPage::asgLayout() const
@@ -196,12 +399,15 @@ GridLayout LocationsPage::asgLayout() const
 void LocationsPage::init_2000()
 {
     translateGroup(this, 2000);
-    fillCombo(CB_2004, loadFieldCodes(services(), 2004), CodeListChoice::Default);
-    fillCombo(CB_2020, loadFieldCodes(services(), 2020), CodeListChoice::Default);
-    fillCombo(CB_2040, loadFieldCodes(services(), 2040), CodeListChoice::Default);
-    const CodeList secrecy = loadFieldCodes(services(), 2540);
-    fillRadio(RG_2540_LG, secrecy, CodeListChoice::Default);
-    fillRadio(RG_2540_LB, secrecy, CodeListChoice::Default);
+    codes2004 = loadFieldCodes(services(), 2004);
+    codes2020 = loadFieldCodes(services(), 2020);
+    codes2040 = loadFieldCodes(services(), 2040);
+    codes2540 = loadFieldCodes(services(), 2540);
+    fillCombo(CB_2004, codes2004, CodeListChoice::Default);
+    fillCombo(CB_2020, codes2020, CodeListChoice::Default);
+    fillCombo(CB_2040, codes2040, CodeListChoice::Default);
+    fillRadio(RG_2540_LG, codes2540, CodeListChoice::Default);
+    fillRadio(RG_2540_LB, codes2540, CodeListChoice::Default);
 }
 
 void LocationsPage::load()

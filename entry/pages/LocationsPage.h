@@ -2,7 +2,11 @@
 // The locations page (TS_2000): the locations of the series' premise, with
 // the pictures ("LB") and documents ("LG") attached to each.
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/CodeListBinding.h"
 #include "entry/pages/GridLayout.h"
+#include "entry/pages/RecordCycle.h"
+
+#include "core/LocationData.h"
 
 class QLabel;
 class QListWidget;
@@ -30,14 +34,49 @@ public:
     // Writes liste_locations; a failed write reloads the page.
     TabSave save(QObject* sender) override;
     void clear() override { clear_2000(); }
+    void commitShownRow(QObject* sender) override { SB_OK_2000Click(sender); }
+    void cancel(QObject* sender) override;
+    void paste(QObject* sender) override { SB_paste_clipboard_2000Click(sender); }
 
-    // Steps of the record cycle, built with it.
-    virtual void clear_2000() {}
-    virtual void fill_ASG_2000() {}
-    virtual void ASG_2000DblClick() {}
+    // The record cycle over liste_locations.
+    RecordCycle<TLocationData> cycle;
+
+    void zeige_2000(TLocationData& location);
+    void clear_2000();
+    void fill_ASG_2000();
+    // Shows the grid's current line without committing the shown location.
+    void ASG_2000DblClick();
+    // Commits the shown location into the list; an empty form commits nothing.
+    void SB_OK_2000Click(QObject* sender);
+    void SB_New_2000Click();
+    void SB_Right_2000Click();
+    void SB_left_2000Click();
+    void SB_copy_clipboard_2000Click();
+    // Everything of the copied location but its name and files.
+    void SB_paste_clipboard_2000Click(QObject* sender);
+    // Length x width x height into CB_2020 when all three are given.
+    void calc_volume_2000();
+
+    // Shows the attachment lists of the location shown; set by the
+    // attachment lists, empty until then.
+    std::function<void(TLocationData&)> showLocationFiles;
 
     // Columns of ASG_2000: the three ids, number, kind, volume, name.
     GridLayout asgLayout() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setUpCycle();
+    void zeigeExtra(TLocationData& row);
+
+public:
+
+    CodeList codes2004;
+    CodeList codes2020;
+    CodeList codes2040;
+    CodeList codes2540;
 
     QLabel* L_2000_lfdNr;
     QLabel* L_2003;

@@ -201,7 +201,7 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
 void MaterialsPage::load_7000()
 {
     TSeriesState& s = series();
-    s.indexmaterial_copy = -1;
+    s.indexmaterial_copy.clear();
     SB_paste_clipboard_7000->setEnabled(false);
     colourLabel(L_Nano_Type, kLabelColour);
     colourLabel(L_Material_Information, kLabelColour);

@@ -278,7 +278,7 @@ void RmmPage::load()
         t->setTrenner(QLatin1Char(':'));
         t->setSprache(TTimeEdit::Englisch);
     }
-    s.indexrmm_copy = -1;
+    s.indexrmm_copy.clear();
     SB_paste_clipboard_4000->setEnabled(false);
 
     // The parent location: the one the tree asked for, never beyond the list

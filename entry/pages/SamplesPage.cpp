@@ -251,7 +251,7 @@ void SamplesPage::load()
     EntryServices& w = services();
     const int mid = s.messserieNr.toInt();
 
-    s.indexsample_copy = -1;
+    s.indexsample_copy.clear();
     SB_paste_clipboard_3000->setEnabled(false);
     s.liste_Points.clear();
     for (TTimeEdit* t : {TE_3014, TE_3015, TE_3028, TE_3029})

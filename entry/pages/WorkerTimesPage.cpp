@@ -216,7 +216,7 @@ void WorkerTimesPage::load_5800(int position)
 {
     TSeriesState& s = series();
     clear_5800();
-    s.indexworkertimes_copy = -1;
+    s.indexworkertimes_copy.clear();
     SB_paste_clipboard_5800->setEnabled(false);
 
     const int workers = int(s.liste_workers.size());

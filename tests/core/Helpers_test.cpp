@@ -214,3 +214,27 @@ TEST(CodeListTest, LookUps)
     EXPECT_EQ(indexOfCode({}, "1"), -1);
     EXPECT_EQ(textOfCode({}, "1"), QString());
 }
+
+TEST(PairDuration, EmptyTimeIsMidnightAndNoNegativeOrDatelessDuration)
+{
+    const QDate d(2024, 5, 23), next(2024, 5, 24);
+    struct Case {
+        QDate startDate;
+        QTime start;
+        QDate stopDate;
+        QTime stop;
+        bool seconds;
+        const char* expected;
+    } cases[] = {
+        {d, QTime(23, 0), next, QTime(1, 0), true, "2:00:00"},
+        {d, QTime(22, 0), next, QTime(6, 30), true, "8:30:00"},
+        {d, QTime(22, 0), next, QTime(6, 0), false, "8:00"},
+        {d, QTime(), d, QTime(2, 15), false, "2:15"},
+        {d, QTime(8, 0), d, QTime(7, 0), true, ""},
+        {QDate(), QTime(8, 0), d, QTime(9, 0), true, ""},
+        {d, QTime(8, 0), QDate(), QTime(9, 0), true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pairDuration(c.startDate, c.start, c.stopDate, c.stop, c.seconds), QString(c.expected))
+            << c.expected;
+}

@@ -32,6 +32,7 @@ public:
     kelpo::TreeNode* selectedNode() const override { return chosen; }
     QStringList& codeList(int field) override { return codeLists[field]; }
     void Change() override { ++changes; }
+    void setCancelEnabled(bool on) override { cancelEnabled = on; }
     int screenWidth() const override { return width; }
     void reset_trees() override
     {
@@ -41,15 +42,20 @@ public:
         series_.clearTreeLists();
     }
     void showPremise(const QString& name) override { premise = name; }
+    QDate seriesBegin() const override { return begin; }
+    QDate seriesEnd() const override { return end; }
 
     kelpo::TreeView navigation;
     kelpo::TreeView activities;
     QPointer<kelpo::TreeNode> chosen;
     QHash<int, QStringList> codeLists;
     int changes = 0;
+    bool cancelEnabled = false;
     int treeResets = 0;
     int width = 1280;
     QString premise;
+    QDate begin;
+    QDate end;
 
 private:
     TSeriesState& series_;

@@ -6,7 +6,12 @@
 #include "entry/pages/LocationsPage.h"
 #include "tests/entry/pages/SubRecordPageFixture.h"
 
+#include "controls/TAlignStringGrid.h"
+#include "controls/TXEdit.h"
+
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -78,6 +83,127 @@ TEST_F(LocationsPageTest, SaveWritesTheListAndAFailureReloadsTheStoredOne)
     EXPECT_FALSE(msgs.shown.isEmpty());
     EXPECT_EQ(series.liste_locations.size(), 3u);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ST_2000")), QStringList{"3"});
+}
+
+} // namespace
+
+namespace {
+
+// The record cycle on the locations page: commits, ids, moves, copy and paste,
+// cancel; the room volume.
+class LocationsCycleTest : public LocationsPageTest {
+protected:
+    void SetUp() override
+    {
+        LocationsPageTest::SetUp();
+        storeLocations();
+        page = makePage<kelpo::LocationsPage>("TS_2000", 2000);
+        page->load();
+    }
+    QString shownName() const { return page->XE_2005->text(); }
+    std::unique_ptr<kelpo::LocationsPage> page;
+};
+
+TEST_F(LocationsCycleTest, NewRowsTakeTheLastIdPlusOneAndSaveAsTheyStand)
+{
+    ASSERT_EQ(page->L_2000_lfdNr->text(), "1");
+    page->SB_New_2000->click();
+    EXPECT_EQ(page->L_2000_lfdNr->text(), "3");
+    EXPECT_TRUE(page->XE_2005->text().isEmpty());
+    page->XE_2005->setText(QStringLiteral("Yard"));
+    page->SB_OK_2000->click();
+    ASSERT_EQ(series.liste_locations.size(), 3u);
+    EXPECT_EQ(series.liste_locations[2]->mST_2003_LID, "4");
+    EXPECT_EQ(series.liste_locations[2]->mLFD_NR, 3);
+    EXPECT_EQ(series.liste_locations[2]->mST_2001_MID, QString::number(kSeries));
+    EXPECT_EQ(page->ASG_2000->RowCount(), 4) << "header and three lines";
+    EXPECT_EQ(page->ASG_2000->Cells(6, 3), "Yard");
+    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Saved) << msgs.lastText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ST_2003_LID FROM ST_2000 WHERE ST_2001_MID = ") + QString::number(kSeries)
+                   + QStringLiteral(" ORDER BY 1")),
+              (QStringList{"1", "3", "4"}));
+
+    // A new, empty form commits nothing.
+    page->SB_New_2000->click();
+    for (QWidget* w : {static_cast<QWidget*>(page->CB_2004)})
+        static_cast<QComboBox*>(w)->setCurrentIndex(-1);
+    page->SB_OK_2000->click();
+    EXPECT_EQ(series.liste_locations.size(), 3u);
+}
+
+TEST_F(LocationsCycleTest, MovesStopAtTheEndsAndADoubleClickDropsEdits)
+{
+    page->SB_left_2000->click();
+    EXPECT_EQ(page->L_2000_lfdNr->text(), "1");
+    EXPECT_EQ(shownName(), "Hall");
+    page->SB_Right_2000->click();
+    EXPECT_EQ(shownName(), "Store");
+    page->SB_Right_2000->click();
+    EXPECT_EQ(page->L_2000_lfdNr->text(), "2");
+    EXPECT_EQ(shownName(), "Store");
+
+    // Right commits the shown row; a double click does not.
+    page->XE_2005->setText(QStringLiteral("Store B"));
+    page->ASG_2000->setRow(1);
+    page->ASG_2000DblClick();
+    EXPECT_EQ(shownName(), "Hall");
+    EXPECT_EQ(series.liste_locations[1]->mST_2005_LOCATION, "Store");
+
+    // Cancel shows the last committed values again.
+    page->XE_2005->setText(QStringLiteral("Hall typo"));
+    page->cancel(page.get());
+    EXPECT_EQ(shownName(), "Hall");
+}
+
+TEST_F(LocationsCycleTest, PasteTakesTheCopiedRowWhileItIsThere)
+{
+    series.liste_locations[1]->mST_2050_REM = QStringLiteral("dusty");
+    page->SB_Right_2000->click();
+    page->SB_copy_clipboard_2000->click();
+    EXPECT_TRUE(page->SB_paste_clipboard_2000->isEnabled());
+    page->SB_New_2000->click();
+    page->SB_paste_clipboard_2000->click();
+    EXPECT_TRUE(page->XE_2005->text().isEmpty()) << "the name is not pasted";
+    EXPECT_EQ(page->M_2050->toPlainText(), "dusty");
+
+    // The copied row deleted: nothing to paste.
+    page->clear_2000();
+    series.liste_locations.erase(series.liste_locations.begin() + 1);
+    page->SB_paste_clipboard_2000->click();
+    EXPECT_TRUE(page->M_2050->toPlainText().isEmpty());
+
+    // Copied in one series, another one open: nothing either.
+    page->SB_copy_clipboard_2000->click();
+    storeOtherSeries();
+    series.messserieNr = QString::number(kOtherSeries);
+    page->load();
+    page->SB_New_2000->click();
+    page->SB_paste_clipboard_2000->click();
+    EXPECT_TRUE(page->M_2050->toPlainText().isEmpty());
+    EXPECT_EQ(page->CB_2004->currentIndex(), page->codes2004.defaultPosition());
+}
+
+TEST_F(LocationsCycleTest, CancelOnAnEmptyLabelReloadsTheStoredLocations)
+{
+    series.liste_locations.clear();
+    page->L_2000_lfdNr->setText(QStringLiteral("0"));
+    page->cancel(page.get());
+    EXPECT_EQ(series.liste_locations.size(), 2u);
+}
+
+TEST_F(LocationsCycleTest, VolumeIsTheTruncatedProductOfThreeDimensions)
+{
+    struct Case {
+        const char *l, *w, *h, *expected;
+    } cases[] = {{"2.5", "4", "3", "30"}, {"2.9", "1", "1", "2"}, {"", "1", "1", "unchanged"}};
+    for (const Case& c : cases) {
+        page->CB_2020->setEditText(QStringLiteral("unchanged"));
+        page->XE_2015->setText(QString::fromLatin1(c.l));
+        page->XE_2016->setText(QString::fromLatin1(c.w));
+        page->XE_2017->setText(QString::fromLatin1(c.h));
+        page->calc_volume_2000();
+        EXPECT_EQ(page->CB_2020->currentText(), QString::fromLatin1(c.expected)) << c.l;
+    }
 }
 
 } // namespace

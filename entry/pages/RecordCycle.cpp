@@ -1,0 +1,77 @@
+#include "entry/pages/RecordCycle.h"
+
+#include "controls/TRadioGroup.h"
+
+namespace kelpo {
+
+int cycleNumber(const QLabel* label)
+{
+    bool ok = false;
+    const int n = label ? label->text().trimmed().toInt(&ok) : 0;
+    return ok && n > 0 ? n : 0;
+}
+
+FieldIo textIo(QLineEdit* edit)
+{
+    return {[edit](const QString& t) { edit->setText(t); }, [edit] { return edit->text(); },
+            [edit] { return edit->text().isEmpty(); }};
+}
+
+FieldIo textIo(QPlainTextEdit* memo)
+{
+    return {[memo](const QString& t) { memo->setPlainText(t); }, [memo] { return memo->toPlainText(); },
+            [memo] { return memo->toPlainText().isEmpty(); }};
+}
+
+FieldIo textIo(QComboBox* combo)
+{
+    return {[combo](const QString& t) {
+                const int i = combo->findText(t, Qt::MatchExactly);
+                if (i >= 0)
+                    combo->setCurrentIndex(i);
+                if (combo->isEditable())
+                    combo->setEditText(t);
+                else if (i < 0)
+                    combo->setCurrentIndex(-1);
+            },
+            [combo] { return combo->currentText(); }, [combo] { return combo->currentText().isEmpty(); }};
+}
+
+FieldIo textIo(QLabel* label)
+{
+    return {[label](const QString& t) { label->setText(t); }, [label] { return label->text(); },
+            [label] { return label->text().isEmpty(); }};
+}
+
+FieldIo codeIo(QComboBox* combo, std::function<const CodeList&()> list, CodeRead read)
+{
+    FieldIo io;
+    io.show = [combo, list](const QString& code) { selectCode(combo, list(), code); };
+    io.read = [combo, list, read]() -> QString {
+        switch (read) {
+        case CodeRead::ByText:
+            return codeByText(combo, list());
+        case CodeRead::ByPosition:
+            return codeByPosition(combo, list());
+        case CodeRead::ByItemData:
+            return codeByItemData(combo);
+        }
+        return QString();
+    };
+    io.isEmpty = [combo] { return combo->currentIndex() < 0 || combo->currentText().isEmpty(); };
+    return io;
+}
+
+FieldIo codeIo(TRadioGroup* group, std::function<const CodeList&()> list)
+{
+    FieldIo io;
+    io.show = [group, list](const QString& code) {
+        RadioGroupAdapter a(group);
+        selectCode(a, list(), code);
+    };
+    io.read = [group, list] { return list().codeAt(group->ItemIndex()); };
+    io.isEmpty = [group] { return group->ItemIndex() < 0; };
+    return io;
+}
+
+} // namespace kelpo

@@ -1,0 +1,330 @@
+#pragma once
+// The record cycle of every sub-record page: one row of an in-memory list is
+// shown in the page's controls at a time; a number label holds the shown
+// row's 1-based position ("0" nothing shown, count + 1 a new row not in the
+// list yet). OK commits the controls into the list (replace or append); New,
+// Right, Left, Copy commit first; a grid double click shows a row without
+// committing; Paste fills the controls from the copied row; Cancel shows the
+// list's row again. Nothing here writes to the database: the page's save
+// does.
+//
+// A page declares:
+//   - its list, number label, optional index field, OK and paste buttons,
+//     copy slot;
+//   - its field table (control, row field, how shown and read back, whether
+//     the paste takes it): CycleField;
+//   - the key controls whose emptiness skips a commit;
+//   - how a row's id and running number are read and set (the id rule:
+//     last id + 1, "1" for the first, or its own nextId);
+//   - hooks: check (refuse with a message), clear, the extra show, the grid
+//     fill, the after-commit step (parent ids, child node, selectors), the
+//     extra paste, the Cancel of a page showing "0".
+//
+// The copy slot remembers the copied row's identity (series and id), not a
+// list position: the paste takes that row, or does nothing when it is gone
+// or another series is open.
+#include "entry/CopySlot.h"
+#include "entry/pages/CodeListBinding.h"
+#include "platform/Abort.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kelpo {
+
+class TRadioGroup;
+
+// The control side of one field: show a text, read it back, empty it.
+// The factories below cover the page controls; a page may build its own.
+struct FieldIo {
+    std::function<void(const QString&)> show;
+    std::function<QString()> read;
+    std::function<bool()> isEmpty;
+};
+
+// Texts of line edits, memos and editable combos.
+FieldIo textIo(QLineEdit* edit);
+FieldIo textIo(QPlainTextEdit* memo);
+FieldIo textIo(QComboBox* combo);
+FieldIo textIo(QLabel* label);
+// A code-list combo: shown at the code's position; read back by its text,
+// by its position or by its item data (the list is looked up at each use so
+// that the page may refill it).
+enum class CodeRead { ByText, ByPosition, ByItemData };
+FieldIo codeIo(QComboBox* combo, std::function<const CodeList&()> list, CodeRead read);
+// A code-list radio group: shown at the code's position, read by position
+// (no choice reads as the empty code).
+FieldIo codeIo(TRadioGroup* group, std::function<const CodeList&()> list);
+
+template <class Row>
+struct CycleField {
+    FieldIo io;
+    QString Row::*member = nullptr;
+    bool paste = true;  // the paste copies it
+};
+
+// The label's number; "0" for anything that is none.
+int cycleNumber(const QLabel* label);
+
+template <class Row>
+class RecordCycle {
+public:
+    using List = std::vector<std::unique_ptr<Row>>;
+
+    // ---- What the page declares ----
+    List* list = nullptr;
+    QLabel* number = nullptr;
+    int* index = nullptr;                 // mirrors the shown number when set
+    QAbstractButton* okButton = nullptr;  // its sender only shows a refusal
+    QAbstractButton* pasteButton = nullptr;
+    CopySlot* copySlot = nullptr;
+    std::vector<CycleField<Row>> fields;
+    std::vector<FieldIo> keys;            // all empty: the commit skips
+    int leftMinimum = 2;                  // rows needed before Left moves
+
+    std::function<QString(const Row&)> idOf;
+    std::function<void(Row&, const QString&)> setId;
+    std::function<void(Row&, int)> setRunning;
+    // The id of an appended row; default: the last row's id + 1, "1" first.
+    std::function<QString()> nextId;
+    // The open series' number (the copy slot's series).
+    std::function<QString()> seriesId;
+
+    // Refuses the shown row with its own message: false stops the commit.
+    std::function<bool(QObject* sender)> check;
+    // Runs before the row is replaced or appended (a child node, ...).
+    std::function<void()> beforeCommit;
+    // Runs after the controls are read into the row (parent ids, grid,
+    // tree, selectors); `appended` for a new row.
+    std::function<void(Row&, bool appended)> afterCommit;
+    std::function<void()> clear;
+    // Runs before a row is shown (a page that shows on a cleared form).
+    std::function<void()> beforeShow;
+    // The page's own part of showing a row (after the field table).
+    std::function<void(Row&)> showExtra;
+    // The page's own part of a paste (after the field table).
+    std::function<void(const Row&)> pasteExtra;
+    // Cancel on a page showing "0": reload or clear.
+    std::function<void()> cancelAtZero;
+    QWidget* firstField = nullptr;
+
+    // ---- The cycle ----
+    int count() const { return int(list->size()); }
+    int shown() const { return cycleNumber(number); }
+    Row* row(int n) const { return n >= 1 && n <= count() ? (*list)[n - 1].get() : nullptr; }
+
+    // The 0-based position of a row of the list; -1 when it is none.
+    int indexOf(const Row* r) const
+    {
+        for (int i = 0; i < count(); ++i)
+            if ((*list)[i].get() == r)
+                return i;
+        return -1;
+    }
+
+    void setNumber(int n)
+    {
+        number->setText(QString::number(n));
+        if (index)
+            *index = n;
+    }
+
+    // Shows row n (1-based) in the controls with its number.
+    void show(int n)
+    {
+        Row* r = row(n);
+        if (!r)
+            return;
+        setNumber(n);
+        showRow(*r);
+    }
+
+    // Fills the controls from a row; the number label stays.
+    void showRow(Row& r)
+    {
+        if (beforeShow)
+            beforeShow();
+        for (const auto& f : fields)
+            f.io.show(r.*(f.member));
+        if (showExtra)
+            showExtra(r);
+    }
+
+    bool keysEmpty() const
+    {
+        if (keys.empty())
+            return false;
+        for (const auto& k : keys)
+            if (!k.isEmpty())
+                return false;
+        return true;
+    }
+
+    // The commit. Returns the committed row, nullptr when nothing was
+    // committed. A refusal for a sender other than the OK button aborts the
+    // caller silently.
+    Row* commit(QObject* sender)
+    {
+        if (keysEmpty())
+            return nullptr;
+        if (check && !check(sender)) {
+            if (sender != okButton)
+                throw SilentAbort();
+            return nullptr;
+        }
+        if (beforeCommit)
+            beforeCommit();
+        int n = shown();
+        if (n == 0)
+            n = 1;
+        Row* r = row(n);
+        const bool appended = r == nullptr;
+        if (appended) {
+            auto fresh = std::make_unique<Row>();
+            setId(*fresh, nextId ? nextId() : lastIdPlusOne());
+            list->push_back(std::move(fresh));
+            n = count();
+            r = list->back().get();
+            setRunning(*r, n);
+        }
+        setNumber(n);
+        for (const auto& f : fields)
+            (*r).*(f.member) = f.io.read();
+        if (afterCommit)
+            afterCommit(*r, appended);
+        return r;
+    }
+
+    QString lastIdPlusOne() const
+    {
+        if (list->empty())
+            return QStringLiteral("1");
+        return QString::number(idOf(*list->back()).trimmed().toLongLong() + 1);
+    }
+
+    // New: commit a shown row, then an empty form numbered count + 1.
+    void newRow(QObject* sender)
+    {
+        swallow([&] {
+            if (!list->empty())
+                commit(sender);
+            setNumber(count() + 1);
+            if (clear)
+                clear();
+            if (firstField && firstField->isVisible())
+                firstField->setFocus();
+        });
+    }
+
+    void right(QObject* sender)
+    {
+        swallow([&] {
+            if (list->empty())
+                return;
+            commit(sender);
+            const int n = shown();
+            if (n < count())
+                show(n + 1);
+        });
+    }
+
+    void left(QObject* sender)
+    {
+        swallow([&] {
+            if (count() < leftMinimum)
+                return;
+            commit(sender);
+            int n = shown();
+            if (n > 1)
+                --n;
+            show(std::min(n, count()));
+        });
+    }
+
+    // A grid line chosen: the row with that id, no commit.
+    void showById(const QString& id)
+    {
+        if (id.trimmed().isEmpty())
+            return;
+        for (int i = 0; i < count(); ++i)
+            if (idOf(*(*list)[i]).trimmed() == id.trimmed()) {
+                show(i + 1);
+                return;
+            }
+    }
+
+    void copy(QObject* sender)
+    {
+        swallow([&] {
+            if (list->empty())
+                return;
+            commit(sender);
+            if (Row* r = row(shown())) {
+                copySlot->series = seriesId ? seriesId() : QString();
+                copySlot->id = idOf(*r);
+                if (pasteButton)
+                    pasteButton->setEnabled(true);
+            }
+        });
+    }
+
+    // The copied row, when it is still in the list of the same series.
+    const Row* copied() const
+    {
+        if (!copySlot || copySlot->isEmpty())
+            return nullptr;
+        if (seriesId && copySlot->series != seriesId())
+            return nullptr;
+        for (const auto& r : *list)
+            if (idOf(*r) == copySlot->id)
+                return r.get();
+        return nullptr;
+    }
+
+    // Fills the controls from the copied row; a row only by the next commit.
+    bool paste()
+    {
+        const Row* src = copied();
+        if (!src)
+            return false;
+        for (const auto& f : fields)
+            if (f.paste)
+                f.io.show((*src).*(f.member));
+        if (pasteExtra)
+            pasteExtra(*src);
+        return true;
+    }
+
+    // Cancel: the list's state of the shown row again.
+    void cancel()
+    {
+        const int n = shown();
+        if (n == 0) {
+            if (cancelAtZero)
+                cancelAtZero();
+            return;
+        }
+        if (n <= count())
+            show(n);
+    }
+
+private:
+    template <class F>
+    static void swallow(F&& f)
+    {
+        try {
+            f();
+        } catch (...) {
+        }
+    }
+};
+
+} // namespace kelpo
