@@ -9,6 +9,7 @@
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FileAttachments.h"
 #include "entry/pages/PageForm.h"
 
 #include <QFormLayout>
@@ -140,6 +141,7 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     SB_2011_3 = lg[2];
     SB_2011_4 = lg[3];
     v->addWidget(files);
+    bindAttachments();
 
     L_G_2000 = makeLabel(this, QStringLiteral("L_G_2000"), QStringLiteral("Locations"));
     L_2000_ID_Text = makeLabel(this, QStringLiteral("L_2000_ID_Text"), QStringLiteral("No."));
@@ -343,6 +345,40 @@ bool LocationsPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == CB_2020 && event->type() == QEvent::FocusIn)
         calc_volume_2000();
     return EntryPage::eventFilter(watched, event);
+}
+
+void LocationsPage::bindAttachments()
+{
+    // A location not yet stored in the list, or the last one, is committed
+    // first (it needs a name); the files hang on its id.
+    auto mark = [this]() -> std::optional<QString> {
+        TSeriesState& s = series();
+        if (labelNumber(L_2000_lfdNr) == 0 || labelNumber(L_2000_lfdNr) >= int(s.liste_locations.size())) {
+            if (XE_2005->text().trimmed().isEmpty())
+                return std::nullopt;
+            SB_OK_2000->click();
+        }
+        const int shown = labelNumber(L_2000_lfdNr);
+        if (shown >= 1 && shown <= int(s.liste_locations.size()))
+            return s.liste_locations[size_t(shown - 1)]->mST_2003_LID;
+        return std::nullopt;
+    };
+    filesLB = new FileAttachments(this, series(), services(),
+                                  {QStringLiteral("LB"), L_2010, LB_2010, SB_2010, P_2010, xe_2010, M_2010,
+                                   RG_2540_LB, SB_2010_1, SB_2010_2, SB_2010_3, SB_2010_4});
+    filesLG = new FileAttachments(this, series(), services(),
+                                  {QStringLiteral("LG"), L_2011, LB_2011, SB_2011, P_2011, XE_2011, M_2011,
+                                   RG_2540_LG, SB_2011_1, SB_2011_2, SB_2011_3, SB_2011_4});
+    filesLB->markForAdd = mark;
+    filesLG->markForAdd = mark;
+    filesLB->setPartner(filesLG);
+    filesLG->setPartner(filesLB);
+    showLocationFiles = [this](TLocationData& r) {
+        for (FileAttachments* files : {filesLB, filesLG}) {
+            files->hidePreview();
+            files->refill(r.mST_2003_LID);
+        }
+    };
 }
 
 GridLayout LocationsPage::asgLayout() const

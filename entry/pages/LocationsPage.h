@@ -16,6 +16,7 @@ class TComboBox;
 
 namespace kelpo {
 
+class FileAttachments;
 class TAlignStringGrid;
 class TRadioGroup;
 class TXEdit;
@@ -141,6 +142,11 @@ public:
     QToolButton* SB_2011_2;
     QToolButton* SB_2011_3;
     QToolButton* SB_2011_4;
+    FileAttachments* filesLB = nullptr;
+    FileAttachments* filesLG = nullptr;
+
+private:
+    void bindAttachments();
 };
 
 } // namespace kelpo

@@ -16,10 +16,12 @@ class QLineEdit;
 class QListWidget;
 class QFrame;
 class QPlainTextEdit;
+class QToolButton;
 class TComboBox;
 
 namespace kelpo {
 
+class FileAttachments;
 class TAlignStringGrid;
 class TDateEdit;
 class TRadioGroup;
@@ -99,12 +101,26 @@ public:
 
     QFrame* P_2010;
     QLabel* L_2540_LB;
-    QFrame* P_0007;
+    // Files ("M") and pictures ("I") of the series, each list with its
+    // preview and its attachment commands.
+    QLabel* L_0007;
+    QToolButton* SB_0007;
     QListWidget* LB_0007;
+    QFrame* P_0007;
+    TXEdit* XE_0007;
+    QPlainTextEdit* M_0007;
     TRadioGroup* RG_2540_MS;
-    QFrame* P_000p;
+    QToolButton *SB_0007_1, *SB_0007_2, *SB_0007_3, *SB_0007_4;
+    QLabel* L_000p;
+    QToolButton* SB_000p;
     QListWidget* LB_000p;
+    QFrame* P_000p;
+    TXEdit* xe_000p;
+    QPlainTextEdit* M_000p;
     TRadioGroup* RG_2540_MP;
+    QToolButton *sb_000p_1, *sb_000p_2, *sb_000p_3, *sb_000p_4;
+    FileAttachments* filesMS;
+    FileAttachments* filesMP;
 
     QLabel* L_G_0000;
     QPlainTextEdit* Memo_grid;
