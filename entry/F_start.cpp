@@ -1274,7 +1274,9 @@ void TF_start::setCancelEnabled(bool on)
 
 void TF_start::SB_neueClick(QObject* sender)
 {
-    activePage()->newRecord(sender);
+    // A new series or a new premise; the other pages have their own New.
+    if (activePage() == TS_0000 || activePage() == TS_1000)
+        activePage()->newRecord(sender);
 }
 
 void TF_start::SB_loeschenClick(QObject* sender)

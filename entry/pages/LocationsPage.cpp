@@ -8,7 +8,9 @@
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
+#include "controls/FocusWatcher.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
 
 #include <QFormLayout>
@@ -45,6 +47,8 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
                                   SB_copy_clipboard_2000, SB_paste_clipboard_2000, L_2003, XE_2003}));
 
     auto* fields = new QWidget(this);
+    fields->setObjectName(QStringLiteral("SB_2000"));
+    SB_2000 = fields;
     FieldGrid g(fields, 4);
     L_2005 = makeLabel(fields, QStringLiteral("L_2005"), QStringLiteral("Location"), 2005);
     XE_2005 = makeEdit(fields, "XE_2005", 2005);
@@ -162,6 +166,25 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     for (TXEdit* e : {XE_2015, XE_2016, XE_2017})
         connect(e, &QLineEdit::textChanged, this, [this] { calc_volume_2000(); });
     CB_2020->installEventFilter(this);
+    bindFieldRules();
+}
+
+void LocationsPage::bindFieldRules()
+{
+    bindKeyRules(KeyRule::EnterMovesOn, XE_2005, XE_2015, XE_2016, XE_2017, XE_2030, XE_2031);
+    bindKeyRules(KeyRule::EnterMovesOnBackspaceEmpties, CB_2004, CB_2020, CB_2040);
+    onExit(XE_2031, [this] { XE_2031Exit(); });
+    onExit(xe_2010, [this] { requireAttachmentName(xe_2010); });
+    onExit(XE_2011, [this] { requireAttachmentName(XE_2011); });
+    auto* area = new FocusWatcher(SB_2000);
+    connect(area, &FocusWatcher::entered, this, [this] { services().Change(); });
+}
+
+void LocationsPage::XE_2031Exit()
+{
+    // Never more workers inside than workers.
+    if (numberBelow(XE_2030->text(), XE_2031->text()))
+        XE_2031->clear();
 }
 
 void LocationsPage::setUpCycle()

@@ -55,6 +55,8 @@ public:
     void SB_paste_clipboard_2000Click(QObject* sender);
     // Length x width x height into CB_2020 when all three are given.
     void calc_volume_2000();
+    // Leaving the workers inside: never more than the workers.
+    void XE_2031Exit();
 
     // Shows the attachment lists of the location shown; set by the
     // attachment lists, empty until then.
@@ -68,6 +70,7 @@ protected:
 
 private:
     void setUpCycle();
+    void bindFieldRules();
     void zeigeExtra(TLocationData& row);
 
 public:
@@ -76,6 +79,8 @@ public:
     CodeList codes2020;
     CodeList codes2040;
     CodeList codes2540;
+
+    QWidget* SB_2000;  // the field area; entering it enables Cancel
 
     QLabel* L_2000_lfdNr;
     QLabel* L_2003;

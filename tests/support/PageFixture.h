@@ -42,6 +42,7 @@ public:
         series_.clearTreeLists();
     }
     void showPremise(const QString& name) override { premise = name; }
+    void load_measurement() override { ++measurementLoads; }
     QDate seriesBegin() const override { return begin; }
     QDate seriesEnd() const override { return end; }
 
@@ -56,6 +57,7 @@ public:
     QString premise;
     QDate begin;
     QDate end;
+    int measurementLoads = 0;
 
 private:
     TSeriesState& series_;
