@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -287,7 +288,17 @@ void LocationsPage::fill_ASG_2000()
         L_G_2000->hide();
         return;
     }
-    asgLayout().applyIfChanged(*ASG_2000);
+    // A grid shown anew is measured again: hidden, it had no width of its own.
+    const bool wasHidden = ASG_2000->isHidden();
+    L_G_2000->show();
+    ASG_2000->show();
+    if (wasHidden) {
+        if (QLayout* l = layout())
+            l->activate();
+        asgLayout().apply(*ASG_2000);
+    } else {
+        asgLayout().applyIfChanged(*ASG_2000);
+    }
     const int rows = int(list.size()) + 1;
     ASG_2000->setRowCount(rows);
     for (int i = 0; i < int(list.size()); ++i) {
@@ -299,8 +310,16 @@ void LocationsPage::fill_ASG_2000()
     const int n = cycleNumber(L_2000_lfdNr);
     ASG_2000->setRow(n > 0 && n < rows ? n : 1);
     fitLineHeights(*ASG_2000, 4);
-    L_G_2000->show();
-    ASG_2000->show();
+}
+
+void LocationsPage::showEvent(QShowEvent* event)
+{
+    EntryPage::showEvent(event);
+    // Filled while the page was hidden (opening a series): widths of the shown grid.
+    if (!ASG_2000->isHidden()) {
+        asgLayout().apply(*ASG_2000);
+        fitLineHeights(*ASG_2000, 4);
+    }
 }
 
 void LocationsPage::ASG_2000DblClick()

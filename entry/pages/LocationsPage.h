@@ -66,6 +66,7 @@ public:
     GridLayout asgLayout() const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
