@@ -593,10 +593,11 @@ void SeriesPage::XE_0001Exit()
     if (__builtin_mul_overflow(prefix, 100, &full) || __builtin_add_overflow(full, n, &full))
         throw std::overflow_error("Integer overflow");
     series().messserieNr = QString::number(full);
-    if (series().status == QLatin1Char('N') &&
-        series().measurement->messserie_suchen(series().messserieNr, series().institut)) {
+    // A new id is refused when it exists in any institute.
+    if (series().status == QLatin1Char('N') && !series().measurement->getMeasurementData(full, 0).empty()) {
         meldung(L_messserie->text() + QStringLiteral(": ") + series().messserieNr + QLatin1Char(' ') + message(11), 1,
                 0, 0, 2);
+        series().messserieNr.clear();
         XE_0001->clear();
         XE_0001->setFocus();
     }

@@ -90,4 +90,27 @@ TEST_F(SeriesPageTest, CancelOpensOnlyWholeSeries)
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
+TEST_F(SeriesPageTest, ANewIdOfAnotherInstituteIsRefused)
+{
+    auto page = makePage<kelpo::SeriesPage>("TS_0000", 1);
+    page->initialisiere_0000();
+    page->newRecord(page.get());
+    const int prefix = page->E_year_institute->text().toInt();
+    NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, "
+                                               "ST_0003_USERID, ST_0025_STATUS_WORK) VALUES (%1, 2, 1, '10')")
+                                    .arg(prefix * 100 + 5));
+    page->XE_0001->setText(QStringLiteral("5"));
+    page->XE_0001Exit();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.lastText().contains(QString::number(prefix * 100 + 5))) << msgs.lastText().toStdString();
+    EXPECT_TRUE(page->XE_0001->text().isEmpty());
+    EXPECT_TRUE(series.messserieNr.isEmpty());
+
+    msgs.clear();
+    page->XE_0001->setText(QStringLiteral("6"));
+    page->XE_0001Exit();
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    EXPECT_EQ(series.messserieNr, QString::number(prefix * 100 + 6));
+}
+
 } // namespace
