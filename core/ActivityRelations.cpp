@@ -214,14 +214,20 @@ kelpo::TreeModel& TActivityRelations::addActivityChild(kelpo::TreeModel& tree, c
         return drawTree(tree, false);
     // Read before the redraw frees the node.
     const QString activityLabel = activityNode->firstLine();
-    const QString prefix = text.left(7);
+    // A link is known by its number: the label up to its first "]", so that
+    // "[123.45]" and "[123.456]" stay two links.
+    auto identity = [](const QString& label) {
+        const int end = label.indexOf(QLatin1Char(']'));
+        return end < 0 ? label : label.left(end + 1);
+    };
+    const QString key = identity(text);
     for (auto& a : ActivityRelation_Liste) {
         TSubActivityList* items = itemsOf(*a, typ);
         if (!items)
             continue;
         for (auto it = items->rbegin(); it != items->rend(); ++it) {
             const TSubActivity& s = **it;
-            if (!s.mBezeichnung.startsWith(prefix))
+            if (identity(s.mBezeichnung) != key)
                 continue;
             if (typ == k4000 && s.mActivity != activityLabel)
                 continue;

@@ -69,8 +69,8 @@ public:
     // Removes the activity and redraws with the activities numbered anew.
     kelpo::TreeModel& deleteActivity(kelpo::TreeModel& tree, const QString& activity);
     // Links an item to the activity of activityNode. A sample point, worker
-    // period or group of used materials linked elsewhere before (same first
-    // seven characters of the label) moves; a measure is replaced only under
+    // period or group of used materials linked elsewhere before (same label
+    // up to its first "]") moves; a measure is replaced only under
     // the same activity. Kinds other than the four store nothing. Without
     // redraw the tree is left as it is (and activityNode stays valid), for a
     // caller that links many items and draws once.

@@ -10,6 +10,7 @@
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
+#include "entry/ActivityLabels.h"
 #include "entry/ActivityLinks.h"
 #include "entry/DockPanels.h"
 #include "entry/ProductLookup.h"
@@ -34,6 +35,7 @@
 #include "platform/Messenger.h"
 #include "platform/PdfViewer.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -273,6 +275,10 @@ void TF_start::buildWindow(const PageFactory& pages)
     buildLeftColumn(Splitter_menu);
     Splitter_menu->addWidget(P_auswahl_befehl);
     buildPages(Splitter_menu, pages);
+    // The "New" buttons beside the activity choosers open the activities page.
+    for (const char* name : {"SpeedButton3", "SpeedButton5", "SpeedButton6", "SB_Activity_new_5800"})
+        if (auto* b = PC_Eingabe->findChild<QAbstractButton*>(QLatin1String(name)))
+            connect(b, &QAbstractButton::clicked, this, [this] { guarded([&] { NewActivityClick(); }); });
     Splitter_menu->addWidget(PC_Eingabe);
     Splitter_menu->setStretchFactor(0, 0);
     Splitter_menu->setStretchFactor(1, 1);
@@ -418,6 +424,9 @@ void TF_start::buildLeftColumn(QWidget* parent)
     kelpo::layoutActivityTree(*Tree2);
     Tree2->hide();
     act->addWidget(Tree2, 1);
+    connect(Tree2, &kelpo::TreeView::nodeClicked, this,
+            [this](kelpo::TreeNode* n) { guarded([&] { Tree2ClickShape(n); }); });
+    connect(Tree2, &kelpo::TreeView::backgroundClicked, this, [this] { Tree2ClickBackground(); });
     P_Activity_beweglich->hide();   // placed by the first showing
     auto* dragger = new kelpo::PanelDragger(P_Activity_beweglich, P_Activity_Relation);
     connect(dragger, &kelpo::PanelDragger::clicked, this, [this] { guarded([&] { P_Activity_RelationClick(); }); });
@@ -771,14 +780,20 @@ bool TF_start::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Enter:
         if (watched == Tree1)
             Tree1MouseEnter();
+        else if (watched == Tree2 || watched->objectName() == QLatin1String("Tree_7000_Materials"))
+            TreeMouseEnter(static_cast<QWidget*>(watched));
         break;
     case QEvent::Leave:
         if (watched == Tree1)
             Tree1MouseLeave();
+        else if (watched == Tree2 || watched->objectName() == QLatin1String("Tree_7000_Materials"))
+            TreeMouseLeave();
         break;
     case QEvent::MouseMove:
         if (watched == Tree1->viewport())
             Tree1MouseMove();
+        else if (watched == Tree2->viewport())
+            Tree2MouseMove();
         break;
     default:
         break;
@@ -1093,6 +1108,95 @@ void TF_start::Tree1ClickBackground()
         Tree1->verticalScrollBar()->setValue(qMax(0, r.top() - 10));
     }
     Tree1->viewport()->update();
+}
+
+void TF_start::fill_activity_combos()
+{
+    std::vector<QComboBox*> choosers;
+    for (const char* name : {"CB_Activity_5300", "CB_Activity_3100", "CB_Activity_5800", "CB_Activity_4000"})
+        if (auto* c = PC_Eingabe->findChild<QComboBox*>(QLatin1String(name)))
+            choosers.push_back(c);
+    kelpo::ActivityLabels::fillActivityCombos(series.liste_activity, series.liste_activity_selector, choosers);
+}
+
+void TF_start::Tree2ClickShape(kelpo::TreeNode* node)
+{
+    if (!node || !Tree2->model()->contains(node))
+        return;
+    QPointer<kelpo::TreeNode> clicked(node);
+    // Committed edits of the open page are saved before the activities are
+    // read again; a failed save ends the click.
+    SB_SpeichernClick(node);
+    if (!clicked)
+        return;
+    const kelpo::ActivityLabels::NodeRef ref = kelpo::ActivityLabels::readNode(*clicked);
+    const bool isRoot = clicked == Tree2->root();
+    series.liste_activity = [&] {
+        auto read = TActivityData::load_activity(series.messserieNr.toInt(), sprache_geladen);
+        return read ? std::move(*read) : TActivityList();
+    }();
+    Tree1->show();
+    showActivityPanel();
+    if (isRoot) {
+        Tree2->model()->deselect(Tree2->root());
+        selectedActivityNode = Tree2->model()->firstSelected();
+        return;
+    }
+    selectedActivityNode = clicked;
+    series.nummeractivity = ref.parentNumber.isEmpty() ? 0 : ref.parentNumber.toInt();
+    if (ref.first >= 0) {
+        series.lfdnrRelationTreeFirstOrder = ref.first;
+        series.lfdNrRelationTree = ref.second;
+    } else if (ref.second >= 0) {
+        series.lfdNrRelationTree = ref.second;
+    }
+    kelpo::TreeNode* nav = series.treemaker->findHauptmenuNode(*Tree1->model(), ref.caption);
+    if (!nav)
+        return;
+    Tree1->model()->select(nav);
+    Tree1SelectShape(nav);
+    if (series.nummeractivity > 0 && TActivityData::find(series.nummeractivity, series.liste_activity))
+        if (auto* c = PC_Eingabe->findChild<QComboBox*>(QStringLiteral("CB_Activity_5800")))
+            if (series.nummeractivity - 1 < c->count())
+                c->setCurrentIndex(series.nummeractivity - 1);
+}
+
+void TF_start::Tree2ClickBackground()
+{
+    const auto& sel = Tree2->model()->selected();
+    if (!sel.empty()) {
+        const QRect r = Tree2->nodeRect(sel.front());
+        Tree2->horizontalScrollBar()->setValue(qMax(0, r.left() - 10));
+        Tree2->verticalScrollBar()->setValue(qMax(0, r.top() - 10));
+    }
+    Tree2->viewport()->update();
+}
+
+void TF_start::Tree2MouseMove()
+{
+    Tree2->unsetCursor();
+}
+
+void TF_start::TreeMouseEnter(QWidget* tree)
+{
+    tree->setFocus();
+}
+
+void TF_start::TreeMouseLeave()
+{
+    if (QWidget* f = focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
+}
+
+void TF_start::NewActivityClick()
+{
+    kelpo::TreeNode* node =
+        series.treemaker->findHauptmenuNode(*Tree1->model(), TTreeMaker::caption(TTreeMaker::kActivities));
+    selectedNode_ = node;
+    if (!node)
+        return;
+    Tree1->model()->select(node);
+    Tree1SelectShape(node);
 }
 
 void TF_start::Tree1MouseEnter()

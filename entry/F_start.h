@@ -110,6 +110,18 @@ public:
     void showActivityPanel() override;
     QDate seriesBegin() const override;
     QDate seriesEnd() const override;
+    void fill_activity_combos() override;
+
+    // ---- Activity tree panel ----
+    // A node of the activity tree chosen: the open page saved, the
+    // activities read again, the page of the node opened at its record.
+    void Tree2ClickShape(kelpo::TreeNode* node);
+    void Tree2ClickBackground();
+    void Tree2MouseMove();
+    void TreeMouseEnter(QWidget* tree);
+    void TreeMouseLeave();
+    // The "New" buttons beside the activity choosers: the activities page.
+    void NewActivityClick();
 
     // Movable panels.
     void P_Activity_RelationClick();

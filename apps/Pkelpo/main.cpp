@@ -9,6 +9,7 @@
 #include "entry/PickerLaunch.h"
 #include "pickers/FANALYTICAL_CLASS.h"
 #include "pickers/FCOLLECTION_CLASS.h"
+#include "pickers/EntryPickers.h"
 #include "pickers/F_Activity.h"
 #include "pickers/Fchemical_CLASS.h"
 #include "pickers/fSVZ_ACTIVITY_CLASS_Baum.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
             picker->setTarget(PickerTarget{key, title, nullptr});
             picker->exec();
         };
+        kelpo::connectEntryPickers(F_start->series, *F_start, F_start->PC_Eingabe);
         F_Timeline = new TF_Timeline;
         F_Timeline->entrySeries = [] { return F_start ? F_start->series.messserieNr : QString(); };
         Form_OPTIONS = new TForm_OPTIONS;

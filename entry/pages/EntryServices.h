@@ -54,6 +54,9 @@ public:
     // an invalid date when the series has none.
     virtual QDate seriesBegin() const { return {}; }
     virtual QDate seriesEnd() const { return {}; }
+    // The four activity choosers (CB_Activity_3100, _4000, _5300, _5800) and
+    // the activity selector list refilled from liste_activity.
+    virtual void fill_activity_combos() {}
 };
 
 } // namespace kelpo

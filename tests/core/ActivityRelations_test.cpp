@@ -133,7 +133,7 @@ TEST_F(ActivityTreeTest, ItemsAreDrawnUnderTheirActivityKindByKind)
 TEST_F(ActivityTreeTest, RelinkingASamplePointMovesItWhileAMeasureMayServeSeveralActivities)
 {
     threeActivities();
-    // Same first seven characters: the point leaves activity 2.
+    // Same number: the point leaves activity 2.
     link("[3]", "[1.2] Sample points (01.02 10:00-01.02 10:30)", 2, 1, "3100");
     EXPECT_EQ(labels(ActivityRelation_Liste[1]->mSamplePoints), QStringList({"[2.1] Sample points (01.02 09:30-01.02 10:00)"}));
     EXPECT_EQ(labels(ActivityRelation_Liste[2]->mSamplePoints),
@@ -153,6 +153,11 @@ TEST_F(ActivityTreeTest, RelinkingASamplePointMovesItWhileAMeasureMayServeSevera
     // No activity node to link to: nothing moves.
     builder.addActivityChild(tree, nullptr, "[2.1] Sample points (x)", 1, 2, "3100");
     EXPECT_EQ(ActivityRelation_Liste[1]->mSamplePoints.size(), 1u);
+
+    // Numbers that agree in their first seven characters are two links.
+    link("[3]", "[123.45] Sample points (x)", 45, 123, "3100");
+    link("[3]", "[123.456] Sample points (x)", 456, 123, "3100");
+    EXPECT_EQ(ActivityRelation_Liste[2]->mSamplePoints.size(), 4u);
 }
 
 TEST_F(ActivityTreeTest, DeletingTheSecondOfThreeActivitiesRenumbers)
