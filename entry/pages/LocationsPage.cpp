@@ -8,13 +8,16 @@
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
+#include "controls/FocusWatcher.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/FileAttachments.h"
 #include "entry/pages/PageForm.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -46,6 +49,8 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
                                   SB_copy_clipboard_2000, SB_paste_clipboard_2000, L_2003, XE_2003}));
 
     auto* fields = new QWidget(this);
+    fields->setObjectName(QStringLiteral("SB_2000"));
+    SB_2000 = fields;
     FieldGrid g(fields, 4);
     L_2005 = makeLabel(fields, QStringLiteral("L_2005"), QStringLiteral("Location"), 2005);
     XE_2005 = makeEdit(fields, "XE_2005", 2005);
@@ -164,6 +169,25 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     for (TXEdit* e : {XE_2015, XE_2016, XE_2017})
         connect(e, &QLineEdit::textChanged, this, [this] { calc_volume_2000(); });
     CB_2020->installEventFilter(this);
+    bindFieldRules();
+}
+
+void LocationsPage::bindFieldRules()
+{
+    bindKeyRules(KeyRule::EnterMovesOn, XE_2005, XE_2015, XE_2016, XE_2017, XE_2030, XE_2031);
+    bindKeyRules(KeyRule::EnterMovesOnBackspaceEmpties, CB_2004, CB_2020, CB_2040);
+    onExit(XE_2031, [this] { XE_2031Exit(); });
+    onExit(xe_2010, [this] { requireAttachmentName(xe_2010); });
+    onExit(XE_2011, [this] { requireAttachmentName(XE_2011); });
+    auto* area = new FocusWatcher(SB_2000);
+    connect(area, &FocusWatcher::entered, this, [this] { services().Change(); });
+}
+
+void LocationsPage::XE_2031Exit()
+{
+    // Never more workers inside than workers.
+    if (numberBelow(XE_2030->text(), XE_2031->text()))
+        XE_2031->clear();
 }
 
 void LocationsPage::setUpCycle()
@@ -266,7 +290,17 @@ void LocationsPage::fill_ASG_2000()
         L_G_2000->hide();
         return;
     }
-    asgLayout().applyIfChanged(*ASG_2000);
+    // A grid shown anew is measured again: hidden, it had no width of its own.
+    const bool wasHidden = ASG_2000->isHidden();
+    L_G_2000->show();
+    ASG_2000->show();
+    if (wasHidden) {
+        if (QLayout* l = layout())
+            l->activate();
+        asgLayout().apply(*ASG_2000);
+    } else {
+        asgLayout().applyIfChanged(*ASG_2000);
+    }
     const int rows = int(list.size()) + 1;
     ASG_2000->setRowCount(rows);
     for (int i = 0; i < int(list.size()); ++i) {
@@ -278,8 +312,16 @@ void LocationsPage::fill_ASG_2000()
     const int n = cycleNumber(L_2000_lfdNr);
     ASG_2000->setRow(n > 0 && n < rows ? n : 1);
     fitLineHeights(*ASG_2000, 4);
-    L_G_2000->show();
-    ASG_2000->show();
+}
+
+void LocationsPage::showEvent(QShowEvent* event)
+{
+    EntryPage::showEvent(event);
+    // Filled while the page was hidden (opening a series): widths of the shown grid.
+    if (!ASG_2000->isHidden()) {
+        asgLayout().apply(*ASG_2000);
+        fitLineHeights(*ASG_2000, 4);
+    }
 }
 
 void LocationsPage::ASG_2000DblClick()

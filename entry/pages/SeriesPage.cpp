@@ -15,12 +15,14 @@
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/FileAttachments.h"
-#include "entry/pages/PageForm.h"
 #include "entry/pages/GridLayout.h"
+#include "entry/pages/PageForm.h"
 
 #include <QDate>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -275,6 +277,85 @@ SeriesPage::SeriesPage(const EntryPageSpec& spec, TSeriesState& series, EntrySer
     connect(numberWatch, &FocusWatcher::exited, this, [this] { runGuarded([&] { XE_0001Exit(); }); });
     auto* seriesWatch = new FocusWatcher(XE_messserie);
     connect(seriesWatch, &FocusWatcher::exited, this, [this] { runGuarded([&] { XE_messserieExit(); }); });
+    bindFieldRules();
+}
+
+void SeriesPage::bindFieldRules()
+{
+    bindKeyRules(KeyRule::EnterMovesOn, XE_0001, XE_0010, XE_0040, XE_messserie);
+    bindKeyRules(KeyRule::EnterMovesOnBackspaceEmpties, CB_0006, CB_0091, CB_0092, CB_0093, CB_0012);
+    // The study: Enter goes on to its file list when that is shown.
+    bindKeyRule(CB_0004, KeyRule::BackspaceEmpties);
+    CB_0004->installEventFilter(this);
+    if (CB_0004->lineEdit())
+        CB_0004->lineEdit()->installEventFilter(this);
+    // The OECD codes are filled in order.
+    onExit(CB_0092, [this] {
+        if (CB_0091->currentText().isEmpty() && !CB_0092->currentText().isEmpty())
+            CB_0091->setFocus();
+    });
+    onExit(CB_0093, [this] {
+        if (CB_0093->currentText().isEmpty())
+            return;
+        if (CB_0091->currentText().isEmpty())
+            CB_0091->setFocus();
+        else if (CB_0092->currentText().isEmpty())
+            CB_0092->setFocus();
+    });
+    for (TDateEdit* d : {DE_0042, DE_0044})
+        connect(d, &TDateEdit::OnExit, this, [d] {
+            if (isEmptyDateTime(d->Datum()))
+                meldung(message(73), 1, 0, 0, 3);
+        });
+    auto* area = new FocusWatcher(P_0000);
+    connect(area, &FocusWatcher::entered, this, [this] { services().Change(); });
+}
+
+bool SeriesPage::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool study = watched == CB_0004 || (CB_0004->lineEdit() && watched == CB_0004->lineEdit());
+    if (study && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (LB_0007->isVisible())
+                LB_0007->setFocus();
+            else
+                focusNextControl(CB_0004);
+            return true;
+        }
+    }
+    return EntryPage::eventFilter(watched, event);
+}
+
+void SeriesPage::cancel(QObject*)
+{
+    TSeriesState& s = series();
+    QString number = XE_messserie->text().trimmed();
+    if (number.isEmpty() && !XE_0001->text().trimmed().isEmpty()) {
+        bool ok = false;
+        const int n = XE_0001->text().trimmed().toInt(&ok);
+        int full = 0;
+        if (!ok || __builtin_mul_overflow(E_year_institute->text().toInt(), 100, &full)
+            || __builtin_add_overflow(full, n, &full))
+            return;
+        number = QString::number(full);
+    }
+    if (number.isEmpty()) {
+        initialisiere_0000();
+        return;
+    }
+    // Header and lists always belong to one series: an unknown number
+    // changes nothing, another series is opened whole.
+    if (!s.measurement->messserie_suchen(number, s.institut))
+        return;
+    const QString before = s.messserieNr;
+    s.messserieNr = number;
+    if (!load_0000()) {
+        s.messserieNr = before;
+        return;
+    }
+    if (number != before)
+        services().load_measurement();
 }
 
 CodeList SeriesPage::list(int field) const
@@ -560,10 +641,11 @@ void SeriesPage::XE_0001Exit()
     if (__builtin_mul_overflow(prefix, 100, &full) || __builtin_add_overflow(full, n, &full))
         throw std::overflow_error("Integer overflow");
     series().messserieNr = QString::number(full);
-    if (series().status == QLatin1Char('N') &&
-        series().measurement->messserie_suchen(series().messserieNr, series().institut)) {
+    // A new id is refused when it exists in any institute.
+    if (series().status == QLatin1Char('N') && !series().measurement->getMeasurementData(full, 0).empty()) {
         meldung(L_messserie->text() + QStringLiteral(": ") + series().messserieNr + QLatin1Char(' ') + message(11), 1,
                 0, 0, 2);
+        series().messserieNr.clear();
         XE_0001->clear();
         XE_0001->setFocus();
     }

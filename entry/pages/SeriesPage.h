@@ -45,6 +45,9 @@ public:
     // is the series open in the window; the Delete command acts on no other.
     bool showsOpenSeries() const;
     void windowShown() override;
+    // The header of the typed number again; another stored series is opened
+    // whole; no number: the page for a new series.
+    void cancel(QObject* sender) override;
 
     // The page for a new series (the page's part of initialisiere_0000):
     // prefix, number fields, texts and lists when missing, cleared, overview.
@@ -126,12 +129,16 @@ public:
     QPlainTextEdit* Memo_grid;
     TAlignStringGrid* ASG_0000;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     CodeList list(int field) const;
     void showRegulationDate();
     // Number fields in the opened form: the full number shown.
     void showOpenedNumber();
     void fillHeaderRecord();
+    void bindFieldRules();
 };
 
 } // namespace kelpo

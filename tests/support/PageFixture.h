@@ -43,6 +43,7 @@ public:
         series_.clearTreeLists();
     }
     void showPremise(const QString& name) override { premise = name; }
+    void load_measurement() override { ++measurementLoads; }
     QDate seriesBegin() const override { return begin; }
     QDate seriesEnd() const override { return end; }
     void clickSave() override
@@ -65,6 +66,7 @@ public:
     QString premise;
     QDate begin;
     QDate end;
+    int measurementLoads = 0;
 
 private:
     TSeriesState& series_;
