@@ -49,6 +49,8 @@ public:
     virtual void SB_neueClick(QObject* /*sender*/) {}
     // The activity panel shown and docked by the screen width, unless shown.
     virtual void showActivityPanel() {}
+    // The window's Save command (a page's own save button runs it).
+    virtual void SB_SpeichernClick(QObject* /*sender*/) {}
 };
 
 } // namespace kelpo

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -42,6 +43,12 @@ public:
         series_.clearTreeLists();
     }
     void showPremise(const QString& name) override { premise = name; }
+    void SB_SpeichernClick(QObject* sender) override
+    {
+        ++saveCommands;
+        if (saveCommand)
+            saveCommand(sender);
+    }
 
     kelpo::TreeView navigation;
     kelpo::TreeView activities;
@@ -50,6 +57,8 @@ public:
     int changes = 0;
     bool cancelEnabled = false;
     int treeResets = 0;
+    int saveCommands = 0;
+    std::function<void(QObject*)> saveCommand;   // what the window's Save does here
     int width = 1280;
     QString premise;
 
