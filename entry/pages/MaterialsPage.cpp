@@ -338,6 +338,10 @@ void MaterialsPage::load_7000()
     TreeModel& nav = *services().navigationTree().model();
     if (s.liste_Materials.empty()) {
         clear_7000();
+        // The empty form is the first new product: public unless changed.
+        showProductFields(true);
+        applyNanoFields();
+        CB_7050->setCurrentIndex(CB_7050->count() > 0 ? 0 : -1);
         s.treemaker->removeUsedMaterial(nav);
         L_7002_Lfdnr->setText(QStringLiteral("0"));
         return;
