@@ -492,7 +492,6 @@ void MaterialsPage::zeige_7000(TMaterialsData* m)
         return;
     ingredientShown_ = m->mST_7011_INGREDIENT != 0;
     showProductFields(!ingredientShown_);
-    retranslate();
 
     showCode(CB_7030, codes7030, m->mST_7030_PRODFORM);
     applyProductForm(chosenCode(CB_7030));

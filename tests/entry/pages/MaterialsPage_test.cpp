@@ -11,7 +11,9 @@
 #include "platform/DesktopServices.h"
 #include "tests/entry/pages/DataPageTest.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -229,6 +231,11 @@ TEST_F(MaterialsCommandsTest, IngredientsTakeTheProductCode)
     page->SB_OK_7000->click();
     EXPECT_EQ(stored("SELECT COALESCE(CAST(ST_7050_PROD_CODE AS VARCHAR(5)), 'null') FROM ST_7000"),
               (QStringList{"null", "null"}));
+    if (const QString dir = qEnvironmentVariable("KELPO_TEST_ARTIFACTS"); !dir.isEmpty()) {
+        page->resize(1100, 760);
+        QCoreApplication::processEvents();
+        page->grab().save(dir + QStringLiteral("/materials_page.png"));
+    }
 }
 
 TEST_F(MaterialsCommandsTest, StoredNotationSurvivesShowAndOk)

@@ -14,7 +14,9 @@
 #include "platform/Abort.h"
 #include "tests/entry/pages/DataPageTest.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -152,6 +154,7 @@ protected:
         series.treemaker->addMaterialChilds(*services.navigation.model());
         services.chosen = navNode(80030);
         page = makePage<kelpo::UsedMaterialsPage>("TS_5300", 5300);
+        page->resize(1100, 760);
         services.saveCommand = [this](QObject* sender) {
             if (page->save(sender) == kelpo::TabSave::Failed) {
                 page->reload();
@@ -249,6 +252,11 @@ TEST_F(UsedMaterialsCommandsTest, NewGroupsAddLinesAndFixTheirActivity)
     EXPECT_EQ(page->CB_Activity_5300->count(), 0);
     EXPECT_EQ(page->L_5300_lfdnr->text(), "2");
     EXPECT_EQ(page->E_7007_5300->text(), QString::number(kP2)) << "nothing else changed";
+    if (const QString dir = qEnvironmentVariable("KELPO_TEST_ARTIFACTS"); !dir.isEmpty()) {
+        page->resize(1100, 760);
+        QCoreApplication::processEvents();
+        page->grab().save(dir + QStringLiteral("/used_materials_page.png"));
+    }
 }
 
 TEST_F(UsedMaterialsCommandsTest, ChangeAndDeleteActOnTheLineOfTheGridRow)
