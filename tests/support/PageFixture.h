@@ -43,6 +43,8 @@ public:
         series_.clearTreeLists();
     }
     void showPremise(const QString& name) override { premise = name; }
+    QDate seriesBegin() const override { return begin; }
+    QDate seriesEnd() const override { return end; }
     void SB_SpeichernClick(QObject* sender) override
     {
         ++saveCommands;
@@ -61,6 +63,8 @@ public:
     std::function<void(QObject*)> saveCommand;   // what the window's Save does here
     int width = 1280;
     QString premise;
+    QDate begin;
+    QDate end;
 
 private:
     TSeriesState& series_;
