@@ -22,6 +22,9 @@
 #include "timeseries/F_Timeline.h"
 #include "timeseries/Form_OPTIONS.h"
 
+#include <QLabel>
+#include <QLineEdit>
+
 int main(int argc, char** argv)
 {
     kelpo::TerminationSignals::block();
