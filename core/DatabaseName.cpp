@@ -61,6 +61,7 @@ DatabaseSetup databaseSetupFromSettings(const QString& programFolder,
     s.analytic = readKelpo(QStringLiteral("Analytic")) == QLatin1String("true");
     s.pVersion = readKelpo(QStringLiteral("P-Version"));
     s.kelpoUrl = readKelpo(QStringLiteral("Kelpo_Url"));
+    s.substanceUrl = readKelpo(QStringLiteral("Substance_Url"));
 
     QString folder = readKelpo(QStringLiteral("dbPfad"));
     if (folder.isEmpty())

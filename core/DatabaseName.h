@@ -17,6 +17,7 @@ struct DatabaseSetup {
     bool analytic = false;
     QString pVersion;
     QString kelpoUrl;
+    QString substanceUrl;         // the outside substance search page
 };
 
 // The program folder with a trailing "/" (appended when missing).

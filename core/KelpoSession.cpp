@@ -39,6 +39,7 @@ bool TKelpoSession::datenbank_einrichten()
         mAnalytic = setup.analytic;
         PVersion = setup.pVersion;
         Kelpo_Url = setup.kelpoUrl;
+        Substance_Url = setup.substanceUrl;
         netVersion = setup.serverMode;
     } else {
         setup = kelpo::databaseSetupFromSettings(p, kelpo::KelpoValueReader());

@@ -24,6 +24,7 @@ public:
     bool mAnalytic = false;
     QString PVersion;
     QString Kelpo_Url;
+    QString Substance_Url;            // the materials page's substance search (http or https)
     bool netVersion = false;          // server mode: the entry window's caption says "Net version"
 
     // Set when the set-up failed twice: the program ends.

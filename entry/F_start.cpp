@@ -915,11 +915,6 @@ void TF_start::SB_SpeichernClick(QObject* sender)
         SB_plausiClick(SB_Speichern);
 }
 
-void TF_start::clickSave()
-{
-    SB_SpeichernClick(SB_Speichern);
-}
-
 void TF_start::Extra2Click(QObject* sender)
 {
     SB_SpeichernClick(sender);

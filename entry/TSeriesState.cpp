@@ -100,7 +100,7 @@ void TSeriesState::resetWorkerTimes()
 void TSeriesState::resetMaterials()
 {
     liste_Materials.clear();
-    runMat = 0;
+    // runMat lives with the window: a number handed out stays taken.
     indexMat = 0;
     parentMat = 0;
     indexmaterial_copy.clear();

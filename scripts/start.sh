@@ -32,6 +32,8 @@ Scaled=true
 P-Version=1.0
 ; Base web address of the method documents.
 Kelpo_Url=
+; The substance search page of the materials page (http or https).
+Substance_Url=
 ; PDF viewer for the help at a named destination, e.g.: evince --named-dest=%d %f
 PdfViewer=
 INI

@@ -301,7 +301,7 @@ void AnalysisPage::showPosition(int position)
 void AnalysisPage::commitAndSave(QObject* sender)
 {
     SB_OK_9000Click(sender);
-    services().clickSave();
+    services().SB_SpeichernClick(sender);
 }
 
 void AnalysisPage::SB_VID_AddClick()

@@ -65,9 +65,6 @@ public:
     // an invalid date when the series has none.
     virtual QDate seriesBegin() const { return {}; }
     virtual QDate seriesEnd() const { return {}; }
-    // A click on the window's Save button (the save of the page shown).
-    virtual void clickSave() {}
-
     // ---- What the delete steps of the pages need ----
     // The series page and the header back to a new series.
     virtual void initialisiere_0000() {}

@@ -2,6 +2,7 @@
 
 #include "controls/TRadioGroup.h"
 #include "controls/TXEdit.h"
+#include "core/KelpoSession.h"
 #include "core/MaterialsData.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
@@ -9,6 +10,7 @@
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/PageForm.h"
+#include "platform/DesktopServices.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -20,6 +22,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kelpo {
@@ -65,6 +68,51 @@ QWidget* yesNo(QWidget* parent, QRadioButton*& yes, QRadioButton*& no, const cha
     h->addWidget(no);
     h->addStretch(1);
     return w;
+}
+
+constexpr int kConfidentialColour = 15787739;
+constexpr int kIngredientBoxColour = 16709873;
+const QString kProductDashes = QString(17, QLatin1Char('-'));
+const QString kIngredientDashes = QString(15, QLatin1Char('-'));
+
+QString nodeText(int position, const QString& name)
+{
+    return QLatin1Char('[') + QString::number(position) + QStringLiteral("] ") + name;
+}
+
+// The code of the chosen item; -1 for none.
+int chosenCode(const QComboBox* combo)
+{
+    bool ok = false;
+    const int code = codeByItemData(combo).toInt(&ok);
+    return ok ? code : -1;
+}
+
+void showCode(QComboBox* combo, const CodeList& list, int code)
+{
+    selectCode(combo, list, QString::number(code));
+}
+
+void showAll(std::initializer_list<QWidget*> widgets, bool visible)
+{
+    for (QWidget* w : widgets)
+        w->setVisible(visible);
+}
+
+// A CAS edit that shows only its mask holds no number.
+QString casOf(const QLineEdit* edit)
+{
+    QString digits = edit->text();
+    digits.remove(QLatin1Char('-'));
+    return digits.trimmed().isEmpty() ? QString() : edit->text();
+}
+
+void colourBox(QGroupBox* box, int windowsValue)
+{
+    box->setAutoFillBackground(true);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Window, windowsColour(windowsValue));
+    box->setPalette(p);
 }
 
 void colourLabel(QLabel* l, int windowsValue)
@@ -196,6 +244,50 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     g.addWide(M_7090);
     g.finish();
     v->addWidget(fields, 1);
+
+    current_ = Tree_7000_Materials->root();
+    connect(SB_OK_7000, &QToolButton::clicked, this, [this] { SB_OK_7000Click(SB_OK_7000); });
+    connect(SB_7000_New_Material, &QToolButton::clicked, this, [this] { SB_7000_New_MaterialClick(); });
+    connect(SB_7000_Add_ingredient, &QToolButton::clicked, this, [this] { SB_7000_Add_ingredientClick(); });
+    connect(SB_Left_7000, &QToolButton::clicked, this, [this] { SB_Left_7000Click(); });
+    connect(SB_Right_7000, &QToolButton::clicked, this, [this] { SB_Right_7000Click(); });
+    connect(SB_copy_clipboard_7000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_7000Click(); });
+    connect(SB_paste_clipboard_7000, &QToolButton::clicked, this,
+            [this] { SB_paste_clipboard_7000Click(SB_paste_clipboard_7000); });
+    connect(SP_Substance_Link, &QToolButton::clicked, this, [this] { SP_Substance_LinkClick(); });
+    connect(RB_7010_yes, &QRadioButton::clicked, this, [this] { RB_7010_yesClick(); });
+    connect(RB_7010_no, &QRadioButton::clicked, this, [this] { RB_7010_noClick(); });
+    connect(RB_7014_yes, &QRadioButton::clicked, this, [this] { RB_7014_yesClick(); });
+    connect(RB_7014_no, &QRadioButton::clicked, this, [this] { RB_7014_noClick(); });
+    connect(CB_7030, &QComboBox::activated, this, [this] { CB_7030Select(); });
+    connect(Tree_7000_Materials, &TreeView::nodeClicked, this, [this](TreeNode* node) {
+        Tree_7000_MaterialsSelectShape(node);
+        Tree_7000_MaterialsClickShape(node);
+    });
+}
+
+void MaterialsPage::init_7000()
+{
+    translateGroup(this, 7000);
+    for (int field : {7010, 7011, 7014})
+        loadFieldCodes(services(), field);
+    for (auto [combo, list, field] :
+         {std::tuple{CB_7023, &codes7023, 7023}, {CB_7024, &codes7024, 7024}, {CB_7030, &codes7030, 7030},
+          {CB_7031, &codes7031, 7031}, {CB_7032, &codes7032, 7032}, {CB_7035, &codes7035, 7035},
+          {CB_7040, &codes7040, 7040}, {CB_7050, &codes7050, 7050}}) {
+        *list = loadFieldCodes(services(), field);
+        fillObjectCombo(combo, *list, CodeListChoice::Default);
+    }
+    for (auto [combo, list, field] : {std::tuple{CB_7026, &codes7026, 7026}, {CB_7037, &codes7037, 7037},
+                                      {CB_7046, &codes7046, 7046}, {CB_7061, &codes7061, 7061}}) {
+        *list = loadUnitCodes(services(), field);
+        fillObjectCombo(combo, *list, CodeListChoice::Default);
+    }
+    for (auto [group, list, field] : {std::tuple{RG_7086, &codes7086, 7086}, {RG_7088, &codes7088, 7088}}) {
+        *list = loadFieldCodes(services(), field);
+        group->setColumns(qMax(1, list->count()));
+        fillRadio(group, *list, CodeListChoice::Default);
+    }
 }
 
 void MaterialsPage::load_7000()
@@ -203,41 +295,29 @@ void MaterialsPage::load_7000()
     TSeriesState& s = series();
     s.indexmaterial_copy.clear();
     SB_paste_clipboard_7000->setEnabled(false);
-    colourLabel(L_Nano_Type, kLabelColour);
-    colourLabel(L_Material_Information, kLabelColour);
-    translateGroup(this, 7000);
+    if (needsInit(CB_7030))
+        init_7000();
+    colourLabels(kLabelColour);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{L_7031, CB_7031, L_7032, CB_7032, L_7035, CB_7035, L_7036,
-                                                      XE_7036, CB_7037, L_7040, CB_7040, L_7060, XE_7060, CB_7061,
-                                                      ME_7021, L_7021})
-        w->hide();
-
-    for (int field : {7010, 7011, 7014})
-        loadFieldCodes(services(), field);
-    for (auto [combo, field] : {std::pair{CB_7023, 7023}, {CB_7024, 7024}, {CB_7030, 7030}, {CB_7031, 7031},
-                                {CB_7032, 7032}, {CB_7035, 7035}, {CB_7040, 7040}, {CB_7050, 7050}})
-        fillObjectCombo(combo, loadFieldCodes(services(), field), CodeListChoice::Default);
-    for (auto [combo, field] : {std::pair{CB_7026, 7026}, {CB_7037, 7037}, {CB_7046, 7046}, {CB_7061, 7061}})
-        fillObjectCombo(combo, loadUnitCodes(services(), field), CodeListChoice::Default);
-    for (auto [group, field] : {std::pair{RG_7086, 7086}, {RG_7088, 7088}})
-        loadRadioCodes(group, services(), field);
-
+    showAll({L_7031, CB_7031, L_7032, CB_7032, L_7035, CB_7035, L_7036, XE_7036, CB_7037, L_7040, CB_7040, L_7060,
+             XE_7060, CB_7061, ME_7021, L_7021},
+            false);
+    ingredientShown_ = false;
     RB_7010_yes->setChecked(true);
-    RB_7010_yesClick();
     RB_7014_yes->setChecked(true);
+    applyNanoFields();
+    setNanoTypeTag();
 
     s.liste_Materials.clear();
     if (auto list = TMaterialsData::loadmaterials(s.messserieNr.toInt()))
         s.liste_Materials = std::move(*list);
-    s.runMat = 0;
     TreeModel& tree = *Tree_7000_Materials->model();
     TreeNode* root = tree.root();
     tree.removeChildren(root);
+    current_ = root;
 
     for (auto& m : s.liste_Materials) {
-        const QString text = QLatin1Char('[') + QString::number(m->mLfdnr) + QStringLiteral("] ") +
-                             m->mST_7016_PRODNAME;
-        m->mNodeText = text;
+        m->mNodeText = nodeText(m->mLfdnr, m->mST_7016_PRODNAME);
         TreeNode* parent = root;
         if (m->mST_7011_INGREDIENT != 0) {
             // An ingredient whose product is not earlier in the list stays
@@ -246,17 +326,7 @@ void MaterialsPage::load_7000()
                 if (TreeNode* n = TMaterialsData::findMaterialsNode(tree, product->mNodeText))
                     parent = n;
         }
-        TreeNode* node = tree.addChild(parent, text);
-        TreeNodeFormat f = parent->format();
-        f.autoSize = root->format().autoSize;
-        f.width = root->format().width;
-        f.height = root->format().height;
-        f.gradient = TreeNodeFormat::Gradient::Vertical;
-        f.gradientStart = f.gradientEnd =
-            windowsColour(m->mST_7011_INGREDIENT != 0 ? kIngredientColour : kProductColour);
-        node->setFormat(f);
-        node->setTag(m->mLfdnr);
-        tree.select(node);
+        tree.select(addMaterialNode(parent, m->mNodeText, m->mLfdnr, m->mST_7011_INGREDIENT != 0));
     }
 
     for (int i = 1; i < tree.count(); ++i) {
@@ -268,6 +338,10 @@ void MaterialsPage::load_7000()
     TreeModel& nav = *services().navigationTree().model();
     if (s.liste_Materials.empty()) {
         clear_7000();
+        // The empty form is the first new product: public unless changed.
+        showProductFields(true);
+        applyNanoFields();
+        CB_7050->setCurrentIndex(CB_7050->count() > 0 ? 0 : -1);
         s.treemaker->removeUsedMaterial(nav);
         L_7002_Lfdnr->setText(QStringLiteral("0"));
         return;
@@ -284,6 +358,550 @@ TabSave MaterialsPage::save(QObject*)
     if (list.empty())
         return TabSave::Nothing;
     return TMaterialsData::savematerials(list) ? TabSave::Saved : TabSave::Failed;
+}
+
+void MaterialsPage::resetTrees()
+{
+    Tree_7000_Materials->model()->removeChildren(Tree_7000_Materials->root());
+    current_ = Tree_7000_Materials->root();
+}
+
+TreeNode* MaterialsPage::addMaterialNode(TreeNode* parent, const QString& text, int tag, bool ingredient)
+{
+    TreeModel& tree = *Tree_7000_Materials->model();
+    const TreeNode* root = tree.root();
+    TreeNode* node = tree.addChild(parent, text);
+    TreeNodeFormat f = root->format();
+    f.gradient = TreeNodeFormat::Gradient::Vertical;
+    f.gradientStart = f.gradientEnd = windowsColour(ingredient ? kIngredientColour : kProductColour);
+    node->setFormat(f);
+    node->setTag(tag);
+    return node;
+}
+
+void MaterialsPage::selectOnly(TreeNode* node)
+{
+    TreeModel& tree = *Tree_7000_Materials->model();
+    tree.clearSelection();
+    if (node)
+        tree.select(node);
+}
+
+TMaterialsData* MaterialsPage::shownMaterial() const
+{
+    const TMaterialsList& list = series().liste_Materials;
+    const int n = labelNumber(L_7002_Lfdnr);
+    return n >= 1 && n <= int(list.size()) ? list[n - 1].get() : nullptr;
+}
+
+TMaterialsData* MaterialsPage::appendMaterial(int ingredient, qint64 parent)
+{
+    TSeriesState& s = series();
+    const int user = Session ? Session->userid : 0;
+    const int run = TMaterialsData::getnextRUNMAT(user, s.runMat);
+    // The read failed and said so; a made-up number could collide later.
+    if (run <= 0)
+        return nullptr;
+    s.runMat = run;
+    auto m = std::make_unique<TMaterialsData>();
+    m->mST_7001_MID = s.messserieNr.toInt();
+    m->mST_7002_MATRUN = TMaterialsData::findNextMatRunNr(s.liste_Materials);
+    m->mST_7004_IIDUSER = user;
+    m->mST_7005_RUNMAT = run;
+    m->mST_7007_PRODUCTID = TMaterialsData::erstelle_ProductID(user, run);
+    m->mST_7011_INGREDIENT = ingredient;
+    m->mST_7012_PARENT = parent;
+    for (int* code : {&m->mST_7023_OECD, &m->mST_7024_KIND_DENS, &m->mST_7026_DENSITY_UNIT, &m->mST_7030_PRODFORM,
+                      &m->mST_7031_VISCOSITY, &m->mST_7032_DUSTINESS_CAT, &m->mST_7035_DUST_MEAS_SYSTEM,
+                      &m->mST_7037_DUSTINESS_UNIT, &m->mST_7040_MOISTURE_CONT, &m->mST_7046_BET_UNIT,
+                      &m->mST_7050_PROD_CODE, &m->mST_7061_CONC_UNIT})
+        *code = -1;
+    m->mLfdnr = int(s.liste_Materials.size()) + 1;
+    s.liste_Materials.push_back(std::move(m));
+    return s.liste_Materials.back().get();
+}
+
+void MaterialsPage::retranslate()
+{
+    translateGroup(SCB_7000, 7000);
+}
+
+void MaterialsPage::colourLabels(int colour)
+{
+    colourLabel(L_Material_Information, colour);
+    colourLabel(L_Nano_Type, colour);
+}
+
+void MaterialsPage::setInformation(int tag, int colour)
+{
+    L_Material_Information->setProperty("tag", tag);
+    colourLabels(colour);
+}
+
+void MaterialsPage::setNanoTypeTag()
+{
+    const int tag = RB_7014_yes->isChecked() ? (RB_7010_yes->isChecked() ? 80086 : 80087) : 80200;
+    L_Nano_Type->setProperty("tag", tag);
+    retranslate();
+}
+
+void MaterialsPage::showProductFields(bool product)
+{
+    showAll({L_7060, XE_7060, CB_7061, L_7021, ME_7021}, !product);
+    showAll({L_7050, CB_7050, L_7017, E_7017, L_7024, CB_7024, L_7023, CB_7023, L_7025, XE_7025, CB_7026, L_7030,
+             CB_7030},
+            product);
+    colourBox(GB_Material_Confidential, product ? kConfidentialColour : kIngredientBoxColour);
+    GB_Material_Confidential->setTitle(product ? QStringLiteral("No transfer to KELPO Central Server") : QString());
+    setInformation(product ? 80081 : 80088, product ? kLabelColour : kIngredientColour);
+}
+
+void MaterialsPage::applyProductForm(int code)
+{
+    showAll({L_7031, CB_7031, L_7032, CB_7032, L_7035, CB_7035, L_7036, XE_7036, CB_7037, L_7040, CB_7040}, false);
+    if (code == 1 || code == 5)
+        showAll({L_7031, CB_7031}, true);
+    if (code >= 2 && code <= 4)
+        showAll({L_7032, CB_7032, L_7035, CB_7035, L_7036, XE_7036, CB_7037}, true);
+    if (code == 2 || code == 3)
+        showAll({L_7040, CB_7040}, true);
+}
+
+void MaterialsPage::CB_7030Select()
+{
+    for (QComboBox* c : {static_cast<QComboBox*>(CB_7031), static_cast<QComboBox*>(CB_7032),
+                         static_cast<QComboBox*>(CB_7035), static_cast<QComboBox*>(CB_7037),
+                         static_cast<QComboBox*>(CB_7040)})
+        c->setCurrentIndex(-1);
+    XE_7036->clear();
+    applyProductForm(chosenCode(CB_7030));
+}
+
+void MaterialsPage::applyNanoFields()
+{
+    const bool nano = RB_7014_yes->isChecked();
+    showAll({L_7041, XE_7041, L_Dim_7041, L_7045, XE_7045, CB_7046, L_7080, XE_7080, L_Dim_7080, L_7082, XE_7082,
+             L_Dim_7082, L_7086, RG_7086, L_7088, RG_7088},
+            nano);
+    showAll({L_7023, CB_7023, L_7025, XE_7025, CB_7026}, nano && !ingredientShown_);
+}
+
+void MaterialsPage::zeige_7000(TMaterialsData* m)
+{
+    if (!m)
+        return;
+    ingredientShown_ = m->mST_7011_INGREDIENT != 0;
+    showProductFields(!ingredientShown_);
+
+    showCode(CB_7030, codes7030, m->mST_7030_PRODFORM);
+    applyProductForm(chosenCode(CB_7030));
+
+    // Every show sets the nanomaterial fields: a product shown after
+    // another one would otherwise keep its OECD and density fields.
+    RB_7010_no->setChecked(m->mST_7010_PURE != 0);
+    RB_7010_yes->setChecked(m->mST_7010_PURE == 0);
+    RB_7014_no->setChecked(m->mST_7014_NANO_YN != 0);
+    RB_7014_yes->setChecked(m->mST_7014_NANO_YN == 0);
+    applyNanoFields();
+    setNanoTypeTag();
+
+    L_7002_Lfdnr->setText(QString::number(m->mLfdnr));
+    E_7016->setText(m->mST_7016_PRODNAME);
+    E_7017->setText(m->mST_7017_TRADENAME);
+    E_7018->setText(m->mST_7018_PRODVERSION);
+    E_7019->setText(m->mST_7019_NOTATION);
+    E_7020->setText(m->mST_7020_PRODUCER);
+    ME_7021->setText(m->mST_7021_CAS);
+    showCode(CB_7023, codes7023, m->mST_7023_OECD);
+    showCode(CB_7024, codes7024, m->mST_7024_KIND_DENS);
+    XE_7025->setText(m->mST_7025_DENSITY);
+    showCode(CB_7026, codes7026, m->mST_7026_DENSITY_UNIT);
+    showCode(CB_7031, codes7031, m->mST_7031_VISCOSITY);
+    showCode(CB_7032, codes7032, m->mST_7032_DUSTINESS_CAT);
+    showCode(CB_7035, codes7035, m->mST_7035_DUST_MEAS_SYSTEM);
+    XE_7036->setText(m->mST_7036_DUSTINESS_MEAS);
+    showCode(CB_7037, codes7037, m->mST_7037_DUSTINESS_UNIT);
+    showCode(CB_7040, codes7040, m->mST_7040_MOISTURE_CONT);
+    XE_7041->setText(m->mST_7041_MOLMASS);
+    XE_7045->setText(m->mST_7045_BET);
+    showCode(CB_7046, codes7046, m->mST_7046_BET_UNIT);
+    showCode(CB_7050, codes7050, m->mST_7050_PROD_CODE);
+    XE_7060->setText(m->mST_7060_CONC);
+    showCode(CB_7061, codes7061, m->mST_7061_CONC_UNIT);
+    XE_7071->setText(QString::number(m->mST_7071_CHILD_COUNT));
+    XE_7080->setText(m->mST_7080_PARTICLE);
+    XE_7082->setText(m->mST_7082_VSPEZ_AREA);
+    RG_7086->setItemIndex(m->mST_7086_COATING_YN);
+    RG_7088->setItemIndex(m->mST_7088_DOPING_YN);
+    M_7090->setPlainText(m->mST_7090_REMARKS);
+
+    TreeModel& tree = *Tree_7000_Materials->model();
+    tree.clearSelection();
+    if (TreeNode* node = TMaterialsData::findMaterialsNode(tree, m->mNodeText)) {
+        current_ = node;
+        tree.select(node);
+        P_ingredient->setVisible(node->level() < 2);
+    }
+}
+
+void MaterialsPage::clear_7000()
+{
+    for (QLineEdit* e : {E_7016, E_7017, E_7018, E_7019, E_7020, ME_7021})
+        e->clear();
+    for (TXEdit* e : {XE_7025, XE_7036, XE_7041, XE_7045, XE_7060, XE_7071, XE_7080, XE_7082})
+        e->clear();
+    M_7090->clear();
+    for (TComboBox* c : {CB_7023, CB_7024, CB_7026, CB_7030, CB_7031, CB_7032, CB_7035, CB_7037, CB_7040, CB_7046,
+                         CB_7050, CB_7061})
+        c->setCurrentIndex(-1);
+    RG_7086->setItemIndex(-1);
+    RG_7088->setItemIndex(-1);
+}
+
+void MaterialsPage::readFields(TMaterialsData& m) const
+{
+    m.mST_7016_PRODNAME = E_7016->text();
+    m.mST_7017_TRADENAME = E_7017->text();
+    m.mST_7018_PRODVERSION = E_7018->text();
+    m.mST_7019_NOTATION = E_7019->text();
+    m.mST_7020_PRODUCER = E_7020->text();
+    m.mST_7021_CAS = casOf(ME_7021);
+    m.mST_7010_PURE = RB_7010_no->isChecked() ? 1 : 0;
+    m.mST_7014_NANO_YN = RB_7014_no->isChecked() ? 1 : 0;
+    m.mST_7023_OECD = chosenCode(CB_7023);
+    m.mST_7024_KIND_DENS = chosenCode(CB_7024);
+    m.mST_7025_DENSITY = XE_7025->text();
+    m.mST_7026_DENSITY_UNIT = chosenCode(CB_7026);
+    m.mST_7030_PRODFORM = chosenCode(CB_7030);
+    m.mST_7031_VISCOSITY = chosenCode(CB_7031);
+    m.mST_7032_DUSTINESS_CAT = chosenCode(CB_7032);
+    m.mST_7035_DUST_MEAS_SYSTEM = chosenCode(CB_7035);
+    m.mST_7036_DUSTINESS_MEAS = XE_7036->text();
+    m.mST_7037_DUSTINESS_UNIT = chosenCode(CB_7037);
+    m.mST_7040_MOISTURE_CONT = chosenCode(CB_7040);
+    m.mST_7041_MOLMASS = XE_7041->text();
+    m.mST_7045_BET = XE_7045->text();
+    m.mST_7046_BET_UNIT = chosenCode(CB_7046);
+    m.mST_7060_CONC = XE_7060->text();
+    m.mST_7061_CONC_UNIT = chosenCode(CB_7061);
+    m.mST_7080_PARTICLE = XE_7080->text();
+    m.mST_7082_VSPEZ_AREA = XE_7082->text();
+    // No choice: the list's default position.
+    const int coating = RG_7086->ItemIndex();
+    m.mST_7086_COATING_YN = coating >= 0 ? coating : codes7086.defaultPosition();
+    const int doping = RG_7088->ItemIndex();
+    m.mST_7088_DOPING_YN = doping >= 0 ? doping : codes7088.defaultPosition();
+    m.mST_7090_REMARKS = M_7090->toPlainText();
+}
+
+bool MaterialsPage::SB_OK_7000Click(QObject*)
+{
+    if (E_7016->text().trimmed().isEmpty()) {
+        meldung(message(38), 1, 0, 0, 3);
+        return false;
+    }
+    TSeriesState& s = series();
+    TMaterialsList& list = s.liste_Materials;
+    TMaterialsData* m = nullptr;
+    const bool created = list.empty();
+    if (created)
+        m = appendMaterial(0, 0);
+    else
+        m = shownMaterial();
+    if (!m)
+        return false;
+
+    const int position = m->mLfdnr;
+    L_7002_Lfdnr->setText(QString::number(position));
+    readFields(*m);
+    m->mST_7001_MID = s.messserieNr.toInt();
+    if (m->mST_7011_INGREDIENT == 0) {
+        // Ingredients share their product's code, none (NULL) included.
+        m->mST_7050_PROD_CODE = chosenCode(CB_7050);
+        TMaterialsData::setSecret(m->mST_7050_PROD_CODE, m->mST_7007_PRODUCTID, list);
+    }
+    TreeModel& tree = *Tree_7000_Materials->model();
+    const TreeNode* chosen = tree.firstSelected();
+    m->mcountofingredients = chosen ? chosen->childCount() : 0;
+    m->mNodeText = nodeText(position, m->mST_7016_PRODNAME);
+
+    TreeNode* node = nullptr;
+    if (created) {
+        node = addMaterialNode(tree.root(), m->mNodeText, position, false);
+        selectOnly(node);
+        current_ = node;
+        s.treemaker->addMaterialChilds(*services().navigationTree().model());
+    } else {
+        node = s.treemaker->findMaterial(tree, position);
+        if (node && node != tree.root())
+            node->setText(m->mNodeText);
+    }
+    m->mST_7071_CHILD_COUNT = node ? node->childCount() : 0;
+
+    // The data class has shown its own messages; a failed save reloads.
+    try {
+        services().SB_SpeichernClick(SB_OK_7000);
+    } catch (...) {
+    }
+    return true;
+}
+
+void MaterialsPage::SB_7000_New_MaterialClick()
+{
+    L_Material_Information->setProperty("tag", 80081);
+    retranslate();
+    TSeriesState& s = series();
+    const TMaterialsList& list = s.liste_Materials;
+    // At most one unnamed new product at a time.
+    if (list.empty() || list.back()->mST_7016_PRODNAME.isEmpty())
+        return;
+    TMaterialsData* m = appendMaterial(0, 0);
+    if (!m)
+        return;
+    m->mNodeText = nodeText(m->mLfdnr, kProductDashes);
+    L_7002_Lfdnr->setText(QString::number(m->mLfdnr));
+    TreeNode* node = addMaterialNode(Tree_7000_Materials->root(), m->mNodeText, m->mLfdnr, false);
+    selectOnly(node);
+    current_ = node;
+    P_ingredient->show();
+
+    clear_7000();
+    ingredientShown_ = false;
+    showProductFields(true);
+    applyNanoFields();
+    CB_7050->setCurrentIndex(CB_7050->count() > 0 ? 0 : -1);
+    s.parentMat = 0;
+    E_7016->setFocus();
+}
+
+void MaterialsPage::SB_7000_Add_ingredientClick()
+{
+    if (E_7016->text().trimmed().isEmpty()) {
+        meldung(message(38), 1, 0, 0, 3);
+        colourBox(GB_Material_Confidential, kConfidentialColour);
+        GB_Material_Confidential->setTitle(QStringLiteral("No transfer to KELPO Central Server"));
+        return;
+    }
+    colourBox(GB_Material_Confidential, kIngredientBoxColour);
+    GB_Material_Confidential->setTitle(QString());
+    SB_OK_7000Click(SB_7000_Add_ingredient);
+    L_Material_Information->setProperty("tag", 80088);
+    retranslate();
+
+    TSeriesState& s = series();
+    TMaterialsList& list = s.liste_Materials;
+    if (list.empty() || list.back()->mST_7007_PRODUCTID == 0)
+        return;
+    TreeModel& tree = *Tree_7000_Materials->model();
+    if (!current_ || current_ == tree.root())
+        return;
+    TMaterialsData* product = TMaterialsData::findmaterial(current_->tag(), list);
+    if (!product || product->mST_7011_INGREDIENT != 0)
+        return;
+    TreeNode* productNode = TMaterialsData::findMaterialsNode(tree, product->mNodeText);
+    if (!productNode)
+        return;
+    s.parentMat = product->mST_7007_PRODUCTID;
+    const int code = product->mST_7050_PROD_CODE;
+    TMaterialsData* m = appendMaterial(1, s.parentMat);
+    if (!m)
+        return;
+    m->mST_7050_PROD_CODE = code;
+    m->mNodeText = nodeText(m->mLfdnr, kIngredientDashes);
+    TreeNode* node = addMaterialNode(productNode, m->mNodeText, m->mLfdnr, true);
+    selectOnly(node);
+    current_ = node;
+    product->mST_7071_CHILD_COUNT = productNode->childCount();
+    L_7002_Lfdnr->setText(QString::number(m->mLfdnr));
+    P_ingredient->hide();
+
+    clear_7000();
+    ingredientShown_ = true;
+    showProductFields(false);
+    applyNanoFields();
+}
+
+void MaterialsPage::Tree_7000_MaterialsSelectShape(TreeNode* node)
+{
+    if (!node)
+        return;
+    current_ = node;
+    P_ingredient->setVisible(node->level() == 1);
+}
+
+void MaterialsPage::Tree_7000_MaterialsClickShape(TreeNode* node)
+{
+    if (!node)
+        return;
+    current_ = node;
+    if (node == Tree_7000_Materials->root())
+        return;
+    if (TMaterialsData* m = TMaterialsData::findmaterial(node->tag(), series().liste_Materials))
+        zeige_7000(m);
+}
+
+void MaterialsPage::SB_Right_7000Click()
+{
+    try {
+        const TMaterialsList& list = series().liste_Materials;
+        if (list.empty())
+            return;
+        SB_OK_7000Click(SB_Right_7000);
+        int n = labelNumber(L_7002_Lfdnr);
+        if (n < int(list.size()))
+            ++n;
+        if (n >= 1 && n <= int(list.size())) {
+            L_7002_Lfdnr->setText(QString::number(n));
+            zeige_7000(list[n - 1].get());
+        }
+    } catch (...) {
+    }
+}
+
+void MaterialsPage::SB_Left_7000Click()
+{
+    try {
+        const TMaterialsList& list = series().liste_Materials;
+        if (list.empty())
+            return;
+        SB_OK_7000Click(SB_Left_7000);
+        int n = labelNumber(L_7002_Lfdnr);
+        if (!list.empty() && n != list.front()->mLfdnr)
+            --n;
+        if (n >= 1 && n <= int(list.size())) {
+            L_7002_Lfdnr->setText(QString::number(n));
+            zeige_7000(list[n - 1].get());
+        }
+    } catch (...) {
+    }
+}
+
+void MaterialsPage::SB_copy_clipboard_7000Click()
+{
+    try {
+        const TMaterialsList& list = series().liste_Materials;
+        if (list.empty())
+            return;
+        SB_OK_7000Click(SB_copy_clipboard_7000);
+        const int n = labelNumber(L_7002_Lfdnr);
+        if (n >= 1 && n <= int(list.size())) {
+            CopySlot& slot = series().indexmaterial_copy;
+            slot.series = series().messserieNr;
+            slot.id = QString::number(list[n - 1]->mST_7007_PRODUCTID);
+            SB_paste_clipboard_7000->setEnabled(true);
+        }
+    } catch (...) {
+    }
+}
+
+void MaterialsPage::SB_paste_clipboard_7000Click(QObject*)
+{
+    const TSeriesState& s = series();
+    const CopySlot& slot = s.indexmaterial_copy;
+    if (s.liste_Materials.empty() || slot.isEmpty() || slot.series != s.messserieNr)
+        return;
+    const TMaterialsData* src = nullptr;
+    for (const auto& m : s.liste_Materials)
+        if (QString::number(m->mST_7007_PRODUCTID) == slot.id)
+            src = m.get();
+    if (!src)
+        return;
+
+    showCode(CB_7030, codes7030, src->mST_7030_PRODFORM);
+    applyProductForm(chosenCode(CB_7030));
+    RB_7010_no->setChecked(src->mST_7010_PURE != 0);
+    RB_7010_yes->setChecked(src->mST_7010_PURE == 0);
+    RB_7014_no->setChecked(src->mST_7014_NANO_YN != 0);
+    RB_7014_yes->setChecked(src->mST_7014_NANO_YN == 0);
+    applyNanoFields();
+    setNanoTypeTag();
+    E_7018->setText(src->mST_7018_PRODVERSION);
+    E_7017->setText(src->mST_7017_TRADENAME);
+    E_7020->setText(src->mST_7020_PRODUCER);
+    ME_7021->setText(src->mST_7021_CAS);
+    showCode(CB_7023, codes7023, src->mST_7023_OECD);
+    showCode(CB_7024, codes7024, src->mST_7024_KIND_DENS);
+    showCode(CB_7026, codes7026, src->mST_7026_DENSITY_UNIT);
+    showCode(CB_7031, codes7031, src->mST_7031_VISCOSITY);
+    showCode(CB_7032, codes7032, src->mST_7032_DUSTINESS_CAT);
+    showCode(CB_7035, codes7035, src->mST_7035_DUST_MEAS_SYSTEM);
+    showCode(CB_7037, codes7037, src->mST_7037_DUSTINESS_UNIT);
+    showCode(CB_7040, codes7040, src->mST_7040_MOISTURE_CONT);
+    showCode(CB_7046, codes7046, src->mST_7046_BET_UNIT);
+    showCode(CB_7061, codes7061, src->mST_7061_CONC_UNIT);
+    XE_7025->setText(src->mST_7025_DENSITY);
+    XE_7036->setText(src->mST_7036_DUSTINESS_MEAS);
+    XE_7041->setText(src->mST_7041_MOLMASS);
+    XE_7045->setText(src->mST_7045_BET);
+    XE_7060->setText(src->mST_7060_CONC);
+    XE_7071->setText(QString::number(src->mST_7071_CHILD_COUNT));
+    XE_7080->setText(src->mST_7080_PARTICLE);
+    XE_7082->setText(src->mST_7082_VSPEZ_AREA);
+    RG_7086->setItemIndex(src->mST_7086_COATING_YN);
+    RG_7088->setItemIndex(src->mST_7088_DOPING_YN);
+    M_7090->setPlainText(src->mST_7090_REMARKS);
+
+    // The copied material's node is marked; the commands stay with the
+    // material shown, which takes the values at its next commit.
+    if (TreeNode* node = TMaterialsData::findMaterialsNode(*Tree_7000_Materials->model(), src->mNodeText)) {
+        selectOnly(node);
+        P_ingredient->setVisible(node->level() == 1);
+    }
+}
+
+void MaterialsPage::cancel(QObject*)
+{
+    const TMaterialsList& list = series().liste_Materials;
+    const int n = labelNumber(L_7002_Lfdnr);
+    if (n == 0) {
+        load_7000();
+        return;
+    }
+    if (n <= int(list.size()))
+        zeige_7000(list[n - 1].get());
+}
+
+void MaterialsPage::RB_7010_yesClick()
+{
+    setNanoTypeTag();
+}
+
+void MaterialsPage::RB_7010_noClick()
+{
+    setNanoTypeTag();
+}
+
+void MaterialsPage::RB_7014_yesClick()
+{
+    applyNanoFields();
+    setNanoTypeTag();
+    if (current_ && current_->level() == 1)
+        P_ingredient->show();
+}
+
+void MaterialsPage::RB_7014_noClick()
+{
+    applyNanoFields();
+    setNanoTypeTag();
+    if (current_ && current_->level() == 1)
+        P_ingredient->show();
+}
+
+QString MaterialsPage::websiteFailure()
+{
+    return QStringLiteral("Website could not be opened!");
+}
+
+void MaterialsPage::SP_Substance_LinkClick()
+{
+    const QString address = Session ? Session->Substance_Url.trimmed() : QString();
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    // Only web pages: a setting must not start a program or open a file.
+    const bool web = url.isValid() && !url.host().isEmpty() &&
+                     (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    if (!web || !openDocument(url.toString()))
+        showMessage(websiteFailure(), 1, 2);
 }
 
 } // namespace kelpo

@@ -3,9 +3,14 @@
 // shown as the tree Tree_7000_Materials (root "Material", a node per product,
 // below it a node per ingredient) beside the fields of the chosen material.
 //
-// The show and clear steps (zeige_7000, clear_7000) and the click steps of
-// the pure and nanomaterial buttons are hooks the page's commands fill in.
+// OK commits the shown material and saves the whole page at once; a new
+// product or ingredient gets its product id when it is created. Product ids
+// are user id x 1,000,000 + a running number that is never handed out twice
+// while the window lives (runMat of the series state survives loads).
+#include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
+
+#include <QPointer>
 
 class QGroupBox;
 class QLabel;
@@ -20,6 +25,7 @@ class TMaterialsData;
 namespace kelpo {
 
 class TRadioGroup;
+class TreeNode;
 class TreeView;
 class TXEdit;
 
@@ -37,15 +43,43 @@ public:
     void clear() override { clear_7000(); }
 
     void load_7000();
+    void commitShownRow(QObject* sender) override { SB_OK_7000Click(sender); }
+    void cancel(QObject* sender) override;
+    void paste(QObject* sender) override { SB_paste_clipboard_7000Click(sender); }
+    void resetTrees() override;
 
-    // Hooks of the page's commands.
-    virtual void zeige_7000(TMaterialsData* /*material*/) {}
-    virtual void clear_7000() {}
-    virtual void RB_7010_yesClick() {}
+    void zeige_7000(TMaterialsData* material);
+    void clear_7000();
+    // Commits the shown material (the first product when the list is empty)
+    // and saves the page. False when nothing was committed.
+    bool SB_OK_7000Click(QObject* sender);
+    void SB_7000_New_MaterialClick();
+    void SB_7000_Add_ingredientClick();
+    void Tree_7000_MaterialsSelectShape(TreeNode* node);
+    void Tree_7000_MaterialsClickShape(TreeNode* node);
+    void SB_Left_7000Click();
+    void SB_Right_7000Click();
+    void SB_copy_clipboard_7000Click();
+    void SB_paste_clipboard_7000Click(QObject* sender);
+    void RB_7010_yesClick();
+    void RB_7010_noClick();
+    void RB_7014_yesClick();
+    void RB_7014_noClick();
+    void SP_Substance_LinkClick();
+    // The product form chosen: its dependent fields shown or hidden.
+    void CB_7030Select();
+
+    // The node the commands work on (the one chosen or made last).
+    TreeNode* currentNode() const { return current_; }
+    // The text "Website could not be opened!" is the page's own.
+    static QString websiteFailure();
 
     static constexpr int kProductColour = 9605758;
     static constexpr int kIngredientColour = 7576979;
     static constexpr int kLabelColour = 12500410;
+
+    CodeList codes7023, codes7024, codes7026, codes7030, codes7031, codes7032, codes7035, codes7037, codes7040,
+        codes7046, codes7050, codes7061, codes7086, codes7088;
 
     QScrollArea* SCB_7000 = nullptr;
     TreeView* Tree_7000_Materials = nullptr;
@@ -77,6 +111,26 @@ public:
            *XE_7071 = nullptr, *XE_7080 = nullptr, *XE_7082 = nullptr;
     TRadioGroup *RG_7086 = nullptr, *RG_7088 = nullptr;
     QPlainTextEdit* M_7090 = nullptr;
+
+private:
+    void init_7000();
+    // A new material with its running numbers and product id appended to the
+    // list; nullptr (nothing appended) when no running number could be read.
+    TMaterialsData* appendMaterial(int ingredient, qint64 parent);
+    TreeNode* addMaterialNode(TreeNode* parent, const QString& text, int tag, bool ingredient);
+    TMaterialsData* shownMaterial() const;
+    void readFields(TMaterialsData& m) const;
+    void showProductFields(bool product);
+    void applyProductForm(int code);
+    void applyNanoFields();
+    void setInformation(int tag, int colour);
+    void setNanoTypeTag();
+    void selectOnly(TreeNode* node);
+    void colourLabels(int colour);
+    void retranslate();
+
+    QPointer<TreeNode> current_;
+    bool ingredientShown_ = false;
 };
 
 } // namespace kelpo

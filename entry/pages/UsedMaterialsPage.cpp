@@ -2,13 +2,18 @@
 
 #include "controls/TAlignStringGrid.h"
 #include "controls/TXEdit.h"
+#include "core/ConcentrationCalc.h"
 #include "core/MaterialsData.h"
+#include "core/TreeModel.h"
+#include "core/TreeView.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/GridLayout.h"
 #include "entry/pages/PageForm.h"
+#include "platform/Abort.h"
 #include "platform/FormatSettings.h"
+#include "platform/Messenger.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,6 +113,17 @@ UsedMaterialsPage::UsedMaterialsPage(const EntryPageSpec& spec, TSeriesState& se
     ASG_5300->setMinimumHeight(160);
     ASG_5300->setRowCount(2);
     v->addWidget(ASG_5300, 1);
+
+    connect(SP_New_5300, &QToolButton::clicked, this, [this] { SP_New_5300Click(); });
+    connect(SB_Left_5300, &QToolButton::clicked, this, [this] { SB_Left_5300Click(); });
+    connect(SB_Right_5300, &QToolButton::clicked, this, [this] { SB_Right_5300Click(); });
+    connect(SB_Add_Material, &QToolButton::clicked, this, [this] { SB_Add_MaterialClick(); });
+    connect(SB_Refresh_Material, &QToolButton::clicked, this, [this] { SB_Refresh_MaterialClick(); });
+    connect(SB_Delete_Material, &QToolButton::clicked, this, [this] { SB_Delete_MaterialClick(); });
+    connect(SB_Addto_5300, &QToolButton::clicked, this, [this] { SB_Addto_5300Click(); });
+    connect(ASG_5300, &TAlignStringGrid::OnClick, this, [this] { ASG_5300Click(); });
+    connect(CB_7016_5300, &QComboBox::activated, this, [this] { CB_7016_5300Change(); });
+    connect(CB_Activity_5300, &QComboBox::activated, this, [this] { CB_Activity_5300Change(); });
 }
 
 TUsedMaterialList* UsedMaterialsPage::shownGroup() const
@@ -117,9 +133,17 @@ TUsedMaterialList* UsedMaterialsPage::shownGroup() const
     return n >= 1 && n <= int(groups.size()) ? groups[n - 1].get() : nullptr;
 }
 
+TUsedMaterialList* UsedMaterialsPage::currentGroup() const
+{
+    if (TUsedMaterialList* g = shownGroup())
+        return g;
+    return newGroup_.get();
+}
+
 void UsedMaterialsPage::load_5300()
 {
     TSeriesState& s = series();
+    newGroup_.reset();
     clear_5300();
     translateGroup(this, 5300);
 
@@ -133,15 +157,16 @@ void UsedMaterialsPage::load_5300()
     layout.apply(*ASG_5300);
     ASG_5300->setRowCount(2);
 
-    const CodeList usedAs = loadFieldCodes(services(), 5310);
-    fillObjectCombo(CB_5310, usedAs, CodeListChoice::Default);
-    const CodeList units = loadUnitCodes(services(), 5321);
-    fillObjectCombo(CB_5321, units, CodeListChoice::Default);
+    codes5310 = loadFieldCodes(services(), 5310);
+    fillObjectCombo(CB_5310, codes5310, CodeListChoice::Default);
+    codes5321 = loadUnitCodes(services(), 5321);
+    fillObjectCombo(CB_5321, codes5321, CodeListChoice::Default);
     CB_7016_5300->clear();
     for (const auto& m : s.liste_Materials)
         if (m->mST_7011_INGREDIENT == 0 && !m->mST_7016_PRODNAME.isEmpty())
             CB_7016_5300->addItem(m->mST_7016_PRODNAME, QString::number(m->mST_7007_PRODUCTID));
     CB_7016_5300->setCurrentIndex(-1);
+    fill_activity_combos();
 
     s.liste_usedmaterialgroup.clear();
     s.liste_usedmaterials.clear();
@@ -150,46 +175,12 @@ void UsedMaterialsPage::load_5300()
     const int count = int(s.liste_usedmaterialgroup.size());
     if (count == 0) {
         L_5300_lfdnr->setText(QStringLiteral("0"));
-        fill_activity_combos();
+        CB_Activity_5300->show();
         return;
     }
     const int n = s.lfdNrRelationTree >= 1 && s.lfdNrRelationTree <= count ? s.lfdNrRelationTree : 1;
     L_5300_lfdnr->setText(QString::number(n));
-    TUsedMaterialList& group = *s.liste_usedmaterialgroup[n - 1];
-    if (group.empty())
-        return;
-
-    zeige_5300_material(group.front().get());
-    // The lists of the materials page, which the opening loads first.
-    const CodeList nano(services().codeList(7014));
-    const CodeList form(services().codeList(7030));
-    const CodeList pure(services().codeList(7010));
-    auto setKnown = [this](int col, int row, const QString& text) {
-        if (!text.isEmpty())
-            ASG_5300->setCells(col, row, text);
-    };
-    int row = 1;
-    for (const auto& line : group) {
-        setKnown(0, row, usedAs.textOfCode(QString::number(line->mST_5310_USED_AS)));
-        const TMaterialsData* m = nullptr;
-        for (const auto& mat : s.liste_Materials)
-            if (mat->mST_7007_PRODUCTID == line->mST_5307_PRO) {
-                m = mat.get();
-                break;
-            }
-        if (!m)
-            continue;
-        setKnown(1, row, nano.textOfCode(QString::number(m->mST_7014_NANO_YN)));
-        ASG_5300->setCells(2, row, m->mST_7016_PRODNAME);
-        ASG_5300->setCells(3, row, QString::number(m->mST_7007_PRODUCTID));
-        setKnown(4, row, form.textOfCode(QString::number(m->mST_7030_PRODFORM)));
-        setKnown(5, row, pure.textOfCode(QString::number(m->mST_7010_PURE)));
-        ASG_5300->setCells(6, row, QString::number(m->mcountofingredients));
-        ASG_5300->setCells(7, row, amountText(line->mST_5320_AMOUNT_USED));
-        setKnown(8, row, units.textOfCode(QString::number(line->mST_5321_AMOUNT_UNIT)));
-        ASG_5300->setRowCount(ASG_5300->RowCount() + 1);
-        ++row;
-    }
+    zeige_5300(*s.liste_usedmaterialgroup[n - 1]);
 }
 
 TabSave UsedMaterialsPage::save(QObject*)
@@ -200,6 +191,437 @@ TabSave UsedMaterialsPage::save(QObject*)
     return TUsedMaterialData::save_usedMaterial(s.liste_usedmaterialgroup, s.messserieNr.toInt())
                ? TabSave::Saved
                : TabSave::Failed;
+}
+
+void UsedMaterialsPage::cancel(QObject*)
+{
+    if (TUsedMaterialList* g = shownGroup())
+        zeige_5300(*g);
+    else
+        load_5300();
+}
+
+void UsedMaterialsPage::fill_activity_combos()
+{
+    QStringList lines{QStringLiteral("-1")};
+    CB_Activity_5300->clear();
+    for (const auto& a : series().liste_activity) {
+        CB_Activity_5300->addItem(a->mActivityconnection, a->mST_5005_AID);
+        lines << a->mActivityconnection + QLatin1Char('=') + QString::number(a->mST_5005_AID);
+    }
+    CB_Activity_5300->setCurrentIndex(-1);
+    codesActivity = CodeList(lines);
+}
+
+QString UsedMaterialsPage::navigationCaption() const
+{
+    const TreeNode* node = services().selectedNode();
+    return node ? node->firstLine() : QString();
+}
+
+QString UsedMaterialsPage::groupLabel(int position, int lines) const
+{
+    return QLatin1Char('[') + QString::number(position) + QStringLiteral("] ") + navigationCaption() +
+           QStringLiteral(" (") + QString::number(lines) + QLatin1Char(')');
+}
+
+void UsedMaterialsPage::clear_5300()
+{
+    emptyGrid(ASG_5300);
+    ASG_5300->setRowCount(2);
+    rowLines.clear();
+    for (QComboBox* c : {static_cast<QComboBox*>(CB_7016_5300), static_cast<QComboBox*>(CB_5310),
+                         static_cast<QComboBox*>(CB_5321)})
+        c->setCurrentIndex(-1);
+    for (QLineEdit* e : {E_7030_5300, E_7007_5300, E_7010_5300, E_7014_5300})
+        e->clear();
+    XE_7071->clear();
+    XE_5320->clear();
+    E_Activity_5300->hide();
+    CB_Activity_5300->hide();
+}
+
+void UsedMaterialsPage::fill_ASG_5300(const TUsedMaterialList& group)
+{
+    const TSeriesState& s = series();
+    // The lists of the materials page, which the opening loads first.
+    const CodeList nano(services().codeList(7014));
+    const CodeList form(services().codeList(7030));
+    const CodeList pure(services().codeList(7010));
+    emptyGrid(ASG_5300);
+    rowLines.clear();
+    int row = 1;
+    ASG_5300->setRowCount(2);
+    for (const auto& line : group) {
+        const TMaterialsData* m = nullptr;
+        for (const auto& mat : s.liste_Materials)
+            if (mat->mST_7007_PRODUCTID == line->mST_5307_PRO) {
+                m = mat.get();
+                break;
+            }
+        if (!m)
+            continue;
+        int ingredients = 0;
+        for (const auto& mat : s.liste_Materials)
+            if (mat->mST_7011_INGREDIENT != 0 && mat->mST_7012_PARENT == m->mST_7007_PRODUCTID)
+                ++ingredients;
+        ASG_5300->setRows(row, {codes5310.textOfCode(QString::number(line->mST_5310_USED_AS)),
+                                nano.textOfCode(QString::number(m->mST_7014_NANO_YN)), m->mST_7016_PRODNAME,
+                                QString::number(m->mST_7007_PRODUCTID),
+                                form.textOfCode(QString::number(m->mST_7030_PRODFORM)),
+                                pure.textOfCode(QString::number(m->mST_7010_PURE)), QString::number(ingredients),
+                                amountText(line->mST_5320_AMOUNT_USED),
+                                codes5321.textOfCode(QString::number(line->mST_5321_AMOUNT_UNIT))});
+        rowLines.push_back(line.get());
+        ASG_5300->setRowCount(ASG_5300->RowCount() + 1);
+        ++row;
+    }
+}
+
+TUsedMaterialData* UsedMaterialsPage::lineOfRow(int row) const
+{
+    return row >= 1 && row <= int(rowLines.size()) ? rowLines[row - 1] : nullptr;
+}
+
+void UsedMaterialsPage::markGroupNode(int position, int lines)
+{
+    const QString caption = navigationCaption();
+    if (caption.isEmpty())
+        return;
+    TreeModel& tree = *services().activityTree().model();
+    tree.clearSelection();
+    selectedActivityNode_ = series().treemaker->findNode(tree, position, caption);
+    if (selectedActivityNode_) {
+        selectedActivityNode_->setText(groupLabel(position, lines));
+        tree.select(selectedActivityNode_);
+    }
+}
+
+void UsedMaterialsPage::zeige_5300(TUsedMaterialList& group)
+{
+    clear_5300();
+    if (group.empty()) {
+        CB_Activity_5300->show();
+        return;
+    }
+    fill_ASG_5300(group);
+    zeige_5300_material(group.front().get());
+    markGroupNode(labelNumber(L_5300_lfdnr), int(group.size()));
+}
+
+void UsedMaterialsPage::zeige_5300_material(TUsedMaterialData* line)
+{
+    if (!line)
+        return;
+    const QString aid = QString::number(line->mST_5305_AID);
+    const QString activity = codesActivity.textOfCode(aid);
+    CB_Activity_5300->setCurrentIndex(CB_Activity_5300->findData(line->mST_5305_AID));
+    E_Activity_5300->setText(activity);
+    E_AID->setText(aid);
+    E_Activity_5300->show();
+
+    CB_7016_5300->setCurrentIndex(CB_7016_5300->findData(QString::number(line->mST_5307_PRO)));
+    CB_7016_5300Change();
+    XE_5320->setText(amountText(line->mST_5320_AMOUNT_USED));
+    selectCode(CB_5321, codes5321, QString::number(line->mST_5321_AMOUNT_UNIT));
+    selectCode(CB_5310, codes5310, QString::number(line->mST_5310_USED_AS));
+
+    const QString caption = navigationCaption();
+    if (!caption.isEmpty()) {
+        TreeModel& tree = *services().activityTree().model();
+        series().treemaker->selectedNode(tree, 0, labelNumber(L_5300_lfdnr), caption);
+        selectedActivityNode_ = tree.firstSelected();
+    }
+    for (int row = 1; row <= int(rowLines.size()); ++row)
+        if (rowLines[row - 1] == line)
+            ASG_5300->setRow(row);
+}
+
+void UsedMaterialsPage::CB_7016_5300Change()
+{
+    const TSeriesState& s = series();
+    const TMaterialsData* m = nullptr;
+    const QString id = CB_7016_5300->currentData().toString();
+    for (const auto& mat : s.liste_Materials)
+        if (CB_7016_5300->currentIndex() >= 0 &&
+            (id.isEmpty() ? mat->mST_7016_PRODNAME == CB_7016_5300->currentText()
+                          : QString::number(mat->mST_7007_PRODUCTID) == id)) {
+            m = mat.get();
+            break;
+        }
+    for (QLineEdit* e : {E_7014_5300, E_7007_5300, E_7030_5300, E_7010_5300})
+        e->clear();
+    XE_7071->clear();
+    if (!m)
+        return;
+    E_7014_5300->setText(CodeList(services().codeList(7014)).textOfCode(QString::number(m->mST_7014_NANO_YN)));
+    E_7007_5300->setText(QString::number(m->mST_7007_PRODUCTID));
+    if (m->mST_7030_PRODFORM >= 0)
+        E_7030_5300->setText(CodeList(services().codeList(7030)).textOfCode(QString::number(m->mST_7030_PRODFORM)));
+    E_7010_5300->setText(CodeList(services().codeList(7010)).textOfCode(QString::number(m->mST_7010_PURE)));
+    int ingredients = 0;
+    for (const auto& mat : s.liste_Materials)
+        if (mat->mST_7011_INGREDIENT != 0 && mat->mST_7012_PARENT == m->mST_7007_PRODUCTID)
+            ++ingredients;
+    XE_7071->setText(QString::number(ingredients));
+}
+
+void UsedMaterialsPage::CB_Activity_5300Change()
+{
+    E_Activity_5300->setText(CB_Activity_5300->currentText());
+    const QVariant aid = CB_Activity_5300->currentData();
+    E_AID->setText(aid.isValid() ? QString::number(aid.toInt()) : QString());
+}
+
+void UsedMaterialsPage::SP_New_5300Click()
+{
+    try {
+        services().SB_SpeichernClick(SP_New_5300);
+        TSeriesState& s = series();
+        CB_Activity_5300->clear();
+        for (const auto& a : s.liste_activity) {
+            bool grouped = false;
+            for (const auto& g : s.liste_usedmaterialgroup)
+                if (!g->empty() && g->front()->mST_5305_AID == a->mST_5005_AID)
+                    grouped = true;
+            if (!grouped)
+                CB_Activity_5300->addItem(a->mActivityconnection, a->mST_5005_AID);
+        }
+        if (CB_Activity_5300->count() == 0)
+            return;
+        CB_Activity_5300->setCurrentIndex(0);
+        newGroup_ = std::make_unique<TUsedMaterialList>();
+        L_5300_lfdnr->setText(QString::number(s.liste_usedmaterialgroup.size() + 1));
+        clear_5300();
+        CB_Activity_5300->show();
+        CB_Activity_5300->setFocus();
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& e) {
+        Messenger::instance().error(QString::fromUtf8(e.what()));
+    }
+}
+
+void UsedMaterialsPage::stepGroup(QObject* sender, int step)
+{
+    try {
+        services().SB_SpeichernClick(sender);
+        TUsedMaterialGroups& groups = series().liste_usedmaterialgroup;
+        if (groups.empty())
+            return;
+        const int count = int(groups.size());
+        int n = labelNumber(L_5300_lfdnr);
+        if (step > 0 && n < count)
+            ++n;
+        if (step < 0 && n != 1)
+            --n;
+        n = std::clamp(n, 1, count);
+        newGroup_.reset();
+        L_5300_lfdnr->setText(QString::number(n));
+        zeige_5300(*groups[n - 1]);
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& e) {
+        Messenger::instance().error(QString::fromUtf8(e.what()));
+    }
+}
+
+void UsedMaterialsPage::SB_Left_5300Click()
+{
+    stepGroup(SB_Left_5300, -1);
+}
+
+void UsedMaterialsPage::SB_Right_5300Click()
+{
+    stepGroup(SB_Right_5300, 1);
+}
+
+bool UsedMaterialsPage::lineInputGiven() const
+{
+    const bool product = !CB_7016_5300->currentText().isEmpty() && !E_7007_5300->text().isEmpty();
+    const bool activity = !CB_Activity_5300->currentText().isEmpty() || !E_Activity_5300->isHidden();
+    if (product && activity)
+        return true;
+    meldung(message(34), 1, 0, 0, 3);
+    return false;
+}
+
+void UsedMaterialsPage::readLineFields(TUsedMaterialData& line) const
+{
+    line.mST_5301_MID = series().messserieNr.toInt();
+    line.mST_5307_PRO = E_7007_5300->text().trimmed().toLongLong();
+    // No use chosen stays unknown: 0 may be a real answer of the list.
+    bool ok = false;
+    const int usedAs = codeByItemData(CB_5310).toInt(&ok);
+    line.mST_5310_USED_AS = ok ? usedAs : -1;
+    double amount = 0;
+    line.mST_5320_AMOUNT_USED = !XE_5320->text().trimmed().isEmpty() &&
+                                        TConcentrationCalc::readNumber(XE_5320->text(), amount)
+                                    ? amount
+                                    : TUsedMaterialData::noAmount();
+    const int unit = codeByItemData(CB_5321).toInt(&ok);
+    line.mST_5321_AMOUNT_UNIT = ok ? unit : -1;
+}
+
+void UsedMaterialsPage::writeRow(int row)
+{
+    ASG_5300->setRows(row, {CB_5310->currentText(), E_7014_5300->text(), CB_7016_5300->currentText(),
+                            E_7007_5300->text(), E_7030_5300->text(), E_7010_5300->text(), XE_7071->text(),
+                            XE_5320->text(), CB_5321->currentText()});
+}
+
+void UsedMaterialsPage::SB_Add_MaterialClick()
+{
+    if (!lineInputGiven())
+        return;
+    TSeriesState& s = series();
+    TUsedMaterialList* group = currentGroup();
+    if (!group) {
+        newGroup_ = std::make_unique<TUsedMaterialList>();
+        group = newGroup_.get();
+        L_5300_lfdnr->setText(QString::number(s.liste_usedmaterialgroup.size() + 1));
+    }
+    const qint64 product = E_7007_5300->text().trimmed().toLongLong();
+    if (!TUsedMaterialData::pruefeMaterial(product, *group)) {
+        meldung(message(31), 1, 0, 0, 3);
+        return;
+    }
+    if (group->empty() && group == newGroup_.get()) {
+        s.liste_usedmaterialgroup.push_back(std::move(newGroup_));
+        L_5300_lfdnr->setText(QString::number(s.liste_usedmaterialgroup.size()));
+    }
+    const int position = labelNumber(L_5300_lfdnr);
+
+    auto line = std::make_unique<TUsedMaterialData>();
+    line->mLfdnrGroup = position;
+    line->mLfdnr = int(group->size()) + 1;
+    if (!E_Activity_5300->isHidden()) {
+        line->mST_5305_AID = E_AID->text().toInt();
+    } else {
+        // The first line fixes the group's activity.
+        line->mST_5305_AID = CB_Activity_5300->currentData().toInt();
+        E_Activity_5300->setText(CB_Activity_5300->currentText());
+        E_AID->setText(QString::number(line->mST_5305_AID));
+        CB_Activity_5300->hide();
+        E_Activity_5300->show();
+    }
+    line->mST_5308_SORT = line->mLfdnr;
+    readLineFields(*line);
+    line->mST_5390_REMARK.clear();
+    group->push_back(std::move(line));
+
+    const int row = int(rowLines.size()) + 1;
+    writeRow(row);
+    rowLines.push_back(group->back().get());
+    ASG_5300->setRowCount(row + 2);
+    ASG_5300->setRow(row);
+
+    SB_Addto_5300Click();
+    markGroupNode(position, int(group->size()));
+}
+
+void UsedMaterialsPage::SB_Refresh_MaterialClick()
+{
+    if (!lineInputGiven())
+        return;
+    TUsedMaterialList* group = currentGroup();
+    if (!group || group->empty())
+        return;
+    const int row = ASG_5300->Row();
+    TUsedMaterialData* line = lineOfRow(row);
+    if (!line)
+        return;
+    const qint64 product = E_7007_5300->text().trimmed().toLongLong();
+    // Two lines of one product would break the next save on the table's key.
+    for (const auto& other : *group)
+        if (other.get() != line && other->mST_5307_PRO == product) {
+            meldung(message(31), 1, 0, 0, 3);
+            return;
+        }
+    if (CB_Activity_5300->currentIndex() >= 0)
+        line->mST_5305_AID = CB_Activity_5300->currentData().toInt();
+    readLineFields(*line);
+    writeRow(row);
+    SB_Addto_5300Click();
+    markGroupNode(labelNumber(L_5300_lfdnr), int(group->size()));
+}
+
+void UsedMaterialsPage::SB_Delete_MaterialClick()
+{
+    TSeriesState& s = series();
+    TUsedMaterialList* group = currentGroup();
+    if (!group || group->empty())
+        return;
+    TUsedMaterialData* line = lineOfRow(ASG_5300->Row());
+    if (!line)
+        return;
+    const QString question = message(33) + QString::number(line->mST_5307_PRO) + QLatin1Char('?');
+    if (meldung(question, 2, 0, 15, 4) != 1)
+        return;
+    for (auto it = group->begin(); it != group->end(); ++it)
+        if (it->get() == line) {
+            group->erase(it);
+            break;
+        }
+    int n = 0;
+    for (const auto& l : *group) {
+        l->mLfdnr = ++n;
+        l->mST_5308_SORT = n;
+    }
+    const int position = labelNumber(L_5300_lfdnr);
+    if (!group->empty()) {
+        SB_Addto_5300Click();
+        zeige_5300(*group);
+        return;
+    }
+
+    // The group is gone: its link, and its rows in the database at once.
+    const int aid = E_AID->text().toInt();
+    TUsedMaterialGroups& groups = s.liste_usedmaterialgroup;
+    for (auto it = groups.begin(); it != groups.end(); ++it)
+        if (it->get() == group) {
+            groups.erase(it);
+            break;
+        }
+    if (group == newGroup_.get())
+        newGroup_.reset();
+    const QString caption = navigationCaption();
+    if (!caption.isEmpty()) {
+        TreeModel& tree = *services().activityTree().model();
+        if (TreeNode* child = s.treemaker->findNode(tree, position, caption))
+            s.activityRelation->deleteChild(tree, child, QStringLiteral("5300"), position, 0, false);
+    }
+    TUsedMaterialData::delete_usedmaterial(s.messserieNr.toInt(), aid);
+    load_5300();
+}
+
+void UsedMaterialsPage::SB_Addto_5300Click()
+{
+    if (CB_Activity_5300->count() == 0)
+        return;
+    TSeriesState& s = series();
+    TreeModel& tree = *services().activityTree().model();
+    // The group's activity: the fixed one, else the one chosen.
+    const QString activity =
+        !E_Activity_5300->text().isEmpty() ? E_Activity_5300->text() : CB_Activity_5300->currentText();
+    TreeNode* node = tree.findFirst([&](const TreeNode& n) { return n.firstLine() == activity; });
+    selectedActivityNode_ = node;
+    if (!node || !services().selectedNode() || node->level() != 1)
+        return;
+    const int position = labelNumber(L_5300_lfdnr);
+    const TUsedMaterialGroups& groups = s.liste_usedmaterialgroup;
+    if (position < 1 || position > int(groups.size()))
+        return;
+    TUsedMaterialList& group = *groups[position - 1];
+    const int aid = E_AID->text().toInt();
+    for (const auto& line : group)
+        line->mST_5305_AID = aid;
+    s.activityRelation->addActivityChild(tree, node, groupLabel(position, int(group.size())), position, -1,
+                                         QStringLiteral("5300"));
+}
+
+void UsedMaterialsPage::ASG_5300Click()
+{
+    if (TUsedMaterialData* line = lineOfRow(ASG_5300->Row()))
+        zeige_5300_material(line);
 }
 
 } // namespace kelpo

@@ -55,7 +55,15 @@ QVariantList storedNames(const QString& table, const QString& nameColumn, const 
     return names;
 }
 
-using MaterialsTest = SeriesDbTest;
+// The demo catalogue of the seed stays out of these cases.
+class MaterialsTest : public SeriesDbTest {
+protected:
+    void SetUp() override
+    {
+        SeriesDbTest::SetUp();
+        exec("DELETE FROM BAS_7100");
+    }
+};
 
 } // namespace
 

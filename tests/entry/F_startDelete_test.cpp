@@ -148,6 +148,7 @@ TEST_F(DeleteCommandTest, OpenSeriesGoesWholeAndNothingElse)
     storeTwoSeries();
     ASSERT_EQ(tablesHolding(kA), kSeriesTables);
     open(kA);
+    const int products = count("SELECT COUNT(*) FROM BAS_7100");
     deleteShown();
     ASSERT_FALSE(msgs.shown.isEmpty());
     EXPECT_TRUE(msgs.shown[0].text.endsWith(QString::number(kA) + " " + kelpo::EntryPage::message(25)))
@@ -155,7 +156,7 @@ TEST_F(DeleteCommandTest, OpenSeriesGoesWholeAndNothingElse)
     EXPECT_EQ(tablesHolding(kA), QStringList());
     EXPECT_EQ(tablesHolding(kB), kSeriesTables);
     EXPECT_EQ(count("SELECT COUNT(*) FROM BAS_1100 WHERE BAS_1102_PID = 900"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM BAS_7100"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BAS_7100"), products);
     EXPECT_TRUE(window->series.messserieNr.isEmpty());
     EXPECT_EQ(window->series.status, QLatin1Char('N'));
     EXPECT_TRUE(page->XE_messserie->text().isEmpty());

@@ -99,7 +99,8 @@ TEST_F(AustauschTest, FullExportAndImportCarryEveryTableOfTheSeries)
     EXPECT_EQ(one(b.db, QStringLiteral("SELECT COUNT(*) FROM BAS_1100")), QStringLiteral("0"));
     EXPECT_EQ(one(b.db, QStringLiteral("SELECT ST_0804_INTERN_NAME FROM ST_0800 WHERE ST_0802_DID = 501")),
               QStringLiteral("Counter A"));
-    EXPECT_EQ(one(b.db, QStringLiteral("SELECT COUNT(*) FROM BAS_7100")), QStringLiteral("4"));
+    EXPECT_EQ(one(b.db, QStringLiteral("SELECT COUNT(*) FROM BAS_7100 WHERE ST_7107_PRODUCTID BETWEEN 9001 AND 9004")),
+              QStringLiteral("4"));
     EXPECT_EQ(one(b.db, QStringLiteral("SELECT ST_2005_LOCATION FROM ST_2000 WHERE ST_2001_MID = 4711")),
               QString::fromUtf8("Hall \u00e4"));
     // Institute 7 is below 201: the header keeps its institute.

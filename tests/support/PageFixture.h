@@ -46,11 +46,11 @@ public:
     void load_measurement() override { ++measurementLoads; }
     QDate seriesBegin() const override { return begin; }
     QDate seriesEnd() const override { return end; }
-    void clickSave() override
+    void SB_SpeichernClick(QObject* sender) override
     {
-        ++saveClicks;
-        if (onSave)
-            onSave();
+        ++saveCommands;
+        if (saveCommand)
+            saveCommand(sender);
     }
 
     kelpo::TreeView navigation;
@@ -60,8 +60,8 @@ public:
     int changes = 0;
     bool cancelEnabled = false;
     int treeResets = 0;
-    int saveClicks = 0;
-    std::function<void()> onSave;   // what the window's Save does here
+    int saveCommands = 0;
+    std::function<void(QObject*)> saveCommand;   // what the window's Save does here
     int width = 1280;
     QString premise;
     QDate begin;

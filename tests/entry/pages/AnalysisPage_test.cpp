@@ -84,7 +84,7 @@ protected:
     {
         auto page = makePage<kelpo::AnalysisPage>("TS_9000", 0);
         page->resize(1280, 800);
-        services.onSave = [p = page.get()] { p->save(p); };
+        services.saveCommand = [p = page.get()](QObject*) { p->save(p); };
         page->load();
         QApplication::processEvents();
         return page;
@@ -319,7 +319,7 @@ TEST_F(AnalysisPageTest, ChangingTheSampleKeepsTheEditAndNumbersFromOne)
 
     page->CB_Samples_9000->setCurrentIndex(1);
     emit page->CB_Samples_9000->activated(1);
-    EXPECT_EQ(services.saveClicks, 1);
+    EXPECT_EQ(services.saveCommands, 1);
     EXPECT_EQ(rows("SELECT ST_9004_VID, ST_9021_VDE_CODE, ST_9032_VALUE FROM ST_9000 WHERE ST_9003_SID = 4 "
                    "ORDER BY 1"),
               (QStringList{"1|1012|<null>", "2|1011|3.25"}));
@@ -327,7 +327,7 @@ TEST_F(AnalysisPageTest, ChangingTheSampleKeepsTheEditAndNumbersFromOne)
 
     // The order buttons do the same; past the last sample they only save.
     QTest::mouseClick(page->SB_Order_Up_9000, Qt::LeftButton);
-    EXPECT_EQ(services.saveClicks, 2);
+    EXPECT_EQ(services.saveCommands, 2);
     EXPECT_EQ(page->L_LFDNR_FirstOrder_9000->text(), "2");
     QTest::mouseClick(page->SB_Order_Down_9000, Qt::LeftButton);
     EXPECT_EQ(page->L_LFDNR_FirstOrder_9000->text(), "1");

@@ -1,14 +1,19 @@
 // The materials page alone: the tree of products and ingredients the loader
 // builds, the used-materials node, and the save.
+#include "core/KelpoSession.h"
 #include "core/MaterialsData.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/MaterialsPage.h"
 #include "entry/pages/PageForm.h"
+#include "platform/Abort.h"
+#include "platform/DesktopServices.h"
 #include "tests/entry/pages/DataPageTest.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -102,6 +107,208 @@ TEST_F(MaterialsPageTest, SaveWritesTheList)
     EXPECT_EQ(page->save(page->SB_OK_7000), kelpo::TabSave::Failed);
     EXPECT_TRUE(errorShown());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_7000"), QStringList{"4"});
+}
+
+// The commands of the page, with the window's Save as the window does it:
+// a failed save reloads the page and aborts the caller. The logged-in user
+// is user 1, whose catalogue product of the demo data holds running
+// numbers up to 4.
+class MaterialsCommandsTest : public testsupport::DataPageTest {
+protected:
+    void SetUp() override
+    {
+        DataPageTest::SetUp();
+        if (!Session)
+            Session = new TKelpoSession;
+        savedUser_ = Session->userid;
+        Session->userid = 1;
+        page = makePage<kelpo::MaterialsPage>("TS_7000", 7000);
+        services.saveCommand = [this](QObject* sender) {
+            if (page->save(sender) == kelpo::TabSave::Failed) {
+                page->reload();
+                throw kelpo::SaveError();
+            }
+        };
+        page->load();
+    }
+    void TearDown() override
+    {
+        Session->userid = savedUser_;
+        Session->Substance_Url.clear();
+        page.reset();
+        DataPageTest::TearDown();
+    }
+
+    // Names the shown material and commits it with OK.
+    void okWithName(const QString& name)
+    {
+        page->E_7016->setText(name);
+        page->SB_OK_7000->click();
+    }
+    QStringList stored(const char* select) { return rows(QLatin1String(select)); }
+
+    std::unique_ptr<kelpo::MaterialsPage> page;
+
+private:
+    int savedUser_ = 0;
+};
+
+TEST_F(MaterialsCommandsTest, ProductIdsAreNeverHandedOutTwice)
+{
+    okWithName("Demo paint");
+    ASSERT_EQ(series.liste_Materials.size(), 1u);
+    const TMaterialsData& first = *series.liste_Materials[0];
+    EXPECT_EQ(first.mST_7002_MATRUN, 1);
+    EXPECT_EQ(first.mST_7007_PRODUCTID, 1000005);
+    kelpo::TreeNode* root = page->Tree_7000_Materials->root();
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->firstLine(), "[1] Demo paint");
+    EXPECT_NE(navNode(80030), nullptr);
+    EXPECT_EQ(stored("SELECT ST_7007_PRODUCTID FROM ST_7000"), QStringList{"1000005"});
+    EXPECT_EQ(stored("SELECT ST_7116_PRODNAME FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000005"),
+              QStringList{"Demo paint"});
+
+    // Left on the first and Right on the last only commit and save.
+    const int saves = services.saveCommands;
+    page->SB_Left_7000->click();
+    page->SB_Right_7000->click();
+    EXPECT_EQ(services.saveCommands, saves + 2);
+    EXPECT_EQ(page->L_7002_Lfdnr->text(), "1");
+
+    // A second new product while the first new one has no name: nothing.
+    page->SB_7000_New_Material->click();
+    page->SB_7000_New_Material->click();
+    EXPECT_EQ(series.liste_Materials.size(), 2u);
+    EXPECT_EQ(root->child(1)->firstLine(), "[2] -----------------");
+
+    // Its save fails: the page shows the stored state, the number stays used.
+    refuseInserts("ST_7000");
+    okWithName("Lost");
+    EXPECT_TRUE(errorShown());
+    EXPECT_EQ(series.liste_Materials.size(), 1u);
+    NDM->IBDb1.executeImmediate(QStringLiteral("DROP TRIGGER T_REFUSE"));
+    page->SB_7000_New_Material->click();
+    okWithName("Second");
+    EXPECT_EQ(series.liste_Materials.back()->mST_7007_PRODUCTID, 1000007);
+    EXPECT_EQ(stored("SELECT ST_7007_PRODUCTID FROM ST_7000 ORDER BY 1"), (QStringList{"1000005", "1000007"}));
+}
+
+TEST_F(MaterialsCommandsTest, NoRunningNumberNoMaterial)
+{
+    NDM->IBDb1.executeImmediate(QStringLiteral("ALTER TABLE BAS_7100 DROP ST_7105_RUNMAT"));
+    okWithName("Demo paint");
+    EXPECT_TRUE(series.liste_Materials.empty());
+    EXPECT_EQ(page->Tree_7000_Materials->root()->childCount(), 0);
+}
+
+TEST_F(MaterialsCommandsTest, EmptyNameIsRefusedWithMessage38Only)
+{
+    okWithName("");
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(38));
+    EXPECT_TRUE(series.liste_Materials.empty());
+}
+
+TEST_F(MaterialsCommandsTest, IngredientsTakeTheProductCode)
+{
+    page->CB_7050->setCurrentIndex(page->CB_7050->findData("5"));
+    okWithName("Paint");
+    page->SB_7000_Add_ingredient->click();
+    ASSERT_EQ(series.liste_Materials.size(), 2u);
+    kelpo::TreeNode* product = page->Tree_7000_Materials->root()->child(0);
+    ASSERT_EQ(product->childCount(), 1);
+    EXPECT_EQ(product->child(0)->firstLine(), "[2] ---------------");
+    EXPECT_EQ(product->child(0)->format().gradientStart,
+              kelpo::windowsColour(kelpo::MaterialsPage::kIngredientColour));
+    okWithName("Titanium dioxide");
+    EXPECT_EQ(stored("SELECT ST_7050_PROD_CODE || '/' || ST_7012_PARENT FROM ST_7000 WHERE ST_7011_INGREDIENT = 1"),
+              QStringList{"5/1000005"});
+
+    // The product without a code: none for it and its ingredients.
+    page->Tree_7000_MaterialsClickShape(product);
+    EXPECT_EQ(page->E_7016->text(), "Paint");
+    page->CB_7050->setCurrentIndex(-1);
+    page->SB_OK_7000->click();
+    EXPECT_EQ(stored("SELECT COALESCE(CAST(ST_7050_PROD_CODE AS VARCHAR(5)), 'null') FROM ST_7000"),
+              (QStringList{"null", "null"}));
+    if (const QString dir = qEnvironmentVariable("KELPO_TEST_ARTIFACTS"); !dir.isEmpty()) {
+        page->resize(1100, 760);
+        QCoreApplication::processEvents();
+        page->grab().save(dir + QStringLiteral("/materials_page.png"));
+    }
+}
+
+TEST_F(MaterialsCommandsTest, StoredNotationSurvivesShowAndOk)
+{
+    okWithName("Paint");
+    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_7000 SET ST_7019_NOTATION = 'N-17'"));
+    page->load();
+    page->SB_OK_7000->click();
+    EXPECT_EQ(stored("SELECT ST_7019_NOTATION FROM ST_7000"), QStringList{"N-17"});
+}
+
+TEST_F(MaterialsCommandsTest, VisibilityFollowsKindFormAndNanomaterial)
+{
+    okWithName("Paint");
+    page->SB_7000_Add_ingredient->click();
+    okWithName("Silica");
+    page->zeige_7000(series.liste_Materials[1].get());
+    for (QWidget* w : std::initializer_list<QWidget*>{page->ME_7021, page->XE_7060})
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*>{page->E_7017, page->CB_7030, page->CB_7050})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_EQ(page->L_Material_Information->property("tag").toInt(), 80088);
+
+    page->zeige_7000(series.liste_Materials[0].get());
+    EXPECT_FALSE(page->CB_7030->isHidden());
+    EXPECT_TRUE(page->ME_7021->isHidden());
+    struct Case { const char* code; bool viscosity, dustiness, moisture; };
+    for (const Case& c : {Case{"4", false, true, false}, Case{"1", true, false, false}, Case{"5", true, false, false},
+                          Case{"2", false, true, true}}) {
+        page->CB_7030->setCurrentIndex(page->CB_7030->findData(QLatin1String(c.code)));
+        page->CB_7030Select();
+        EXPECT_EQ(!page->CB_7031->isHidden(), c.viscosity) << c.code;
+        EXPECT_EQ(!page->CB_7032->isHidden() && !page->XE_7036->isHidden(), c.dustiness) << c.code;
+        EXPECT_EQ(!page->CB_7040->isHidden(), c.moisture) << c.code;
+    }
+
+    page->RB_7014_no->click();
+    for (QWidget* w : std::initializer_list<QWidget*>{page->XE_7041, page->XE_7045, page->CB_7046, page->XE_7080,
+                                                      page->XE_7082, page->RG_7086, page->RG_7088, page->CB_7023,
+                                                      page->XE_7025})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_EQ(page->L_Nano_Type->property("tag").toInt(), 80200);
+    EXPECT_EQ(page->L_Nano_Type->text(), kelpo::EntryPage::caption80000(200));
+    page->RB_7014_yes->click();
+    page->RB_7010_no->click();
+    EXPECT_FALSE(page->XE_7041->isHidden());
+    EXPECT_EQ(page->L_Nano_Type->property("tag").toInt(), 80087);
+}
+
+TEST_F(MaterialsCommandsTest, SubstanceSearchOpensOnlyWebAddresses)
+{
+    QStringList opened;
+    bool succeeds = true;
+    const auto previous = kelpo::setOpenDocumentHandler([&](const QString& path) {
+        opened << path;
+        return succeeds;
+    });
+    struct Case { const char* setting; bool opens; };
+    for (const Case& c : {Case{"https://substances.example/search", true}, Case{"http://a.example/", true},
+                          Case{"", false}, Case{"file:///etc/passwd", false}, Case{"/usr/bin/xterm", false},
+                          Case{"javascript:alert(1)", false}}) {
+        Session->Substance_Url = QLatin1String(c.setting);
+        opened.clear();
+        msgs.clear();
+        page->SP_Substance_Link->click();
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.setting;
+        EXPECT_EQ(msgs.lastText(), c.opens ? QString() : kelpo::MaterialsPage::websiteFailure()) << c.setting;
+    }
+    succeeds = false;
+    Session->Substance_Url = QStringLiteral("https://substances.example/search");
+    page->SP_Substance_Link->click();
+    EXPECT_EQ(msgs.lastText(), kelpo::MaterialsPage::websiteFailure());
+    kelpo::setOpenDocumentHandler(previous);
 }
 
 } // namespace
