@@ -64,7 +64,7 @@ public:
     // first (a refused row aborts the save). A failed save reloads the page
     // (not while closing, so the user's edits stay) and, unless the sender is
     // the Save button, raises kelpo::SaveError to abort the calling action.
-    void SB_SpeichernClick(QObject* sender);
+    void SB_SpeichernClick(QObject* sender) override;
     void Extra2Click(QObject* sender);
     void mdateiClick();
     void Hilfe1Click();

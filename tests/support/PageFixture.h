@@ -42,6 +42,7 @@ public:
         series_.clearTreeLists();
     }
     void showPremise(const QString& name) override { premise = name; }
+    void SB_SpeichernClick(QObject*) override { ++saves; }
 
     kelpo::TreeView navigation;
     kelpo::TreeView activities;
@@ -50,6 +51,7 @@ public:
     int changes = 0;
     bool cancelEnabled = false;
     int treeResets = 0;
+    int saves = 0;
     int width = 1280;
     QString premise;
 
