@@ -172,6 +172,7 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     FieldGrid lg(local, 3);
     L_4120 = field(local, "L_4120", 4120, "Control code");
     CB_RMM_Titel = makeCombo(local, "CB_RMM_Titel", 4120);
+    CB_RMM_Titel->setMinimumWidth(360);
     SB_AddLocalControl = makeButton(local, QStringLiteral("SB_AddLocalControl"), QStringLiteral("Add to List"));
     SB_Delete_LocalControl = makeButton(local, QStringLiteral("SB_Delete_LocalControl"), QStringLiteral("Delete"));
     lg.add(L_4120, buttonBar(local, {CB_RMM_Titel, SB_AddLocalControl, SB_Delete_LocalControl}), 3);

@@ -64,7 +64,8 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     L_5808 = makeLabel(P_5800_1, "L_5808", QStringLiteral("Worker"), 5808, true);
     L_5808->hide();
     L_Worker_LfdNr = makeLabel(P_5800_1, "L_Worker_LfdNr", QStringLiteral("0"), 0, true);
-    l_worker_bez = makeLabel(P_5800_1, "l_worker_bez", QString(), 0, true);
+    l_worker_bez = makeLabel(P_5800_1, "l_worker_bez", QString(), 0, false);
+    l_worker_bez->setMinimumWidth(220);
     CB_5808 = control<TComboBox>(P_5800_1, "CB_5808", 5808);
     CB_5808->hide();
     SB_Order_Down_5800 = makeButton(P_5800_1, "SB_Order_Down_5800", QStringLiteral("<"));
