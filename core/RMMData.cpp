@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QVariantList>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 using namespace kelpo::rowvalues;
@@ -198,57 +199,81 @@ std::unique_ptr<TRMMDataList> TRMMData::load_RMMData(int MID, int LID)
     return list;
 }
 
+namespace {
+
+// The writes of a measures save through the statement of each text.
+void writeMeasures(const std::function<fb::Statement&(const QString&)>& statement, const TRMMDataList& liste)
+{
+    // Every value is converted before anything is written.
+    std::vector<QVariantList> measures;
+    std::vector<QVariantList> links;
+    std::vector<std::pair<int, int>> locations;   // (MID, LID) in list order
+    for (const auto& r : liste) {
+        measures.push_back(measureValues(*r));
+        if (r->maid > 0)
+            links.push_back(linkValues(*r, r->maid, r->mactime_start, r->mactime_stop));
+        const std::pair<int, int> loc{r->mST_4001_MID, r->mST_4003_LID};
+        if (std::find(locations.begin(), locations.end(), loc) == locations.end())
+            locations.push_back(loc);
+    }
+
+    // Every location of the list loses all its stored measures first.
+    fb::Statement* st = &statement(QStringLiteral("DELETE FROM ST_4000 WHERE ST_4001_MID = :MID AND ST_4003_LID = :LID"));
+    for (const auto& [mid, lid] : locations) {
+        st->setParam(QStringLiteral("MID"), mid);
+        st->setParam(QStringLiteral("LID"), lid);
+        st->execute();
+    }
+
+    st = &statement(upsertSql(QStringLiteral("ST_4000"), kMeasureColumns, kMeasureKey));
+    kelpo::executeRows(*st, measures);
+
+    st = &statement(upsertSql(QStringLiteral("ST_5400"), kLinkColumns, kLinkKey));
+    kelpo::executeRows(*st, links);
+
+    // A measure the replace dropped takes its links and local controls along.
+    st = &statement(QStringLiteral(
+        "DELETE FROM ST_5400 L WHERE L.ST_5401__MID = :MID AND L.ST_5403_LID = :LID AND NOT EXISTS ("
+        "SELECT 1 FROM ST_4000 M WHERE M.ST_4001_MID = L.ST_5401__MID AND M.ST_4003_LID = L.ST_5403_LID "
+        "AND M.ST_4004_LCID = L.ST_5404_LCID)"));
+    for (const auto& [mid, lid] : locations) {
+        st->setParam(QStringLiteral("MID"), mid);
+        st->setParam(QStringLiteral("LID"), lid);
+        st->execute();
+    }
+    st = &statement(QStringLiteral(
+        "DELETE FROM ST_4100 C WHERE C.ST_4101_MID = :MID AND C.ST_4103_LID = :LID AND NOT EXISTS ("
+        "SELECT 1 FROM ST_4000 M WHERE M.ST_4001_MID = C.ST_4101_MID AND M.ST_4003_LID = C.ST_4103_LID "
+        "AND M.ST_4004_LCID = C.ST_4104_LCID)"));
+    for (const auto& [mid, lid] : locations) {
+        st->setParam(QStringLiteral("MID"), mid);
+        st->setParam(QStringLiteral("LID"), lid);
+        st->execute();
+    }
+}
+
+} // namespace
+
 bool TRMMData::save_RMMData(const TRMMDataList& liste)
 {
     fb::Statement& st = NDM->IBSQL2;
     return guarded(st, [&] {
-        // Every value is converted before anything is written.
-        std::vector<QVariantList> measures;
-        std::vector<QVariantList> links;
-        std::vector<std::pair<int, int>> locations;   // (MID, LID) in list order
-        for (const auto& r : liste) {
-            measures.push_back(measureValues(*r));
-            if (r->maid > 0)
-                links.push_back(linkValues(*r, r->maid, r->mactime_start, r->mactime_stop));
-            const std::pair<int, int> loc{r->mST_4001_MID, r->mST_4003_LID};
-            if (std::find(locations.begin(), locations.end(), loc) == locations.end())
-                locations.push_back(loc);
-        }
-
-        // Every location of the list loses all its stored measures first.
-        TNDM::begin(st, QStringLiteral("DELETE FROM ST_4000 WHERE ST_4001_MID = :MID AND ST_4003_LID = :LID"));
-        for (const auto& [mid, lid] : locations) {
-            st.setParam(QStringLiteral("MID"), mid);
-            st.setParam(QStringLiteral("LID"), lid);
-            st.execute();
-        }
-
-        st.setSql(upsertSql(QStringLiteral("ST_4000"), kMeasureColumns, kMeasureKey));
-        kelpo::executeRows(st, measures);
-
-        st.setSql(upsertSql(QStringLiteral("ST_5400"), kLinkColumns, kLinkKey));
-        kelpo::executeRows(st, links);
-
-        // A measure the replace dropped takes its links and local controls along.
-        st.setSql(QStringLiteral(
-            "DELETE FROM ST_5400 L WHERE L.ST_5401__MID = :MID AND L.ST_5403_LID = :LID AND NOT EXISTS ("
-            "SELECT 1 FROM ST_4000 M WHERE M.ST_4001_MID = L.ST_5401__MID AND M.ST_4003_LID = L.ST_5403_LID "
-            "AND M.ST_4004_LCID = L.ST_5404_LCID)"));
-        for (const auto& [mid, lid] : locations) {
-            st.setParam(QStringLiteral("MID"), mid);
-            st.setParam(QStringLiteral("LID"), lid);
-            st.execute();
-        }
-        st.setSql(QStringLiteral(
-            "DELETE FROM ST_4100 C WHERE C.ST_4101_MID = :MID AND C.ST_4103_LID = :LID AND NOT EXISTS ("
-            "SELECT 1 FROM ST_4000 M WHERE M.ST_4001_MID = C.ST_4101_MID AND M.ST_4003_LID = C.ST_4103_LID "
-            "AND M.ST_4004_LCID = C.ST_4104_LCID)"));
-        for (const auto& [mid, lid] : locations) {
-            st.setParam(QStringLiteral("MID"), mid);
-            st.setParam(QStringLiteral("LID"), lid);
-            st.execute();
-        }
+        TNDM::begin(st, QString());
+        writeMeasures(
+            [&](const QString& sql) -> fb::Statement& {
+                st.setSql(sql);
+                return st;
+            },
+            liste);
         TNDM::finish(st);
+    });
+}
+
+bool TRMMData::save_RMMData(kelpo::WriteScope& scope, const TRMMDataList& liste)
+{
+    kelpo::RowWriter w(scope);
+    return w.guarded([&] {
+        writeMeasures([&](const QString& sql) -> fb::Statement& { return w.statement(sql); }, liste);
     });
 }
 

@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+namespace kelpo {
+class WriteScope;
+}
+
 class TRMMData;
 class T_5400;
 namespace fb { class Statement; }
@@ -62,6 +66,8 @@ public:
     // links and local controls of measures the replace dropped; all in one
     // transaction. False (nothing written) after a database error.
     static bool save_RMMData(const TRMMDataList& liste);
+    // The same joined to the caller's scope (nothing committed here).
+    static bool save_RMMData(kelpo::WriteScope& scope, const TRMMDataList& liste);
 
     // Deletes the measures of the series (narrowed by lid and lcid when not 0)
     // with their local controls and their activity links, in one transaction.

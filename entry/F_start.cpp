@@ -21,6 +21,7 @@
 #include "entry/pages/RawDataPage.h"
 #include "entry/pages/RmmPage.h"
 #include "entry/pages/SamplesPage.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/SeriesPage.h"
 #include "entry/pages/UsedMaterialsPage.h"
 #include "entry/pages/WorkerTimesPage.h"
@@ -1124,6 +1125,18 @@ void TF_start::initialisiere_0000()
     else
         series.messserieNr.clear();
     P_plausi_beweglich->hide();
+}
+
+QDate TF_start::seriesBegin() const
+{
+    auto* p = qobject_cast<kelpo::SeriesPage*>(TS_0000);
+    return p ? kelpo::dateOf(p->DE_0042) : QDate();
+}
+
+QDate TF_start::seriesEnd() const
+{
+    auto* p = qobject_cast<kelpo::SeriesPage*>(TS_0000);
+    return p ? kelpo::dateOf(p->DE_0044) : QDate();
 }
 
 bool TF_start::load_0000()

@@ -108,6 +108,8 @@ public:
     void showPremise(const QString& name) override;
     QString shownPremise() const override;
     void showActivityPanel() override;
+    QDate seriesBegin() const override;
+    QDate seriesEnd() const override;
 
     // Movable panels.
     void P_Activity_RelationClick();

@@ -6,6 +6,7 @@
 #include "core/NDM.h"
 #include "controls/LookupDialog.h"
 #include "entry/F_start.h"
+#include "entry/PickerLaunch.h"
 #include "pickers/FANALYTICAL_CLASS.h"
 #include "pickers/FCOLLECTION_CLASS.h"
 #include "pickers/F_Activity.h"
@@ -59,6 +60,14 @@ int main(int argc, char** argv)
         FCOLLECTION_CLASS = new TFCOLLECTION_CLASS;
         FANALYTICAL_CLASS = new TFANALYTICAL_CLASS;
         Fchemical_CLASS = new TFchemical_CLASS;
+        kelpo::pickerLauncher() = [](kelpo::TreePicker which, QLineEdit* key, QWidget* title) {
+            TfrmStammBaum* picker = which == kelpo::TreePicker::Nace ? static_cast<TfrmStammBaum*>(fSVZnace_Baum)
+                                                                    : static_cast<TfrmStammBaum*>(fSVZisco_Baum);
+            if (!picker)
+                return;
+            picker->setTarget(PickerTarget{key, title, nullptr});
+            picker->exec();
+        };
         F_Timeline = new TF_Timeline;
         F_Timeline->entrySeries = [] { return F_start ? F_start->series.messserieNr : QString(); };
         Form_OPTIONS = new TForm_OPTIONS;
@@ -73,6 +82,7 @@ int main(int argc, char** argv)
         rc = 1;
 
     // Windows go before the module, the module before the session.
+    kelpo::pickerLauncher() = {};
     delete Form_OPTIONS;
     delete F_Timeline;
     delete Fchemical_CLASS;

@@ -3,6 +3,7 @@
 // window implements it; page tests use a fake (tests/support/PageFixture.h).
 // Pages reach the frame only through this interface and the series state,
 // never through entry/F_start.h.
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,10 @@ public:
     virtual void SB_SpeichernClick(QObject* /*sender*/) {}
     // The activity panel shown and docked by the screen width, unless shown.
     virtual void showActivityPanel() {}
+    // The series' begin and end dates of the header page (DE_0042, DE_0044);
+    // an invalid date when the series has none.
+    virtual QDate seriesBegin() const { return {}; }
+    virtual QDate seriesEnd() const { return {}; }
 };
 
 } // namespace kelpo

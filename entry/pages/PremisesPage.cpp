@@ -9,8 +9,13 @@
 #include "core/WMyStr_SQL.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
+#include "controls/FocusWatcher.h"
+#include "core/PremiseMove.h"
+#include "entry/PickerLaunch.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/GridLayout.h"
+#include "entry/pages/RecordCycle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -158,6 +163,162 @@ PremisesPage::PremisesPage(const EntryPageSpec& spec, TSeriesState& series, Entr
         if (key == QLatin1Char('\r'))
             key = QChar();
     });
+    connect(ASG_BAS_1100, &TAlignStringGrid::OnDblClick, this, [this] { ASG_BAS_1100DblClick(); });
+    connect(SB_B_L, &QToolButton::clicked, this, [this] { SB_B_LClick(); });
+    connect(SB_B_R, &QToolButton::clicked, this, [this] { SB_B_RClick(); });
+    connect(SB_NACE, &QToolButton::clicked, this, [this] { SB_NACEClick(); });
+    bindFieldRules();
+}
+
+void PremisesPage::bindFieldRules()
+{
+    bindKeyRules(KeyRule::EnterMovesOn, XE_1002, XE_1104, XE_1105, XE_1106, XE_1107, XE_1020, XE_1050, XE_1023,
+                 XE_1024, XE_1025);
+    bindKeyRule(CB_1108, KeyRule::EnterMovesOn);
+    bindKeyRules(KeyRule::EnterMovesOnBackspaceEmpties, CB_1021, CB_1051, CB_1142);
+    onExit(XE_1002, [this] { XE_1002Exit(); });
+    onExit(XE_1020, [this] { XE_1020Exit(); });
+    onExit(XE_1050, [this] { XE_1050Exit(); });
+    onExit(XE_1023, [this] { XE_1023Exit(); });
+    connect(CB_1021, &QComboBox::activated, this, [this] { CB_1021Change(); });
+    connect(CB_1051, &QComboBox::activated, this, [this] { CB_1051Change(); });
+    connect(CB_1142, &QComboBox::currentTextChanged, this, [this](const QString& t) { CB_1142->setToolTip(t); });
+    auto* area = new FocusWatcher(SB_1000);
+    connect(area, &FocusWatcher::entered, this, [this] { services().Change(); });
+}
+
+void PremisesPage::XE_1002Exit()
+{
+    if (!XE_1002->text().trimmed().isEmpty())
+        zeige_1000();
+}
+
+void PremisesPage::XE_1020Exit()
+{
+    if (XE_1020->text().isEmpty()) {
+        reset_combo(CB_1021);
+        return;
+    }
+    CB_1021->setCurrentIndex(classPosition(list(1021), XE_1020->text()));
+}
+
+void PremisesPage::XE_1050Exit()
+{
+    // Exposed workers are never more than the employees.
+    if (numberBelow(XE_1020->text(), XE_1050->text()))
+        XE_1050->clear();
+    if (!XE_1050->text().isEmpty())
+        CB_1051->setCurrentIndex(classPosition(list(1051), XE_1050->text()));
+}
+
+void PremisesPage::CB_1021Change()
+{
+    const QString bound = list(1021).codeAt(CB_1021->currentIndex());
+    if (numberBelow(XE_1020->text(), bound))
+        XE_1020->clear();
+}
+
+void PremisesPage::CB_1051Change()
+{
+    const QString bound = list(1051).codeAt(CB_1051->currentIndex());
+    if (numberBelow(XE_1050->text(), bound))
+        XE_1050->clear();
+    if (CB_1021->currentIndex() < CB_1051->currentIndex())
+        CB_1051->setCurrentIndex(CB_1021->currentIndex());
+}
+
+void PremisesPage::XE_1023Exit()
+{
+    // The title on any of the four levels, as the show finds it.
+    applyTitleLookup(
+        XE_1023, [this](const QString& t) { M_1023->setPlainText(t); }, &PremisesPage::naceTitle);
+}
+
+void PremisesPage::SB_NACEClick()
+{
+    showPicker(TreePicker::Nace, XE_1023, M_1023);
+}
+
+void PremisesPage::cancel(QObject*)
+{
+    if (cycleNumber(L_Betrieb_lfd) != 0) {
+        if (!XE_1002->text().trimmed().isEmpty())
+            zeige_1000();
+    } else if (XE_1002->text().trimmed().isEmpty()) {
+        load();
+    }
+}
+
+void PremisesPage::showPremiseNumber(int n)
+{
+    const auto& premises = series().liste_Premise;
+    if (n < 1 || n > int(premises.size()))
+        return;
+    L_Betrieb_lfd->setText(QString::number(n));
+    series().indexPremise = n - 1;
+    series().PremiseData = premises[n - 1];
+    XE_1002->setText(premises[n - 1].ST_1002_PID.trimmed());
+    zeige_1000();
+}
+
+void PremisesPage::SB_B_LClick()
+{
+    const int n = cycleNumber(L_Betrieb_lfd);
+    if (n <= 1)
+        return;
+    showPremiseNumber(n - 1);
+}
+
+void PremisesPage::SB_B_RClick()
+{
+    const int n = cycleNumber(L_Betrieb_lfd);
+    const int m = int(series().liste_Premise.size());
+    if (n < m) {
+        showPremiseNumber(n + 1);
+        return;
+    }
+    series().status = QLatin1Char('N');
+    clear();
+    L_Betrieb_lfd->setText(QString::number(m + 1));
+}
+
+void PremisesPage::ASG_BAS_1100DblClick()
+{
+    const int r = ASG_BAS_1100->Row();
+    if (r < 1 || r >= ASG_BAS_1100->RowCount())
+        return;
+    const QString pid = ASG_BAS_1100->Cells(0, r).trimmed();
+    if (pid.isEmpty())
+        return;
+    const QString shown = XE_1002->text().trimmed();
+    if (!shown.isEmpty() && shown != pid && meldung(message(51), 2, 0, 15, 3) != 1)
+        return;
+    // The locations and their measures move at once; a failure stops the choice.
+    if (!movePremise(series().messserieNr, pid, series().liste_locations))
+        return;
+
+    auto cell = [&](int c) { return ASG_BAS_1100->Cells(c, r); };
+    XE_1002->setText(pid);
+    XE_1104->setText(cell(2));
+    XE_1105->setText(cell(3));
+    XE_1106->setText(cell(4));
+    XE_1107->setText(cell(5));
+    M_1023->setPlainText(cell(6));
+    XE_1020->setText(cell(7));
+    selectCode(CB_1021, list(1021), cell(8));
+    M_1022->setPlainText(cell(9));
+    selectCode(CB_1108, list(kCountryField), cell(10));
+    XE_1024->setText(cell(11));
+    XE_1025->setText(cell(12));
+    selectCode(CB_1142, list(1142), cell(14));
+    M_1090->setPlainText(cell(15));
+    XE_1023->setText(cell(16).trimmed());
+    XE_1050->setText(cell(17));
+    selectCode(CB_1051, list(1051), cell(18));
+
+    L_Betrieb_lfd->setText(QStringLiteral("1"));
+    services().showPremise(XE_1104->text());
+    series().treemaker->addPremiseChilds(*services().navigationTree().model());
 }
 
 CodeList PremisesPage::list(int field) const

@@ -44,6 +44,26 @@ public:
     // Title of an economic-activity code at any of its four levels.
     static QString naceTitle(const QString& code);
 
+    // The shown premise again ("0": reload when no premise number is typed).
+    void cancel(QObject* sender) override;
+    // Stepping through the series' premises; right of the last: a new one.
+    void SB_B_LClick();
+    void SB_B_RClick();
+    // The master premise of the grid's current line becomes the series'
+    // premise: after message 51 when another one is shown, its locations
+    // and their measures move to it at once (all or nothing).
+    void ASG_BAS_1100DblClick();
+    // The economic-activity picker, modally.
+    void SB_NACEClick();
+
+    // Field rules.
+    void XE_1002Exit();
+    void XE_1020Exit();
+    void XE_1050Exit();
+    void CB_1021Change();
+    void CB_1051Change();
+    void XE_1023Exit();
+
     // ---- Controls, named as in the design ----
     QFrame* P_B_Lfd_Nr;
     QToolButton* SB_B_L;
@@ -94,6 +114,8 @@ private:
     GridLayout masterGridLayout() const;
     CodeList list(int field) const;
     void showMaster(const TPremiseData_BAS& m);
+    void showPremiseNumber(int n);
+    void bindFieldRules();
 };
 
 } // namespace kelpo

@@ -106,6 +106,8 @@ public:
     // tree, selectors); `appended` for a new row.
     std::function<void(Row&, bool appended)> afterCommit;
     std::function<void()> clear;
+    // Runs before a row is shown (a page that shows on a cleared form).
+    std::function<void()> beforeShow;
     // The page's own part of showing a row (after the field table).
     std::function<void(Row&)> showExtra;
     // The page's own part of a paste (after the field table).
@@ -148,6 +150,8 @@ public:
     // Fills the controls from a row; the number label stays.
     void showRow(Row& r)
     {
+        if (beforeShow)
+            beforeShow();
         for (const auto& f : fields)
             f.io.show(r.*(f.member));
         if (showExtra)

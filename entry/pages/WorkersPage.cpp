@@ -2,11 +2,15 @@
 
 #include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
+#include "controls/FocusWatcher.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
+#include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
+#include "entry/PickerLaunch.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
 
 #include <QLabel>
@@ -33,6 +37,8 @@ WorkersPage::WorkersPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
                                   SB_copy_clipboard_8000, SB_paste_clipboard_8000}));
 
     auto* fields = new QWidget(this);
+    fields->setObjectName(QStringLiteral("SB_8000"));
+    SB_8000 = fields;
     FieldGrid g(fields, 3);
     L_8020 = makeLabel(fields, QStringLiteral("L_8020"), QStringLiteral("Worker number"), 8020);
     XE_8020 = makeEdit(fields, "XE_8020", 8020);
@@ -75,6 +81,208 @@ WorkersPage::WorkersPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     ASG_8000->hide();
     v->addWidget(L_G_8000);
     v->addWidget(ASG_8000, 1);
+
+    setUpCycle();
+    bindFieldRules();
+    connect(SB_OK_8000, &QToolButton::clicked, this, [this] { SB_OK_8000Click(SB_OK_8000); });
+    connect(SB_8000_New, &QToolButton::clicked, this, [this] { SB_8000_NewClick(); });
+    connect(SB_Right_8000, &QToolButton::clicked, this, [this] { SB_Right_8000Click(); });
+    connect(SB_Left_8000, &QToolButton::clicked, this, [this] { SB_Left_8000Click(); });
+    connect(SB_copy_clipboard_8000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_8000Click(); });
+    connect(SB_paste_clipboard_8000, &QToolButton::clicked, this,
+            [this] { SB_paste_clipboard_8000Click(SB_paste_clipboard_8000); });
+    connect(SB_8022, &QToolButton::clicked, this, [this] { SB_8022Click(); });
+    connect(ASG_8000, &TAlignStringGrid::OnDblClick, this, [this] { ASG_8000DblClick(); });
+}
+
+namespace {
+
+// A code shown only when there is one: an empty code keeps what the form
+// holds (the clear's default before a show).
+FieldIo unlessEmpty(FieldIo io)
+{
+    auto show = io.show;
+    io.show = [show](const QString& code) {
+        if (!code.isEmpty())
+            show(code);
+    };
+    return io;
+}
+
+} // namespace
+
+void WorkersPage::setUpCycle()
+{
+    auto& c = cycle;
+    c.list = &series().liste_workers;
+    c.number = L_8000_LfdNr;
+    c.index = &series().indexworker;
+    c.okButton = SB_OK_8000;
+    c.pasteButton = SB_paste_clipboard_8000;
+    c.copySlot = &series().indexworker_copy;
+    c.firstField = XE_8021;
+    c.leftMinimum = 2;
+    c.idOf = [](const TworkerData& r) { return r.mST_8008_WID; };
+    c.setId = [](TworkerData& r, const QString& id) { r.mST_8008_WID = id; };
+    c.setRunning = [](TworkerData& r, int n) { r.mLFD_NR = n; };
+    c.seriesId = [this] { return series().messserieNr; };
+    using F = CycleField<TworkerData>;
+    auto radio = [](TRadioGroup* g, const CodeList& list) {
+        return unlessEmpty(codeIo(g, [&list]() -> const CodeList& { return list; }));
+    };
+    c.fields = {
+        F{textIo(XE_8020), &TworkerData::mST_8020_WNO, false},
+        F{textIo(XE_8021), &TworkerData::mST_8021_JOBNAME},
+        F{textIo(XE_8022), &TworkerData::mST_8022_JOBCODE},
+        F{unlessEmpty(codeIo(CB_8030, [this]() -> const CodeList& { return codes8030; }, CodeRead::ByText)),
+          &TworkerData::mST_8030_TRAINED},
+        F{radio(RG_8032, codes8032), &TworkerData::mST_8032_BRIEFED},
+        F{radio(RG_8052, codes8052), &TworkerData::mST_8052_SHAVEN},
+        F{radio(RG_8056, codes8056), &TworkerData::mST_8056_TRAIN_WEAR},
+        F{radio(RG_8057, codes8057), &TworkerData::mST_8057_TRAIN_STORE},
+        F{radio(RG_8058, codes8058), &TworkerData::mST_8058_TRAIN_MAIN},
+        F{textIo(M_8090), &TworkerData::mST_8090_REMARKS_WORK},
+    };
+    c.keys = {textIo(XE_8021)};
+    c.beforeCommit = [this] {
+        if (TreeNode* node = services().selectedNode())
+            series().treemaker->addWorkerChild(*services().navigationTree().model(), node);
+    };
+    c.afterCommit = [this](TworkerData& r, bool appended) {
+        if (appended)
+            r.mST_8001_MID = series().messserieNr;
+        fill_CB_5808();
+        fill_ASG_8000();
+    };
+    c.clear = [this] { clear_8000(); };
+    c.beforeShow = [this] { clear_8000(); };
+    c.showExtra = [this](TworkerData& r) {
+        M_8022->setPlainText(occupationTitle(XE_8022->text()));
+        if (ASG_8000->isVisible() && r.mLFD_NR > 0 && r.mLFD_NR < ASG_8000->RowCount())
+            ASG_8000->setRow(r.mLFD_NR);
+    };
+    c.pasteExtra = [this](const TworkerData&) { M_8022->setPlainText(occupationTitle(XE_8022->text())); };
+    c.cancelAtZero = [this] { load(); };
+}
+
+void WorkersPage::bindFieldRules()
+{
+    bindKeyRules(KeyRule::EnterMovesOn, XE_8020, XE_8021, XE_8022);
+    bindKeyRule(CB_8030, KeyRule::EnterMovesOnBackspaceEmpties);
+    // Enter in the read-only title moves on.
+    bindKeyRule(M_8022, KeyRule::EnterMovesOn);
+    onExit(XE_8022, [this] { XE_8022Exit(); });
+    auto* area = new FocusWatcher(SB_8000);
+    connect(area, &FocusWatcher::entered, this, [this] { services().Change(); });
+}
+
+QString WorkersPage::occupationTitle(const QString& code)
+{
+    const QString c = code.trimmed();
+    if (c.isEmpty())
+        return {};
+    TBasicDataTable bdt;
+    return bdt.BAS_Bez(QStringLiteral("SELECT IS_TITEL FROM ISCO_08 WHERE IS_LANG = :LANG AND IS_CODE = :CODE"),
+                       {{QStringLiteral("LANG"), sprache_aktuell}, {QStringLiteral("CODE"), c}});
+}
+
+void WorkersPage::zeige_8000(TworkerData& worker)
+{
+    cycle.setNumber(worker.mLFD_NR);
+    cycle.showRow(worker);
+}
+
+void WorkersPage::clear_8000()
+{
+    for (TXEdit* e : {XE_8020, XE_8021, XE_8022})
+        e->clear();
+    M_8022->clear();
+    M_8090->clear();
+    selectDefault(CB_8030, codes8030);
+    const std::pair<TRadioGroup*, const CodeList*> groups[] = {
+        {RG_8032, &codes8032}, {RG_8052, &codes8052}, {RG_8056, &codes8056}, {RG_8057, &codes8057},
+        {RG_8058, &codes8058}};
+    for (const auto& [group, list] : groups) {
+        RadioGroupAdapter a(group);
+        selectDefault(a, *list);
+    }
+}
+
+void WorkersPage::fill_ASG_8000()
+{
+    const auto& list = series().liste_workers;
+    if (list.empty()) {
+        ASG_8000->hide();
+        L_G_8000->hide();
+        return;
+    }
+    asgLayout().applyIfChanged(*ASG_8000);
+    ASG_8000->setRowCount(int(list.size()) + 1);
+    for (int i = 0; i < int(list.size()); ++i) {
+        const TworkerData& w = *list[i];
+        ASG_8000->setRows(i + 1, {w.mST_8001_MID, w.mST_8008_WID, w.mST_8020_WNO, w.mST_8021_JOBNAME,
+                                  occupationTitle(w.mST_8022_JOBCODE), w.mST_8030_TRAINED,
+                                  w.mST_8090_REMARKS_WORK});
+    }
+    ASG_8000->setRow(1);
+    fitLineHeights(*ASG_8000, 4);
+    L_G_8000->show();
+    ASG_8000->show();
+}
+
+void WorkersPage::ASG_8000DblClick()
+{
+    const int line = ASG_8000->Row();
+    if (line < 1 || line >= ASG_8000->RowCount() || ASG_8000->Cells(0, line).isEmpty())
+        return;
+    cycle.showById(ASG_8000->Cells(1, line));
+    cycle.setNumber(line);
+}
+
+void WorkersPage::SB_OK_8000Click(QObject* sender)
+{
+    cycle.commit(sender);
+}
+
+void WorkersPage::SB_8000_NewClick()
+{
+    cycle.newRow(SB_8000_New);
+}
+
+void WorkersPage::SB_Left_8000Click()
+{
+    cycle.left(SB_Left_8000);
+}
+
+void WorkersPage::SB_Right_8000Click()
+{
+    cycle.right(SB_Right_8000);
+}
+
+void WorkersPage::SB_copy_clipboard_8000Click()
+{
+    cycle.copy(SB_copy_clipboard_8000);
+}
+
+void WorkersPage::SB_paste_clipboard_8000Click(QObject*)
+{
+    cycle.paste();
+}
+
+void WorkersPage::cancel(QObject*)
+{
+    cycle.cancel();
+}
+
+void WorkersPage::SB_8022Click()
+{
+    showPicker(TreePicker::Isco, XE_8022, M_8022);
+}
+
+void WorkersPage::XE_8022Exit()
+{
+    applyTitleLookup(
+        XE_8022, [this](const QString& t) { M_8022->setPlainText(t); }, &WorkersPage::occupationTitle);
 }
 
 GridLayout WorkersPage::asgLayout() const
@@ -95,11 +303,15 @@ GridLayout WorkersPage::asgLayout() const
 void WorkersPage::init_8000()
 {
     translateGroup(this, 8000);
-    fillCombo(CB_8030, loadFieldCodes(services(), 8030), CodeListChoice::Default);
-    const std::pair<TRadioGroup*, int> groups[] = {
-        {RG_8032, 8032}, {RG_8052, 8052}, {RG_8056, 8056}, {RG_8057, 8057}, {RG_8058, 8058}};
-    for (const auto& [group, field] : groups)
-        loadRadioCodes(group, services(), field);
+    codes8030 = loadFieldCodes(services(), 8030);
+    fillCombo(CB_8030, codes8030, CodeListChoice::Default);
+    const std::pair<TRadioGroup*, CodeList*> groups[] = {
+        {RG_8032, &codes8032}, {RG_8052, &codes8052}, {RG_8056, &codes8056}, {RG_8057, &codes8057},
+        {RG_8058, &codes8058}};
+    for (const auto& [group, list] : groups) {
+        loadRadioCodes(group, services(), group->property("tag").toInt());
+        *list = CodeList(services().codeList(group->property("tag").toInt()));
+    }
 }
 
 void WorkersPage::load()

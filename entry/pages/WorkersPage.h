@@ -1,7 +1,11 @@
 #pragma once
 // The workers page (TS_8000): the exposed workers of the series.
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/CodeListBinding.h"
 #include "entry/pages/GridLayout.h"
+#include "entry/pages/RecordCycle.h"
+
+#include "core/WorkerData.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -28,19 +32,50 @@ public:
     // Writes liste_workers; with the Save button a failed write reloads.
     TabSave save(QObject* sender) override;
     void clear() override { clear_8000(); }
+    void commitShownRow(QObject* sender) override { SB_OK_8000Click(sender); }
+    // The worker of the shown number again; "0" reloads the page.
+    void cancel(QObject* sender) override;
+    void paste(QObject* sender) override { SB_paste_clipboard_8000Click(sender); }
 
     // fill_CB_5808: the worker selector list, "-1" and then one line per
     // worker: job name [" [" number "]"] "=" WID.
     void fill_CB_5808();
 
-    // Steps of the record cycle, built with it.
-    virtual void clear_8000() {}
-    virtual void fill_ASG_8000() {}
-    virtual void ASG_8000DblClick() {}
+    // The record cycle over liste_workers.
+    RecordCycle<TworkerData> cycle;
+
+    void zeige_8000(TworkerData& worker);
+    void clear_8000();
+    void fill_ASG_8000();
+    // Shows the worker of the grid's current line without committing.
+    void ASG_8000DblClick();
+    // Commits the shown worker; nothing without a job name.
+    void SB_OK_8000Click(QObject* sender);
+    void SB_8000_NewClick();
+    void SB_Left_8000Click();
+    void SB_Right_8000Click();
+    void SB_copy_clipboard_8000Click();
+    // Everything of the copied worker but the worker number.
+    void SB_paste_clipboard_8000Click(QObject* sender);
+    // The occupation picker, modally.
+    void SB_8022Click();
+    // Leaving the occupation code: its title, or the code emptied.
+    void XE_8022Exit();
+
+    // The ISCO-08 title of a code in the current language; empty for none.
+    static QString occupationTitle(const QString& code);
+
+    CodeList codes8030;
+    CodeList codes8032;
+    CodeList codes8052;
+    CodeList codes8056;
+    CodeList codes8057;
+    CodeList codes8058;
 
     // Columns of ASG_8000: MID, WID, number, job, occupation, trained, remark.
     GridLayout asgLayout() const;
 
+    QWidget* SB_8000;  // the field area; entering it enables Cancel
     QLabel* L_8000_LfdNr;
     QLabel* L_8020;
     TXEdit* XE_8020;
@@ -74,6 +109,10 @@ public:
 
     QLabel* L_G_8000;
     TAlignStringGrid* ASG_8000;
+
+private:
+    void setUpCycle();
+    void bindFieldRules();
 };
 
 } // namespace kelpo

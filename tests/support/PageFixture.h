@@ -43,6 +43,8 @@ public:
     }
     void showPremise(const QString& name) override { premise = name; }
     void SB_SpeichernClick(QObject*) override { ++saves; }
+    QDate seriesBegin() const override { return begin; }
+    QDate seriesEnd() const override { return end; }
 
     kelpo::TreeView navigation;
     kelpo::TreeView activities;
@@ -54,6 +56,8 @@ public:
     int saves = 0;
     int width = 1280;
     QString premise;
+    QDate begin;
+    QDate end;
 
 private:
     TSeriesState& series_;
