@@ -5,6 +5,9 @@
 #include "core/WMyStr_SQL.h"
 
 #include <QDateTime>
+#include <QHash>
+
+#include <map>
 #include <stdexcept>
 
 using namespace kelpo::rowvalues;
@@ -171,6 +174,28 @@ QString activityClassTitle(const QString& code, int sprache, bool* ok)
     return title;
 }
 
+// The second sources of every activity of the series in one read, each
+// activity's in read order with its running number.
+std::map<int, TSecondsourceList> seriesSources(int mid)
+{
+    std::map<int, TSecondsourceList> byAid;
+    fb::Statement& st = NDM->IBSQL3;
+    try {
+        kelpo::loadRows(st, QStringLiteral("SELECT * FROM ST_5100 WHERE ST_5101_MID = :MID"),
+                        {{QStringLiteral("MID"), mid}}, [&](const fb::Statement& row) {
+                            std::unique_ptr<TSecondsource> s = sourceFromRow(row);
+                            TSecondsourceList& list = byAid[s->mST_5105_AID];
+                            s->mLfdnr = int(list.size()) + 1;
+                            list.push_back(std::move(s));
+                        });
+    } catch (const fb::Error& e) {
+        st.close();
+        TNDM::rollbackQuietly(st.transaction());
+        raiseDatabaseError(e);
+    }
+    return byAid;
+}
+
 } // namespace
 
 // ---- TActivityData ----
@@ -193,6 +218,9 @@ std::unique_ptr<TActivityList> TActivityData::load_activity(int mid, int sprache
         }
     };
 
+    std::map<int, TSecondsourceList> sources = seriesSources(mid);
+    // Activities of one class share its title: one look-up per code.
+    QHash<QString, QString> titles;
     onRead([&] {
         TNDM::begin(st, QStringLiteral("SELECT * FROM ST_5000 WHERE ST_5001_MID = :MID ORDER BY ST_5005_AID"));
         st.setParam(QStringLiteral("MID"), mid);
@@ -200,18 +228,19 @@ std::unique_ptr<TActivityList> TActivityData::load_activity(int mid, int sprache
     });
     while (onRead([&] { return st.fetch(); })) {
         std::unique_ptr<TActivityData> a = onRead([&] { return activityFromRow(st); });
-        try {
-            a->mSecondsource = std::move(*TSecondsource::load_Secondsource(a->mST_5001_MEASUREID, a->mST_5005_AID));
-        } catch (...) {
-            abandon();
-            throw;
-        }
+        if (auto it = sources.find(a->mST_5005_AID); it != sources.end())
+            a->mSecondsource = std::move(it->second);
         a->mlfdNr = int(liste->size()) + 1;
-        bool ok = true;
-        a->mActTitel = activityClassTitle(a->mST_5041_ACTIVITY_CODE, sprache, &ok);
-        if (!ok) {
-            abandon();
-            return nullptr;
+        if (auto t = titles.constFind(a->mST_5041_ACTIVITY_CODE); t != titles.constEnd()) {
+            a->mActTitel = *t;
+        } else {
+            bool ok = true;
+            a->mActTitel = activityClassTitle(a->mST_5041_ACTIVITY_CODE, sprache, &ok);
+            if (!ok) {
+                abandon();
+                return nullptr;
+            }
+            titles.insert(a->mST_5041_ACTIVITY_CODE, a->mActTitel);
         }
         liste->push_back(std::move(a));
     }

@@ -2,10 +2,14 @@
 
 #include "core/NDM.h"
 #include "core/RowValues.h"
+#include "core/WriteScope.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
 
+#include <QHash>
+
+#include <functional>
 #include <stdexcept>
 
 TActivityRelationList ActivityRelation_Liste;
@@ -73,6 +77,58 @@ TActivityRelations* findActivity(const QString& label)
 bool isNodeOf(const kelpo::TreeModel& tree, const kelpo::TreeNode* n)
 {
     return n && tree.contains(n);
+}
+
+// A link is known by its number: the label up to its first "]", so that
+// "[123.45]" and "[123.456]" stay two links.
+QString linkIdentity(const QString& label)
+{
+    const int end = label.indexOf(QLatin1Char(']'));
+    return end < 0 ? label : label.left(end + 1);
+}
+
+// Links one item to the activity of that label (see addActivityChild).
+// `held`, when given, counts the items of the kind by their identity: an
+// item whose identity no item has moves nothing, and the search for it is
+// left out.
+void linkChild(const QString& activityLabel, const QString& text, int index, int firstorderindex,
+               const QString& typ, QHash<QString, int>* held)
+{
+    const QString prefix = linkIdentity(text);
+    const bool search = !held || held->value(prefix) > 0;
+    for (auto& a : ActivityRelation_Liste) {
+        if (!search)
+            break;
+        TSubActivityList* items = itemsOf(*a, typ);
+        if (!items)
+            continue;
+        for (auto it = items->rbegin(); it != items->rend(); ++it) {
+            const TSubActivity& s = **it;
+            if (linkIdentity(s.mBezeichnung) != prefix)
+                continue;
+            if (typ == k4000 && s.mActivity != activityLabel)
+                continue;
+            if (held)
+                --(*held)[prefix];
+            items->erase(std::next(it).base());
+            break;
+        }
+    }
+    if (TActivityRelations* target = findActivity(activityLabel)) {
+        if (TSubActivityList* items = itemsOf(*target, typ)) {
+            auto s = std::make_unique<TSubActivity>();
+            s->mBezeichnung = text;
+            s->mBezeichnung_ohne_Zeit = withoutTime(text);
+            s->mIndex = index;
+            s->mFirstorderIndex = firstorderindex;
+            s->mTyp = typ;
+            if (typ == k4000)
+                s->mActivity = activityLabel;
+            items->push_back(std::move(s));
+            if (held)
+                ++(*held)[prefix];
+        }
+    }
 }
 
 } // namespace
@@ -212,37 +268,26 @@ kelpo::TreeModel& TActivityRelations::addActivityChild(kelpo::TreeModel& tree, c
     // not lose its old link for it.
     if (!isNodeOf(tree, activityNode))
         return drawTree(tree, false);
-    // Read before the redraw frees the node.
-    const QString activityLabel = activityNode->firstLine();
-    const QString prefix = text.left(7);
-    for (auto& a : ActivityRelation_Liste) {
-        TSubActivityList* items = itemsOf(*a, typ);
-        if (!items)
-            continue;
-        for (auto it = items->rbegin(); it != items->rend(); ++it) {
-            const TSubActivity& s = **it;
-            if (!s.mBezeichnung.startsWith(prefix))
-                continue;
-            if (typ == k4000 && s.mActivity != activityLabel)
-                continue;
-            items->erase(std::next(it).base());
-            break;
-        }
-    }
-    if (TActivityRelations* target = findActivity(activityLabel)) {
-        if (TSubActivityList* items = itemsOf(*target, typ)) {
-            auto s = std::make_unique<TSubActivity>();
-            s->mBezeichnung = text;
-            s->mBezeichnung_ohne_Zeit = withoutTime(text);
-            s->mIndex = index;
-            s->mFirstorderIndex = firstorderindex;
-            s->mTyp = typ;
-            if (typ == k4000)
-                s->mActivity = activityLabel;
-            items->push_back(std::move(s));
-        }
-    }
+    linkChild(activityNode->firstLine(), text, index, firstorderindex, typ, nullptr);
     return redraw ? drawTree(tree, false) : tree;
+}
+
+kelpo::TreeModel& TActivityRelations::addActivityChildren(kelpo::TreeModel& tree, const QString& typ,
+                                                          const std::vector<ChildLink>& links)
+{
+    QHash<QString, int> held;
+    for (auto& a : ActivityRelation_Liste)
+        if (TSubActivityList* items = itemsOf(*a, typ))
+            for (const auto& s : *items)
+                ++held[linkIdentity(s->mBezeichnung)];
+    for (const ChildLink& l : links) {
+        // As addActivityChild: a node that is gone redraws, and the nodes
+        // handed in are gone with the redraw.
+        if (!isNodeOf(tree, l.activityNode))
+            return drawTree(tree, false);
+        linkChild(l.activityNode->firstLine(), l.text, l.index, l.firstorderindex, typ, &held);
+    }
+    return tree;
 }
 
 kelpo::TreeModel& TActivityRelations::deleteChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activnode,
@@ -299,49 +344,70 @@ kelpo::TreeModel& TActivityRelations::deleteChilds(kelpo::TreeModel& tree, const
     return drawTree(tree, false);
 }
 
+namespace {
+
+// Everything linked to one activity, on the statements `statement` gives.
+void deleteActivityLinks(const std::function<fb::Statement&(const QString&)>& statement, int mid, int aid)
+{
+    // The measures linked to this activity and to no other go with it;
+    // a measure shared with another activity keeps itself and that link.
+    fb::Statement& sel = statement(QStringLiteral(
+        "SELECT DISTINCT L.ST_5403_LID, L.ST_5404_LCID FROM ST_5400 L "
+        "WHERE L.ST_5401__MID = :MID AND L.ST_5405_AID = :AID AND NOT EXISTS ("
+        "SELECT 1 FROM ST_5400 O WHERE O.ST_5401__MID = L.ST_5401__MID "
+        "AND O.ST_5403_LID = L.ST_5403_LID AND O.ST_5404_LCID = L.ST_5404_LCID "
+        "AND O.ST_5405_AID <> L.ST_5405_AID)"));
+    sel.setParam(QStringLiteral("MID"), mid);
+    sel.setParam(QStringLiteral("AID"), aid);
+    sel.execute();
+    std::vector<std::pair<int, int>> measures;
+    while (sel.fetch())
+        measures.emplace_back(sel.value(0).toInt(), sel.value(1).toInt());
+    sel.close();
+
+    for (const char* sql : {"DELETE FROM ST_4100 WHERE ST_4101_MID = :MID AND ST_4103_LID = :LID AND ST_4104_LCID = :LCID",
+                            "DELETE FROM ST_4000 WHERE ST_4001_MID = :MID AND ST_4003_LID = :LID AND ST_4004_LCID = :LCID"}) {
+        for (const auto& [lid, lcid] : measures) {
+            fb::Statement& st = statement(QLatin1String(sql));
+            st.setParam(QStringLiteral("MID"), mid);
+            st.setParam(QStringLiteral("LID"), lid);
+            st.setParam(QStringLiteral("LCID"), lcid);
+            st.execute();
+        }
+    }
+    // Exactly this activity: an id of 0 must not widen a delete to the series.
+    for (const char* sql : {"DELETE FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3105_AID = :AID",
+                            "DELETE FROM ST_5400 WHERE ST_5401__MID = :MID AND ST_5405_AID = :AID",
+                            "DELETE FROM ST_5800 WHERE ST_5801_MID = :MID AND ST_5805_AID = :AID",
+                            "DELETE FROM ST_5300 WHERE ST_5301_MID = :MID AND ST_5305_AID = :AID"}) {
+        fb::Statement& st = statement(QLatin1String(sql));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("AID"), aid);
+        st.execute();
+    }
+}
+
+} // namespace
+
 void TActivityRelations::loescheallechildVerbindungen(int mid, int aid)
 {
     using namespace kelpo::rowvalues;
     fb::Statement& st = NDM->IBSQL2;
     propagating(st, [&] {
-        // The measures linked to this activity and to no other go with it;
-        // a measure shared with another activity keeps itself and that link.
-        TNDM::begin(st, QStringLiteral(
-                            "SELECT DISTINCT L.ST_5403_LID, L.ST_5404_LCID FROM ST_5400 L "
-                            "WHERE L.ST_5401__MID = :MID AND L.ST_5405_AID = :AID AND NOT EXISTS ("
-                            "SELECT 1 FROM ST_5400 O WHERE O.ST_5401__MID = L.ST_5401__MID "
-                            "AND O.ST_5403_LID = L.ST_5403_LID AND O.ST_5404_LCID = L.ST_5404_LCID "
-                            "AND O.ST_5405_AID <> L.ST_5405_AID)"));
-        st.setParam(QStringLiteral("MID"), mid);
-        st.setParam(QStringLiteral("AID"), aid);
-        st.execute();
-        std::vector<std::pair<int, int>> measures;
-        while (st.fetch())
-            measures.emplace_back(st.value(0).toInt(), st.value(1).toInt());
-        st.close();
-
-        for (const char* sql : {"DELETE FROM ST_4100 WHERE ST_4101_MID = :MID AND ST_4103_LID = :LID AND ST_4104_LCID = :LCID",
-                                "DELETE FROM ST_4000 WHERE ST_4001_MID = :MID AND ST_4003_LID = :LID AND ST_4004_LCID = :LCID"}) {
-            st.setSql(QLatin1String(sql));
-            for (const auto& [lid, lcid] : measures) {
-                st.setParam(QStringLiteral("MID"), mid);
-                st.setParam(QStringLiteral("LID"), lid);
-                st.setParam(QStringLiteral("LCID"), lcid);
-                st.execute();
-            }
-        }
-        // Exactly this activity: an id of 0 must not widen a delete to the series.
-        for (const char* sql : {"DELETE FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3105_AID = :AID",
-                                "DELETE FROM ST_5400 WHERE ST_5401__MID = :MID AND ST_5405_AID = :AID",
-                                "DELETE FROM ST_5800 WHERE ST_5801_MID = :MID AND ST_5805_AID = :AID",
-                                "DELETE FROM ST_5300 WHERE ST_5301_MID = :MID AND ST_5305_AID = :AID"}) {
-            st.setSql(QLatin1String(sql));
-            st.setParam(QStringLiteral("MID"), mid);
-            st.setParam(QStringLiteral("AID"), aid);
-            st.execute();
-        }
+        TNDM::begin(st, QString());
+        deleteActivityLinks(
+            [&](const QString& sql) -> fb::Statement& {
+                st.setSql(sql);
+                return st;
+            },
+            mid, aid);
         TNDM::finish(st);
     });
+}
+
+void TActivityRelations::loescheallechildVerbindungen(kelpo::WriteScope& scope, int mid, int aid)
+{
+    deleteActivityLinks([&](const QString& sql) -> fb::Statement& { return scope.statement(sql); }, mid, aid);
 }
 
 // ---- TActivityRelationTime ----

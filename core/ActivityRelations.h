@@ -14,6 +14,10 @@
 #include <vector>
 
 namespace kelpo {
+class WriteScope;
+}
+
+namespace kelpo {
 class TreeModel;
 class TreeNode;
 class TreeView;
@@ -69,14 +73,25 @@ public:
     // Removes the activity and redraws with the activities numbered anew.
     kelpo::TreeModel& deleteActivity(kelpo::TreeModel& tree, const QString& activity);
     // Links an item to the activity of activityNode. A sample point, worker
-    // period or group of used materials linked elsewhere before (same first
-    // seven characters of the label) moves; a measure is replaced only under
+    // period or group of used materials linked elsewhere before (same label
+    // up to its first "]") moves; a measure is replaced only under
     // the same activity. Kinds other than the four store nothing. Without
     // redraw the tree is left as it is (and activityNode stays valid), for a
     // caller that links many items and draws once.
     kelpo::TreeModel& addActivityChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activityNode,
                                        const QString& text, int index, int firstorderindex, const QString& typ,
                                        bool redraw = true);
+    // The same without redraw for many items of one kind, in order; each
+    // item's earlier link is searched only when an item of the same identity
+    // is linked.
+    struct ChildLink {
+        const kelpo::TreeNode* activityNode = nullptr;
+        QString text;
+        int index = 0;
+        int firstorderindex = 0;
+    };
+    kelpo::TreeModel& addActivityChildren(kelpo::TreeModel& tree, const QString& typ,
+                                          const std::vector<ChildLink>& links);
     // Unlinks the item shown by activnode; unless Onlytree, the later items
     // of kind Typ are numbered down by one.
     kelpo::TreeModel& deleteChild(kelpo::TreeModel& tree, const kelpo::TreeNode* activnode, const QString& Typ,
@@ -97,6 +112,8 @@ public:
     // activity as well stays with that link. A database error rolls all of
     // it back and propagates.
     static void loescheallechildVerbindungen(int mid, int aid);
+    // The same inside the caller's scope, no commit; errors propagate.
+    static void loescheallechildVerbindungen(kelpo::WriteScope& scope, int mid, int aid);
 
 private:
     void sortList();

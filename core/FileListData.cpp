@@ -426,6 +426,16 @@ void TFileListData::deleteMarkedFiles(kelpo::WriteScope& scope, const QString& M
     st.execute();
 }
 
+void TFileListData::deleteFilesAt(kelpo::WriteScope& scope, const QString& MID, const QString& position)
+{
+    const qlonglong mid = kelpo::idValue(MID);
+    fb::Statement& st = scope.statement(
+        QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = :MID AND ST_2503_FILEPOSITION CONTAINING :POS"));
+    st.setParam(QStringLiteral("MID"), mid);
+    st.setParam(QStringLiteral("POS"), position);
+    st.execute();
+}
+
 QString TFileListData::writeForOpening(const QString& mid, const QString& fileName, const QByteArray& content,
                                        const QString& fileId, QString* error)
 {

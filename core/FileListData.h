@@ -77,6 +77,9 @@ public:
     // id, a sample's "SG" by its id). Errors propagate.
     static void deleteMarkedFiles(kelpo::WriteScope& scope, const QString& MID, const QString& position,
                                   const QString& mark);
+    // Inside the caller's scope, no commit: the attachments of series MID
+    // whose position contains `position` (any case). Errors propagate.
+    static void deleteFilesAt(kelpo::WriteScope& scope, const QString& MID, const QString& position);
 
     // Writes `content` for opening into the series' private folder below the
     // user's temporary folder (named after the series id; made with mode 0700,

@@ -2,6 +2,7 @@
 
 #include "core/NDM.h"
 #include "core/RowValues.h"
+#include "core/WriteScope.h"
 #include "core/TreeModel.h"
 #include "core/WMyStr_SQL.h"
 
@@ -330,6 +331,20 @@ bool TMaterialsData::deletematerials(int MID, int ingredient, qint64 productid)
         st.execute();
         TNDM::finish(st);
     });
+}
+
+void TMaterialsData::deletematerials(kelpo::WriteScope& scope, int MID, int ingredient, qint64 productid)
+{
+    QString sql = QStringLiteral("DELETE FROM ST_7000 WHERE ST_7001_MID = :MID");
+    if (ingredient != 0)
+        sql += QStringLiteral(" AND ST_7007_PRODUCTID = :ID");
+    else if (productid != 0)
+        sql += QStringLiteral(" AND (ST_7007_PRODUCTID = :ID OR ST_7012_PARENT = :ID)");
+    fb::Statement& st = scope.statement(sql);
+    st.setParam(QStringLiteral("MID"), MID);
+    if (ingredient != 0 || productid != 0)
+        st.setParam(QStringLiteral("ID"), productid);
+    st.execute();
 }
 
 int TMaterialsData::getnextRUNMAT(int IIDUser, int runMat)

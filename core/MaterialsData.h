@@ -17,6 +17,10 @@
 #include <memory>
 #include <vector>
 
+namespace kelpo {
+class WriteScope;
+}
+
 class TMaterialsData;
 using TMaterialsList = std::vector<std::unique_ptr<TMaterialsData>>;
 
@@ -89,6 +93,8 @@ public:
     // productid not 0: that product with its ingredients; else every material
     // of the series. The master is not touched.
     static bool deletematerials(int MID, int ingredient, qint64 productid);
+    // The same inside the caller's scope, no commit; errors propagate.
+    static void deletematerials(kelpo::WriteScope& scope, int MID, int ingredient, qint64 productid);
 
     // 1 + the largest of: the user's running numbers stored in ST_7000 and in
     // BAS_7100, and runMat (the last number handed out since the load, 0 for

@@ -1,6 +1,7 @@
 #include "core/Measurement.h"
 
 #include "core/RowValues.h"
+#include "core/WriteScope.h"
 
 #include <QDate>
 #include <QStringList>
@@ -437,4 +438,16 @@ bool TMeasurement::deletePremise(const QString& MID, const QString& PID)
         st.execute();
         TNDM::finish(st);
     });
+}
+
+void TMeasurement::deletePremise(kelpo::WriteScope& scope, const QString& MID, const QString& PID)
+{
+    const qlonglong mid = kelpo::idValue(MID);
+    const bool narrowed = !PID.isEmpty();
+    fb::Statement& st = scope.statement(narrowed ? QStringLiteral("DELETE FROM ST_1000 WHERE ST_1001_MID = :MID AND ST_1002_PID = :PID")
+                                                 : QStringLiteral("DELETE FROM ST_1000 WHERE ST_1001_MID = :MID"));
+    st.setParam(QStringLiteral("MID"), mid);
+    if (narrowed)
+        st.setParam(QStringLiteral("PID"), kelpo::idValue(PID));
+    st.execute();
 }

@@ -81,6 +81,10 @@ using TListe_Premise_BAS = std::vector<TPremiseData_BAS>;
 
 // Held by the entry window and the timeline through a shared pointer; the
 // object lives as long as a holder does.
+namespace kelpo {
+class WriteScope;
+}
+
 class IMeasurement {
 public:
     virtual ~IMeasurement() = default;
@@ -117,6 +121,8 @@ public:
     TListe_Premise_BAS getPremise_BAS(int PID) override;
     bool savePremise_BAS(const TPremiseData_BAS& PremiseData_BAS) override;
     bool deletePremise(const QString& MID, const QString& PID) override;
+    // The same inside the caller's scope, no commit; errors propagate.
+    static void deletePremise(kelpo::WriteScope& scope, const QString& MID, const QString& PID);
 
     // The record last passed to setMeasurementData.
     TMeasurementData measurementData;

@@ -4,6 +4,7 @@
 
 #include "core/NDM.h"
 #include "core/RowValues.h"
+#include "core/WriteScope.h"
 #include "core/WMyStr_SQL.h"
 #include "platform/FbStatement.h"
 
@@ -175,6 +176,26 @@ void TRMMClassesData::delete_RMM(int mid, int lid, int lcid, int lcidno)
         st.execute();
         TNDM::finish(st);
     });
+}
+
+void TRMMClassesData::delete_RMM(kelpo::WriteScope& scope, int mid, int lid, int lcid, int lcidno)
+{
+    QString sql = QStringLiteral("DELETE FROM ST_4100 WHERE ST_4101_MID = :MID");
+    if (lid != 0)
+        sql += QStringLiteral(" AND ST_4103_LID = :LID");
+    if (lcid != 0)
+        sql += QStringLiteral(" AND ST_4104_LCID = :LCID");
+    if (lcidno != 0)
+        sql += QStringLiteral(" AND ST_4110_LC_ID_NO = :NO");
+    fb::Statement& st = scope.statement(sql);
+    st.setParam(QStringLiteral("MID"), mid);
+    if (lid != 0)
+        st.setParam(QStringLiteral("LID"), lid);
+    if (lcid != 0)
+        st.setParam(QStringLiteral("LCID"), lcid);
+    if (lcidno != 0)
+        st.setParam(QStringLiteral("NO"), lcidno);
+    st.execute();
 }
 
 TRMMClassesData* TRMMClassesData::findcode(const TRMMClassesList& liste, const QString& code)

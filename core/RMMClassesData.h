@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+namespace kelpo {
+class WriteScope;
+}
+
 class TRMMClassesData;
 class TRMM;
 class TRMMData;
@@ -57,6 +61,8 @@ public:
     // Deletes the local controls of the series, narrowed by lid, lcid and
     // lcidno when not 0. Database error: box, rollback.
     static void delete_RMM(int mid, int lid, int lcid, int lcidno);
+    // The same inside the caller's scope, no commit; errors propagate.
+    static void delete_RMM(kelpo::WriteScope& scope, int mid, int lid, int lcid, int lcidno);
 
     // First element whose code equals code exactly; null when none.
     static TRMMClassesData* findcode(const TRMMClassesList& liste, const QString& code);

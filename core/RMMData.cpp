@@ -2,6 +2,7 @@
 
 #include "core/NDM.h"
 #include "core/RowValues.h"
+#include "core/WriteScope.h"
 #include "core/WMyStr_SQL.h"
 #include "platform/FbStatement.h"
 
@@ -122,7 +123,8 @@ struct Narrowing {
 
 // Deletes on IBSQL2 (in its open transaction) the local controls, the links
 // and the measures of series mid, narrowed by lid and lcid when not 0.
-void deleteMeasuresWithDependants(fb::Statement& st, int mid, int lid, int lcid)
+void deleteMeasuresWithDependants(const std::function<fb::Statement&(const QString&)>& statement, int mid, int lid,
+                                  int lcid)
 {
     struct Step {
         const char* table;
@@ -137,8 +139,9 @@ void deleteMeasuresWithDependants(fb::Statement& st, int mid, int lid, int lcid)
         Narrowing n;
         n.add(s.lid, "LID", lid);
         n.add(s.lcid, "LCID", lcid);
-        st.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :MID").arg(QLatin1String(s.table), QLatin1String(s.mid)) +
-                  n.where);
+        fb::Statement& st = statement(
+            QStringLiteral("DELETE FROM %1 WHERE %2 = :MID").arg(QLatin1String(s.table), QLatin1String(s.mid)) +
+            n.where);
         st.setParam(QStringLiteral("MID"), mid);
         n.bind(st);
         st.execute();
@@ -284,9 +287,20 @@ void TRMMData::delete_RMMData(int mid, int lid, int lcid, int /*aid*/)
     fb::Statement& st = NDM->IBSQL2;
     guarded(st, [&] {
         TNDM::begin(st, QString());
-        deleteMeasuresWithDependants(st, mid, lid, lcid);
+        deleteMeasuresWithDependants(
+            [&](const QString& sql) -> fb::Statement& {
+                st.setSql(sql);
+                return st;
+            },
+            mid, lid, lcid);
         TNDM::finish(st);
     });
+}
+
+void TRMMData::delete_RMMData(kelpo::WriteScope& scope, int mid, int lid, int lcid, int /*aid*/)
+{
+    deleteMeasuresWithDependants([&](const QString& sql) -> fb::Statement& { return scope.statement(sql); }, mid,
+                                 lid, lcid);
 }
 
 void TRMMData::storeIfMissing(fb::Statement& st, const TRMMData& r)

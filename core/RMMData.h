@@ -74,6 +74,8 @@ public:
     // aid narrows nothing: every link of a deleted measure goes with it,
     // whatever activity it names. Database errors: box, rollback.
     static void delete_RMMData(int mid, int lid, int lcid, int aid);
+    // The same inside the caller's scope, no commit; errors propagate.
+    static void delete_RMMData(kelpo::WriteScope& scope, int mid, int lid, int lcid, int aid);
 
     // Inside the caller's open write on st: stores the measure's row unless
     // a row of its MID, LID and LCID is stored (a stored one stays as it is),

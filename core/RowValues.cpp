@@ -129,11 +129,45 @@ QVariant columnValue(const fb::Statement& st, const char* column)
     return st.value(QLatin1String(column));
 }
 
+// "dd.MM.yyyy" written digit by digit (the format parser is slow for the
+// many rows of a series); years outside 1000..9999 go through Qt.
+QString dateForm(const QDate& d)
+{
+    const int y = d.year();
+    if (!d.isValid() || y < 1000 || y > 9999)
+        return d.toString(QStringLiteral("dd.MM.yyyy"));
+    QString s(10, QLatin1Char('.'));
+    auto put = [&s](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            s[at + i] = QLatin1Char(char('0' + value % 10));
+    };
+    put(0, d.day(), 2);
+    put(3, d.month(), 2);
+    put(6, y, 4);
+    return s;
+}
+
+// "HH:mm:ss" likewise.
+QString timeForm(const QTime& t)
+{
+    if (!t.isValid())
+        return t.toString(QStringLiteral("HH:mm:ss"));
+    QString s(8, QLatin1Char(':'));
+    auto put = [&s](int at, int value) {
+        s[at] = QLatin1Char(char('0' + value / 10));
+        s[at + 1] = QLatin1Char(char('0' + value % 10));
+    };
+    put(0, t.hour());
+    put(3, t.minute());
+    put(6, t.second());
+    return s;
+}
+
 QString dateTimeForm(const QDate& d, const QTime& t)
 {
-    QString s = d.toString(QStringLiteral("dd.MM.yyyy"));
+    QString s = dateForm(d);
     if (t != QTime(0, 0))
-        s += QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+        s += QLatin1Char(' ') + timeForm(t);
     return s;
 }
 
@@ -170,7 +204,7 @@ QString dateText(const fb::Statement& st, const char* column)
     const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
     if (d == zeroDate())
         return QString();
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
+    return dateForm(d);
 }
 
 QString dateTimeText(const fb::Statement& st, const char* column)
@@ -180,7 +214,7 @@ QString dateTimeText(const fb::Statement& st, const char* column)
         return QString();
     if (v.typeId() == QMetaType::QDate) {
         const QDate d = v.toDate();
-        return d == zeroDate() ? QString() : d.toString(QStringLiteral("dd.MM.yyyy"));
+        return d == zeroDate() ? QString() : dateForm(d);
     }
     const QDateTime dt = v.toDateTime();
     if (dt.date() == zeroDate() && dt.time() == QTime(0, 0))
@@ -197,9 +231,9 @@ QString timeText(const fb::Statement& st, const char* column)
         const QDateTime dt = v.toDateTime();
         if (dt.date() != zeroDate())
             return dateTimeForm(dt.date(), dt.time());
-        return dt.time().toString(QStringLiteral("HH:mm:ss"));
+        return timeForm(dt.time());
     }
-    return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    return timeForm(v.toTime());
 }
 
 QVariant code(int value)

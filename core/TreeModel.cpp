@@ -142,16 +142,21 @@ void TreeModel::removeChildren(TreeNode* n)
     const size_t selectedBefore = selected_.size();
     std::erase_if(selected_, [&](TreeNode* s) { return goneSet.count(s) > 0; });
     // Take them out of the list first, then free them (deepest last-made first).
+    // One pass that closes the gaps, the kept nodes in their order.
     std::vector<std::unique_ptr<TreeNode>> freed;
-    for (auto it = nodes_.begin(); it != nodes_.end();) {
+    freed.reserve(gone.size());
+    auto kept = nodes_.begin();
+    for (auto it = nodes_.begin(); it != nodes_.end(); ++it) {
         if (goneSet.count(it->get())) {
             live_.erase(it->get());
             freed.push_back(std::move(*it));
-            it = nodes_.erase(it);
         } else {
-            ++it;
+            if (kept != it)
+                *kept = std::move(*it);
+            ++kept;
         }
     }
+    nodes_.erase(kept, nodes_.end());
     while (!freed.empty())
         freed.pop_back();
     emit changed();

@@ -256,8 +256,10 @@ void TreeView::mousePressEvent(QMouseEvent* e)
         return;
     }
     TreeNode* n = nodeAt(toContent(e->position().toPoint()));
-    if (!n)
+    if (!n) {
+        emit backgroundClicked();
         return;
+    }
     model_->select(n);
     emit nodeClicked(n);
 }

@@ -52,6 +52,8 @@ signals:
     // A node chosen with the mouse (after it became the selection).
     void nodeClicked(kelpo::TreeNode* node);
     void nodeDoubleClicked(kelpo::TreeNode* node);
+    // A click beside every node.
+    void backgroundClicked();
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -2,6 +2,7 @@
 
 #include "core/NDM.h"
 #include "core/RowValues.h"
+#include "core/WriteScope.h"
 
 using namespace kelpo::rowvalues;
 
@@ -104,6 +105,25 @@ bool TUsedMaterialData::delete_Material(qint64 nr, int mid)
         st.execute();
         TNDM::finish(st);
     });
+}
+
+void TUsedMaterialData::delete_usedmaterial(kelpo::WriteScope& scope, int mid, int aid)
+{
+    fb::Statement& st = scope.statement(
+        aid != 0 ? QStringLiteral("DELETE FROM ST_5300 WHERE ST_5301_MID = :MID AND ST_5305_AID = :AID")
+                 : QStringLiteral("DELETE FROM ST_5300 WHERE ST_5301_MID = :MID"));
+    st.setParam(QStringLiteral("MID"), mid);
+    if (aid != 0)
+        st.setParam(QStringLiteral("AID"), aid);
+    st.execute();
+}
+
+void TUsedMaterialData::delete_Material(kelpo::WriteScope& scope, qint64 nr, int mid)
+{
+    fb::Statement& st = scope.statement(QStringLiteral("DELETE FROM ST_5300 WHERE ST_5301_MID = :MID AND ST_5307_PRO = :PRO"));
+    st.setParam(QStringLiteral("MID"), mid);
+    st.setParam(QStringLiteral("PRO"), nr);
+    st.execute();
 }
 
 TUsedMaterialData* TUsedMaterialData::findmaterial(qint64 produktnumber, const TUsedMaterialList& listeusedMaterial)

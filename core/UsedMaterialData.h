@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+namespace kelpo {
+class WriteScope;
+}
+
 class TUsedMaterialData;
 using TUsedMaterialList = std::vector<std::unique_ptr<TUsedMaterialData>>;
 using TUsedMaterialGroups = std::vector<std::unique_ptr<TUsedMaterialList>>;
@@ -45,8 +49,11 @@ public:
     static bool save_usedMaterial(const TUsedMaterialGroups& liste, int mid);
     // The used materials of series mid, of activity aid only when it is not 0.
     static bool delete_usedmaterial(int mid, int aid);
+    // The same inside the caller's scope, no commit; errors propagate.
+    static void delete_usedmaterial(kelpo::WriteScope& scope, int mid, int aid);
     // Every use of product nr in series mid.
     static bool delete_Material(qint64 nr, int mid);
+    static void delete_Material(kelpo::WriteScope& scope, qint64 nr, int mid);
 
     // The first row of the product, nullptr when none.
     static TUsedMaterialData* findmaterial(qint64 produktnumber, const TUsedMaterialList& listeusedMaterial);

@@ -213,9 +213,26 @@ bool Tworker_timeData::deleteworker_time(const QString& MID, const QString& AID,
 
 void Tworker_timeData::deleteworker_time(kelpo::WriteScope& scope, const QString& MID, const QString& WID)
 {
-    const Filter filter(MID, QString(), WID);
+    deleteworker_time(scope, MID, QString(), WID);
+}
+
+void Tworker_timeData::deleteworker_time(kelpo::WriteScope& scope, const QString& MID, const QString& AID,
+                                         const QString& WID)
+{
+    const Filter filter(MID, AID, WID);
     fb::Statement& st = scope.statement(QStringLiteral("DELETE FROM ST_5800") + filter.where());
     filter.bind(st);
+    st.execute();
+}
+
+void Tworker_timeData::deleteworker_period(kelpo::WriteScope& scope, const QString& MID, const QString& WID,
+                                           const QString& RID)
+{
+    fb::Statement& st = scope.statement(QStringLiteral(
+        "DELETE FROM ST_5800 WHERE ST_5801_MID = :MID AND ST_5808_WID = :WID AND ST_5809_RID = :RID"));
+    st.setParam(QStringLiteral("MID"), kelpo::idValue(MID));
+    st.setParam(QStringLiteral("WID"), kelpo::idValue(WID));
+    st.setParam(QStringLiteral("RID"), kelpo::idValue(RID));
     st.execute();
 }
 

@@ -65,6 +65,12 @@ public:
     // The periods of worker WID (of every worker of the series when WID is
     // empty) inside the caller's scope, no commit; errors propagate.
     static void deleteworker_time(kelpo::WriteScope& scope, const QString& MID, const QString& WID);
+    // The same narrowed to activity AID as well when it is not empty.
+    static void deleteworker_time(kelpo::WriteScope& scope, const QString& MID, const QString& AID,
+                                  const QString& WID);
+    // Period RID of worker WID alone, inside the caller's scope, no commit.
+    static void deleteworker_period(kelpo::WriteScope& scope, const QString& MID, const QString& WID,
+                                    const QString& RID);
     // No handler: errors propagate (after a rollback).
     static void deleteworker_time_activity(int mid, int aid);
     static void entferneactivity(int mid, int aid);

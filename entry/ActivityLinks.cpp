@@ -47,6 +47,27 @@ QString ActivityLinks::shortTime(const QString& dateTime)
 {
     // Plain dates and times, no zone: nothing here depends on the clock's zone.
     const QString t = dateTime.trimmed();
+    // The stored form "dd.MM.yyyy HH:mm[:ss]" read digit by digit: the
+    // format parser is slow for the many links of a series. Anything else
+    // goes the long way below.
+    if (t.size() == 16 || t.size() == 19) {
+        auto digits = [&t](qsizetype at, qsizetype n, int& value) {
+            value = 0;
+            for (qsizetype i = at; i < at + n; ++i) {
+                const char16_t c = t[i].unicode();
+                if (c < u'0' || c > u'9')
+                    return false;
+                value = value * 10 + (c - u'0');
+            }
+            return true;
+        };
+        int d = 0, m = 0, y = 0, h = 0, mi = 0, sec = 0;
+        const bool seconds = t.size() == 19;
+        if (digits(0, 2, d) && t[2] == u'.' && digits(3, 2, m) && t[5] == u'.' && digits(6, 4, y) && t[10] == u' ' &&
+            digits(11, 2, h) && t[13] == u':' && digits(14, 2, mi) && (!seconds || (t[16] == u':' && digits(17, 2, sec))) &&
+            QDate::isValid(y, m, d) && QTime::isValid(h, mi, sec))
+            return t.left(5) + QLatin1Char(' ') + t.mid(11, 5);
+    }
     const QDate d = QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
     if (!d.isValid())
         return {};
@@ -97,6 +118,7 @@ void ActivityLinks::rebuildSamplePoints()
     for (const auto& point : *all)
         pointsOf[point->mST_3103_SID].push_back(point.get());
     const QString text = caption(54);
+    std::vector<TActivityRelations::ChildLink> found;
     int s = 0;
     for (const auto& sample : *samples) {
         ++s;
@@ -104,11 +126,11 @@ void ActivityLinks::rebuildSamplePoints()
         for (const TPoints* point : pointsOf[sample->mST_3003_SID]) {
             ++p;
             if (const TreeNode* node = activityNode(point->mST_3105_AID))
-                series_.activityRelation->addActivityChild(
-                    tree_, node, key(s, p) + text + period(point->mST_3114_SAMP_START, point->mST_3115_SAMP_STOP), p,
-                    s, QStringLiteral("3100"), false);
+                found.push_back({node, key(s, p) + text + period(point->mST_3114_SAMP_START, point->mST_3115_SAMP_STOP),
+                                 p, s});
         }
     }
+    series_.activityRelation->addActivityChildren(tree_, QStringLiteral("3100"), found);
 }
 
 void ActivityLinks::rebuildMeasures()
@@ -127,6 +149,7 @@ void ActivityLinks::rebuildMeasures()
         std::sort(lcids.begin(), lcids.end());
 
     const QString text = caption(42);
+    std::vector<TActivityRelations::ChildLink> found;
     for (const auto& r : *links) {
         if (r->mST_5405_AID <= 0)
             continue;
@@ -135,19 +158,23 @@ void ActivityLinks::rebuildMeasures()
         const auto at = std::find(lcids.begin(), lcids.end(), r->mST_5404_LCID);
         const int c = at == lcids.end() ? 0 : int(at - lcids.begin()) + 1;
         if (const TreeNode* node = activityNode(r->mST_5405_AID))
-            series_.activityRelation->addActivityChild(
-                tree_, node, key(l, c) + text + period(r->mST_5415_RRM_BEGIN, r->mST_5416_RRM_END), c, l,
-                QStringLiteral("4000"), false);
+            found.push_back({node, key(l, c) + text + period(r->mST_5415_RRM_BEGIN, r->mST_5416_RRM_END), c, l});
     }
+    series_.activityRelation->addActivityChildren(tree_, QStringLiteral("4000"), found);
 }
 
 void ActivityLinks::rebuildWorkerTimes()
 {
     const QString mid = QString::number(seriesId());
-    const std::unique_ptr<Tworker_timeList> times = Tworker_timeData::getworker_time_orderbyAID(mid, {}, {});
+    // Read in key order (no sort of the wide rows on the server), then put
+    // in activity order; each activity's periods stay in worker, period order.
+    const std::unique_ptr<Tworker_timeList> times = Tworker_timeData::getworker_time_orderbyWID(mid, {}, {});
     const std::unique_ptr<TworkerList> workers = TworkerData().getworker(seriesId());
     if (!times || !workers)
         return;
+    std::stable_sort(times->begin(), times->end(), [](const auto& a, const auto& b) {
+        return a->mST_5805_AID.trimmed().toInt() < b->mST_5805_AID.trimmed().toInt();
+    });
     // Each worker's periods in period-number order: the position within it.
     std::map<QString, std::vector<int>> ridsOf;
     for (const auto& t : *times)
@@ -156,6 +183,7 @@ void ActivityLinks::rebuildWorkerTimes()
         std::sort(rids.begin(), rids.end());
 
     const QString text = caption(41);
+    std::vector<TActivityRelations::ChildLink> found;
     for (const auto& t : *times) {
         if (t->mST_5805_AID.trimmed().isEmpty())
             continue;
@@ -165,10 +193,9 @@ void ActivityLinks::rebuildWorkerTimes()
         const auto at = std::find(rids.begin(), rids.end(), t->mST_5809_RID.toInt());
         const int n = at == rids.end() ? 0 : int(at - rids.begin()) + 1;
         if (const TreeNode* node = activityNode(t->mST_5805_AID.toInt()))
-            series_.activityRelation->addActivityChild(
-                tree_, node, key(w, n) + text + period(t->mST_5820_WORK_BEGIN, t->mST_5821_WORK_END), n, w,
-                QStringLiteral("5800"), false);
+            found.push_back({node, key(w, n) + text + period(t->mST_5820_WORK_BEGIN, t->mST_5821_WORK_END), n, w});
     }
+    series_.activityRelation->addActivityChildren(tree_, QStringLiteral("5800"), found);
 }
 
 void ActivityLinks::rebuildUsedMaterials()

@@ -5,14 +5,19 @@
 #include "core/F_Startseite.h"
 #include "core/KelpoSession.h"
 #include "core/Meldung.h"
+#include "core/DbErrors.h"
 #include "core/NDM.h"
+#include "core/PlausiCheck.h"
+#include "core/WriteScope.h"
 #include "core/TranslateControls.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
+#include "entry/ActivityLabels.h"
 #include "entry/ActivityLinks.h"
 #include "entry/DockPanels.h"
 #include "entry/ProductLookup.h"
+#include "entry/SampleImport.h"
 #include "entry/pages/ActivitiesPage.h"
 #include "entry/pages/AnalysisPage.h"
 #include "entry/pages/LocationsPage.h"
@@ -28,12 +33,15 @@
 #include "entry/pages/WorkersPage.h"
 #include "platform/Abort.h"
 #include "platform/DesktopServices.h"
+#include "platform/FbError.h"
 #include "platform/FormatSettings.h"
 #include "platform/GuardedApplication.h"
 #include "platform/HostInfo.h"
 #include "platform/Messenger.h"
 #include "platform/PdfViewer.h"
+#include "timeseries/ImportErrors.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -219,6 +227,7 @@ TF_start::TF_start(QWidget* parent, PageFactory pages) : QMainWindow(parent)
     setObjectName(QStringLiteral("F_start"));
     buildWindow(pages);
     FormCreate();
+    connectPlausiPanel();
     if (Session)
         Session->entryWindow = this;
     qApp->installEventFilter(this);
@@ -273,6 +282,10 @@ void TF_start::buildWindow(const PageFactory& pages)
     buildLeftColumn(Splitter_menu);
     Splitter_menu->addWidget(P_auswahl_befehl);
     buildPages(Splitter_menu, pages);
+    // The "New" buttons beside the activity choosers open the activities page.
+    for (const char* name : {"SpeedButton3", "SpeedButton5", "SpeedButton6", "SB_Activity_new_5800"})
+        if (auto* b = PC_Eingabe->findChild<QAbstractButton*>(QLatin1String(name)))
+            connect(b, &QAbstractButton::clicked, this, [this] { guarded([&] { NewActivityClick(); }); });
     Splitter_menu->addWidget(PC_Eingabe);
     Splitter_menu->setStretchFactor(0, 0);
     Splitter_menu->setStretchFactor(1, 1);
@@ -418,6 +431,9 @@ void TF_start::buildLeftColumn(QWidget* parent)
     kelpo::layoutActivityTree(*Tree2);
     Tree2->hide();
     act->addWidget(Tree2, 1);
+    connect(Tree2, &kelpo::TreeView::nodeClicked, this,
+            [this](kelpo::TreeNode* n) { guarded([&] { Tree2ClickShape(n); }); });
+    connect(Tree2, &kelpo::TreeView::backgroundClicked, this, [this] { Tree2ClickBackground(); });
     P_Activity_beweglich->hide();   // placed by the first showing
     auto* dragger = new kelpo::PanelDragger(P_Activity_beweglich, P_Activity_Relation);
     connect(dragger, &kelpo::PanelDragger::clicked, this, [this] { guarded([&] { P_Activity_RelationClick(); }); });
@@ -771,14 +787,20 @@ bool TF_start::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Enter:
         if (watched == Tree1)
             Tree1MouseEnter();
+        else if (watched == Tree2 || watched->objectName() == QLatin1String("Tree_7000_Materials"))
+            TreeMouseEnter(static_cast<QWidget*>(watched));
         break;
     case QEvent::Leave:
         if (watched == Tree1)
             Tree1MouseLeave();
+        else if (watched == Tree2 || watched->objectName() == QLatin1String("Tree_7000_Materials"))
+            TreeMouseLeave();
         break;
     case QEvent::MouseMove:
         if (watched == Tree1->viewport())
             Tree1MouseMove();
+        else if (watched == Tree2->viewport())
+            Tree2MouseMove();
         break;
     default:
         break;
@@ -893,6 +915,11 @@ void TF_start::SB_SpeichernClick(QObject* sender)
         SB_plausiClick(SB_Speichern);
 }
 
+void TF_start::clickSave()
+{
+    SB_SpeichernClick(SB_Speichern);
+}
+
 void TF_start::Extra2Click(QObject* sender)
 {
     SB_SpeichernClick(sender);
@@ -994,9 +1021,11 @@ void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
     try {
         SB_SpeichernClick(node);
     } catch (const kelpo::SilentAbort&) {
+        navigationFailed_ = true;
         restoreSelection();
         return;
     } catch (const std::exception& e) {
+        navigationFailed_ = true;
         restoreSelection();
         kelpo::Messenger::instance().error(QString::fromUtf8(e.what()));
         return;
@@ -1099,6 +1128,95 @@ void TF_start::Tree1ClickBackground()
     Tree1->viewport()->update();
 }
 
+void TF_start::fill_activity_combos()
+{
+    std::vector<QComboBox*> choosers;
+    for (const char* name : {"CB_Activity_5300", "CB_Activity_3100", "CB_Activity_5800", "CB_Activity_4000"})
+        if (auto* c = PC_Eingabe->findChild<QComboBox*>(QLatin1String(name)))
+            choosers.push_back(c);
+    kelpo::ActivityLabels::fillActivityCombos(series.liste_activity, series.liste_activity_selector, choosers);
+}
+
+void TF_start::Tree2ClickShape(kelpo::TreeNode* node)
+{
+    if (!node || !Tree2->model()->contains(node))
+        return;
+    QPointer<kelpo::TreeNode> clicked(node);
+    // Committed edits of the open page are saved before the activities are
+    // read again; a failed save ends the click.
+    SB_SpeichernClick(node);
+    if (!clicked)
+        return;
+    const kelpo::ActivityLabels::NodeRef ref = kelpo::ActivityLabels::readNode(*clicked);
+    const bool isRoot = clicked == Tree2->root();
+    series.liste_activity = [&] {
+        auto read = TActivityData::load_activity(series.messserieNr.toInt(), sprache_geladen);
+        return read ? std::move(*read) : TActivityList();
+    }();
+    Tree1->show();
+    showActivityPanel();
+    if (isRoot) {
+        Tree2->model()->deselect(Tree2->root());
+        selectedActivityNode = Tree2->model()->firstSelected();
+        return;
+    }
+    selectedActivityNode = clicked;
+    series.nummeractivity = ref.parentNumber.isEmpty() ? 0 : ref.parentNumber.toInt();
+    if (ref.first >= 0) {
+        series.lfdnrRelationTreeFirstOrder = ref.first;
+        series.lfdNrRelationTree = ref.second;
+    } else if (ref.second >= 0) {
+        series.lfdNrRelationTree = ref.second;
+    }
+    kelpo::TreeNode* nav = series.treemaker->findHauptmenuNode(*Tree1->model(), ref.caption);
+    if (!nav)
+        return;
+    Tree1->model()->select(nav);
+    Tree1SelectShape(nav);
+    if (series.nummeractivity > 0 && TActivityData::find(series.nummeractivity, series.liste_activity))
+        if (auto* c = PC_Eingabe->findChild<QComboBox*>(QStringLiteral("CB_Activity_5800")))
+            if (series.nummeractivity - 1 < c->count())
+                c->setCurrentIndex(series.nummeractivity - 1);
+}
+
+void TF_start::Tree2ClickBackground()
+{
+    const auto& sel = Tree2->model()->selected();
+    if (!sel.empty()) {
+        const QRect r = Tree2->nodeRect(sel.front());
+        Tree2->horizontalScrollBar()->setValue(qMax(0, r.left() - 10));
+        Tree2->verticalScrollBar()->setValue(qMax(0, r.top() - 10));
+    }
+    Tree2->viewport()->update();
+}
+
+void TF_start::Tree2MouseMove()
+{
+    Tree2->unsetCursor();
+}
+
+void TF_start::TreeMouseEnter(QWidget* tree)
+{
+    tree->setFocus();
+}
+
+void TF_start::TreeMouseLeave()
+{
+    if (QWidget* f = focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
+}
+
+void TF_start::NewActivityClick()
+{
+    kelpo::TreeNode* node =
+        series.treemaker->findHauptmenuNode(*Tree1->model(), TTreeMaker::caption(TTreeMaker::kActivities));
+    selectedNode_ = node;
+    if (!node)
+        return;
+    Tree1->model()->select(node);
+    Tree1SelectShape(node);
+}
+
 void TF_start::Tree1MouseEnter()
 {
     Tree1->setFocus();
@@ -1180,6 +1298,7 @@ void TF_start::load_measurement()
 
     TS_1000->load();
     TS_5000->load();
+    fill_activity_combos();
     TS_3000->load();
     TS_3100->load();
     kelpo::ActivityLinks links(series, *Tree2->model());
@@ -1279,7 +1398,64 @@ void TF_start::SB_neueClick(QObject* sender)
 
 void TF_start::SB_loeschenClick(QObject* sender)
 {
+    // A number on the series page that is not the open series: the save
+    // would open it, so the check comes first.
+    if (activePage() == TS_0000) {
+        if (auto* p = qobject_cast<kelpo::SeriesPage*>(TS_0000); p && !p->showsOpenSeries()) {
+            kelpo::EntryPage::meldung(kelpo::EntryPage::message(14), 1, 0, 0, 3);
+            return;
+        }
+    }
+    // The page shown is saved first; a failed save ends the command.
+    SB_SpeichernClick(sender);
     activePage()->deleteRecord(sender);
+    if (series.messserieNr.isEmpty())
+        return;
+    // The deletes are committed: the links are read anew and there is
+    // nothing left to cancel.
+    kelpo::ActivityLinks links(series, *Tree2->model());
+    links.rebuild({QStringLiteral("4000"), QStringLiteral("5800"), QStringLiteral("3100")});
+    SB_abbruch->setEnabled(false);
+    if (P_plausi_beweglich->isVisible())
+        SB_plausiClick(sender);
+}
+
+void TF_start::openNavigationNode(int tag)
+{
+    kelpo::TreeNode* node = series.treemaker->findNodebyTag(*Tree1->model(), tag);
+    if (!node)
+        return;
+    Tree1->model()->clearSelection();
+    Tree1->model()->select(node);
+    Tree1SelectShape(node);
+}
+
+void TF_start::importOfSampleDeleted(const QString& sid)
+{
+    if (auto* p = qobject_cast<kelpo::RawDataPage*>(TS_11000))
+        p->importOfSampleDeleted(sid);
+}
+
+int TF_start::delete_import_of_sample(const QString& sid)
+{
+    kelpo::SampleImport import = kelpo::SampleImport::find(series.messserieNr, sid);
+    if (!import.found())
+        return 1;
+    if (kelpo::EntryPage::meldung(kelpo::EntryPage::message(41) + import.name(), 2, 919, 920, 3) != 1)
+        return 2;
+    try {
+        kelpo::WriteScope scope(NDM->IBDb1);
+        import.remove(scope);
+        scope.commit();
+    } catch (const EmyImportError& e) {
+        kelpo::showDatabaseError(e.message());
+        return 1;
+    } catch (const fb::Error& e) {
+        kelpo::showDatabaseError(e.message());
+        return 1;
+    }
+    importOfSampleDeleted(sid);
+    return 1;
 }
 
 void TF_start::SB_abbruchClick(QObject* sender)
@@ -1335,5 +1511,4 @@ void TF_start::clear_1000()
     TS_1000->clear();
 }
 
-// The check of the series comes with the plausibility panel's commands.
-void TF_start::plausiCheck() {}
+

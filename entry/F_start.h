@@ -14,6 +14,7 @@
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/LoadedLists.h"
 
 #include <QDate>
 #include <QHash>
@@ -34,9 +35,11 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 namespace kelpo {
 class TAlignStringGrid;
 class DockPanels;
+class PlausiCheck;
 class DockSite;
 class TreeNode;
 class TreeView;
@@ -86,7 +89,7 @@ public:
     void Tree1MouseMove();
     void Tree1MouseLeave();
     void Tree1ExpandedCollapsed() {}
-    void initialisiere_0000();
+    void initialisiere_0000() override;
     // The header of series messserieNr (the series page); false when not opened.
     bool load_0000();
     // Everything below the header of the open series: every page's list read
@@ -101,6 +104,7 @@ public:
     kelpo::TreeView& activityTree() override;
     kelpo::TreeNode* selectedNode() const override { return selectedNode_; }
     QStringList& codeList(int field) override { return codeLists_[field]; }
+    kelpo::LoadedLists* loadedLists() override { return &loadedLists_; }
     void Change() override;
     void setCancelEnabled(bool on) override;
     int screenWidth() const override;
@@ -108,8 +112,28 @@ public:
     void showPremise(const QString& name) override;
     QString shownPremise() const override;
     void showActivityPanel() override;
+    void fill_activity_combos() override;
+
+    // ---- Activity tree panel ----
+    // A node of the activity tree chosen: the open page saved, the
+    // activities read again, the page of the node opened at its record.
+    void Tree2ClickShape(kelpo::TreeNode* node);
+    void Tree2ClickBackground();
+    void Tree2MouseMove();
+    void TreeMouseEnter(QWidget* tree);
+    void TreeMouseLeave();
+    // The "New" buttons beside the activity choosers: the activities page.
+    void NewActivityClick();
     QDate seriesBegin() const override;
     QDate seriesEnd() const override;
+    void clickSave() override;
+    void openNavigationNode(int tag) override;
+    kelpo::TreeNode* linkingActivityNode() const override { return selectedActivityNode; }
+    void importOfSampleDeleted(const QString& sid) override;
+
+    // The stored raw-data import of sample `sid` of the open series, after a
+    // question: 1 when there was none or it was deleted, 2 when declined.
+    int delete_import_of_sample(const QString& sid);
 
     // Movable panels.
     void P_Activity_RelationClick();
@@ -128,6 +152,32 @@ public:
     void clear_0000();
     void clear_1000();
     void plausiCheck();
+
+    // ---- Plausibility panel (entry/F_startPlausi.cpp) ----
+    void SB_pl_okClick();
+    void SB_pl_abbruchClick();
+    void SB_ExpandClick();
+    void SB_ColapsClick();
+    void SB_plausi_suchClick();
+    void SB_SuchObenClick();
+    void SB_SuchUntenClick();
+    void tv_plausiChange(QTreeWidgetItem* item);
+    void tv_plausiDblClick() { SB_pl_okClick(); }
+    // Entering the tree, moving over it or over a command button: the
+    // default cursor again.
+    void resetScreenCursor();
+    // Opens the page, record and field of finding `row` (> 0) and returns
+    // the control to focus: the field's, else the page, else the window.
+    // A failed save of the page shown ends it where it is.
+    QWidget* plausiShowFinding(int row);
+    // Depth first in `control` and its children: the field control with
+    // this Tag (memo, edit, date or time panel, combo, group box, radio group).
+    static void focusControlByTag(QWidget* control, int tag, bool& found, QWidget*& result);
+    // The findings of the last check, for the panel and the tests.
+    const kelpo::PlausiCheck& plausi() const { return *plausi_; }
+    // The absolute index of the node selected last, and the last search text.
+    int plausiNodeIndex = 0;
+    QString plausiSearchText;
 
     // ---- Layout values ----
     // The screen width the layout rules use; 0 takes the primary screen's.
@@ -245,6 +295,11 @@ private:
     void FormKeyDown(QKeyEvent* key);
     // The page of a navigation node's Tag shown and loaded.
     void openNodePage(int tag);
+    void connectPlausiPanel();
+    // The nodes of tv_plausi in tree order.
+    QList<QTreeWidgetItem*> plausiNodes() const;
+    void selectPlausiNode(int index);
+    void searchPlausi(int how, bool alwaysAsk, int title);
     bool belongsHere(const QWidget* w) const;
 
     int screenWidthOverride_ = 0;
@@ -259,6 +314,10 @@ private:
     kelpo::DockPanels* docks_ = nullptr;
     QPointer<kelpo::TreeNode> selectedNode_;   // chosen in the navigation tree
     QHash<int, QStringList> codeLists_;
+    kelpo::LoadedLists loadedLists_;
+    std::unique_ptr<kelpo::PlausiCheck> plausi_;
+    // Set when the navigation's save of the page shown failed.
+    bool navigationFailed_ = false;
 };
 
 // Created third at start-up; lives until the program ends.

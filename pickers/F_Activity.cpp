@@ -1,8 +1,239 @@
 #include "pickers/F_Activity.h"
 
+#include "controls/TAlignStringGrid.h"
+#include "core/TreeModel.h"
+#include "core/TreeView.h"
+#include "entry/ActivityLabels.h"
+#include "entry/TSeriesState.h"
+#include "entry/pages/EntryServices.h"
+#include "entry/pages/PageForm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 TF_Activity* F_Activity = nullptr;
+QString TF_Activity::kind;
 
 TF_Activity::TF_Activity(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Activity"));
+    setWindowTitle(QStringLiteral("choose Activity"));
+    resize(820, 420);
+    auto* v = new QVBoxLayout(this);
+    L_titel = new QLabel(this);
+    L_titel->setObjectName(QStringLiteral("L_titel"));
+    QFont f = L_titel->font();
+    f.setBold(true);
+    L_titel->setFont(f);
+    v->addWidget(L_titel);
+    Label39 = new QLabel(QStringLiteral("List of Activity"), this);
+    Label39->setObjectName(QStringLiteral("Label39"));
+    v->addWidget(Label39);
+    ASG_5000 = new kelpo::TAlignStringGrid(this);
+    ASG_5000->setObjectName(QStringLiteral("ASG_5000"));
+    v->addWidget(ASG_5000, 1);
+    auto* h = new QHBoxLayout;
+    h->addStretch(1);
+    cmdok = new QPushButton(QStringLiteral("&ok"), this);
+    cmdok->setObjectName(QStringLiteral("cmdok"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    h->addWidget(cmdok);
+    h->addWidget(cmdCancel);
+    v->addLayout(h);
+    connect(cmdok, &QPushButton::clicked, this, [this] { cmdokClick(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(ASG_5000, &kelpo::TAlignStringGrid::OnCheckBoxClick, this,
+            [this](kelpo::TAlignStringGrid*, int c, int r) { ASG_5000CheckBoxClick(c, r); });
+}
+
+void TF_Activity::setWindow(TSeriesState* series, kelpo::EntryServices* services, QWidget* pages)
+{
+    series_ = series;
+    services_ = services;
+    pages_ = pages;
+}
+
+QString TF_Activity::labelText(const char* name) const
+{
+    const QLabel* l = pages_ ? pages_->findChild<QLabel*>(QLatin1String(name)) : nullptr;
+    return l ? l->text() : QString();
+}
+
+int TF_Activity::labelNumber(const char* name) const
+{
+    return labelText(name).trimmed().toInt();
+}
+
+void TF_Activity::prepare(const QString& code_text, const QString& code_bez, const QString& code)
+{
+    kind = code_bez;
+    code_ = code;
+    L_titel->setText(code_text);
+    const bool sid = kind == QLatin1String("SID");
+    kelpo::TAlignStringGrid& g = *ASG_5000;
+    g.setDefaultRowHeight(40);
+    g.setColCount(7);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    g.setFixedColCheckBox(true);
+    const int width = qMax(100, g.viewport()->width());
+    const double shares[6] = {0.05, 0.10, 0.395, 0.15, 0.15, 0.15};
+    for (int c = 0; c < 6; ++c)
+        g.setColWidths(c, int(width * shares[c]));
+    g.setColWidths(6, 1);
+    const TActivityList& acts = series_->liste_activity;
+    g.setRowCount(int(acts.size()) + 1);
+    g.setRows(0, {QString(), QStringLiteral("Index"), labelText(sid ? "L_Activity_3100" : "L_Activity_5800"),
+                  labelText(sid ? "L_3114" : "L_5820"), labelText(sid ? "L_3115" : "L_5821"),
+                  labelText(sid ? "L_3016" : "L_5822"), QStringLiteral(" ")});
+    for (int c = 1; c <= 6; ++c)
+        g.setColColor(c, Qt::white);
+    const QString mid = series_->messserieNr;
+    for (int i = 0; i < int(acts.size()); ++i) {
+        const TActivityData& a = *acts[i];
+        const QString aid = QString::number(a.mST_5005_AID);
+        bool linked = false;
+        try {
+            linked = sid ? TPoints::checken_Points(mid, aid, code)
+                         : Tworker_timeData::checken_worker_time(mid, aid, code);
+        } catch (const std::exception&) {
+            linked = false;
+        }
+        g.setRows(i + 1, {linked ? QStringLiteral("1") : QStringLiteral("0"), QString::number(a.mlfdNr),
+                          a.mActTitel, a.mST_5025_AC_TIME_START, a.mST_5026_AC_TIME_STOP, a.mST_5027_AC_TIME, aid});
+    }
+}
+
+int TF_Activity::activity(const QString& code_text, const QString& code_bez, const QString& code)
+{
+    prepare(code_text, code_bez, code);
+    return exec();
+}
+
+void TF_Activity::ASG_5000CheckBoxClick(int, int ARow)
+{
+    if (ASG_5000->Cells(0, ARow) != QLatin1String("0"))
+        return;
+    const QString text = ASG_5000->Cells(2, 0) + QLatin1Char(' ') + ASG_5000->Cells(1, ARow) + QLatin1Char(' ')
+                         + kelpo::message(25);
+    if (kelpo::showMessage(text, 2, 3, 15) != 1)
+        ASG_5000->setCells(0, ARow, QStringLiteral("1"));
+}
+
+void TF_Activity::linkInTree(int row, int i, int first, const QString& type, const QString& start,
+                             const QString& stop)
+{
+    kelpo::TreeModel& tree2 = *services_->activityTree().model();
+    const kelpo::TreeNode* nav = services_->selectedNode();
+    const QString caption = nav ? nav->firstLine() : QString();
+    const TActivityData* a = TActivityData::findbyaid(ASG_5000->Cells(6, row).toInt(), series_->liste_activity);
+    if (a) {
+        const QString label = kelpo::ActivityLabels::itemLabel(first, i, caption, start, stop);
+        kelpo::ActivityLabels::addTo(*series_->activityRelation, tree2, a->mActivityconnection, nav, label, i, first,
+                                     type);
+    }
+    kelpo::ActivityLabels::selectItem(tree2, first, i, caption);
+}
+
+void TF_Activity::cmdokClick()
+{
+    if (!series_ || !services_) {
+        done(1);
+        return;
+    }
+    TSeriesState& s = *series_;
+    kelpo::TreeModel& tree2 = *services_->activityTree().model();
+    const QString mid = s.messserieNr;
+    int i = 0;
+    if (kind == QLatin1String("WID")) {
+        const int f = labelNumber("L_Worker_LfdNr");
+        s.activityRelation->deleteChilds(tree2, QStringLiteral("5800"), f);
+        // The worker's stored periods; a new one takes the series and the
+        // worker passed, never another worker's.
+        std::unique_ptr<Tworker_timeList> stored = Tworker_timeData::getworker_time(mid, QString(), code_);
+        Tworker_timeList links;
+        const Tworker_timeData* tmpl =
+            s.worker_time && s.worker_time->mST_5808_WID == code_ ? s.worker_time.get() : nullptr;
+        for (int r = 1; r < ASG_5000->RowCount(); ++r) {
+            if (ASG_5000->Cells(0, r) != QLatin1String("1"))
+                continue;
+            const QString aid = ASG_5000->Cells(6, r);
+            auto rec = std::make_unique<Tworker_timeData>();
+            const Tworker_timeData* found =
+                stored ? Tworker_timeData::findworker_time(code_, aid, *stored) : nullptr;
+            if (found) {
+                *rec = *found;
+            } else {
+                if (tmpl)
+                    *rec = *tmpl;
+                rec->mST_5801_MID = mid;
+                rec->mST_5808_WID = code_;
+                rec->mST_5805_AID = aid;
+                rec->mST_5820_WORK_BEGIN = ASG_5000->Cells(3, r);
+                rec->mST_5821_WORK_END = ASG_5000->Cells(4, r);
+                rec->mST_5822_WORKING_TIME = ASG_5000->Cells(5, r);
+            }
+            ++i;
+            rec->mST_5809_RID = QString::number(i);
+            const TActivityData* a = TActivityData::findbyaid(aid.toInt(), s.liste_activity);
+            linkInTree(r, i, f, QStringLiteral("5800"), a ? a->mST_5025_AC_TIME_START : QString(),
+                       a ? a->mST_5026_AC_TIME_STOP : QString());
+            links.push_back(std::move(rec));
+        }
+        if (links.empty())
+            Tworker_timeData::deleteworker_time(mid, QString(), code_);
+        else
+            Tworker_timeData::saveworker_time(links);
+    } else if (kind == QLatin1String("SID")) {
+        const int f = labelNumber("L_LFDNR_FirstOrder_3100");
+        const int sid = code_.toInt();
+        s.activityRelation->deleteChilds(tree2, QStringLiteral("3100"), f);
+        // The points of the sample passed, whatever sample `points` was last.
+        const std::unique_ptr<TPointsList> stored = TPoints::load_Point(mid.toInt(), sid);
+        const TSampleData* sample = TSampleData::findSamplebyID(s.liste_Samples, sid);
+        const TPoints* tmpl = s.points && s.points->mST_3103_SID == sid ? s.points.get() : nullptr;
+        TPointsList links;
+        for (int r = 1; r < ASG_5000->RowCount(); ++r) {
+            if (ASG_5000->Cells(0, r) != QLatin1String("1"))
+                continue;
+            const int aid = ASG_5000->Cells(6, r).toInt();
+            auto p = std::make_unique<TPoints>();
+            const TPoints* found = stored ? TPoints::findPoint(*stored, sid, aid) : nullptr;
+            if (found) {
+                *p = *found;
+            } else {
+                if (tmpl) {
+                    *p = *tmpl;
+                } else {
+                    p->mST_3130_FUNCTION = p->mST_3140_DIST_SOURCE = p->mST_3142_DIST_WORKER = -1;
+                    p->mST_3144_DIST_VENTIL = p->mST_3152_NEARFIELD = -1;
+                }
+                p->mST_3101_MID = mid.toInt();
+                p->mST_3103_SID = sid;
+                if (sample) {
+                    p->mST_3102_MP_ID = sample->mST_3002_MPID;
+                    p->mST_3114_SAMP_START = sample->mST_3014_SAMP_START;
+                    p->mST_3115_SAMP_STOP = sample->mST_3015_SAMP_STOP;
+                }
+                p->mST_3125_AC_TIMESTART = ASG_5000->Cells(3, r);
+                p->mST_3126_AC_TIMESTOP = ASG_5000->Cells(4, r);
+            }
+            ++i;
+            p->mST_3104_AID_LINK_RID = i;
+            p->mST_3105_AID = aid;
+            p->mLfdNr = i;
+            const TActivityData* a = TActivityData::findbyaid(aid, s.liste_activity);
+            linkInTree(r, i, f, QStringLiteral("3100"), a ? a->mST_5025_AC_TIME_START : QString(),
+                       a ? a->mST_5026_AC_TIME_STOP : QString());
+            links.push_back(std::move(p));
+        }
+        if (links.empty())
+            TPoints::delete_Point(mid.toInt(), sid, 0);
+        else
+            TPoints::save_Point(links);
+    }
+    done(1);
 }

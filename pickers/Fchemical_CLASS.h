@@ -39,7 +39,7 @@ public:
     // when nothing is ticked.
     bool uebernehmeSchluessel();
     // VDE_COLOR of a value-description code (0 when it has no valid row).
-    int getcolorbycode(int code);
+    static int getcolorbycode(int code);
     void E_short_tit_findKeyUp();
     void DBGrid_analyticCellClick();
 

@@ -17,6 +17,8 @@
 // - a database error shows the "database-error: " box and rolls back.
 // The pickers never include the entry window: a caller hands them a
 // PickerTarget with the controls to write into.
+#include <QLabel>
+#include <QLineEdit>
 #include <QDialog>
 #include <QHash>
 #include <QPointer>

@@ -2,6 +2,7 @@
 #include "platform/FbInternal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <cmath>
 #include <cstring>
@@ -110,6 +111,11 @@ struct Statement::Impl {
     std::vector<InParam> params;
     std::vector<std::vector<char>> outBufs;
     std::vector<short> outInd;
+    // Result columns by name as given and by case-folded name; built on
+    // first use after each describe.
+    mutable QHash<QString, int> columnByName;
+    mutable QHash<QString, int> columnByFolded;
+    mutable bool columnsIndexed = false;
 
     ~Impl()
     {
@@ -176,6 +182,7 @@ void Statement::prepare()
     if (!tr_->active())
         throw Error(QStringLiteral("transaction is not active"));
     d_->freeStmt();
+    d_->columnsIndexed = false;
     d_->att = &att;
     d_->serial = att.impl()->serial;
     d_->names.clear();
@@ -553,10 +560,22 @@ Statement::ColumnInfo Statement::columnInfo(int i) const
 
 int Statement::columnIndex(const QString& name) const
 {
-    for (int i = 0; i < columnCount(); ++i)
-        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    if (!d_->columnsIndexed) {
+        // Last to first: the first column of a name is the one kept. A name
+        // as the server gives it finds that same first column.
+        d_->columnByName.clear();
+        d_->columnByFolded.clear();
+        for (int i = columnCount() - 1; i >= 0; --i)
+            d_->columnByFolded.insert(columnName(i).toCaseFolded(), i);
+        for (int i = 0; i < columnCount(); ++i) {
+            const QString n = columnName(i);
+            d_->columnByName.insert(n, d_->columnByFolded.value(n.toCaseFolded()));
+        }
+        d_->columnsIndexed = true;
+    }
+    if (auto it = d_->columnByName.constFind(name); it != d_->columnByName.constEnd())
+        return *it;
+    return d_->columnByFolded.value(name.toCaseFolded(), -1);
 }
 
 bool Statement::isNull(int i) const

@@ -9,6 +9,7 @@
 #include "entry/PickerLaunch.h"
 #include "pickers/FANALYTICAL_CLASS.h"
 #include "pickers/FCOLLECTION_CLASS.h"
+#include "pickers/EntryPickers.h"
 #include "pickers/F_Activity.h"
 #include "pickers/Fchemical_CLASS.h"
 #include "pickers/fSVZ_ACTIVITY_CLASS_Baum.h"
@@ -21,6 +22,9 @@
 #include "platform/TerminationSignals.h"
 #include "timeseries/F_Timeline.h"
 #include "timeseries/Form_OPTIONS.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 int main(int argc, char** argv)
 {
@@ -60,6 +64,7 @@ int main(int argc, char** argv)
         FCOLLECTION_CLASS = new TFCOLLECTION_CLASS;
         FANALYTICAL_CLASS = new TFANALYTICAL_CLASS;
         Fchemical_CLASS = new TFchemical_CLASS;
+        kelpo::connectEntryPickers(F_start->series, *F_start, F_start->PC_Eingabe);
         kelpo::pickerLauncher() = [](kelpo::TreePicker which, QLineEdit* key, QWidget* title) {
             TfrmStammBaum* picker = which == kelpo::TreePicker::Nace ? static_cast<TfrmStammBaum*>(fSVZnace_Baum)
                                                                     : static_cast<TfrmStammBaum*>(fSVZisco_Baum);

@@ -68,40 +68,41 @@ INSERT INTO ISCO_08 (IS_CODESEC, IS_CODEDIV, IS_CODEGROUP, IS_CODE, IS_TITEL, IS
 VALUES ('8', '81', '811', '8114', 'Cement, stone and other mineral products machine operators', 'They run machines that make cement, concrete and stone products.', 'Feeding kilns and mills; casting concrete parts; cutting stone.', 'Concrete products machine operator', 'Stone cutter by hand', NULL, 0, 1);
 
 -- ---------------------------------------------------------------------------
--- Collection classes (field 3021), written for the demo: grouping rows
+-- Collection classes (field 3021), written for the demo; the codes are
+-- numbers because a sample stores its class as one. Grouping rows
 -- (CL_HEADER 0), pickable rows, one pickable row without long title and one
 -- row not shown in the entry window (CL_SHOW_FIELD 0).
 -- ---------------------------------------------------------------------------
 INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, CL_CLASS_LEV3,
                               CL_TITLE, CL_LONG_TITLE, CL_HELP_INFO, CL_SHOW_FIELD, CL_VALID, CL_LANG)
-VALUES ('P', 10, 1, 0, 'P', NULL, NULL, 'Personal sampling', 'Personal sampling', 'Samples taken on the worker.', 1, 0, 1);
+VALUES ('10', 10, 1, 0, 'P', NULL, NULL, 'Personal sampling', 'Personal sampling', 'Samples taken on the worker.', 1, 0, 1);
 INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, CL_CLASS_LEV3,
                               CL_TITLE, CL_LONG_TITLE, CL_HELP_INFO, CL_SHOW_FIELD, CL_VALID, CL_LANG)
-VALUES ('P1', 11, 2, 1, 'P', 'P1', NULL, 'Breathing zone, worn by the worker', 'Personal sample in the breathing zone, sampler worn by the worker', 'The inlet sits within 30 cm of the nose and mouth.', 1, 0, 1);
+VALUES ('11', 11, 2, 1, 'P', 'P1', NULL, 'Breathing zone, worn by the worker', 'Personal sample in the breathing zone, sampler worn by the worker', 'The inlet sits within 30 cm of the nose and mouth.', 1, 0, 1);
 INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, CL_CLASS_LEV3,
                               CL_TITLE, CL_LONG_TITLE, CL_HELP_INFO, CL_SHOW_FIELD, CL_VALID, CL_LANG)
-VALUES ('P2', 12, 2, 1, 'P', 'P2', NULL, 'Breathing zone, on a lance', NULL, 'Sampler held near the worker on a lance.', 1, 0, 1);
+VALUES ('12', 12, 2, 1, 'P', 'P2', NULL, 'Breathing zone, on a lance', NULL, 'Sampler held near the worker on a lance.', 1, 0, 1);
 INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, CL_CLASS_LEV3,
                               CL_TITLE, CL_LONG_TITLE, CL_HELP_INFO, CL_SHOW_FIELD, CL_VALID, CL_LANG)
-VALUES ('P3', 13, 2, 1, 'P', 'P3', NULL, 'Personal sampling, old form', 'Personal sample (old form, no longer offered)', NULL, 0, 0, 1);
+VALUES ('13', 13, 2, 1, 'P', 'P3', NULL, 'Personal sampling, old form', 'Personal sample (old form, no longer offered)', NULL, 0, 0, 1);
 INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, CL_CLASS_LEV3,
                               CL_TITLE, CL_LONG_TITLE, CL_HELP_INFO, CL_SHOW_FIELD, CL_VALID, CL_LANG)
-VALUES ('S', 20, 1, 0, 'S', NULL, NULL, 'Static sampling', 'Static sampling', 'Samples taken at a fixed place.', 1, 0, 1);
+VALUES ('20', 20, 1, 0, 'S', NULL, NULL, 'Static sampling', 'Static sampling', 'Samples taken at a fixed place.', 1, 0, 1);
 INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, CL_CLASS_LEV3,
                               CL_TITLE, CL_LONG_TITLE, CL_HELP_INFO, CL_SHOW_FIELD, CL_VALID, CL_LANG)
-VALUES ('S1', 21, 2, 0, 'S', 'S1', NULL, 'Near field', 'Near field of the source', NULL, 1, 0, 1);
+VALUES ('21', 21, 2, 0, 'S', 'S1', NULL, 'Near field', 'Near field of the source', NULL, 1, 0, 1);
 INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, CL_CLASS_LEV3,
                               CL_TITLE, CL_LONG_TITLE, CL_HELP_INFO, CL_SHOW_FIELD, CL_VALID, CL_LANG)
-VALUES ('S11', 22, 3, 1, 'S', 'S1', 'S11', 'Near field, within 1 m of the source', 'Static sample within 1 m of the emission source', NULL, 1, 0, 1);
+VALUES ('211', 22, 3, 1, 'S', 'S1', 'S11', 'Near field, within 1 m of the source', 'Static sample within 1 m of the emission source', NULL, 1, 0, 1);
 INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, CL_CLASS_LEV3,
                               CL_TITLE, CL_LONG_TITLE, CL_HELP_INFO, CL_SHOW_FIELD, CL_VALID, CL_LANG)
-VALUES ('S12', 23, 3, 1, 'S', 'S1', 'S12', 'Near field, 1 m to 3 m from the source', 'Static sample 1 m to 3 m from the emission source', NULL, 1, 0, 1);
+VALUES ('212', 23, 3, 1, 'S', 'S1', 'S12', 'Near field, 1 m to 3 m from the source', 'Static sample 1 m to 3 m from the emission source', NULL, 1, 0, 1);
 INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, CL_CLASS_LEV3,
                               CL_TITLE, CL_LONG_TITLE, CL_HELP_INFO, CL_SHOW_FIELD, CL_VALID, CL_LANG)
-VALUES ('S2', 24, 2, 1, 'S', 'S2', NULL, 'Far field, background', 'Static sample in the far field (background)', 'More than 3 m from any source.', 1, 0, 1);
+VALUES ('22', 24, 2, 1, 'S', 'S2', NULL, 'Far field, background', 'Static sample in the far field (background)', 'More than 3 m from any source.', 1, 0, 1);
 INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, CL_CLASS_LEV3,
                               CL_TITLE, CL_LONG_TITLE, CL_HELP_INFO, CL_SHOW_FIELD, CL_VALID, CL_LANG)
-VALUES ('B', 30, 1, 1, 'B', NULL, NULL, 'Field blank', 'Field blank carried with the samples', 'Handled like a sample, no air drawn.', 1, 0, 1);
+VALUES ('30', 30, 1, 1, 'B', NULL, NULL, 'Field blank', 'Field blank carried with the samples', 'Handled like a sample, no air drawn.', 1, 0, 1);
 
 -- ---------------------------------------------------------------------------
 -- Activity classes, written for the demo: source domains, classes and

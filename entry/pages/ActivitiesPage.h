@@ -37,6 +37,8 @@ public:
 
     void load() override;
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void reload() override { load(); }
     void clear() override;
 

@@ -2,42 +2,46 @@
 
 #include "controls/TRadioGroup.h"
 #include "controls/TXEdit.h"
+#include "core/ConcentrationCalc.h"
 #include "core/SampleData.h"
 #include "core/Tem.h"
+#include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/ValuePanel.h"
+#include "entry/pages/Vid_Panel.h"
+#include "pickers/FANALYTICAL_CLASS.h"
+#include "pickers/Fchemical_CLASS.h"
+#include "platform/Abort.h"
 
-#include <QGridLayout>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <optional>
 
 namespace kelpo {
 
 namespace {
 
-constexpr char kTemplate[] = "P_Value_0";
+constexpr int kWheelStep = 10;
 
-TXEdit* decimalEdit(QWidget* parent, const char* name)
+// The next control after w that takes the focus by Tab.
+void focusNextAfter(QWidget* w)
 {
-    auto* e = control<TXEdit>(parent, name);
-    e->setEing_Art(TXEdit::vReal);
-    e->setMaxLength(18);
-    return e;
-}
-
-QFrame* panel(QWidget* parent, const char* name)
-{
-    auto* p = control<QFrame>(parent, name);
-    p->setFrameShape(QFrame::StyledPanel);
-    return p;
+    for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 } // namespace
@@ -55,153 +59,37 @@ AnalysisPage::AnalysisPage(const EntryPageSpec& spec, TSeriesState& series, Entr
     L_LFDNR_FirstOrder_9000->hide();
     SB_Order_Down_9000 = makeButton(this, "SB_Order_Down_9000", QStringLiteral("<"));
     SB_Order_Up_9000 = makeButton(this, "SB_Order_Up_9000", QStringLiteral(">"));
+    SB_OK_9000 = makeButton(this, "SB_OK_9000", QStringLiteral("OK"), 80901);
     SB_VID_Add = makeButton(this, "SB_VID_Add", QStringLiteral("Add values"));
     SB_Close_All = makeButton(this, "SB_Close_All", QStringLiteral("Close all"));
     SB_Open_All = makeButton(this, "SB_Open_All", QStringLiteral("Open all"));
     SB_Open_All->hide();
     v->addWidget(buttonBar(this, {L_Samples_9000, CB_Samples_9000, L_LFDNR_FirstOrder_9000, SB_Order_Down_9000,
-                                  SB_Order_Up_9000, SB_VID_Add, SB_Close_All, SB_Open_All}));
+                                  SB_Order_Up_9000, SB_OK_9000, SB_VID_Add, SB_Close_All, SB_Open_All}));
 
     auto* body = new QHBoxLayout;
     v->addLayout(body, 1);
     ScrollBox1 = control<QScrollArea>(this, "ScrollBox1");
     ScrollBox1->setWidgetResizable(true);
-    auto* host = new QWidget(ScrollBox1);
-    auto* hv = new QVBoxLayout(host);
-    hv->setAlignment(Qt::AlignTop);
-    ScrollBox1->setWidget(host);
-    buildTemplate(host);
+    ScrollBox1->setWidget(new QWidget);
+    P_Value_0 = new TValuePanel(0, ScrollBox1->widget());
+    ScrollBox1->viewport()->setMouseTracking(true);
+    ScrollBox1->viewport()->installEventFilter(this);
     body->addWidget(ScrollBox1, 3);
     buildFiles(this);
     body->addWidget(P_9000_Datei, 1);
+    newManager();
+
+    connect(CB_Samples_9000, &QComboBox::activated, this, [this] { CB_Samples_9000Change(); });
+    connect(SB_Order_Up_9000, &QToolButton::clicked, this, [this] { SB_Order_Up_9000Click(); });
+    connect(SB_Order_Down_9000, &QToolButton::clicked, this, [this] { SB_Order_Down_9000Click(); });
+    connect(SB_OK_9000, &QToolButton::clicked, this, [this] { SB_OK_9000Click(SB_OK_9000); });
+    connect(SB_VID_Add, &QToolButton::clicked, this, [this] { SB_VID_AddClick(); });
+    connect(SB_Close_All, &QToolButton::clicked, this, [this] { SB_Close_AllClick(); });
+    connect(SB_Open_All, &QToolButton::clicked, this, [this] { SB_Open_AllClick(); });
 }
 
-void AnalysisPage::buildTemplate(QWidget* host)
-{
-    P_Value_0 = panel(host, kTemplate);
-    auto* outer = new QVBoxLayout(P_Value_0);
-    outer->setContentsMargins(2, 2, 2, 2);
-
-    P_Titel_VID_0 = control<QFrame>(P_Value_0, "P_Titel_VID_0");
-    auto* title = new QHBoxLayout(P_Titel_VID_0);
-    title->setContentsMargins(0, 0, 0, 0);
-    L_lfdnr_9000_VID_0 = makeLabel(P_Titel_VID_0, "L_lfdnr_9000_VID_0", QStringLiteral("0"), 0, true);
-    L_Value_0 = makeLabel(P_Titel_VID_0, "L_Value_0", QString(), 0, true);
-    QFont bold = L_Value_0->font();
-    bold.setBold(true);
-    L_Value_0->setFont(bold);
-    RG_Qualitativ_0 = control<TRadioGroup>(P_Titel_VID_0, "RG_Qualitativ_0");
-    RG_Qualitativ_0->setColumns(2);
-    SB_Open_0 = makeButton(P_Titel_VID_0, "SB_Open_0", QStringLiteral("+"));
-    SB_Open_0->hide();
-    SB_Close_0 = makeButton(P_Titel_VID_0, "SB_Close_0", QStringLiteral("-"));
-    SB_Delete_Value_0 = makeButton(P_Titel_VID_0, "SB_Delete_Value_0", QStringLiteral("Delete"), 80903);
-    title->addWidget(L_lfdnr_9000_VID_0);
-    title->addWidget(L_Value_0, 1);
-    title->addWidget(RG_Qualitativ_0);
-    title->addWidget(SB_Open_0);
-    title->addWidget(SB_Close_0);
-    title->addWidget(SB_Delete_Value_0);
-    outer->addWidget(P_Titel_VID_0);
-
-    P_Haupt_VID_0 = control<QFrame>(P_Value_0, "P_Haupt_VID_0");
-    auto* main = new QGridLayout(P_Haupt_VID_0);
-    main->setContentsMargins(0, 0, 0, 0);
-    L_9010_0 = makeLabel(P_Haupt_VID_0, "L_9010_0", QStringLiteral("Analytical method"), 9010, true);
-    SB_Analysis_method_0 = makeButton(P_Haupt_VID_0, "SB_Analysis_method_0", QStringLiteral("..."), 80906);
-    XE_9010_0 = control<TXEdit>(P_Haupt_VID_0, "XE_9010_0");
-    M_9011_0 = makeMemo(P_Haupt_VID_0, "M_9011_0", 0, 40, true);
-    L_9019_0 = makeLabel(P_Haupt_VID_0, "L_9019_0", QStringLiteral("Remark on the analysis"), 9019, true);
-    M_9019_0 = makeMemo(P_Haupt_VID_0, "M_9019_0", 0, 40);
-    main->addWidget(L_9010_0, 0, 0);
-    main->addWidget(XE_9010_0, 0, 1);
-    main->addWidget(SB_Analysis_method_0, 0, 2);
-    main->addWidget(M_9011_0, 0, 3);
-    main->addWidget(L_9019_0, 1, 0);
-    main->addWidget(M_9019_0, 1, 1, 1, 3);
-    main->setColumnStretch(3, 1);
-
-    // The three ways of entering the value share one place.
-    P_Qualitativ_0 = control<QFrame>(P_Haupt_VID_0, "P_Qualitativ_0");
-    auto* qual = new QGridLayout(P_Qualitativ_0);
-    qual->setContentsMargins(0, 0, 0, 0);
-    L_9030_0 = makeLabel(P_Qualitativ_0, "L_9030_0", QStringLiteral("Likelihood"), 9030, true);
-    RG_Likeli_0 = control<TRadioGroup>(P_Qualitativ_0, "RG_Likeli_0");
-    RG_Likeli_0->setColumns(5);
-    L_9029_0 = makeLabel(P_Qualitativ_0, "L_9029_0", QStringLiteral("Qualitative value"), 9028, true);
-    XE_QUA_Value_0 = decimalEdit(P_Qualitativ_0, "XE_QUA_Value_0");
-    L_Dim_QU_Value_0 = makeLabel(P_Qualitativ_0, "L_Dim_QU_Value_0", QString(), 0, true);
-    L_Dim_QU_Value_0->hide();
-    CB_QUA_Dim_0 = control<TComboBox>(P_Qualitativ_0, "CB_QUA_Dim_0");
-    qual->addWidget(L_9030_0, 0, 0);
-    qual->addWidget(RG_Likeli_0, 0, 1, 1, 3);
-    qual->addWidget(L_9029_0, 1, 0);
-    qual->addWidget(XE_QUA_Value_0, 1, 1);
-    qual->addWidget(L_Dim_QU_Value_0, 1, 2);
-    qual->addWidget(CB_QUA_Dim_0, 1, 3);
-    P_Qualitativ_0->hide();
-    main->addWidget(P_Qualitativ_0, 2, 0, 1, 4);
-
-    P_Quantitativ_0 = control<QFrame>(P_Haupt_VID_0, "P_Quantitativ_0");
-    auto* quant = new QGridLayout(P_Quantitativ_0);
-    quant->setContentsMargins(0, 0, 0, 0);
-    L_9032_0 = makeLabel(P_Quantitativ_0, "L_9032_0", QStringLiteral("Value"), 9032, true);
-    XE_Quantitativ_0 = decimalEdit(P_Quantitativ_0, "XE_Quantitativ_0");
-    CB_Quantitativ_Dim_0 = control<TComboBox>(P_Quantitativ_0, "CB_Quantitativ_Dim_0");
-    L_9046_0 = makeLabel(P_Quantitativ_0, "L_9046_0", QStringLiteral("Detection limit"), 9046, true);
-    XE_Nachweis_0 = decimalEdit(P_Quantitativ_0, "XE_Nachweis_0");
-    CB_Nachweis_Dim_0 = control<TComboBox>(P_Quantitativ_0, "CB_Nachweis_Dim_0");
-    L_9069_0 = makeLabel(P_Quantitativ_0, "L_9069_0", QStringLiteral("Standard deviation"), 9044, true);
-    XE_Standard_0 = decimalEdit(P_Quantitativ_0, "XE_Standard_0");
-    B_Labor_0 = control<QPushButton>(P_Quantitativ_0, "B_Labor_0", 80929);
-    B_Labor_0->setText(QStringLiteral("Laboratory"));
-    quant->addWidget(L_9032_0, 0, 0);
-    quant->addWidget(XE_Quantitativ_0, 0, 1);
-    quant->addWidget(CB_Quantitativ_Dim_0, 0, 2);
-    quant->addWidget(L_9046_0, 1, 0);
-    quant->addWidget(XE_Nachweis_0, 1, 1);
-    quant->addWidget(CB_Nachweis_Dim_0, 1, 2);
-    quant->addWidget(L_9069_0, 2, 0);
-    quant->addWidget(XE_Standard_0, 2, 1);
-    quant->addWidget(B_Labor_0, 2, 2);
-    main->addWidget(P_Quantitativ_0, 3, 0, 1, 4);
-
-    P_Labor_0 = control<QFrame>(P_Haupt_VID_0, "P_Labor_0");
-    auto* lab = new QGridLayout(P_Labor_0);
-    lab->setContentsMargins(0, 0, 0, 0);
-    L_9066_0 = makeLabel(P_Labor_0, "L_9066_0", QStringLiteral("Laboratory value"), 9066, true);
-    XE_Lab_Value_0 = decimalEdit(P_Labor_0, "XE_Lab_Value_0");
-    CB_Labor_Dim_0 = control<TComboBox>(P_Labor_0, "CB_Labor_Dim_0");
-    P_Labor_Berechnung = control<QFrame>(P_Labor_0, "P_Labor_Berechnung");
-    auto* frac = new QGridLayout(P_Labor_Berechnung);
-    frac->setContentsMargins(0, 0, 0, 0);
-    L_Geteilt_gross_0 = makeLabel(P_Labor_Berechnung, "L_Geteilt_gross_0", QStringLiteral("/"), 0, true);
-    L_Volumen_Value_0 = makeLabel(P_Labor_Berechnung, "L_Volumen_Value_0", QString(), 0, true);
-    L_Volumen_Dim_0 = makeLabel(P_Labor_Berechnung, "L_Volumen_Dim_0", QString(), 0, true);
-    L_Geteilt_klein_0 = makeLabel(P_Labor_Berechnung, "L_Geteilt_klein_0", QStringLiteral("x"), 0, true);
-    L_Time_Value_0 = makeLabel(P_Labor_Berechnung, "L_Time_Value_0", QString(), 0, true);
-    L_Time_Dim_0 = makeLabel(P_Labor_Berechnung, "L_Time_Dim_0", QStringLiteral("h"), 0, true);
-    frac->addWidget(L_Geteilt_gross_0, 0, 0);
-    frac->addWidget(L_Volumen_Value_0, 0, 1);
-    frac->addWidget(L_Volumen_Dim_0, 0, 2);
-    frac->addWidget(L_Geteilt_klein_0, 0, 3);
-    frac->addWidget(L_Time_Value_0, 0, 4);
-    frac->addWidget(L_Time_Dim_0, 0, 5);
-    B_Berechnen_0 = control<QPushButton>(P_Labor_0, "B_Berechnen_0", 80930);
-    B_Berechnen_0->setText(QStringLiteral("Calculate"));
-    lab->addWidget(L_9066_0, 0, 0);
-    lab->addWidget(XE_Lab_Value_0, 0, 1);
-    lab->addWidget(CB_Labor_Dim_0, 0, 2);
-    lab->addWidget(P_Labor_Berechnung, 1, 0, 1, 3);
-    lab->addWidget(B_Berechnen_0, 2, 2);
-    P_Labor_0->hide();
-    main->addWidget(P_Labor_0, 4, 0, 1, 4);
-
-    outer->addWidget(P_Haupt_VID_0);
-    P_Value_0->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    host->layout()->addWidget(P_Value_0);
-    P_Value_0->hide();
-}
+AnalysisPage::~AnalysisPage() = default;
 
 void AnalysisPage::buildFiles(QWidget* parent)
 {
@@ -227,7 +115,9 @@ void AnalysisPage::buildFiles(QWidget* parent)
     FieldGrid g(P_9014, 1, FieldGrid::Beside);
     XE_9014 = control<TXEdit>(P_9014, "XE_9014");
     XE_9014->setMaxLength(20);
-    g.add(makeLabel(P_9014, "L_9014_Short", QStringLiteral("Short name"), 0, true), XE_9014);
+    XE_9014->installEventFilter(this);
+    L_BEZ_9012 = makeLabel(P_9014, "L_BEZ_9012", QStringLiteral("Short name"), 0, true);
+    g.add(L_BEZ_9012, XE_9014);
     M_9014 = makeMemo(P_9014, "M_9014", 0, 50);
     g.add(makeLabel(P_9014, "L_9014_Remark", QStringLiteral("Remark"), 0, true), M_9014);
     L_2540_4 = makeLabel(P_9014, "L_2540_4", QStringLiteral("Confidentiality"), 0, true);
@@ -248,6 +138,21 @@ QWidget* AnalysisPage::valuePanelHost() const
     return ScrollBox1->widget();
 }
 
+void AnalysisPage::newManager()
+{
+    vid_ = std::make_unique<TVid_Panel>(ScrollBox1, P_Value_0, series().basicDataTable.get());
+    connect(vid_.get(), &TVid_Panel::analysisMethodClicked, this,
+            [this](TValuePanel* p) { SB_Analysis_methodClick(p); });
+    connect(vid_.get(), &TVid_Panel::methodEnterPressed, this, [this](TValuePanel* p) { XE_9010_KeyPress(p); });
+}
+
+TSampleData* AnalysisPage::shownSample() const
+{
+    const int n = labelNumber(L_LFDNR_FirstOrder_9000);
+    const auto& samples = series().liste_Samples;
+    return n >= 1 && n <= int(samples.size()) ? samples[n - 1].get() : nullptr;
+}
+
 void AnalysisPage::load_9000()
 {
     TSeriesState& s = series();
@@ -262,15 +167,13 @@ void AnalysisPage::load_9000()
     translateGroup(this, 9000);
 
     fillRadio(RG_2540_4, loadFieldCodes(services(), 2540), CodeListChoice::Default);
-    fillRadio(RG_Qualitativ_0, loadFieldCodes(services(), 9026), CodeListChoice::None);
-    fillRadio(RG_Likeli_0, loadFieldCodes(services(), 9030), CodeListChoice::None);
+    list9026_ = loadFieldCodes(services(), 9026);
+    list9030_ = loadFieldCodes(services(), 9030);
+    fillRadio(P_Value_0->RG_Qualitativ, list9026_, CodeListChoice::None);
+    fillRadio(P_Value_0->RG_Likeli, list9030_, CodeListChoice::None);
 
-    // Every value panel of the last sample goes; the template stays.
-    QWidget* host = valuePanelHost();
-    for (QWidget* w : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w != P_Value_0)
-            delete w;
-    ScrollBox1->hide();
+    newManager();
+    vid_->erzeuge_VID(sprache_aktuell);
     s.liste_TEM.clear();
 
     CB_Samples_9000->clear();
@@ -286,16 +189,223 @@ void AnalysisPage::load_9000()
     zeige_9000();
 }
 
+void AnalysisPage::zeige_9000()
+{
+    TSeriesState& s = series();
+    ScrollBox1->hide();
+    TSampleData* sample = shownSample();
+    if (!sample)
+        return;
+
+    const TConcentrationCalc::FlowLabels labels = TConcentrationCalc::flowLabels(
+        sample->mST_3040_VOL_FLOW, sample->mST_3041_VOL_FLOW_UNIT, sample->mST_3016_SAMPTIME, *s.basicDataTable,
+        sprache_aktuell);
+    P_Value_0->L_Volumen_Value->setText(labels.flow);
+    P_Value_0->L_Volumen_Dim->setText(labels.unit);
+    P_Value_0->L_Time_Value->setText(labels.hours);
+
+    std::unique_ptr<TTemList> rows = TTem::get_TEM(s.messserieNr, QString::number(sample->mST_3003_SID), QString());
+    s.liste_TEM = rows ? std::move(*rows) : TTemList{};
+    build_VID_panels();
+    vid_->sort_Liste();
+
+    P_9000_Datei_1->hide();
+    if (refillSampleFiles)
+        refillSampleFiles(*this);
+}
+
+void AnalysisPage::build_VID_panels()
+{
+    for (const auto& row : series().liste_TEM) {
+        // A stored method is shown by its short title, read back from its code.
+        std::optional<Tmethode> methode;
+        if (row->mST_9011_ANA_METH > 0) {
+            methode.emplace();
+            methode->AC_RID = QString::number(row->mST_9011_ANA_METH);
+            methode->AC_TITEL = row->mST_9012_ANA_METH_TXT;
+        }
+        Tchemical chemical;
+        chemical.VDE_CODE = row->mST_9021_VDE_CODE;
+        chemical.VDE_SORT = row->mST_9005_SORT;
+        chemical.VDE_TITEL = row->mST_9022_VDE_PLAIN;
+        chemical.VDE_Color = TFchemical_CLASS::getcolorbycode(row->mST_9021_VDE_CODE);
+        ScrollBox1->show();
+        TVid_Panel& item = vid_->add_VID(chemical, methode ? &*methode : nullptr);
+        if (item.mPanel)
+            item.mPanel->showRow(*row, list9026_, list9030_);
+    }
+}
+
+void AnalysisPage::SB_OK_9000Click(QObject* /*sender*/)
+{
+    TSeriesState& s = series();
+    s.liste_TEM.clear();
+    const TSampleData* sample = shownSample();
+    if (!sample)
+        return;
+    TTem head;
+    head.mST_9001_MID = s.messserieNr.toInt();
+    head.mST_9002_MPID = sample->mST_3002_MPID;
+    head.mST_9003_SID = sample->mST_3003_SID;
+    head.mST_9060_VOL = sample->mST_3040_VOL_FLOW;
+    head.mST_9061_VOL_UNIT = sample->mST_3041_VOL_FLOW_UNIT;
+    s.liste_TEM = vid_->rows(head, list9026_, list9030_);
+}
+
 TabSave AnalysisPage::save(QObject* sender)
 {
     SB_OK_9000Click(sender);
     TSeriesState& s = series();
-    const int n = labelNumber(L_LFDNR_FirstOrder_9000);
+    const TSampleData* sample = shownSample();
     // Without a sample shown there is nothing the values could belong to.
-    if (n < 1 || n > int(s.liste_Samples.size()))
+    if (!sample)
         return TabSave::Nothing;
-    const QString sid = QString::number(s.liste_Samples[n - 1]->mST_3003_SID);
-    return TTem::save_TEM(s.liste_TEM, s.messserieNr, sid) ? TabSave::Saved : TabSave::Failed;
+    return TTem::save_TEM(s.liste_TEM, s.messserieNr, QString::number(sample->mST_3003_SID)) ? TabSave::Saved
+                                                                                              : TabSave::Failed;
+}
+
+void AnalysisPage::showSampleAfresh()
+{
+    vid_->mIndex = 0;
+    vid_->erzeuge_VID(sprache_aktuell);
+    zeige_9000();
+}
+
+void AnalysisPage::showPosition(int position)
+{
+    L_LFDNR_FirstOrder_9000->setText(QString::number(position));
+    CB_Samples_9000->setCurrentIndex(position - 1);
+    showSampleAfresh();
+}
+
+void AnalysisPage::commitAndSave(QObject* sender)
+{
+    SB_OK_9000Click(sender);
+    services().clickSave();
+}
+
+void AnalysisPage::SB_VID_AddClick()
+{
+    const TSampleData* sample = shownSample();
+    // Values belong to a sample; without one shown nothing is added.
+    if (!sample || !Fchemical_CLASS)
+        return;
+    Fchemical_CLASS->setTarget(PickerTarget{nullptr, nullptr, P_Value_0->L_9010});
+    Fchemical_CLASS->exec();
+    const std::shared_ptr<QList<Tchemical>> chosen = Fchemical_CLASS->liste_chemical;
+    if (!chosen)
+        return;
+    const std::shared_ptr<Tmethode> methode = Fchemical_CLASS->methode;
+    TSeriesState& s = series();
+    for (const Tchemical& c : *chosen) {
+        const TVid_Panel& item = vid_->add_VID(c, methode.get());
+        auto row = std::make_unique<TTem>();
+        row->mST_9001_MID = s.messserieNr.toInt();
+        row->mST_9002_MPID = sample->mST_3002_MPID;
+        row->mST_9003_SID = sample->mST_3003_SID;
+        row->mST_9004_VID = item.mIndex + 1;
+        row->mST_9005_SORT = c.VDE_SORT;
+        row->mST_9021_VDE_CODE = c.VDE_CODE;
+        row->mST_9022_VDE_PLAIN = c.VDE_TITEL;
+        s.liste_TEM.push_back(std::move(row));
+    }
+    vid_->sort_Liste();
+}
+
+void AnalysisPage::SB_Analysis_methodClick(TValuePanel* panel)
+{
+    if (!panel || !FANALYTICAL_CLASS)
+        return;
+    FANALYTICAL_CLASS->setTarget(PickerTarget{nullptr, nullptr, P_Value_0->L_9010});
+    FANALYTICAL_CLASS->exec();
+    const std::shared_ptr<Tmethode> methode = FANALYTICAL_CLASS->methode;
+    if (!methode)
+        return;
+    panel->XE_9010->setText(methode->AC_SHORT);
+    panel->M_9011->setPlainText(methode->AC_TITEL);
+    focusNextAfter(panel->SB_Analysis_method);
+}
+
+void AnalysisPage::XE_9010_KeyPress(TValuePanel* panel)
+{
+    if (!panel || !FANALYTICAL_CLASS)
+        return;
+    FANALYTICAL_CLASS->BaumLaden();
+    const std::shared_ptr<Tmethode> methode = FANALYTICAL_CLASS->methodeByShortTitle(panel->XE_9010->text());
+    if (methode)
+        panel->M_9011->setPlainText(methode->AC_TITEL);
+}
+
+void AnalysisPage::SB_Open_AllClick()
+{
+    vid_->SB_Open_AllClick(SB_Open_All, SB_Close_All);
+}
+
+void AnalysisPage::SB_Close_AllClick()
+{
+    vid_->SB_Close_AllClick(SB_Open_All, SB_Close_All);
+}
+
+void AnalysisPage::CB_Samples_9000Change()
+{
+    const int chosen = CB_Samples_9000->currentIndex();
+    // The values of the sample left are kept, as the order buttons keep them.
+    try {
+        commitAndSave(CB_Samples_9000);
+    } catch (const SilentAbort&) {
+    }
+    if (chosen < 0 || chosen >= int(series().liste_Samples.size()))
+        return;
+    showPosition(chosen + 1);
+}
+
+void AnalysisPage::SB_Order_Up_9000Click()
+{
+    try {
+        commitAndSave(SB_Order_Up_9000);
+        const int position = labelNumber(L_LFDNR_FirstOrder_9000);
+        if (position < int(series().liste_Samples.size()))
+            showPosition(position + 1);
+    } catch (...) {
+    }
+}
+
+void AnalysisPage::SB_Order_Down_9000Click()
+{
+    try {
+        commitAndSave(SB_Order_Down_9000);
+        const int position = labelNumber(L_LFDNR_FirstOrder_9000);
+        if (position > 1)
+            showPosition(position - 1);
+    } catch (...) {
+    }
+}
+
+void AnalysisPage::XE_9014Exit()
+{
+    if (!XE_9014->text().isEmpty())
+        return;
+    meldung(L_BEZ_9012->text() + QStringLiteral(": ") + message(21), 1, 0, 0, 3);
+    XE_9014->setFocus();
+}
+
+bool AnalysisPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ScrollBox1->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            ScrollBox1->setFocus();
+        } else if (event->type() == QEvent::Wheel) {
+            const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
+            QScrollBar* bar = ScrollBox1->verticalScrollBar();
+            bar->setValue(bar->value() - notches * kWheelStep);
+            return true;
+        }
+    } else if (watched == XE_9014 && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            XE_9014Exit();
+    }
+    return EntryPage::eventFilter(watched, event);
 }
 
 } // namespace kelpo

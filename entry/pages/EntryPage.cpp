@@ -4,6 +4,8 @@
 #include "core/NDM.h"
 #include "core/TranslateControls.h"
 #include "core/Uebersetzer.h"
+#include "entry/pages/EntryServices.h"
+#include "entry/pages/LoadedLists.h"
 
 #include <memory>
 
@@ -40,9 +42,13 @@ int EntryPage::meldung(const QString& text, int buttons, int button1, int button
 
 void EntryPage::translateGroup(QWidget* target, int group)
 {
-    if (!uebersetzer)
-        uebersetzer = std::make_shared<TUebersetzer>();
-    liste_uebersetzungen_formular = uebersetzer->ermittel_Liste(&NDM->IBTable_label, sprache_geladen, group);
+    auto read = [group] {
+        if (!uebersetzer)
+            uebersetzer = std::make_shared<TUebersetzer>();
+        return uebersetzer->ermittel_Liste(&NDM->IBTable_label, sprache_geladen, group);
+    };
+    LoadedLists* held = services_.loadedLists();
+    liste_uebersetzungen_formular = held ? held->textGroup(group, read) : read();
     translateControls(target, group);
 }
 

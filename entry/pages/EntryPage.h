@@ -94,7 +94,7 @@ public:
     static int meldung(const QString& text, int buttons, int button1, int button2, int caption);
     // Loads text group `group` in the loaded language as the form's texts and
     // puts them on `target` and its children.
-    static void translateGroup(QWidget* target, int group);
+    void translateGroup(QWidget* target, int group);
 
 private:
     int tag_;

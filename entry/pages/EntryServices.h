@@ -11,6 +11,7 @@ class QObject;
 
 namespace kelpo {
 
+class LoadedLists;
 class TreeNode;
 class TreeView;
 
@@ -27,6 +28,9 @@ public:
     // reader gives (line 0 the default entry's position, then "text=code");
     // empty until a page fills it.
     virtual QStringList& codeList(int field) = 0;
+    // The texts and code lists the loaders have read in the loaded language;
+    // nullptr when the loaders read them every time.
+    virtual LoadedLists* loadedLists() { return nullptr; }
     // Something was edited: the cancel command becomes available.
     virtual void Change() = 0;
     // The cancel command on or off (the commits of the samples page switch
@@ -54,10 +58,27 @@ public:
     virtual void SB_SpeichernClick(QObject* /*sender*/) {}
     // The activity panel shown and docked by the screen width, unless shown.
     virtual void showActivityPanel() {}
+    // The four activity choosers (CB_Activity_3100, _4000, _5300, _5800) and
+    // the activity selector list refilled from liste_activity.
+    virtual void fill_activity_combos() {}
     // The series' begin and end dates of the header page (DE_0042, DE_0044);
     // an invalid date when the series has none.
     virtual QDate seriesBegin() const { return {}; }
     virtual QDate seriesEnd() const { return {}; }
+    // A click on the window's Save button (the save of the page shown).
+    virtual void clickSave() {}
+
+    // ---- What the delete steps of the pages need ----
+    // The series page and the header back to a new series.
+    virtual void initialisiere_0000() {}
+    // The navigation node of this Tag chosen as by a click: the page shown
+    // is saved, then the node's page opens and loads.
+    virtual void openNavigationNode(int /*tag*/) {}
+    // The item node of the activity tree chosen for linking; nullptr for none.
+    virtual TreeNode* linkingActivityNode() const { return nullptr; }
+    // The import of sample `sid` was deleted: the raw-data page resets its
+    // description of that sample.
+    virtual void importOfSampleDeleted(const QString& /*sid*/) {}
 };
 
 } // namespace kelpo

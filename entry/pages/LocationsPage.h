@@ -32,6 +32,8 @@ public:
     void init_2000();
     // Writes liste_locations; a failed write reloads the page.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void clear() override { clear_2000(); }
     void commitShownRow(QObject* sender) override { SB_OK_2000Click(sender); }
     void cancel(QObject* sender) override;

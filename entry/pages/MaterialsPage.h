@@ -31,6 +31,8 @@ public:
 
     void load() override { load_7000(); }
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void reload() override { load_7000(); }
     void clear() override { clear_7000(); }
 

@@ -11,6 +11,7 @@
 #include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/LoadedLists.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -146,17 +147,19 @@ void fillRadio(TRadioGroup* group, const CodeList& list, CodeListChoice choice)
 
 CodeList loadFieldCodes(EntryServices& services, int field)
 {
-    TBasicDataTable table;
+    auto read = [field] { return TBasicDataTable().BS_SVZ_Bez_liste(field, 0, sprache_geladen); };
+    LoadedLists* held = services.loadedLists();
     QStringList& lines = services.codeList(field);
-    lines = table.BS_SVZ_Bez_liste(field, 0, sprache_geladen);
+    lines = held ? held->codeList(LoadedLists::Kind::Field, field, read) : read();
     return CodeList(lines);
 }
 
 CodeList loadUnitCodes(EntryServices& services, int field)
 {
-    TBasicDataTable table;
+    auto read = [field] { return TBasicDataTable().getDimension(field, 0, sprache_geladen); };
+    LoadedLists* held = services.loadedLists();
     QStringList& lines = services.codeList(field);
-    lines = table.getDimension(field, 0, sprache_geladen);
+    lines = held ? held->codeList(LoadedLists::Kind::Unit, field, read) : read();
     return CodeList(lines);
 }
 
@@ -226,6 +229,30 @@ QDateTime parseStamp(const QString& text)
 
 QString shortStamp(const QString& dateTime)
 {
+    // The stored form "dd.MM.yyyy HH:mm:ss" read digit by digit: the format
+    // parser is slow for the many activities of a series.
+    const QString t = dateTime.trimmed();
+    if (t.size() == 19) {
+        auto number = [&t](qsizetype at, qsizetype n) {
+            int value = 0;
+            for (qsizetype i = at; i < at + n; ++i) {
+                const char16_t c = t[i].unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                value = value * 10 + (c - u'0');
+            }
+            return value;
+        };
+        if (t[2] == u'.' && t[5] == u'.' && t[10] == u' ' && t[13] == u':' && t[16] == u':') {
+            const QDate d(number(6, 4), number(3, 2), number(0, 2));
+            const QTime tm(number(11, 2), number(14, 2), number(17, 2));
+            if (d.isValid() && tm.isValid()) {
+                const QDateTime local(d, tm);
+                if (local.isValid() && local.date() == d && local.time() == tm)
+                    return t.left(5) + QLatin1Char(' ') + t.mid(11, 5);
+            }
+        }
+    }
     const QDateTime dt = parseStamp(dateTime);
     return dt.isValid() ? dt.toString(QStringLiteral("dd.MM hh:mm")) : QString();
 }

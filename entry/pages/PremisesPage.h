@@ -34,6 +34,8 @@ public:
     void clear() override;
     // The series' premise link and its master row.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
 
     // Texts of group 1000 and the code lists.
     void init_1000();

@@ -30,6 +30,9 @@ public:
 
     virtual void load_11000() {}
     virtual void save_11000() {}
+    // The import of sample `sid` was deleted with the sample: its
+    // description in liste_impdesc is reset.
+    virtual void importOfSampleDeleted(const QString& /*sid*/) {}
 
     QWidget* Panel23 = nullptr;
     QLabel* L_11000_Messserie = nullptr;

@@ -34,6 +34,8 @@ public:
     void load() override;
     // Writes liste_RMMObject; with the Save button a failed write reloads.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void clear() override { clear_4000(); }
 
     void commitShownRow(QObject* sender) override { SB_OK_4000Click(sender); }

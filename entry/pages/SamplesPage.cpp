@@ -5,18 +5,24 @@
 #include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
+#include "core/Helpers.h"
 #include "core/NDM.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "core/WriteScope.h"
+#include "core/IBLookupQuery.h"
+#include "entry/ActivityLabels.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
 #include "platform/Messenger.h"
 
+#include <QEvent>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +85,102 @@ QDate seriesBegin(const TSeriesState& s)
     QString text = s.measurementData.ST_0042_DATE_BEGIN;
     text.remove(QLatin1Char('\''));
     return parseStamp(text).date();
+}
+
+// The series' end date as the header holds it.
+QDate seriesEnd(const TSeriesState& s)
+{
+    QString text = s.measurementData.ST_0044_DATE_END;
+    text.remove(QLatin1Char('\''));
+    return parseStamp(text).date();
+}
+
+QTime timeOf(const TTimeEdit* e)
+{
+    return toQTime(e->Zeit());
+}
+
+bool hasTime(const TTimeEdit* e)
+{
+    return !isEmptyDateTime(e->Zeit()) && toQTime(e->Zeit()).isValid();
+}
+
+// "HH:mm:ss" of a time edit; empty without a time.
+QString timeText(const TTimeEdit* e)
+{
+    return hasTime(e) ? timeOf(e).toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
+// A stored time of day ("HH:mm:ss", "HH:mm" or a date-time) into a time edit.
+void setTimeText(TTimeEdit* e, const QString& text)
+{
+    const QString t = text.trimmed();
+    QTime time = QTime::fromString(t, QStringLiteral("HH:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(t, QStringLiteral("H:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(t, QStringLiteral("HH:mm"));
+    if (!time.isValid()) {
+        setTimeOf(e, t);
+        return;
+    }
+    e->setZeit(fromQTime(time));
+}
+
+// "dd.MM.yyyy HH:mm:ss" of a date and a time edit; an empty time is
+// midnight, no date gives no stamp.
+QString stampOf(const TDateEdit* date, const TTimeEdit* time)
+{
+    const QDate d = dateOf(date);
+    if (!d.isValid())
+        return QString();
+    const QTime t = hasTime(time) ? timeOf(time) : QTime(0, 0);
+    return d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+}
+
+void showStamp(TDateEdit* date, TTimeEdit* time, const QString& stamp)
+{
+    const QDateTime dt = parseStamp(stamp);
+    if (dt.isValid())
+        date->setDatum(fromQDate(dt.date()));
+    time->setZeit(dt.isValid() ? fromQTime(dt.time()) : EmptyDateTime);
+}
+
+// The item carrying that code as its data; none when it is not there.
+void selectItemData(QComboBox* combo, int code)
+{
+    combo->setCurrentIndex(combo->findData(QString::number(code)));
+    if (combo->currentIndex() < 0)
+        combo->setCurrentIndex(combo->findData(code));
+}
+
+// The chosen item's code; `keep` when nothing is chosen, -1 for an empty code.
+int itemCode(const QComboBox* combo, int keep)
+{
+    if (combo->currentIndex() < 0)
+        return keep;
+    bool ok = false;
+    const int code = combo->currentData().toString().trimmed().toInt(&ok);
+    return ok ? code : -1;
+}
+
+int radioCode(const TRadioGroup* group, const CodeList& list)
+{
+    bool ok = false;
+    const int code = list.codeAt(group->ItemIndex()).trimmed().toInt(&ok);
+    return ok ? code : -1;
+}
+
+void showRadioCode(TRadioGroup* group, const CodeList& list, int code)
+{
+    RadioGroupAdapter a(group);
+    selectCode(a, list, QString::number(code));
+}
+
+// Message n as the entry window shows it: one button, warning caption.
+void warn(int n)
+{
+    showMessage(message(n), 1, 3);
 }
 
 } // namespace
@@ -230,6 +332,500 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
 
     ASG_3000 = named(new TAlignStringGrid(this), QStringLiteral("ASG_3000"));
     v->addWidget(ASG_3000, 1);
+
+    setUpCycle();
+    connect(SB_OK_3000, &QToolButton::clicked, this, [this] { SB_OK_3000Click(SB_OK_3000); });
+    connect(SB_New_3000, &QToolButton::clicked, this, [this] { SB_New_3000Click(); });
+    connect(SB_Right_3000, &QToolButton::clicked, this, [this] { SB_Right_3000Click(); });
+    connect(SB_Left_3000, &QToolButton::clicked, this, [this] { SB_Left_3000Click(); });
+    connect(SB_copy_clipboard_3000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_3000Click(); });
+    connect(SB_paste_clipboard_3000, &QToolButton::clicked, this,
+            [this] { SB_paste_clipboard_3000Click(SB_paste_clipboard_3000); });
+    connect(ASG_3000, &TAlignStringGrid::OnDblClick, this, [this] { ASG_3000DblClick(); });
+    connect(SB_Device, &QToolButton::clicked, this, [this] { SB_DeviceClick(); });
+    connect(CB_3004, &QComboBox::activated, this, [this] { CB_3004Change(); });
+    connect(SB_Collection_Class, &QToolButton::clicked, this, [this] { SB_Collection_ClassClick(); });
+    connect(XE_3021, &QLineEdit::textEdited, this, [this] { XE_3021Change(); });
+    connect(RG_3035, &TRadioGroup::itemClicked, this, [this] { RG_3035Click(); });
+    connect(TE_3014, &TTimeEdit::OnExit, this, [this] { TE_3014Exit(); });
+    connect(TE_3015, &TTimeEdit::OnExit, this, [this] { TE_3015Exit(); });
+    connect(DTP_3014, &TDateEdit::OnExit, this, [this] { DTP_3014Exit(); });
+    connect(DTP_3015, &TDateEdit::OnExit, this, [this] { DTP_3015Exit(); });
+    connect(SB_Addto_3000, &QToolButton::clicked, this, [this] { SB_Addto_3000Click(); });
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_3008, CB_3020, CB_3021, cb_3041);
+    bindKeyRule(CB_3004, KeyRule::BackspaceEmpties, [this] { CB_3004Change(); });
+    bindKeyRule(XE_3021, KeyRule::EnterMovesOn);
+    onExit(XE_3021, [this] { XE_3021Exit(); });
+}
+
+CodeList SamplesPage::list(int field) const
+{
+    return CodeList(services().codeList(field));
+}
+
+void SamplesPage::setUpCycle()
+{
+    auto& c = cycle;
+    TSeriesState& s = series();
+    c.list = &s.liste_Samples;
+    c.number = L_3003_lfdnr;
+    c.index = &s.indexsample;
+    c.okButton = SB_OK_3000;
+    c.pasteButton = SB_paste_clipboard_3000;
+    c.copySlot = &s.indexsample_copy;
+    c.firstField = CB_3007;
+    c.leftMinimum = 1;
+    c.idOf = [](const TSampleData& r) { return QString::number(r.mST_3003_SID); };
+    c.setId = [](TSampleData& r, const QString& id) { r.mST_3003_SID = id.toInt(); };
+    c.setRunning = [](TSampleData& r, int n) { r.mLfdnr = n; };
+    c.seriesId = [this] { return series().messserieNr; };
+    using F = CycleField<TSampleData>;
+    const bool noPaste = false;
+    c.fields = {
+        F{textIo(E_3012), &TSampleData::mST_3012_ORGSAMPNO},
+        F{textIo(E_3013), &TSampleData::mST_3013_ORGDEVICENO},
+        F{textIo(M_3077), &TSampleData::mST_3077_STRAT_REM},
+        F{textIo(M_3024), &TSampleData::mST_3024_COLL_MAERTIAL},
+        F{textIo(M_3025), &TSampleData::mST_3025_COLL_REM},
+        F{textIo(M_3032), &TSampleData::mST_3032_IMPACT_DESC},
+        F{textIo(M_3036), &TSampleData::mST_3036_DILUTION_1},
+        F{textIo(M_3037), &TSampleData::mST_3037_DILUTION_2},
+        F{textIo(M_3017), &TSampleData::mST_3017_REM, noPaste},
+        F{textIo(XE_3040), &TSampleData::mST_3040_VOL_FLOW},
+        F{textIo(XE_3070), &TSampleData::mST_3070_AIR_VELOCITY},
+        F{textIo(XE_3021), &TSampleData::mST_3021_SAMPL_CARRIER},
+    };
+    c.check = [this](QObject* sender) { return checkSample(sender); };
+    c.afterCommit = [this](TSampleData& r, bool appended) { afterCommit(r, appended); };
+    c.clear = [this] { clear_3000(); };
+    c.showExtra = [this](TSampleData& r) { showExtra(r); };
+    c.pasteExtra = [this](const TSampleData& r) { pasteExtra(r); };
+    c.cancelAtZero = [this] { load(); };
+}
+
+void SamplesPage::clear_3000()
+{
+    for (QPlainTextEdit* m : {M_3077, M_3024, M_3025, M_3032, M_3017, M_3037, M_3036, M_3021_Longtitle})
+        m->clear();
+    for (QLineEdit* e : {E_3004, E_3012, E_3013, E_3011, E_3016})
+        e->clear();
+    for (TXEdit* e : {XE_3021, XE_3040, XE_3070})
+        e->clear();
+    CB_3007->setCurrentIndex(-1);
+    CB_3007->setEditText(QString());
+    for (TTimeEdit* t : {TE_3014, TE_3015, TE_3028, TE_3029})
+        t->setZeit(EmptyDateTime);
+    for (QComboBox* c : {static_cast<QComboBox*>(CB_3004), static_cast<QComboBox*>(CB_3008),
+                         static_cast<QComboBox*>(CB_3020), static_cast<QComboBox*>(CB_3021),
+                         static_cast<QComboBox*>(cb_3041)})
+        c->setCurrentIndex(-1);
+    selectDefault(cb_3041, list(3041));
+    RadioGroupAdapter blank(RG_3050);
+    selectDefault(blank, list(3050));
+    RG_3035->setItemIndex(RG_3035->Items().size() > 1 ? 1 : -1);
+    P_3000_Dilution->setVisible(RG_3035->ItemIndex() == 0);
+    RG_3009->setItemIndex(-1);
+    RG_3010->setItemIndex(-1);
+    P_Collection->hide();
+    const QDate begin = seriesBegin(series());
+    if (begin.isValid()) {
+        DTP_3014->setDatum(fromQDate(begin));
+        DTP_3015->setDatum(fromQDate(begin));
+    }
+}
+
+void SamplesPage::zeige_3000(TSampleData& sample)
+{
+    cycle.showRow(sample);
+}
+
+void SamplesPage::showDevice(int did)
+{
+    TSeriesState& s = series();
+    selectCode(CB_3004, list(3004), QString::number(did));
+    QString name;
+    for (const auto& d : s.liste_devices)
+        if (d->mSt_0802_DID == did)
+            name = d->mSt_0804_INTERN_NAME;
+    if (name.isEmpty() && did > 0) {
+        try {
+            name = TSampleData::getDeviceInternalNamebydid(did);
+        } catch (const std::exception&) {
+        }
+    }
+    E_3004->setText(name);
+}
+
+void SamplesPage::showCollectionTitle()
+{
+    const QString code = XE_3021->text().trimmed();
+    if (code.isEmpty()) {
+        M_3021_Longtitle->clear();
+        P_Collection->hide();
+        return;
+    }
+    QString title;
+    try {
+        title = series().basicDataTable->BAS_Bez(
+            QStringLiteral("SELECT CL_LONG_TITLE FROM COLLECTION_CLASS WHERE CL_VALID = 0 AND CL_SHOW_FIELD = 1 "
+                           "AND CL_LANG = :LANG AND CL_CODE = :CODE"),
+            {{QStringLiteral("LANG"), sprache_aktuell}, {QStringLiteral("CODE"), code}});
+    } catch (const std::exception&) {
+        title.clear();
+    }
+    M_3021_Longtitle->setPlainText(title);
+    if (title.isEmpty())
+        XE_3021->clear();
+    P_Collection->setVisible(!XE_3021->text().isEmpty());
+}
+
+void SamplesPage::showExtra(TSampleData& r)
+{
+    TSeriesState& s = series();
+    L_3003_lfdnr->setText(QString::number(r.mLfdnr));
+    if (!r.mST_3014_SAMP_START.isEmpty())
+        showStamp(DTP_3014, TE_3014, r.mST_3014_SAMP_START);
+    else
+        TE_3014->setZeit(EmptyDateTime);
+    if (!r.mST_3015_SAMP_STOP.isEmpty())
+        showStamp(DTP_3015, TE_3015, r.mST_3015_SAMP_STOP);
+    else
+        TE_3015->setZeit(EmptyDateTime);
+    E_3016->setText(r.mST_3016_SAMPTIME);
+    showDevice(r.mST_3004_DID);
+    E_3011->setText(r.mST_3011_DEVICE_CODE.isEmpty()
+                        ? QString()
+                        : TSampleData::getDeviceTitlebycode(sprache_aktuell, r.mST_3011_DEVICE_CODE));
+    showRadioCode(RG_3050, list(3050), r.mST_3050_BLANK);
+    const QDateTime measured = parseStamp(r.mST_3006_MEASDATE);
+    const QDate begin = seriesBegin(s);
+    if (measured.isValid() && r.mST_3006_MEASDATE != QLatin1String("00.00.0000"))
+        DE_3006->setDatum(fromQDate(measured.date()));
+    else
+        DE_3006->setDatum(begin.isValid() ? fromQDate(begin) : EmptyDateTime);
+    if (r.mST_3002_MPID > 0) {
+        const int at = list(3007).positionOfCode(QString::number(r.mST_3002_MPID));
+        CB_3007->setCurrentIndex(at);
+        if (at < 0)
+            CB_3007->setEditText(r.mST_3007_MP_NAME);
+    }
+    selectItemData(CB_3008, r.mST_3008_SAMP_SIT);
+    showRadioCode(RG_3009, list(3009), r.mST_3009_SAMPSPECS);
+    showRadioCode(RG_3010, list(3010), r.mST_3010_SHIFTTASK);
+    selectItemData(CB_3020, r.mST_3020_COLLECTION);
+    showRadioCode(RG_3030, list(3030), r.mST_3030_IMPACTORY);
+    showRadioCode(RG_3035, list(3035), r.mST_3035_DILUTION);
+    P_3000_Dilution->setVisible(RG_3035->ItemIndex() == 0);
+    selectItemData(cb_3041, r.mST_3041_VOL_FLOW_UNIT);
+    setTimeText(TE_3028, r.mST_3028_TIME_INTERVAL);
+    setTimeText(TE_3029, r.mST_3029_AVER_INTERVAL);
+    showCollectionTitle();
+    fill_ASG_3000();
+    if (!s.liste_SamplesPoint.empty()) {
+        if (TSamplePoints* p = TSamplePoints::findPointbyID(s.liste_SamplesPoint, r.mST_3002_MPID))
+            *s.samplePoint = *p;
+        s.indexsample = r.mLfdnr;
+    }
+}
+
+void SamplesPage::fill_ASG_3000()
+{
+    const TSampleList& samples = series().liste_Samples;
+    for (int r = 1; r < ASG_3000->RowCount(); ++r)
+        for (int c = 0; c < 6; ++c)
+            ASG_3000->setCells(c, r, QString());
+    ASG_3000->setRowCount(int(samples.size()) + 2);
+    const CodeList devices = list(3004);
+    for (int i = 0; i < int(samples.size()); ++i) {
+        const TSampleData& r = *samples[i];
+        ASG_3000->setRows(i + 1, {QString::number(i + 1), devices.textOfCode(QString::number(r.mST_3004_DID)),
+                                  r.mST_3012_ORGSAMPNO, r.mST_3007_MP_NAME, r.mST_3014_SAMP_START,
+                                  r.mST_3015_SAMP_STOP});
+    }
+    const int n = cycleNumber(L_3003_lfdnr);
+    if (n >= 1 && n < ASG_3000->RowCount())
+        ASG_3000->setRow(n);
+}
+
+bool SamplesPage::checkSample(QObject*)
+{
+    if (!hasTime(TE_3014) || !hasTime(TE_3015) || E_3004->text().isEmpty()) {
+        warn(44);
+        return false;
+    }
+    services().setCancelEnabled(false);
+    if (CB_3007->currentText().isEmpty()) {
+        warn(46);
+        return false;
+    }
+    services().setCancelEnabled(true);
+    return true;
+}
+
+void SamplesPage::afterCommit(TSampleData& r, bool)
+{
+    TSeriesState& s = series();
+    EntryServices& w = services();
+
+    // Measuring point: a name not listed yet is a new point of the series.
+    const QString name = CB_3007->currentText();
+    r.mST_3007_MP_NAME = name;
+    QStringList& points = w.codeList(3007);
+    if (CB_3007->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+        if (points.isEmpty())
+            points << QStringLiteral("-1");
+        int n = 1;
+        try {
+            n = nextListNumber(points.mid(1));
+        } catch (const std::exception&) {
+            n = int(points.size());
+        }
+        CB_3007->addItem(name);
+        points << name + QLatin1Char('=') + QString::number(n);
+        auto p = std::make_unique<TSamplePoints>();
+        p->mMPID = n;
+        p->mSID = r.mST_3003_SID;
+        p->mMPName = name;
+        p->mLfdnr = int(s.liste_SamplesPoint.size()) + 1;
+        *s.samplePoint = *p;
+        s.liste_SamplesPoint.push_back(std::move(p));
+        s.indexsample = int(s.liste_Samples.size());
+    }
+    r.mST_3002_MPID = CodeList(points).codeOfText(name).toInt();
+    CB_3007->setCurrentIndex(CB_3007->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    r.mST_3001_MID = s.messserieNr.toInt();
+
+    // Device: the one of the shown internal name.
+    const QString deviceName = E_3004->text();
+    TDevices* device = TSampleData::findDevice(deviceName, s.liste_devices);
+    std::unique_ptr<TDevicesList> all;
+    if (!device) {
+        try {
+            all = TSampleData::getDevices(QString());
+        } catch (const std::exception&) {
+        }
+        if (all)
+            device = TSampleData::findDevice(deviceName, *all);
+    }
+    if (device) {
+        r.mST_3004_DID = device->mSt_0802_DID;
+        r.mST_3011_DEVICE_CODE = device->mSt_0810_DEVICE_CODE;
+    }
+
+    // A date that does not convert is no date.
+    const QDate measured = dateOf(DE_3006);
+    r.mST_3006_MEASDATE = measured.isValid() ? measured.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    r.mST_3008_SAMP_SIT = itemCode(CB_3008, r.mST_3008_SAMP_SIT);
+    r.mST_3009_SAMPSPECS = radioCode(RG_3009, list(3009));
+    r.mST_3010_SHIFTTASK = radioCode(RG_3010, list(3010));
+    r.mST_3014_SAMP_START = stampOf(DTP_3014, TE_3014);
+    r.mST_3015_SAMP_STOP = stampOf(DTP_3015, TE_3015);
+    r.mST_3016_SAMPTIME = E_3016->text();
+    r.mST_3020_COLLECTION = itemCode(CB_3020, r.mST_3020_COLLECTION);
+    r.mST_3028_TIME_INTERVAL = timeText(TE_3028);
+    r.mST_3029_AVER_INTERVAL = timeText(TE_3029);
+    r.mST_3030_IMPACTORY = radioCode(RG_3030, list(3030));
+    r.mST_3035_DILUTION = radioCode(RG_3035, list(3035));
+    r.mST_3041_VOL_FLOW_UNIT = itemCode(cb_3041, r.mST_3041_VOL_FLOW_UNIT);
+    r.mST_3050_BLANK = radioCode(RG_3050, list(3050));
+    L_3003_lfdnr->setText(QString::number(r.mLfdnr));
+    fill_ASG_3000();
+
+    // The sample's points take its times; unsaved points stay as they are.
+    TreeModel& tree2 = *w.activityTree().model();
+    const QString caption = w.selectedNode() ? w.selectedNode()->firstLine() : QString();
+    for (auto& p : s.liste_Points) {
+        if (p->mST_3103_SID != r.mST_3003_SID)
+            continue;
+        p->mST_3114_SAMP_START = r.mST_3014_SAMP_START;
+        p->mST_3115_SAMP_STOP = r.mST_3015_SAMP_STOP;
+        s.treemaker->selectedNode(tree2, r.mLfdnr, p->mLfdNr, caption);
+        for (TreeNode* n : tree2.selected())
+            n->setFirstLine(QLatin1Char('[') + QString::number(r.mLfdnr) + QLatin1Char('.')
+                            + QString::number(p->mLfdNr) + QStringLiteral("] ") + caption + QStringLiteral(" (")
+                            + shortStamp(p->mST_3114_SAMP_START) + QLatin1Char('-')
+                            + shortStamp(p->mST_3115_SAMP_STOP) + QLatin1Char(')'));
+        tree2.clearSelection();
+    }
+
+    if (!s.liste_SamplesPoint.empty())
+        if (TreeNode* node = w.selectedNode())
+            s.treemaker->addSample(*w.navigationTree().model(), node);
+}
+
+void SamplesPage::pasteExtra(const TSampleData& r)
+{
+    showDevice(r.mST_3004_DID);
+    E_3011->setText(r.mST_3011_DEVICE_CODE.isEmpty()
+                        ? QString()
+                        : TSampleData::getDeviceTitlebycode(sprache_aktuell, r.mST_3011_DEVICE_CODE));
+    showRadioCode(RG_3050, list(3050), r.mST_3050_BLANK);
+    const QDateTime measured = parseStamp(r.mST_3006_MEASDATE);
+    DE_3006->setDatum(measured.isValid() && r.mST_3006_MEASDATE != QLatin1String("00.00.0000")
+                          ? fromQDate(measured.date())
+                          : EmptyDateTime);
+    if (r.mST_3002_MPID > 0)
+        CB_3007->setCurrentIndex(list(3007).positionOfCode(QString::number(r.mST_3002_MPID)));
+    selectItemData(CB_3008, r.mST_3008_SAMP_SIT);
+    showRadioCode(RG_3009, list(3009), r.mST_3009_SAMPSPECS);
+    showRadioCode(RG_3010, list(3010), r.mST_3010_SHIFTTASK);
+    selectItemData(CB_3020, r.mST_3020_COLLECTION);
+    P_Collection->setVisible(!XE_3021->text().isEmpty());
+    setTimeText(TE_3028, r.mST_3028_TIME_INTERVAL);
+    setTimeText(TE_3029, r.mST_3029_AVER_INTERVAL);
+    showRadioCode(RG_3030, list(3030), r.mST_3030_IMPACTORY);
+    showRadioCode(RG_3035, list(3035), r.mST_3035_DILUTION);
+    P_3000_Dilution->setVisible(RG_3035->ItemIndex() == 0);
+    selectItemData(cb_3041, r.mST_3041_VOL_FLOW_UNIT);
+    showCollectionTitle();
+}
+
+void SamplesPage::SB_OK_3000Click(QObject* sender)
+{
+    cycle.commit(sender);
+}
+
+void SamplesPage::SB_New_3000Click()
+{
+    cycle.newRow(SB_New_3000);
+}
+
+void SamplesPage::SB_Right_3000Click()
+{
+    cycle.right(SB_Right_3000);
+}
+
+void SamplesPage::SB_Left_3000Click()
+{
+    cycle.left(SB_Left_3000);
+}
+
+void SamplesPage::SB_copy_clipboard_3000Click()
+{
+    cycle.copy(SB_copy_clipboard_3000);
+}
+
+void SamplesPage::SB_paste_clipboard_3000Click(QObject*)
+{
+    cycle.paste();
+}
+
+void SamplesPage::cancel(QObject*)
+{
+    cycle.cancel();
+}
+
+void SamplesPage::ASG_3000DblClick()
+{
+    const int line = ASG_3000->Row();
+    if (line < 1 || ASG_3000->Cells(0, line).trimmed().isEmpty())
+        return;
+    cycle.show(ASG_3000->Cells(0, line).trimmed().toInt());
+}
+
+void SamplesPage::SB_DeviceClick()
+{
+    TIBLookupQuery& q = NDM->IBLookupQuery1;
+    q.setSQL(QStringLiteral("Select ST_0802_DID,ST_0803_SERNO,ST_0804_INTERN_NAME,DEV_TITLE from ST_0800,DEVICES_CLASS "
+                            "where (ST_0810_DEVICE_CODE=DEV_CODE) and (ST_0801_IID=:iid) and (Dev_Valid=0) "
+                            "order by ST_0815_Model,ST_0816_MODEL_NAME"));
+    q.clearParams();
+    q.setParam(0, series().institut);
+    auto formText = [](int n) {
+        return n < liste_uebersetzungen_formular.size() ? liste_uebersetzungen_formular.at(n).text : QString();
+    };
+    q.Titles = QStringList{L_3004->text(), L_3013->text(), formText(78), formText(79)};
+    q.DispWidth = QStringList{QStringLiteral("10"), QStringLiteral("30"), QStringLiteral("30"), QStringLiteral("60")};
+    if (!q.execute() || q.Values.isEmpty())
+        return;
+    selectCode(CB_3004, list(3004), q.Values.first().trimmed());
+    CB_3004Change();
+}
+
+void SamplesPage::CB_3004Change()
+{
+    TSeriesState& s = series();
+    TDevices* d = CB_3004->currentIndex() < 0 ? nullptr
+                                              : TSampleData::findDevice(CB_3004->currentText(), s.liste_devices);
+    if (d) {
+        E_3013->setText(d->mSt_0803_SERNO);
+        CB_3020->setCurrentIndex(-1);
+        selectItemData(CB_3020, d->mST_0820_COLLECTION);
+        E_3011->setText(TSampleData::getDeviceTitlebycode(sprache_aktuell, d->mSt_0810_DEVICE_CODE));
+        XE_3040->setText(QString::number(d->mST_0840_VOL));
+        // The unit is a code of the unit list, not a position in it.
+        selectItemData(cb_3041, d->mST_0841_VOL_DIM);
+        if (!d->mST_0828_TIINTER.trimmed().isEmpty())
+            setTimeText(TE_3028, d->mST_0828_TIINTER);
+        E_3004->setText(CB_3004->currentText());
+    } else {
+        for (QLineEdit* e : {E_3013, E_3004, E_3011})
+            e->clear();
+        XE_3040->clear();
+        CB_3020->setCurrentIndex(-1);
+        cb_3041->setCurrentIndex(-1);
+    }
+    services().Change();
+}
+
+void SamplesPage::SB_Collection_ClassClick()
+{
+    if (showCollectionPicker)
+        showCollectionPicker(*this);
+    XE_3021->setFocus();
+}
+
+void SamplesPage::XE_3021Exit()
+{
+    showCollectionTitle();
+}
+
+void SamplesPage::XE_3021Change()
+{
+    P_Collection->setVisible(!XE_3021->text().isEmpty());
+    services().Change();
+}
+
+void SamplesPage::RG_3035Click()
+{
+    P_3000_Dilution->setVisible(RG_3035->ItemIndex() == 0);
+    services().Change();
+}
+
+void SamplesPage::TE_3014Exit()
+{
+    E_3016->setText(pairDuration(dateOf(DTP_3014), hasTime(TE_3014) ? timeOf(TE_3014) : QTime(),
+                                 dateOf(DTP_3015), hasTime(TE_3015) ? timeOf(TE_3015) : QTime(), true));
+}
+
+void SamplesPage::DTP_3014Exit()
+{
+    TE_3014Exit();
+    const QDate begin = services().seriesBegin();
+    startDateExit(begin.isValid() ? begin : seriesBegin(series()), DTP_3014, DTP_3015);
+}
+
+void SamplesPage::DTP_3015Exit()
+{
+    TE_3014Exit();
+    const QDate end = services().seriesEnd();
+    stopDateExit(end.isValid() ? end : seriesEnd(series()), DTP_3014, DTP_3015);
+}
+
+void SamplesPage::SB_Addto_3000Click()
+{
+    if (CB_Activity_3000->count() == 0)
+        return;
+    EntryServices& w = services();
+    const TreeNode* nav = w.selectedNode();
+    const QString caption = nav ? nav->firstLine() : QString();
+    const int n = cycleNumber(L_3003_lfdnr);
+    const QString label = ActivityLabels::itemLabel(0, n, caption,
+                                                    shortStamp(stampOf(DTP_3014, TE_3014)),
+                                                    shortStamp(stampOf(DTP_3015, TE_3015)));
+    // Kind "3000" is no kind the relations keep: the redraw drops it again.
+    ActivityLabels::addTo(*series().activityRelation, *w.activityTree().model(), CB_Activity_3000->currentText(),
+                          nav, label, n, -1, QStringLiteral("3000"));
 }
 
 GridLayout SamplesPage::asgLayout()
@@ -394,9 +990,11 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
     FieldGrid g(fields, 4);
     L_Activity_3100 = field(fields, "L_Activity_3100", 3105, "Activity");
     CB_Activity_3100 = makeCombo(fields, "CB_Activity_3100", 3105);
+    CB_Activity_3100->setMinimumWidth(260);
     SB_3100_addto = makeButton(fields, QStringLiteral("SB_3100_addto"), QStringLiteral("Link"), 80913);
     SB_Act_3100 = makeButton(fields, QStringLiteral("SB_Act_3100"), QStringLiteral("Activities"), 80915);
-    g.add(L_Activity_3100, buttonBar(fields, {CB_Activity_3100, SB_3100_addto, SB_Act_3100}), 2);
+    SpeedButton3 = makeButton(fields, QStringLiteral("SpeedButton3"), QStringLiteral("New activity"));
+    g.add(L_Activity_3100, buttonBar(fields, {CB_Activity_3100, SB_3100_addto, SB_Act_3100, SpeedButton3}), 2);
     L_3103 = field(fields, "L_3103", 3103, "Sample");
     CB_3103 = makeCombo(fields, "CB_3103", 3103);
     g.add(L_3103, CB_3103);
@@ -437,6 +1035,19 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
 
     ASG_3100 = named(new TAlignStringGrid(this), QStringLiteral("ASG_3100"));
     v->addWidget(ASG_3100, 1);
+
+    setUpCycle();
+    connect(SB_OK_3100, &QToolButton::clicked, this, [this] { SB_OK_3100Click(SB_OK_3100); });
+    connect(SB_New_3100, &QToolButton::clicked, this, [this] { SB_New_3100Click(); });
+    connect(SB_Right_3100, &QToolButton::clicked, this, [this] { SB_Right_3100Click(); });
+    connect(SB_Left_3100, &QToolButton::clicked, this, [this] { SB_Left_3100Click(); });
+    connect(ASG_3100, &TAlignStringGrid::OnDblClick, this, [this] { ASG_3100DblClick(); });
+    connect(SB_Order_Up_3100, &QToolButton::clicked, this, [this] { SB_Order_Up_3100Click(); });
+    connect(SB_Order_Down_3100, &QToolButton::clicked, this, [this] { SB_Order_Down_3100Click(); });
+    connect(SB_3100_addto, &QToolButton::clicked, this, [this] { SB_3100_addtoClick(SB_3100_addto); });
+    connect(SB_Act_3100, &QToolButton::clicked, this, [this] { SB_Act_3100Click(); });
+    connect(CB_Activity_3100, &QComboBox::activated, this, [this] { CB_Activity_3100Select(); });
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_3130, CB_3140, CB_3142, CB_3144, CB_Activity_3100);
 }
 
 GridLayout SamplePointsPage::asgLayout() const
@@ -471,6 +1082,9 @@ void SamplePointsPage::load()
     L_LFDNR_FirstOrder_3100->setText(QString::number(s.indexsample));
 
     translateGroup(this, 3100);
+    // The activity chooser lists the series' activities.
+    if (CB_Activity_3100->count() != int(s.liste_activity.size()))
+        w.fill_activity_combos();
     for (auto [combo, field] : {std::pair{CB_3130, 3130}, {CB_3140, 3140}, {CB_3142, 3142}, {CB_3144, 3144}})
         fillObjectCombo(combo, loadFieldCodes(w, field), CodeListChoice::None);
     CB_3103->clear();

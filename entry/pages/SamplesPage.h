@@ -1,10 +1,14 @@
 #pragma once
 // The samples page (TS_3000) and the sample points page (TS_3100): the
 // samples of the series, and the links of one sample to the activities.
+#include "core/SampleData.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/GridLayout.h"
+#include "entry/pages/RecordCycle.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -12,11 +16,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 class TComboBox;
-class TPoints;
-class TSampleData;
 
 namespace kelpo {
 
+class TreeNode;
 class TAlignStringGrid;
 class TDateEdit;
 class TRadioGroup;
@@ -34,11 +37,52 @@ public:
     // Writes the samples and, after them, the shown sample's points, as one
     // unit; with the Save button a failed write reloads.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void clear() override { clear_3000(); }
+    void commitShownRow(QObject* sender) override { SB_OK_3000Click(sender); }
+    void cancel(QObject* sender) override;
+    void paste(QObject* sender) override { SB_paste_clipboard_3000Click(sender); }
 
-    // Steps of the record cycle, built with it.
-    virtual void clear_3000() {}
-    virtual void zeige_3000(TSampleData& /*sample*/) {}
+    // The record cycle over liste_Samples.
+    RecordCycle<TSampleData> cycle;
+
+    void clear_3000();
+    // Shows a sample; the number label stays with the caller.
+    void zeige_3000(TSampleData& sample);
+    void fill_ASG_3000();
+    // Commits the shown sample: refuses one without start, stop or device
+    // (44) or without measuring point (46); a refusal for another sender
+    // than SB_OK_3000 aborts the caller silently.
+    void SB_OK_3000Click(QObject* sender);
+    void SB_New_3000Click();
+    void SB_Right_3000Click();
+    void SB_Left_3000Click();
+    void SB_copy_clipboard_3000Click();
+    // Every field of the copied sample but its times, duration and remark.
+    void SB_paste_clipboard_3000Click(QObject* sender);
+    void ASG_3000DblClick();
+    // The device pick list on the data module's lookup query.
+    void SB_DeviceClick();
+    // The device chosen in CB_3004: its fields, or all emptied.
+    void CB_3004Change();
+    void SB_Collection_ClassClick();
+    // The collection class's long title; an unknown code is emptied.
+    void XE_3021Exit();
+    void XE_3021Change();
+    void RG_3035Click();
+    // Sampling time from the start and stop pair.
+    void TE_3014Exit();
+    void TE_3015Exit() { TE_3014Exit(); }
+    void DTP_3014Exit();
+    void DTP_3015Exit();
+    // Links the shown sample to an activity; a sample link is no kind the
+    // relations keep, so the tree stays as it was.
+    void SB_Addto_3000Click();
+
+    // Opens the collection-class picker; the picker module sets it (the
+    // page does not depend on the pickers). Empty: nothing happens.
+    std::function<void(SamplesPage&)> showCollectionPicker;
 
     // The fixed columns of ASG_3000 the loader sets.
     static GridLayout asgLayout();
@@ -124,6 +168,16 @@ public:
     QToolButton* SB_Addto_3000;
 
     TAlignStringGrid* ASG_3000;
+
+private:
+    void setUpCycle();
+    void showExtra(TSampleData& s);
+    bool checkSample(QObject* sender);
+    void afterCommit(TSampleData& s, bool appended);
+    void pasteExtra(const TSampleData& s);
+    void showDevice(int did);
+    void showCollectionTitle();
+    CodeList list(int field) const;
 };
 
 class SamplePointsPage : public EntryPage {
@@ -137,11 +191,41 @@ public:
     void load() override;
     // Writes the shown sample's points.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void clear() override { clear_3100(); }
+    void commitShownRow(QObject* sender) override { SB_OK_3100Click(sender); }
+    void cancel(QObject* sender) override;
 
-    // Steps of the record cycle, built with it.
-    virtual void clear_3100() {}
-    virtual void zeige_3100(TPoints& /*point*/) {}
+    // The record cycle over liste_Points.
+    RecordCycle<TPoints> cycle;
+
+    void clear_3100();
+    void zeige_3100(TPoints& point);
+    void fill_ASG_3100();
+    // Commits the shown point and links it to the chosen activity.
+    void SB_OK_3100Click(QObject* sender);
+    // Saves the page first, then a new point.
+    void SB_New_3100Click();
+    void SB_Right_3100Click();
+    void SB_Left_3100Click();
+    void ASG_3100DblClick();
+    // The next and the previous sample, after a save.
+    void SB_Order_Up_3100Click();
+    void SB_Order_Down_3100Click();
+    // Links the shown point to the chosen activity, or unlinks it in the
+    // tree when none is chosen.
+    void SB_3100_addtoClick(QObject* sender);
+    // The activity chooser for the shown sample, then the page and the
+    // sample links of the activity tree anew.
+    void SB_Act_3100Click();
+    void CB_Activity_3100Select();
+
+    // Opens the activity chooser (set by the window; the page does not
+    // depend on the pickers): heading, kind, id; returns its result.
+    std::function<int(const QString&, const QString&, const QString&)> showActivityChooser;
+    // The activity node last selected for the shown point.
+    QPointer<TreeNode> selectedActivityNode;
 
     // The columns of ASG_3100 the loader sets.
     GridLayout asgLayout() const;
@@ -154,6 +238,7 @@ public:
     QToolButton* SB_Order_Up_3100;
 
     QLabel* L_3102_lfdnr;
+    QToolButton* SpeedButton3;
     QToolButton* SB_New_3100;
     QToolButton* SB_OK_3100;
     QToolButton* SB_Left_3100;
@@ -189,6 +274,13 @@ public:
     TRadioGroup* RG_3152;
 
     TAlignStringGrid* ASG_3100;
+
+private:
+    void setUpCycle();
+    // Saves the page (as the Save command with this sender); false when the
+    // save failed.
+    bool saveFirst(QObject* sender);
+    TSampleData* parentSample() const;
 };
 
 } // namespace kelpo

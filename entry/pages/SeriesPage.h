@@ -37,6 +37,11 @@ public:
     void clear() override;
     // The header save; Failed stops the save for every sender.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
+    // Whether the number the page shows (or forms from the running number)
+    // is the series open in the window; the Delete command acts on no other.
+    bool showsOpenSeries() const;
     void windowShown() override;
 
     // The page for a new series (the page's part of initialisiere_0000):

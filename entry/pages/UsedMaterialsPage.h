@@ -27,6 +27,8 @@ public:
 
     void load() override { load_5300(); }
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void reload() override { load_5300(); }
     void clear() override { clear_5300(); }
 

@@ -55,7 +55,9 @@ QList<TValuePanel*> TVid_Panel::panels() const
 
 void TVid_Panel::erzeuge_VID(int language)
 {
-    for (TValuePanel* p : panels()) {
+    for (QWidget* p : box()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (p == template_)
+            continue;
         p->hide();
         box()->layout()->removeWidget(p);
         p->setParent(nullptr);

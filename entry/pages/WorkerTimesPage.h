@@ -35,6 +35,8 @@ public:
     // (the first one when it names none), its times shown.
     void load() override;
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     // After a failed save: the stored times of the worker shown.
     void reload() override;
     void clear() override { clear_5800(); }

@@ -31,6 +31,8 @@ public:
     void init_8000();
     // Writes liste_workers; with the Save button a failed write reloads.
     TabSave save(QObject* sender) override;
+    // The Delete command on this page (entry/pages/RecordDelete.cpp).
+    void deleteRecord(QObject* sender) override;
     void clear() override { clear_8000(); }
     void commitShownRow(QObject* sender) override { SB_OK_8000Click(sender); }
     // The worker of the shown number again; "0" reloads the page.

@@ -133,7 +133,7 @@ TEST_F(ActivityTreeTest, ItemsAreDrawnUnderTheirActivityKindByKind)
 TEST_F(ActivityTreeTest, RelinkingASamplePointMovesItWhileAMeasureMayServeSeveralActivities)
 {
     threeActivities();
-    // Same first seven characters: the point leaves activity 2.
+    // Same number: the point leaves activity 2.
     link("[3]", "[1.2] Sample points (01.02 10:00-01.02 10:30)", 2, 1, "3100");
     EXPECT_EQ(labels(ActivityRelation_Liste[1]->mSamplePoints), QStringList({"[2.1] Sample points (01.02 09:30-01.02 10:00)"}));
     EXPECT_EQ(labels(ActivityRelation_Liste[2]->mSamplePoints),
@@ -153,6 +153,38 @@ TEST_F(ActivityTreeTest, RelinkingASamplePointMovesItWhileAMeasureMayServeSevera
     // No activity node to link to: nothing moves.
     builder.addActivityChild(tree, nullptr, "[2.1] Sample points (x)", 1, 2, "3100");
     EXPECT_EQ(ActivityRelation_Liste[1]->mSamplePoints.size(), 1u);
+
+    // Numbers that agree in their first seven characters are two links.
+    link("[3]", "[123.45] Sample points (x)", 45, 123, "3100");
+    link("[3]", "[123.456] Sample points (x)", 456, 123, "3100");
+    EXPECT_EQ(ActivityRelation_Liste[2]->mSamplePoints.size(), 4u);
+}
+
+TEST_F(ActivityTreeTest, ManyItemsLinkedAtOnceMoveAsOneByOne)
+{
+    threeActivities();
+    auto node = [&](const char* prefix) {
+        return tree.findFirst([&](const TreeNode& n) {
+            return n.level() == 1 && n.firstLine().startsWith(QLatin1String(prefix) + " ");
+        });
+    };
+    // A point linked before moves, a new one twice in the batch ends where
+    // it went last, a measure is replaced only under its own activity.
+    builder.addActivityChildren(tree, "3100",
+                                {{node("[1]"), "[2.1] Sample points (a)", 1, 2},
+                                 {node("[3]"), "[4.1] Sample points (b)", 1, 4},
+                                 {node("[2]"), "[4.1] Sample points (c)", 1, 4}});
+    builder.addActivityChildren(tree, "4000",
+                                {{node("[3]"), "[1.1] Risk management (d)", 1, 1},
+                                 {node("[1]"), "[1.1] Risk management (e)", 1, 1}});
+    EXPECT_EQ(labels(ActivityRelation_Liste[0]->mSamplePoints),
+              QStringList({"[1.1] Sample points (01.02 08:00-01.02 08:30)", "[2.1] Sample points (a)"}));
+    EXPECT_EQ(labels(ActivityRelation_Liste[1]->mSamplePoints),
+              QStringList({"[1.2] Sample points (01.02 09:00-01.02 09:30)", "[4.1] Sample points (c)"}));
+    EXPECT_EQ(labels(ActivityRelation_Liste[2]->mSamplePoints),
+              QStringList({"[3.1] Sample points (01.02 10:00-01.02 11:00)"}));
+    EXPECT_EQ(labels(ActivityRelation_Liste[0]->mRMMObject), QStringList({"[1.1] Risk management (e)"}));
+    EXPECT_EQ(labels(ActivityRelation_Liste[2]->mRMMObject), QStringList({"[1.1] Risk management (d)"}));
 }
 
 TEST_F(ActivityTreeTest, DeletingTheSecondOfThreeActivitiesRenumbers)

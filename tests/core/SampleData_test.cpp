@@ -394,6 +394,7 @@ TEST_F(SampleDataTest, DevicesAndCodeLists)
     EXPECT_EQ(TSampleData::getDeviceInternalNamebydid(99), "");
     EXPECT_EQ(TSampleData::getDeviceClass(1), QStringList({"Counter=CPC"}));
 
+    exec("DELETE FROM COLLECTION_MEDIA");
     exec("INSERT INTO COLLECTION_MEDIA (CM_CODE, CM_SHORT_TITLE, CM_LANG) VALUES (20, 'Grid', 1)");
     exec("INSERT INTO COLLECTION_MEDIA (CM_CODE, CM_SHORT_TITLE, CM_LANG) VALUES (10, 'Filter', 1)");
     exec("INSERT INTO COLLECTION_MEDIA (CM_CODE, CM_SHORT_TITLE, CM_LANG) VALUES (10, 'Filtre', 2)");

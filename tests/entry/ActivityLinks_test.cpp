@@ -97,6 +97,13 @@ TEST(ActivityLinksTimeTest, ShortTimes)
     EXPECT_EQ(kelpo::ActivityLinks::shortTime(QStringLiteral("01.03.2025")), QStringLiteral("01.03 00:00"));
     EXPECT_EQ(kelpo::ActivityLinks::shortTime(QString()), QString());
     EXPECT_EQ(kelpo::ActivityLinks::shortTime(QStringLiteral("garbage")), QString());
+    // The stored forms and their near misses.
+    const std::pair<const char*, const char*> cases[] = {
+        {" 01.03.2025 08:05 ", "01.03 08:05"}, {"31.12.2024 23:59:59", "31.12 23:59"},
+        {"31.02.2025 08:05:09", ""},           {"01.03.2025 24:05:09", ""},
+        {"01.03.2025 08:05:99", "01.03 08:05"}, {"1.3.2025 08:05", ""}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(kelpo::ActivityLinks::shortTime(QLatin1String(in)), QLatin1String(out)) << in;
 }
 
 } // namespace

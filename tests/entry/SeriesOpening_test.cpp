@@ -9,6 +9,7 @@
 #include "core/KelpoSession.h"
 #include "core/Meldung.h"
 #include "core/NDM.h"
+#include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "entry/F_start.h"
@@ -243,6 +244,52 @@ TEST_F(SeriesOpeningTest, FixtureSeriesOpenedAndReplaced)
     EXPECT_TRUE(p.XE_0010->text().isEmpty()) << "A's internal code is gone";
     EXPECT_TRUE(window->series.liste_activity.empty());
     EXPECT_TRUE(window->Tree2->root()->children().empty());
+}
+
+TEST_F(SeriesOpeningTest, ClickingAnActivityTreeNodeOpensItsPageAtItsRecord)
+{
+    kelpo::SeriesPage& p = show();
+    constexpr int kA = 2501002;
+    testsupport::storeFixtureSeries(kA);
+    p.XE_messserie->setText(QString::number(kA));
+    p.XE_messserieExit();
+    kelpo::TreeModel& tree2 = *window->Tree2->model();
+    auto nodeOf = [&](const QString& prefix) {
+        return tree2.findFirst([&](const kelpo::TreeNode& n) { return n.firstLine().startsWith(prefix); });
+    };
+
+    // A measure of location 2 under activity 1.
+    kelpo::TreeNode* measure = nodeOf(QStringLiteral("[2.1] "));
+    ASSERT_NE(measure, nullptr);
+    window->Tree2ClickShape(measure);
+    EXPECT_EQ(window->PC_Eingabe->currentWidget(), window->TS_4000);
+    EXPECT_EQ(window->series.lfdnrRelationTreeFirstOrder, 2);
+    EXPECT_EQ(window->series.lfdNrRelationTree, 1);
+    EXPECT_EQ(window->series.nummeractivity, 1);
+    EXPECT_EQ(window->series.liste_activity.size(), 2u);
+
+    // An activity: its page, no parent activity.
+    kelpo::TreeNode* activity = nodeOf(QStringLiteral("[2] "));
+    ASSERT_NE(activity, nullptr);
+    window->Tree2ClickShape(activity);
+    EXPECT_EQ(window->PC_Eingabe->currentWidget(), window->TS_5000);
+    EXPECT_EQ(window->series.lfdNrRelationTree, 2);
+    EXPECT_EQ(window->series.nummeractivity, 0);
+
+    // Pictures of the samples pages of this series.
+    const QString artifacts = qEnvironmentVariable("KELPO_TEST_ARTIFACTS");
+    if (!artifacts.isEmpty()) {
+        QDir().mkpath(artifacts);
+        window->resize(1280, 1000);
+        for (auto [tag, file] : {std::pair{int(TTreeMaker::kSamples), "entry_TS_3000.png"},
+                                 {int(TTreeMaker::kSamplePoints), "entry_TS_3100.png"}}) {
+            kelpo::TreeNode* n = window->series.treemaker->findNodebyTag(*window->Tree1->model(), tag);
+            ASSERT_NE(n, nullptr);
+            window->Tree1->model()->select(n);
+            window->Tree1SelectShape(n);
+            window->grab().save(artifacts + QLatin1Char('/') + QLatin1String(file));
+        }
+    }
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST_F(CollectionClassTest, TreeOfShownRows)
         if (n->childCount() > 0)
             EXPECT_EQ(n->isExpanded(), expected[i].expanded);
     }
-    EXPECT_EQ(TfrmStammBaum::valueOf(picker.nodeAt(5)).value, "S11");
+    EXPECT_EQ(TfrmStammBaum::valueOf(picker.nodeAt(5)).value, "211");
     EXPECT_EQ(picker.windowTitle(), "Collection class");
     EXPECT_EQ(picker.Label1->text(), "Information");
 
@@ -85,8 +85,8 @@ TEST_F(CollectionClassTest, TakeOver)
         {"Personal sampling", nullptr, nullptr},                 // grouping node
         {"Near field", nullptr, nullptr},                        // grouping node below the top
         {"Breathing zone, on a lance", nullptr, nullptr},        // no long title
-        {"Near field, within 1 m of the source", "S11", "Static sample within 1 m of the emission source"},
-        {"Field blank", "B", "Field blank carried with the samples"},
+        {"Near field, within 1 m of the source", "211", "Static sample within 1 m of the emission source"},
+        {"Field blank", "30", "Field blank carried with the samples"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
@@ -118,7 +118,7 @@ TEST_F(CollectionClassTest, BoxesOfTheSelectionAndEsc)
     EXPECT_EQ(picker.M_bez->toPlainText(), "Static sampling");
     EXPECT_EQ(picker.M_info->toPlainText(), "Samples taken at a fixed place.");
     picker.selectNode(nodeByText(picker, "Breathing zone, worn by the worker"));
-    EXPECT_EQ(picker.eSchl->text(), "P1");
+    EXPECT_EQ(picker.eSchl->text(), "11");
     EXPECT_EQ(picker.searchState().lastPosition, 1);
     saveArtifact(&picker, QStringLiteral("collection_class_picker.png"));
     QTest::keyClick(picker.tv, Qt::Key_Escape);
@@ -129,7 +129,7 @@ TEST_F(CollectionClassTest, BoxesOfTheSelectionAndEsc)
     // A double click acts as OK.
     picker.show();
     emit picker.tv->itemDoubleClicked(picker.tv->currentItem(), 0);
-    EXPECT_EQ(XE_3021.text(), "P1");
+    EXPECT_EQ(XE_3021.text(), "11");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -45,6 +46,12 @@ public:
     void SB_SpeichernClick(QObject*) override { ++saves; }
     QDate seriesBegin() const override { return begin; }
     QDate seriesEnd() const override { return end; }
+    void clickSave() override
+    {
+        ++saveClicks;
+        if (onSave)
+            onSave();
+    }
 
     kelpo::TreeView navigation;
     kelpo::TreeView activities;
@@ -54,6 +61,8 @@ public:
     bool cancelEnabled = false;
     int treeResets = 0;
     int saves = 0;
+    int saveClicks = 0;
+    std::function<void()> onSave;   // what the window's Save does here
     int width = 1280;
     QString premise;
     QDate begin;

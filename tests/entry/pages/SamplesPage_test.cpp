@@ -1,15 +1,24 @@
 // The samples and sample-points pages alone: the loaders over stored samples
 // and points (measuring points, tree node, clamps) and the saves.
+#include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
+#include "controls/TDateEdit.h"
+#include "controls/TTimeEdit.h"
+#include "controls/TXEdit.h"
+#include "core/IBLookupQuery.h"
 #include "core/SampleData.h"
 #include "core/TreeModel.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/SamplesPage.h"
 #include "tests/entry/pages/SubRecordPageFixture.h"
 
+#include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -57,6 +66,8 @@ protected:
         second.push_back(point(2, 3));
         ASSERT_TRUE(TPoints::save_Point(second));
     }
+
+    static void exec(const QString& sql) { NDM->IBDb1.executeImmediate(sql); }
 
     int storedPoints(int sid)
     {
@@ -172,6 +183,251 @@ TEST_F(SamplesPageTest, PointsPageShowsTheParentsPointsWithinTheLists)
     series.liste_Points.push_back(point(3, 7));
     refuseInsertsInto(QStringLiteral("ST_3100"));
     EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Failed);
+}
+
+// ---------------------------------------------------------------------------
+// The record cycle of the samples page
+// ---------------------------------------------------------------------------
+
+// The look-up dialog of a test: picks the row whose first value is `pick`,
+// or cancels when it is empty.
+class PickDialog : public ILookupDialog {
+public:
+    PickDialog(TIBLookupQuery& q, QString pick) : q_(q), pick_(std::move(pick)) {}
+    void FieldSettingsApplied() override {}
+    bool ShowModal() override { return !pick_.isEmpty(); }
+    QList<int> SelectedRows() const override
+    {
+        TIBQuery& ds = q_.ShownDataSet();
+        for (int r = 0; r < ds.RecordCount(); ++r)
+            if (ds.AsString(r, 0).trimmed() == pick_)
+                return {r};
+        return {};
+    }
+    QString RangeInput() const override { return {}; }
+
+private:
+    TIBLookupQuery& q_;
+    QString pick_;
+};
+
+class SamplesCycleTest : public SamplesPageTest {
+protected:
+    void TearDown() override
+    {
+        TIBLookupQuery::setDialogFactory({});
+        SamplesPageTest::TearDown();
+    }
+
+    void open()
+    {
+        page = makePage<kelpo::SamplesPage>("TS_3000", 3000);
+        page->load();
+    }
+
+    void setPair(QDate d1, QTime t1, QDate d2, QTime t2)
+    {
+        page->DTP_3014->setDatum(kelpo::fromQDate(d1));
+        page->TE_3014->setZeit(t1.isValid() ? kelpo::fromQTime(t1) : kelpo::EmptyDateTime);
+        page->DTP_3015->setDatum(kelpo::fromQDate(d2));
+        page->TE_3015->setZeit(t2.isValid() ? kelpo::fromQTime(t2) : kelpo::EmptyDateTime);
+    }
+
+    // A new sample filled enough to be committed.
+    void newSample()
+    {
+        page->SB_New_3000Click();
+        setPair(QDate(2025, 5, 23), QTime(8, 0), QDate(2025, 5, 23), QTime(10, 0));
+        page->CB_3004->setCurrentIndex(0);
+        page->CB_3004Change();
+        page->CB_3007->setEditText(QStringLiteral("Bench"));
+    }
+
+    std::unique_ptr<kelpo::SamplesPage> page;
+};
+
+TEST_F(SamplesCycleTest, SamplingTimeFromTheStartAndStopPair)
+{
+    open();
+    setPair(QDate(2025, 5, 23), QTime(22, 0), QDate(2025, 5, 24), QTime(6, 30));
+    page->TE_3014Exit();
+    EXPECT_EQ(page->E_3016->text(), "8:30:00");
+    setPair(QDate(2025, 5, 24), QTime(22, 0), QDate(2025, 5, 24), QTime(6, 30));
+    page->TE_3015Exit();
+    EXPECT_EQ(page->E_3016->text(), "") << "a stop before the start gives no time";
+}
+
+TEST_F(SamplesCycleTest, GridDoubleClickShowsThatLinesSampleWithoutCommitting)
+{
+    storeSamples();
+    exec("DELETE FROM ST_3100 WHERE ST_3103_SID = 2");
+    exec("DELETE FROM ST_3000 WHERE ST_3003_SID = 2");
+    open();
+    ASSERT_EQ(page->ASG_3000->RowCount(), 4) << "two samples and one blank line";
+    page->E_3012->setText(QStringLiteral("edited"));
+
+    page->ASG_3000->setRow(2);
+    page->ASG_3000DblClick();
+    EXPECT_EQ(page->L_3003_lfdnr->text(), "2");
+    EXPECT_EQ(page->E_3012->text(), "S-3");
+    EXPECT_EQ(series.liste_Samples[0]->mST_3012_ORGSAMPNO, "S-1");
+
+    page->ASG_3000->setRow(3);
+    page->ASG_3000DblClick();
+    EXPECT_EQ(page->L_3003_lfdnr->text(), "2");
+}
+
+TEST_F(SamplesCycleTest, ASampleWithoutDeviceOrMeasuringPointIsRefused)
+{
+    storeReferenceRows();
+    open();
+    QObject saveButton;
+    saveButton.setObjectName(QStringLiteral("SB_Speichern"));
+    struct Case {
+        const char* what;
+        std::function<void(kelpo::SamplesPage&)> spoil;
+        int cancelShown;   // the cancel command after the refusal
+    };
+    const Case cases[] = {
+        {"no device", [](kelpo::SamplesPage& p) { p.E_3004->clear(); }, 0},
+        {"no stop time", [](kelpo::SamplesPage& p) { p.TE_3015->setZeit(kelpo::EmptyDateTime); }, 0},
+        {"no measuring point", [](kelpo::SamplesPage& p) { p.CB_3007->setEditText(QString()); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newSample();
+        c.spoil(*page);
+        msgs.clear();
+        services.cancelEnabled = true;
+        page->SB_OK_3000Click(page->SB_OK_3000);
+        EXPECT_EQ(msgs.shown.size(), 1);
+        EXPECT_TRUE(series.liste_Samples.empty());
+        EXPECT_EQ(services.cancelEnabled, c.cancelShown == 0) << "46 leaves the cancel command off";
+        EXPECT_THROW(page->commitShownRow(&saveButton), kelpo::SilentAbort);
+        EXPECT_TRUE(series.liste_Samples.empty());
+    }
+}
+
+TEST_F(SamplesCycleTest, CommitAppendsAndPointsFollowTheSamplesTimes)
+{
+    storeSamples();
+    open();
+    // Sample 1's points in memory, the second one edited and not saved.
+    series.liste_Points.push_back(point(1, 1));
+    series.liste_Points.push_back(point(1, 2));
+    series.liste_Points[1]->mST_3130_FUNCTION = 7;
+
+    page->TE_3015->setZeit(kelpo::fromQTime(QTime(11, 15)));
+    page->SB_OK_3000Click(page->SB_OK_3000);
+    ASSERT_EQ(series.liste_Points.size(), 2u);
+    for (const auto& p : series.liste_Points)
+        EXPECT_EQ(p->mST_3115_SAMP_STOP, "23.05.2025 11:15:00");
+    EXPECT_EQ(series.liste_Points[1]->mST_3130_FUNCTION, 7);
+    EXPECT_EQ(series.liste_Samples[0]->mST_3015_SAMP_STOP, "23.05.2025 11:15:00");
+
+    // A new sample at a new measuring point, its date not a date.
+    newSample();
+    page->CB_3007->setEditText(QStringLiteral("Window"));
+    page->DE_3006->setDatum(kelpo::EmptyDateTime);
+    page->SB_OK_3000Click(page->SB_OK_3000);
+    ASSERT_EQ(series.liste_Samples.size(), 4u);
+    const TSampleData& added = *series.liste_Samples.back();
+    EXPECT_EQ(added.mST_3003_SID, 4);
+    EXPECT_EQ(added.mST_3002_MPID, 2);
+    EXPECT_EQ(added.mST_3004_DID, 1);
+    EXPECT_EQ(page->L_3003_lfdnr->text(), "4");
+    EXPECT_EQ(services.codeList(3007).last(), "Window=2");
+    EXPECT_EQ(page->ASG_3000->Cells(3, 4), "Window");
+    series.liste_Points.clear();
+    ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COALESCE(CAST(ST_3006_MEASDATE AS VARCHAR(20)), 'null'), ST_3007_MP_NAME FROM ST_3000 "
+                                  "WHERE ST_3003_SID = 4")),
+              QStringList{"null|Window"});
+}
+
+TEST_F(SamplesCycleTest, PasteTakesAllButTimesAndRemark)
+{
+    storeSamples();
+    open();
+    page->M_3017->setPlainText(QStringLiteral("remark"));
+    page->M_3077->setPlainText(QStringLiteral("strategy"));
+    page->SB_copy_clipboard_3000Click();
+    ASSERT_TRUE(page->SB_paste_clipboard_3000->isEnabled());
+    page->SB_New_3000Click();
+    page->SB_paste_clipboard_3000Click(page->SB_paste_clipboard_3000);
+    EXPECT_EQ(page->E_3012->text(), "S-1");
+    EXPECT_EQ(page->M_3077->toPlainText(), "strategy");
+    EXPECT_EQ(page->E_3004->text(), "Pump 1");
+    EXPECT_EQ(page->CB_3007->currentText(), "Bench");
+    EXPECT_TRUE(page->M_3017->toPlainText().isEmpty());
+    EXPECT_FALSE(kelpo::toQTime(page->TE_3014->Zeit()).isValid());
+}
+
+TEST_F(SamplesCycleTest, DeviceLookUpFillsTheDeviceFields)
+{
+    // The demo devices of the institute.
+    open();
+    ASSERT_EQ(page->CB_3004->count(), 3);
+    QString pick = QStringLiteral("2");
+    TIBLookupQuery::setDialogFactory(
+        [&pick](TIBLookupQuery& q) { return std::unique_ptr<ILookupDialog>(new PickDialog(q, pick)); });
+    page->SB_DeviceClick();
+    EXPECT_EQ(page->E_3004->text(), "Impactor 2");
+    EXPECT_EQ(page->E_3013->text(), "CI-2023-007");
+    EXPECT_EQ(page->XE_3040->text(), "30");
+    EXPECT_EQ(page->cb_3041->currentText(), "l/min");
+    EXPECT_EQ(page->CB_3020->currentText(), "Impaction plates");
+    EXPECT_EQ(page->E_3011->text(), "Cascade impactor");
+    EXPECT_EQ(kelpo::toQTime(page->TE_3028->Zeit()), QTime(0, 5));
+
+    // Cancelled: nothing changes. Backspace in the device box empties all.
+    pick.clear();
+    page->SB_DeviceClick();
+    EXPECT_EQ(page->E_3013->text(), "CI-2023-007");
+    QTest::keyClick(page->CB_3004, Qt::Key_Backspace);
+    EXPECT_EQ(page->CB_3004->currentIndex(), -1);
+    for (QLineEdit* e : {page->E_3004, page->E_3013, page->E_3011, static_cast<QLineEdit*>(page->XE_3040)})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_EQ(page->CB_3020->currentIndex(), -1);
+    EXPECT_EQ(page->cb_3041->currentIndex(), -1);
+}
+
+TEST_F(SamplesCycleTest, CollectionClassShowsItsLongTitle)
+{
+    storeSamples();
+    const struct {
+        const char* code;
+        const char* shown;
+        const char* title;
+    } cases[] = {
+        {"22", "22", "Static sample in the far field (background)"},
+        {"12", "", ""},   // no long title
+        {"13", "", ""},   // not shown in the entry window
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        exec(QStringLiteral("UPDATE ST_3000 SET ST_3021_SAMPL_CARRIER = '%1' WHERE ST_3003_SID = 1").arg(c.code));
+        open();
+        EXPECT_EQ(page->XE_3021->text(), c.shown);
+        EXPECT_EQ(page->M_3021_Longtitle->toPlainText(), c.title);
+        EXPECT_EQ(page->P_Collection->isVisibleTo(page.get()), QString(c.shown) != "");
+    }
+}
+
+TEST_F(SamplesCycleTest, LinkingASampleLeavesTheActivityTreeAsItWas)
+{
+    storeSamples();
+    open();
+    kelpo::TreeModel& tree2 = *services.activities.model();
+    series.activityRelation->initActivityTree(tree2);
+    series.activityRelation->addActivity(tree2, QStringLiteral("[1] Mixing (a-b)"), 1);
+    services.chosen = nodeOf(TTreeMaker::kSamples);
+    page->CB_Activity_3000->addItem(QStringLiteral("[1] Mixing (a-b)"), 1);
+    page->CB_Activity_3000->setCurrentIndex(0);
+    const int before = tree2.count();
+    page->SB_Addto_3000Click();
+    EXPECT_EQ(tree2.count(), before);
+    EXPECT_TRUE(ActivityRelation_Liste.front()->mSamplePoints.empty());
 }
 
 } // namespace

@@ -1,0 +1,523 @@
+// The plausibility panel of the entry window: the check shown as the tree
+// tv_plausi (and the table ASG_plausi), going from a finding to its page,
+// record and field, expanding, collapsing, closing and the text search.
+#include "entry/F_start.h"
+
+#include "controls/TAlignStringGrid.h"
+#include "controls/TDateEdit.h"
+#include "controls/TRadioGroup.h"
+#include "controls/TTimeEdit.h"
+#include "core/KelpoSession.h"
+#include "core/PlausiCheck.h"
+#include "core/RowValues.h"
+#include "core/TranslateControls.h"
+#include "core/TreeModel.h"
+#include "core/TreeView.h"
+#include "core/Uebersetzer.h"
+#include "entry/pages/ActivitiesPage.h"
+#include "entry/pages/MaterialsPage.h"
+#include "entry/pages/RmmPage.h"
+#include "entry/pages/SamplesPage.h"
+#include "entry/pages/UsedMaterialsPage.h"
+#include "entry/pages/WorkersPage.h"
+#include "platform/Abort.h"
+#include "platform/GuardedApplication.h"
+#include "platform/Messenger.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+// The row of the findings table a node shows (its TValue).
+constexpr int kRowRole = Qt::UserRole;
+// Its absolute index in the tree.
+constexpr int kIndexRole = Qt::UserRole + 1;
+
+enum SearchHow { kWrap, kDown, kUp };
+
+// The default cursor whenever the mouse comes over the tree or a command
+// button, or the tree gets the focus.
+class CursorReset : public QObject {
+public:
+    CursorReset(TF_start* window) : QObject(window), window_(window) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseMove:
+        case QEvent::FocusIn:
+            window_->resetScreenCursor();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TF_start* window_;
+};
+
+// The navigation node of each tab of a finding.
+int navigationTag(int tab)
+{
+    switch (tab) {
+    case 1: return TTreeMaker::kMeasurement;
+    case 1000: return TTreeMaker::kPremise;
+    case 2000: return TTreeMaker::kLocations;
+    case 3000: return TTreeMaker::kSamples;
+    case 3100: return TTreeMaker::kSamplePoints;
+    case 4000: return TTreeMaker::kRmm;
+    case 5000: return TTreeMaker::kActivities;
+    case 5100: return TTreeMaker::kSecondSources;
+    case 5800: return TTreeMaker::kWorkerTimes;
+    case 7000: return TTreeMaker::kMaterials;
+    case 5300: return TTreeMaker::kUsedMaterials;
+    case 8000: return TTreeMaker::kWorkers;
+    default: return 0;
+    }
+}
+
+void setLabel(QWidget* page, const char* name, int n)
+{
+    if (auto* l = page->findChild<QLabel*>(QLatin1String(name)))
+        l->setText(QString::number(n));
+}
+
+bool isFieldControl(const QWidget* w)
+{
+    return qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const kelpo::TTimeEdit*>(w) ||
+           qobject_cast<const kelpo::TDateEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QGroupBox*>(w) || qobject_cast<const kelpo::TRadioGroup*>(w);
+}
+
+} // namespace
+
+void TF_start::connectPlausiPanel()
+{
+    plausi_ = std::make_unique<kelpo::PlausiCheck>();
+    SB_plausi_such->setProperty("tag", 80906);
+    SB_SuchUnten->setProperty("tag", 80909);
+    SB_SuchOben->setProperty("tag", 80910);
+    ASG_plausi->setColCount(9);
+    ASG_plausi->setRowCount(1);
+    ASG_feld->setColCount(4);
+    ASG_feld->setRowCount(1);
+
+    auto run = [this](auto&& f) {
+        kelpo::runGuarded(f);
+    };
+    connect(SB_pl_ok, &QToolButton::clicked, this, [=, this] { run([this] { SB_pl_okClick(); }); });
+    connect(SB_pl_abbruch, &QToolButton::clicked, this, [=, this] { run([this] { SB_pl_abbruchClick(); }); });
+    connect(SB_Expand, &QToolButton::clicked, this, [=, this] { run([this] { SB_ExpandClick(); }); });
+    connect(SB_Colaps, &QToolButton::clicked, this, [=, this] { run([this] { SB_ColapsClick(); }); });
+    connect(SB_plausi_such, &QToolButton::clicked, this, [=, this] { run([this] { SB_plausi_suchClick(); }); });
+    connect(SB_SuchOben, &QToolButton::clicked, this, [=, this] { run([this] { SB_SuchObenClick(); }); });
+    connect(SB_SuchUnten, &QToolButton::clicked, this, [=, this] { run([this] { SB_SuchUntenClick(); }); });
+    connect(tv_plausi, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { tv_plausiChange(item); });
+    connect(tv_plausi, &QTreeWidget::itemDoubleClicked, this,
+            [=, this] { run([this] { tv_plausiDblClick(); }); });
+
+    auto* reset = new CursorReset(this);
+    tv_plausi->setMouseTracking(true);
+    tv_plausi->installEventFilter(reset);
+    tv_plausi->viewport()->installEventFilter(reset);
+    for (QToolButton* b : {SB_Expand, SB_Colaps, SB_pl_ok, SB_pl_abbruch, SB_SuchOben, SB_SuchUnten, SB_plausi_such}) {
+        b->setMouseTracking(true);
+        b->installEventFilter(reset);
+    }
+}
+
+void TF_start::resetScreenCursor()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------------------
+// The check
+// ---------------------------------------------------------------------------
+
+void TF_start::plausiCheck()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    tv_plausi->setUpdatesEnabled(false);
+    const QSignalBlocker block(tv_plausi);
+    tv_plausi->clear();
+
+    kelpo::PlausiCheck::Input in;
+    in.mid = series.messserieNr;
+    in.institute = series.institut;
+    in.language = sprache_geladen;
+    in.showFieldNumbers = Session && Session->Feld_num;
+    in.captions = liste_uebersetzungen_80000;
+    for (const auto& group : series.liste_usedmaterialgroup)
+        in.usedMaterialGroupAids << (group && !group->empty() ? QString::number(group->front()->mST_5305_AID)
+                                                              : QString());
+    const bool ok = plausi_->run(in, *series.measurement);
+    if (ok)
+        series.measurementData.ST_0025_STATUS_WORK = plausi_->status();
+
+    // The compulsory-field list and the findings table, row 0 kept empty
+    // in the first and the root in the second.
+    const auto& fields = plausi_->fields();
+    ASG_feld->setRowCount(int(fields.size()) + 1);
+    for (int i = 0; i < int(fields.size()); ++i)
+        ASG_feld->setRows(i + 1, {fields[i].group, QString::number(fields[i].field), fields[i].column, fields[i].label});
+    const auto& findings = plausi_->findings();
+    ASG_plausi->setRowCount(std::max<int>(1, int(findings.size())));
+    for (int r = 0; r < int(findings.size()); ++r) {
+        const kelpo::PlausiFinding& f = findings[r];
+        ASG_plausi->setRows(r, {f.text, f.tab, f.field, QString(), QString(), f.keys[0], f.keys[1], f.keys[2],
+                                f.keys[3]});
+    }
+
+    // The tree: each node keeps its row.
+    std::vector<QTreeWidgetItem*> items(findings.size(), nullptr);
+    int index = 0;
+    for (int row : plausi_->displayOrder()) {
+        const kelpo::PlausiFinding& f = findings[row];
+        QTreeWidgetItem* item = f.parent < 0 || !items[f.parent] ? new QTreeWidgetItem(tv_plausi)
+                                                                  : new QTreeWidgetItem(items[f.parent]);
+        item->setText(0, f.text);
+        item->setData(0, kRowRole, row);
+        item->setData(0, kIndexRole, index++);
+        static const QStyle::StandardPixmap icons[] = {QStyle::SP_DialogApplyButton, QStyle::SP_FileIcon,
+                                                       QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical};
+        if (f.state >= 1 && f.state <= 4)
+            item->setIcon(0, style()->standardIcon(icons[f.state - 1]));
+        items[row] = item;
+    }
+    tv_plausi->expandAll();
+    tv_plausi->setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+
+    const int n = int(plausiNodes().size());
+    if (n > 0)
+        selectPlausiNode(kelpo::PlausiCheck::indexAfterRun(plausiNodeIndex, n));
+}
+
+QList<QTreeWidgetItem*> TF_start::plausiNodes() const
+{
+    QList<QTreeWidgetItem*> out;
+    for (QTreeWidgetItemIterator it(tv_plausi); *it; ++it)
+        out << *it;
+    return out;
+}
+
+void TF_start::selectPlausiNode(int index)
+{
+    const QList<QTreeWidgetItem*> nodes = plausiNodes();
+    if (index < 0 || index >= nodes.size())
+        return;
+    tv_plausi->setCurrentItem(nodes[index]);
+    plausiNodeIndex = index;
+}
+
+// ---------------------------------------------------------------------------
+// Commands of the panel
+// ---------------------------------------------------------------------------
+
+void TF_start::tv_plausiChange(QTreeWidgetItem* item)
+{
+    if (item)
+        plausiNodeIndex = item->data(0, kIndexRole).toInt();
+}
+
+void TF_start::SB_pl_okClick()
+{
+    const QList<QTreeWidgetItem*> nodes = plausiNodes();
+    if (plausiNodeIndex < 0 || plausiNodeIndex >= nodes.size())
+        return;
+    const int row = nodes[plausiNodeIndex]->data(0, kRowRole).toInt();
+    if (row < 1)
+        return;   // a group heading
+    QWidget* w = plausiShowFinding(row);
+    if (w && w->isVisible())
+        w->setFocus();
+}
+
+void TF_start::SB_pl_abbruchClick()
+{
+    P_plausi_beweglich->hide();
+}
+
+void TF_start::SB_ExpandClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    repaint();
+    tv_plausi->expandAll();
+    selectPlausiNode(0);
+    QApplication::restoreOverrideCursor();
+}
+
+void TF_start::SB_ColapsClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    repaint();
+    tv_plausi->collapseAll();
+    if (plausiNodes().size() > 1)
+        selectPlausiNode(1);
+    QApplication::restoreOverrideCursor();
+}
+
+void TF_start::searchPlausi(int how, bool alwaysAsk, int title)
+{
+    if (alwaysAsk || plausiSearchText.isEmpty()) {
+        QString text = plausiSearchText;
+        if (!kelpo::Messenger::instance().inputQuery(kelpo::EntryPage::message(title), kelpo::EntryPage::message(17),
+                                                     text, this) ||
+            text.isEmpty())
+            return;
+        plausiSearchText = text;
+    }
+    QStringList texts;
+    const QList<QTreeWidgetItem*> nodes = plausiNodes();
+    for (const QTreeWidgetItem* n : nodes)
+        texts << n->text(0);
+    const auto kind = how == kUp ? kelpo::PlausiSearch::Up : how == kDown ? kelpo::PlausiSearch::Down
+                                                                          : kelpo::PlausiSearch::Wrap;
+    const int hit = kelpo::plausiSearch(texts, plausiNodeIndex, plausiSearchText, kind);
+    if (hit < 0) {
+        kelpo::Messenger::instance().information(
+            kelpo::plausiNotFound(plausiSearchText, kelpo::EntryPage::message(18)));
+        return;
+    }
+    tv_plausi->setFocus();
+    selectPlausiNode(hit);
+}
+
+void TF_start::SB_plausi_suchClick()
+{
+    searchPlausi(kWrap, true, 16);
+}
+
+void TF_start::SB_SuchUntenClick()
+{
+    searchPlausi(kDown, false, 20);
+}
+
+void TF_start::SB_SuchObenClick()
+{
+    searchPlausi(kUp, false, 19);
+}
+
+// ---------------------------------------------------------------------------
+// Going to a finding
+// ---------------------------------------------------------------------------
+
+QWidget* TF_start::plausiShowFinding(int row)
+{
+    QWidget* result = this;
+    const auto& findings = plausi_->findings();
+    if (row < 1 || row >= int(findings.size()))
+        return result;
+    const kelpo::PlausiFinding f = findings[row];
+    const int tab = f.tab.toInt();
+    kelpo::EntryPage* target = nullptr;
+    for (kelpo::EntryPage* p : pages())
+        if (p->tag() == tab && p != TS_Uebersicht)
+            target = p;
+    if (!target)
+        return result;
+
+    // The finding's navigation node first: the page shown is saved before
+    // the page changes, and a failed save ends the jump here.
+    kelpo::TreeNode* node = series.treemaker->findNodebyTag(*Tree1->model(), navigationTag(tab));
+    if (node) {
+        navigationFailed_ = false;
+        Tree1->model()->clearSelection();
+        Tree1->model()->select(node);
+        Tree1SelectShape(node);
+        if (navigationFailed_)
+            return result;
+    } else {
+        try {
+            SB_SpeichernClick(Tree1);
+        } catch (const kelpo::SilentAbort&) {
+            return result;
+        }
+    }
+    PC_Eingabe->setCurrentWidget(target);
+    target->setFocus();
+    result = target;
+
+    // The record of the finding; a key that is no number (area and record
+    // nodes) or a record that is gone leaves the page as it is.
+    try {
+        TSeriesState& s = series;
+        auto key = [&](int i) { return int(kelpo::idValue(f.keys[i])); };
+        const int mid = s.messserieNr.toInt();
+        auto samplePosition = [&](int sid) {
+            for (int i = 0; i < int(s.liste_Samples.size()); ++i)
+                if (s.liste_Samples[i]->mST_3003_SID == sid)
+                    return i + 1;
+            return 0;
+        };
+        auto locationPosition = [&](int lid) {
+            for (int i = 0; i < int(s.liste_locations.size()); ++i)
+                if (s.liste_locations[i]->mST_2003_LID.trimmed().toInt() == lid)
+                    return i + 1;
+            return 0;
+        };
+        switch (tab) {
+        case 2000: {
+            const int pos = locationPosition(key(0));
+            if (pos > 0) {
+                s.indexlocation = pos;
+                setLabel(target, "L_2000_lfdNr", pos);
+            }
+            break;
+        }
+        case 3000: {
+            if (auto all = TPoints::loadalle_points(mid))
+                s.liste_Points = std::move(*all);
+            const int pos = samplePosition(key(1));
+            if (pos > 0) {
+                s.indexsample = pos;
+                setLabel(target, "L_3003_lfdnr", pos);
+                if (auto* p = qobject_cast<kelpo::SamplesPage*>(target))
+                    p->zeige_3000(*s.liste_Samples[pos - 1]);
+            }
+            break;
+        }
+        case 3100: {
+            const int sid = key(1);
+            s.indexsample = samplePosition(sid);
+            if (auto pts = TPoints::load_Point(mid, sid))
+                s.liste_Points = std::move(*pts);
+            if (TPoints* pt = TPoints::findPoint(s.liste_Points, sid, key(2))) {
+                setLabel(target, "L_3102_lfdnr", pt->mLfdNr);
+                if (auto* p = qobject_cast<kelpo::SamplePointsPage*>(target))
+                    p->zeige_3100(*pt);
+            }
+            break;
+        }
+        case 4000: {
+            const int lid = key(0);
+            s.indexlocation = locationPosition(lid);
+            if (auto list = TRMMData::load_RMMData(mid, lid))
+                s.liste_RMMObject = std::move(*list);
+            for (int i = 0; i < int(s.liste_RMMObject.size()); ++i) {
+                if (s.liste_RMMObject[i]->mST_4004_LCID == key(1)) {
+                    setLabel(target, "L_4004_LfdNr", i + 1);
+                    if (auto* p = qobject_cast<kelpo::RmmPage*>(target))
+                        p->zeige_4000(*s.liste_RMMObject[i]);
+                    break;
+                }
+            }
+            break;
+        }
+        case 5000: {
+            if (TActivityData* a = TActivityData::findbyaid(key(0), s.liste_activity)) {
+                setLabel(target, "L_5005_lfdnr", a->mlfdNr);
+                if (auto* p = qobject_cast<kelpo::ActivitiesPage*>(target))
+                    p->zeige_5000(a);
+            }
+            break;
+        }
+        case 5100: {
+            const int aid = key(0);
+            for (int i = 0; i < int(s.liste_activity.size()); ++i) {
+                TActivityData& a = *s.liste_activity[i];
+                if (a.mST_5005_AID != aid)
+                    continue;
+                s.indexactivity = i + 1;
+                setLabel(target, "L_LFDNR_FirstOrder_5100", a.mlfdNr);
+                if (TSecondsource* src = TSecondsource::findbyAID(aid, a.mSecondsource)) {
+                    setLabel(target, "L_5106_lfdnr", src->mLfdnr);
+                    if (auto* p = qobject_cast<kelpo::ActivitiesPage*>(target))
+                        p->zeige_5100(src);
+                }
+                break;
+            }
+            break;
+        }
+        case 5800: {
+            if (auto periods = Tworker_timeData::getworker_time(s.messserieNr, QString(), f.keys[0]))
+                s.liste_worker_times = std::move(*periods);
+            setLabel(target, "L_5800_lfdnr", key(1));
+            break;
+        }
+        case 7000: {
+            for (int i = 0; i < int(s.liste_Materials.size()); ++i) {
+                if (s.liste_Materials[i]->mST_7002_MATRUN == key(0)) {
+                    setLabel(target, "L_7002_Lfdnr", i + 1);
+                    if (auto* p = qobject_cast<kelpo::MaterialsPage*>(target))
+                        p->zeige_7000(s.liste_Materials[i].get());
+                    break;
+                }
+            }
+            break;
+        }
+        case 5300: {
+            const int aid = key(0);
+            const qint64 product = kelpo::idValue(f.keys[1]);
+            for (int g = 0; g < int(s.liste_usedmaterialgroup.size()); ++g) {
+                const TUsedMaterialList& group = *s.liste_usedmaterialgroup[g];
+                if (group.empty() || group.front()->mST_5305_AID != aid)
+                    continue;
+                setLabel(target, "L_5300_lfdnr", g + 1);
+                if (TUsedMaterialData* u = TUsedMaterialData::findmaterial(product, group))
+                    if (auto* p = qobject_cast<kelpo::UsedMaterialsPage*>(target))
+                        p->zeige_5300_material(u);
+                break;
+            }
+            break;
+        }
+        case 8000: {
+            const int index = s.worker->findindex(key(0), s.liste_workers);
+            if (index >= 0 && index < int(s.liste_workers.size())) {
+                s.indexworker = index + 1;
+                setLabel(target, "L_8000_LfdNr", index + 1);
+                if (auto* p = qobject_cast<kelpo::WorkersPage*>(target))
+                    p->zeige_8000(*s.liste_workers[index]);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (const std::exception&) {
+        return result;
+    }
+
+    if (!f.field.isEmpty()) {
+        bool found = false;
+        QWidget* control = target;
+        focusControlByTag(target, f.field.toInt(), found, control);
+        result = control;
+    }
+    return result;
+}
+
+void TF_start::focusControlByTag(QWidget* control, int tag, bool& found, QWidget*& result)
+{
+    if (found || !control)
+        return;
+    const QList<QWidget*> children = control->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!children.isEmpty() && kelpo::tagOf(control) != tag) {
+        for (QWidget* child : children) {
+            focusControlByTag(child, tag, found, result);
+            if (found)
+                return;
+        }
+        return;
+    }
+    if (kelpo::tagOf(control) == tag && isFieldControl(control)) {
+        result = control;
+        found = true;
+    }
+}

@@ -1,0 +1,52 @@
+#include "entry/pages/LoadedLists.h"
+
+#include "core/KelpoSession.h"
+
+namespace kelpo {
+
+bool LoadedLists::usable()
+{
+    if (Session && Session->ini_neu) {
+        clear();
+        return false;
+    }
+    if (language_ != sprache_geladen) {
+        clear();
+        language_ = sprache_geladen;
+    }
+    return true;
+}
+
+void LoadedLists::clear()
+{
+    lists_.clear();
+    groups_.clear();
+    language_ = -1;
+}
+
+QStringList LoadedLists::codeList(Kind kind, int field, const std::function<QStringList()>& read)
+{
+    if (!usable())
+        return read();
+    const qint64 key = (qint64(field) << 1) | (kind == Kind::Unit ? 1 : 0);
+    if (auto it = lists_.constFind(key); it != lists_.constEnd())
+        return *it;
+    QStringList list = read();
+    if (!list.isEmpty())
+        lists_.insert(key, list);
+    return list;
+}
+
+TResultarray LoadedLists::textGroup(int group, const std::function<TResultarray()>& read)
+{
+    if (!usable())
+        return read();
+    if (auto it = groups_.constFind(group); it != groups_.constEnd())
+        return *it;
+    TResultarray texts = read();
+    if (!texts.isEmpty())
+        groups_.insert(group, texts);
+    return texts;
+}
+
+} // namespace kelpo

@@ -1,0 +1,33 @@
+#pragma once
+// The text groups and code lists the page loaders read, kept for the loaded
+// language: opening one series after another reads them once. They are read
+// again after a change of the loaded language, and every time while new
+// texts are asked for (ini_neu). A failed (empty) read is never kept.
+#include "core/Uebersetzer.h"
+
+#include <QHash>
+#include <QStringList>
+#include <functional>
+
+namespace kelpo {
+
+class LoadedLists {
+public:
+    enum class Kind { Field, Unit };
+
+    // The list of that kind and field; `read` gives it when not held.
+    QStringList codeList(Kind kind, int field, const std::function<QStringList()>& read);
+    // Text group `group`; `read` gives it when not held.
+    TResultarray textGroup(int group, const std::function<TResultarray()>& read);
+    void clear();
+
+private:
+    // Whether held lists may serve; forgets them when the language changed.
+    bool usable();
+
+    int language_ = -1;
+    QHash<qint64, QStringList> lists_;
+    QHash<int, TResultarray> groups_;
+};
+
+} // namespace kelpo

@@ -1,0 +1,613 @@
+// The Delete command of every page: what the record shown is, the question,
+// the deletes of one branch in one transaction, and what is shown after.
+//
+// A branch writes nothing until its question is answered; its deletes join
+// one WriteScope that is committed at the end, so a failing step rolls all
+// of them back, shows the database message and leaves the lists, the trees
+// and the page as they were.
+#include "controls/TAlignStringGrid.h"
+#include "core/ActivityData.h"
+#include "core/ActivityRelations.h"
+#include "core/DbErrors.h"
+#include "core/FileListData.h"
+#include "core/LocationData.h"
+#include "core/MaterialsData.h"
+#include "core/Measurement.h"
+#include "core/NDM.h"
+#include "core/RMMClassesData.h"
+#include "core/RMMData.h"
+#include "core/SampleData.h"
+#include "core/SeriesDelete.h"
+#include "core/Tem.h"
+#include "core/TreeModel.h"
+#include "core/TreeView.h"
+#include "core/UsedMaterialData.h"
+#include "core/RowValues.h"
+#include "core/ValueError.h"
+#include "core/WorkerData.h"
+#include "core/WriteScope.h"
+#include "core/worker_timeData.h"
+#include "entry/SampleImport.h"
+#include "entry/TSeriesState.h"
+#include "entry/TreeMaker.h"
+#include "entry/pages/ActivitiesPage.h"
+#include "entry/pages/AnalysisPage.h"
+#include "entry/pages/EntryServices.h"
+#include "entry/pages/LocationsPage.h"
+#include "entry/pages/MaterialsPage.h"
+#include "entry/pages/PageForm.h"
+#include "entry/pages/PremisesPage.h"
+#include "entry/pages/RmmPage.h"
+#include "entry/pages/SamplesPage.h"
+#include "entry/pages/SeriesPage.h"
+#include "entry/pages/UsedMaterialsPage.h"
+#include "entry/pages/WorkerTimesPage.h"
+#include "entry/pages/WorkersPage.h"
+#include "platform/FbError.h"
+#include "timeseries/ImportErrors.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <limits>
+#include <stdexcept>
+
+namespace kelpo {
+
+namespace {
+
+// A data call inside the scope that failed and has shown its box already.
+struct StepFailed {};
+
+void need(bool ok)
+{
+    if (!ok)
+        throw StepFailed{};
+}
+
+// Runs the deletes of one branch in one transaction. False when anything
+// failed: the box has been shown and nothing is deleted.
+template <class Body>
+bool inOneTransaction(Body&& body)
+{
+    try {
+        WriteScope scope(NDM->IBDb1);
+        body(scope);
+        scope.commit();
+        return true;
+    } catch (const StepFailed&) {
+    } catch (const fb::Error& e) {
+        showDatabaseError(e.message());
+    } catch (const ValueError& e) {
+        showDatabaseError(e.message());
+    } catch (const EmyImportError& e) {
+        showDatabaseError(e.message());
+    }
+    return false;
+}
+
+QLabel* labelOf(const QWidget* page, const char* name)
+{
+    return page->findChild<QLabel*>(QLatin1String(name));
+}
+
+// The number a page's label shows; 0 for none.
+int shownNumber(const QWidget* page, const char* name)
+{
+    bool ok = false;
+    const QLabel* l = labelOf(page, name);
+    const int n = l ? l->text().trimmed().toInt(&ok) : 0;
+    return ok ? n : 0;
+}
+
+void setShown(const QWidget* page, const char* name, int n)
+{
+    if (QLabel* l = labelOf(page, name))
+        l->setText(QString::number(n));
+}
+
+QString captionOf(const QWidget* page, const char* name)
+{
+    const QLabel* l = labelOf(page, name);
+    return l ? l->text() : QString();
+}
+
+QString editText(const QWidget* page, const char* name)
+{
+    const QLineEdit* e = page->findChild<QLineEdit*>(QLatin1String(name));
+    return e ? e->text().trimmed() : QString();
+}
+
+void notice(const QString& text)
+{
+    EntryPage::meldung(text, 1, 0, 0, 3);
+}
+
+bool warningQuestion(const QString& text)
+{
+    return EntryPage::meldung(text, 2, 0, 15, 3) == 1;
+}
+
+bool question(const QString& text)
+{
+    return EntryPage::meldung(text, 2, 0, 15, 4) == 1;
+}
+
+// The standard confirmation: the ID label's caption, the number, message 25.
+bool confirmNumber(const QString& caption, const QString& number)
+{
+    return warningQuestion(caption + QLatin1Char(' ') + number + QLatin1Char(' ') + EntryPage::message(25));
+}
+
+// The check of a shown record: "0" shows message 14.
+bool nothingShown(int n)
+{
+    if (n != 0)
+        return false;
+    notice(EntryPage::message(14));
+    return true;
+}
+
+QString midText(const TSeriesState& s)
+{
+    return s.messserieNr.trimmed();
+}
+
+int midNumber(const TSeriesState& s)
+{
+    return int(idValue(s.messserieNr));
+}
+
+} // namespace
+
+// ---- Series ----
+
+namespace {
+
+// The series id the page shows: the opened number, else the prefix and the
+// running number; empty when none can be formed.
+QString seriesIdOf(const QWidget* page)
+{
+    QString id = editText(page, "XE_messserie");
+    if (id.isEmpty() && !editText(page, "XE_0001").isEmpty()) {
+        bool okPrefix = false, okRun = false;
+        const qlonglong prefix = editText(page, "E_year_institute").toLongLong(&okPrefix);
+        const qlonglong run = editText(page, "XE_0001").toLongLong(&okRun);
+        if (!okPrefix || !okRun)
+            throw std::runtime_error("The series number is not a number.");
+        const qlonglong value = prefix * 100 + run;
+        if (value > std::numeric_limits<qint32>::max() || value < std::numeric_limits<qint32>::min())
+            throw std::runtime_error("The series number is too large.");
+        id = QString::number(value);
+    }
+    return id;
+}
+
+} // namespace
+
+bool SeriesPage::showsOpenSeries() const
+{
+    const QString id = seriesIdOf(this);
+    return !id.isEmpty() && !series().messserieNr.isEmpty() && id == midText(series());
+}
+
+void SeriesPage::deleteRecord(QObject*)
+{
+    TSeriesState& s = series();
+    // Only the series open in the window is deleted, never a number that
+    // was merely typed.
+    if (!showsOpenSeries()) {
+        notice(message(14));
+        return;
+    }
+    const QString id = midText(s);
+    if (!confirmNumber(captionOf(this, "L_messserie"), id))
+        return;
+    bool stored = true;
+    if (!inOneTransaction([&](WriteScope& scope) { stored = deleteSeries(scope, idValue(id), s.institut); }))
+        return;
+    if (!stored) {
+        notice(message(14));
+        return;
+    }
+    services().reset_trees();
+    services().initialisiere_0000();
+    s.messserieNr.clear();
+    s.status = QLatin1Char('N');
+    s.resetPremises();
+    s.resetLocations();
+    s.resetSamples();
+    s.resetPoints();
+    s.resetRmm();
+    s.resetActivities();
+    s.resetWorkers();
+    s.resetWorkerTimes();
+    s.resetMaterials();
+    s.resetUsedMaterials();
+    s.resetFiles();
+    s.resetAnalysis();
+}
+
+// ---- Premises ----
+
+void PremisesPage::deleteRecord(QObject*)
+{
+    TSeriesState& s = series();
+    const QString premise = editText(this, "XE_1002");
+    if (premise.isEmpty()) {
+        notice(message(14));
+        return;
+    }
+    if (!confirmNumber(captionOf(this, "L_1002"), premise))
+        return;
+    if (QLabel* l = labelOf(this, "L_Betrieb_lfd"); l && l->text().trimmed() == QLatin1String("0"))
+        l->setText(QStringLiteral("1"));
+    const QString mid = midText(s);
+    const bool done = inOneTransaction([&](WriteScope& scope) {
+        const int m = midNumber(s);
+        TRMMClassesData::delete_RMM(scope, m, 0, 0, 0);
+        TRMMData::delete_RMMData(scope, m, 0, 0, 0);
+        need(s.worker->deleteworker(scope, mid, QString(), QString()));
+        // The periods of the workers go with them.
+        Tworker_timeData::deleteworker_time(scope, mid, QString());
+        TFileListData::deleteFilesAt(scope, mid, QStringLiteral("L"));
+        need(s.location->deleteLocation(scope, mid, QString(), QString()));
+        TMeasurement::deletePremise(scope, mid, QString());
+    });
+    if (!done)
+        return;
+    // Locations, measures and workers went with the premise.
+    services().load_measurement();
+    load();
+    services().showPremise(QString());
+}
+
+// ---- Locations ----
+
+void LocationsPage::deleteRecord(QObject*)
+{
+    TSeriesState& s = series();
+    const int n = shownNumber(this, "L_2000_lfdNr");
+    if (nothingShown(n) || s.liste_locations.empty())
+        return;
+    if (!confirmNumber(captionOf(this, "L_2000_ID_Text"), QString::number(n)))
+        return;
+    if (s.indexlocation < 1 || s.indexlocation > int(s.liste_locations.size()))
+        return;   // a new location, not stored yet
+    const TLocationData& row = *s.liste_locations[s.indexlocation - 1];
+    const QString mid = midText(s);
+    const QString lid = row.mST_2003_LID.trimmed();
+    const QString pid = row.mST_2002_PID.trimmed();
+    const bool done = inOneTransaction([&](WriteScope& scope) {
+        const int m = midNumber(s);
+        const int l = int(idValue(lid));
+        TRMMClassesData::delete_RMM(scope, m, l, 0, 0);
+        TRMMData::delete_RMMData(scope, m, l, 0, 0);
+        need(s.location->deleteLocation(scope, mid, pid, lid));
+        // Its documents and pictures are marked with its id.
+        TFileListData::deleteMarkedFiles(scope, mid, QStringLiteral("LB"), lid);
+        TFileListData::deleteMarkedFiles(scope, mid, QStringLiteral("LG"), lid);
+    });
+    if (!done)
+        return;
+    s.activityRelation->deleteChilds(*services().activityTree().model(), QStringLiteral("4000"), n);
+    services().load_measurement();
+    load();
+}
+
+// ---- Samples ----
+
+void SamplesPage::deleteRecord(QObject*)
+{
+    TSeriesState& s = series();
+    const int n = shownNumber(this, "L_3003_lfdnr");
+    const int count = int(s.liste_Samples.size());
+    if (n > count) {
+        notice(message(27) + QString::number(n));
+        load();
+        return;
+    }
+    if (nothingShown(n) || count == 0)
+        return;
+    const TSampleData& row = *s.liste_Samples[n - 1];
+    if (!question(message(27) + QString::number(row.mLfdnr) + QLatin1Char('?')))
+        return;
+    const QString mid = midText(s);
+    const int rowMid = row.mST_3001_MID;
+    const QString sid = QString::number(row.mST_3003_SID);
+    // The import question comes first: declining keeps the sample and
+    // everything of it.
+    SampleImport import = SampleImport::find(mid, sid);
+    if (import.found() && meldung(message(41) + import.name(), 2, 919, 920, 3) != 1)
+        return;
+    const bool done = inOneTransaction([&](WriteScope& scope) {
+        need(TSampleData::delete_Sample(scope, rowMid, int(idValue(sid))));
+        // What hangs on the sample by its id goes with it.
+        TTem::delete_Tem(scope, mid, sid);
+        TFileListData::deleteMarkedFiles(scope, mid, QStringLiteral("SG"), sid);
+        import.remove(scope);
+    });
+    if (!done)
+        return;
+    s.activityRelation->deleteChilds(*services().activityTree().model(), QStringLiteral("3100"), n);
+    if (import.found())
+        services().importOfSampleDeleted(sid);
+    s.liste_Samples.erase(s.liste_Samples.begin() + (n - 1));
+    services().load_measurement();
+    load();
+}
+
+// ---- Sample points ----
+
+void SamplePointsPage::deleteRecord(QObject*)
+{
+    TSeriesState& s = series();
+    const int n = shownNumber(this, "L_3102_lfdnr");
+    const int count = int(s.liste_Points.size());
+    if (n > count) {
+        notice(message(28) + QString::number(n));
+        load();
+        return;
+    }
+    if (nothingShown(n) || count == 0)
+        return;
+    const TPoints& row = *s.liste_Points[n - 1];
+    if (!question(message(28) + QString::number(row.mLfdNr) + QLatin1Char('?')))
+        return;
+    const int mid = row.mST_3101_MID, sid = row.mST_3103_SID, rid = row.mST_3104_AID_LINK_RID;
+    if (!inOneTransaction([&](WriteScope& scope) { need(TPoints::delete_Point(scope, mid, sid, rid)); }))
+        return;
+    clear_3100();
+    s.activityRelation->deleteChild(*services().activityTree().model(), services().linkingActivityNode(),
+                                    QStringLiteral("3100"), n, shownNumber(this, "L_LFDNR_FirstOrder_3100"), false);
+    s.liste_Points.erase(s.liste_Points.begin() + (n - 1));
+    for (int i = 0; i < int(s.liste_Points.size()); ++i)
+        s.liste_Points[i]->mLfdNr = i + 1;
+
+    const int left = int(s.liste_Points.size());
+    if (left == 0) {
+        setShown(this, "L_3102_lfdnr", 0);
+        if (auto* grid = findChild<TAlignStringGrid*>(QStringLiteral("ASG_3100")))
+            emptyGrid(grid);
+        clear_3100();
+        if (!s.liste_activity.empty())
+            if (auto* combo = findChild<QComboBox*>(QStringLiteral("CB_Activity_3100")); combo && combo->count() > 0)
+                combo->setCurrentIndex(0);
+        return;
+    }
+    const int shown = n <= left ? n : n - 1;
+    setShown(this, "L_3102_lfdnr", shown);
+    zeige_3100(*s.liste_Points[shown - 1]);
+}
+
+// ---- Risk-management measures ----
+
+void RmmPage::deleteRecord(QObject*)
+{
+    TSeriesState& s = series();
+    const int n = shownNumber(this, "L_4004_LfdNr");
+    if (nothingShown(n) || s.liste_RMMObject.empty())
+        return;
+    if (!confirmNumber(captionOf(this, "L_4000_ID_Text"), QString::number(n)))
+        return;
+    if (n > int(s.liste_RMMObject.size()))
+        return;
+    const TRMMData& row = *s.liste_RMMObject[n - 1];
+    const int mid = midNumber(s), lid = row.mST_4003_LID, lcid = row.mST_4004_LCID;
+    const auto relations = T_5400::load_RMMRelation(mid, lid, lcid);
+    const int aid = relations && !relations->empty() ? relations->front()->mST_5405_AID : 0;
+    // The measure goes with its local controls and every activity link.
+    if (!inOneTransaction([&](WriteScope& scope) { TRMMData::delete_RMMData(scope, mid, lid, lcid, aid); }))
+        return;
+    load();
+}
+
+// ---- Activities and their secondary sources ----
+
+void ActivitiesPage::deleteRecord(QObject*)
+{
+    TSeriesState& s = series();
+    if (!isSourcesPage()) {
+        const int n = shownNumber(this, "L_5005_lfdnr");
+        const int count = int(s.liste_activity.size());
+        if (n > count) {
+            notice(message(23) + QString::number(n));
+            load();
+            return;
+        }
+        if (nothingShown(n) || count == 0)
+            return;
+        const TActivityData& row = *s.liste_activity[n - 1];
+        if (!question(message(23) + QString::number(row.mlfdNr) + QLatin1Char('?')))
+            return;
+        const int mid = row.mST_5001_MEASUREID, aid = row.mST_5005_AID;
+        const bool done = inOneTransaction([&](WriteScope& scope) {
+            TActivityRelations::loescheallechildVerbindungen(scope, mid, aid);
+            need(TActivityData::delete_activity(scope, mid, aid));
+            need(TSecondsource::delete_secondsource(scope, mid, aid, -1));
+        });
+        if (!done)
+            return;
+        services().load_measurement();
+        services().openNavigationNode(TTreeMaker::kActivities);
+        return;
+    }
+
+    // The sources of the activity shown above them.
+    const int n = shownNumber(this, "L_5106_lfdnr");
+    if (nothingShown(n))
+        return;
+    const int parent = shownNumber(this, "L_LFDNR_FirstOrder_5100");
+    if (parent < 1 || parent > int(s.liste_activity.size()))
+        return;
+    TSecondsourceList& sources = s.liste_activity[parent - 1]->mSecondsource;
+    if (sources.empty() || n > int(sources.size()))
+        return;
+    const TSecondsource& row = *sources[n - 1];
+    if (!question(message(22) + QString::number(row.mLfdnr) + QLatin1Char('?')))
+        return;
+    const int mid = row.mST_5101_MID, aid = row.mST_5105_AID, no = row.mST_5106_SEC_NO;
+    if (!inOneTransaction([&](WriteScope& scope) { need(TSecondsource::delete_secondsource(scope, mid, aid, no)); }))
+        return;
+    sources.erase(sources.begin() + (n - 1));
+    for (int i = 0; i < int(sources.size()); ++i)
+        sources[i]->mLfdnr = i + 1;
+    const int left = int(sources.size());
+    if (left == 0) {
+        setShown(this, "L_5106_lfdnr", 0);
+        if (ASG_5100)
+            emptyGrid(ASG_5100);
+        clear_5100();
+        return;
+    }
+    const int shown = n <= left ? n : n - 1;
+    setShown(this, "L_5106_lfdnr", shown);
+    zeige_5100(sources[shown - 1].get());
+}
+
+// ---- Worker exposure times ----
+
+void WorkerTimesPage::deleteRecord(QObject*)
+{
+    TSeriesState& s = series();
+    const int n = shownNumber(this, "L_5800_lfdnr");
+    if (nothingShown(n) || s.liste_worker_times.empty())
+        return;
+    if (!confirmNumber(captionOf(this, "L_5800_ID_Text"), QString::number(n)))
+        return;
+    if (n > int(s.liste_worker_times.size()))
+        return;
+    const Tworker_timeData& row = *s.liste_worker_times[n - 1];
+    const QString mid = midText(s);
+    const QString wid = row.mST_5808_WID.trimmed();
+    const QString rid = row.mST_5809_RID.trimmed();
+    // This period alone: the worker's other periods of the same activity stay.
+    if (!inOneTransaction([&](WriteScope& scope) { Tworker_timeData::deleteworker_period(scope, mid, wid, rid); }))
+        return;
+    const int worker = shownNumber(this, "L_Worker_LfdNr");
+    s.activityRelation->deleteChild(*services().activityTree().model(), services().linkingActivityNode(),
+                                    QStringLiteral("5800"), n, worker, false);
+    auto periods = Tworker_timeData::getworker_time(mid, QString(), wid);
+    s.liste_worker_times = periods ? std::move(*periods) : Tworker_timeList();
+    if (!s.liste_worker_times.empty()) {
+        load_5800(worker);
+    } else {
+        clear_5800();
+        setShown(this, "L_5800_lfdnr", 0);
+    }
+    fill_ASG_5800();
+}
+
+// ---- Workers ----
+
+void WorkersPage::deleteRecord(QObject*)
+{
+    TSeriesState& s = series();
+    const int n = shownNumber(this, "L_8000_LfdNr");
+    if (nothingShown(n) || s.liste_workers.empty())
+        return;
+    const int count = int(s.liste_workers.size());
+    const QString mid = midText(s);
+    QString times = QStringLiteral(" ");
+    if (n <= count) {
+        const auto periods = Tworker_timeData::getworker_time(mid, QString(), s.liste_workers[n - 1]->mST_8008_WID);
+        if (periods && !periods->empty()) {
+            // The caption of the periods' ID label lives on the periods page.
+            QString periodCaption;
+            if (const QWidget* w = window())
+                if (const QLabel* l = w->findChild<QLabel*>(QStringLiteral("L_5800_ID_Text")))
+                    periodCaption = l->text();
+            periodCaption.chop(1);
+            times = QLatin1Char(' ') + message(29) + QLatin1Char(' ') + periodCaption + QLatin1Char(' ');
+        }
+    }
+    if (!warningQuestion(captionOf(this, "L_8000_ID_Text") + QLatin1Char(' ') + QString::number(n) + times +
+                         message(25)))
+        return;
+    if (n > count)
+        return;
+    const QString wid = s.liste_workers[n - 1]->mST_8008_WID.trimmed();
+    const bool done = inOneTransaction([&](WriteScope& scope) {
+        need(s.worker->deleteworker(scope, mid, wid, QString()));
+        Tworker_timeData::deleteworker_time(scope, mid, wid);
+    });
+    if (!done)
+        return;
+    s.activityRelation->deleteChilds(*services().activityTree().model(), QStringLiteral("5800"), n);
+    services().load_measurement();
+    load();
+}
+
+// ---- Materials ----
+
+void MaterialsPage::deleteRecord(QObject*)
+{
+    TSeriesState& s = series();
+    const int n = shownNumber(this, "L_7002_Lfdnr");
+    if (nothingShown(n) || s.liste_Materials.empty() || n > int(s.liste_Materials.size()))
+        return;
+    if (!warningQuestion(message(37) + QString::number(n) + QLatin1Char('?')))
+        return;
+    const TMaterialsData& row = *s.liste_Materials[n - 1];
+    const int mid = row.mST_7001_MID, ingredient = row.mST_7011_INGREDIENT;
+    const qint64 product = row.mST_7007_PRODUCTID;
+    const bool done = inOneTransaction([&](WriteScope& scope) {
+        TMaterialsData::deletematerials(scope, mid, ingredient, product);
+        TUsedMaterialData::delete_Material(scope, product, mid);
+    });
+    if (!done)
+        return;
+    services().load_measurement();
+    services().navigationTree().model()->clearSelection();
+    services().openNavigationNode(TTreeMaker::kMaterials);
+}
+
+// ---- Used materials ----
+
+void UsedMaterialsPage::deleteRecord(QObject*)
+{
+    TSeriesState& s = series();
+    const int n = shownNumber(this, "L_5300_lfdnr");
+    const int count = int(s.liste_usedmaterialgroup.size());
+    if (n > count) {
+        notice(message(32) + QString::number(n));
+        load();
+        return;
+    }
+    if (nothingShown(n) || count == 0)
+        return;
+    const TUsedMaterialList& group = *s.liste_usedmaterialgroup[n - 1];
+    if (!warningQuestion(message(32) + QString::number(n) + QLatin1Char('?')))
+        return;
+    if (group.empty())
+        return;
+    const int mid = group.front()->mST_5301_MID, aid = group.front()->mST_5305_AID;
+    if (!inOneTransaction([&](WriteScope& scope) { TUsedMaterialData::delete_usedmaterial(scope, mid, aid); }))
+        return;
+    s.activityRelation->deleteChild(*services().activityTree().model(), services().linkingActivityNode(),
+                                    QStringLiteral("5300"), n, 0, false);
+    load();
+}
+
+// ---- Analysis values ----
+
+void AnalysisPage::deleteRecord(QObject*)
+{
+    TSeriesState& s = series();
+    if (s.liste_TEM.empty()) {
+        notice(message(14));
+        return;
+    }
+    const int sample = shownNumber(this, "L_LFDNR_FirstOrder_9000");
+    if (sample < 1 || sample > int(s.liste_Samples.size()))
+        return;
+    const QString mid = midText(s);
+    const QString sid = QString::number(s.liste_Samples[sample - 1]->mST_3003_SID);
+    if (!inOneTransaction([&](WriteScope& scope) { TTem::delete_Tem(scope, mid, sid); }))
+        return;
+    s.liste_TEM.clear();
+    zeige_9000();
+}
+
+} // namespace kelpo

@@ -1,0 +1,35 @@
+#include "pickers/EntryPickers.h"
+
+#include "entry/pages/SamplesPage.h"
+#include "pickers/FCOLLECTION_CLASS.h"
+#include "pickers/F_Activity.h"
+
+#include "controls/TXEdit.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace kelpo {
+
+void connectEntryPickers(TSeriesState& series, EntryServices& services, QWidget* pages)
+{
+    if (F_Activity)
+        F_Activity->setWindow(&series, &services, pages);
+    if (auto* samples = pages->findChild<SamplesPage*>(QStringLiteral("TS_3000")))
+        samples->showCollectionPicker = [](SamplesPage& page) {
+            if (!FCOLLECTION_CLASS)
+                return;
+            PickerTarget t;
+            t.key = page.XE_3021;
+            t.title = page.M_3021_Longtitle;
+            t.caption = page.L_3021;
+            FCOLLECTION_CLASS->setTarget(t);
+            FCOLLECTION_CLASS->exec();
+        };
+    if (auto* points = pages->findChild<SamplePointsPage*>(QStringLiteral("TS_3100")))
+        points->showActivityChooser = [](const QString& text, const QString& kind, const QString& code) {
+            return F_Activity ? F_Activity->activity(text, kind, code) : 2;
+        };
+}
+
+} // namespace kelpo

@@ -1,0 +1,55 @@
+#include "entry/pages/LoadedLists.h"
+
+#include "core/KelpoSession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lists are read once per loaded language, by kind and field; a failed read
+// is read again; new texts asked for (ini_neu) read every time.
+TEST(LoadedListsTest, ReadOncePerLanguageUnlessNewTextsAsked)
+{
+    const int language = sprache_geladen;
+    TKelpoSession session;
+    TKelpoSession* before = Session;
+    Session = &session;
+    kelpo::LoadedLists held;
+    int reads = 0;
+    auto list = [&reads] {
+        ++reads;
+        return QStringList{QStringLiteral("0"), QStringLiteral("a=%1").arg(sprache_geladen)};
+    };
+    using Kind = kelpo::LoadedLists::Kind;
+
+    sprache_geladen = 1;
+    EXPECT_EQ(held.codeList(Kind::Field, 6, list).value(1), QStringLiteral("a=1"));
+    held.codeList(Kind::Field, 6, list);
+    EXPECT_EQ(reads, 1);
+    held.codeList(Kind::Unit, 6, list);   // units of a field are a list of their own
+    EXPECT_EQ(reads, 2);
+    held.codeList(Kind::Field, 7, [&reads] { ++reads; return QStringList(); });
+    held.codeList(Kind::Field, 7, list);
+    EXPECT_EQ(reads, 4);
+
+    sprache_geladen = 2;
+    EXPECT_EQ(held.codeList(Kind::Field, 6, list).value(1), QStringLiteral("a=2"));
+    EXPECT_EQ(reads, 5);
+
+    int groupReads = 0;
+    auto group = [&groupReads] { ++groupReads; return TResultarray(3); };
+    held.textGroup(3000, group);
+    held.textGroup(3000, group);
+    EXPECT_EQ(groupReads, 1);
+
+    session.ini_neu = true;
+    held.codeList(Kind::Field, 6, list);
+    held.textGroup(3000, group);
+    EXPECT_EQ(reads, 6);
+    EXPECT_EQ(groupReads, 2);
+
+    Session = before;
+    sprache_geladen = language;
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// The sample points page: stepping between samples, the commit with its link
+// ids, and the links of a point in the activity tree.
+#include "controls/DateTimeValue.h"
+#include "controls/TAlignStringGrid.h"
+#include "controls/TTimeEdit.h"
+#include "core/ActivityRelations.h"
+#include "core/SampleData.h"
+#include "core/TreeModel.h"
+#include "entry/ActivityLabels.h"
+#include "entry/ComboBox.h"
+#include "entry/pages/SamplesPage.h"
+#include "tests/entry/pages/SubRecordPageFixture.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+class SamplePointsTest : public testsupport::SubRecordPageFixture {
+protected:
+    void SetUp() override
+    {
+        SubRecordPageFixture::SetUp();
+        storeReferenceRows();
+        TSampleList samples;
+        for (int sid : {1, 2, 3}) {
+            auto s = std::make_unique<TSampleData>();
+            s->mST_3001_MID = kSeries;
+            s->mST_3002_MPID = 1;
+            s->mST_3003_SID = sid;
+            s->mST_3004_DID = 1;
+            s->mST_3007_MP_NAME = QStringLiteral("Bench");
+            s->mST_3012_ORGSAMPNO = QStringLiteral("S-%1").arg(sid);
+            s->mST_3014_SAMP_START = QStringLiteral("23.05.2025 08:00:00");
+            s->mST_3015_SAMP_STOP = QStringLiteral("23.05.2025 10:00:00");
+            samples.push_back(std::move(s));
+        }
+        ASSERT_TRUE(TSampleData::save_Samples(samples));
+        // Sample 1 has a point of activity 1 with link id 5.
+        TPointsList stored;
+        auto p = std::make_unique<TPoints>();
+        p->mST_3101_MID = kSeries;
+        p->mST_3103_SID = 1;
+        p->mST_3104_AID_LINK_RID = 5;
+        p->mST_3105_AID = 1;
+        stored.push_back(std::move(p));
+        ASSERT_TRUE(TPoints::save_Point(stored));
+
+        for (int aid : {1, 2}) {
+            auto a = std::make_unique<TActivityData>();
+            a->mST_5005_AID = aid;
+            a->mlfdNr = aid;
+            a->mActivityconnection = QStringLiteral("[%1] Activities (23.05 08:00-23.05 10:00)").arg(aid);
+            a->mST_5025_AC_TIME_START = QStringLiteral("23.05.2025 08:00:00");
+            a->mST_5026_AC_TIME_STOP = QStringLiteral("23.05.2025 10:00:00");
+            series.liste_activity.push_back(std::move(a));
+        }
+        kelpo::TreeModel& tree2 = *services.activities.model();
+        series.activityRelation->initActivityTree(tree2);
+        for (const auto& a : series.liste_activity)
+            series.activityRelation->addActivity(tree2, a->mActivityconnection, a->mlfdNr);
+
+        samplesPage = makePage<kelpo::SamplesPage>("TS_3000", 3000);
+        samplesPage->load();
+        page = makePage<kelpo::SamplePointsPage>("TS_3100", 3100);
+        kelpo::ActivityLabels::fillActivityCombos(series.liste_activity, series.liste_activity_selector,
+                                                  {page->CB_Activity_3100});
+        services.chosen = nodeOf(TTreeMaker::kSamplePoints);
+        ASSERT_NE(services.chosen, nullptr);
+    }
+
+    void showSample(int n)
+    {
+        series.lfdnrRelationTreeFirstOrder = n;
+        page->load();
+    }
+
+    // Nodes whose label starts with that number, and their activities.
+    QStringList linksOf(const QString& number) const
+    {
+        QStringList out;
+        for (const kelpo::TreeNode* n : services.activities.model()->findAll(
+                 [&](const kelpo::TreeNode& n) { return n.firstLine().startsWith(number + " "); }))
+            out << n->parentNode()->firstLine().left(3);
+        return out;
+    }
+
+    void commitWithActivity(int index)
+    {
+        page->CB_Activity_3100->setCurrentIndex(index);
+        page->CB_Activity_3100Select();
+        page->SB_OK_3100Click(page->SB_OK_3100);
+    }
+
+    std::unique_ptr<kelpo::SamplesPage> samplesPage;
+    std::unique_ptr<kelpo::SamplePointsPage> page;
+};
+
+TEST_F(SamplePointsTest, OrderButtonsStepBetweenTheSamples)
+{
+    showSample(2);
+    page->SB_Order_Up_3100Click();
+    EXPECT_EQ(series.indexsample, 3);
+    EXPECT_EQ(page->L_Bezeichnung_FirstOrder_3100->text(), "S-3");
+    EXPECT_FALSE(page->SB_Order_Up_3100->isEnabled());
+
+    showSample(2);
+    page->SB_Order_Down_3100Click();
+    EXPECT_EQ(series.indexsample, 1);
+    EXPECT_EQ(page->L_Bezeichnung_FirstOrder_3100->text(), "S-1");
+    EXPECT_FALSE(page->SB_Order_Down_3100->isEnabled());
+    EXPECT_TRUE(page->SB_Order_Up_3100->isEnabled());
+    ASSERT_EQ(series.liste_Points.size(), 1u);
+    EXPECT_EQ(page->CB_Activity_3100->currentIndex(), 0);
+}
+
+TEST_F(SamplePointsTest, UnsavedPointsGetDistinctLinkIdsAndOneNodeEach)
+{
+    showSample(2);
+    ASSERT_TRUE(series.liste_Points.empty());
+    msgs.clear();
+    // Without an activity the commit is refused.
+    page->L_3102_lfdnr->setText(QStringLiteral("1"));
+    page->CB_Activity_3100->setCurrentIndex(-1);
+    page->SB_OK_3100Click(page->SB_OK_3100);
+    EXPECT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(series.liste_Points.empty());
+
+    commitWithActivity(0);
+    ASSERT_EQ(series.liste_Points.size(), 1u);
+    EXPECT_EQ(series.liste_Points[0]->mST_3104_AID_LINK_RID, 6) << "after the stored 5";
+    EXPECT_EQ(series.liste_Points[0]->mST_3103_SID, 2);
+    EXPECT_EQ(series.liste_Points[0]->mST_3114_SAMP_START, "23.05.2025 08:00:00");
+    EXPECT_EQ(linksOf("[2.1]"), QStringList{"[1]"});
+    // Linked again to the same activity: still one node.
+    commitWithActivity(0);
+    EXPECT_EQ(linksOf("[2.1]"), QStringList{"[1]"});
+    // Moved to activity 2: only there.
+    commitWithActivity(1);
+    EXPECT_EQ(linksOf("[2.1]"), QStringList{"[2]"});
+    EXPECT_EQ(series.liste_Points[0]->mST_3105_AID, 2);
+
+    // A second point before any save.
+    page->L_3102_lfdnr->setText(QStringLiteral("2"));
+    commitWithActivity(0);
+    ASSERT_EQ(series.liste_Points.size(), 2u);
+    EXPECT_EQ(series.liste_Points[1]->mST_3104_AID_LINK_RID, 7);
+    EXPECT_EQ(page->ASG_3100->Cells(0, 2), "2");
+    EXPECT_EQ(page->ASG_3100->Cells(1, 2), "1");
+
+    // The same activity as the first point: refused as a duplicate link.
+    page->L_3102_lfdnr->setText(QStringLiteral("3"));
+    msgs.clear();
+    commitWithActivity(1);
+    EXPECT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(series.liste_Points.size(), 2u);
+
+    // No activity chosen: the link leaves the tree and the relation list.
+    page->cycle.show(1);
+    page->CB_Activity_3100->setCurrentIndex(-1);
+    page->SB_3100_addtoClick(page->SB_3100_addto);
+    EXPECT_TRUE(linksOf("[2.1]").isEmpty());
+    series.activityRelation->drawTree(*services.activities.model(), false);
+    EXPECT_TRUE(linksOf("[2.1]").isEmpty()) << "a redraw does not bring it back";
+    EXPECT_EQ(series.liste_Points[0]->mST_3105_AID, 0);
+}
+
+} // namespace
