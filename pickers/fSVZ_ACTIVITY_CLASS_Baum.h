@@ -10,7 +10,7 @@
 // or calling the operations without it. Without the dialog the activities
 // page calls takeOverCode(code, title, sprache), which loads the tree when it
 // is empty or of another language, then getcode and uebernehmeSchluessel.
-#include "entry/ActivityClassPicking.h"
+#include "pickers/ActivityClassPicking.h"
 #include "pickers/frmStammBaum.h"
 
 #include <QHash>

@@ -10,7 +10,7 @@
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
-#include "entry/ActivityClassPicking.h"
+#include "pickers/ActivityClassPicking.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"

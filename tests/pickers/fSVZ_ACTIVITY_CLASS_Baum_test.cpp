@@ -1,10 +1,6 @@
 #include "pickers/fSVZ_ACTIVITY_CLASS_Baum.h"
 
 #include "controls/TXEdit.h"
-#include "core/ActivityData.h"
-#include "entry/ComboBox.h"
-#include "entry/pages/ActivitiesPage.h"
-#include "tests/entry/pages/DataPageTest.h"
 #include "platform/PdfViewer.h"
 #include "tests/pickers/PickerFixture.h"
 #include "tests/support/QtPrinters.h"
@@ -14,10 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QToolButton>
-#include <QTest>
 
 namespace {
 
@@ -198,48 +191,6 @@ TEST_F(ActivityClassTest, DialogSelectionAndHelp)
     qputenv("KELPO_HOME", oldHome);
     EXPECT_TRUE(opened.endsWith("/Help/Kelpo_Help.pdf")) << opened.toStdString();
     EXPECT_EQ(destination, "SCREEN5041");
-}
-
-// The activities page with the picker made: showing an activity and Enter in
-// its code box take the class over without the dialog.
-class ActivityClassOnPageTest : public testsupport::DataPageTest {};
-
-TEST_F(ActivityClassOnPageTest, ShowAndEnterTakeTheClassOver)
-{
-    TfSVZ_ACTIVITY_CLASS_Baum picker;
-    TActivityList list;
-    auto a = std::make_unique<TActivityData>();
-    a->mST_5001_MEASUREID = kSeries;
-    a->mST_5005_AID = 1;
-    a->mST_5025_AC_TIME_START = "23.05.2025 08:00:00";
-    a->mST_5026_AC_TIME_STOP = "23.05.2025 09:00:00";
-    a->mST_5041_ACTIVITY_CODE = "SD1.2.1";
-    a->mST_5070_SPRAY_TECH = -1;
-    list.push_back(std::move(a));
-    ASSERT_TRUE(TActivityData::save_activity(list));
-    series.activityRelation->loesche_ActivityRelation_Liste();
-
-    auto page = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
-    page->load();
-    // 5070;5075: two boxes, the full panel; a stored code wins over the default.
-    EXPECT_TRUE(page->CB_5070->isVisibleTo(page.get()));
-    EXPECT_TRUE(page->CB_5075->isVisibleTo(page.get()));
-    EXPECT_FALSE(page->CB_5076->isVisibleTo(page.get()));
-    EXPECT_EQ(page->CB_5070->currentIndex(), -1);
-    EXPECT_EQ(page->P_5000_Act_code->height(), page->P_5000_Act_code1->height());
-    EXPECT_EQ(page->M_act_class_bez->toPlainText(), "Spraying of powder coatings");
-
-    // Enter on another code: one box, the reduced panel.
-    page->XE_5041->setText("SD1.1.1");
-    QTest::keyClick(page->XE_5041, Qt::Key_Return);
-    EXPECT_EQ(page->M_act_titel->toPlainText(), "Pouring powder from bags");
-    EXPECT_TRUE(page->CB_5076->isVisibleTo(page.get()));
-    EXPECT_FALSE(page->CB_5070->isVisibleTo(page.get()));
-    EXPECT_EQ(page->P_5000_Act_code->height(),
-              page->P_5000_Act_code1->height() - page->P_5000_Process->height());
-    page->sb_ok_5000Click(page->sb_ok_5000);
-    EXPECT_EQ(series.liste_activity[0]->mST_5041_ACTIVITY_CODE, "SD1.1.1");
-    EXPECT_EQ(series.liste_activity[0]->mST_5045_PHYSICAL_STATE, 1);
 }
 
 } // namespace

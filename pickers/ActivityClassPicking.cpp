@@ -1,4 +1,4 @@
-#include "entry/ActivityClassPicking.h"
+#include "pickers/ActivityClassPicking.h"
 
 namespace kelpo {
 
