@@ -935,15 +935,11 @@ void TF_start::mdateiClick()
 
 void TF_start::Hilfe1Click()
 {
-    static const std::map<int, QString> screens{
-        {1, QStringLiteral("SCREEN0000")},    {1000, QStringLiteral("SCREEN1000")}, {2000, QStringLiteral("SCREEN2000")},
-        {3000, QStringLiteral("SCREEN3000")}, {3100, QStringLiteral("SCREEN3100")}, {4000, QStringLiteral("SCREEN4000")},
-        {5000, QStringLiteral("SCREEN5000")}, {5041, QStringLiteral("SCREEN5041")}, {5100, QStringLiteral("SCREEN5100")},
-        {5800, QStringLiteral("SCREEN5800")}, {7000, QStringLiteral("SCREEN7000")}, {8000, QStringLiteral("SCREEN8000")},
-        {9000, QStringLiteral("SCREEN9000")},
-    };
-    const auto it = screens.find(kelpo::tagOf(activePage()));
-    const QString screen = it == screens.end() ? QString() : it->second;
+    // The manual's destinations are named after the pages (TS_9000 has no Tag of its own).
+    static const QStringList pages{"TS_0000", "TS_1000", "TS_2000", "TS_3000", "TS_3100", "TS_4000",
+                                   "TS_5000", "TS_5100", "TS_5800", "TS_7000", "TS_8000", "TS_9000"};
+    const QString name = activePage() ? activePage()->objectName() : QString();
+    const QString screen = pages.contains(name) ? QStringLiteral("SCREEN") + name.mid(3) : QString();
     kelpo::openPdfAt(kelpo::programFolder() + QStringLiteral("/Help/KELPO_HELP.pdf"), screen);
 }
 
@@ -1393,7 +1389,9 @@ void TF_start::setCancelEnabled(bool on)
 
 void TF_start::SB_neueClick(QObject* sender)
 {
-    activePage()->newRecord(sender);
+    // A new series or a new premise; the other pages have their own New.
+    if (activePage() == TS_0000 || activePage() == TS_1000)
+        activePage()->newRecord(sender);
 }
 
 void TF_start::SB_loeschenClick(QObject* sender)

@@ -61,6 +61,7 @@
 #include "core/worker_timeData.h"
 #include "entry/CopySlot.h"
 #include "entry/TreeMaker.h"
+#include "timeseries/ImpDescData.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -179,6 +180,11 @@ public:
     TFileList FileList_LG;
     TFileList FileList_LB;
     TFileList FileList_SG;
+
+    // ---- Raw-data import ----
+    // The import descriptions of the raw-data tab, position i = sample i;
+    // the tab's panels own them.
+    std::vector<TImpDescData*> liste_impdesc;
 
     // ---- Analysis values ----
     std::unique_ptr<TTem> tem;

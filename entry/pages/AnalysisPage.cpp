@@ -9,6 +9,7 @@
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FileAttachments.h"
 #include "entry/pages/PageForm.h"
 #include "entry/pages/ValuePanel.h"
 #include "entry/pages/Vid_Panel.h"
@@ -87,6 +88,25 @@ AnalysisPage::AnalysisPage(const EntryPageSpec& spec, TSeriesState& series, Entr
     connect(SB_VID_Add, &QToolButton::clicked, this, [this] { SB_VID_AddClick(); });
     connect(SB_Close_All, &QToolButton::clicked, this, [this] { SB_Close_AllClick(); });
     connect(SB_Open_All, &QToolButton::clicked, this, [this] { SB_Open_AllClick(); });
+
+    filesSG = new FileAttachments(this, series, services,
+                                  {QStringLiteral("SG"), L_9090, LB_9014, SB_9014, P_9014, XE_9014, M_9014,
+                                   RG_2540_4, Sp_9012_1, Sp_9012_2, Sp_9012_3, Sp_9012_4});
+    filesSG->setPreviewArea(P_9000_Datei, P_9000_Datei_1);
+    filesSG->markForAdd = [this]() -> std::optional<QString> {
+        const QString sid = shownSampleId();
+        return sid.isEmpty() ? std::nullopt : std::optional<QString>(sid);
+    };
+    refillSampleFiles = [this](AnalysisPage&) { filesSG->showSample(shownSampleId()); };
+}
+
+QString AnalysisPage::shownSampleId() const
+{
+    const TSeriesState& s = series();
+    const int n = labelNumber(L_LFDNR_FirstOrder_9000);
+    if (n < 1 || n > int(s.liste_Samples.size()))
+        return QString();
+    return QString::number(s.liste_Samples[size_t(n - 1)]->mST_3003_SID);
 }
 
 AnalysisPage::~AnalysisPage() = default;

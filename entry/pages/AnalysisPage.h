@@ -28,6 +28,7 @@ class TVid_Panel;
 
 namespace kelpo {
 
+class FileAttachments;
 class TRadioGroup;
 class TXEdit;
 
@@ -80,6 +81,8 @@ public:
     TVid_Panel* vid() const { return vid_.get(); }
     // The sample shown; null when none.
     TSampleData* shownSample() const;
+    // Id of the sample at L_LFDNR_FirstOrder_9000; "" for none.
+    QString shownSampleId() const;
 
     // ---- The page ----
     QLabel* L_Samples_9000 = nullptr;
@@ -107,6 +110,7 @@ public:
     QLabel* L_2540_4 = nullptr;
     TRadioGroup* RG_2540_4 = nullptr;
     QToolButton *Sp_9012_1 = nullptr, *Sp_9012_2 = nullptr, *Sp_9012_3 = nullptr, *Sp_9012_4 = nullptr;
+    FileAttachments* filesSG = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -61,6 +61,10 @@ public:
     // The four activity choosers (CB_Activity_3100, _4000, _5300, _5800) and
     // the activity selector list refilled from liste_activity.
     virtual void fill_activity_combos() {}
+    // The window's Save command (a page's own save button runs it).
+    virtual void SB_SpeichernClick(QObject* /*sender*/) {}
+    // The window's help command.
+    virtual void SB_HilfeClick() {}
     // The series' begin and end dates of the header page (DE_0042, DE_0044);
     // an invalid date when the series has none.
     virtual QDate seriesBegin() const { return {}; }

@@ -96,6 +96,14 @@ void onExit(QWidget* control, std::function<void()> handler)
     QObject::connect(watcher, &FocusWatcher::exited, control, std::move(handler));
 }
 
+void requireAttachmentName(QLineEdit* name)
+{
+    if (!name || !name->text().isEmpty() || !name->isVisible())
+        return;
+    EntryPage::meldung(EntryPage::caption80000(40) + QStringLiteral(": ") + EntryPage::message(21), 1, 0, 0, 3);
+    name->setFocus();
+}
+
 int classPosition(const CodeList& bounds, const QString& number)
 {
     bool ok = false;

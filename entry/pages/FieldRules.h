@@ -48,6 +48,10 @@ void reset_combo(QComboBox* combo);
 // another control of its window; window changes and popups do not count.
 void onExit(QWidget* control, std::function<void()> handler);
 
+// Leaving an attachment's name edit empty: the name label's caption (text
+// 40 of group 80000), ": " and message 21, and the focus back into the edit.
+void requireAttachmentName(QLineEdit* name);
+
 // ---- Numbers and their classes ----
 
 // The class of a number in a code list of lower bounds (ascending codes):

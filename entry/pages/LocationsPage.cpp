@@ -8,12 +8,16 @@
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
+#include "controls/FocusWatcher.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
+#include "entry/pages/FileAttachments.h"
 #include "entry/pages/PageForm.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -45,6 +49,8 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
                                   SB_copy_clipboard_2000, SB_paste_clipboard_2000, L_2003, XE_2003}));
 
     auto* fields = new QWidget(this);
+    fields->setObjectName(QStringLiteral("SB_2000"));
+    SB_2000 = fields;
     FieldGrid g(fields, 4);
     L_2005 = makeLabel(fields, QStringLiteral("L_2005"), QStringLiteral("Location"), 2005);
     XE_2005 = makeEdit(fields, "XE_2005", 2005);
@@ -140,6 +146,7 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     SB_2011_3 = lg[2];
     SB_2011_4 = lg[3];
     v->addWidget(files);
+    bindAttachments();
 
     L_G_2000 = makeLabel(this, QStringLiteral("L_G_2000"), QStringLiteral("Locations"));
     L_2000_ID_Text = makeLabel(this, QStringLiteral("L_2000_ID_Text"), QStringLiteral("No."));
@@ -162,6 +169,25 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     for (TXEdit* e : {XE_2015, XE_2016, XE_2017})
         connect(e, &QLineEdit::textChanged, this, [this] { calc_volume_2000(); });
     CB_2020->installEventFilter(this);
+    bindFieldRules();
+}
+
+void LocationsPage::bindFieldRules()
+{
+    bindKeyRules(KeyRule::EnterMovesOn, XE_2005, XE_2015, XE_2016, XE_2017, XE_2030, XE_2031);
+    bindKeyRules(KeyRule::EnterMovesOnBackspaceEmpties, CB_2004, CB_2020, CB_2040);
+    onExit(XE_2031, [this] { XE_2031Exit(); });
+    onExit(xe_2010, [this] { requireAttachmentName(xe_2010); });
+    onExit(XE_2011, [this] { requireAttachmentName(XE_2011); });
+    auto* area = new FocusWatcher(SB_2000);
+    connect(area, &FocusWatcher::entered, this, [this] { services().Change(); });
+}
+
+void LocationsPage::XE_2031Exit()
+{
+    // Never more workers inside than workers.
+    if (numberBelow(XE_2030->text(), XE_2031->text()))
+        XE_2031->clear();
 }
 
 void LocationsPage::setUpCycle()
@@ -264,7 +290,17 @@ void LocationsPage::fill_ASG_2000()
         L_G_2000->hide();
         return;
     }
-    asgLayout().applyIfChanged(*ASG_2000);
+    // A grid shown anew is measured again: hidden, it had no width of its own.
+    const bool wasHidden = ASG_2000->isHidden();
+    L_G_2000->show();
+    ASG_2000->show();
+    if (wasHidden) {
+        if (QLayout* l = layout())
+            l->activate();
+        asgLayout().apply(*ASG_2000);
+    } else {
+        asgLayout().applyIfChanged(*ASG_2000);
+    }
     const int rows = int(list.size()) + 1;
     ASG_2000->setRowCount(rows);
     for (int i = 0; i < int(list.size()); ++i) {
@@ -276,8 +312,16 @@ void LocationsPage::fill_ASG_2000()
     const int n = cycleNumber(L_2000_lfdNr);
     ASG_2000->setRow(n > 0 && n < rows ? n : 1);
     fitLineHeights(*ASG_2000, 4);
-    L_G_2000->show();
-    ASG_2000->show();
+}
+
+void LocationsPage::showEvent(QShowEvent* event)
+{
+    EntryPage::showEvent(event);
+    // Filled while the page was hidden (opening a series): widths of the shown grid.
+    if (!ASG_2000->isHidden()) {
+        asgLayout().apply(*ASG_2000);
+        fitLineHeights(*ASG_2000, 4);
+    }
 }
 
 void LocationsPage::ASG_2000DblClick()
@@ -343,6 +387,40 @@ bool LocationsPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == CB_2020 && event->type() == QEvent::FocusIn)
         calc_volume_2000();
     return EntryPage::eventFilter(watched, event);
+}
+
+void LocationsPage::bindAttachments()
+{
+    // A location not yet stored in the list, or the last one, is committed
+    // first (it needs a name); the files hang on its id.
+    auto mark = [this]() -> std::optional<QString> {
+        TSeriesState& s = series();
+        if (labelNumber(L_2000_lfdNr) == 0 || labelNumber(L_2000_lfdNr) >= int(s.liste_locations.size())) {
+            if (XE_2005->text().trimmed().isEmpty())
+                return std::nullopt;
+            SB_OK_2000->click();
+        }
+        const int shown = labelNumber(L_2000_lfdNr);
+        if (shown >= 1 && shown <= int(s.liste_locations.size()))
+            return s.liste_locations[size_t(shown - 1)]->mST_2003_LID;
+        return std::nullopt;
+    };
+    filesLB = new FileAttachments(this, series(), services(),
+                                  {QStringLiteral("LB"), L_2010, LB_2010, SB_2010, P_2010, xe_2010, M_2010,
+                                   RG_2540_LB, SB_2010_1, SB_2010_2, SB_2010_3, SB_2010_4});
+    filesLG = new FileAttachments(this, series(), services(),
+                                  {QStringLiteral("LG"), L_2011, LB_2011, SB_2011, P_2011, XE_2011, M_2011,
+                                   RG_2540_LG, SB_2011_1, SB_2011_2, SB_2011_3, SB_2011_4});
+    filesLB->markForAdd = mark;
+    filesLG->markForAdd = mark;
+    filesLB->setPartner(filesLG);
+    filesLG->setPartner(filesLB);
+    showLocationFiles = [this](TLocationData& r) {
+        for (FileAttachments* files : {filesLB, filesLG}) {
+            files->hidePreview();
+            files->refill(r.mST_2003_LID);
+        }
+    };
 }
 
 GridLayout LocationsPage::asgLayout() const

@@ -16,6 +16,7 @@ class TComboBox;
 
 namespace kelpo {
 
+class FileAttachments;
 class TAlignStringGrid;
 class TRadioGroup;
 class TXEdit;
@@ -57,6 +58,8 @@ public:
     void SB_paste_clipboard_2000Click(QObject* sender);
     // Length x width x height into CB_2020 when all three are given.
     void calc_volume_2000();
+    // Leaving the workers inside: never more than the workers.
+    void XE_2031Exit();
 
     // Shows the attachment lists of the location shown; set by the
     // attachment lists, empty until then.
@@ -66,10 +69,12 @@ public:
     GridLayout asgLayout() const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setUpCycle();
+    void bindFieldRules();
     void zeigeExtra(TLocationData& row);
 
 public:
@@ -78,6 +83,8 @@ public:
     CodeList codes2020;
     CodeList codes2040;
     CodeList codes2540;
+
+    QWidget* SB_2000;  // the field area; entering it enables Cancel
 
     QLabel* L_2000_lfdNr;
     QLabel* L_2003;
@@ -141,6 +148,11 @@ public:
     QToolButton* SB_2011_2;
     QToolButton* SB_2011_3;
     QToolButton* SB_2011_4;
+    FileAttachments* filesLB = nullptr;
+    FileAttachments* filesLG = nullptr;
+
+private:
+    void bindAttachments();
 };
 
 } // namespace kelpo

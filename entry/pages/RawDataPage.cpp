@@ -1,14 +1,62 @@
 #include "entry/pages/RawDataPage.h"
 
+#include "core/FileListData.h"
+#include "core/NDM.h"
+#include "core/SampleData.h"
+#include "core/Uebersetzer.h"
+#include "core/WriteScope.h"
+#include "entry/TSeriesState.h"
+#include "entry/pages/EntryServices.h"
+#include "entry/pages/FileAttachments.h"
 #include "entry/pages/PageForm.h"
+#include "platform/FbError.h"
+#include "platform/GuardedApplication.h"
+#include "platform/Messenger.h"
+#include "timeseries/F_DataLoad.h"
+#include "timeseries/Form_OPTIONS.h"
+#include "timeseries/ImportErrors.h"
+#include "timeseries/WMy_SampPN.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kelpo {
+
+namespace {
+
+const QString kNoFile = QStringLiteral(" <> ");
+
+// Clears the build flag however the build ends.
+struct Loading {
+    explicit Loading(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Loading() { flag_ = false; }
+    bool& flag_;
+};
+
+void paint(QWidget* w, const QColor& c)
+{
+    w->setAutoFillBackground(c.isValid());
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c.isValid() ? c : QApplication::palette().color(QPalette::Window));
+    w->setPalette(p);
+}
+
+template <typename F>
+void onClick(QAbstractButton* b, QObject* ctx, F&& f)
+{
+    QObject::connect(b, &QAbstractButton::clicked, ctx, [f] { runGuarded(f); });
+}
+
+} // namespace
 
 RawDataPage::RawDataPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services,
                          QWidget* parent)
@@ -31,10 +79,18 @@ RawDataPage::RawDataPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     title->addStretch(1);
     title->addWidget(SB_OK_11000);
     v->addWidget(Panel23);
+    connect(SB_OK_11000, &QToolButton::clicked, this,
+            [this] { runGuarded([this] { this->services().SB_SpeichernClick(SB_OK_11000); }); });
 
     Scroll_SampPN_11000 = control<QScrollArea>(this, "Scroll_SampPN_11000");
     Scroll_SampPN_11000->setWidgetResizable(true);
-    Scroll_SampPN_11000->setWidget(new QWidget(Scroll_SampPN_11000));
+    auto* panels = new QWidget(Scroll_SampPN_11000);
+    panels->setObjectName(QStringLiteral("Scroll_SampPN_11000_content"));
+    auto* stack = new QVBoxLayout(panels);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->setAlignment(Qt::AlignTop);
+    Scroll_SampPN_11000->setWidget(panels);
     v->addWidget(Scroll_SampPN_11000, 1);
 
     P_11000_Bottom = control<QFrame>(this, "P_11000_Bottom");
@@ -61,6 +117,347 @@ RawDataPage::RawDataPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     PN_LABELS1->hide();
     v->addWidget(PN_Labels);
     v->addWidget(PN_LABELS1);
+}
+
+// The series state may already be gone when the window's pages are freed.
+RawDataPage::~RawDataPage() = default;
+
+TabSave RawDataPage::save(QObject*)
+{
+    if (series().liste_impdesc.empty())
+        return TabSave::Nothing;
+    return save_11000() ? TabSave::Saved : TabSave::Failed;
+}
+
+QString RawDataPage::loadStatus(const QString& code, const QString& lang)
+{
+    MyBas.iniALL();
+    MyBas.BD_FIELD_NO = QStringLiteral("11030");
+    MyBas.BD_CODE_NR = code;
+    MyBas.BD_LANG = lang;
+    return code + QLatin1Char(' ') + MyBas.getDesciptByFCL();
+}
+
+void RawDataPage::load_11000()
+{
+    TSeriesState& s = series();
+    TW_PNVorgabe vorgabe;
+    vorgabe.setTitel(QStringList{QStringLiteral(" Sample / Point"), QStringLiteral(" Used device"),
+                                 QStringLiteral(" Raw data file "), QStringLiteral(" Mask for import data file"),
+                                 QStringLiteral(" Data import")});
+    if (const auto* seriesLabel = window()->findChild<QLabel*>(QStringLiteral("L_messserie")))
+        L_11000_Messserie->setText(seriesLabel->text());
+
+    Loading building(loading_11000);
+    s.liste_impdesc.clear();
+    while (!Liste_SampPN.empty()) {
+        delete Liste_SampPN.back();
+        Liste_SampPN.pop_back();
+    }
+    if (s.liste_Samples.empty()) {
+        meldung(message(40), 1, 0, 0, 3);
+        return;
+    }
+
+    vorgabe.setAnzahl_Samp(int(s.liste_Samples.size()));
+    vorgabe.setHeightPAR(Scroll_SampPN_11000->height() - 30);
+    MyBas.iniALL();
+    const QString language = QString::number(sprache_aktuell);
+    const QStyle* st = style();
+
+    for (size_t n = 0; n < s.liste_Samples.size(); ++n) {
+        const int i = int(n);
+        const TSampleData& sample = *s.liste_Samples[n];
+        auto* SampPN = new TWMy_SampPN(Scroll_SampPN_11000->widget());
+        Liste_SampPN.push_back(SampPN);
+        TImpDescData& d = SampPN->LocImpRaw();
+
+        for (QWidget* w : std::initializer_list<QWidget*>{SampPN->Bt_file, SampPN->SB_Delete_RAW_FILE,
+                                                          SampPN->SB_Down_FILE, SampPN->BT_SET_Value,
+                                                          SampPN->RG_MASK, SampPN->BT_OPTIONS})
+            w->setProperty("tag", i);
+        SampPN->SB_Delete_RAW_FILE->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
+        SampPN->SB_Down_FILE->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
+        SampPN->SB_MASK_INFO->setIcon(st->standardIcon(QStyle::SP_MessageBoxQuestion));
+        onClick(SampPN->Bt_file, SampPN, [this, i] { MYBT_fileClick(i); });
+        onClick(SampPN->SB_Delete_RAW_FILE, SampPN, [this, i] { SB_Delete_RAW_FILEClick(i); });
+        onClick(SampPN->SB_Down_FILE, SampPN, [this, i] { SB_Down_FILEClick(i); });
+        onClick(SampPN->BT_OPTIONS, SampPN, [this, i] { MYBT_OPTIONSClick(i); });
+        onClick(SampPN->BT_SET_Value, SampPN, [this, i] { MYBT_valueClick(i); });
+        onClick(SampPN->SB_MASK_INFO, SampPN, [this] { services().SB_HilfeClick(); });
+        connect(SampPN->RG_MASK, &TRadioGroup::itemClicked, SampPN,
+                [this, i] { runGuarded([this, i] { MYRG_MaskClick(i); }); });
+
+        const QString mid = QString::number(sample.mST_3001_MID);
+        const QString sid = QString::number(sample.mST_3003_SID);
+        d.lang = language;
+        d.SetDBData(mid, sid);
+        // A sample without a stored row has its description emptied.
+        d.lang = language;
+        if (!d.ST_11030_LoadSuccess.isEmpty()) {
+            SampPN->LB_LOAD_STAtus->setText(loadStatus(d.ST_11030_LoadSuccess, d.lang));
+            d.Options = 1;
+            SampPN->BT_OPTIONS->setText(d.GetaktDeli_TYPCAP());
+            d.DELIMITER = d.GetaktDeli_TYPSTR();
+        }
+        d.ST_11001_MID = mid;
+        d.ST_11003_SID = sid;
+        d.ST_11004_DID = QString::number(sample.mST_3004_DID);
+        d.ST_11004_NAME = TSampleData::getDeviceTitlebycode(sprache_aktuell, sample.mST_3011_DEVICE_CODE);
+
+        const bool masks = d.SetMAskCodeINFOFromDB(d.ST_11004_DID);
+        SampPN->BT_SET_Value->setEnabled(masks);
+        if (masks) {
+            paint(SampPN->LB_LOAD_STAtus, SampPN->PN_LOAD->palette().color(QPalette::Window));
+        } else {
+            paint(SampPN->LB_LOAD_STAtus, QColor(192, 192, 192));
+            SampPN->LB_LOAD_STAtus->setText(QStringLiteral("\nNo data value import "));
+        }
+
+        SampPN->LB_LOAD_ANZ->setText(d.ST_11060_REM);
+        d.SetMASKIndexNeu();
+        // The stored import id stays: an import before the next save must
+        // write under this sample's id, not under its position.
+        d.lfdnr = i;
+
+        SampPN->LB_SAMP->setText(sample.mST_3007_MP_NAME);
+        SampPN->LB_SAMP_Point->setText(sample.mST_3012_ORGSAMPNO);
+        SampPN->LB_DEV->setText(d.ST_11004_DID + kNoFile + QLatin1Char('\n') + d.ST_11004_NAME);
+        SampPN->LB_DEV_START->setText(sample.mST_3014_SAMP_START + QStringLiteral(" : - : ") +
+                                      sample.mST_3015_SAMP_STOP);
+        SampPN->LB_file->setText(d.ST_11005_FID() + kNoFile + d.ST_11005_Name);
+
+        const bool file = !d.ST_11005_FID().isEmpty();
+        SampPN->setDFileExist(file);
+        SampPN->SB_Delete_RAW_FILE->setEnabled(file);
+        SampPN->SB_Down_FILE->setEnabled(file);
+        SampPN->BT_SET_Value->setEnabled(file && masks);
+
+        d.SAMPLEDATE = sample.mST_3006_MEASDATE;
+        s.liste_impdesc.push_back(&d);
+    }
+
+    const int width = Scroll_SampPN_11000->viewport()->width();
+    for (int i = int(Liste_SampPN.size()) - 1; i >= 0; --i)
+        Liste_SampPN[size_t(i)]->erzeugen(i, vorgabe, Scroll_SampPN_11000->widget(), width);
+    for (TWMy_SampPN* pn : Liste_SampPN) {
+        TImpDescData& d = pn->LocImpRaw();
+        QStringList items = d.MAskCodeINFO.split(QLatin1Char('\n'));
+        while (!items.isEmpty() && items.last().isEmpty())
+            items.removeLast();
+        pn->RG_MASK->setItems(items);
+        pn->RG_MASK->setItemIndex(d.MASKIndex);
+        if (pn->RG_MASK->ItemIndex() >= 0) {
+            d.SetMASKFromREC(pn->RG_MASK->ItemIndex());
+            pn->BT_OPTIONS->setText(d.GetaktDeli_TYPCAP());
+        }
+    }
+    L_Messerie->setText(QString::number(s.liste_Samples.back()->mST_3001_MID));
+}
+
+bool RawDataPage::save_11000()
+{
+    try {
+        WriteScope scope(NDM->IBDb1);
+        for (TImpDescData* d : series().liste_impdesc)
+            d->SaveDataDB(&scope);
+        scope.commit();
+        return true;
+    } catch (const EmyImportError& e) {
+        Messenger::instance().error(e.message());
+    } catch (const fb::Error& e) {
+        Messenger::instance().error(e.message());
+    }
+    return false;
+}
+
+void RawDataPage::MYBT_fileClick(int i)
+{
+    TSeriesState& s = series();
+    if (i < 0 || i >= int(Liste_SampPN.size()))
+        return;
+    TWMy_SampPN* pn = Liste_SampPN[size_t(i)];
+    TImpDescData& d = pn->LocImpRaw();
+
+    QString oldId, oldName;
+    const bool hasFile = pn->LB_file->text() != kNoFile;
+    if (hasFile) {
+        if (meldung(message(66), 2, 919, 0, 3) != 1)
+            return;
+        if (!parseRawFileLabel(pn->LB_file->text(), oldId, oldName))
+            oldId.clear();
+    }
+    // The file first: a cancelled dialog leaves the old one in place.
+    const QString path = OpenDialog1(this);
+    if (path.isEmpty())
+        return;
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        Messenger::instance().error(QStringLiteral("The file %1 cannot be read: %2").arg(path, source.errorString()));
+        return;
+    }
+
+    const QString name = QFileInfo(path).fileName();
+    TFileListData f;
+    f.mST_2501_MID = s.messserieNr;
+    f.mST_2503_FILEPOSITION = QStringLiteral("R");
+    f.mST_2504_MARKLOC = QStringLiteral("1");
+    f.mST_2511_FILENAME = name;
+    f.mST_2512_EXT = attachmentExtension(name);
+    f.mST_2510_SHORT_NAME = attachmentShortName(name);
+    f.mST_2530_VALID = QStringLiteral("0");
+    f.mST_2590_BLOB.close();
+    f.mST_2590_BLOB.setData(source.readAll());
+    f.mST_2590_BLOB.open(QIODevice::ReadWrite);
+    if (TFileListData().saveFileBild(f).isEmpty())
+        return; // the old file stays attached
+    // Only once the new one is stored does the old one go.
+    if (!oldId.isEmpty())
+        TFileListData().deleteFileBild(oldId, QString(), QString(), QString());
+
+    const bool masks = d.ST_11020_MASKCODE_Exist;
+    pn->SB_Delete_RAW_FILE->setEnabled(true);
+    pn->SB_Down_FILE->setEnabled(true);
+    pn->BT_SET_Value->setEnabled(masks);
+    pn->LB_file->setText(f.mST_2502_FILE_ID + kNoFile + name);
+    pn->setDFileExist(true);
+    d.setST_11005_FID(f.mST_2502_FILE_ID);
+    d.ST_11005_Name = name;
+    d.ST_11019_STATUS = 2;
+    save_11000();
+    load_11000();
+}
+
+void RawDataPage::MYRG_MaskClick(int i)
+{
+    if (loading_11000 || i < 0 || i >= int(Liste_SampPN.size()))
+        return;
+    TWMy_SampPN* pn = Liste_SampPN[size_t(i)];
+    pn->LocImpRaw().SetMASKFromREC(pn->RG_MASK->ItemIndex());
+}
+
+void RawDataPage::MYBT_OPTIONSClick(int i)
+{
+    if (i < 0 || i >= int(Liste_SampPN.size()))
+        return;
+    TWMy_SampPN* pn = Liste_SampPN[size_t(i)];
+    TImpDescData& d = pn->LocImpRaw();
+    if (d.ST_11005_FID().isEmpty()) {
+        meldung(message(43), 1, 0, 0, 3);
+        return;
+    }
+    if (d.ST_11020_MAskCodeSET().isEmpty() || d.ST_11050_MAsk_XML.isEmpty()) {
+        meldung(message(45), 1, 0, 0, 3);
+        return;
+    }
+    TForm_OPTIONS& options = TForm_OPTIONS::instance();
+    options.exec();
+    if (!options.DELI_Change())
+        return;
+    switch (options.DELI_Typ()) {
+    case 0:
+        pn->BT_OPTIONS->setText(QStringLiteral(" OPTION > TAB "));
+        d.DELIMITER = QStringLiteral("\t");
+        d.ST_11021_UserMASKTYP = d.GetaktDeli_TYP(1000);
+        break;
+    case 1:
+        pn->BT_OPTIONS->setText(QStringLiteral(" OPTION > ; "));
+        d.DELIMITER = QStringLiteral(";");
+        d.ST_11021_UserMASKTYP = d.GetaktDeli_TYP(2000);
+        break;
+    case 2:
+        pn->BT_OPTIONS->setText(QStringLiteral(" OPTION > | "));
+        d.DELIMITER = QStringLiteral("|");
+        d.ST_11021_UserMASKTYP = d.GetaktDeli_TYP(3000);
+        break;
+    default:
+        break;
+    }
+}
+
+void RawDataPage::MYBT_valueClick(int i)
+{
+    if (i < 0 || i >= int(Liste_SampPN.size()))
+        return;
+    TWMy_SampPN* pn = Liste_SampPN[size_t(i)];
+    TImpDescData& d = pn->LocImpRaw();
+    if (d.ST_11005_FID().isEmpty()) {
+        meldung(message(43), 1, 0, 0, 3);
+        return;
+    }
+    if (d.ST_11020_MAskCodeSET().isEmpty() || d.ST_11050_MAsk_XML.isEmpty()) {
+        meldung(message(45), 1, 0, 0, 3);
+        return;
+    }
+    std::unique_ptr<QBuffer> content =
+        TFileListData().getFileBild(series().messserieNr, d.ST_11005_FID(), QStringLiteral("R"), QStringLiteral("1"));
+    const int result = ImportRawFile(d, content ? content->data() : QByteArray());
+    if (result != 0) {
+        // Nothing is recorded after a failed import.
+        Messenger::instance().showMessage(d.ErrorMeld + QStringLiteral(" - ") + QString::number(d.RUECK));
+        return;
+    }
+    if (!d.ST_11030_LoadSuccess.isEmpty())
+        pn->LB_LOAD_STAtus->setText(loadStatus(d.ST_11030_LoadSuccess, d.lang));
+    pn->LB_LOAD_ANZ->setText(d.ST_11060_REM);
+    save_11000();
+}
+
+void RawDataPage::SB_Delete_RAW_FILEClick(int i)
+{
+    if (i < 0 || i >= int(Liste_SampPN.size()))
+        return;
+    TWMy_SampPN* pn = Liste_SampPN[size_t(i)];
+    if (pn->LB_file->text() == kNoFile)
+        return;
+    QString fid, name;
+    if (!parseRawFileLabel(pn->LB_file->text(), fid, name) || fid.isEmpty())
+        return;
+    if (meldung(message(67), 2, 919, 0, 3) != 1)
+        return;
+    if (!TFileListData().deleteFileBild(fid, QString(), QString(), QString()))
+        return;
+    pn->LB_file->setText(kNoFile);
+    paint(pn->LB_FILE_Head, QColor(255, 255, 0));
+    pn->setDFileExist(false);
+    TImpDescData& d = pn->LocImpRaw();
+    d.setST_11005_FID(QString());
+    d.ST_11005_Name.clear();
+    d.ST_11019_STATUS = d.ST_11020_MASKCODE_Exist ? 1 : 0;
+    pn->SB_Delete_RAW_FILE->setEnabled(false);
+    pn->SB_Down_FILE->setEnabled(false);
+    pn->BT_SET_Value->setEnabled(false);
+    // The descriptions no longer name the deleted file.
+    save_11000();
+}
+
+void RawDataPage::SB_Down_FILEClick(int i)
+{
+    if (i < 0 || i >= int(Liste_SampPN.size()))
+        return;
+    TFileListData f;
+    QString fid, name;
+    if (!parseRawFileLabel(Liste_SampPN[size_t(i)]->LB_file->text(), fid, name) || fid.isEmpty()) {
+        Messenger::instance().showMessage(QStringLiteral("No File"));
+        return;
+    }
+    f.mST_2501_MID = series().messserieNr;
+    f.mST_2502_FILE_ID = fid;
+    f.mST_2511_FILENAME = name;
+    f.openFile();
+}
+
+} // namespace kelpo
+
+namespace kelpo {
+
+void RawDataPage::importOfSampleDeleted(const QString& sid)
+{
+    // The stored row is gone: the description starts over, so the next save
+    // does not bring it back.
+    for (TImpDescData* d : series().liste_impdesc)
+        if (d && d->ST_11003_SID.trimmed() == sid.trimmed())
+            d->iniALL();
 }
 
 } // namespace kelpo

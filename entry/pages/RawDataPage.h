@@ -1,15 +1,20 @@
 #pragma once
 // The raw-data page (TS_11000): one import panel per sample inside
-// Scroll_SampPN_11000, built by the raw-data import. Here only its frame:
-// the title strip with the series number and the save button, the scroll
-// box and the hidden caption labels the panels take their texts from.
+// Scroll_SampPN_11000, where the user attaches the device's raw file, picks
+// an import mask and the column delimiter and runs the import; the title
+// strip with the series number and the save button; hidden caption labels.
 //
-// load_11000 and save_11000 are hooks the raw-data import fills in.
+// The panels own the samples' import descriptions; the series state lists
+// them (liste_impdesc). Raw files are attachments of position "R", mark "1".
 #include "entry/pages/EntryPage.h"
+#include "timeseries/ImportRecords.h"
+
+#include <vector>
 
 class QLabel;
 class QScrollArea;
 class QToolButton;
+class TWMy_SampPN;
 
 namespace kelpo {
 
@@ -19,20 +24,35 @@ public:
     RawDataPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services,
                 QWidget* parent = nullptr);
 
-    void load() override { load_11000(); }
-    // The import descriptions are written by save_11000, which reports its
-    // own failures.
-    TabSave save(QObject* /*sender*/) override
-    {
-        save_11000();
-        return TabSave::Nothing;
-    }
+    ~RawDataPage() override;
 
-    virtual void load_11000() {}
-    virtual void save_11000() {}
+    void load() override { load_11000(); }
+    void reload() override { load_11000(); }
+    TabSave save(QObject* sender) override;
+
+    // Builds the tab anew from the samples of the open series.
+    void load_11000();
+    // Every description in one transaction; a failure rolls all of it back
+    // and is shown. False after a failure.
+    bool save_11000();
+
+    // The panel commands; i is the sample's position.
+    void MYBT_fileClick(int i);
+    void MYRG_MaskClick(int i);
+    void MYBT_OPTIONSClick(int i);
+    void MYBT_valueClick(int i);
+    void SB_Delete_RAW_FILEClick(int i);
+    void SB_Down_FILEClick(int i);
+
+    // " <load code> <its text>", the text of field 11030 in that language.
+    QString loadStatus(const QString& code, const QString& lang);
+
+    std::vector<TWMy_SampPN*> Liste_SampPN;
+    TWMyBASICDATA_OB MyBas;
+    bool loading_11000 = false;
     // The import of sample `sid` was deleted with the sample: its
     // description in liste_impdesc is reset.
-    virtual void importOfSampleDeleted(const QString& /*sid*/) {}
+    void importOfSampleDeleted(const QString& sid);
 
     QWidget* Panel23 = nullptr;
     QLabel* L_11000_Messserie = nullptr;

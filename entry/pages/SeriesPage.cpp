@@ -15,9 +15,15 @@
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
+#include "entry/pages/FileAttachments.h"
 #include "entry/pages/GridLayout.h"
+#include "entry/pages/PageForm.h"
 
 #include <QDate>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -175,31 +181,74 @@ SeriesPage::SeriesPage(const EntryPageSpec& spec, TSeriesState& series, EntrySer
     g->setColumnStretch(3, 1);
     v->addWidget(P_0000);
 
-    // The header's files and pictures.
+    // The header's files and pictures, each list with its preview.
     P_2010 = named(new QFrame(this), "P_2010");
     auto* att = new QHBoxLayout(P_2010);
     att->setContentsMargins(0, 0, 0, 0);
     L_2540_LB = label(P_2010, "L_2540_LB", 2540, QStringLiteral("Confidentiality"));
-    P_0007 = named(new QFrame(P_2010), "P_0007");
-    auto* files = new QVBoxLayout(P_0007);
-    files->setContentsMargins(0, 0, 0, 0);
-    LB_0007 = named(new QListWidget(P_0007), "LB_0007");
-    RG_2540_MS = named(new TRadioGroup(P_0007), "RG_2540_MS", 2540);
-    files->addWidget(LB_0007);
-    files->addWidget(RG_2540_MS);
-    P_000p = named(new QFrame(P_2010), "P_000p");
-    auto* pics = new QVBoxLayout(P_000p);
-    pics->setContentsMargins(0, 0, 0, 0);
-    LB_000p = named(new QListWidget(P_000p), "LB_000p");
-    RG_2540_MP = named(new TRadioGroup(P_000p), "RG_2540_MP", 2540);
-    pics->addWidget(LB_000p);
-    pics->addWidget(RG_2540_MP);
-    att->addWidget(L_2540_LB, 0, Qt::AlignTop);
-    att->addWidget(P_0007);
-    att->addWidget(P_000p);
+    L_2540_LB->hide();
+    auto fileSet = [this](const char* title, int titleTag, const char* caption, const char* add, const char* list,
+                          const char* panel, const char* shortName, const char* remark, const char* buttons,
+                          TRadioGroup* secrecy, QLabel*& L, QToolButton*& SB, QListWidget*& LB, QFrame*& P,
+                          TXEdit*& XE, QPlainTextEdit*& M, QToolButton* (&B)[4]) {
+        auto* box = new QWidget(P_2010);
+        auto* bl = new QVBoxLayout(box);
+        bl->setContentsMargins(0, 0, 0, 0);
+        L = label(box, title, titleTag, QLatin1String(caption));
+        SB = makeButton(box, QLatin1String(add), QStringLiteral("+"));
+        bl->addWidget(buttonBar(box, {L, SB}));
+        LB = named(new QListWidget(box), QLatin1String(list));
+        LB->setFixedHeight(70);
+        LB->hide();
+        bl->addWidget(LB);
+        P = named(new QFrame(box), QLatin1String(panel));
+        auto* f = new QFormLayout(P);
+        f->setContentsMargins(2, 2, 2, 2);
+        XE = makeEdit(P, shortName, 0);
+        XE->setMaxLength(20);
+        f->addRow(QStringLiteral("Short name"), XE);
+        M = makeMemo(P, QLatin1String(remark), 0, 40);
+        f->addRow(QStringLiteral("Remark"), M);
+        secrecy->setParent(P);
+        f->addRow(secrecy);
+        const char* captions[4] = {"Save", "Delete", "Close", "Open"};
+        QList<QWidget*> row;
+        for (int i = 0; i < 4; ++i) {
+            B[i] = makeButton(P, QLatin1String(buttons) + QString::number(i + 1), QLatin1String(captions[i]));
+            row << B[i];
+        }
+        f->addRow(buttonBar(P, row));
+        P->hide();
+        bl->addWidget(P);
+        bl->addStretch(1);
+        return box;
+    };
+    RG_2540_MS = named(new TRadioGroup(P_2010), "RG_2540_MS", 2540);
+    RG_2540_MP = named(new TRadioGroup(P_2010), "RG_2540_MP", 2540);
+    QToolButton* ms[4];
+    QToolButton* mp[4];
+    att->addWidget(fileSet("L_0007", 2506, "Files", "SB_0007", "LB_0007", "P_0007", "XE_0007", "M_0007",
+                           "SB_0007_", RG_2540_MS, L_0007, SB_0007, LB_0007, P_0007, XE_0007, M_0007, ms));
+    att->addWidget(fileSet("L_000p", 2507, "Pictures", "SB_000p", "LB_000p", "P_000p", "xe_000p", "M_000p",
+                           "sb_000p_", RG_2540_MP, L_000p, SB_000p, LB_000p, P_000p, xe_000p, M_000p, mp));
+    SB_0007_1 = ms[0];
+    SB_0007_2 = ms[1];
+    SB_0007_3 = ms[2];
+    SB_0007_4 = ms[3];
+    sb_000p_1 = mp[0];
+    sb_000p_2 = mp[1];
+    sb_000p_3 = mp[2];
+    sb_000p_4 = mp[3];
     att->addStretch(1);
-    P_2010->setMaximumHeight(130);
     v->addWidget(P_2010);
+    filesMS = new FileAttachments(this, series, services,
+                                  {QStringLiteral("M"), L_0007, LB_0007, SB_0007, P_0007, XE_0007, M_0007,
+                                   RG_2540_MS, SB_0007_1, SB_0007_2, SB_0007_3, SB_0007_4});
+    filesMP = new FileAttachments(this, series, services,
+                                  {QStringLiteral("I"), L_000p, LB_000p, SB_000p, P_000p, xe_000p, M_000p,
+                                   RG_2540_MP, sb_000p_1, sb_000p_2, sb_000p_3, sb_000p_4});
+    filesMS->setPartner(filesMP);
+    filesMP->setPartner(filesMS);
 
     // The overview of the institute's series.
     L_G_0000 = label(this, "L_G_0000", 0, QStringLiteral("Measurement series"));
@@ -228,6 +277,85 @@ SeriesPage::SeriesPage(const EntryPageSpec& spec, TSeriesState& series, EntrySer
     connect(numberWatch, &FocusWatcher::exited, this, [this] { runGuarded([&] { XE_0001Exit(); }); });
     auto* seriesWatch = new FocusWatcher(XE_messserie);
     connect(seriesWatch, &FocusWatcher::exited, this, [this] { runGuarded([&] { XE_messserieExit(); }); });
+    bindFieldRules();
+}
+
+void SeriesPage::bindFieldRules()
+{
+    bindKeyRules(KeyRule::EnterMovesOn, XE_0001, XE_0010, XE_0040, XE_messserie);
+    bindKeyRules(KeyRule::EnterMovesOnBackspaceEmpties, CB_0006, CB_0091, CB_0092, CB_0093, CB_0012);
+    // The study: Enter goes on to its file list when that is shown.
+    bindKeyRule(CB_0004, KeyRule::BackspaceEmpties);
+    CB_0004->installEventFilter(this);
+    if (CB_0004->lineEdit())
+        CB_0004->lineEdit()->installEventFilter(this);
+    // The OECD codes are filled in order.
+    onExit(CB_0092, [this] {
+        if (CB_0091->currentText().isEmpty() && !CB_0092->currentText().isEmpty())
+            CB_0091->setFocus();
+    });
+    onExit(CB_0093, [this] {
+        if (CB_0093->currentText().isEmpty())
+            return;
+        if (CB_0091->currentText().isEmpty())
+            CB_0091->setFocus();
+        else if (CB_0092->currentText().isEmpty())
+            CB_0092->setFocus();
+    });
+    for (TDateEdit* d : {DE_0042, DE_0044})
+        connect(d, &TDateEdit::OnExit, this, [d] {
+            if (isEmptyDateTime(d->Datum()))
+                meldung(message(73), 1, 0, 0, 3);
+        });
+    auto* area = new FocusWatcher(P_0000);
+    connect(area, &FocusWatcher::entered, this, [this] { services().Change(); });
+}
+
+bool SeriesPage::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool study = watched == CB_0004 || (CB_0004->lineEdit() && watched == CB_0004->lineEdit());
+    if (study && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (LB_0007->isVisible())
+                LB_0007->setFocus();
+            else
+                focusNextControl(CB_0004);
+            return true;
+        }
+    }
+    return EntryPage::eventFilter(watched, event);
+}
+
+void SeriesPage::cancel(QObject*)
+{
+    TSeriesState& s = series();
+    QString number = XE_messserie->text().trimmed();
+    if (number.isEmpty() && !XE_0001->text().trimmed().isEmpty()) {
+        bool ok = false;
+        const int n = XE_0001->text().trimmed().toInt(&ok);
+        int full = 0;
+        if (!ok || __builtin_mul_overflow(E_year_institute->text().toInt(), 100, &full)
+            || __builtin_add_overflow(full, n, &full))
+            return;
+        number = QString::number(full);
+    }
+    if (number.isEmpty()) {
+        initialisiere_0000();
+        return;
+    }
+    // Header and lists always belong to one series: an unknown number
+    // changes nothing, another series is opened whole.
+    if (!s.measurement->messserie_suchen(number, s.institut))
+        return;
+    const QString before = s.messserieNr;
+    s.messserieNr = number;
+    if (!load_0000()) {
+        s.messserieNr = before;
+        return;
+    }
+    if (number != before)
+        services().load_measurement();
 }
 
 CodeList SeriesPage::list(int field) const
@@ -407,8 +535,9 @@ bool SeriesPage::load_0000()
     };
     fillFiles(QStringLiteral("M"), s.FileList_MS, LB_0007);
     fillFiles(QStringLiteral("I"), s.FileList_MP, LB_000p);
-    P_0007->setVisible(LB_0007->count() > 0);
-    P_000p->setVisible(LB_000p->count() > 0);
+    // The previews open only for an entry chosen.
+    P_0007->hide();
+    P_000p->hide();
 
     // The stored work status and blocking id go back as they are.
     s.measurementData = row;
@@ -512,10 +641,11 @@ void SeriesPage::XE_0001Exit()
     if (__builtin_mul_overflow(prefix, 100, &full) || __builtin_add_overflow(full, n, &full))
         throw std::overflow_error("Integer overflow");
     series().messserieNr = QString::number(full);
-    if (series().status == QLatin1Char('N') &&
-        series().measurement->messserie_suchen(series().messserieNr, series().institut)) {
+    // A new id is refused when it exists in any institute.
+    if (series().status == QLatin1Char('N') && !series().measurement->getMeasurementData(full, 0).empty()) {
         meldung(L_messserie->text() + QStringLiteral(": ") + series().messserieNr + QLatin1Char(' ') + message(11), 1,
                 0, 0, 2);
+        series().messserieNr.clear();
         XE_0001->clear();
         XE_0001->setFocus();
     }

@@ -16,10 +16,12 @@ class QLineEdit;
 class QListWidget;
 class QFrame;
 class QPlainTextEdit;
+class QToolButton;
 class TComboBox;
 
 namespace kelpo {
 
+class FileAttachments;
 class TAlignStringGrid;
 class TDateEdit;
 class TRadioGroup;
@@ -43,6 +45,9 @@ public:
     // is the series open in the window; the Delete command acts on no other.
     bool showsOpenSeries() const;
     void windowShown() override;
+    // The header of the typed number again; another stored series is opened
+    // whole; no number: the page for a new series.
+    void cancel(QObject* sender) override;
 
     // The page for a new series (the page's part of initialisiere_0000):
     // prefix, number fields, texts and lists when missing, cleared, overview.
@@ -99,16 +104,33 @@ public:
 
     QFrame* P_2010;
     QLabel* L_2540_LB;
-    QFrame* P_0007;
+    // Files ("M") and pictures ("I") of the series, each list with its
+    // preview and its attachment commands.
+    QLabel* L_0007;
+    QToolButton* SB_0007;
     QListWidget* LB_0007;
+    QFrame* P_0007;
+    TXEdit* XE_0007;
+    QPlainTextEdit* M_0007;
     TRadioGroup* RG_2540_MS;
-    QFrame* P_000p;
+    QToolButton *SB_0007_1, *SB_0007_2, *SB_0007_3, *SB_0007_4;
+    QLabel* L_000p;
+    QToolButton* SB_000p;
     QListWidget* LB_000p;
+    QFrame* P_000p;
+    TXEdit* xe_000p;
+    QPlainTextEdit* M_000p;
     TRadioGroup* RG_2540_MP;
+    QToolButton *sb_000p_1, *sb_000p_2, *sb_000p_3, *sb_000p_4;
+    FileAttachments* filesMS;
+    FileAttachments* filesMP;
 
     QLabel* L_G_0000;
     QPlainTextEdit* Memo_grid;
     TAlignStringGrid* ASG_0000;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CodeList list(int field) const;
@@ -116,6 +138,7 @@ private:
     // Number fields in the opened form: the full number shown.
     void showOpenedNumber();
     void fillHeaderRecord();
+    void bindFieldRules();
 };
 
 } // namespace kelpo

@@ -14,6 +14,7 @@
 #include "entry/pages/PageForm.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -216,7 +217,17 @@ void WorkersPage::fill_ASG_8000()
         L_G_8000->hide();
         return;
     }
-    asgLayout().applyIfChanged(*ASG_8000);
+    // A grid shown anew is measured again: hidden, it had no width of its own.
+    const bool wasHidden = ASG_8000->isHidden();
+    L_G_8000->show();
+    ASG_8000->show();
+    if (wasHidden) {
+        if (QLayout* l = layout())
+            l->activate();
+        asgLayout().apply(*ASG_8000);
+    } else {
+        asgLayout().applyIfChanged(*ASG_8000);
+    }
     ASG_8000->setRowCount(int(list.size()) + 1);
     for (int i = 0; i < int(list.size()); ++i) {
         const TworkerData& w = *list[i];
@@ -226,8 +237,16 @@ void WorkersPage::fill_ASG_8000()
     }
     ASG_8000->setRow(1);
     fitLineHeights(*ASG_8000, 4);
-    L_G_8000->show();
-    ASG_8000->show();
+}
+
+void WorkersPage::showEvent(QShowEvent* event)
+{
+    EntryPage::showEvent(event);
+    // Filled while the page was hidden (opening a series): widths of the shown grid.
+    if (!ASG_8000->isHidden()) {
+        asgLayout().apply(*ASG_8000);
+        fitLineHeights(*ASG_8000, 4);
+    }
 }
 
 void WorkersPage::ASG_8000DblClick()

@@ -112,6 +112,9 @@ public:
     QLabel* L_G_8000;
     TAlignStringGrid* ASG_8000;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void setUpCycle();
     void bindFieldRules();

@@ -556,7 +556,8 @@ TEST_F(EntryWindowTest, HelpOpensTheDocumentAtItsDestination)
         QWidget* page;
         const char* screen;
     };
-    for (const Case c : {Case{w.TS_3100, "SCREEN3100"}, Case{w.TS_0000, "SCREEN0000"}, Case{w.TS_9000, ""}}) {
+    for (const Case c : {Case{w.TS_3100, "SCREEN3100"}, Case{w.TS_0000, "SCREEN0000"}, Case{w.TS_9000, "SCREEN9000"},
+                        Case{w.TS_5300, ""}}) {
         w.PC_Eingabe->setCurrentWidget(c.page);
         pdfs.clear();
         w.Hilfe1->trigger();

@@ -44,6 +44,7 @@ public:
     }
     void showPremise(const QString& name) override { premise = name; }
     void SB_SpeichernClick(QObject*) override { ++saves; }
+    void load_measurement() override { ++measurementLoads; }
     QDate seriesBegin() const override { return begin; }
     QDate seriesEnd() const override { return end; }
     void clickSave() override
@@ -67,6 +68,7 @@ public:
     QString premise;
     QDate begin;
     QDate end;
+    int measurementLoads = 0;
 
 private:
     TSeriesState& series_;

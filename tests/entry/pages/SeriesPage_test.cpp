@@ -53,4 +53,64 @@ TEST_F(SeriesPageTest, NewPremiseStartsAtRunningNumberOne)
     EXPECT_EQ(series.messserieNr, QString::number(kSeries)) << "the series stays open";
 }
 
+TEST_F(SeriesPageTest, CancelOpensOnlyWholeSeries)
+{
+    const int other = kSeries + 1;
+    NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, "
+                                               "ST_0003_USERID, ST_0025_STATUS_WORK) VALUES (%1, %2, 1, '10')")
+                                    .arg(other)
+                                    .arg(kInstitute));
+    auto page = makePage<kelpo::SeriesPage>("TS_0000", 1);
+    page->initialisiere_0000();
+    series.messserieNr = QString::number(kSeries);
+
+    // The open series' own number: its header again, the lists stay.
+    page->XE_messserie->setText(series.messserieNr);
+    page->cancel(page.get());
+    EXPECT_EQ(series.messserieNr, QString::number(kSeries));
+    EXPECT_EQ(services.measurementLoads, 0);
+
+    // A number that does not exist: nothing changes.
+    page->XE_messserie->setText(QStringLiteral("9999999"));
+    page->cancel(page.get());
+    EXPECT_EQ(series.messserieNr, QString::number(kSeries));
+    EXPECT_EQ(services.measurementLoads, 0);
+
+    // Another stored series: opened whole.
+    page->XE_messserie->setText(QString::number(other));
+    page->cancel(page.get());
+    EXPECT_EQ(series.messserieNr, QString::number(other));
+    EXPECT_EQ(services.measurementLoads, 1);
+
+    // No number at all: the page for a new series.
+    page->XE_messserie->clear();
+    page->XE_0001->clear();
+    page->cancel(page.get());
+    EXPECT_TRUE(series.messserieNr.isEmpty());
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
+TEST_F(SeriesPageTest, ANewIdOfAnotherInstituteIsRefused)
+{
+    auto page = makePage<kelpo::SeriesPage>("TS_0000", 1);
+    page->initialisiere_0000();
+    page->newRecord(page.get());
+    const int prefix = page->E_year_institute->text().toInt();
+    NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, "
+                                               "ST_0003_USERID, ST_0025_STATUS_WORK) VALUES (%1, 2, 1, '10')")
+                                    .arg(prefix * 100 + 5));
+    page->XE_0001->setText(QStringLiteral("5"));
+    page->XE_0001Exit();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.lastText().contains(QString::number(prefix * 100 + 5))) << msgs.lastText().toStdString();
+    EXPECT_TRUE(page->XE_0001->text().isEmpty());
+    EXPECT_TRUE(series.messserieNr.isEmpty());
+
+    msgs.clear();
+    page->XE_0001->setText(QStringLiteral("6"));
+    page->XE_0001Exit();
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    EXPECT_EQ(series.messserieNr, QString::number(prefix * 100 + 6));
+}
+
 } // namespace

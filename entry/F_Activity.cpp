@@ -1,4 +1,4 @@
-#include "pickers/F_Activity.h"
+#include "entry/F_Activity.h"
 
 #include "controls/TAlignStringGrid.h"
 #include "core/TreeModel.h"

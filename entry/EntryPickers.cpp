@@ -1,8 +1,8 @@
-#include "pickers/EntryPickers.h"
+#include "entry/EntryPickers.h"
 
 #include "entry/pages/SamplesPage.h"
 #include "pickers/FCOLLECTION_CLASS.h"
-#include "pickers/F_Activity.h"
+#include "entry/F_Activity.h"
 
 #include "controls/TXEdit.h"
 

@@ -3,7 +3,7 @@
 #include "core/ActivityRelations.h"
 #include "core/TreeModel.h"
 #include "core/Uebersetzer.h"
-#include "pickers/F_Activity.h"
+#include "entry/F_Activity.h"
 #include "controls/TAlignStringGrid.h"
 #include "tests/support/PageFixture.h"
 

@@ -1,0 +1,134 @@
+#pragma once
+// One attachment list of the entry window ("M" files and "I" pictures of the
+// series, "LB" pictures and "LG" documents of a location, "SG" files of a
+// sample): the list box of short names, its add button and its preview with
+// short name, remark, secrecy and the buttons save, delete, close and open.
+// Attachments are written at once by save and delete, not by the page's save.
+//
+// The attachment in a preview is the series state's Filesatz while new, or
+// an element of the list once chosen; its content is the state's Filebild.
+// The page that owns the controls makes one object per list and tells it how
+// to find the record the list belongs to (markForAdd).
+#include "core/FileListData.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QToolButton;
+class QWidget;
+class TSeriesState;
+
+namespace kelpo {
+
+class EntryServices;
+class TRadioGroup;
+class TXEdit;
+
+// The file chosen in the window's open dialog (OpenDialog1): its path, or ""
+// when cancelled. Tests install a chooser of their own; an empty function
+// restores the dialog. Returns the chooser installed before.
+using FileChooser = std::function<QString(QWidget* parent)>;
+FileChooser setFileChooser(FileChooser chooser);
+QString OpenDialog1(QWidget* parent);
+
+// Short name of a new attachment: the name without its extension, its first
+// 19 characters when longer than 20.
+QString attachmentShortName(const QString& fileName);
+// The extension of a file name with its point ("" for none).
+QString attachmentExtension(const QString& fileName);
+
+// A raw-file label "<file id> <> <file name>": both parts without the
+// blanks around them. False when the file id is not a whole number (an empty
+// id is none, and fine).
+bool parseRawFileLabel(const QString& label, QString& fileId, QString& fileName);
+
+// The list boxes of attachments: image 0 of the file images before each
+// entry, Enter moves on, Backspace clears the choice unless `backspace` is
+// false.
+void setUpAttachmentList(QListWidget* list, bool backspace = true);
+
+struct AttachmentControls {
+    QString position;               // "M", "I", "LB", "LG", "SG"
+    QLabel* label = nullptr;        // names the list; the delete question uses it
+    QListWidget* list = nullptr;
+    QToolButton* add = nullptr;
+    QWidget* preview = nullptr;
+    TXEdit* shortName = nullptr;
+    QPlainTextEdit* remark = nullptr;
+    TRadioGroup* secrecy = nullptr;
+    QToolButton* save = nullptr;
+    QToolButton* remove = nullptr;
+    QToolButton* close = nullptr;
+    QToolButton* open = nullptr;
+};
+
+class FileAttachments : public QObject {
+    Q_OBJECT
+public:
+    // Binds the controls; the object belongs to `owner` (the page).
+    FileAttachments(QWidget* owner, TSeriesState& series, EntryServices& services, AttachmentControls controls);
+
+    const AttachmentControls& controls() const { return c_; }
+    // The list of the series state this list box shows.
+    TFileList& files() const;
+    // The other list of the tab, whose preview opening this one hides.
+    void setPartner(FileAttachments* other) { partner_ = other; }
+    // The file panel and its preview area ("SG"): opening the preview makes
+    // the panel higher once, closing makes it lower again.
+    void setPreviewArea(QWidget* panel, QWidget* area)
+    {
+        area_ = panel;
+        areaInner_ = area;
+    }
+
+    // The record a new attachment belongs to, asked by the add command; no
+    // value stops the command. Unset: "0" once a series is open.
+    std::function<std::optional<QString>()> markForAdd;
+
+    // The attachment in the preview (nullptr for none).
+    TFileListData* current();
+
+    // The list read anew for that record ("" for "M" and "I") and shown.
+    void refill(const QString& mark);
+    // The preview closed and the list of a sample's files shown (the
+    // analysis tab showing another sample).
+    void showSample(const QString& sid);
+
+    // The commands.
+    void addClick();
+    void listClick();
+    void saveClick();
+    void deleteClick();
+    void closeClick();
+    void openClick();
+    void secrecyClick();
+
+    // Fills the preview from the attachment: with a path its content comes
+    // from that file, else from the database.
+    void show_file_preview(const QString& path);
+    void openPreviewArea();
+    void closePreviewArea();
+    void hidePreview();
+
+private:
+    QString secrecyCodeChosen() const;
+    int secrecyPosition(const QString& code) const;
+
+    TSeriesState& series_;
+    EntryServices& services_;
+    AttachmentControls c_;
+    FileAttachments* partner_ = nullptr;
+    QWidget* area_ = nullptr;
+    QWidget* areaInner_ = nullptr;
+    int grown_ = 0;
+    TFileListData* current_ = nullptr;
+    QString chosenPath_;
+    QString mark_;
+};
+
+} // namespace kelpo
