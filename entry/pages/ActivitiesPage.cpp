@@ -579,6 +579,11 @@ bool ActivitiesPage::eventFilter(QObject* watched, QEvent* event)
     return EntryPage::eventFilter(watched, event);
 }
 
+void ActivitiesPage::fill_activity_combos()
+{
+    services().fill_activity_combos();
+}
+
 void ActivitiesPage::commitShownRow(QObject* sender)
 {
     if (sources_)

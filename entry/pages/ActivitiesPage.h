@@ -58,9 +58,8 @@ public:
     void zeige_5100(TSecondsource* source);
     void clear_5000();
     void clear_5100();
-    // Refills the activity choosers of the other pages; the activity tree
-    // panel fills it in.
-    virtual void fill_activity_combos() {}
+    // Refills the activity choosers of the other pages (the window's).
+    void fill_activity_combos();
 
     // ---- Commands of TS_5000 ----
     // The commit; the committed activity, nullptr when refused (a sender

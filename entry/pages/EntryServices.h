@@ -52,10 +52,6 @@ public:
     virtual void load_measurement() {}
     // The window's New command (a new series on the series page).
     virtual void SB_neueClick(QObject* /*sender*/) {}
-    // The window's Save command with that sender (the Order buttons of the
-    // sub-record pages save before they switch); raises SilentAbort after a
-    // failed save.
-    virtual void SB_SpeichernClick(QObject* /*sender*/) {}
     // The activity panel shown and docked by the screen width, unless shown.
     virtual void showActivityPanel() {}
     // The four activity choosers (CB_Activity_3100, _4000, _5300, _5800) and
