@@ -1,5 +1,7 @@
 #include "core/RMMClassesData.h"
 
+#include "core/RMMData.h"
+
 #include "core/NDM.h"
 #include "core/RowValues.h"
 #include "core/WriteScope.h"
@@ -123,7 +125,7 @@ std::unique_ptr<TRMMClassesList> TRMMClassesData::load_RMM(int MID, int LID, int
     return list;
 }
 
-void TRMMClassesData::save_RMM(const TRMMClassesList& liste)
+void TRMMClassesData::save_RMM(const TRMMClassesList& liste, const TRMMData* owner)
 {
     if (liste.empty())
         throw std::invalid_argument("save_RMM: no local control to save");
@@ -144,6 +146,8 @@ void TRMMClassesData::save_RMM(const TRMMClassesList& liste)
         st.setParam(QStringLiteral("LID"), first.mST_4103_LID);
         st.setParam(QStringLiteral("LCID"), first.mST_4104_LCID);
         st.execute();
+        if (owner)
+            TRMMData::storeIfMissing(st, *owner);
         st.setSql(insertSql(QStringLiteral("ST_4100"), kControlColumns));
         kelpo::executeRows(st, rows);
         TNDM::finish(st);

@@ -19,6 +19,7 @@ class WriteScope;
 
 class TRMMClassesData;
 class TRMM;
+class TRMMData;
 
 using TRMMClassesList = std::vector<std::unique_ptr<TRMMClassesData>>;
 using TRMMCatalogue = std::vector<std::unique_ptr<TRMM>>;
@@ -53,7 +54,9 @@ public:
     // with the list, in one transaction. The list must not be empty and every
     // element must belong to that measure (std::invalid_argument before
     // anything is touched). Database error: box, rollback, nothing written.
-    static void save_RMM(const TRMMClassesList& liste);
+    // With owner, the measure's own row is stored first when missing, in the
+    // same transaction.
+    static void save_RMM(const TRMMClassesList& liste, const TRMMData* owner = nullptr);
 
     // Deletes the local controls of the series, narrowed by lid, lcid and
     // lcidno when not 0. Database error: box, rollback.

@@ -303,6 +303,23 @@ void TRMMData::delete_RMMData(kelpo::WriteScope& scope, int mid, int lid, int lc
                                  lid, lcid);
 }
 
+void TRMMData::storeIfMissing(fb::Statement& st, const TRMMData& r)
+{
+    const QVariantList values = measureValues(r);
+    st.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM ST_4000 WHERE ST_4001_MID = :MID AND ST_4003_LID = :LID "
+                             "AND ST_4004_LCID = :LCID"));
+    st.setParam(QStringLiteral("MID"), r.mST_4001_MID);
+    st.setParam(QStringLiteral("LID"), r.mST_4003_LID);
+    st.setParam(QStringLiteral("LCID"), r.mST_4004_LCID);
+    st.execute();
+    const bool stored = st.fetch() && st.value(QStringLiteral("N")).toInt() > 0;
+    st.close();
+    if (stored)
+        return;
+    st.setSql(upsertSql(QStringLiteral("ST_4000"), kMeasureColumns, kMeasureKey));
+    kelpo::executeRow(st, values);
+}
+
 int TRMMData::getnextLCID(const TRMMDataList& liste)
 {
     int top = 0;
@@ -407,7 +424,8 @@ std::unique_ptr<T_5400List> T_5400::load_RMMRelation(int MID, int LID, int LCID)
     return list;
 }
 
-void T_5400::save_RMMRelation(const TRMMData& rmm, int aid, const QString& actime_start, const QString& actime_end)
+void T_5400::save_RMMRelation(const TRMMData& rmm, int aid, const QString& actime_start, const QString& actime_end,
+                              bool storeMeasure)
 {
     if (aid <= 0)
         return;
@@ -421,6 +439,8 @@ void T_5400::save_RMMRelation(const TRMMData& rmm, int aid, const QString& actim
         st.setParam(QStringLiteral("LCID"), rmm.mST_4004_LCID);
         st.setParam(QStringLiteral("AID"), aid);
         st.execute();
+        if (storeMeasure)
+            TRMMData::storeIfMissing(st, rmm);
         st.setSql(insertSql(QStringLiteral("ST_5400"), kLinkColumns));
         kelpo::executeRow(st, values);
         TNDM::finish(st);

@@ -20,6 +20,7 @@ class WriteScope;
 
 class TRMMData;
 class T_5400;
+namespace fb { class Statement; }
 
 using TRMMDataList = std::vector<std::unique_ptr<TRMMData>>;
 using T_5400List = std::vector<std::unique_ptr<T_5400>>;
@@ -76,6 +77,12 @@ public:
     // The same inside the caller's scope, no commit; errors propagate.
     static void delete_RMMData(kelpo::WriteScope& scope, int mid, int lid, int lcid, int aid);
 
+    // Inside the caller's open write on st: stores the measure's row unless
+    // a row of its MID, LID and LCID is stored (a stored one stays as it is),
+    // so that local controls and links written at once never lack their
+    // measure. Database errors propagate.
+    static void storeIfMissing(fb::Statement& st, const TRMMData& r);
+
     static int getnextLCID(const TRMMDataList& liste);
     // 0-based position of the first row with that LCID; -1 when none.
     static int getindexoflcid(const TRMMDataList& liste, int lcid);
@@ -110,8 +117,10 @@ public:
 
     // Writes (replaces) the link of measure rmm to activity aid at once, on the
     // nested write pair; nothing when aid is not greater than 0.
+    // With storeMeasure the measure's own row is stored first when missing,
+    // in the same transaction.
     static void save_RMMRelation(const TRMMData& rmm, int aid, const QString& actime_start,
-                                 const QString& actime_end);
+                                 const QString& actime_end, bool storeMeasure = false);
 
     // Replaces every link of the series of the first element with the list.
     static void save_RMMRelation_All(const T_5400List& liste);

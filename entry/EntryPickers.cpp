@@ -1,6 +1,7 @@
 #include "entry/EntryPickers.h"
 
 #include "entry/pages/SamplesPage.h"
+#include "entry/pages/WorkerTimesPage.h"
 #include "pickers/FCOLLECTION_CLASS.h"
 #include "entry/F_Activity.h"
 
@@ -29,6 +30,11 @@ void connectEntryPickers(TSeriesState& series, EntryServices& services, QWidget*
     if (auto* points = pages->findChild<SamplePointsPage*>(QStringLiteral("TS_3100")))
         points->showActivityChooser = [](const QString& text, const QString& kind, const QString& code) {
             return F_Activity ? F_Activity->activity(text, kind, code) : 2;
+        };
+    if (auto* times = pages->findChild<WorkerTimesPage*>(QStringLiteral("TS_5800")))
+        times->chooseActivities = [](const QString& text, const QString& kind, const QString& code) {
+            if (F_Activity)
+                F_Activity->activity(text, kind, code);
         };
 }
 

@@ -102,6 +102,27 @@ TfSVZ_ACTIVITY_CLASS_Baum::TfSVZ_ACTIVITY_CLASS_Baum(QWidget* parent)
     L_act_class_bez = hiddenLabel(BearbPan, "L_act_class_bez");
     L_act_subclass_bez = hiddenLabel(BearbPan, "L_act_subclass_bez");
     L_ACT_SHOW_FIELD = hiddenLabel(BearbPan, "L_ACT_SHOW_FIELD");
+    if (!kelpo::activityClassPicking())
+        kelpo::activityClassPicking() = this;
+}
+
+TfSVZ_ACTIVITY_CLASS_Baum::~TfSVZ_ACTIVITY_CLASS_Baum()
+{
+    if (kelpo::activityClassPicking() == this)
+        kelpo::activityClassPicking() = nullptr;
+}
+
+void TfSVZ_ACTIVITY_CLASS_Baum::takeOverInto(const ActivityClassTarget& target, const QString& code,
+                                              const QString& title, int sprache)
+{
+    act_ = target;
+    takeOverCode(code, title, sprache);
+}
+
+void TfSVZ_ACTIVITY_CLASS_Baum::chooseInto(const ActivityClassTarget& target)
+{
+    act_ = target;
+    exec();
 }
 
 void TfSVZ_ACTIVITY_CLASS_Baum::FormActivate()

@@ -10,6 +10,7 @@
 // or calling the operations without it. Without the dialog the activities
 // page calls takeOverCode(code, title, sprache), which loads the tree when it
 // is empty or of another language, then getcode and uebernehmeSchluessel.
+#include "pickers/ActivityClassPicking.h"
 #include "pickers/frmStammBaum.h"
 
 #include <QHash>
@@ -17,31 +18,16 @@
 class QComboBox;
 namespace kelpo { class TXEdit; }
 
-// The activities page's controls that the take-over writes. Null members are
-// skipped.
-struct ActivityClassTarget {
-    QPointer<QLineEdit> XE_5041;             // activity code
-    QPointer<QWidget> M_act_titel;           // memo
-    QPointer<QLineEdit> XE_5042;             // source domain
-    QPointer<QLineEdit> XE_5046;             // activity class; its left edge and width place the combos
-    QPointer<QLineEdit> XE_5047;             // activity subclass
-    QPointer<QWidget> M_act_class_bez;       // memo
-    QPointer<QWidget> M_source_domain_bez;   // memo
-    QPointer<QWidget> M_product;             // memo
-    QPointer<QLineEdit> XE_5045;             // product type (integer)
-    QPointer<QLabel> L_5045;                 // its label; the picker copies the caption
-    // Process combos by field number (5070, 5071, 5075, 5076, 5077, 5080).
-    QHash<int, QPointer<QComboBox>> combos;
-    // Code lists of those fields (line 0 = 0-based index of the default entry).
-    QHash<int, QStringList> codelists;
-    QPointer<QLabel> L_ACT_SHOW_1, L_ACT_SHOW_2, L_ACT_SHOW_3;
-    QPointer<QWidget> P_5000_Act_code, P_5000_Act_code1, P_5000_Process;
-};
-
-class TfSVZ_ACTIVITY_CLASS_Baum : public TfrmStammBaum {
+class TfSVZ_ACTIVITY_CLASS_Baum : public TfrmStammBaum, public kelpo::ActivityClassPicking {
     Q_OBJECT
 public:
+    // The first picker made is the one the activities page reaches.
     explicit TfSVZ_ACTIVITY_CLASS_Baum(QWidget* parent = nullptr);
+    ~TfSVZ_ACTIVITY_CLASS_Baum() override;
+
+    void takeOverInto(const ActivityClassTarget& target, const QString& code, const QString& title,
+                      int sprache) override;
+    void chooseInto(const ActivityClassTarget& target) override;
 
     void setActivityTarget(const ActivityClassTarget& t) { act_ = t; }
     const ActivityClassTarget& activityTarget() const { return act_; }

@@ -4,18 +4,24 @@
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
 #include "controls/TXEdit.h"
+#include "controls/DateTimeValue.h"
 #include "core/ActivityData.h"
+#include "core/Helpers.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
+#include "pickers/ActivityClassPicking.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/GridLayout.h"
 #include "entry/pages/PageForm.h"
+#include "platform/Abort.h"
 #include "platform/Messenger.h"
 
 #include <QDateEdit>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,16 +30,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace kelpo {
 
 ActivitiesPage::ActivitiesPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices& services,
                                QWidget* parent)
     : EntryPage(spec, series, services, parent), sources_(spec.name == QLatin1String("TS_5100"))
 {
-    if (sources_)
+    if (sources_) {
         buildSources();
-    else
+        wireSources();
+    } else {
         buildActivities();
+        wireActivities();
+    }
 }
 
 void ActivitiesPage::buildActivities()
@@ -99,14 +110,15 @@ void ActivitiesPage::buildActivities()
     g.add(L_5037, CB_5037);
     v->addWidget(fields);
 
-    // The activity class and the process details it asks for.
-    P_5000_Act_code1 = control<QFrame>(in, "P_5000_Act_code1");
-    auto* vc = new QVBoxLayout(P_5000_Act_code1);
-    vc->setContentsMargins(0, 0, 0, 0);
-    P_5000_Act_code = control<QFrame>(P_5000_Act_code1, "P_5000_Act_code");
-    FieldGrid gc(P_5000_Act_code, 2, FieldGrid::Beside);
-    L_5041 = makeLabel(P_5000_Act_code, "L_5041", QStringLiteral("Activity class"), 5041, true);
-    auto* code = new QWidget(P_5000_Act_code);
+    // The activity class and the process details it asks for. The outer
+    // panel clips the inner one: its height shows the process rows only when
+    // the class asks for more than one box (the picker places the boxes).
+    P_5000_Act_code = control<QFrame>(in, "P_5000_Act_code");
+    P_5000_Act_code1 = control<QFrame>(P_5000_Act_code, "P_5000_Act_code1");
+    auto* classPart = new QWidget(P_5000_Act_code1);
+    FieldGrid gc(classPart, 2, FieldGrid::Beside);
+    L_5041 = makeLabel(classPart, "L_5041", QStringLiteral("Activity class"), 5041, true);
+    auto* code = new QWidget(classPart);
     auto* hc = new QHBoxLayout(code);
     hc->setContentsMargins(0, 0, 0, 0);
     XE_5041 = control<TXEdit>(code, "XE_5041", 5041);
@@ -114,54 +126,61 @@ void ActivitiesPage::buildActivities()
     hc->addWidget(XE_5041);
     hc->addWidget(SB_Act_code);
     gc.add(L_5041, code);
-    M_act_titel = makeMemo(P_5000_Act_code, "M_act_titel", 0, 50, true);
+    M_act_titel = makeMemo(classPart, "M_act_titel", 0, 50, true);
     gc.add(nullptr, M_act_titel);
-    L_5042 = makeLabel(P_5000_Act_code, "L_5042", QStringLiteral("Source domain"), 5042, true);
-    XE_5042 = control<TXEdit>(P_5000_Act_code, "XE_5042", 5042);
+    L_5042 = makeLabel(classPart, "L_5042", QStringLiteral("Source domain"), 5042, true);
+    XE_5042 = control<TXEdit>(classPart, "XE_5042", 5042);
     XE_5042->hide();
-    M_source_domain_bez = makeMemo(P_5000_Act_code, "M_source_domain_bez", 0, 50, true);
+    M_source_domain_bez = makeMemo(classPart, "M_source_domain_bez", 0, 50, true);
     gc.add(L_5042, M_source_domain_bez);
-    L_5046 = makeLabel(P_5000_Act_code, "L_5046", QStringLiteral("Class"), 5046, true);
-    XE_5046 = control<TXEdit>(P_5000_Act_code, "XE_5046", 5046);
-    XE_5046->hide();
-    M_act_class_bez = makeMemo(P_5000_Act_code, "M_act_class_bez", 0, 50, true);
+    L_5046 = makeLabel(classPart, "L_5046", QStringLiteral("Class"), 5046, true);
+    M_act_class_bez = makeMemo(classPart, "M_act_class_bez", 0, 50, true);
     gc.add(L_5046, M_act_class_bez);
-    L_5047 = makeLabel(P_5000_Act_code, "L_5047", QStringLiteral("Subclass"), 5047, true);
-    XE_5047 = control<TXEdit>(P_5000_Act_code, "XE_5047", 5047);
+    L_5047 = makeLabel(classPart, "L_5047", QStringLiteral("Subclass"), 5047, true);
+    XE_5047 = control<TXEdit>(classPart, "XE_5047", 5047);
     L_5047->hide();
     XE_5047->hide();
-    L_5045 = makeLabel(P_5000_Act_code, "L_5045", QStringLiteral("Physical state"), 5045, true);
-    XE_5045 = control<TXEdit>(P_5000_Act_code, "XE_5045", 5045);
+    L_5045 = makeLabel(classPart, "L_5045", QStringLiteral("Physical state"), 5045, true);
+    XE_5045 = control<TXEdit>(classPart, "XE_5045", 5045);
     XE_5045->setEing_Art(TXEdit::vInteger);
     XE_5045->hide();
-    M_product = makeMemo(P_5000_Act_code, "M_product", 0, 50, true);
+    M_product = makeMemo(classPart, "M_product", 0, 50, true);
     gc.add(L_5045, M_product);
-    vc->addWidget(P_5000_Act_code);
+    const int width = 820;
+    const int classHeight = classPart->sizeHint().height();
+    classPart->setGeometry(0, 0, width, classHeight);
+
+    const int rowHeight = 30;
+    L_ACT_SHOW_1 = makeLabel(P_5000_Act_code1, "L_ACT_SHOW_1", QString(), 0, true);
+    L_ACT_SHOW_1->setGeometry(4, classHeight + 4, 170, 22);
     P_5000_Process = control<QFrame>(P_5000_Act_code1, "P_5000_Process");
-    FieldGrid gp(P_5000_Process, 3, FieldGrid::Beside);
-    L_ACT_SHOW_1 = makeLabel(P_5000_Process, "L_ACT_SHOW_1", QString(), 0, true);
-    L_ACT_SHOW_2 = makeLabel(P_5000_Process, "L_ACT_SHOW_2", QString(), 0, true);
-    L_ACT_SHOW_3 = makeLabel(P_5000_Process, "L_ACT_SHOW_3", QString(), 0, true);
-    CB_5070 = control<TComboBox>(P_5000_Process, "CB_5070", 5070);
-    CB_5071 = control<TComboBox>(P_5000_Process, "CB_5071", 5071);
-    CB_5075 = control<TComboBox>(P_5000_Process, "CB_5075", 5075);
-    CB_5076 = control<TComboBox>(P_5000_Process, "CB_5076", 5076);
-    CB_5077 = control<TComboBox>(P_5000_Process, "CB_5077", 5077);
-    CB_5080 = control<TComboBox>(P_5000_Process, "CB_5080", 5080);
-    gp.add(L_ACT_SHOW_1, CB_5070);
-    gp.add(nullptr, CB_5071);
-    gp.add(nullptr, CB_5075);
-    gp.add(L_ACT_SHOW_2, CB_5076);
-    gp.add(nullptr, CB_5077);
-    gp.add(L_ACT_SHOW_3, CB_5080);
+    P_5000_Process->setGeometry(0, classHeight + rowHeight, width, 2 * rowHeight);
+    L_ACT_SHOW_2 = makeLabel(P_5000_Act_code1, "L_ACT_SHOW_2", QString(), 0, true);
+    L_ACT_SHOW_2->setGeometry(4, classHeight + rowHeight + 4, 170, 22);
+    L_ACT_SHOW_3 = makeLabel(P_5000_Act_code1, "L_ACT_SHOW_3", QString(), 0, true);
+    L_ACT_SHOW_3->setGeometry(4, classHeight + 2 * rowHeight + 4, 170, 22);
+    // The class edit is never shown: its left edge and width place the boxes.
+    XE_5046 = control<TXEdit>(P_5000_Act_code1, "XE_5046", 5046);
+    XE_5046->hide();
+    XE_5046->setGeometry(180, 0, 360, 24);
+    CB_5070 = control<TComboBox>(P_5000_Act_code1, "CB_5070", 5070);
+    CB_5071 = control<TComboBox>(P_5000_Act_code1, "CB_5071", 5071);
+    CB_5075 = control<TComboBox>(P_5000_Act_code1, "CB_5075", 5075);
+    CB_5076 = control<TComboBox>(P_5000_Act_code1, "CB_5076", 5076);
+    CB_5077 = control<TComboBox>(P_5000_Act_code1, "CB_5077", 5077);
+    CB_5080 = control<TComboBox>(P_5000_Act_code1, "CB_5080", 5080);
     for (QWidget* w : {static_cast<QWidget*>(L_ACT_SHOW_1), static_cast<QWidget*>(L_ACT_SHOW_2),
                        static_cast<QWidget*>(L_ACT_SHOW_3), static_cast<QWidget*>(CB_5070),
                        static_cast<QWidget*>(CB_5071), static_cast<QWidget*>(CB_5075),
                        static_cast<QWidget*>(CB_5076), static_cast<QWidget*>(CB_5077),
-                       static_cast<QWidget*>(CB_5080)})
+                       static_cast<QWidget*>(CB_5080)}) {
+        w->resize(w->width(), 24);
         w->hide();
-    vc->addWidget(P_5000_Process);
-    v->addWidget(P_5000_Act_code1);
+    }
+    P_5000_Act_code1->setGeometry(0, 0, width, classHeight + 3 * rowHeight);
+    P_5000_Act_code->setMinimumWidth(width);
+    P_5000_Act_code->setFixedHeight(P_5000_Act_code1->height() - P_5000_Process->height());
+    v->addWidget(P_5000_Act_code);
 
     auto* more = new QWidget(in);
     FieldGrid gm(more, 2, FieldGrid::Beside);
@@ -332,21 +351,22 @@ void ActivitiesPage::load_5000()
                       GridColumn::fixed(70, L_5026)};
     layout.apply(*ASG_5000);
 
-    const CodeList kinds = loadFieldCodes(services(), 5020);
-    fillRadio(RG_5020, kinds, CodeListChoice::None);
-    RG_5020->setItemIndex(kinds.isEmpty() ? -1 : 0);
-    for (auto [combo, field] : {std::pair{CB_5035, 5035}, {CB_5036, 5036}, {CB_5037, 5037}, {CB_5055, 5055},
-                                {CB_5056, 5056}, {CB_5057, 5057}})
-        fillCombo(combo, loadFieldCodes(services(), field), CodeListChoice::Default);
+    codes5020 = loadFieldCodes(services(), 5020);
+    fillRadio(RG_5020, codes5020, CodeListChoice::None);
+    RG_5020->setItemIndex(codes5020.isEmpty() ? -1 : 0);
+    for (auto [combo, list, field] :
+         {std::tuple{CB_5035, &codes5035, 5035}, {CB_5036, &codes5036, 5036}, {CB_5037, &codes5037, 5037},
+          {CB_5055, &codes5055, 5055}, {CB_5056, &codes5056, 5056}, {CB_5057, &codes5057, 5057},
+          {CB_5070, &codes5070, 5070}, {CB_5071, &codes5071, 5071}, {CB_5075, &codes5075, 5075},
+          {CB_5076, &codes5076, 5076}, {CB_5077, &codes5077, 5077}, {CB_5080, &codes5080, 5080}}) {
+        *list = loadFieldCodes(services(), field);
+        fillCombo(combo, *list, CodeListChoice::Default);
+    }
     loadFieldCodes(services(), 5060);
-    fillObjectCombo(CB_5069, loadUnitCodes(services(), 5069), CodeListChoice::Default);
-    for (auto [combo, field] : {std::pair{CB_5070, 5070}, {CB_5071, 5071}, {CB_5075, 5075}, {CB_5076, 5076},
-                                {CB_5077, 5077}, {CB_5080, 5080}})
-        fillCombo(combo, loadFieldCodes(services(), field), CodeListChoice::Default);
+    codes5069 = loadUnitCodes(services(), 5069);
+    fillObjectCombo(CB_5069, codes5069, CodeListChoice::Default);
 
-    const int h = P_5000_Act_code1->height() - P_5000_Process->height();
-    if (h > 0)
-        P_5000_Act_code->setMinimumHeight(h);
+    P_5000_Act_code->setFixedHeight(P_5000_Act_code1->height() - P_5000_Process->height());
 
     readActivities();
     if (s.liste_activity.empty()) {
@@ -359,7 +379,7 @@ void ActivitiesPage::load_5000()
     int r = 1;
     for (auto& a : s.liste_activity) {
         ASG_5000->setCells(0, r, QString::number(a->mlfdNr));
-        ASG_5000->setCells(1, r, kinds.textOfCode(QString::number(a->mST_5020_ACT_KIND)));
+        ASG_5000->setCells(1, r, codes5020.textOfCode(QString::number(a->mST_5020_ACT_KIND)));
         ASG_5000->setCells(2, r, a->mActTitel);
         ASG_5000->setCells(3, r, a->mST_5025_AC_TIME_START);
         ASG_5000->setCells(4, r, a->mST_5026_AC_TIME_STOP);
@@ -411,10 +431,14 @@ void ActivitiesPage::load_5100()
                       GridColumn::fixed(250, L_5162), GridColumn::fixed(250, L_5163)};
     layout.apply(*ASG_5100);
 
-    fillCombo(CB_5161, loadFieldCodes(services(), 5161), CodeListChoice::None);
-    fillCombo(CB_5162, loadFieldCodes(services(), 5162), CodeListChoice::None);
-    fillCombo(CB_5163, loadFieldCodes(services(), 5163), CodeListChoice::Default);
-    fillCombo(CB_5166, loadFieldCodes(services(), 5166), CodeListChoice::Default);
+    codes5161 = loadFieldCodes(services(), 5161);
+    codes5162 = loadFieldCodes(services(), 5162);
+    codes5163 = loadFieldCodes(services(), 5163);
+    codes5166 = loadFieldCodes(services(), 5166);
+    fillCombo(CB_5161, codes5161, CodeListChoice::None);
+    fillCombo(CB_5162, codes5162, CodeListChoice::None);
+    fillCombo(CB_5163, codes5163, CodeListChoice::Default);
+    fillCombo(CB_5166, codes5166, CodeListChoice::Default);
 
     auto none = [this] {
         L_5106_lfdnr->setText(QStringLiteral("0"));
@@ -438,6 +462,774 @@ void ActivitiesPage::load_5100()
         return;
     }
     zeige_5100(parent.mSecondsource.front().get());
+}
+
+namespace {
+
+// The stored code of a combo's chosen line; -1 when none is chosen.
+int chosenCode(const QComboBox* combo, const CodeList& list)
+{
+    bool ok = false;
+    const int v = codeByPosition(combo, list).toInt(&ok);
+    return ok ? v : -1;
+}
+
+QString codeText(int code)
+{
+    return QString::number(code);
+}
+
+bool noTime(const TTimeEdit* t)
+{
+    return isEmptyDateTime(t->Zeit());
+}
+
+// Date text + " " + time text, as stored.
+QString stampOf(const QDateEdit* date, const TTimeEdit* time)
+{
+    const QTime t = toQTime(time->Zeit());
+    return date->date().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
+           (t.isValid() ? t : QTime(0, 0)).toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString timeOfStamp(const QString& stamp)
+{
+    const QDateTime dt = parseStamp(stamp);
+    return dt.isValid() ? dt.time().toString(QStringLiteral("hh:mm:ss")) : QString();
+}
+
+// The date and time of a stored stamp into a pair; an empty stamp leaves
+// the date and empties the time.
+void showStamp(QDateEdit* date, TTimeEdit* time, const QString& stamp)
+{
+    const QDateTime dt = parseStamp(stamp);
+    if (dt.isValid())
+        date->setDate(dt.date());
+    setTimeOf(time, stamp);
+}
+
+QString realText(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+double realOf(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+template <class F>
+void swallowAll(F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void ActivitiesPage::wireActivities()
+{
+    connect(sb_ok_5000, &QToolButton::clicked, this, [this] { swallowAll([&] { sb_ok_5000Click(sb_ok_5000); }); });
+    connect(SB_New_5000, &QToolButton::clicked, this, [this] { SB_New_5000Click(); });
+    connect(SB_Left_5000, &QToolButton::clicked, this, [this] { SB_Left_5000Click(); });
+    connect(SB_Right_5000, &QToolButton::clicked, this, [this] { SB_Right_5000Click(); });
+    connect(SB_copy_clipboard_5000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_5000Click(); });
+    connect(SB_paste_clipboard_5000, &QToolButton::clicked, this, [this] { SB_paste_clipboard_5000Click(); });
+    connect(SB_Act_code, &QToolButton::clicked, this, [this] { SB_Act_codeClick(); });
+    connect(ASG_5000, &TAlignStringGrid::OnDblClick, this, [this] { ASG_5000DblClick(); });
+    for (TTimeEdit* t : {TE_5025, TE_5026})
+        connect(t, &TTimeEdit::OnExit, this, [this] { calcDuration(); });
+    for (QDateEdit* d : {DTP_5025, DTP_5026})
+        connect(d, &QDateEdit::userDateChanged, this, [this] { calcDuration(); });
+    XE_5041->installEventFilter(this);
+    SCB_5000->viewport()->installEventFilter(this);
+}
+
+void ActivitiesPage::wireSources()
+{
+    connect(SB_Ok_5100, &QToolButton::clicked, this, [this] { SB_Ok_5100Click(); });
+    connect(SB_New_5100, &QToolButton::clicked, this, [this] { SB_New_5100Click(); });
+    connect(SB_Left_5100, &QToolButton::clicked, this, [this] { SB_Left_5100Click(); });
+    connect(SB_Right_5100, &QToolButton::clicked, this, [this] { SB_Right_5100Click(); });
+    connect(SB_Order_Up_5100, &QToolButton::clicked, this, [this] { SB_Order_Up_5100Click(); });
+    connect(SB_Order_Down_5100, &QToolButton::clicked, this, [this] { SB_Order_Down_5100Click(); });
+    connect(ASG_5100, &TAlignStringGrid::OnDblClick, this, [this] { ASG_5100DblClick(); });
+    SCB_5100->viewport()->installEventFilter(this);
+}
+
+bool ActivitiesPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == XE_5041 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            takeOverClass(XE_5041->text());
+            return true;
+        }
+    }
+    // A click into the scroll box gives it the focus.
+    QScrollArea* box = sources_ ? SCB_5100 : SCB_5000;
+    if (box && watched == box->viewport() && event->type() == QEvent::MouseButtonPress)
+        box->setFocus();
+    return EntryPage::eventFilter(watched, event);
+}
+
+void ActivitiesPage::fill_activity_combos()
+{
+    services().fill_activity_combos();
+}
+
+void ActivitiesPage::commitShownRow(QObject* sender)
+{
+    if (sources_)
+        SB_Ok_5100Click();
+    else if (!series().liste_activity.empty() || labelNumber(L_5005_lfdnr) > 0)
+        sb_ok_5000Click(sender);
+}
+
+void ActivitiesPage::cancel(QObject*)
+{
+    TSeriesState& s = series();
+    if (sources_) {
+        TSecondsourceList* list = nullptr;
+        const int p = labelNumber(L_LFDNR_FirstOrder_5100);
+        if (p >= 1 && p <= int(s.liste_activity.size()))
+            list = &s.liste_activity[p - 1]->mSecondsource;
+        const int n = labelNumber(L_5106_lfdnr);
+        if (n == 0) {
+            load_5100();
+            return;
+        }
+        if (list && n <= int(list->size()))
+            zeige_5100((*list)[n - 1].get());
+        return;
+    }
+    const int n = labelNumber(L_5005_lfdnr);
+    if (n == 0) {
+        load_5000();
+        return;
+    }
+    if (n <= int(s.liste_activity.size()))
+        zeige_5000(s.liste_activity[n - 1].get());
+}
+
+void ActivitiesPage::paste(QObject*)
+{
+    if (!sources_)
+        SB_paste_clipboard_5000Click();
+}
+
+// ---- Activities ----
+
+void ActivitiesPage::clear_5000()
+{
+    for (QWidget* w : {static_cast<QWidget*>(CB_5070), static_cast<QWidget*>(CB_5071),
+                       static_cast<QWidget*>(CB_5075), static_cast<QWidget*>(CB_5076),
+                       static_cast<QWidget*>(CB_5077), static_cast<QWidget*>(CB_5080),
+                       static_cast<QWidget*>(L_ACT_SHOW_1), static_cast<QWidget*>(L_ACT_SHOW_2),
+                       static_cast<QWidget*>(L_ACT_SHOW_3)})
+        w->hide();
+    RG_5020->setItemIndex(-1);
+    for (QComboBox* cb : {static_cast<QComboBox*>(CB_5076), static_cast<QComboBox*>(CB_5070),
+                          static_cast<QComboBox*>(CB_5075), static_cast<QComboBox*>(CB_5077),
+                          static_cast<QComboBox*>(CB_5071), static_cast<QComboBox*>(CB_5080),
+                          static_cast<QComboBox*>(CB_5035), static_cast<QComboBox*>(CB_5057),
+                          static_cast<QComboBox*>(CB_5055), static_cast<QComboBox*>(CB_5069),
+                          static_cast<QComboBox*>(CB_5056), static_cast<QComboBox*>(CB_5036),
+                          static_cast<QComboBox*>(CB_5037)})
+        cb->setCurrentIndex(-1);
+    XE_5068->clear();
+    TE_5025->setZeit(EmptyDateTime);
+    TE_5026->setZeit(EmptyDateTime);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(E_5027), static_cast<QLineEdit*>(XE_5041),
+                         static_cast<QLineEdit*>(XE_5030), static_cast<QLineEdit*>(XE_5042),
+                         static_cast<QLineEdit*>(XE_5045), static_cast<QLineEdit*>(XE_5046),
+                         static_cast<QLineEdit*>(XE_5047)})
+        e->clear();
+    for (QPlainTextEdit* m : {M_act_titel, M_act_class_bez, M_source_domain_bez, M_product, M_5095, M_5040})
+        m->clear();
+    const QDateTime begin = parseStamp(series().measurementData.ST_0042_DATE_BEGIN);
+    const QDate day = begin.isValid() ? begin.date()
+                                      : QDate::fromString(series().measurementData.ST_0042_DATE_BEGIN.left(10),
+                                                          QStringLiteral("dd.MM.yyyy"));
+    if (day.isValid()) {
+        DTP_5025->setDate(day);
+        DTP_5026->setDate(day);
+    }
+}
+
+void ActivitiesPage::calcDuration()
+{
+    E_5027->setText(pairDuration(DTP_5025->date(), toQTime(TE_5025->Zeit()), DTP_5026->date(),
+                                 toQTime(TE_5026->Zeit()), true));
+}
+
+static ActivityClassTarget activityTargetOf(ActivitiesPage& p)
+{
+    ActivityClassTarget t;
+    t.XE_5041 = p.XE_5041;
+    t.M_act_titel = p.M_act_titel;
+    t.XE_5042 = p.XE_5042;
+    t.XE_5046 = p.XE_5046;
+    t.XE_5047 = p.XE_5047;
+    t.M_act_class_bez = p.M_act_class_bez;
+    t.M_source_domain_bez = p.M_source_domain_bez;
+    t.M_product = p.M_product;
+    t.XE_5045 = p.XE_5045;
+    t.L_5045 = p.L_5045;
+    const std::pair<int, TComboBox*> combos[] = {{5070, p.CB_5070}, {5071, p.CB_5071}, {5075, p.CB_5075},
+                                                 {5076, p.CB_5076}, {5077, p.CB_5077}, {5080, p.CB_5080}};
+    const CodeList* lists[] = {&p.codes5070, &p.codes5071, &p.codes5075, &p.codes5076, &p.codes5077, &p.codes5080};
+    for (int i = 0; i < 6; ++i) {
+        t.combos.insert(combos[i].first, combos[i].second);
+        t.codelists.insert(combos[i].first, lists[i]->lines());
+    }
+    t.L_ACT_SHOW_1 = p.L_ACT_SHOW_1;
+    t.L_ACT_SHOW_2 = p.L_ACT_SHOW_2;
+    t.L_ACT_SHOW_3 = p.L_ACT_SHOW_3;
+    t.P_5000_Act_code = p.P_5000_Act_code;
+    t.P_5000_Act_code1 = p.P_5000_Act_code1;
+    t.P_5000_Process = p.P_5000_Process;
+    return t;
+}
+
+void ActivitiesPage::takeOverClass(const QString& code)
+{
+    ActivityClassPicking* picker = activityClassPicking();
+    if (!picker)
+        return;
+    const QString title = TActivityData::getBezfromActivityClass(code, sprache_aktuell);
+    picker->takeOverInto(activityTargetOf(*this), code, title, sprache_aktuell);
+}
+
+void ActivitiesPage::SB_Act_codeClick()
+{
+    if (ActivityClassPicking* picker = activityClassPicking())
+        picker->chooseInto(activityTargetOf(*this));
+    XE_5041->setFocus();
+}
+
+void ActivitiesPage::showClassAndCodes(const TActivityData& a)
+{
+    // The row's own class texts first: the take-over writes over them when
+    // it finds the class.
+    XE_5041->setText(a.mST_5041_ACTIVITY_CODE);
+    XE_5042->setText(a.mST_5042_SOURCE_DOMAIN);
+    XE_5045->setText(a.mST_5045_PHYSICAL_STATE ? QString::number(a.mST_5045_PHYSICAL_STATE) : QString());
+    XE_5046->setText(a.mST_5046_ACTIVITY_CLASS);
+    XE_5047->setText(a.mST_5047_ACTIVITY_SUBCLASS);
+    M_act_titel->setPlainText(a.mActTitel);
+    M_source_domain_bez->setPlainText(a.mSourcedomain);
+    M_act_class_bez->setPlainText(a.mClassBezeichnung);
+    M_product->setPlainText(a.mProdukt);
+    takeOverClass(a.mST_5041_ACTIVITY_CODE);
+    selectCode(CB_5080, codes5080, codeText(a.mst_5080_AGITATION));
+    selectCode(CB_5077, codes5077, codeText(a.mst_5077_BLAST_TECH));
+    selectCode(CB_5075, codes5075, codeText(a.mST_5075_ORIENTATION));
+    selectCode(CB_5070, codes5070, codeText(a.mST_5070_SPRAY_TECH));
+    selectCode(CB_5076, codes5076, codeText(a.mst_5076_DROP_HEIGHT));
+    selectCode(CB_5071, codes5071, codeText(a.mST_5071_LOAD_TYPE));
+}
+
+void ActivitiesPage::zeige_5000(TActivityData* a)
+{
+    TSeriesState& s = series();
+    clear_5000();
+    if (a) {
+        L_5005_lfdnr->setText(QString::number(a->mlfdNr));
+        s.indexactivity = a->mlfdNr;
+        showStamp(DTP_5025, TE_5025, a->mST_5025_AC_TIME_START);
+        showStamp(DTP_5026, TE_5026, a->mST_5026_AC_TIME_STOP);
+        E_5027->setText(a->mST_5027_AC_TIME);
+        RadioGroupAdapter kind(RG_5020);
+        selectCode(kind, codes5020, codeText(a->mST_5020_ACT_KIND));
+        M_5040->setPlainText(a->mST_5040_AC_TEXT);
+        selectCode(CB_5035, codes5035, codeText(a->mST_5035_EXP_SIT_CODE));
+        selectCode(CB_5036, codes5036, codeText(a->mST_5036_EXP_PATTERN));
+        selectCode(CB_5037, codes5037, codeText(a->mST_5037_EXP_SITUATION));
+        selectCode(CB_5056, codes5056, codeText(a->mST_5056_AUTOMATION));
+        if (a->mST_5069_PROC_TEMP_UNIT == 0)
+            selectDefault(CB_5069, codes5069);
+        else
+            selectCode(CB_5069, codes5069, codeText(a->mST_5069_PROC_TEMP_UNIT));
+        selectCode(CB_5055, codes5055, codeText(a->mST_5055_WORKING_PATTERN));
+        selectCode(CB_5057, codes5057, codeText(a->mST_5057_DIST_SOURCE));
+        showClassAndCodes(*a);
+        XE_5030->setText(realText(a->mST_5030_SHIFT_PART));
+        XE_5068->setText(a->mST_5068_PROC_TEMP);
+        M_5095->setPlainText(a->mst_5095_REM);
+    }
+    fillGrid5000();
+    const int n = labelNumber(L_5005_lfdnr);
+    if (n >= 1 && n < ASG_5000->RowCount())
+        ASG_5000->setRow(n);
+    if (a)
+        selectActivityNode(n);
+}
+
+void ActivitiesPage::selectActivityNode(int n)
+{
+    TreeModel& tree2 = *services().activityTree().model();
+    if (TreeNode* node = series().treemaker->findNode(tree2, n, activitiesCaption())) {
+        tree2.clearSelection();
+        tree2.select(node);
+    }
+}
+
+void ActivitiesPage::fillRow5000(int row, const TActivityData& a, bool timesOnly)
+{
+    ASG_5000->setCells(0, row, QString::number(a.mlfdNr));
+    ASG_5000->setCells(1, row, codes5020.textOfCode(codeText(a.mST_5020_ACT_KIND)));
+    ASG_5000->setCells(2, row, a.mActTitel);
+    ASG_5000->setCells(3, row, timesOnly ? timeOfStamp(a.mST_5025_AC_TIME_START) : a.mST_5025_AC_TIME_START);
+    ASG_5000->setCells(4, row, timesOnly ? timeOfStamp(a.mST_5026_AC_TIME_STOP) : a.mST_5026_AC_TIME_STOP);
+}
+
+void ActivitiesPage::fillGrid5000()
+{
+    emptyGrid(ASG_5000);
+    ASG_5000->setRowCount(2);
+    int r = 1;
+    for (const auto& a : series().liste_activity) {
+        fillRow5000(r++, *a, false);
+        ASG_5000->setRowCount(ASG_5000->RowCount() + 1);
+    }
+}
+
+void ActivitiesPage::handTimesOn(const TActivityData& a)
+{
+    TSeriesState& s = series();
+    const int mid = s.messserieNr.toInt();
+    try {
+        if (s.listeRMM_Relation.empty())
+            if (auto read = T_5400::load_RMMRelation(mid, 0, 0))
+                s.listeRMM_Relation = std::move(*read);
+        for (auto& link : s.listeRMM_Relation)
+            if (link->mST_5405_AID == a.mST_5005_AID) {
+                link->mST_5425_AC_TIME_START = a.mST_5025_AC_TIME_START;
+                link->mST_5426_AC_TIME_STOP = a.mST_5026_AC_TIME_STOP;
+            }
+        if (s.liste_Points.empty())
+            if (auto read = TPoints::loadalle_points(mid))
+                s.liste_Points = std::move(*read);
+        for (auto& p : s.liste_Points)
+            if (p->mST_3105_AID == a.mST_5005_AID) {
+                p->mST_3125_AC_TIMESTART = a.mST_5025_AC_TIME_START;
+                p->mST_3126_AC_TIMESTOP = a.mST_5026_AC_TIME_STOP;
+            }
+    } catch (const std::exception& e) {
+        Messenger::instance().error(QString::fromUtf8(e.what()));
+    }
+}
+
+TActivityData* ActivitiesPage::sb_ok_5000Click(QObject* sender)
+{
+    TSeriesState& s = series();
+    if (noTime(TE_5025) || noTime(TE_5026)) {
+        showMessage(message(44), 1, 3);
+        if (sender != sb_ok_5000)
+            throw SilentAbort();
+        return nullptr;
+    }
+    services().setCancelEnabled(true);
+    int n = labelNumber(L_5005_lfdnr);
+    if (n <= 0)
+        n = 1;
+    TActivityList& list = s.liste_activity;
+    TActivityData* t = nullptr;
+    if (!list.empty() && int(list.size()) >= n) {
+        t = list[n - 1].get();
+    } else {
+        // A number beyond the list appends, as for an empty list.
+        auto fresh = std::make_unique<TActivityData>();
+        fresh->mST_5005_AID = list.empty() ? 1 : list.back()->mST_5005_AID + 1;
+        fresh->mlfdNr = int(list.size()) + 1;
+        t = fresh.get();
+        list.push_back(std::move(fresh));
+        s.newActivity = true;
+    }
+    n = t->mlfdNr;
+    L_5005_lfdnr->setText(QString::number(n));
+    s.indexactivity = n;
+    t->mST_5001_MEASUREID = s.messserieNr.toInt();
+
+    if (RG_5020->ItemIndex() >= 0)
+        t->mST_5020_ACT_KIND = codes5020.codeAt(RG_5020->ItemIndex()).toInt();
+    t->mST_5025_AC_TIME_START = stampOf(DTP_5025, TE_5025);
+    t->mST_5026_AC_TIME_STOP = stampOf(DTP_5026, TE_5026);
+    t->mST_5027_AC_TIME = E_5027->text();
+    t->mST_5030_SHIFT_PART = realOf(XE_5030->text());
+    t->mST_5035_EXP_SIT_CODE = chosenCode(CB_5035, codes5035);
+    t->mST_5036_EXP_PATTERN = chosenCode(CB_5036, codes5036);
+    t->mST_5037_EXP_SITUATION = chosenCode(CB_5037, codes5037);
+    t->mST_5040_AC_TEXT = M_5040->toPlainText().left(1000);
+    t->mST_5041_ACTIVITY_CODE = XE_5041->text();
+    t->mST_5042_SOURCE_DOMAIN = XE_5042->text();
+    t->mST_5045_PHYSICAL_STATE = XE_5045->text().trimmed().toInt();
+    t->mST_5046_ACTIVITY_CLASS = XE_5046->text();
+    t->mST_5047_ACTIVITY_SUBCLASS = XE_5047->text();
+    t->mST_5055_WORKING_PATTERN = chosenCode(CB_5055, codes5055);
+    t->mST_5056_AUTOMATION = chosenCode(CB_5056, codes5056);
+    t->mST_5057_DIST_SOURCE = chosenCode(CB_5057, codes5057);
+    t->mST_5060_SECSOURCE = -1;
+    QString temp = XE_5068->text().trimmed();
+    temp.replace(QLatin1Char(','), QLatin1Char('.'));
+    t->mST_5068_PROC_TEMP = temp;
+    t->mST_5069_PROC_TEMP_UNIT = chosenCode(CB_5069, codes5069);
+    t->mST_5070_SPRAY_TECH = chosenCode(CB_5070, codes5070);
+    t->mST_5071_LOAD_TYPE = chosenCode(CB_5071, codes5071);
+    t->mST_5075_ORIENTATION = chosenCode(CB_5075, codes5075);
+    t->mst_5076_DROP_HEIGHT = chosenCode(CB_5076, codes5076);
+    t->mst_5077_BLAST_TECH = chosenCode(CB_5077, codes5077);
+    t->mst_5080_AGITATION = chosenCode(CB_5080, codes5080);
+    t->mst_5095_REM = M_5095->toPlainText().left(500);
+    t->mSourcedomain = M_source_domain_bez->toPlainText();
+    t->mClassBezeichnung = M_act_class_bez->toPlainText();
+    t->mActTitel = M_act_titel->toPlainText();
+    t->mProdukt = M_product->toPlainText();
+
+    if (ASG_5000->RowCount() <= n + 1)
+        ASG_5000->setRowCount(n + 2);
+    fillRow5000(n, *t, true);
+
+    // The activity tree: a new node, or the node renamed by the new times.
+    TreeModel& tree2 = *services().activityTree().model();
+    const QString label = activityLabel(n, activitiesCaption(), *t);
+    if (s.newActivity || n > int(ActivityRelation_Liste.size())) {
+        s.activityRelation->addActivity(tree2, label, n);
+        s.newActivity = false;
+    } else {
+        s.activityRelation->changeActivity(tree2, label, n);
+        tree2.clearSelection();
+        if (TreeNode* node = tree2.findByText(label))
+            tree2.select(node);
+    }
+    t->mActivityconnection = label;
+    t->mBezeichnung_ohne_Zeit = label.left(label.indexOf(QLatin1Char('(')));
+
+    fill_activity_combos();
+    TreeModel& tree1 = *services().navigationTree().model();
+    TreeNode* node = services().selectedNode();
+    if (!node || node->tag() != TTreeMaker::kActivities)
+        node = s.treemaker->findNodebyTag(tree1, TTreeMaker::kActivities);
+    if (node)
+        s.treemaker->addSecondSource(tree1, node);
+    handTimesOn(*t);
+    return t;
+}
+
+void ActivitiesPage::SB_New_5000Click()
+{
+    swallowAll([&] {
+        TSeriesState& s = series();
+        if (!s.liste_activity.empty())
+            sb_ok_5000Click(SB_New_5000);
+        ASG_5000->setRowCount(ASG_5000->RowCount() + 1);
+        L_5005_lfdnr->setText(QString::number(s.liste_activity.size() + 1));
+        clear_5000();
+        M_5040->setFocus();
+    });
+}
+
+void ActivitiesPage::SB_Right_5000Click()
+{
+    swallowAll([&] {
+        TActivityList& list = series().liste_activity;
+        if (list.empty())
+            return;
+        sb_ok_5000Click(SB_Right_5000);
+        int n = labelNumber(L_5005_lfdnr);
+        if (n < int(list.size()))
+            ++n;
+        if (n >= 1 && n <= int(list.size()))
+            zeige_5000(list[n - 1].get());
+    });
+}
+
+void ActivitiesPage::SB_Left_5000Click()
+{
+    swallowAll([&] {
+        TActivityList& list = series().liste_activity;
+        if (list.empty())
+            return;
+        sb_ok_5000Click(SB_Left_5000);
+        int n = labelNumber(L_5005_lfdnr);
+        if (n != list.front()->mlfdNr)
+            --n;
+        if (n >= 1 && n <= int(list.size()))
+            zeige_5000(list[n - 1].get());
+    });
+}
+
+void ActivitiesPage::ASG_5000DblClick()
+{
+    const QString text = ASG_5000->Cells(0, ASG_5000->Row()).trimmed();
+    if (text.isEmpty())
+        return;
+    if (TActivityData* a = TActivityData::find(text.toInt(), series().liste_activity))
+        zeige_5000(a);
+}
+
+void ActivitiesPage::SB_copy_clipboard_5000Click()
+{
+    swallowAll([&] {
+        TSeriesState& s = series();
+        if (s.liste_activity.empty())
+            return;
+        TActivityData* a = sb_ok_5000Click(SB_copy_clipboard_5000);
+        if (!a)
+            return;
+        s.indexactivity_copy.series = s.messserieNr;
+        s.indexactivity_copy.id = QString::number(a->mST_5005_AID);
+        SB_paste_clipboard_5000->setEnabled(true);
+    });
+}
+
+void ActivitiesPage::SB_paste_clipboard_5000Click()
+{
+    TSeriesState& s = series();
+    const kelpo::CopySlot& slot = s.indexactivity_copy;
+    if (slot.isEmpty() || slot.series != s.messserieNr)
+        return;
+    TActivityData* src = TActivityData::findbyaid(slot.id.toInt(), s.liste_activity);
+    if (!src)
+        return;
+    const TActivityData a = [&] {
+        // A copy of the fields; the list's row stays untouched.
+        TActivityData c;
+        c.mST_5020_ACT_KIND = src->mST_5020_ACT_KIND;
+        c.mST_5040_AC_TEXT = src->mST_5040_AC_TEXT;
+        c.mST_5035_EXP_SIT_CODE = src->mST_5035_EXP_SIT_CODE;
+        c.mST_5036_EXP_PATTERN = src->mST_5036_EXP_PATTERN;
+        c.mST_5037_EXP_SITUATION = src->mST_5037_EXP_SITUATION;
+        c.mST_5056_AUTOMATION = src->mST_5056_AUTOMATION;
+        c.mST_5069_PROC_TEMP_UNIT = src->mST_5069_PROC_TEMP_UNIT;
+        c.mST_5055_WORKING_PATTERN = src->mST_5055_WORKING_PATTERN;
+        c.mST_5057_DIST_SOURCE = src->mST_5057_DIST_SOURCE;
+        c.mST_5041_ACTIVITY_CODE = src->mST_5041_ACTIVITY_CODE;
+        c.mST_5042_SOURCE_DOMAIN = src->mST_5042_SOURCE_DOMAIN;
+        c.mST_5045_PHYSICAL_STATE = src->mST_5045_PHYSICAL_STATE;
+        c.mST_5046_ACTIVITY_CLASS = src->mST_5046_ACTIVITY_CLASS;
+        c.mST_5047_ACTIVITY_SUBCLASS = src->mST_5047_ACTIVITY_SUBCLASS;
+        c.mActTitel = src->mActTitel;
+        c.mSourcedomain = src->mSourcedomain;
+        c.mClassBezeichnung = src->mClassBezeichnung;
+        c.mProdukt = src->mProdukt;
+        c.mST_5070_SPRAY_TECH = src->mST_5070_SPRAY_TECH;
+        c.mST_5071_LOAD_TYPE = src->mST_5071_LOAD_TYPE;
+        c.mST_5075_ORIENTATION = src->mST_5075_ORIENTATION;
+        c.mst_5076_DROP_HEIGHT = src->mst_5076_DROP_HEIGHT;
+        c.mst_5077_BLAST_TECH = src->mst_5077_BLAST_TECH;
+        c.mst_5080_AGITATION = src->mst_5080_AGITATION;
+        c.mST_5030_SHIFT_PART = src->mST_5030_SHIFT_PART;
+        c.mST_5068_PROC_TEMP = src->mST_5068_PROC_TEMP;
+        c.mst_5095_REM = src->mst_5095_REM;
+        return c;
+    }();
+    RadioGroupAdapter kind(RG_5020);
+    selectCode(kind, codes5020, codeText(a.mST_5020_ACT_KIND));
+    M_5040->setPlainText(a.mST_5040_AC_TEXT);
+    selectCode(CB_5035, codes5035, codeText(a.mST_5035_EXP_SIT_CODE));
+    selectCode(CB_5036, codes5036, codeText(a.mST_5036_EXP_PATTERN));
+    selectCode(CB_5037, codes5037, codeText(a.mST_5037_EXP_SITUATION));
+    selectCode(CB_5056, codes5056, codeText(a.mST_5056_AUTOMATION));
+    if (a.mST_5069_PROC_TEMP_UNIT == 0)
+        selectDefault(CB_5069, codes5069);
+    else
+        selectCode(CB_5069, codes5069, codeText(a.mST_5069_PROC_TEMP_UNIT));
+    selectCode(CB_5055, codes5055, codeText(a.mST_5055_WORKING_PATTERN));
+    selectCode(CB_5057, codes5057, codeText(a.mST_5057_DIST_SOURCE));
+    showClassAndCodes(a);
+    XE_5030->setText(realText(a.mST_5030_SHIFT_PART));
+    XE_5068->setText(a.mST_5068_PROC_TEMP);
+    M_5095->setPlainText(a.mst_5095_REM);
+}
+
+// ---- Second sources ----
+
+void ActivitiesPage::clear_5100()
+{
+    for (QComboBox* cb : {static_cast<QComboBox*>(CB_5161), static_cast<QComboBox*>(CB_5162),
+                          static_cast<QComboBox*>(CB_5163), static_cast<QComboBox*>(CB_5166)})
+        cb->setCurrentIndex(-1);
+    M_5195->clear();
+}
+
+TSecondsourceList* ActivitiesPage::shownSources() const
+{
+    TSeriesState& s = series();
+    const int p = labelNumber(L_LFDNR_FirstOrder_5100);
+    if (p >= 1 && p <= int(s.liste_activity.size()))
+        return &s.liste_activity[p - 1]->mSecondsource;
+    return &s.liste_secondsource;
+}
+
+void ActivitiesPage::fillGrid5100()
+{
+    emptyGrid(ASG_5100);
+    ASG_5100->setRowCount(2);
+    int r = 1;
+    for (const auto& src : *shownSources()) {
+        ASG_5100->setCells(0, r, QString::number(src->mLfdnr));
+        ASG_5100->setCells(1, r, codes5161.textOfCode(codeText(src->mST_5161_SECSOURCE_TYPE)));
+        ASG_5100->setCells(2, r, codes5162.textOfCode(codeText(src->mST_5162_SEC_PLACE)));
+        ASG_5100->setCells(3, r, codes5163.textOfCode(codeText(src->mST_5163_SEC_DISTANCE)));
+        ASG_5100->setRowCount(ASG_5100->RowCount() + 1);
+        ++r;
+    }
+}
+
+void ActivitiesPage::zeige_5100(TSecondsource* src)
+{
+    clear_5100();
+    if (src) {
+        L_5106_lfdnr->setText(QString::number(src->mLfdnr));
+        selectCode(CB_5161, codes5161, codeText(src->mST_5161_SECSOURCE_TYPE));
+        selectCode(CB_5162, codes5162, codeText(src->mST_5162_SEC_PLACE));
+        selectCode(CB_5163, codes5163, codeText(src->mST_5163_SEC_DISTANCE));
+        selectCode(CB_5166, codes5166, codeText(src->mST_5166_SECWORK_PATTERN));
+        M_5195->setPlainText(src->mST_5195_REM);
+    }
+    fillGrid5100();
+    if (src && src->mLfdnr >= 1 && src->mLfdnr < ASG_5100->RowCount())
+        ASG_5100->setRow(src->mLfdnr);
+}
+
+void ActivitiesPage::SB_Ok_5100Click()
+{
+    TSeriesState& s = series();
+    services().setCancelEnabled(true);
+    TSecondsourceList& list = *shownSources();
+    const int n = labelNumber(L_5106_lfdnr);
+    TSecondsource* t = nullptr;
+    if (n >= 1 && n <= int(list.size())) {
+        t = list[n - 1].get();
+    } else {
+        // "0" or a number beyond the list appends, as for an empty list.
+        auto fresh = std::make_unique<TSecondsource>();
+        fresh->mLfdnr = int(list.size()) + 1;
+        fresh->mST_5106_SEC_NO = list.empty() ? 1 : list.back()->mST_5106_SEC_NO + 1;
+        t = fresh.get();
+        list.push_back(std::move(fresh));
+    }
+    t->mST_5101_MID = s.messserieNr.toInt();
+    L_5106_lfdnr->setText(QString::number(t->mLfdnr));
+    const int p = labelNumber(L_LFDNR_FirstOrder_5100);
+    if (p >= 1 && p <= int(s.liste_activity.size()))
+        t->mST_5105_AID = s.liste_activity[p - 1]->mST_5005_AID;
+    t->mST_5161_SECSOURCE_TYPE = chosenCode(CB_5161, codes5161);
+    t->mST_5162_SEC_PLACE = chosenCode(CB_5162, codes5162);
+    t->mST_5163_SEC_DISTANCE = chosenCode(CB_5163, codes5163);
+    t->mST_5166_SECWORK_PATTERN = chosenCode(CB_5166, codes5166);
+    t->mST_5195_REM = M_5195->toPlainText().left(500);
+    if (ASG_5100->RowCount() <= t->mLfdnr + 1)
+        ASG_5100->setRowCount(t->mLfdnr + 2);
+    ASG_5100->setCells(0, t->mLfdnr, QString::number(t->mLfdnr));
+    ASG_5100->setCells(1, t->mLfdnr, codes5161.textOfCode(codeText(t->mST_5161_SECSOURCE_TYPE)));
+    ASG_5100->setCells(2, t->mLfdnr, codes5162.textOfCode(codeText(t->mST_5162_SEC_PLACE)));
+    ASG_5100->setCells(3, t->mLfdnr, codes5163.textOfCode(codeText(t->mST_5163_SEC_DISTANCE)));
+    if (L_LFDNR_FirstOrder_5100->text().isEmpty())
+        L_LFDNR_FirstOrder_5100->setText(QStringLiteral("0"));
+}
+
+void ActivitiesPage::SB_New_5100Click()
+{
+    TSeriesState& s = series();
+    TSecondsourceList& list = *shownSources();
+    const int n = labelNumber(L_5106_lfdnr);
+    const TSecondsource* shown = n >= 1 && n <= int(list.size()) ? list[n - 1].get() : nullptr;
+    // Only once the shown source is committed.
+    if (!list.empty() && shown && shown->mST_5101_MID == 0)
+        return;
+    auto fresh = std::make_unique<TSecondsource>();
+    fresh->mST_5106_SEC_NO = list.empty() ? 1 : list.back()->mST_5106_SEC_NO + 1;
+    fresh->mLfdnr = int(list.size()) + 1;
+    const int p = labelNumber(L_LFDNR_FirstOrder_5100);
+    if (p >= 1 && p <= int(s.liste_activity.size()))
+        fresh->mST_5105_AID = s.liste_activity[p - 1]->mST_5005_AID;
+    const int number = fresh->mLfdnr;
+    list.push_back(std::move(fresh));
+    ASG_5100->setRowCount(ASG_5100->RowCount() + 1);
+    L_5106_lfdnr->setText(QString::number(number));
+    clear_5100();
+    CB_5161->setFocus();
+}
+
+void ActivitiesPage::SB_Right_5100Click()
+{
+    TSecondsourceList& list = *shownSources();
+    if (list.empty())
+        return;
+    int n = labelNumber(L_5106_lfdnr);
+    if (n < int(list.size()))
+        ++n;
+    if (n >= 1 && n <= int(list.size()))
+        zeige_5100(list[n - 1].get());
+}
+
+void ActivitiesPage::SB_Left_5100Click()
+{
+    TSecondsourceList& list = *shownSources();
+    if (list.empty())
+        return;
+    int n = labelNumber(L_5106_lfdnr);
+    if (n != list.front()->mLfdnr)
+        --n;
+    if (n >= 1 && n <= int(list.size()))
+        zeige_5100(list[n - 1].get());
+}
+
+void ActivitiesPage::ASG_5100DblClick()
+{
+    const QString text = ASG_5100->Cells(0, ASG_5100->Row()).trimmed();
+    if (text.isEmpty())
+        return;
+    if (TSecondsource* src = TSecondsource::find(text.toInt(), *shownSources()))
+        zeige_5100(src);
+}
+
+void ActivitiesPage::SB_Order_Down_5100Click()
+{
+    TSeriesState& s = series();
+    try {
+        services().SB_SpeichernClick(SB_Order_Down_5100);
+        services().setCancelEnabled(false);
+        const int count = int(s.liste_activity.size());
+        if (count == 0)
+            return;
+        if (s.indexactivity > 1) {
+            --s.indexactivity;
+            L_LFDNR_FirstOrder_5100->setText(QString::number(s.liste_activity[s.indexactivity - 1]->mlfdNr));
+            load_5100();
+        }
+        SB_Order_Up_5100->setEnabled(s.indexactivity < count);
+        if (s.indexactivity <= 1)
+            SB_Order_Down_5100->setEnabled(false);
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& e) {
+        Messenger::instance().error(QString::fromUtf8(e.what()));
+    }
+}
+
+void ActivitiesPage::SB_Order_Up_5100Click()
+{
+    TSeriesState& s = series();
+    const int count = int(s.liste_activity.size());
+    if (count == 0)
+        return;
+    if (s.indexactivity < count) {
+        ++s.indexactivity;
+        L_LFDNR_FirstOrder_5100->setText(QString::number(s.liste_activity[s.indexactivity - 1]->mlfdNr));
+        load_5100();
+    }
+    if (s.indexactivity >= count)
+        SB_Order_Up_5100->setEnabled(false);
+    SB_Order_Down_5100->setEnabled(s.indexactivity > 1);
 }
 
 } // namespace kelpo

@@ -4,8 +4,11 @@
 // the other by the name it is given. The sources hang on their activity
 // (mSecondsource), so saving the activities writes the sources as well.
 //
-// The show, clear and commit steps (zeige_5000, clear_5000, sb_ok_5000Click,
-// ... and fill_activity_combos) are hooks the record cycle fills in.
+// Both pages keep their own record cycle: the rows hold typed fields and
+// most commands differ from the common cycle in a detail (the activity tree,
+// the times handed on to links and points, the sources of another activity).
+#include "core/ActivityData.h"
+#include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
 
 class QDateEdit;
@@ -16,7 +19,6 @@ class QScrollArea;
 class QToolButton;
 class TActivityData;
 class TComboBox;
-class TSecondsource;
 
 namespace kelpo {
 
@@ -47,12 +49,47 @@ public:
     // a start or stop that is empty or no date-time leaves its part empty.
     static QString activityLabel(int n, const QString& caption, const TActivityData& a);
 
-    // Hooks of the record cycle.
-    virtual void zeige_5000(TActivityData* /*activity*/) {}
-    virtual void zeige_5100(TSecondsource* /*source*/) {}
-    virtual void clear_5000() {}
-    virtual void clear_5100() {}
-    virtual void fill_activity_combos() {}
+    void commitShownRow(QObject* sender) override;
+    void cancel(QObject* sender) override;
+    void paste(QObject* sender) override;
+
+    // Shows one activity (nullptr: the form cleared and the grid refilled).
+    void zeige_5000(TActivityData* activity);
+    void zeige_5100(TSecondsource* source);
+    void clear_5000();
+    void clear_5100();
+    // Refills the activity choosers of the other pages (the window's).
+    void fill_activity_combos();
+
+    // ---- Commands of TS_5000 ----
+    // The commit; the committed activity, nullptr when refused (a sender
+    // other than the OK button then ends the caller silently).
+    TActivityData* sb_ok_5000Click(QObject* sender);
+    void SB_New_5000Click();
+    void SB_Left_5000Click();
+    void SB_Right_5000Click();
+    void ASG_5000DblClick();
+    void SB_copy_clipboard_5000Click();
+    void SB_paste_clipboard_5000Click();
+    void SB_Act_codeClick();
+    // The duration of the shown start and stop into E_5027.
+    void calcDuration();
+    // The activity class of a code taken over without the dialog (show,
+    // paste, Enter in XE_5041).
+    void takeOverClass(const QString& code);
+
+    // ---- Commands of TS_5100 ----
+    void SB_Ok_5100Click();
+    void SB_New_5100Click();
+    void SB_Left_5100Click();
+    void SB_Right_5100Click();
+    void ASG_5100DblClick();
+    void SB_Order_Up_5100Click();
+    void SB_Order_Down_5100Click();
+
+    CodeList codes5020, codes5035, codes5036, codes5037, codes5055, codes5056, codes5057, codes5069,
+        codes5070, codes5071, codes5075, codes5076, codes5077, codes5080;
+    CodeList codes5161, codes5162, codes5163, codes5166;
 
     // ---- TS_5000 ----
     QScrollArea* SCB_5000 = nullptr;
@@ -121,8 +158,23 @@ public:
     QToolButton *SB_Ok_5100 = nullptr, *SB_New_5100 = nullptr, *SB_Left_5100 = nullptr,
                 *SB_Right_5100 = nullptr, *SB_Order_Up_5100 = nullptr, *SB_Order_Down_5100 = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildActivities();
+    void wireActivities();
+    void wireSources();
+    void init_5000();
+    void fillGrid5000();
+    void fillGrid5100();
+    void fillRow5000(int row, const TActivityData& a, bool timesOnly);
+    void showClassAndCodes(const TActivityData& a);
+    void handTimesOn(const TActivityData& a);
+    void selectActivityNode(int n);
+    // The sources of the activity named by L_LFDNR_FirstOrder_5100 (the
+    // activity's own list), liste_secondsource when it names none.
+    TSecondsourceList* shownSources() const;
     void buildSources();
     void readActivities();
     QString activitiesCaption() const;

@@ -1,9 +1,11 @@
 #include "entry/pages/RmmPage.h"
 
+#include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
+#include "core/ActivityData.h"
 #include "core/TranslateControls.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
@@ -12,11 +14,14 @@
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/PageForm.h"
+#include "platform/Abort.h"
 #include "platform/Messenger.h"
 
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -167,6 +172,7 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     FieldGrid lg(local, 3);
     L_4120 = field(local, "L_4120", 4120, "Control code");
     CB_RMM_Titel = makeCombo(local, "CB_RMM_Titel", 4120);
+    CB_RMM_Titel->setMinimumWidth(360);
     SB_AddLocalControl = makeButton(local, QStringLiteral("SB_AddLocalControl"), QStringLiteral("Add to List"));
     SB_Delete_LocalControl = makeButton(local, QStringLiteral("SB_Delete_LocalControl"), QStringLiteral("Delete"));
     lg.add(L_4120, buttonBar(local, {CB_RMM_Titel, SB_AddLocalControl, SB_Delete_LocalControl}), 3);
@@ -249,6 +255,7 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
 
     ASG_4000 = named(new TAlignStringGrid(this), QStringLiteral("ASG_4000"));
     v->addWidget(ASG_4000, 1);
+    wire();
 }
 
 GridLayout RmmPage::asgLayout()
@@ -318,23 +325,35 @@ void RmmPage::load()
 
     const CodeListChoice def = CodeListChoice::Default;
     const CodeListChoice none = CodeListChoice::None;
-    fillObjectCombo(CB_4035, loadFieldCodes(w, 4035), def);
-    fillObjectCombo(CB_4040, loadFieldCodes(w, 4040), def);
-    fillObjectCombo(CB_4041, loadFieldCodes(w, 4041), def);
-    fillRadio(RG_4050, loadFieldCodes(w, 4050), none);
-    const CodeList groups(guardedList([] { return TRMMData::getFiltergroup(sprache_geladen); }));
-    const CodeList filters(guardedList([] { return TRMMData::getFilter(sprache_geladen, QString()); }));
-    fillObjectCombo(CB_4051, groups, none);
-    fillObjectCombo(CB_4052, filters, none);
-    fillRadio(RG_4055, loadFieldCodes(w, 4055), none);
-    fillObjectCombo(CB_4076, loadFieldCodes(w, 4076), def);
-    fillObjectCombo(CB_4081, loadUnitCodes(w, 4081), def);
-    fillObjectCombo(CB_4131, loadUnitCodes(w, 4131), def);
-    fillRadio(RG_4135, loadFieldCodes(w, 4135), none);
-    fillRadio(RG_4140, loadFieldCodes(w, 4140), none);
-    fillObjectCombo(CB_4141, loadFieldCodes(w, 4141), none);
-    fillObjectCombo(CB_4143, groups, none);
-    fillObjectCombo(CB_4142, filters, none);
+    codes4035 = loadFieldCodes(w, 4035);
+    codes4040 = loadFieldCodes(w, 4040);
+    codes4041 = loadFieldCodes(w, 4041);
+    codes4050 = loadFieldCodes(w, 4050);
+    codes4055 = loadFieldCodes(w, 4055);
+    codes4076 = loadFieldCodes(w, 4076);
+    codes4081 = loadUnitCodes(w, 4081);
+    codes4131 = loadUnitCodes(w, 4131);
+    codes4135 = loadFieldCodes(w, 4135);
+    codes4140 = loadFieldCodes(w, 4140);
+    codes4141 = loadFieldCodes(w, 4141);
+    fillObjectCombo(CB_4035, codes4035, def);
+    fillObjectCombo(CB_4040, codes4040, def);
+    fillObjectCombo(CB_4041, codes4041, def);
+    fillRadio(RG_4050, codes4050, none);
+    filterGroups = CodeList(guardedList([] { return TRMMData::getFiltergroup(sprache_geladen); }));
+    filters4052 = CodeList(guardedList([] { return TRMMData::getFilter(sprache_geladen, QString()); }));
+    filters4142 = filters4052;
+    fillObjectCombo(CB_4051, filterGroups, none);
+    fillObjectCombo(CB_4052, filters4052, none);
+    fillRadio(RG_4055, codes4055, none);
+    fillObjectCombo(CB_4076, codes4076, def);
+    fillObjectCombo(CB_4081, codes4081, def);
+    fillObjectCombo(CB_4131, codes4131, def);
+    fillRadio(RG_4135, codes4135, none);
+    fillRadio(RG_4140, codes4140, none);
+    fillObjectCombo(CB_4141, codes4141, none);
+    fillObjectCombo(CB_4143, filterGroups, none);
+    fillObjectCombo(CB_4142, filters4142, none);
 
     if (locations == 0) {
         // Nothing of another location or series stays on the page.
@@ -371,6 +390,808 @@ TabSave RmmPage::save(QObject* sender)
     if (sender && sender->objectName() == QLatin1String("SB_Speichern"))
         load();
     return TabSave::Failed;
+}
+
+namespace {
+
+int chosenCode(const QComboBox* combo, const CodeList& list)
+{
+    bool ok = false;
+    const int v = codeByPosition(combo, list).toInt(&ok);
+    return ok ? v : -1;
+}
+
+int chosenCode(TRadioGroup* group, const CodeList& list)
+{
+    bool ok = false;
+    const int v = list.codeAt(group->ItemIndex()).toInt(&ok);
+    return ok ? v : -1;
+}
+
+void showCode(TRadioGroup* group, const CodeList& list, int code)
+{
+    RadioGroupAdapter a(group);
+    selectCode(a, list, QString::number(code));
+}
+
+bool noTime(const TTimeEdit* t)
+{
+    return isEmptyDateTime(t->Zeit());
+}
+
+QString stampOf(const TDateEdit* date, const TTimeEdit* time)
+{
+    const QDate d = toQDate(date->Datum());
+    const QTime t = toQTime(time->Zeit());
+    return d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
+           (t.isValid() ? t : QTime(0, 0)).toString(QStringLiteral("HH:mm:ss"));
+}
+
+void showStamp(TDateEdit* date, TTimeEdit* time, const QString& stamp)
+{
+    const QDateTime dt = parseStamp(stamp);
+    if (dt.isValid())
+        date->setDatum(fromQDate(dt.date()));
+    setTimeOf(time, stamp);
+}
+
+bool isFilterVentilation(const QComboBox* combo)
+{
+    if (combo->currentIndex() <= 0)
+        return false;
+    const int code = combo->currentData().toInt();
+    return code > 49 && code <= 70;
+}
+
+} // namespace
+
+void RmmPage::wire()
+{
+    connect(SB_OK_4000, &QToolButton::clicked, this, [this] { SB_OK_4000Click(SB_OK_4000); });
+    connect(SB_New_4000, &QToolButton::clicked, this, [this] { SB_New_4000Click(); });
+    connect(SB_Left_4000, &QToolButton::clicked, this, [this] { SB_Left_4000Click(); });
+    connect(SB_Right_4000, &QToolButton::clicked, this, [this] { SB_Right_4000Click(); });
+    connect(SB_copy_clipboard_4000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_4000Click(); });
+    connect(SB_paste_clipboard_4000, &QToolButton::clicked, this,
+            [this] { SB_paste_clipboard_4000Click(SB_paste_clipboard_4000); });
+    connect(SB_Order_Up_4000, &QToolButton::clicked, this, [this] { SB_Order_Up_4000Click(); });
+    connect(SB_Order_Down_4000, &QToolButton::clicked, this, [this] { SB_Order_Down_4000Click(); });
+    connect(SB_AddLocalControl, &QToolButton::clicked, this, [this] { SB_AddLocalControlClick(SB_AddLocalControl); });
+    connect(SB_Delete_LocalControl, &QToolButton::clicked, this, [this] { SB_Delete_LocalControlClick(); });
+    connect(ASG_4000, &TAlignStringGrid::OnDblClick, this, [this] { ASG_4000DblClick(); });
+    connect(ASG_localcontrol, &TAlignStringGrid::OnDblClick, this, [this] { ASG_localcontrolDblClick(); });
+    connect(CB_RMM_Titel, &QComboBox::activated, this, [this] { CB_RMM_TitelChange(); });
+    connect(RG_4050, &TRadioGroup::itemClicked, this, [this] { RG_4050Click(); });
+    connect(RG_4140, &TRadioGroup::itemClicked, this, [this] { RG_4140Click(); });
+    connect(CB_4040, &QComboBox::activated, this, [this] { CB_4040Change(); });
+    connect(CB_4051, &QComboBox::activated, this, [this] { CB_4051Select(); });
+    connect(CB_4143, &QComboBox::activated, this, [this] { CB_4143Select(); });
+    // A right click on a line asks to delete that local control.
+    connect(ASG_localcontrol, &TAlignStringGrid::OnMouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+                if (button != Qt::RightButton)
+                    return;
+                const TGridCoord at = ASG_localcontrol->MouseCoord(x, y);
+                if (at.Y >= 1)
+                    ASG_localcontrol->setRow(at.Y);
+                askDeleteLocalControl();
+            });
+    SCB_4100->viewport()->installEventFilter(this);
+    SCB_4000->viewport()->installEventFilter(this);
+
+    // What the user changes on the measure, so that a refused commit of
+    // another command does not drop it.
+    for (QWidget* area : {header_, static_cast<QWidget*>(Tab_4000_Ventilation),
+                          static_cast<QWidget*>(Tab_4000_Indoorcondition)}) {
+        for (QLineEdit* e : area->findChildren<QLineEdit*>())
+            connect(e, &QLineEdit::textEdited, this, [this] { markEdited(); });
+        for (QComboBox* c : area->findChildren<QComboBox*>())
+            if (c != CB_Activity_4000)
+                connect(c, &QComboBox::activated, this, [this] { markEdited(); });
+        for (TRadioGroup* g : area->findChildren<TRadioGroup*>())
+            connect(g, &TRadioGroup::itemClicked, this, [this] { markEdited(); });
+        for (QPlainTextEdit* m : area->findChildren<QPlainTextEdit*>())
+            connect(m, &QPlainTextEdit::textChanged, this, [this, m] {
+                if (m->hasFocus())
+                    markEdited();
+            });
+    }
+}
+
+bool RmmPage::eventFilter(QObject* watched, QEvent* event)
+{
+    for (QScrollArea* box : {SCB_4000, SCB_4100})
+        if (watched == box->viewport() && event->type() == QEvent::MouseButtonPress)
+            box->setFocus();
+    return EntryPage::eventFilter(watched, event);
+}
+
+QString RmmPage::caption() const
+{
+    if (TreeNode* n = services().selectedNode())
+        if (n->tag() == TTreeMaker::kRmm)
+            return n->firstLine();
+    if (TreeNode* n = series().treemaker->findNodebyTag(*services().navigationTree().model(), TTreeMaker::kRmm))
+        return n->firstLine();
+    return liste_uebersetzungen_80000.value(42).text;
+}
+
+QString RmmPage::labelPrefix(int m, int n) const
+{
+    return QLatin1Char('[') + QString::number(m) + QLatin1Char('.') + QString::number(n) + QStringLiteral("] ") +
+           caption();
+}
+
+QString RmmPage::fullLabel(const TRMMData& r) const
+{
+    return labelPrefix(labelNumber(L_LFDNR_FirstOrder_4000), r.mLfdNr) + QStringLiteral(" (") +
+           shortStamp(r.mST_4015_RRM_BEGIN) + QLatin1Char('-') + shortStamp(r.mST_4016_RRM_END) + QLatin1Char(')');
+}
+
+void RmmPage::clearLocalPart()
+{
+    CB_RMM_Titel->setCurrentIndex(-1);
+    M_RMM_definition->clear();
+    P_Show_Vent->hide();
+    IM_RMM->clear();
+    RG_4135->setItemIndex(-1);
+    RG_4140->setItemIndex(-1);
+    for (QComboBox* c : {static_cast<QComboBox*>(CB_4131), static_cast<QComboBox*>(CB_4141),
+                         static_cast<QComboBox*>(CB_4142), static_cast<QComboBox*>(CB_4143)})
+        c->setCurrentIndex(-1);
+    L_4100_Filtertyp->clear();
+    M_4170->clear();
+    XE_4130->clear();
+    XE_4144->clear();
+    emptyRows(ASG_localcontrol);
+    shownLocal_ = 0;
+}
+
+void RmmPage::clear_4000()
+{
+    for (QComboBox* c : {CB_Activity_4000, CB_4035, CB_4040, CB_4041, CB_4051, CB_4052, CB_4076, CB_4081})
+        c->setCurrentIndex(-1);
+    selectDefault(CB_4081, codes4081);
+    for (TXEdit* e : {XE_4042, XE_4044, XE_4070, XE_4072, XE_4078, XE_4080})
+        e->clear();
+    M_4090->clear();
+    M_4095->clear();
+    RG_4050->setItemIndex(-1);
+    RG_4055->setItemIndex(-1);
+    P_4000_Filter->hide();
+    P_4000_FilterClass->hide();
+    L_Filtertyp->clear();
+    TE_4015->setZeit(EmptyDateTime);
+    TE_4016->setZeit(EmptyDateTime);
+    clearLocalPart();
+    const QDate day = parseStamp(series().measurementData.ST_0042_DATE_BEGIN).date();
+    const QDate begin = day.isValid() ? day
+                                      : QDate::fromString(series().measurementData.ST_0042_DATE_BEGIN.left(10),
+                                                          QStringLiteral("dd.MM.yyyy"));
+    if (begin.isValid()) {
+        DTP_4015->setDatum(fromQDate(begin));
+        DTP_4016->setDatum(fromQDate(begin));
+    }
+    edited_ = false;
+}
+
+void RmmPage::fillGrid4000()
+{
+    emptyRows(ASG_4000);
+    const auto& list = series().liste_RMMObject;
+    const int m = labelNumber(L_LFDNR_FirstOrder_4000);
+    const auto& locs = series().liste_locations;
+    const QString location = m >= 1 && m <= int(locs.size()) ? locs[m - 1]->mST_2005_LOCATION : QString();
+    int row = 1;
+    for (const auto& r : list) {
+        ASG_4000->setRowCount(row + 1);
+        ASG_4000->setRows(row, {QString::number(r->mLfdNr), services().shownPremise(), location,
+                                codes4040.textOfCode(QString::number(r->mST_4040_VENTILATION)),
+                                r->mST_4015_RRM_BEGIN, r->mST_4016_RRM_END});
+        ++row;
+    }
+    ASG_4000->setRowCount(row + 1);
+}
+
+void RmmPage::fillGridLocal()
+{
+    emptyRows(ASG_localcontrol);
+    int row = 1;
+    for (const auto& c : series().liste_RMMClasses) {
+        ASG_localcontrol->setRowCount(row + 1);
+        const int at = TRMM::getIndexfromList(series().liste_RMM, c->mST_4120_LC_CODE);
+        ASG_localcontrol->setRows(row, {QString::number(c->mLfdNr), c->mST_4120_LC_CODE,
+                                        at >= 0 ? series().liste_RMM[at]->mRMM_TITEL : QString()});
+        ++row;
+    }
+    ASG_localcontrol->setRowCount(row + 1);
+}
+
+void RmmPage::selectRecordNodes(const TRMMData& r)
+{
+    TreeModel& tree2 = *services().activityTree().model();
+    series().treemaker->selectedNode(tree2, labelNumber(L_LFDNR_FirstOrder_4000), r.mLfdNr, caption());
+}
+
+void RmmPage::zeige_4000(TRMMData& r)
+{
+    TSeriesState& s = series();
+    clear_4000();
+    L_4004_LfdNr->setText(QString::number(r.mLfdNr));
+    const int locations = int(s.liste_locations.size());
+    for (int i = 0; i < locations; ++i)
+        if (s.liste_locations[i]->mST_2003_LID.toInt() == r.mST_4003_LID)
+            s.indexlocation = i + 1;
+    SB_Order_Up_4000->setEnabled(s.indexlocation < locations);
+    SB_Order_Down_4000->setEnabled(s.indexlocation >= 2);
+
+    const int mid = s.messserieNr.toInt();
+    auto links = T_5400::load_RMMRelation(mid, r.mST_4003_LID, 0);
+    s.listeRMM_Relation = links ? std::move(*links) : T_5400List();
+    CB_Activity_4000->setCurrentIndex(-1);
+    if (!s.listeRMM_Relation.empty()) {
+        if (s.nummeractivity > int(s.liste_activity.size()))
+            s.nummeractivity = 0;
+        int aid = 0;
+        if (s.nummeractivity > 0)
+            aid = s.liste_activity[s.nummeractivity - 1]->mST_5005_AID;
+        else
+            aid = T_5400::getAID(mid, r.mST_4003_LID, r.mST_4004_LCID);
+        CB_Activity_4000->setCurrentIndex(aid > 0 ? CB_Activity_4000->findData(aid) : -1);
+    }
+    if (s.indexlocation >= 1 && s.indexlocation <= locations)
+        L_LFDNR_FirstOrder_4000->setText(QString::number(s.liste_locations[s.indexlocation - 1]->mLFD_NR));
+
+    selectCode(CB_4035, codes4035, QString::number(r.mST_4035_SEGREGATION));
+    selectCode(CB_4040, codes4040, QString::number(r.mST_4040_VENTILATION));
+    P_4000_Filter->hide();
+    if (isFilterVentilation(CB_4040)) {
+        showCode(RG_4050, codes4050, r.mST_4050_FILTER_YN);
+        showCode(RG_4055, codes4055, r.mST_4055_RECIRC);
+        P_4000_Filter->show();
+    }
+    P_4000_FilterClass->hide();
+    if (RG_4050->ItemIndex() == 0) {
+        P_4000_FilterClass->show();
+        const int g = filterGroups.positionOfText(r.mST_4051_FILTER_GROUP);
+        CB_4051->setCurrentIndex(g);
+        L_Filtertyp->setText(filterGroups.codeAt(g));
+        selectCode(CB_4052, filters4052, r.mST_4052_FILTER_CLASS);
+    }
+    selectCode(CB_4041, codes4041, QString::number(r.mST_4041_EFF_VENT));
+    selectCode(CB_4076, codes4076, QString::number(r.mST_4076_WD));
+    selectCode(CB_4081, codes4081, QString::number(r.mST_4081_TEMP_DIM));
+    XE_4042->setText(r.mST_4042_ACH);
+    XE_4044->setText(r.mST_4044_OP_AIRFLOW);
+    XE_4070->setText(r.mST_4070_RH);
+    XE_4072->setText(r.mST_4072_AIRFLOW);
+    XE_4078->setText(r.mST_4078_AIR_PRESURE);
+    XE_4080->setText(r.mST_4080_TEMP);
+    M_4090->setPlainText(r.mST_4090_REM);
+    M_4095->setPlainText(r.mst_4095_REM_INDOOR);
+    showStamp(DTP_4015, TE_4015, r.mST_4015_RRM_BEGIN);
+    showStamp(DTP_4016, TE_4016, r.mST_4016_RRM_END);
+    fillGrid4000();
+
+    auto controls = TRMMClassesData::load_RMM(mid, r.mST_4003_LID, r.mST_4004_LCID);
+    s.liste_RMMClasses = controls ? std::move(*controls) : TRMMClassesList();
+    if (!s.liste_RMMClasses.empty())
+        zeige_4100(*s.liste_RMMClasses.front());
+
+    selectRecordNodes(r);
+    if (r.mLfdNr >= 1 && r.mLfdNr < ASG_4000->RowCount())
+        ASG_4000->setRow(r.mLfdNr);
+    edited_ = false;
+}
+
+void RmmPage::zeige_4100(TRMMClassesData& d)
+{
+    CB_RMM_Titel->setCurrentIndex(TRMM::getIndexfromList(series().liste_RMM, d.mST_4120_LC_CODE));
+    CB_RMM_TitelChange();
+    selectCode(CB_4131, codes4131, QString::number(d.mST_4131_UNIT));
+    selectCode(CB_4141, codes4141, QString::number(d.mST_4141_EFF_VENT));
+    selectCode(CB_4142, filters4142, d.mST_4142_FILTER_CLASS);
+    const int g = filterGroups.positionOfText(d.mST_4143_FILTER_GROUP);
+    CB_4143->setCurrentIndex(g);
+    L_4100_Filtertyp->setText(filterGroups.codeAt(g));
+    XE_4130->setText(d.mST_4130_VOL_FLOW);
+    XE_4144->setText(d.mST_4144_OP_AIRFLOW);
+    M_4170->setPlainText(d.mST_4170_REM);
+    showCode(RG_4140, codes4140, d.mST_4140_FILTER_YN);
+    RG_4140Click();
+    showCode(RG_4135, codes4135, d.mST_4135_RECIRC);
+    fillGridLocal();
+    shownLocal_ = d.mLfdNr;
+    if (d.mLfdNr >= 1 && d.mLfdNr < ASG_localcontrol->RowCount())
+        ASG_localcontrol->setRow(d.mLfdNr);
+}
+
+void RmmPage::CB_RMM_TitelChange()
+{
+    const int i = CB_RMM_Titel->currentIndex();
+    const auto& catalogue = series().liste_RMM;
+    if (i < 0 || i >= int(catalogue.size())) {
+        P_Show_Vent->hide();
+        RG_4140->setItemIndex(1);
+        RG_4140Click();
+        return;
+    }
+    const TRMM& entry = *catalogue[i];
+    M_RMM_definition->setPlainText(TRMM::getDefinition(sprache_aktuell, entry.mRMM_CODE));
+    QImage image;
+    try {
+        image = TRMMClassesData::getImage(entry.mRMM_CODE);
+    } catch (const std::exception& e) {
+        Messenger::instance().error(QString::fromUtf8(e.what()));
+    }
+    if (image.isNull())
+        IM_RMM->clear();
+    else
+        IM_RMM->setPixmap(QPixmap::fromImage(image).scaled(IM_RMM->size(), Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation));
+    const bool vent = entry.mRMM_SHOW_VENT == 1;
+    P_Show_Vent->setVisible(vent);
+    RG_4140->setItemIndex(vent ? 0 : 1);
+    RG_4140Click();
+}
+
+void RmmPage::RG_4050Click()
+{
+    if (RG_4050->ItemIndex() == 0) {
+        P_4000_FilterClass->show();
+        return;
+    }
+    P_4000_FilterClass->hide();
+    CB_4052->setCurrentIndex(-1);
+    CB_4051->setCurrentIndex(-1);
+    L_Filtertyp->clear();
+}
+
+void RmmPage::RG_4140Click()
+{
+    if (RG_4140->ItemIndex() == 0) {
+        P_4100_Filterclass->show();
+        return;
+    }
+    P_4100_Filterclass->hide();
+    CB_4142->setCurrentIndex(-1);
+    CB_4143->setCurrentIndex(-1);
+    L_4100_Filtertyp->clear();
+}
+
+void RmmPage::CB_4040Change()
+{
+    P_4000_Filter->setVisible(isFilterVentilation(CB_4040));
+}
+
+void RmmPage::CB_4051Select()
+{
+    L_Filtertyp->setText(filterGroups.codeAt(CB_4051->currentIndex()));
+}
+
+void RmmPage::CB_4143Select()
+{
+    L_4100_Filtertyp->setText(filterGroups.codeAt(CB_4143->currentIndex()));
+}
+
+void RmmPage::commitLocalControl(TRMMData& owner)
+{
+    TSeriesState& s = series();
+    TRMMClassesList& list = s.liste_RMMClasses;
+    const int i = CB_RMM_Titel->currentIndex();
+    if (i >= 0 && i < int(s.liste_RMM.size())) {
+        const QString code = s.liste_RMM[i]->mRMM_CODE;
+        if (!TRMMClassesData::findcode(list, code)) {
+            const TRMM entry = TRMM::getRMMbyCode(sprache_aktuell, code);
+            auto c = std::make_unique<TRMMClassesData>();
+            c->mLfdNr = int(list.size()) + 1;
+            c->mST_4110_LC_ID_NO = TRMMClassesData::getNextNo(list);
+            c->mST_4120_LC_CODE = code;
+            c->mST_4122_LC_CLASS = entry.mRMM_CLASS;
+            c->mST_4125_LC_SUBCLASS = entry.mRMM_SUBCLASS;
+            c->mST_4127_LC_SUBSUBCLASS = entry.mRMM_SUBSUBCLASS;
+            shownLocal_ = c->mLfdNr;
+            list.push_back(std::move(c));
+            fillGridLocal();
+            ASG_localcontrol->setRow(shownLocal_);
+        }
+    }
+    if (list.empty())
+        return;
+    // The measure's ids on every local control (one measure per list).
+    for (auto& c : list) {
+        c->mST_4101_MID = owner.mST_4001_MID;
+        c->mST_4102_PNO = owner.mST_4002_PNO;
+        c->mST_4103_LID = owner.mST_4003_LID;
+        c->mST_4104_LCID = owner.mST_4004_LCID;
+    }
+    // The local control shown takes the fields, whatever line the grid is on.
+    if (shownLocal_ >= 1 && shownLocal_ <= int(list.size())) {
+        TRMMClassesData& d = *list[shownLocal_ - 1];
+        d.mST_4131_UNIT = chosenCode(CB_4131, codes4131);
+        d.mST_4141_EFF_VENT = chosenCode(CB_4141, codes4141);
+        d.mST_4140_FILTER_YN = chosenCode(RG_4140, codes4140);
+        d.mST_4135_RECIRC = chosenCode(RG_4135, codes4135);
+        if (CB_4142->currentIndex() >= 0)
+            d.mST_4142_FILTER_CLASS = codeByPosition(CB_4142, filters4142);
+        if (CB_4143->currentIndex() >= 0)
+            d.mST_4143_FILTER_GROUP = CB_4143->currentText();
+        d.mST_4130_VOL_FLOW = XE_4130->text();
+        d.mST_4144_OP_AIRFLOW = XE_4144->text();
+        d.mST_4170_REM = M_4170->toPlainText();
+    }
+    TRMMClassesData::save_RMM(list, &owner);
+}
+
+void RmmPage::SB_AddLocalControlClick(QObject*)
+{
+    TSeriesState& s = series();
+    const int n = labelNumber(L_4004_LfdNr);
+    if (n == 0 || n > int(s.liste_RMMObject.size())) {
+        // A measure not in the list yet: committing it adds the control.
+        SB_OK_4000Click(SB_OK_4000);
+        return;
+    }
+    commitLocalControl(*s.liste_RMMObject[n - 1]);
+}
+
+bool RmmPage::SB_OK_4000Click(QObject* sender)
+{
+    TSeriesState& s = series();
+    if (noTime(TE_4015) || noTime(TE_4016)) {
+        if (sender == SB_OK_4000) {
+            showMessage(message(69), 1, 3);
+            return false;
+        }
+        if (edited_) {
+            showMessage(message(69), 1, 3);
+            throw SilentAbort();
+        }
+        return false;
+    }
+    TRMMDataList& list = s.liste_RMMObject;
+    int n = labelNumber(L_4004_LfdNr);
+    if (n <= 0)
+        n = 1;
+    TRMMData* r = nullptr;
+    if (!list.empty() && int(list.size()) >= n) {
+        r = list[n - 1].get();
+    } else {
+        auto fresh = std::make_unique<TRMMData>();
+        fresh->mST_4004_LCID = list.empty() ? 1 : TRMMData::getnextLCID(list);
+        fresh->mLfdNr = int(list.size()) + 1;
+        r = fresh.get();
+        list.push_back(std::move(fresh));
+    }
+    n = r->mLfdNr;
+    L_4004_LfdNr->setText(QString::number(n));
+    r->mST_4001_MID = s.messserieNr.toInt();
+    const int il = s.indexlocation;
+    if (il >= 1 && il <= int(s.liste_locations.size())) {
+        bool ok = false;
+        const int pno = s.liste_locations[il - 1]->mST_2002_PID.toInt(&ok);
+        r->mST_4002_PNO = ok ? pno : -1;
+        r->mST_4003_LID = s.liste_locations[il - 1]->mST_2003_LID.toInt();
+    }
+    r->mST_4015_RRM_BEGIN = stampOf(DTP_4015, TE_4015);
+    r->mST_4016_RRM_END = stampOf(DTP_4016, TE_4016);
+    r->mST_4035_SEGREGATION = chosenCode(CB_4035, codes4035);
+    r->mST_4040_VENTILATION = chosenCode(CB_4040, codes4040);
+    r->mST_4041_EFF_VENT = chosenCode(CB_4041, codes4041);
+    r->mST_4042_ACH = XE_4042->text();
+    r->mST_4044_OP_AIRFLOW = XE_4044->text();
+    r->mST_4050_FILTER_YN = chosenCode(RG_4050, codes4050);
+    if (CB_4051->currentIndex() >= 0)
+        r->mST_4051_FILTER_GROUP = CB_4051->currentText();
+    if (CB_4052->currentIndex() >= 0)
+        r->mST_4052_FILTER_CLASS = codeByPosition(CB_4052, filters4052);
+    r->mST_4055_RECIRC = chosenCode(RG_4055, codes4055);
+    r->mST_4070_RH = XE_4070->text();
+    r->mST_4072_AIRFLOW = XE_4072->text();
+    r->mST_4076_WD = chosenCode(CB_4076, codes4076);
+    r->mST_4078_AIR_PRESURE = XE_4078->text();
+    r->mST_4080_TEMP = XE_4080->text();
+    r->mST_4081_TEMP_DIM = chosenCode(CB_4081, codes4081);
+    r->mST_4090_REM = M_4090->toPlainText();
+    r->mst_4095_REM_INDOOR = M_4095->toPlainText();
+
+    // Local controls and the link are written at once, with their measure.
+    commitLocalControl(*r);
+    fillGrid4000();
+    SB_addto_4000Click(sender);
+
+    selectRecordNodes(*r);
+    TreeModel& tree2 = *services().activityTree().model();
+    if (TreeNode* first = tree2.firstSelected()) {
+        for (auto& link : s.listeRMM_Relation)
+            if (link->mST_5403_LID == r->mST_4003_LID && link->mST_5404_LCID == r->mST_4004_LCID) {
+                r->maid = link->mST_5405_AID;
+                link->mST_5415_RRM_BEGIN = r->mST_4015_RRM_BEGIN;
+                link->mST_5416_RRM_END = r->mST_4016_RRM_END;
+                if (TActivityData* a = TActivityData::findbyaid(link->mST_5405_AID, s.liste_activity)) {
+                    link->mST_5425_AC_TIME_START = a->mST_5025_AC_TIME_START;
+                    link->mST_5426_AC_TIME_STOP = a->mST_5026_AC_TIME_STOP;
+                }
+            }
+        first->setFirstLine(fullLabel(*r));
+    }
+    edited_ = false;
+    return true;
+}
+
+void RmmPage::SB_addto_4000Click(QObject*)
+{
+    TSeriesState& s = series();
+    const int n = labelNumber(L_4004_LfdNr);
+    if (CB_Activity_4000->count() == 0 || s.liste_RMMObject.empty() || n < 1 || n > int(s.liste_RMMObject.size()))
+        return;
+    TRMMData& r = *s.liste_RMMObject[n - 1];
+    const int m = labelNumber(L_LFDNR_FirstOrder_4000);
+    TreeModel& tree2 = *services().activityTree().model();
+    if (CB_Activity_4000->currentIndex() < 0) {
+        try {
+            T_5400::deleteRMMactivity(r.mST_4001_MID, 0, r.mST_4003_LID, r.mST_4004_LCID);
+        } catch (const std::exception& e) {
+            Messenger::instance().error(QString::fromUtf8(e.what()));
+        }
+        // Every link of the measure is gone, so is every child it has.
+        for (int guard = tree2.count(); guard > 0; --guard) {
+            selectRecordNodes(r);
+            TreeNode* node = tree2.firstSelected();
+            if (!node)
+                break;
+            const int before = tree2.count();
+            s.activityRelation->deleteChild(tree2, node, QStringLiteral("4000"), n, m, true);
+            if (tree2.count() >= before)
+                break;
+        }
+        r.maid = 0;
+    } else {
+        TreeNode* node = tree2.findByText(CB_Activity_4000->currentText());
+        if (node && node->level() == 1) {
+            const int aid = CB_Activity_4000->currentData().toInt();
+            TActivityData* a = TActivityData::findbyaid(aid, s.liste_activity);
+            r.maid = aid;
+            r.mactime_start = a ? a->mST_5025_AC_TIME_START : QString();
+            r.mactime_stop = a ? a->mST_5026_AC_TIME_STOP : QString();
+            T_5400::save_RMMRelation(r, aid, r.mactime_start, r.mactime_stop, true);
+            const QString label = fullLabel(r);
+            s.activityRelation->addActivityChild(tree2, node, label, n, m, QStringLiteral("4000"));
+            r.mRelation = label;
+            const bool wasEdited = edited_;
+            zeige_4000(r);
+            edited_ = wasEdited;
+        }
+    }
+    selectRecordNodes(r);
+}
+
+void RmmPage::SB_New_4000Click()
+{
+    try {
+        TSeriesState& s = series();
+        if (!s.liste_RMMObject.empty())
+            SB_OK_4000Click(SB_New_4000);
+        L_4004_LfdNr->setText(QString::number(s.liste_RMMObject.size() + 1));
+        clear_4000();
+        s.liste_RMMClasses.clear();
+        if (CB_Activity_4000->isVisible())
+            CB_Activity_4000->setFocus();
+    } catch (const SilentAbort&) {
+    }
+}
+
+void RmmPage::SB_Right_4000Click()
+{
+    try {
+        TRMMDataList& list = series().liste_RMMObject;
+        if (list.empty())
+            return;
+        SB_OK_4000Click(SB_Right_4000);
+        services().setCancelEnabled(false);
+        const int n = labelNumber(L_4004_LfdNr);
+        if (n < int(list.size()))
+            zeige_4000(*list[n].get());
+    } catch (...) {
+    }
+}
+
+void RmmPage::SB_Left_4000Click()
+{
+    try {
+        TRMMDataList& list = series().liste_RMMObject;
+        if (list.empty())
+            return;
+        SB_OK_4000Click(SB_Left_4000);
+        services().setCancelEnabled(false);
+        int n = labelNumber(L_4004_LfdNr);
+        if (n != list.front()->mLfdNr)
+            --n;
+        if (n >= 1 && n <= int(list.size()))
+            zeige_4000(*list[n - 1]);
+    } catch (...) {
+    }
+}
+
+void RmmPage::ASG_4000DblClick()
+{
+    const int n = ASG_4000->Cells(0, ASG_4000->Row()).trimmed().toInt();
+    TRMMDataList& list = series().liste_RMMObject;
+    if (n >= 1 && n <= int(list.size()))
+        zeige_4000(*list[n - 1]);
+}
+
+void RmmPage::SB_copy_clipboard_4000Click()
+{
+    try {
+        TSeriesState& s = series();
+        if (s.liste_RMMObject.empty())
+            return;
+        SB_OK_4000Click(SB_copy_clipboard_4000);
+        const int n = labelNumber(L_4004_LfdNr);
+        if (n >= 1 && n <= int(s.liste_RMMObject.size())) {
+            const TRMMData& r = *s.liste_RMMObject[n - 1];
+            s.indexrmm_copy.series = s.messserieNr;
+            s.indexrmm_copy.id = QString::number(r.mST_4003_LID) + QLatin1Char('.') + QString::number(r.mST_4004_LCID);
+            SB_paste_clipboard_4000->setEnabled(true);
+        }
+    } catch (...) {
+    }
+}
+
+void RmmPage::SB_paste_clipboard_4000Click(QObject*)
+{
+    TSeriesState& s = series();
+    const kelpo::CopySlot& slot = s.indexrmm_copy;
+    if (slot.isEmpty() || slot.series != s.messserieNr)
+        return;
+    const TRMMData* src = nullptr;
+    for (const auto& r : s.liste_RMMObject)
+        if (QString::number(r->mST_4003_LID) + QLatin1Char('.') + QString::number(r->mST_4004_LCID) == slot.id)
+            src = r.get();
+    if (!src)
+        return;
+    selectCode(CB_4035, codes4035, QString::number(src->mST_4035_SEGREGATION));
+    selectCode(CB_4040, codes4040, QString::number(src->mST_4040_VENTILATION));
+    P_4000_Filter->hide();
+    if (isFilterVentilation(CB_4040)) {
+        showCode(RG_4050, codes4050, src->mST_4050_FILTER_YN);
+        showCode(RG_4055, codes4055, src->mST_4055_RECIRC);
+        P_4000_Filter->show();
+    }
+    P_4000_FilterClass->hide();
+    if (RG_4050->ItemIndex() == 0) {
+        P_4000_FilterClass->show();
+        const int g = filterGroups.positionOfText(src->mST_4051_FILTER_GROUP);
+        CB_4051->setCurrentIndex(g);
+        L_Filtertyp->setText(filterGroups.codeAt(g));
+        selectCode(CB_4052, filters4052, src->mST_4052_FILTER_CLASS);
+    }
+    selectCode(CB_4041, codes4041, QString::number(src->mST_4041_EFF_VENT));
+    selectCode(CB_4076, codes4076, QString::number(src->mST_4076_WD));
+    selectCode(CB_4081, codes4081, QString::number(src->mST_4081_TEMP_DIM));
+    XE_4042->setText(src->mST_4042_ACH);
+    XE_4044->setText(src->mST_4044_OP_AIRFLOW);
+    XE_4070->setText(src->mST_4070_RH);
+    XE_4072->setText(src->mST_4072_AIRFLOW);
+    XE_4078->setText(src->mST_4078_AIR_PRESURE);
+    XE_4080->setText(src->mST_4080_TEMP);
+    M_4090->setPlainText(src->mST_4090_REM);
+    M_4095->setPlainText(src->mst_4095_REM_INDOOR);
+    edited_ = true;
+
+    // The copied measure's local controls, for the shown measure: its own
+    // LCID when it is in the list, the next free one for a new measure.
+    auto controls = TRMMClassesData::load_RMM(s.messserieNr.toInt(), src->mST_4003_LID, src->mST_4004_LCID);
+    s.liste_RMMClasses = controls ? std::move(*controls) : TRMMClassesList();
+    const int n = labelNumber(L_4004_LfdNr);
+    const int lcid = n >= 1 && n <= int(s.liste_RMMObject.size()) ? s.liste_RMMObject[n - 1]->mST_4004_LCID
+                                                                   : TRMMData::getnextLCID(s.liste_RMMObject);
+    for (auto& c : s.liste_RMMClasses)
+        c->mST_4104_LCID = lcid;
+    clearLocalPart();
+    if (!s.liste_RMMClasses.empty())
+        zeige_4100(*s.liste_RMMClasses.front());
+}
+
+void RmmPage::cancel(QObject*)
+{
+    TSeriesState& s = series();
+    const int n = labelNumber(L_4004_LfdNr);
+    if (n == 0) {
+        load();
+        return;
+    }
+    if (n <= int(s.liste_RMMObject.size()))
+        zeige_4000(*s.liste_RMMObject[n - 1]);
+}
+
+void RmmPage::SB_Order_Down_4000Click()
+{
+    TSeriesState& s = series();
+    try {
+        services().SB_SpeichernClick(SB_Order_Down_4000);
+        const int count = int(s.liste_locations.size());
+        if (count == 0)
+            return;
+        if (s.indexlocation > 1) {
+            --s.indexlocation;
+            s.lfdnrRelationTreeFirstOrder = s.indexlocation;
+            L_LFDNR_FirstOrder_4000->setText(QString::number(s.liste_locations[s.indexlocation - 1]->mLFD_NR));
+            load();
+        }
+        SB_Order_Up_4000->setEnabled(s.indexlocation < count);
+        if (s.indexlocation <= 1)
+            SB_Order_Down_4000->setEnabled(false);
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& e) {
+        Messenger::instance().error(QString::fromUtf8(e.what()));
+    }
+}
+
+void RmmPage::SB_Order_Up_4000Click()
+{
+    TSeriesState& s = series();
+    try {
+        services().SB_SpeichernClick(SB_Order_Up_4000);
+        const int count = int(s.liste_locations.size());
+        if (count == 0)
+            return;
+        if (s.indexlocation < count) {
+            ++s.indexlocation;
+            s.lfdnrRelationTreeFirstOrder = s.indexlocation;
+            L_LFDNR_FirstOrder_4000->setText(QString::number(s.liste_locations[s.indexlocation - 1]->mLFD_NR));
+            load();
+        }
+        if (s.indexlocation >= count)
+            SB_Order_Up_4000->setEnabled(false);
+        SB_Order_Down_4000->setEnabled(s.indexlocation > 1);
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& e) {
+        Messenger::instance().error(QString::fromUtf8(e.what()));
+    }
+}
+
+void RmmPage::ASG_localcontrolDblClick()
+{
+    const int n = ASG_localcontrol->Cells(0, ASG_localcontrol->Row()).trimmed().toInt();
+    TRMMClassesList& list = series().liste_RMMClasses;
+    if (n >= 1 && n <= int(list.size()))
+        zeige_4100(*list[n - 1]);
+}
+
+void RmmPage::SB_Delete_LocalControlClick()
+{
+    askDeleteLocalControl();
+}
+
+void RmmPage::askDeleteLocalControl()
+{
+    TSeriesState& s = series();
+    const QString cell = ASG_localcontrol->Cells(0, ASG_localcontrol->Row()).trimmed();
+    if (cell.isEmpty())
+        return;
+    TRMMClassesList& list = s.liste_RMMClasses;
+    const int n = cell.toInt();
+    if (n < 1 || n > int(list.size()))
+        return;
+    const TRMMClassesData d = *list[n - 1];
+    if (showMessage(message(30) + QLatin1Char(' ') + QString::number(d.mST_4110_LC_ID_NO), 2, 3) != 1)
+        return;
+    TRMMClassesData::delete_RMM(d.mST_4101_MID, d.mST_4103_LID, d.mST_4104_LCID, d.mST_4110_LC_ID_NO);
+    list.erase(list.begin() + (n - 1));
+    const int shown = labelNumber(L_4004_LfdNr);
+    if (shown >= 1 && shown <= int(s.liste_RMMObject.size())) {
+        const bool wasEdited = edited_;
+        zeige_4000(*s.liste_RMMObject[shown - 1]);
+        edited_ = wasEdited;
+        return;
+    }
+    auto controls = TRMMClassesData::load_RMM(d.mST_4101_MID, d.mST_4103_LID, d.mST_4104_LCID);
+    list = controls ? std::move(*controls) : TRMMClassesList();
+    clearLocalPart();
+    if (!list.empty())
+        zeige_4100(*list.front());
 }
 
 } // namespace kelpo

@@ -2,6 +2,9 @@
 // The risk-management page (TS_4000): the measures of one location of the
 // series on the sheets ventilation and indoor conditions, and the local
 // controls of the shown measure on a sheet of their own.
+#include "core/RMMClassesData.h"
+#include "core/RMMData.h"
+#include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/GridLayout.h"
 
@@ -12,7 +15,6 @@ class QScrollArea;
 class QTabWidget;
 class QToolButton;
 class TComboBox;
-class TRMMData;
 
 namespace kelpo {
 
@@ -36,9 +38,48 @@ public:
     void deleteRecord(QObject* sender) override;
     void clear() override { clear_4000(); }
 
-    // Steps of the page, built with its commands.
-    virtual void clear_4000() {}
-    virtual void zeige_4000(TRMMData& /*rmm*/) {}
+    void commitShownRow(QObject* sender) override { SB_OK_4000Click(sender); }
+    void cancel(QObject* sender) override;
+    void paste(QObject* sender) override { SB_paste_clipboard_4000Click(sender); }
+
+    void clear_4000();
+    // Shows a measure with its links and its local controls (both read
+    // from the database).
+    void zeige_4000(TRMMData& rmm);
+    void zeige_4100(TRMMClassesData& control);
+
+    // The commit of the shown measure; false when nothing was committed. A
+    // missing time shows message 69 from the OK button; from another
+    // command it stops that command (message 69) only when the form was
+    // edited, else the command goes on.
+    bool SB_OK_4000Click(QObject* sender);
+    // The link of the shown measure to the activity chosen (or none).
+    void SB_addto_4000Click(QObject* sender);
+    // "Add to List": a measure not in the list yet is committed first.
+    void SB_AddLocalControlClick(QObject* sender);
+    void SB_New_4000Click();
+    void SB_Left_4000Click();
+    void SB_Right_4000Click();
+    void ASG_4000DblClick();
+    void SB_copy_clipboard_4000Click();
+    void SB_paste_clipboard_4000Click(QObject* sender);
+    void SB_Order_Up_4000Click();
+    void SB_Order_Down_4000Click();
+    void SB_Delete_LocalControlClick();
+    void ASG_localcontrolDblClick();
+    void CB_RMM_TitelChange();
+    void RG_4050Click();
+    void RG_4140Click();
+    void CB_4040Change();
+    void CB_4051Select();
+    void CB_4143Select();
+
+    // "[m.n] caption" and the full label with the measure's period.
+    QString labelPrefix(int m, int n) const;
+    QString fullLabel(const TRMMData& r) const;
+
+    CodeList codes4035, codes4040, codes4041, codes4050, codes4055, codes4076, codes4081, codes4131, codes4135,
+        codes4140, codes4141, filterGroups, filters4052, filters4142;
 
     // The fixed columns of the two grids the loader sets.
     static GridLayout asgLayout();
@@ -142,7 +183,25 @@ public:
 
     TAlignStringGrid* ASG_4000;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void wire();
+    void fillGrid4000();
+    void fillGridLocal();
+    // The local-control part of a commit: the chosen catalogue entry added,
+    // the shown local control written, the list stored at once with its
+    // measure when that is not stored yet.
+    void commitLocalControl(TRMMData& owner);
+    void clearLocalPart();
+    void selectRecordNodes(const TRMMData& r);
+    void askDeleteLocalControl();
+    QString caption() const;
+    void markEdited() { edited_ = true; }
+
+    bool edited_ = false;   // the measure's fields were typed into since shown
+    int shownLocal_ = 0;    // running number of the local control shown
     QWidget* header_ = nullptr; // the numbers, commands and period above the sheets
 };
 

@@ -1,14 +1,21 @@
 #include "entry/pages/WorkerTimesPage.h"
 
+#include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
+#include "core/ActivityData.h"
 #include "core/Helpers.h"
+#include "core/TreeModel.h"
+#include "core/TreeView.h"
+#include "core/Uebersetzer.h"
 #include "core/KelpoSession.h"
 #include "core/worker_timeData.h"
+#include "entry/ActivityLinks.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/GridLayout.h"
 #include "entry/pages/PageForm.h"
 
 #include <QDateEdit>
@@ -19,6 +26,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace kelpo {
 
@@ -55,7 +64,8 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     L_5808 = makeLabel(P_5800_1, "L_5808", QStringLiteral("Worker"), 5808, true);
     L_5808->hide();
     L_Worker_LfdNr = makeLabel(P_5800_1, "L_Worker_LfdNr", QStringLiteral("0"), 0, true);
-    l_worker_bez = makeLabel(P_5800_1, "l_worker_bez", QString(), 0, true);
+    l_worker_bez = makeLabel(P_5800_1, "l_worker_bez", QString(), 0, false);
+    l_worker_bez->setMinimumWidth(220);
     CB_5808 = control<TComboBox>(P_5800_1, "CB_5808", 5808);
     CB_5808->hide();
     SB_Order_Down_5800 = makeButton(P_5800_1, "SB_Order_Down_5800", QStringLiteral("<"));
@@ -169,6 +179,7 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     ASG_5800->setRowCount(2);
     vg->addWidget(ASG_5800);
     v->addWidget(P_grid_5800, 1);
+    wire();
 }
 
 QString WorkerTimesPage::workerText(int position) const
@@ -187,12 +198,18 @@ QString WorkerTimesPage::workerText(int position) const
 void WorkerTimesPage::init_5800()
 {
     translateGroup(this, 5800);
-    for (auto [combo, field] : {std::pair{CB_5828, 5828}, {CB_5830, 5830}, {CB_5842, 5842}, {CB_5846, 5846},
-                                {CB_5870, 5870}, {CB_5880, 5880}})
-        fillCombo(combo, loadFieldCodes(services(), field), CodeListChoice::Default);
-    for (auto [group, field] : {std::pair{RG_5840, 5840}, {RG_5843, 5843}, {RG_5844, 5844}, {RG_5848, 5848},
-                                {RG_5853, 5853}})
+    for (auto [combo, list, field] :
+         {std::tuple{CB_5828, &codes5828, 5828}, {CB_5830, &codes5830, 5830}, {CB_5842, &codes5842, 5842},
+          {CB_5846, &codes5846, 5846}, {CB_5870, &codes5870, 5870}, {CB_5880, &codes5880, 5880}}) {
+        *list = loadFieldCodes(services(), field);
+        fillCombo(combo, *list, CodeListChoice::Default);
+    }
+    for (auto [group, list, field] :
+         {std::tuple{RG_5840, &codes5840, 5840}, {RG_5843, &codes5843, 5843}, {RG_5844, &codes5844, 5844},
+          {RG_5848, &codes5848, 5848}, {RG_5853, &codes5853, 5853}}) {
         loadRadioCodes(group, services(), field);
+        *list = CodeList(services().codeList(field));
+    }
     L_Worker_LfdNr->setText(QStringLiteral("0"));
     l_worker_bez->clear();
     CB_Activity_5800->setCurrentIndex(-1);
@@ -261,6 +278,500 @@ void WorkerTimesPage::reload()
         load_5800(labelNumber(L_Worker_LfdNr));
     }
     fill_ASG_5800();
+}
+
+namespace {
+
+bool noTime(const TTimeEdit* t)
+{
+    return isEmptyDateTime(t->Zeit());
+}
+
+QString stampOf(const QDateEdit* date, const TTimeEdit* time)
+{
+    const QTime t = toQTime(time->Zeit());
+    return date->date().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
+           (t.isValid() ? t : QTime(0, 0)).toString(QStringLiteral("HH:mm:ss"));
+}
+
+void showStamp(QDateEdit* date, TTimeEdit* time, const QString& stamp)
+{
+    const QDateTime dt = parseStamp(stamp);
+    if (dt.isValid())
+        date->setDate(dt.date());
+    setTimeOf(time, stamp);
+}
+
+// The radio rule: the chosen line's code; unchanged when none is chosen.
+void readRadio(TRadioGroup* group, const CodeList& list, QString& field)
+{
+    if (group->ItemIndex() >= 0)
+        field = list.codeAt(group->ItemIndex());
+}
+
+// Radio groups are set only when a code is stored.
+void showRadio(TRadioGroup* group, const CodeList& list, const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return;
+    RadioGroupAdapter a(group);
+    selectCode(a, list, code);
+}
+
+} // namespace
+
+void WorkerTimesPage::wire()
+{
+    connect(SB_OK_5800, &QToolButton::clicked, this, [this] { SB_OK_5800Click(SB_OK_5800); });
+    connect(SB_New_5800, &QToolButton::clicked, this, [this] { SB_New_5800Click(); });
+    connect(SB_Left_5800, &QToolButton::clicked, this, [this] { SB_Left_5800Click(); });
+    connect(SB_Right_5800, &QToolButton::clicked, this, [this] { SB_Right_5800Click(); });
+    connect(SB_copy_clipboard_5800, &QToolButton::clicked, this, [this] { SB_copy_clipboard_5800Click(); });
+    connect(SB_paste_clipboard_5800, &QToolButton::clicked, this, [this] { SB_paste_clipboard_5800Click(); });
+    connect(SB_Order_Up_5800, &QToolButton::clicked, this, [this] { SB_Order_Up_5800Click(); });
+    connect(SB_Order_Down_5800, &QToolButton::clicked, this, [this] { SB_Order_Down_5800Click(); });
+    connect(SB_Act_5800, &QToolButton::clicked, this, [this] { SB_Act_5800Click(); });
+    connect(ASG_5800, &TAlignStringGrid::OnDblClick, this, [this] { ASG_5800DblClick(); });
+    connect(RG_5840, &TRadioGroup::itemClicked, this, [this] { RG_5840Click(); });
+    connect(CB_Activity_5800, &QComboBox::activated, this, [this] { CB_Activity_5800Change(); });
+    for (TTimeEdit* t : {TE_5820, TE_5821})
+        connect(t, &TTimeEdit::OnExit, this, [this] { calcDuration(); });
+    for (QDateEdit* d : {DTP_5820, DTP_5821})
+        connect(d, &QDateEdit::userDateChanged, this, [this] { calcDuration(); });
+    SB_5800->viewport()->installEventFilter(this);
+}
+
+bool WorkerTimesPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == SB_5800->viewport() && event->type() == QEvent::MouseButtonPress)
+        SB_5800->setFocus();
+    return EntryPage::eventFilter(watched, event);
+}
+
+QString WorkerTimesPage::caption() const
+{
+    if (TreeNode* n = services().selectedNode())
+        if (n->tag() == TTreeMaker::kWorkerTimes)
+            return n->firstLine();
+    return liste_uebersetzungen_80000.value(41).text;
+}
+
+QString WorkerTimesPage::shownWid() const
+{
+    const auto& workers = series().liste_workers;
+    const int p = labelNumber(L_Worker_LfdNr);
+    return p >= 1 && p <= int(workers.size()) ? workers[p - 1]->mST_8008_WID : QString();
+}
+
+void WorkerTimesPage::calcDuration()
+{
+    if (noTime(TE_5820) || noTime(TE_5821))
+        return;
+    E_5822->setText(pairDuration(DTP_5820->date(), toQTime(TE_5820->Zeit()), DTP_5821->date(),
+                                 toQTime(TE_5821->Zeit()), false));
+}
+
+void WorkerTimesPage::clear_5800()
+{
+    CB_Activity_5800->setCurrentIndex(-1);
+    TE_5820->setZeit(EmptyDateTime);
+    TE_5821->setZeit(EmptyDateTime);
+    E_5822->clear();
+    for (QPlainTextEdit* m : {M_5890, M_5832, m_5895})
+        m->clear();
+    for (auto [combo, list] : {std::pair{CB_5828, &codes5828}, {CB_5830, &codes5830}, {CB_5842, &codes5842},
+                               {CB_5846, &codes5846}, {CB_5870, &codes5870}, {CB_5880, &codes5880}})
+        selectDefault(combo, *list);
+    for (auto [group, list] : {std::pair{RG_5840, &codes5840}, {RG_5843, &codes5843}, {RG_5844, &codes5844},
+                               {RG_5848, &codes5848}, {RG_5853, &codes5853}}) {
+        RadioGroupAdapter a(group);
+        selectDefault(a, *list);
+    }
+    P_RPE_Other_yes->hide();
+    const QString begin = series().measurementData.ST_0042_DATE_BEGIN;
+    const QDateTime dt = parseStamp(begin);
+    const QDate day = dt.isValid() ? dt.date() : QDate::fromString(begin.left(10), QStringLiteral("dd.MM.yyyy"));
+    if (day.isValid()) {
+        DTP_5820->setDate(day);
+        DTP_5821->setDate(day);
+    }
+}
+
+void WorkerTimesPage::showEquipment(const Tworker_timeData& t)
+{
+    M_5890->setPlainText(t.mST_5890_REM_WORKING);
+    M_5832->setPlainText(t.mST_5832_RPE_MODEL);
+    m_5895->setPlainText(t.mST_5895_REM_PPE);
+    selectCode(CB_5828, codes5828, t.mST_5828_SEPERATION);
+    selectCode(CB_5830, codes5830, t.mST_5830_RPE_TYP);
+    selectCode(CB_5842, codes5842, t.mST_5842_GOGGLES);
+    selectCode(CB_5846, codes5846, t.mST_5846_HEARING);
+    selectCode(CB_5870, codes5870, t.mST_5870_COVER);
+    selectCode(CB_5880, codes5880, t.mST_5880_TYP_GLOVE);
+    showRadio(RG_5853, codes5853, t.mST_5853_FIT_TEST);
+    showRadio(RG_5840, codes5840, t.mST_5840_RPE_OTHER);
+    showRadio(RG_5843, codes5843, t.mST_5843_USE_OPTIC);
+    showRadio(RG_5844, codes5844, t.mST_5844_FACE);
+    showRadio(RG_5848, codes5848, t.mST_5848_HELMET);
+    P_RPE_Other_yes->setVisible(RG_5840->ItemIndex() == 0);
+}
+
+void WorkerTimesPage::zeige_5800(Tworker_timeData& t)
+{
+    TSeriesState& s = series();
+    clear_5800();
+    L_5800_lfdnr->setText(QString::number(t.mLFD_NR));
+    CB_Activity_5800->setCurrentIndex(-1);
+    if (t.mST_5805_AID.trimmed().toInt() > 0)
+        CB_Activity_5800->setCurrentIndex(CB_Activity_5800->findData(t.mST_5805_AID.trimmed().toInt()));
+    const auto& workers = s.liste_workers;
+    for (int i = 0; i < int(workers.size()); ++i)
+        if (workers[i]->mST_8008_WID == t.mST_5808_WID) {
+            L_Worker_LfdNr->setText(QString::number(i + 1));
+            const QString text = workerText(i + 1);
+            l_worker_bez->setText(text);
+            l_worker_bez->setToolTip(text);
+        }
+    const int p = labelNumber(L_Worker_LfdNr);
+    SB_Order_Up_5800->setEnabled(p < int(workers.size()));
+    SB_Order_Down_5800->setEnabled(p >= 2);
+    showStamp(DTP_5820, TE_5820, t.mST_5820_WORK_BEGIN);
+    showStamp(DTP_5821, TE_5821, t.mST_5821_WORK_END);
+    E_5822->setText(t.mST_5822_WORKING_TIME);
+    showEquipment(t);
+    if (ASG_5800->isVisible() && t.mLFD_NR >= 1 && t.mLFD_NR < ASG_5800->RowCount())
+        ASG_5800->setRow(t.mLFD_NR);
+    selectTimeNodes();
+}
+
+void WorkerTimesPage::selectTimeNodes()
+{
+    series().treemaker->selectedNode(*services().activityTree().model(), labelNumber(L_Worker_LfdNr),
+                                     labelNumber(L_5800_lfdnr), caption());
+}
+
+void WorkerTimesPage::fill_ASG_5800()
+{
+    const Tworker_timeList& list = series().liste_worker_times;
+    if (list.empty()) {
+        ASG_5800->hide();
+        P_grid_5800->hide();
+        return;
+    }
+    if (ASG_5800->Cells(2, 0) != L_5808->text()) {
+        GridLayout l;
+        l.defaultRowHeight = 40;
+        QString id = L_5800_ID_Text->text();
+        id.chop(1);
+        l.columns = {GridColumn::share(0.06, id),
+                     GridColumn::share(0.06, L_Activity_5800),
+                     GridColumn::share(0.28, L_5808),
+                     GridColumn::share(0.10, L_5820),
+                     GridColumn::share(0.10, L_5821),
+                     GridColumn::share(0.39, L_5830),
+                     GridColumn::id(),
+                     GridColumn::id(),
+                     GridColumn::id()};
+        l.apply(*ASG_5800);
+    }
+    ASG_5800->setRowCount(int(list.size()) + 1);
+    int row = 1;
+    for (const auto& t : list) {
+        QString activity;
+        const int at = CB_Activity_5800->findData(t->mST_5805_AID.trimmed().toInt());
+        if (at >= 0) {
+            const QString label = CB_Activity_5800->itemText(at);
+            const int open = int(label.indexOf(QLatin1Char('['))), close = int(label.indexOf(QLatin1Char(']')));
+            if (open >= 0 && close > open)
+                activity = label.mid(open + 1, close - open - 1);
+        }
+        QString worker;
+        for (int i = 0; i < int(series().liste_workers.size()); ++i)
+            if (series().liste_workers[i]->mST_8008_WID == t->mST_5808_WID)
+                worker = workerText(i + 1);
+        ASG_5800->setRows(row, {QString::number(t->mLFD_NR), activity, worker, t->mST_5820_WORK_BEGIN,
+                                t->mST_5821_WORK_END, codes5830.textOfCode(t->mST_5830_RPE_TYP), t->mST_5808_WID,
+                                t->mST_5805_AID, t->mST_5801_MID});
+        ++row;
+    }
+    ASG_5800->setRow(1);
+    fitLineHeights(*ASG_5800, 2);
+    ASG_5800->show();
+    P_grid_5800->show();
+}
+
+void WorkerTimesPage::ASG_5800DblClick()
+{
+    const int row = ASG_5800->Row();
+    const QString wid = ASG_5800->Cells(6, row).trimmed();
+    if (wid.isEmpty())
+        return;
+    if (Tworker_timeData* t =
+            Tworker_timeData::findworker_time(wid, ASG_5800->Cells(7, row).trimmed(), series().liste_worker_times)) {
+        L_5800_lfdnr->setText(QString::number(row));
+        zeige_5800(*t);
+    }
+}
+
+void WorkerTimesPage::readForm(Tworker_timeData& t) const
+{
+    t.mST_5820_WORK_BEGIN = stampOf(DTP_5820, TE_5820);
+    t.mST_5821_WORK_END = stampOf(DTP_5821, TE_5821);
+    t.mST_5822_WORKING_TIME = E_5822->text();
+    t.mST_5828_SEPERATION = codeByText(CB_5828, codes5828);
+    t.mST_5830_RPE_TYP = codeByText(CB_5830, codes5830);
+    t.mST_5832_RPE_MODEL = M_5832->toPlainText().left(200);
+    readRadio(RG_5840, codes5840, t.mST_5840_RPE_OTHER);
+    t.mST_5842_GOGGLES = codeByText(CB_5842, codes5842);
+    readRadio(RG_5843, codes5843, t.mST_5843_USE_OPTIC);
+    readRadio(RG_5844, codes5844, t.mST_5844_FACE);
+    t.mST_5846_HEARING = codeByText(CB_5846, codes5846);
+    readRadio(RG_5848, codes5848, t.mST_5848_HELMET);
+    readRadio(RG_5853, codes5853, t.mST_5853_FIT_TEST);
+    t.mST_5870_COVER = codeByText(CB_5870, codes5870);
+    t.mST_5880_TYP_GLOVE = codeByText(CB_5880, codes5880);
+    t.mST_5890_REM_WORKING = M_5890->toPlainText();
+    t.mST_5895_REM_PPE = m_5895->toPlainText().left(500);
+}
+
+bool WorkerTimesPage::SB_OK_5800Click(QObject* sender)
+{
+    TSeriesState& s = series();
+    if (labelNumber(L_Worker_LfdNr) == 0)
+        return false;
+    if (labelNumber(L_5800_lfdnr) == 0 && noTime(TE_5820) && noTime(TE_5821)) {
+        if (sender == SB_OK_5800)
+            showMessage(message(69), 1, 3);
+        return false;
+    }
+    const QString aid = CB_Activity_5800->currentIndex() >= 0
+                            ? QString::number(CB_Activity_5800->currentData().toInt())
+                            : QStringLiteral("0");
+    if (aid == QLatin1String("0")) {
+        showMessage(message(39), 1, 3);
+        if (CB_Activity_5800->isVisible())
+            CB_Activity_5800->setFocus();
+        return false;
+    }
+    const QString wid = shownWid();
+    Tworker_timeList& list = s.liste_worker_times;
+    int n = labelNumber(L_5800_lfdnr);
+    if (!wid.isEmpty() && !list.empty()) {
+        const Tworker_timeData* other = Tworker_timeData::findworker_time(wid, aid, list);
+        if (other && other->mLFD_NR != n) {
+            showMessage(L_5808_bez->text() + QStringLiteral(": ") + L_Worker_LfdNr->text() + QStringLiteral(" & ") +
+                            L_Activity_5800->text() + QStringLiteral(": ") + aid + QLatin1Char(' ') + message(11),
+                        1, 2);
+            return false;
+        }
+    }
+    if (n == 0)
+        n = 1;
+    Tworker_timeData* t = nullptr;
+    if (!list.empty() && int(list.size()) >= n) {
+        t = list[n - 1].get();
+    } else {
+        auto fresh = std::make_unique<Tworker_timeData>();
+        fresh->mST_5809_RID =
+            list.empty() ? QStringLiteral("1") : QString::number(list.back()->mST_5809_RID.trimmed().toInt() + 1);
+        fresh->mLFD_NR = int(list.size()) + 1;
+        t = fresh.get();
+        list.push_back(std::move(fresh));
+    }
+    L_5800_lfdnr->setText(QString::number(t->mLFD_NR));
+    t->mST_5801_MID = s.messserieNr;
+    t->mST_5805_AID = aid;
+    t->mST_5808_WID = wid;
+    readForm(*t);
+    relink_worker_time();
+    fill_ASG_5800();
+    return true;
+}
+
+void WorkerTimesPage::relink_worker_time()
+{
+    TSeriesState& s = series();
+    TreeModel& tree2 = *services().activityTree().model();
+    TreeNode* node = CB_Activity_5800->currentIndex() >= 0 ? tree2.findByText(CB_Activity_5800->currentText())
+                                                           : nullptr;
+    const int n = labelNumber(L_5800_lfdnr);
+    Tworker_timeList& list = s.liste_worker_times;
+    if (node && node->level() == 1 && n >= 1 && n <= int(list.size())) {
+        Tworker_timeData& t = *list[n - 1];
+        t.mST_5805_AID = QString::number(CB_Activity_5800->currentData().toInt());
+        const QString label = QLatin1Char('[') + L_Worker_LfdNr->text() + QLatin1Char('.') + L_5800_lfdnr->text() +
+                              QStringLiteral("] ") + caption() + QStringLiteral(" (") +
+                              shortStamp(t.mST_5820_WORK_BEGIN) + QLatin1Char('-') + shortStamp(t.mST_5821_WORK_END) +
+                              QLatin1Char(')');
+        s.activityRelation->addActivityChild(tree2, node, label, n, labelNumber(L_Worker_LfdNr),
+                                             QStringLiteral("5800"));
+        fill_ASG_5800();
+    }
+    selectTimeNodes();
+}
+
+void WorkerTimesPage::SB_New_5800Click()
+{
+    TSeriesState& s = series();
+    if (!s.liste_worker_times.empty())
+        SB_OK_5800Click(SB_New_5800);
+    L_5800_lfdnr->setText(QString::number(s.liste_worker_times.size() + 1));
+    clear_5800();
+    CB_Activity_5800->setCurrentIndex(-1);
+    if (CB_Activity_5800->isVisible())
+        CB_Activity_5800->setFocus();
+}
+
+void WorkerTimesPage::SB_Right_5800Click()
+{
+    try {
+        Tworker_timeList& list = series().liste_worker_times;
+        if (list.empty())
+            return;
+        SB_OK_5800Click(SB_Right_5800);
+        const int n = labelNumber(L_5800_lfdnr);
+        if (n < int(list.size()))
+            zeige_5800(*list[n]);
+    } catch (...) {
+    }
+}
+
+void WorkerTimesPage::SB_Left_5800Click()
+{
+    try {
+        Tworker_timeList& list = series().liste_worker_times;
+        if (list.size() < 2)
+            return;
+        SB_OK_5800Click(SB_Left_5800);
+        int n = labelNumber(L_5800_lfdnr);
+        if (n != list.front()->mLFD_NR)
+            --n;
+        if (n >= 1 && n <= int(list.size()))
+            zeige_5800(*list[n - 1]);
+    } catch (...) {
+    }
+}
+
+void WorkerTimesPage::SB_copy_clipboard_5800Click()
+{
+    try {
+        TSeriesState& s = series();
+        if (s.liste_worker_times.empty())
+            return;
+        SB_OK_5800Click(SB_copy_clipboard_5800);
+        const int n = labelNumber(L_5800_lfdnr);
+        if (n >= 1 && n <= int(s.liste_worker_times.size())) {
+            const Tworker_timeData& t = *s.liste_worker_times[n - 1];
+            s.indexworkertimes_copy.series = s.messserieNr;
+            s.indexworkertimes_copy.id = t.mST_5808_WID + QLatin1Char('.') + t.mST_5809_RID;
+            SB_paste_clipboard_5800->setEnabled(true);
+        }
+    } catch (...) {
+    }
+}
+
+void WorkerTimesPage::SB_paste_clipboard_5800Click()
+{
+    TSeriesState& s = series();
+    const kelpo::CopySlot& slot = s.indexworkertimes_copy;
+    if (slot.isEmpty() || slot.series != s.messserieNr)
+        return;
+    for (const auto& t : s.liste_worker_times)
+        if (t->mST_5808_WID + QLatin1Char('.') + t->mST_5809_RID == slot.id) {
+            showEquipment(*t);
+            return;
+        }
+}
+
+void WorkerTimesPage::cancel(QObject*)
+{
+    Tworker_timeList& list = series().liste_worker_times;
+    const int n = labelNumber(L_5800_lfdnr);
+    if (n == 0) {
+        load();
+        return;
+    }
+    if (n <= int(list.size()))
+        zeige_5800(*list[n - 1]);
+}
+
+void WorkerTimesPage::SB_Order_Down_5800Click()
+{
+    try {
+        SB_OK_5800Click(SB_Order_Down_5800);
+        services().SB_SpeichernClick(SB_Order_Down_5800);
+        const int p = labelNumber(L_Worker_LfdNr);
+        if (p > 1) {
+            load_5800(p - 1);
+            P_5800_1->setFocus();
+        }
+    } catch (...) {
+    }
+}
+
+void WorkerTimesPage::SB_Order_Up_5800Click()
+{
+    try {
+        SB_OK_5800Click(SB_Order_Up_5800);
+        services().SB_SpeichernClick(SB_Order_Up_5800);
+        const int p = labelNumber(L_Worker_LfdNr);
+        if (p < int(series().liste_workers.size())) {
+            load_5800(p + 1);
+            P_5800_1->setFocus();
+        }
+    } catch (...) {
+    }
+}
+
+void WorkerTimesPage::RG_5840Click()
+{
+    const bool other = RG_5840->ItemIndex() == 0;
+    P_RPE_Other_yes->setVisible(other);
+    if (other)
+        P_RPE_Other_yes->setFocus();
+}
+
+void WorkerTimesPage::CB_Activity_5800Change()
+{
+    if (CB_Activity_5800->currentIndex() < 0 || !noTime(TE_5820) || !noTime(TE_5821))
+        return;
+    const TActivityData* a =
+        TActivityData::findbyaid(CB_Activity_5800->currentData().toInt(), series().liste_activity);
+    if (!a)
+        return;
+    showStamp(DTP_5820, TE_5820, a->mST_5025_AC_TIME_START);
+    showStamp(DTP_5821, TE_5821, a->mST_5026_AC_TIME_STOP);
+    E_5822->setText(a->mST_5027_AC_TIME.section(QLatin1Char(':'), 0, 1));
+}
+
+void WorkerTimesPage::SB_Act_5800Click()
+{
+    TSeriesState& s = series();
+    if (s.liste_activity.empty())
+        return;
+    try {
+        SB_OK_5800Click(SB_Act_5800);
+        services().SB_SpeichernClick(SB_Act_5800);
+        // The template of the times the chooser makes: the form's values.
+        auto tmpl = std::make_unique<Tworker_timeData>();
+        if (labelNumber(L_5800_lfdnr) <= int(s.liste_worker_times.size())) {
+            tmpl->mST_5801_MID = s.messserieNr;
+            tmpl->mST_5808_WID = shownWid();
+            readForm(*tmpl);
+        }
+        s.worker_time = std::move(tmpl);
+        // The worker shown names the chooser's worker, with or without times.
+        const QString wid = shownWid();
+        if (wid.isEmpty())
+            return;
+        if (chooseActivities)
+            chooseActivities(L_5808_bez->text() + QStringLiteral(": ") + l_worker_bez->toolTip(),
+                             QStringLiteral("WID"), wid);
+        load_5800(labelNumber(L_Worker_LfdNr));
+        relink_worker_time();
+        ActivityLinks(s, *services().activityTree().model()).rebuild({QStringLiteral("5800")});
+    } catch (...) {
+    }
 }
 
 } // namespace kelpo

@@ -3,10 +3,13 @@
 // which the worker took part in an activity, with the protective equipment
 // worn. The page shows the worker named by its position in the worker list.
 //
-// The show, clear, grid fill and commit steps (zeige_5800, clear_5800,
-// fill_ASG_5800, ASG_5800DblClick, SB_OK_5800Click) are hooks the record
-// cycle fills in.
+// Every time names an activity, and a worker has at most one time per
+// activity; each time hangs below its activity in the activity tree.
+#include "core/worker_timeData.h"
+#include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
+
+#include <functional>
 
 class QDateEdit;
 class QLabel;
@@ -43,10 +46,39 @@ public:
     // The times of the worker at that 1-based position of the worker list.
     void load_5800(int position);
 
-    // Hooks of the record cycle.
-    virtual void clear_5800() {}
-    virtual void fill_ASG_5800() {}
-    virtual void ASG_5800DblClick() {}
+    void commitShownRow(QObject* sender) override { SB_OK_5800Click(sender); }
+    void cancel(QObject* sender) override;
+    void paste(QObject*) override { SB_paste_clipboard_5800Click(); }
+
+    void clear_5800();
+    void zeige_5800(Tworker_timeData& time);
+    void fill_ASG_5800();
+    void ASG_5800DblClick();
+    // The commit; false when refused (its message shown) or skipped.
+    bool SB_OK_5800Click(QObject* sender);
+    // The shown time under the activity chosen, in the activity tree.
+    void relink_worker_time();
+    void SB_New_5800Click();
+    void SB_Left_5800Click();
+    void SB_Right_5800Click();
+    void SB_copy_clipboard_5800Click();
+    void SB_paste_clipboard_5800Click();
+    void SB_Order_Up_5800Click();
+    void SB_Order_Down_5800Click();
+    // The activity chooser for the shown worker, then every worker's times
+    // relinked in the activity tree.
+    void SB_Act_5800Click();
+    void RG_5840Click();
+    void CB_Activity_5800Change();
+    // Hours and minutes between the shown begin and end, both given.
+    void calcDuration();
+
+    // The activity chooser (caption, "WID", the worker's id); it writes the
+    // worker's times of the ticked activities. Set by the window.
+    std::function<void(const QString& caption, const QString& kind, const QString& id)> chooseActivities;
+
+    CodeList codes5828, codes5830, codes5842, codes5846, codes5870, codes5880, codes5840, codes5843, codes5844,
+        codes5848, codes5853;
 
     QScrollArea* SB_5800 = nullptr;
     QWidget* P_5800_1 = nullptr;
@@ -86,7 +118,17 @@ public:
     QPlainTextEdit* m_5895 = nullptr;
     TAlignStringGrid* ASG_5800 = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void wire();
+    // Copies the form into a time (no activity, no ids).
+    void readForm(Tworker_timeData& t) const;
+    void showEquipment(const Tworker_timeData& t);
+    QString caption() const;
+    QString shownWid() const;
+    void selectTimeNodes();
     // The worker's text of the worker selector: job name, and " [number]"
     // when the worker has a number.
     QString workerText(int position) const;

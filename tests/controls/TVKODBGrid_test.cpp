@@ -46,6 +46,8 @@ protected:
     void SetUp() override
     {
         testsupport::connectNdm(db.path());
+        // Only the pictures of this fixture.
+        NDM->IBDb1.executeImmediate(QStringLiteral("DELETE FROM N_PICTURES"));
         savePicture(1, redPicture(40, 30));
         savePicture(2, QVariant());
         savePicture(3, QByteArray("no picture at all"));

@@ -55,6 +55,9 @@ QByteArray jpegBytes(const QSize& size)
 void insertCatalogueEntry(int rid, int lang, const QString& code, const QString& title, const QVariant& pictureId,
                           int showVent)
 {
+    // Only the entries and pictures of the test: the demo catalogue goes first.
+    exec("DELETE FROM RMM_CLASS WHERE RMM_RID > 2200");
+    exec("DELETE FROM N_PICTURES WHERE NP_RID > 2200");
     exec("INSERT INTO RMM_CLASS (RMM_RID, RMM_LANG, RMM_CODE, RMM_CLASS, RMM_SUBCLASS, RMM_SUBSUBCLASS, RMM_TITEL, "
          "RMM_DEFINITION, RMM_PICT_ID, RMM_SHOW_VENT) VALUES (?, ?, ?, 'class ' || ?, 'sub ' || ?, 'subsub ' || ?, "
          "?, 'definition of ' || ?, ?, ?)",

@@ -396,6 +396,7 @@ TEST_F(RMMDataTest, LocationIdsAndFilterLists)
     ASSERT_TRUE(lids);
     EXPECT_EQ(*lids, QStringList({"1", "3"}));
 
+    exec("DELETE FROM FILTER_CLASS");   // only the filters of the test
     exec("INSERT INTO FILTER_CLASS (FIL_CLASS, FIL_CODE_NR, FIL_GROUP, FIL_TYP, FIL_VALID, FIL_LANG) VALUES "
          "('E10', 'F1', 'EPA', 1, 0, 1)");
     exec("INSERT INTO FILTER_CLASS (FIL_CLASS, FIL_CODE_NR, FIL_GROUP, FIL_TYP, FIL_VALID, FIL_LANG) VALUES "

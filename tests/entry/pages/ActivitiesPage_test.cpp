@@ -2,15 +2,23 @@
 // activities: what the loaders put in the lists, the grid and the trees, and
 // what the saves write.
 #include "controls/TAlignStringGrid.h"
+#include "controls/DateTimeValue.h"
 #include "controls/TRadioGroup.h"
+#include "controls/TTimeEdit.h"
+#include "controls/TXEdit.h"
 #include "core/ActivityData.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/ActivitiesPage.h"
 #include "entry/pages/CodeListBinding.h"
+#include "pickers/fSVZ_ACTIVITY_CLASS_Baum.h"
 #include "tests/entry/pages/DataPageTest.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -137,8 +145,10 @@ TEST_F(ActivitiesPageTest, SourcesPageShowsItsActivityAndNeedsOne)
     EXPECT_EQ(page->L_Bezeichnung_Firstorder_5100->text(), "Filling of the powde");
     EXPECT_FALSE(page->SB_Order_Down_5100->isEnabled());
     EXPECT_TRUE(page->SB_Order_Up_5100->isEnabled());
-    EXPECT_EQ(page->CB_5161->currentIndex(), -1) << "no default";
-    EXPECT_NE(page->CB_5163->currentIndex(), -1);
+    EXPECT_EQ(page->L_5106_lfdnr->text(), "1");
+    EXPECT_EQ(page->CB_5161->currentText(), kelpo::CodeList(services.codeLists[5161]).textOfCode("2"))
+        << "the activity's first source shown";
+    EXPECT_EQ(page->ASG_5100->Cells(0, 1), "1");
     EXPECT_EQ(page->save(page->SB_Ok_5100), kelpo::TabSave::Saved);
 
     page->L_LFDNR_FirstOrder_5100->setText("0");
@@ -146,6 +156,226 @@ TEST_F(ActivitiesPageTest, SourcesPageShowsItsActivityAndNeedsOne)
     EXPECT_EQ(page->save(page->SB_Ok_5100), kelpo::TabSave::Nothing);
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.shown[0].text, liste_uebersetzungen_90000.value(24).text);
+}
+
+// The commands of both pages on a series without activities.
+class ActivitiesCycleTest : public testsupport::DataPageTest {
+protected:
+    void SetUp() override
+    {
+        DataPageTest::SetUp();
+        // A series opened anew starts with an empty relation list.
+        series.activityRelation->loesche_ActivityRelation_Liste();
+    }
+
+    static void setPair(kelpo::ActivitiesPage& p, QDate d1, QTime t1, QDate d2, QTime t2)
+    {
+        p.DTP_5025->setDate(d1);
+        p.TE_5025->setZeit(kelpo::fromQTime(t1));
+        p.DTP_5026->setDate(d2);
+        p.TE_5026->setZeit(kelpo::fromQTime(t2));
+        p.calcDuration();
+    }
+    QString caption() const { return navNode(80031)->firstLine(); }
+    QStringList activityNodes() const
+    {
+        QStringList out;
+        for (auto* n : services.activities.root()->children())
+            out << n->firstLine();
+        return out;
+    }
+};
+
+TEST_F(ActivitiesCycleTest, CommitNumbersLabelsAndTimesTheActivity)
+{
+    auto page = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    page->load();
+    ASSERT_EQ(page->L_5005_lfdnr->text(), "0");
+
+    const QDate day(2025, 5, 23);
+    setPair(*page, day, QTime(8, 0), day, QTime(16, 30));
+    EXPECT_EQ(page->E_5027->text(), "8:30:00");
+    page->M_5040->setPlainText("Bagging");
+    QTest::mouseClick(page->sb_ok_5000, Qt::LeftButton);
+
+    ASSERT_EQ(series.liste_activity.size(), 1u);
+    const TActivityData& a = *series.liste_activity[0];
+    EXPECT_EQ(a.mST_5005_AID, 1);
+    EXPECT_EQ(a.mlfdNr, 1);
+    EXPECT_EQ(a.mST_5001_MEASUREID, kSeries);
+    EXPECT_EQ(a.mST_5025_AC_TIME_START, "23.05.2025 08:00:00");
+    EXPECT_EQ(a.mST_5027_AC_TIME, "8:30:00");
+    EXPECT_EQ(a.mST_5060_SECSOURCE, -1);
+    const QString label = "[1] " + caption() + " (23.05 08:00-23.05 16:30)";
+    EXPECT_EQ(a.mActivityconnection, label);
+    EXPECT_EQ(activityNodes(), QStringList{label});
+    EXPECT_EQ(page->L_5005_lfdnr->text(), "1");
+    EXPECT_EQ(page->ASG_5000->Cells(3, 1), "08:00:00");
+    ASSERT_EQ(navNode(80031)->childCount(), 1) << "the second-source node";
+
+    // Over midnight; a stop before the start gives no duration.
+    setPair(*page, day, QTime(22, 0), day.addDays(1), QTime(2, 0));
+    EXPECT_EQ(page->E_5027->text(), "4:00:00");
+    setPair(*page, day, QTime(22, 0), day, QTime(2, 0));
+    EXPECT_EQ(page->E_5027->text(), "");
+}
+
+TEST_F(ActivitiesCycleTest, NewWithoutTimesStopsAtMessage44)
+{
+    auto page = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    page->load();
+    const QDate day(2025, 5, 23);
+    setPair(*page, day, QTime(8, 0), day, QTime(9, 0));
+    page->sb_ok_5000Click(page->sb_ok_5000);
+    ASSERT_EQ(series.liste_activity.size(), 1u);
+
+    page->SB_New_5000Click();
+    EXPECT_EQ(page->L_5005_lfdnr->text(), "2");
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    page->M_5040->setPlainText("typed");
+    page->SB_New_5000Click();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, liste_uebersetzungen_90000.value(44).text);
+    EXPECT_EQ(series.liste_activity.size(), 1u) << "nothing appended";
+    EXPECT_EQ(page->L_5005_lfdnr->text(), "2");
+    EXPECT_EQ(page->M_5040->toPlainText(), "typed") << "the form as it was";
+}
+
+TEST_F(ActivitiesCycleTest, NewTimesRenameTheNodeAndMoveLinkedTimes)
+{
+    auto page = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    page->load();
+    const QDate day(2025, 5, 23);
+    setPair(*page, day, QTime(8, 0), day, QTime(9, 0));
+    page->sb_ok_5000Click(page->sb_ok_5000);
+    page->SB_New_5000Click();
+    setPair(*page, day, QTime(10, 0), day, QTime(11, 0));
+    page->sb_ok_5000Click(page->sb_ok_5000);
+    ASSERT_EQ(series.liste_activity.size(), 2u);
+    EXPECT_EQ(series.liste_activity[1]->mST_5005_AID, 2);
+
+    // A link and a point of activity 1, one of activity 2.
+    for (int aid : {1, 2}) {
+        auto link = std::make_unique<T_5400>();
+        link->mST_5405_AID = aid;
+        series.listeRMM_Relation.push_back(std::move(link));
+        auto point = std::make_unique<TPoints>();
+        point->mST_3105_AID = aid;
+        series.liste_Points.push_back(std::move(point));
+    }
+    page->zeige_5000(series.liste_activity[0].get());
+    EXPECT_EQ(page->TE_5025->Zeit(), kelpo::fromQTime(QTime(8, 0)));
+    setPair(*page, day, QTime(7, 15), day, QTime(9, 45));
+    page->sb_ok_5000Click(page->sb_ok_5000);
+
+    EXPECT_EQ(activityNodes(), (QStringList{"[1] " + caption() + " (23.05 07:15-23.05 09:45)",
+                                            "[2] " + caption() + " (23.05 10:00-23.05 11:00)"}));
+    EXPECT_EQ(services.activities.model()->firstSelected()->firstLine(), activityNodes()[0]);
+    EXPECT_EQ(series.listeRMM_Relation[0]->mST_5425_AC_TIME_START, "23.05.2025 07:15:00");
+    EXPECT_EQ(series.listeRMM_Relation[0]->mST_5426_AC_TIME_STOP, "23.05.2025 09:45:00");
+    EXPECT_EQ(series.liste_Points[0]->mST_3125_AC_TIMESTART, "23.05.2025 07:15:00");
+    EXPECT_EQ(series.listeRMM_Relation[1]->mST_5425_AC_TIME_START, "");
+    EXPECT_EQ(series.liste_Points[1]->mST_3126_AC_TIMESTOP, "");
+
+    // Right on the last commits and shows it again; Left goes back.
+    page->SB_Right_5000Click();
+    page->SB_Right_5000Click();
+    EXPECT_EQ(page->L_5005_lfdnr->text(), "2");
+    page->SB_Left_5000Click();
+    EXPECT_EQ(page->L_5005_lfdnr->text(), "1");
+    EXPECT_EQ(page->TE_5025->Zeit(), kelpo::fromQTime(QTime(7, 15)));
+}
+
+TEST_F(ActivitiesCycleTest, SecondSourcesNewCommitAndOrder)
+{
+    auto activities = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    activities->load();
+    const QDate day(2025, 5, 23);
+    for (int h : {8, 10}) {
+        if (h == 10)
+            activities->SB_New_5000Click();
+        setPair(*activities, day, QTime(h, 0), day, QTime(h + 1, 0));
+        activities->sb_ok_5000Click(activities->sb_ok_5000);
+    }
+    auto page = makePage<kelpo::ActivitiesPage>("TS_5100", 5100);
+    series.indexactivity = 1;
+    page->load();
+    ASSERT_EQ(page->L_5106_lfdnr->text(), "0");
+
+    // "0" appends, as for an empty list.
+    page->CB_5161->setCurrentIndex(0);
+    page->SB_Ok_5100Click();
+    auto& sources = series.liste_activity[0]->mSecondsource;
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources[0]->mST_5106_SEC_NO, 1);
+    EXPECT_EQ(sources[0]->mST_5105_AID, 1);
+    EXPECT_EQ(sources[0]->mST_5101_MID, kSeries);
+
+    page->SB_New_5100Click();
+    EXPECT_EQ(sources.size(), 2u);
+    EXPECT_EQ(page->L_5106_lfdnr->text(), "2");
+    page->SB_New_5100Click();
+    EXPECT_EQ(sources.size(), 2u) << "the new one is not committed yet";
+    page->SB_Ok_5100Click();
+    EXPECT_EQ(sources[1]->mST_5106_SEC_NO, 2);
+    // A number beyond the list appends too.
+    page->L_5106_lfdnr->setText("9");
+    page->SB_Ok_5100Click();
+    EXPECT_EQ(sources.size(), 3u);
+    EXPECT_EQ(page->L_5106_lfdnr->text(), "3");
+
+    page->SB_Order_Up_5100Click();
+    EXPECT_EQ(services.saveCommands, 0) << "Up does not save";
+    EXPECT_EQ(page->L_LFDNR_FirstOrder_5100->text(), "2");
+    EXPECT_EQ(page->L_5106_lfdnr->text(), "0");
+    EXPECT_FALSE(page->SB_Order_Up_5100->isEnabled());
+    page->SB_Order_Down_5100Click();
+    EXPECT_EQ(services.saveCommands, 1) << "Down saves first";
+    EXPECT_EQ(page->L_LFDNR_FirstOrder_5100->text(), "1");
+    EXPECT_EQ(page->L_5106_lfdnr->text(), "1");
+    EXPECT_FALSE(page->SB_Order_Down_5100->isEnabled());
+}
+
+// The activities page with the picker made: showing an activity and Enter in
+// its code box take the class over without the dialog.
+class ActivityClassOnPageTest : public testsupport::DataPageTest {};
+
+TEST_F(ActivityClassOnPageTest, ShowAndEnterTakeTheClassOver)
+{
+    TfSVZ_ACTIVITY_CLASS_Baum picker;
+    TActivityList list;
+    auto a = std::make_unique<TActivityData>();
+    a->mST_5001_MEASUREID = kSeries;
+    a->mST_5005_AID = 1;
+    a->mST_5025_AC_TIME_START = "23.05.2025 08:00:00";
+    a->mST_5026_AC_TIME_STOP = "23.05.2025 09:00:00";
+    a->mST_5041_ACTIVITY_CODE = "SD1.2.1";
+    a->mST_5070_SPRAY_TECH = -1;
+    list.push_back(std::move(a));
+    ASSERT_TRUE(TActivityData::save_activity(list));
+    series.activityRelation->loesche_ActivityRelation_Liste();
+
+    auto page = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    page->load();
+    // 5070;5075: two boxes, the full panel; a stored code wins over the default.
+    EXPECT_TRUE(page->CB_5070->isVisibleTo(page.get()));
+    EXPECT_TRUE(page->CB_5075->isVisibleTo(page.get()));
+    EXPECT_FALSE(page->CB_5076->isVisibleTo(page.get()));
+    EXPECT_EQ(page->CB_5070->currentIndex(), -1);
+    EXPECT_EQ(page->P_5000_Act_code->height(), page->P_5000_Act_code1->height());
+    EXPECT_EQ(page->M_act_class_bez->toPlainText(), "Spraying of powder coatings");
+
+    // Enter on another code: one box, the reduced panel.
+    page->XE_5041->setText("SD1.1.1");
+    QTest::keyClick(page->XE_5041, Qt::Key_Return);
+    EXPECT_EQ(page->M_act_titel->toPlainText(), "Pouring powder from bags");
+    EXPECT_TRUE(page->CB_5076->isVisibleTo(page.get()));
+    EXPECT_FALSE(page->CB_5070->isVisibleTo(page.get()));
+    EXPECT_EQ(page->P_5000_Act_code->height(),
+              page->P_5000_Act_code1->height() - page->P_5000_Process->height());
+    page->sb_ok_5000Click(page->sb_ok_5000);
+    EXPECT_EQ(series.liste_activity[0]->mST_5041_ACTIVITY_CODE, "SD1.1.1");
+    EXPECT_EQ(series.liste_activity[0]->mST_5045_PHYSICAL_STATE, 1);
 }
 
 } // namespace

@@ -1,7 +1,15 @@
 // The RMM page alone: its loader over the measures of one location (the
 // parent clamped into the locations), the catalogue and filter lists, and
 // its save.
+#include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
+#include "controls/TDateEdit.h"
+#include "controls/TRadioGroup.h"
+#include "controls/TTimeEdit.h"
+#include "controls/TXEdit.h"
+#include "core/ActivityData.h"
+#include "core/RMMClassesData.h"
+#include "core/TreeModel.h"
 #include "core/LocationData.h"
 #include "core/RMMData.h"
 #include "entry/ComboBox.h"
@@ -9,6 +17,8 @@
 #include "tests/entry/pages/SubRecordPageFixture.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -107,6 +117,173 @@ TEST_F(RmmPageTest, AFailedSaveIsReportedAndTheSaveButtonReloads)
     EXPECT_EQ(page->save(&saveButton), kelpo::TabSave::Failed);
     ASSERT_EQ(series.liste_RMMObject.size(), 2u);
     EXPECT_EQ(series.liste_RMMObject[0]->mST_4090_REM, "changed");
+}
+
+// The commands on location 1, which has no measures yet, with two
+// activities in the activity tree and its chooser.
+class RmmCycleTest : public RmmPageTest {
+protected:
+    void SetUp() override
+    {
+        RmmPageTest::SetUp();
+        series.activityRelation->loesche_ActivityRelation_Liste();
+        kelpo::TreeModel& tree2 = *services.activities.model();
+        for (int aid : {1, 2}) {
+            auto a = std::make_unique<TActivityData>();
+            a->mST_5005_AID = aid;
+            a->mlfdNr = aid;
+            a->mST_5025_AC_TIME_START = QStringLiteral("23.05.2025 0%1:00:00").arg(aid + 6);
+            a->mST_5026_AC_TIME_STOP = QStringLiteral("23.05.2025 0%1:00:00").arg(aid + 7);
+            series.liste_activity.push_back(std::move(a));
+            series.activityRelation->addActivity(tree2, QStringLiteral("[%1] Activity").arg(aid), aid);
+        }
+        page = makePage<kelpo::RmmPage>("TS_4000", 4000);
+        series.lfdnrRelationTreeFirstOrder = 1;
+        page->load();
+        for (int aid : {1, 2})
+            page->CB_Activity_4000->addItem(QStringLiteral("[%1] Activity").arg(aid), aid);
+    }
+
+    void setTimes()
+    {
+        const double day = kelpo::fromQDate(QDate(2025, 5, 23));
+        page->DTP_4015->setDatum(day);
+        page->DTP_4016->setDatum(day);
+        page->TE_4015->setZeit(kelpo::fromQTime(QTime(8, 0)));
+        page->TE_4016->setZeit(kelpo::fromQTime(QTime(12, 0)));
+    }
+
+    QStringList childrenOf(int activity) const
+    {
+        QStringList out;
+        for (auto* n : services.activities.root()->child(activity - 1)->children())
+            out << n->firstLine();
+        return out;
+    }
+
+    std::unique_ptr<kelpo::RmmPage> page;
+};
+
+TEST_F(RmmCycleTest, MeasuresGetLcidsAndLinksWrittenAtOnce)
+{
+    ASSERT_EQ(page->L_4004_LfdNr->text(), "0");
+    setTimes();
+    page->CB_Activity_4000->setCurrentIndex(0);
+    page->SB_OK_4000Click(page->SB_OK_4000);
+    ASSERT_EQ(series.liste_RMMObject.size(), 1u);
+    EXPECT_EQ(series.liste_RMMObject[0]->mST_4004_LCID, 1);
+    EXPECT_EQ(series.liste_RMMObject[0]->mST_4003_LID, 1);
+
+    // The link is written with its measure, which the save has not written yet.
+    EXPECT_EQ(rows("SELECT ST_5405_AID FROM ST_5400 WHERE ST_5403_LID = 1"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT ST_4004_LCID FROM ST_4000 WHERE ST_4003_LID = 1"), QStringList{"1"});
+    page->CB_Activity_4000->setCurrentIndex(1);
+    page->SB_OK_4000Click(page->SB_OK_4000);
+    EXPECT_EQ(rows("SELECT ST_5405_AID FROM ST_5400 WHERE ST_5403_LID = 1 ORDER BY 1"), (QStringList{"1", "2"}));
+    const QString child = "[1.1] " + page->labelPrefix(1, 1).mid(6) + " (23.05 08:00-23.05 12:00)";
+    EXPECT_EQ(childrenOf(1), QStringList{child});
+    EXPECT_EQ(childrenOf(2), QStringList{child});
+
+    // No activity: every link of the measure goes, in the database and the tree.
+    page->CB_Activity_4000->setCurrentIndex(-1);
+    page->SB_OK_4000Click(page->SB_OK_4000);
+    EXPECT_TRUE(rows("SELECT ST_5405_AID FROM ST_5400 WHERE ST_5403_LID = 1").isEmpty());
+    EXPECT_TRUE(childrenOf(1).isEmpty());
+    EXPECT_TRUE(childrenOf(2).isEmpty());
+
+    // The next measure: the largest LCID + 1.
+    series.liste_RMMObject[0]->mST_4004_LCID = 5;
+    page->SB_New_4000Click();
+    EXPECT_EQ(page->L_4004_LfdNr->text(), "2");
+    setTimes();
+    page->SB_OK_4000Click(page->SB_OK_4000);
+    ASSERT_EQ(series.liste_RMMObject.size(), 2u);
+    EXPECT_EQ(series.liste_RMMObject[1]->mST_4004_LCID, 6);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
+TEST_F(RmmCycleTest, NewKeepsAnEditedMeasureWithoutTimes)
+{
+    setTimes();
+    page->SB_OK_4000Click(page->SB_OK_4000);
+    page->SB_New_4000Click();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << "an untouched new measure goes on";
+    EXPECT_EQ(page->L_4004_LfdNr->text(), "2");
+
+    page->XE_4042->setFocus();
+    QTest::keyClicks(page->XE_4042, "12");
+    page->SB_New_4000Click();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, liste_uebersetzungen_90000.value(69).text);
+    EXPECT_EQ(page->XE_4042->text(), "12") << "the edits stay";
+    EXPECT_EQ(page->L_4004_LfdNr->text(), "2");
+    EXPECT_EQ(series.liste_RMMObject.size(), 1u);
+
+    // The OK button itself: message 69 and nothing committed.
+    page->SB_OK_4000Click(page->SB_OK_4000);
+    EXPECT_EQ(msgs.shown.size(), 2);
+    EXPECT_EQ(series.liste_RMMObject.size(), 1u);
+}
+
+TEST_F(RmmCycleTest, FilterPanelByVentilationCode)
+{
+    const kelpo::CodeList codes(QStringList{"0", "None=10", "a=49", "b=50", "c=70", "d=71"});
+    page->codes4040 = codes;
+    kelpo::fillObjectCombo(page->CB_4040, codes, kelpo::CodeListChoice::None);
+    const std::pair<int, bool> cases[] = {{1, false}, {2, true}, {3, true}, {4, false}, {0, false}};
+    for (auto [index, shown] : cases) {
+        page->CB_4040->setCurrentIndex(index);
+        page->CB_4040Change();
+        EXPECT_EQ(page->P_4000_Filter->isVisibleTo(page.get()), shown) << codes.codeAt(index).toStdString();
+    }
+}
+
+TEST_F(RmmCycleTest, LocalControlsAddedStoredAndDeleted)
+{
+    // "Add to List" on a measure not in the list: committed first, with its rows.
+    setTimes();
+    page->CB_RMM_Titel->setCurrentIndex(0);
+    page->CB_RMM_TitelChange();
+    EXPECT_FALSE(page->P_Show_Vent->isHidden()) << "LC.1 shows the ventilation details";
+    page->XE_4130->setText("250");
+    page->SB_AddLocalControlClick(page->SB_AddLocalControl);
+    ASSERT_EQ(series.liste_RMMObject.size(), 1u);
+    EXPECT_EQ(rows("SELECT ST_4004_LCID FROM ST_4000 WHERE ST_4003_LID = 1"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT ST_4110_LC_ID_NO, ST_4120_LC_CODE, ST_4130_VOL_FLOW FROM ST_4100"),
+              QStringList{"1|LC.1|250"});
+
+    page->CB_RMM_Titel->setCurrentIndex(1);
+    page->CB_RMM_TitelChange();
+    page->SB_AddLocalControlClick(page->SB_AddLocalControl);
+    // A code already listed adds nothing; the shown control takes the fields.
+    page->CB_RMM_Titel->setCurrentIndex(0);
+    page->CB_RMM_TitelChange();
+    page->XE_4130->setText("300");
+    page->ASG_localcontrol->setRow(2);
+    page->SB_AddLocalControlClick(page->SB_AddLocalControl);
+    EXPECT_EQ(rows("SELECT ST_4110_LC_ID_NO, ST_4120_LC_CODE, ST_4130_VOL_FLOW FROM ST_4100 ORDER BY 1"),
+              (QStringList{"1|LC.1|250", "2|LC.2|300"}))
+        << "the control shown (2), not a grid line";
+
+    // A third, then number 2 deleted: 1 and 3 stay, the next gets 4.
+    series.liste_RMMClasses.push_back(std::make_unique<TRMMClassesData>(*series.liste_RMMClasses[0]));
+    series.liste_RMMClasses[2]->mST_4110_LC_ID_NO = 3;
+    series.liste_RMMClasses[2]->mST_4120_LC_CODE = "LC.9";
+    series.liste_RMMClasses[2]->mLfdNr = 3;
+    TRMMClassesData::save_RMM(series.liste_RMMClasses);
+    page->zeige_4000(*series.liste_RMMObject[0]);
+    page->ASG_localcontrol->setRow(2);
+    msgs.queueAnswer(0);   // OK
+    page->SB_Delete_LocalControlClick();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, liste_uebersetzungen_90000.value(30).text + " 2");
+    EXPECT_EQ(rows("SELECT ST_4110_LC_ID_NO FROM ST_4100 ORDER BY 1"), (QStringList{"1", "3"}));
+    ASSERT_EQ(series.liste_RMMClasses.size(), 2u);
+    EXPECT_EQ(series.liste_RMMClasses[1]->mST_4110_LC_ID_NO, 3);
+    page->CB_RMM_Titel->setCurrentIndex(1);
+    page->CB_RMM_TitelChange();
+    page->SB_AddLocalControlClick(page->SB_AddLocalControl);
+    EXPECT_EQ(rows("SELECT ST_4110_LC_ID_NO FROM ST_4100 ORDER BY 1"), (QStringList{"1", "3", "4"}));
 }
 
 } // namespace

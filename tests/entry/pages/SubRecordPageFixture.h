@@ -46,6 +46,9 @@ protected:
             // Only these devices: the demo seed's own go first.
             "DELETE FROM BAS_0900",
             "DELETE FROM ST_0800",
+            // Only these filters and catalogue entries.
+            "DELETE FROM FILTER_CLASS",
+            "DELETE FROM RMM_CLASS",
             "DELETE FROM COLLECTION_MEDIA",
             "INSERT INTO COLLECTION_MEDIA (CM_CODE, CM_SHORT_TITLE, CM_LANG) VALUES (1, 'Membrane filter', 1)",
             "INSERT INTO COLLECTION_MEDIA (CM_CODE, CM_SHORT_TITLE, CM_LANG) VALUES (2, 'Sorbent tube', 1)",

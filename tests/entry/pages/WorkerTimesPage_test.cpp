@@ -1,13 +1,20 @@
 // The worker-times page alone: the times of the worker the activity tree
 // names, and their save.
+#include "controls/DateTimeValue.h"
+#include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
+#include "controls/TTimeEdit.h"
+#include "core/ActivityData.h"
+#include "core/TreeModel.h"
 #include "core/WorkerData.h"
 #include "core/worker_timeData.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/WorkerTimesPage.h"
 #include "tests/entry/pages/DataPageTest.h"
 
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace {
@@ -86,6 +93,119 @@ TEST_F(WorkerTimesPageTest, SaveWritesTheTimesOfTheWorker)
     EXPECT_TRUE(errorShown());
     page->reload();
     EXPECT_EQ(series.liste_worker_times.size(), 1u) << "the stored time again";
+}
+
+// The commands with two activities in the activity tree and its chooser.
+class WorkerTimesCycleTest : public WorkerTimesPageTest {
+protected:
+    void SetUp() override
+    {
+        WorkerTimesPageTest::SetUp();
+        series.activityRelation->loesche_ActivityRelation_Liste();
+        for (int aid : {1, 2}) {
+            auto a = std::make_unique<TActivityData>();
+            a->mST_5005_AID = aid;
+            a->mlfdNr = aid;
+            a->mST_5025_AC_TIME_START = QStringLiteral("16.05.2025 0%1:00:00").arg(aid + 6);
+            a->mST_5026_AC_TIME_STOP = QStringLiteral("16.05.2025 0%1:30:00").arg(aid + 6);
+            series.liste_activity.push_back(std::move(a));
+            series.activityRelation->addActivity(*services.activities.model(), QStringLiteral("[%1] Activity").arg(aid),
+                                                 aid);
+        }
+        page = makePage<kelpo::WorkerTimesPage>("TS_5800", 5800);
+        for (int aid : {1, 2})
+            page->CB_Activity_5800->addItem(QStringLiteral("[%1] Activity").arg(aid), aid);
+    }
+
+    void setTimes(QTime begin, QTime end, int days = 0)
+    {
+        const QDate day(2025, 5, 16);
+        page->DTP_5820->setDate(day);
+        page->DTP_5821->setDate(day.addDays(days));
+        page->TE_5820->setZeit(kelpo::fromQTime(begin));
+        page->TE_5821->setZeit(kelpo::fromQTime(end));
+        page->calcDuration();
+    }
+
+    QStringList childrenOf(int activity) const
+    {
+        QStringList out;
+        for (auto* n : services.activities.root()->child(activity - 1)->children())
+            out << n->firstLine().section(QLatin1Char(' '), 0, 0);
+        return out;
+    }
+
+    std::unique_ptr<kelpo::WorkerTimesPage> page;
+};
+
+TEST_F(WorkerTimesCycleTest, CommitNeedsOneActivityPerTime)
+{
+    series.lfdnrRelationTreeFirstOrder = 1;
+    page->load();
+    ASSERT_EQ(page->L_5800_lfdnr->text(), "0");
+    setTimes(QTime(22, 0), QTime(6, 0), 1);
+    EXPECT_EQ(page->E_5822->text(), "8:00");
+
+    // No activity: message 39, nothing committed.
+    page->SB_OK_5800Click(page->SB_OK_5800);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, liste_uebersetzungen_90000.value(39).text);
+    EXPECT_TRUE(series.liste_worker_times.empty());
+
+    page->CB_Activity_5800->setCurrentIndex(0);
+    EXPECT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
+    ASSERT_EQ(series.liste_worker_times.size(), 1u);
+    const Tworker_timeData& t = *series.liste_worker_times[0];
+    EXPECT_EQ(t.mST_5809_RID, "1");
+    EXPECT_EQ(t.mST_5805_AID, "1");
+    EXPECT_EQ(t.mST_5808_WID, "1");
+    EXPECT_EQ(t.mST_5821_WORK_END, "17.05.2025 06:00:00");
+    EXPECT_EQ(childrenOf(1), QStringList{"[1.1]"});
+
+    // The same time edited in its activity is fine; a second one is not.
+    setTimes(QTime(21, 0), QTime(6, 0), 1);
+    EXPECT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
+    page->SB_New_5800Click();
+    page->CB_Activity_5800->setCurrentIndex(0);
+    setTimes(QTime(8, 0), QTime(9, 0));
+    msgs.clear();
+    EXPECT_FALSE(page->SB_OK_5800Click(page->SB_OK_5800));
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].text.endsWith(": 1 " + liste_uebersetzungen_90000.value(11).text))
+        << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(series.liste_worker_times.size(), 1u);
+
+    page->CB_Activity_5800->setCurrentIndex(1);
+    EXPECT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
+    ASSERT_EQ(series.liste_worker_times.size(), 2u);
+    EXPECT_EQ(series.liste_worker_times[1]->mST_5809_RID, "2");
+    EXPECT_EQ(childrenOf(2), QStringList{"[1.2]"});
+}
+
+TEST_F(WorkerTimesCycleTest, ChooserRelinksEveryWorkerAndOrderUpStaysOnTheLast)
+{
+    series.lfdnrRelationTreeFirstOrder = 1;
+    page->load();
+    ASSERT_TRUE(series.liste_worker_times.empty());
+    QString asked;
+    page->chooseActivities = [&](const QString&, const QString& kind, const QString& id) {
+        asked = kind + "=" + id;
+        NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_5800 (ST_5801_MID, ST_5805_AID, ST_5808_WID, ST_5809_RID, "
+                            "ST_5820_WORK_BEGIN) VALUES (%1, 2, 1, 1, '16.05.2025 09:00:00')")
+                 .arg(kSeries));
+    };
+    page->SB_Act_5800Click();
+    EXPECT_EQ(asked, "WID=1") << "a worker without times is linked too";
+    ASSERT_EQ(series.liste_worker_times.size(), 1u);
+    // Worker 2 has times in both activities, worker 1 one in activity 2.
+    EXPECT_EQ(childrenOf(1), QStringList{"[2.1]"});
+    EXPECT_EQ(childrenOf(2), (QStringList{"[1.1]", "[2.2]"}));
+
+    page->load_5800(2);
+    const int saves = services.saveCommands;
+    page->SB_Order_Up_5800Click();
+    EXPECT_EQ(services.saveCommands, saves + 1);
+    EXPECT_EQ(page->L_Worker_LfdNr->text(), "2");
 }
 
 } // namespace
