@@ -79,6 +79,30 @@ void readEntry(const fb::Statement& st, TRMM& e)
     e.mRMM_SHOW_VENT = intOrZero(st, "RMM_SHOW_VENT");
 }
 
+// Deletes the ST_4100 rows of a series, narrowed by each key that is not 0.
+QString deleteRmmSql(int lid, int lcid, int lcidno)
+{
+    QString sql = QStringLiteral("DELETE FROM ST_4100 WHERE ST_4101_MID = :MID");
+    if (lid != 0)
+        sql += QStringLiteral(" AND ST_4103_LID = :LID");
+    if (lcid != 0)
+        sql += QStringLiteral(" AND ST_4104_LCID = :LCID");
+    if (lcidno != 0)
+        sql += QStringLiteral(" AND ST_4110_LC_ID_NO = :NO");
+    return sql;
+}
+
+void bindDeleteRmm(fb::Statement& st, int mid, int lid, int lcid, int lcidno)
+{
+    st.setParam(QStringLiteral("MID"), mid);
+    if (lid != 0)
+        st.setParam(QStringLiteral("LID"), lid);
+    if (lcid != 0)
+        st.setParam(QStringLiteral("LCID"), lcid);
+    if (lcidno != 0)
+        st.setParam(QStringLiteral("NO"), lcidno);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -158,21 +182,8 @@ void TRMMClassesData::delete_RMM(int mid, int lid, int lcid, int lcidno)
 {
     fb::Statement& st = NDM->IBSQL2;
     guarded(st, [&] {
-        QString sql = QStringLiteral("DELETE FROM ST_4100 WHERE ST_4101_MID = :MID");
-        if (lid != 0)
-            sql += QStringLiteral(" AND ST_4103_LID = :LID");
-        if (lcid != 0)
-            sql += QStringLiteral(" AND ST_4104_LCID = :LCID");
-        if (lcidno != 0)
-            sql += QStringLiteral(" AND ST_4110_LC_ID_NO = :NO");
-        TNDM::begin(st, sql);
-        st.setParam(QStringLiteral("MID"), mid);
-        if (lid != 0)
-            st.setParam(QStringLiteral("LID"), lid);
-        if (lcid != 0)
-            st.setParam(QStringLiteral("LCID"), lcid);
-        if (lcidno != 0)
-            st.setParam(QStringLiteral("NO"), lcidno);
+        TNDM::begin(st, deleteRmmSql(lid, lcid, lcidno));
+        bindDeleteRmm(st, mid, lid, lcid, lcidno);
         st.execute();
         TNDM::finish(st);
     });
@@ -180,21 +191,8 @@ void TRMMClassesData::delete_RMM(int mid, int lid, int lcid, int lcidno)
 
 void TRMMClassesData::delete_RMM(kelpo::WriteScope& scope, int mid, int lid, int lcid, int lcidno)
 {
-    QString sql = QStringLiteral("DELETE FROM ST_4100 WHERE ST_4101_MID = :MID");
-    if (lid != 0)
-        sql += QStringLiteral(" AND ST_4103_LID = :LID");
-    if (lcid != 0)
-        sql += QStringLiteral(" AND ST_4104_LCID = :LCID");
-    if (lcidno != 0)
-        sql += QStringLiteral(" AND ST_4110_LC_ID_NO = :NO");
-    fb::Statement& st = scope.statement(sql);
-    st.setParam(QStringLiteral("MID"), mid);
-    if (lid != 0)
-        st.setParam(QStringLiteral("LID"), lid);
-    if (lcid != 0)
-        st.setParam(QStringLiteral("LCID"), lcid);
-    if (lcidno != 0)
-        st.setParam(QStringLiteral("NO"), lcidno);
+    fb::Statement& st = scope.statement(deleteRmmSql(lid, lcid, lcidno));
+    bindDeleteRmm(st, mid, lid, lcid, lcidno);
     st.execute();
 }
 

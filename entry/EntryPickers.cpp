@@ -1,13 +1,17 @@
 #include "entry/EntryPickers.h"
 
+#include "entry/F_Activity.h"
+#include "entry/PickerLaunch.h"
 #include "entry/pages/SamplesPage.h"
 #include "entry/pages/WorkerTimesPage.h"
 #include "pickers/FCOLLECTION_CLASS.h"
-#include "entry/F_Activity.h"
+#include "pickers/fSVZisco_Baum.h"
+#include "pickers/fSVZnace_Baum.h"
 
 #include "controls/TXEdit.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace kelpo {
@@ -16,6 +20,14 @@ void connectEntryPickers(TSeriesState& series, EntryServices& services, QWidget*
 {
     if (F_Activity)
         F_Activity->setWindow(&series, &services, pages);
+    pickerLauncher() = [](TreePicker which, QLineEdit* key, QWidget* title) {
+        TfrmStammBaum* picker = which == TreePicker::Nace ? static_cast<TfrmStammBaum*>(fSVZnace_Baum)
+                                                          : static_cast<TfrmStammBaum*>(fSVZisco_Baum);
+        if (!picker)
+            return;
+        picker->setTarget(PickerTarget{key, title, nullptr});
+        picker->exec();
+    };
     if (auto* samples = pages->findChild<SamplesPage*>(QStringLiteral("TS_3000")))
         samples->showCollectionPicker = [](SamplesPage& page) {
             if (!FCOLLECTION_CLASS)

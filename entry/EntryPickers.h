@@ -1,7 +1,8 @@
 #pragma once
-// Hands the entry window's pages the pickers they open: the collection-class
-// picker of the samples page and the activity chooser of the sample points
-// page. The pages know the pickers only through these hooks.
+// Hands the entry window's pages the pickers they open: the NACE and ISCO
+// pickers (through the picker launcher), the collection-class picker of the
+// samples page and the activity chooser of the sample points page. The pages
+// know the pickers only through these hooks.
 class QWidget;
 class TSeriesState;
 namespace kelpo {

@@ -1,8 +1,8 @@
 #pragma once
-// How a page opens a classification picker: the program hands the entry
-// library a launcher that shows the picker modally, writing the chosen code
-// and title into the page's controls. The entry library does not link the
-// pickers; without a launcher (page tests) nothing is shown.
+// How a page opens a classification picker: connecting the entry window's
+// pickers installs a launcher that shows the picker modally, writing the
+// chosen code and title into the page's controls. Without a launcher (page
+// tests) nothing is shown.
 #include <QString>
 #include <functional>
 

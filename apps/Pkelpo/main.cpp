@@ -23,8 +23,6 @@
 #include "timeseries/F_Timeline.h"
 #include "timeseries/Form_OPTIONS.h"
 
-#include <QLabel>
-#include <QLineEdit>
 
 int main(int argc, char** argv)
 {
@@ -65,14 +63,6 @@ int main(int argc, char** argv)
         FANALYTICAL_CLASS = new TFANALYTICAL_CLASS;
         Fchemical_CLASS = new TFchemical_CLASS;
         kelpo::connectEntryPickers(F_start->series, *F_start, F_start->PC_Eingabe);
-        kelpo::pickerLauncher() = [](kelpo::TreePicker which, QLineEdit* key, QWidget* title) {
-            TfrmStammBaum* picker = which == kelpo::TreePicker::Nace ? static_cast<TfrmStammBaum*>(fSVZnace_Baum)
-                                                                    : static_cast<TfrmStammBaum*>(fSVZisco_Baum);
-            if (!picker)
-                return;
-            picker->setTarget(PickerTarget{key, title, nullptr});
-            picker->exec();
-        };
         F_Timeline = new TF_Timeline;
         F_Timeline->entrySeries = [] { return F_start ? F_start->series.messserieNr : QString(); };
         Form_OPTIONS = new TForm_OPTIONS;

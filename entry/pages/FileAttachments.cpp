@@ -6,6 +6,7 @@
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/PageForm.h"
 #include "platform/DesktopServices.h"
 #include "platform/GuardedApplication.h"
 #include "platform/Messenger.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -23,6 +26,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace kelpo {
 
@@ -449,6 +453,45 @@ void FileAttachments::closePreviewArea()
         area_->setMinimumHeight(area_->minimumHeight() - grown_);
     grown_ = 0;
     areaInner_->hide();
+}
+
+QWidget* buildAttachmentSet(QWidget* parent, const AttachmentNames& n, TRadioGroup* secrecy, AttachmentControls& c)
+{
+    auto* box = new QWidget(parent);
+    auto* bl = new QVBoxLayout(box);
+    bl->setContentsMargins(0, 0, 0, 0);
+    c.label = makeLabel(box, QLatin1String(n.label), QLatin1String(n.caption), n.labelTag);
+    c.add = makeButton(box, QLatin1String(n.add), QStringLiteral("+"));
+    bl->addWidget(buttonBar(box, {c.label, c.add}));
+    c.list = named(new QListWidget(box), QLatin1String(n.list));
+    c.list->setFixedHeight(70);
+    c.list->hide();
+    bl->addWidget(c.list);
+    auto* P = named(new QFrame(box), QLatin1String(n.preview));
+    c.preview = P;
+    auto* f = new QFormLayout(P);
+    c.shortName = makeEdit(P, n.shortName, 0);
+    c.shortName->setMaxLength(20);
+    f->addRow(QStringLiteral("Short name"), c.shortName);
+    c.remark = makeMemo(P, QLatin1String(n.remark), 0, 40);
+    f->addRow(QStringLiteral("Remark"), c.remark);
+    if (secrecy)
+        secrecy->setParent(P);
+    else
+        secrecy = control<TRadioGroup>(P, QLatin1String(n.secrecy), 0);
+    c.secrecy = secrecy;
+    f->addRow(secrecy);
+    const char* captions[4] = {"Save", "Delete", "Close", "Open"};
+    QToolButton** buttons[4] = {&c.save, &c.remove, &c.close, &c.open};
+    QList<QWidget*> row;
+    for (int i = 0; i < 4; ++i) {
+        *buttons[i] = makeButton(P, QLatin1String(n.buttons) + QString::number(i + 1), QLatin1String(captions[i]));
+        row << *buttons[i];
+    }
+    f->addRow(buttonBar(P, row));
+    P->hide();
+    bl->addWidget(P);
+    return box;
 }
 
 } // namespace kelpo

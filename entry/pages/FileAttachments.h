@@ -67,6 +67,29 @@ struct AttachmentControls {
     QToolButton* open = nullptr;
 };
 
+// The design names of one attachment list's controls; the four preview
+// buttons are `buttons` with 1 to 4 appended.
+struct AttachmentNames {
+    const char* label;
+    int labelTag;
+    const char* caption;
+    const char* add;
+    const char* list;
+    const char* preview;
+    const char* shortName;
+    const char* remark;
+    const char* secrecy;   // used when the page brings no secrecy group of its own
+    const char* buttons;
+};
+
+// One attachment list in a box of its own: the caption with the add button,
+// the list and the preview (both hidden) with short name, remark, secrecy
+// and the buttons save, delete, close and open. `secrecy`, when given, is
+// moved into the preview; otherwise one is made there. Fills every control of
+// `c`; its position is the caller's.
+QWidget* buildAttachmentSet(QWidget* parent, const AttachmentNames& names, TRadioGroup* secrecy,
+                            AttachmentControls& c);
+
 class FileAttachments : public QObject {
     Q_OBJECT
 public:

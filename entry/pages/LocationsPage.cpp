@@ -91,60 +91,40 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     v->addWidget(fields);
 
     // Pictures and documents of the location, each list with its preview.
-    auto makeSet = [this](const char* label, int labelTag, const char* caption, const char* list,
-                          const char* add, const char* panel, const char* shortName, const char* remark,
-                          const char* secrecy, const char* buttons, QLabel*& L, QListWidget*& LB,
-                          QToolButton*& SB, QWidget*& P, TXEdit*& XE, QPlainTextEdit*& M, TRadioGroup*& RG,
-                          QToolButton* (&B)[4]) {
-        auto* box = new QWidget(this);
-        auto* bl = new QVBoxLayout(box);
-        bl->setContentsMargins(0, 0, 0, 0);
-        L = makeLabel(box, QLatin1String(label), QLatin1String(caption), labelTag);
-        SB = makeButton(box, QLatin1String(add), QStringLiteral("+"));
-        bl->addWidget(buttonBar(box, {L, SB}));
-        LB = named(new QListWidget(box), QLatin1String(list));
-        LB->setFixedHeight(70);
-        LB->hide();
-        bl->addWidget(LB);
-        P = named(new QFrame(box), QLatin1String(panel));
-        auto* f = new QFormLayout(P);
-        XE = makeEdit(P, shortName, 0);
-        XE->setMaxLength(20);
-        f->addRow(QStringLiteral("Short name"), XE);
-        M = makeMemo(P, remark, 0, 40);
-        f->addRow(QStringLiteral("Remark"), M);
-        RG = control<TRadioGroup>(P, secrecy, 0);
-        f->addRow(RG);
-        const char* captions[4] = {"Save", "Delete", "Close", "Open"};
-        QList<QWidget*> row;
-        for (int i = 0; i < 4; ++i) {
-            B[i] = makeButton(P, QLatin1String(buttons) + QString::number(i + 1), QLatin1String(captions[i]));
-            row << B[i];
-        }
-        f->addRow(buttonBar(P, row));
-        P->hide();
-        bl->addWidget(P);
-        return box;
-    };
-    QToolButton* lb[4];
-    QToolButton* lg[4];
+    AttachmentControls lb, lg;
     auto* files = new QWidget(this);
     auto* fh = new QHBoxLayout(files);
     fh->setContentsMargins(0, 0, 0, 0);
-    fh->addWidget(makeSet("L_2010", 2010, "Pictures", "LB_2010", "SB_2010", "P_2010", "xe_2010", "M_2010",
-                          "RG_2540_LB", "SB_2010_", L_2010, LB_2010, SB_2010, P_2010, xe_2010, M_2010,
-                          RG_2540_LB, lb));
-    fh->addWidget(makeSet("L_2011", 2011, "Documents", "LB_2011", "SB_2011", "P_2011", "XE_2011", "M_2011",
-                          "RG_2540_LG", "SB_2011_", L_2011, LB_2011, SB_2011, P_2011, XE_2011, M_2011,
-                          RG_2540_LG, lg));
-    SB_2010_1 = lb[0];
-    SB_2010_2 = lb[1];
-    SB_2010_3 = lb[2];
-    SB_2010_4 = lb[3];
-    SB_2011_1 = lg[0];
-    SB_2011_2 = lg[1];
-    SB_2011_3 = lg[2];
-    SB_2011_4 = lg[3];
+    fh->addWidget(buildAttachmentSet(this,
+                                     {"L_2010", 2010, "Pictures", "SB_2010", "LB_2010", "P_2010", "xe_2010",
+                                      "M_2010", "RG_2540_LB", "SB_2010_"},
+                                     nullptr, lb));
+    fh->addWidget(buildAttachmentSet(this,
+                                     {"L_2011", 2011, "Documents", "SB_2011", "LB_2011", "P_2011", "XE_2011",
+                                      "M_2011", "RG_2540_LG", "SB_2011_"},
+                                     nullptr, lg));
+    L_2010 = lb.label;
+    LB_2010 = lb.list;
+    SB_2010 = lb.add;
+    P_2010 = lb.preview;
+    xe_2010 = lb.shortName;
+    M_2010 = lb.remark;
+    RG_2540_LB = lb.secrecy;
+    SB_2010_1 = lb.save;
+    SB_2010_2 = lb.remove;
+    SB_2010_3 = lb.close;
+    SB_2010_4 = lb.open;
+    L_2011 = lg.label;
+    LB_2011 = lg.list;
+    SB_2011 = lg.add;
+    P_2011 = lg.preview;
+    XE_2011 = lg.shortName;
+    M_2011 = lg.remark;
+    RG_2540_LG = lg.secrecy;
+    SB_2011_1 = lg.save;
+    SB_2011_2 = lg.remove;
+    SB_2011_3 = lg.close;
+    SB_2011_4 = lg.open;
     v->addWidget(files);
     bindAttachments();
 

@@ -740,6 +740,15 @@ void MaterialsPage::Tree_7000_MaterialsClickShape(TreeNode* node)
         zeige_7000(m);
 }
 
+void MaterialsPage::showNumbered_7000(int n)
+{
+    const TMaterialsList& list = series().liste_Materials;
+    if (n >= 1 && n <= int(list.size())) {
+        L_7002_Lfdnr->setText(QString::number(n));
+        zeige_7000(list[n - 1].get());
+    }
+}
+
 void MaterialsPage::SB_Right_7000Click()
 {
     try {
@@ -750,10 +759,7 @@ void MaterialsPage::SB_Right_7000Click()
         int n = labelNumber(L_7002_Lfdnr);
         if (n < int(list.size()))
             ++n;
-        if (n >= 1 && n <= int(list.size())) {
-            L_7002_Lfdnr->setText(QString::number(n));
-            zeige_7000(list[n - 1].get());
-        }
+        showNumbered_7000(n);
     } catch (...) {
     }
 }
@@ -768,10 +774,7 @@ void MaterialsPage::SB_Left_7000Click()
         int n = labelNumber(L_7002_Lfdnr);
         if (!list.empty() && n != list.front()->mLfdnr)
             --n;
-        if (n >= 1 && n <= int(list.size())) {
-            L_7002_Lfdnr->setText(QString::number(n));
-            zeige_7000(list[n - 1].get());
-        }
+        showNumbered_7000(n);
     } catch (...) {
     }
 }

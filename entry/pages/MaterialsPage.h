@@ -49,6 +49,8 @@ public:
     void resetTrees() override;
 
     void zeige_7000(TMaterialsData* material);
+    // Material n (counted from 1) with its number, when there is one.
+    void showNumbered_7000(int n);
     void clear_7000();
     // Commits the shown material (the first product when the list is empty)
     // and saves the page. False when nothing was committed.

@@ -336,20 +336,29 @@ void RawDataPage::MYRG_MaskClick(int i)
     pn->LocImpRaw().SetMASKFromREC(pn->RG_MASK->ItemIndex());
 }
 
-void RawDataPage::MYBT_OPTIONSClick(int i)
+TWMy_SampPN* RawDataPage::panelWithFileAndMask(int i)
 {
     if (i < 0 || i >= int(Liste_SampPN.size()))
-        return;
+        return nullptr;
     TWMy_SampPN* pn = Liste_SampPN[size_t(i)];
-    TImpDescData& d = pn->LocImpRaw();
+    const TImpDescData& d = pn->LocImpRaw();
     if (d.ST_11005_FID().isEmpty()) {
         meldung(message(43), 1, 0, 0, 3);
-        return;
+        return nullptr;
     }
     if (d.ST_11020_MAskCodeSET().isEmpty() || d.ST_11050_MAsk_XML.isEmpty()) {
         meldung(message(45), 1, 0, 0, 3);
-        return;
+        return nullptr;
     }
+    return pn;
+}
+
+void RawDataPage::MYBT_OPTIONSClick(int i)
+{
+    TWMy_SampPN* pn = panelWithFileAndMask(i);
+    if (!pn)
+        return;
+    TImpDescData& d = pn->LocImpRaw();
     TForm_OPTIONS& options = TForm_OPTIONS::instance();
     options.exec();
     if (!options.DELI_Change())
@@ -377,18 +386,10 @@ void RawDataPage::MYBT_OPTIONSClick(int i)
 
 void RawDataPage::MYBT_valueClick(int i)
 {
-    if (i < 0 || i >= int(Liste_SampPN.size()))
+    TWMy_SampPN* pn = panelWithFileAndMask(i);
+    if (!pn)
         return;
-    TWMy_SampPN* pn = Liste_SampPN[size_t(i)];
     TImpDescData& d = pn->LocImpRaw();
-    if (d.ST_11005_FID().isEmpty()) {
-        meldung(message(43), 1, 0, 0, 3);
-        return;
-    }
-    if (d.ST_11020_MAskCodeSET().isEmpty() || d.ST_11050_MAsk_XML.isEmpty()) {
-        meldung(message(45), 1, 0, 0, 3);
-        return;
-    }
     std::unique_ptr<QBuffer> content =
         TFileListData().getFileBild(series().messserieNr, d.ST_11005_FID(), QStringLiteral("R"), QStringLiteral("1"));
     const int result = ImportRawFile(d, content ? content->data() : QByteArray());

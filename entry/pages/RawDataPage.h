@@ -46,6 +46,9 @@ public:
 
     // " <load code> <its text>", the text of field 11030 in that language.
     QString loadStatus(const QString& code, const QString& lang);
+    // The panel of sample i when it has a file and a complete mask; otherwise
+    // says what is missing and gives null.
+    TWMy_SampPN* panelWithFileAndMask(int i);
 
     std::vector<TWMy_SampPN*> Liste_SampPN;
     TWMyBASICDATA_OB MyBas;

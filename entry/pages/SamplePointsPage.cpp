@@ -313,35 +313,25 @@ void SamplePointsPage::ASG_3100DblClick()
 
 void SamplePointsPage::SB_Order_Up_3100Click()
 {
-    TSeriesState& s = series();
-    try {
-        if (!saveFirst(SB_Order_Up_3100))
-            return;
-        const int samples = int(s.liste_Samples.size());
-        if (samples > 0 && s.indexsample < samples) {
-            ++s.indexsample;
-            s.lfdnrRelationTreeFirstOrder = s.indexsample;
-            s.lfdNrRelationTree = 1;
-            load();
-        }
-        SB_Order_Up_3100->setEnabled(s.indexsample < samples);
-        SB_Order_Down_3100->setEnabled(s.indexsample > 1);
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
-    }
+    stepSample(1, SB_Order_Up_3100);
 }
 
 void SamplePointsPage::SB_Order_Down_3100Click()
 {
+    stepSample(-1, SB_Order_Down_3100);
+}
+
+void SamplePointsPage::stepSample(int step, QObject* sender)
+{
     TSeriesState& s = series();
     try {
-        if (!saveFirst(SB_Order_Down_3100))
+        if (!saveFirst(sender))
             return;
-        services().setCancelEnabled(false);
+        if (step < 0)
+            services().setCancelEnabled(false);
         const int samples = int(s.liste_Samples.size());
-        if (samples > 0 && s.indexsample > 1) {
-            --s.indexsample;
+        if (samples > 0 && (step > 0 ? s.indexsample < samples : s.indexsample > 1)) {
+            s.indexsample += step;
             s.lfdnrRelationTreeFirstOrder = s.indexsample;
             s.lfdNrRelationTree = 1;
             load();

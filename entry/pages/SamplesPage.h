@@ -281,6 +281,9 @@ private:
     // save failed.
     bool saveFirst(QObject* sender);
     TSampleData* parentSample() const;
+    // Saves the shown point and goes to the next (1) or previous (-1)
+    // sample; going back also disables Cancel.
+    void stepSample(int step, QObject* sender);
 };
 
 } // namespace kelpo

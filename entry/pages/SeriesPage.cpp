@@ -187,58 +187,40 @@ SeriesPage::SeriesPage(const EntryPageSpec& spec, TSeriesState& series, EntrySer
     att->setContentsMargins(0, 0, 0, 0);
     L_2540_LB = label(P_2010, "L_2540_LB", 2540, QStringLiteral("Confidentiality"));
     L_2540_LB->hide();
-    auto fileSet = [this](const char* title, int titleTag, const char* caption, const char* add, const char* list,
-                          const char* panel, const char* shortName, const char* remark, const char* buttons,
-                          TRadioGroup* secrecy, QLabel*& L, QToolButton*& SB, QListWidget*& LB, QFrame*& P,
-                          TXEdit*& XE, QPlainTextEdit*& M, QToolButton* (&B)[4]) {
-        auto* box = new QWidget(P_2010);
-        auto* bl = new QVBoxLayout(box);
-        bl->setContentsMargins(0, 0, 0, 0);
-        L = label(box, title, titleTag, QLatin1String(caption));
-        SB = makeButton(box, QLatin1String(add), QStringLiteral("+"));
-        bl->addWidget(buttonBar(box, {L, SB}));
-        LB = named(new QListWidget(box), QLatin1String(list));
-        LB->setFixedHeight(70);
-        LB->hide();
-        bl->addWidget(LB);
-        P = named(new QFrame(box), QLatin1String(panel));
-        auto* f = new QFormLayout(P);
-        f->setContentsMargins(2, 2, 2, 2);
-        XE = makeEdit(P, shortName, 0);
-        XE->setMaxLength(20);
-        f->addRow(QStringLiteral("Short name"), XE);
-        M = makeMemo(P, QLatin1String(remark), 0, 40);
-        f->addRow(QStringLiteral("Remark"), M);
-        secrecy->setParent(P);
-        f->addRow(secrecy);
-        const char* captions[4] = {"Save", "Delete", "Close", "Open"};
-        QList<QWidget*> row;
-        for (int i = 0; i < 4; ++i) {
-            B[i] = makeButton(P, QLatin1String(buttons) + QString::number(i + 1), QLatin1String(captions[i]));
-            row << B[i];
-        }
-        f->addRow(buttonBar(P, row));
-        P->hide();
-        bl->addWidget(P);
-        bl->addStretch(1);
-        return box;
-    };
     RG_2540_MS = named(new TRadioGroup(P_2010), "RG_2540_MS", 2540);
     RG_2540_MP = named(new TRadioGroup(P_2010), "RG_2540_MP", 2540);
-    QToolButton* ms[4];
-    QToolButton* mp[4];
-    att->addWidget(fileSet("L_0007", 2506, "Files", "SB_0007", "LB_0007", "P_0007", "XE_0007", "M_0007",
-                           "SB_0007_", RG_2540_MS, L_0007, SB_0007, LB_0007, P_0007, XE_0007, M_0007, ms));
-    att->addWidget(fileSet("L_000p", 2507, "Pictures", "SB_000p", "LB_000p", "P_000p", "xe_000p", "M_000p",
-                           "sb_000p_", RG_2540_MP, L_000p, SB_000p, LB_000p, P_000p, xe_000p, M_000p, mp));
-    SB_0007_1 = ms[0];
-    SB_0007_2 = ms[1];
-    SB_0007_3 = ms[2];
-    SB_0007_4 = ms[3];
-    sb_000p_1 = mp[0];
-    sb_000p_2 = mp[1];
-    sb_000p_3 = mp[2];
-    sb_000p_4 = mp[3];
+    // The series' sets are a little tighter, each kept to the top.
+    auto fileSet = [this, att](const AttachmentNames& names, TRadioGroup* secrecy, AttachmentControls& c) {
+        QWidget* box = buildAttachmentSet(P_2010, names, secrecy, c);
+        c.preview->layout()->setContentsMargins(2, 2, 2, 2);
+        static_cast<QBoxLayout*>(box->layout())->addStretch(1);
+        att->addWidget(box);
+    };
+    AttachmentControls ms, mp;
+    fileSet({"L_0007", 2506, "Files", "SB_0007", "LB_0007", "P_0007", "XE_0007", "M_0007", nullptr, "SB_0007_"},
+            RG_2540_MS, ms);
+    fileSet({"L_000p", 2507, "Pictures", "SB_000p", "LB_000p", "P_000p", "xe_000p", "M_000p", nullptr, "sb_000p_"},
+            RG_2540_MP, mp);
+    L_0007 = ms.label;
+    SB_0007 = ms.add;
+    LB_0007 = ms.list;
+    P_0007 = static_cast<QFrame*>(ms.preview);
+    XE_0007 = ms.shortName;
+    M_0007 = ms.remark;
+    SB_0007_1 = ms.save;
+    SB_0007_2 = ms.remove;
+    SB_0007_3 = ms.close;
+    SB_0007_4 = ms.open;
+    L_000p = mp.label;
+    SB_000p = mp.add;
+    LB_000p = mp.list;
+    P_000p = static_cast<QFrame*>(mp.preview);
+    xe_000p = mp.shortName;
+    M_000p = mp.remark;
+    sb_000p_1 = mp.save;
+    sb_000p_2 = mp.remove;
+    sb_000p_3 = mp.close;
+    sb_000p_4 = mp.open;
     att->addStretch(1);
     v->addWidget(P_2010);
     filesMS = new FileAttachments(this, series, services,

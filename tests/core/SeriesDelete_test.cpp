@@ -12,13 +12,6 @@ namespace {
 
 using namespace seriesdb;
 
-// Every table that holds rows of one series; the first column of each is
-// the series id.
-const QStringList kSeriesTables{"ST_0000", "ST_1000", "ST_2000", "ST_2500", "ST_3000", "ST_3100",
-                                "ST_4000", "ST_4100", "ST_4500", "ST_5000", "ST_5100", "ST_5300",
-                                "ST_5400", "ST_5800", "ST_7000", "ST_8000", "ST_9000", "ST_11000",
-                                "ST_11100", "ST_14000", "ST_15000"};
-
 constexpr int kA = 2024101;
 constexpr int kB = 2024102;
 
@@ -28,31 +21,8 @@ protected:
     // other column that may not be NULL.
     static void fillSeries(int mid)
     {
-        for (const QString& table : kSeriesTables) {
-            const QVariantList cols = column(
-                "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
-                "AND (RDB$NULL_FLAG = 1 OR RDB$FIELD_POSITION = 0) ORDER BY RDB$FIELD_POSITION",
-                {table});
-            QStringList names, marks;
-            QVariantList values;
-            for (const QVariant& c : cols) {
-                names << c.toString();
-                marks << "?";
-                values << (values.isEmpty() ? mid : 1);
-            }
-            exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")),
-                 values);
-        }
-    }
-
-    static int firstColumnCount(const QString& table, int mid)
-    {
-        const QString first = column("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
-                                     "RDB$RELATION_NAME = ? AND RDB$FIELD_POSITION = 0",
-                                     {table})
-                                  .value(0)
-                                  .toString();
-        return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, first), {mid});
+        for (const QString& table : kSeriesTables)
+            fillRow(table, mid);
     }
 
     static QStringList tablesHolding(int mid)

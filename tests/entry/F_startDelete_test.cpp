@@ -2,101 +2,31 @@
 // series in one transaction, another series and the master rows untouched,
 // a failing table keeping everything, and numbers that are not the open
 // series deleting nothing.
-#include "controls/TXEdit.h"
-#include "core/F_Startseite.h"
-#include "core/KelpoSession.h"
-#include "core/Meldung.h"
-#include "core/NDM.h"
-#include "core/Uebersetzer.h"
-#include "entry/F_start.h"
-#include "entry/pages/SeriesPage.h"
-#include "platform/Messenger.h"
 #include "tests/core/SeriesDbHelpers.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/WindowFixture.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
 
-using seriesdb::column;
 using seriesdb::count;
 using seriesdb::exec;
+using seriesdb::fillRow;
+using seriesdb::firstColumnCount;
+using seriesdb::kSeriesTables;
 
-const QStringList kSeriesTables{"ST_0000", "ST_1000", "ST_2000", "ST_2500", "ST_3000", "ST_3100",
-                                "ST_4000", "ST_4100", "ST_4500", "ST_5000", "ST_5100", "ST_5300",
-                                "ST_5400", "ST_5800", "ST_7000", "ST_8000", "ST_9000", "ST_11000",
-                                "ST_11100", "ST_14000", "ST_15000"};
 constexpr int kA = 2501011;
 constexpr int kB = 2501012;
 
-class DeleteCommandTest : public ::testing::Test {
+class DeleteCommandTest : public testsupport::WindowFixture {
 protected:
     void SetUp() override
     {
-        oldHome = qgetenv("KELPO_HOME");
-        home = dir.path() + QStringLiteral("/home");
-        QDir().mkpath(home + QStringLiteral("/database"));
-        ASSERT_TRUE(QFile::copy(db.path(), home + QStringLiteral("/database/kelpo.fdb")));
-        QFile::setPermissions(home + QStringLiteral("/database/kelpo.fdb"), QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("KELPO_HOME", home.toUtf8());
-        if (!NDM)
-            NDM = new TNDM;
-        Session = &session;
-        session.userid = 1;
-        session.user_anmel = 1;
-        if (!F_meldung)
-            F_meldung = new TF_meldung;
-        window = std::make_unique<TF_start>();
-        F_start = window.get();
-        TUebersetzer loader;
-        liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
-        liste_uebersetzungen_90000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 90000);
-        window->setScreenWidth(1280);
-        window->show();
-        page = qobject_cast<kelpo::SeriesPage*>(window->TS_0000);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        NDM->disconnect();
-        Session = nullptr;
-        liste_uebersetzungen_80000.clear();
-        liste_uebersetzungen_90000.clear();
-        liste_uebersetzungen_formular.clear();
-        qputenv("KELPO_HOME", oldHome);
-    }
-
-    // One row in `table`: `first` in its first column, 1 in every other
-    // column that may not be NULL.
-    static void fillRow(const QString& table, const QVariant& first)
-    {
-        const QVariantList cols = column(
-            "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
-            "AND (RDB$NULL_FLAG = 1 OR RDB$FIELD_POSITION = 0) ORDER BY RDB$FIELD_POSITION",
-            {table});
-        QStringList names, marks;
-        QVariantList values;
-        for (const QVariant& c : cols) {
-            names << c.toString();
-            marks << "?";
-            values << (values.isEmpty() ? first : QVariant(1));
-        }
-        exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")), values);
-    }
-
-    static int rowsOf(const QString& table, int mid)
-    {
-        const QString first = column("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
-                                     "RDB$RELATION_NAME = ? AND RDB$FIELD_POSITION = 0",
-                                     {table})
-                                  .value(0)
-                                  .toString();
-        return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, first), {mid});
+        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
+        showWindow();
+        page = &seriesPage();
     }
 
     // The tables that hold a row of the series.
@@ -104,7 +34,7 @@ protected:
     {
         QStringList out;
         for (const QString& t : kSeriesTables)
-            if (rowsOf(t, mid) > 0)
+            if (firstColumnCount(t, mid) > 0)
                 out << t;
         return out;
     }
@@ -123,9 +53,7 @@ protected:
 
     void open(int mid)
     {
-        page->XE_messserie->setText(QString::number(mid));
-        page->XE_messserieExit();
-        ASSERT_EQ(window->series.messserieNr, QString::number(mid));
+        ASSERT_NO_FATAL_FAILURE(openSeries(mid));
         window->PC_Eingabe->setCurrentWidget(window->TS_0000);
         msgs.clear();
     }
@@ -133,13 +61,6 @@ protected:
     // Ctrl+D.
     void deleteShown() { window->SB_loeschenClick(window.get()); }
 
-    QByteArray oldHome;
-    testsupport::TestDatabase db;
-    QTemporaryDir dir;
-    QString home;
-    TKelpoSession session;
-    kelpo::ScriptedMessenger msgs;
-    std::unique_ptr<TF_start> window;
     kelpo::SeriesPage* page = nullptr;
 };
 

@@ -3,25 +3,13 @@
 // when the page shown cannot be saved), expand, collapse, a group heading,
 // and the three searches.
 #include "controls/TAlignStringGrid.h"
-#include "controls/TXEdit.h"
-#include "core/F_Startseite.h"
-#include "core/KelpoSession.h"
-#include "core/Meldung.h"
-#include "core/NDM.h"
 #include "core/PlausiCheck.h"
-#include "core/Uebersetzer.h"
-#include "entry/F_start.h"
-#include "entry/pages/SeriesPage.h"
-#include "platform/Messenger.h"
 #include "tests/core/SeriesDbHelpers.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -34,31 +22,12 @@ using seriesdb::exec;
 
 constexpr int kMid = 2501021;
 
-class PlausiPanelTest : public ::testing::Test {
+class PlausiPanelTest : public testsupport::WindowFixture {
 protected:
     void SetUp() override
     {
-        oldHome = qgetenv("KELPO_HOME");
-        home = dir.path() + QStringLiteral("/home");
-        QDir().mkpath(home + QStringLiteral("/database"));
-        ASSERT_TRUE(QFile::copy(db.path(), home + QStringLiteral("/database/kelpo.fdb")));
-        QFile::setPermissions(home + QStringLiteral("/database/kelpo.fdb"), QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("KELPO_HOME", home.toUtf8());
-        if (!NDM)
-            NDM = new TNDM;
-        Session = &session;
-        session.userid = 1;
-        session.user_anmel = 1;
-        if (!F_meldung)
-            F_meldung = new TF_meldung;
-        window = std::make_unique<TF_start>();
-        F_start = window.get();
-        TUebersetzer loader;
-        liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
-        liste_uebersetzungen_90000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 90000);
-        window->setScreenWidth(1280);
-        window->resize(1280, 900);
-        window->show();
+        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
+        showWindow(1280, QSize(1280, 900));
 
         // Complete but for the kind of location 2 ("Store").
         const QDateTime t = at(2025, 3, 4, 8);
@@ -80,23 +49,9 @@ protected:
              "ST_3014_SAMP_START, ST_3015_SAMP_STOP) VALUES (?, 1, 1, 'Bench', ?, ?, ?)",
              {kMid, QDate(2025, 3, 4), t, t.addSecs(7200)});
 
-        auto* page = qobject_cast<kelpo::SeriesPage*>(window->TS_0000);
-        page->XE_messserie->setText(QString::number(kMid));
-        page->XE_messserieExit();
-        ASSERT_EQ(window->series.messserieNr, QString::number(kMid));
+        ASSERT_NO_FATAL_FAILURE(openSeries(kMid));
         msgs.clear();
     }
-    void TearDown() override
-    {
-        window.reset();
-        NDM->disconnect();
-        Session = nullptr;
-        liste_uebersetzungen_80000.clear();
-        liste_uebersetzungen_90000.clear();
-        liste_uebersetzungen_formular.clear();
-        qputenv("KELPO_HOME", oldHome);
-    }
-
     // The tree as shown: two blanks per level, then the text.
     QString shownTree() const
     {
@@ -125,13 +80,6 @@ protected:
                 window->tv_plausi->setCurrentItem(*it);
     }
 
-    QByteArray oldHome;
-    testsupport::TestDatabase db;
-    QTemporaryDir dir;
-    QString home;
-    TKelpoSession session;
-    kelpo::ScriptedMessenger msgs;
-    std::unique_ptr<TF_start> window;
 };
 
 TEST_F(PlausiPanelTest, FindingsShownAndOpened)

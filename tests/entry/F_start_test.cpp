@@ -4,22 +4,15 @@
 // button and the close question, the wheel over combo boxes, the field help
 // and the navigation tree of a new series.
 #include "core/F_Startseite.h"
-#include "core/KelpoSession.h"
-#include "core/Meldung.h"
-#include "core/NDM.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
-#include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
 #include "entry/DockPanels.h"
-#include "entry/F_start.h"
-#include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
 #include "platform/DesktopServices.h"
-#include "platform/Messenger.h"
 #include "platform/PdfViewer.h"
-#include "tests/support/TestDatabase.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +21,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -72,22 +64,12 @@ private:
     SpyLog& log_;
 };
 
-class EntryWindowTest : public ::testing::Test {
+class EntryWindowTest : public testsupport::WindowFixture {
 protected:
     void SetUp() override
     {
-        oldHome = qgetenv("KELPO_HOME");
-        // A program folder with a blank in its name.
-        home = dir.path() + QStringLiteral("/kelpo home");
-        QDir().mkpath(home + QStringLiteral("/database"));
-        ASSERT_TRUE(QFile::copy(db.path(), homeDb()));
-        QFile::setPermissions(homeDb(), QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("KELPO_HOME", home.toUtf8());
-        if (!NDM)
-            NDM = new TNDM;
-        Session = &session;
-        if (!F_meldung)
-            F_meldung = new TF_meldung;
+        // A program folder with a blank in its name; nobody signed on.
+        ASSERT_NO_FATAL_FAILURE(prepareHome(QStringLiteral("kelpo home"), false));
         kelpo::setOpenDocumentHandler([this](const QString& p) {
             documents << p;
             return true;
@@ -102,25 +84,9 @@ protected:
         window.reset();
         delete F_Startseite;
         F_Startseite = nullptr;
-        NDM->disconnect();
-        Session = nullptr;
         kelpo::setOpenDocumentHandler({});
         kelpo::setOpenPdfHandler({});
-        liste_uebersetzungen_80000.clear();
-        liste_uebersetzungen_90000.clear();
-        liste_uebersetzungen_formular.clear();
-        qputenv("KELPO_HOME", oldHome);
-    }
-
-    QString homeDb() const { return home + QStringLiteral("/database/kelpo.fdb"); }
-
-    // Changes the program folder's database before the window connects.
-    void changeDatabase(const QStringList& statements)
-    {
-        testsupport::connectNdm(homeDb());
-        for (const QString& s : statements)
-            NDM->IBDb1.executeImmediate(s);
-        NDM->disconnect();
+        WindowFixture::TearDown();
     }
 
     // ZRI_PROG_DAT of every ZRINFO row, the row of an institute first.
@@ -153,9 +119,7 @@ protected:
     TF_start& createAndShow(int screenWidth = 1280)
     {
         TF_start& w = create();
-        TUebersetzer loader;
-        liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
-        liste_uebersetzungen_90000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 90000);
+        loadTexts();
         w.setScreenWidth(screenWidth);
         w.show();
         return w;
@@ -163,14 +127,7 @@ protected:
 
     std::vector<kelpo::TreeNode*> shownNavigation() const { return window->Tree1->shownNodes(); }
 
-    QByteArray oldHome;
-    testsupport::TestDatabase db;
-    QTemporaryDir dir;
-    QString home;
-    TKelpoSession session;
-    kelpo::ScriptedMessenger msgs;
     SpyLog log;
-    std::unique_ptr<TF_start> window;
     QStringList documents;
     QStringList pdfs;
 };
@@ -191,9 +148,7 @@ TEST_F(EntryWindowTest, CreationWithAndWithoutTheInformationRow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(QFile::remove(homeDb()));
-        ASSERT_TRUE(QFile::copy(db.path(), homeDb()));
-        QFile::setPermissions(homeDb(), QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_NO_FATAL_FAILURE(copyDatabase());
         changeDatabase(c.change);
         msgs.clear();
 
@@ -254,9 +209,7 @@ TEST_F(EntryWindowTest, ProgramDateIsWrittenOnlyWhenItDiffers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(QFile::remove(homeDb()));
-        ASSERT_TRUE(QFile::copy(db.path(), homeDb()));
-        QFile::setPermissions(homeDb(), QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_NO_FATAL_FAILURE(copyDatabase());
         const QString stored = c.stored.isValid()
                                    ? QStringLiteral("DATE '") + c.stored.toString(Qt::ISODate) + QStringLiteral("'")
                                    : QStringLiteral("NULL");

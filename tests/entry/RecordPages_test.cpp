@@ -3,27 +3,15 @@
 // pictures of the locations, premises and workers pages (written to
 // $KELPO_TEST_ARTIFACTS when it is set).
 #include "controls/TAlignStringGrid.h"
-#include "controls/TXEdit.h"
-#include "core/KelpoSession.h"
-#include "core/Meldung.h"
-#include "core/NDM.h"
-#include "core/Uebersetzer.h"
-#include "entry/F_start.h"
 #include "entry/pages/LocationsPage.h"
 #include "entry/pages/PremisesPage.h"
-#include "entry/pages/SeriesPage.h"
 #include "entry/pages/WorkersPage.h"
-#include "platform/Messenger.h"
-#include "tests/support/DbTestHelpers.h"
 #include "tests/support/FixtureSeries.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/WindowFixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -31,32 +19,12 @@ namespace {
 
 constexpr int kSeries = 2501002;
 
-class RecordPagesTest : public ::testing::Test {
+class RecordPagesTest : public testsupport::WindowFixture {
 protected:
     void SetUp() override
     {
-        oldHome = qgetenv("KELPO_HOME");
-        home = dir.path() + QStringLiteral("/home");
-        QDir().mkpath(home + QStringLiteral("/database"));
-        ASSERT_TRUE(QFile::copy(db.path(), homeDb()));
-        QFile::setPermissions(homeDb(), QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("KELPO_HOME", home.toUtf8());
-        if (!NDM)
-            NDM = new TNDM;
-        Session = &session;
-        session.userid = 1;
-        session.user_anmel = 1;
-        if (!F_meldung)
-            F_meldung = new TF_meldung;
-
-        window = std::make_unique<TF_start>();
-        F_start = window.get();
-        TUebersetzer loader;
-        liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
-        liste_uebersetzungen_90000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 90000);
-        window->setScreenWidth(1280);
-        window->resize(1280, 900);
-        window->show();
+        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
+        showWindow(1280, QSize(1280, 900));
 
         testsupport::storeFixtureSeries(kSeries);
         for (const char* sql :
@@ -72,24 +40,8 @@ protected:
               "UPDATE ST_8000 SET ST_8022_JOBCODE = '8114', ST_8021_JOBNAME = 'Kiln operator' "
               "WHERE ST_8008_WID = 2"})
             NDM->IBDb1.executeImmediate(QString::fromLatin1(sql));
-        auto* series = qobject_cast<kelpo::SeriesPage*>(window->TS_0000);
-        series->XE_messserie->setText(QString::number(kSeries));
-        series->XE_messserieExit();
-        ASSERT_EQ(window->series.messserieNr, QString::number(kSeries));
+        ASSERT_NO_FATAL_FAILURE(openSeries(kSeries));
     }
-    void TearDown() override
-    {
-        window.reset();
-        F_start = nullptr;
-        NDM->disconnect();
-        Session = nullptr;
-        liste_uebersetzungen_80000.clear();
-        liste_uebersetzungen_90000.clear();
-        liste_uebersetzungen_formular.clear();
-        qputenv("KELPO_HOME", oldHome);
-    }
-
-    QString homeDb() const { return home + QStringLiteral("/database/kelpo.fdb"); }
 
     void showPage(QWidget* page)
     {
@@ -105,14 +57,6 @@ protected:
         QDir().mkpath(artifacts);
         window->grab().save(artifacts + QLatin1Char('/') + QLatin1String(name));
     }
-
-    QByteArray oldHome;
-    testsupport::TestDatabase db;
-    QTemporaryDir dir;
-    QString home;
-    TKelpoSession session;
-    kelpo::ScriptedMessenger msgs;
-    std::unique_ptr<TF_start> window;
 };
 
 TEST_F(RecordPagesTest, WindowCommandsReachTheShownPage)

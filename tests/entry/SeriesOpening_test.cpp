@@ -4,28 +4,16 @@
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TDateEdit.h"
-#include "controls/TXEdit.h"
 #include "core/F_Startseite.h"
-#include "core/KelpoSession.h"
-#include "core/Meldung.h"
-#include "core/NDM.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
-#include "core/Uebersetzer.h"
-#include "entry/F_start.h"
 #include "entry/pages/PremisesPage.h"
-#include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
-#include "platform/Messenger.h"
-#include "tests/support/DbTestHelpers.h"
 #include "tests/support/FixtureSeries.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QToolButton>
@@ -33,55 +21,12 @@
 
 namespace {
 
-class SeriesOpeningTest : public ::testing::Test {
+class SeriesOpeningTest : public testsupport::WindowFixture {
 protected:
-    void SetUp() override
-    {
-        oldHome = qgetenv("KELPO_HOME");
-        home = dir.path() + QStringLiteral("/home");
-        QDir().mkpath(home + QStringLiteral("/database"));
-        ASSERT_TRUE(QFile::copy(db.path(), homeDb()));
-        QFile::setPermissions(homeDb(), QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("KELPO_HOME", home.toUtf8());
-        if (!NDM)
-            NDM = new TNDM;
-        Session = &session;
-        session.userid = 1;
-        session.user_anmel = 1;
-        if (!F_meldung)
-            F_meldung = new TF_meldung;
-    }
-    void TearDown() override
-    {
-        window.reset();
-        NDM->disconnect();
-        Session = nullptr;
-        liste_uebersetzungen_80000.clear();
-        liste_uebersetzungen_90000.clear();
-        liste_uebersetzungen_formular.clear();
-        qputenv("KELPO_HOME", oldHome);
-    }
-
-    QString homeDb() const { return home + QStringLiteral("/database/kelpo.fdb"); }
-
-    void changeDatabase(const QStringList& statements)
-    {
-        testsupport::connectNdm(homeDb());
-        for (const QString& s : statements)
-            NDM->IBDb1.executeImmediate(s);
-        NDM->disconnect();
-    }
-
     kelpo::SeriesPage& show()
     {
-        window = std::make_unique<TF_start>();
-        F_start = window.get();
-        TUebersetzer loader;
-        liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
-        liste_uebersetzungen_90000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 90000);
-        window->setScreenWidth(1280);
-        window->show();
-        return *qobject_cast<kelpo::SeriesPage*>(window->TS_0000);
+        showWindow();
+        return seriesPage();
     }
 
     // A new series of today with running number 7, saved with the button.
@@ -99,14 +44,6 @@ protected:
     }
 
     int shownNodes() const { return int(window->Tree1->shownNodes().size()); }
-
-    QByteArray oldHome;
-    testsupport::TestDatabase db;
-    QTemporaryDir dir;
-    QString home;
-    TKelpoSession session;
-    kelpo::ScriptedMessenger msgs;
-    std::unique_ptr<TF_start> window;
 };
 
 TEST_F(SeriesOpeningTest, NewSeriesSavedOverviewedAndReopened)
