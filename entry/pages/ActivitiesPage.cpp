@@ -15,6 +15,7 @@
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/GridLayout.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
 #include "platform/Abort.h"
 #include "platform/Messenger.h"
@@ -547,6 +548,13 @@ void ActivitiesPage::wireActivities()
         connect(t, &TTimeEdit::OnExit, this, [this] { calcDuration(); });
     for (QDateEdit* d : {DTP_5025, DTP_5026})
         connect(d, &QDateEdit::userDateChanged, this, [this] { calcDuration(); });
+    // Leaving a date of the pair checks it against the series and the other date.
+    onExit(DTP_5025, [this] {
+        showMessages(startDateMessages(services().seriesBegin(), DTP_5025->date(), DTP_5026->date()));
+    });
+    onExit(DTP_5026, [this] {
+        showMessages(stopDateMessages(services().seriesEnd(), DTP_5025->date(), DTP_5026->date()));
+    });
     XE_5041->installEventFilter(this);
     SCB_5000->viewport()->installEventFilter(this);
 }

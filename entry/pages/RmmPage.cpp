@@ -13,6 +13,7 @@
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
 #include "platform/Abort.h"
 #include "platform/Messenger.h"
@@ -465,6 +466,10 @@ void RmmPage::wire()
     connect(RG_4140, &TRadioGroup::itemClicked, this, [this] { RG_4140Click(); });
     connect(CB_4040, &QComboBox::activated, this, [this] { CB_4040Change(); });
     connect(CB_4051, &QComboBox::activated, this, [this] { CB_4051Select(); });
+    onExit(DTP_4015, [this] { startDateExit(services().seriesBegin(), DTP_4015, DTP_4016); });
+    onExit(DTP_4016, [this] { stopDateExit(services().seriesEnd(), DTP_4015, DTP_4016); });
+    for (QWidget* w : {static_cast<QWidget*>(P_4000_Filter), static_cast<QWidget*>(P_Show_Vent)})
+        w->installEventFilter(this);
     connect(CB_4143, &QComboBox::activated, this, [this] { CB_4143Select(); });
     // A right click on a line asks to delete that local control.
     connect(ASG_localcontrol, &TAlignStringGrid::OnMouseUp, this,
@@ -503,6 +508,8 @@ bool RmmPage::eventFilter(QObject* watched, QEvent* event)
     for (QScrollArea* box : {SCB_4000, SCB_4100})
         if (watched == box->viewport() && event->type() == QEvent::MouseButtonPress)
             box->setFocus();
+    if ((watched == P_4000_Filter || watched == P_Show_Vent) && event->type() == QEvent::MouseButtonPress)
+        P_4000_FilterClick();
     return EntryPage::eventFilter(watched, event);
 }
 
@@ -656,6 +663,7 @@ void RmmPage::zeige_4000(TRMMData& r)
         const int g = filterGroups.positionOfText(r.mST_4051_FILTER_GROUP);
         CB_4051->setCurrentIndex(g);
         L_Filtertyp->setText(filterGroups.codeAt(g));
+        refillClasses(CB_4052, filters4052, r.mST_4051_FILTER_GROUP);
         selectCode(CB_4052, filters4052, r.mST_4052_FILTER_CLASS);
     }
     selectCode(CB_4041, codes4041, QString::number(r.mST_4041_EFF_VENT));
@@ -690,6 +698,7 @@ void RmmPage::zeige_4100(TRMMClassesData& d)
     CB_RMM_TitelChange();
     selectCode(CB_4131, codes4131, QString::number(d.mST_4131_UNIT));
     selectCode(CB_4141, codes4141, QString::number(d.mST_4141_EFF_VENT));
+    refillClasses(CB_4142, filters4142, d.mST_4143_FILTER_GROUP);
     selectCode(CB_4142, filters4142, d.mST_4142_FILTER_CLASS);
     const int g = filterGroups.positionOfText(d.mST_4143_FILTER_GROUP);
     CB_4143->setCurrentIndex(g);
@@ -767,11 +776,32 @@ void RmmPage::CB_4040Change()
 void RmmPage::CB_4051Select()
 {
     L_Filtertyp->setText(filterGroups.codeAt(CB_4051->currentIndex()));
+    filters4052 = filtersOfGroup(filterGroups.textAt(CB_4051->currentIndex()));
+    fillObjectCombo(CB_4052, filters4052, CodeListChoice::None);
 }
 
 void RmmPage::CB_4143Select()
 {
     L_4100_Filtertyp->setText(filterGroups.codeAt(CB_4143->currentIndex()));
+    filters4142 = filtersOfGroup(filterGroups.textAt(CB_4143->currentIndex()));
+    fillObjectCombo(CB_4142, filters4142, CodeListChoice::None);
+}
+
+CodeList RmmPage::filtersOfGroup(const QString& group) const
+{
+    return CodeList(guardedList([&] { return TRMMData::getFilter(sprache_geladen, group); }));
+}
+
+void RmmPage::refillClasses(QComboBox* combo, CodeList& classes, const QString& group)
+{
+    // The class combo lists the classes of the group shown.
+    classes = filtersOfGroup(group);
+    fillObjectCombo(combo, classes, CodeListChoice::None);
+}
+
+void RmmPage::P_4000_FilterClick()
+{
+    SCB_4000->setFocus();
 }
 
 void RmmPage::commitLocalControl(TRMMData& owner)
@@ -1065,6 +1095,7 @@ void RmmPage::SB_paste_clipboard_4000Click(QObject*)
         const int g = filterGroups.positionOfText(src->mST_4051_FILTER_GROUP);
         CB_4051->setCurrentIndex(g);
         L_Filtertyp->setText(filterGroups.codeAt(g));
+        refillClasses(CB_4052, filters4052, src->mST_4051_FILTER_GROUP);
         selectCode(CB_4052, filters4052, src->mST_4052_FILTER_CLASS);
     }
     selectCode(CB_4041, codes4041, QString::number(src->mST_4041_EFF_VENT));

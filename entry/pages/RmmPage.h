@@ -73,6 +73,8 @@ public:
     void CB_4040Change();
     void CB_4051Select();
     void CB_4143Select();
+    // A click on the filter or ventilation panel: the scroll box takes the focus.
+    void P_4000_FilterClick();
 
     // "[m.n] caption" and the full label with the measure's period.
     QString labelPrefix(int m, int n) const;
@@ -185,6 +187,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The filter classes of one group (all classes for an empty group).
+    CodeList filtersOfGroup(const QString& group) const;
+    void refillClasses(QComboBox* combo, CodeList& classes, const QString& group);
 
 private:
     void wire();

@@ -16,6 +16,7 @@
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/GridLayout.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
 
 #include <QDateEdit>
@@ -338,6 +339,13 @@ void WorkerTimesPage::wire()
         connect(t, &TTimeEdit::OnExit, this, [this] { calcDuration(); });
     for (QDateEdit* d : {DTP_5820, DTP_5821})
         connect(d, &QDateEdit::userDateChanged, this, [this] { calcDuration(); });
+    // Leaving a date of the pair checks it against the series and the other date.
+    onExit(DTP_5820, [this] {
+        showMessages(startDateMessages(services().seriesBegin(), DTP_5820->date(), DTP_5821->date()));
+    });
+    onExit(DTP_5821, [this] {
+        showMessages(stopDateMessages(services().seriesEnd(), DTP_5820->date(), DTP_5821->date()));
+    });
     SB_5800->viewport()->installEventFilter(this);
 }
 

@@ -238,6 +238,19 @@ TEST_F(RmmCycleTest, FilterPanelByVentilationCode)
     }
 }
 
+TEST_F(RmmCycleTest, ChoosingAFilterGroupListsItsClasses)
+{
+    ASSERT_EQ(page->filterGroups.texts(), (QStringList{"EPA", "HEPA"}));
+    page->CB_4051->setCurrentIndex(1);
+    page->CB_4051Select();
+    EXPECT_EQ(page->L_Filtertyp->text(), "2");
+    EXPECT_EQ(page->filters4052.texts(), (QStringList{"H13", "H14"}));
+    EXPECT_EQ(page->CB_4052->count(), 2);
+    page->CB_4143->setCurrentIndex(0);
+    page->CB_4143Select();
+    EXPECT_EQ(page->filters4142.texts(), QStringList{"E10"});
+}
+
 TEST_F(RmmCycleTest, LocalControlsAddedStoredAndDeleted)
 {
     // "Add to List" on a measure not in the list: committed first, with its rows.
