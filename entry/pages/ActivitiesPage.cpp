@@ -661,10 +661,7 @@ void ActivitiesPage::clear_5000()
         e->clear();
     for (QPlainTextEdit* m : {M_act_titel, M_act_class_bez, M_source_domain_bez, M_product, M_5095, M_5040})
         m->clear();
-    const QDateTime begin = parseStamp(series().measurementData.ST_0042_DATE_BEGIN);
-    const QDate day = begin.isValid() ? begin.date()
-                                      : QDate::fromString(series().measurementData.ST_0042_DATE_BEGIN.left(10),
-                                                          QStringLiteral("dd.MM.yyyy"));
+    const QDate day = seriesBeginDate(series(), services());
     if (day.isValid()) {
         DTP_5025->setDate(day);
         DTP_5026->setDate(day);

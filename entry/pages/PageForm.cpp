@@ -10,6 +10,7 @@
 #include "core/TranslateControls.h"
 #include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
+#include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/LoadedLists.h"
 
@@ -268,6 +269,17 @@ void setTimeOf(TTimeEdit* edit, const QString& stamp)
 {
     const QDateTime dt = parseStamp(stamp);
     edit->setZeit(dt.isValid() ? fromQTime(dt.time()) : EmptyDateTime);
+}
+
+QDate seriesBeginDate(const TSeriesState& series, EntryServices& services)
+{
+    const QDate shown = services.seriesBegin();
+    if (shown.isValid())
+        return shown;
+    QString text = series.measurementData.ST_0042_DATE_BEGIN;
+    text.remove(QLatin1Char('\''));
+    const QDateTime stamp = parseStamp(text);
+    return stamp.isValid() ? stamp.date() : QDate::fromString(text.left(10), QStringLiteral("dd.MM.yyyy"));
 }
 
 int labelNumber(const QLabel* label)

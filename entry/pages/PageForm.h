@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class TSeriesState;
+
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
@@ -129,6 +131,9 @@ QColor windowsColour(int value);
 // A stored date-time text ("dd.MM.yyyy", with " HH:mm" or " HH:mm:ss");
 // invalid when empty or no date-time.
 QDateTime parseStamp(const QString& text);
+// The series' begin date: the header page's, else the stored header's (which
+// may hold it as a quoted literal); invalid when the series has none.
+QDate seriesBeginDate(const TSeriesState& series, EntryServices& services);
 // "dd.MM hh:mm" of a stored date-time text; empty when it is empty or no
 // date-time.
 QString shortStamp(const QString& dateTime);

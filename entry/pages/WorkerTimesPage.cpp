@@ -396,9 +396,7 @@ void WorkerTimesPage::clear_5800()
         selectDefault(a, *list);
     }
     P_RPE_Other_yes->hide();
-    const QString begin = series().measurementData.ST_0042_DATE_BEGIN;
-    const QDateTime dt = parseStamp(begin);
-    const QDate day = dt.isValid() ? dt.date() : QDate::fromString(begin.left(10), QStringLiteral("dd.MM.yyyy"));
+    const QDate day = seriesBeginDate(series(), services());
     if (day.isValid()) {
         DTP_5820->setDate(day);
         DTP_5821->setDate(day);
