@@ -549,12 +549,8 @@ void ActivitiesPage::wireActivities()
     for (QDateEdit* d : {DTP_5025, DTP_5026})
         connect(d, &QDateEdit::userDateChanged, this, [this] { calcDuration(); });
     // Leaving a date of the pair checks it against the series and the other date.
-    onExit(DTP_5025, [this] {
-        showMessages(startDateMessages(services().seriesBegin(), DTP_5025->date(), DTP_5026->date()));
-    });
-    onExit(DTP_5026, [this] {
-        showMessages(stopDateMessages(services().seriesEnd(), DTP_5025->date(), DTP_5026->date()));
-    });
+    checkDatePairOnExit(DTP_5025, DTP_5026, [this] { return services().seriesBegin(); },
+                        [this] { return services().seriesEnd(); });
     XE_5041->installEventFilter(this);
     SCB_5000->viewport()->installEventFilter(this);
 }

@@ -7,6 +7,7 @@
 #include "entry/pages/EntryPage.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -186,6 +187,13 @@ void startDateExit(const QDate& seriesBegin, const TDateEdit* start, const TDate
 void stopDateExit(const QDate& seriesEnd, const TDateEdit* start, const TDateEdit* stop)
 {
     showMessages(stopDateMessages(seriesEnd, dateOf(start), dateOf(stop)));
+}
+
+void checkDatePairOnExit(QDateEdit* start, QDateEdit* stop, std::function<QDate()> seriesBegin,
+                         std::function<QDate()> seriesEnd)
+{
+    onExit(start, [=] { showMessages(startDateMessages(seriesBegin(), start->date(), stop->date())); });
+    onExit(stop, [=] { showMessages(stopDateMessages(seriesEnd(), start->date(), stop->date())); });
 }
 
 } // namespace kelpo

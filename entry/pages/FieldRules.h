@@ -17,6 +17,8 @@ class QLineEdit;
 class QObject;
 class QWidget;
 
+class QDateEdit;
+
 namespace kelpo {
 
 class TDateEdit;
@@ -87,5 +89,9 @@ void showMessages(const QList<int>& messages);
 void startDateExit(const QDate& seriesBegin, const TDateEdit* start, const TDateEdit* stop);
 void stopDateExit(const QDate& seriesEnd, const TDateEdit* start, const TDateEdit* stop);
 QDate dateOf(const TDateEdit* edit);
+// The same for a pair of plain date edits: leaving the start or the stop
+// checks it against the series dates the functions give and the other date.
+void checkDatePairOnExit(QDateEdit* start, QDateEdit* stop, std::function<QDate()> seriesBegin,
+                         std::function<QDate()> seriesEnd);
 
 } // namespace kelpo

@@ -340,12 +340,8 @@ void WorkerTimesPage::wire()
     for (QDateEdit* d : {DTP_5820, DTP_5821})
         connect(d, &QDateEdit::userDateChanged, this, [this] { calcDuration(); });
     // Leaving a date of the pair checks it against the series and the other date.
-    onExit(DTP_5820, [this] {
-        showMessages(startDateMessages(services().seriesBegin(), DTP_5820->date(), DTP_5821->date()));
-    });
-    onExit(DTP_5821, [this] {
-        showMessages(stopDateMessages(services().seriesEnd(), DTP_5820->date(), DTP_5821->date()));
-    });
+    checkDatePairOnExit(DTP_5820, DTP_5821, [this] { return services().seriesBegin(); },
+                        [this] { return services().seriesEnd(); });
     SB_5800->viewport()->installEventFilter(this);
 }
 
