@@ -84,6 +84,24 @@ QString getTempPath()
     return p;
 }
 
+namespace kelpo {
+
+// A panel shows "&" as the mark of its accelerator, not as a character.
+QString panelCaption(const QString& text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        out += text.at(i);
+    }
+    return out;
+}
+
+} // namespace kelpo
+
+using kelpo::panelCaption;
+
 namespace {
 
 const QColor kBarColour(144, 174, 210);
@@ -139,18 +157,6 @@ QAction* makeItem(QMenu* menu, const char* name, const QString& caption, int tag
         setTag(a, tag);
     menu->addAction(a);
     return a;
-}
-
-// A panel shows "&" as the mark of its accelerator, not as a character.
-QString panelCaption(const QString& text)
-{
-    QString out;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
-            ++i;
-        out += text.at(i);
-    }
-    return out;
 }
 
 QString text90000(int k)
@@ -996,232 +1002,6 @@ void TF_start::imeline1Click()
         w->removeEventFilter(&watcher);
         w->setWindowModality(before);
     }
-}
-
-void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
-{
-    if (!node || !Tree1->model()->contains(node))
-        return;
-    QPointer<kelpo::TreeNode> chosen(node);
-    QPointer<kelpo::TreeNode> before(selectedNode_);
-    auto restoreSelection = [&] {
-        Tree1->model()->clearSelection();
-        if (before && Tree1->model()->contains(before))
-            Tree1->model()->select(before);
-    };
-    try {
-        SB_SpeichernClick(node);
-    } catch (const kelpo::SilentAbort&) {
-        navigationFailed_ = true;
-        restoreSelection();
-        return;
-    } catch (const std::exception& e) {
-        navigationFailed_ = true;
-        restoreSelection();
-        kelpo::Messenger::instance().error(QString::fromUtf8(e.what()));
-        return;
-    }
-    if (!chosen)
-        return;
-    try {
-        SB_abbruch->setEnabled(true);
-        selectedNode_ = chosen;
-        P_aktuell->setText(QStringLiteral("   ") + panelCaption(chosen->firstLine()));
-        openNodePage(chosen->tag());
-    } catch (const kelpo::SilentAbort&) {
-    } catch (const std::exception& e) {
-        kelpo::Messenger::instance().error(QString::fromUtf8(e.what()));
-    }
-    SB_neue->setVisible(activePage() == TS_0000 || activePage() == TS_1000);
-}
-
-void TF_start::openNodePage(int tag)
-{
-    // The parent area's node Tag goes into the child page's parent label.
-    auto parentTag = [](kelpo::EntryPage* p, const char* labelName, int value) {
-        if (auto* l = p->findChild<QLabel*>(QLatin1String(labelName)))
-            l->setProperty("tag", value);
-    };
-    switch (tag) {
-    case TTreeMaker::kMeasurement:
-        PC_Eingabe->setCurrentWidget(TS_0000);
-        if (series.messserieNr.isEmpty())
-            initialisiere_0000();
-        if (auto* grid = TS_0000->findChild<QWidget*>(QStringLiteral("ASG_0000")); grid && grid->isVisible())
-            grid->setFocus();
-        Sprache1->menuAction()->setVisible(false);
-        break;
-    case TTreeMaker::kPremise:
-        PC_Eingabe->setCurrentWidget(TS_1000);
-        TS_1000->load();
-        break;
-    case TTreeMaker::kSamples:
-    case TTreeMaker::kLocations:
-    case TTreeMaker::kWorkers:
-    case TTreeMaker::kUsedMaterials:
-    case TTreeMaker::kActivities: {
-        kelpo::EntryPage* p = page(TTreeMaker::pageForTag(tag));
-        p->load();
-        PC_Eingabe->setCurrentWidget(p);
-        break;
-    }
-    case TTreeMaker::kRawData:
-        TS_11000->load();
-        if (!series.liste_Samples.empty())
-            PC_Eingabe->setCurrentWidget(TS_11000);
-        break;
-    case TTreeMaker::kMaterials:
-        TS_7000->load();
-        PC_Eingabe->setCurrentWidget(TS_7000);
-        break;
-    case TTreeMaker::kRmm:
-        parentTag(TS_4000, "L_FirstOrder_4000", TTreeMaker::kLocations);
-        TS_4000->load();
-        PC_Eingabe->setCurrentWidget(TS_4000);
-        break;
-    case TTreeMaker::kSamplePoints:
-        parentTag(TS_3100, "L_FirstOrder_3100", TTreeMaker::kSamples);
-        TS_3100->load();
-        PC_Eingabe->setCurrentWidget(TS_3100);
-        break;
-    case TTreeMaker::kSecondSources:
-        parentTag(TS_5100, "L_FirstOrder_5100", TTreeMaker::kActivities);
-        TS_5100->load();
-        PC_Eingabe->setCurrentWidget(TS_5100);
-        break;
-    case TTreeMaker::kAnalysis:
-        PC_Eingabe->setCurrentWidget(TS_9000);
-        TS_9000->load();
-        break;
-    case TTreeMaker::kWorkerTimes: {
-        PC_Eingabe->setCurrentWidget(TS_5800);
-        const int n = int(series.liste_workers.size());
-        const int w = series.lfdnrRelationTreeFirstOrder;
-        series.indexworker = w >= 1 && w <= n ? w : 1;
-        if (auto* l = TS_5800->findChild<QLabel*>(QStringLiteral("L_8000_LfdNr")))
-            l->setText(QString::number(series.indexworker));
-        TS_5800->load();
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void TF_start::Tree1ClickBackground()
-{
-    const auto& sel = Tree1->model()->selected();
-    if (!sel.empty()) {
-        const QRect r = Tree1->nodeRect(sel.front());
-        Tree1->horizontalScrollBar()->setValue(qMax(0, r.left() - 10));
-        Tree1->verticalScrollBar()->setValue(qMax(0, r.top() - 10));
-    }
-    Tree1->viewport()->update();
-}
-
-void TF_start::fill_activity_combos()
-{
-    std::vector<QComboBox*> choosers;
-    for (const char* name : {"CB_Activity_5300", "CB_Activity_3100", "CB_Activity_5800", "CB_Activity_4000"})
-        if (auto* c = PC_Eingabe->findChild<QComboBox*>(QLatin1String(name)))
-            choosers.push_back(c);
-    kelpo::ActivityLabels::fillActivityCombos(series.liste_activity, series.liste_activity_selector, choosers);
-}
-
-void TF_start::Tree2ClickShape(kelpo::TreeNode* node)
-{
-    if (!node || !Tree2->model()->contains(node))
-        return;
-    QPointer<kelpo::TreeNode> clicked(node);
-    // Committed edits of the open page are saved before the activities are
-    // read again; a failed save ends the click.
-    SB_SpeichernClick(node);
-    if (!clicked)
-        return;
-    const kelpo::ActivityLabels::NodeRef ref = kelpo::ActivityLabels::readNode(*clicked);
-    const bool isRoot = clicked == Tree2->root();
-    series.liste_activity = [&] {
-        auto read = TActivityData::load_activity(series.messserieNr.toInt(), sprache_geladen);
-        return read ? std::move(*read) : TActivityList();
-    }();
-    Tree1->show();
-    showActivityPanel();
-    if (isRoot) {
-        Tree2->model()->deselect(Tree2->root());
-        selectedActivityNode = Tree2->model()->firstSelected();
-        return;
-    }
-    selectedActivityNode = clicked;
-    series.nummeractivity = ref.parentNumber.isEmpty() ? 0 : ref.parentNumber.toInt();
-    if (ref.first >= 0) {
-        series.lfdnrRelationTreeFirstOrder = ref.first;
-        series.lfdNrRelationTree = ref.second;
-    } else if (ref.second >= 0) {
-        series.lfdNrRelationTree = ref.second;
-    }
-    kelpo::TreeNode* nav = series.treemaker->findHauptmenuNode(*Tree1->model(), ref.caption);
-    if (!nav)
-        return;
-    Tree1->model()->select(nav);
-    Tree1SelectShape(nav);
-    if (series.nummeractivity > 0 && TActivityData::find(series.nummeractivity, series.liste_activity))
-        if (auto* c = PC_Eingabe->findChild<QComboBox*>(QStringLiteral("CB_Activity_5800")))
-            if (series.nummeractivity - 1 < c->count())
-                c->setCurrentIndex(series.nummeractivity - 1);
-}
-
-void TF_start::Tree2ClickBackground()
-{
-    const auto& sel = Tree2->model()->selected();
-    if (!sel.empty()) {
-        const QRect r = Tree2->nodeRect(sel.front());
-        Tree2->horizontalScrollBar()->setValue(qMax(0, r.left() - 10));
-        Tree2->verticalScrollBar()->setValue(qMax(0, r.top() - 10));
-    }
-    Tree2->viewport()->update();
-}
-
-void TF_start::Tree2MouseMove()
-{
-    Tree2->unsetCursor();
-}
-
-void TF_start::TreeMouseEnter(QWidget* tree)
-{
-    tree->setFocus();
-}
-
-void TF_start::TreeMouseLeave()
-{
-    if (QWidget* f = focusWidget(); f && isAncestorOf(f))
-        f->clearFocus();
-}
-
-void TF_start::NewActivityClick()
-{
-    kelpo::TreeNode* node =
-        series.treemaker->findHauptmenuNode(*Tree1->model(), TTreeMaker::caption(TTreeMaker::kActivities));
-    selectedNode_ = node;
-    if (!node)
-        return;
-    Tree1->model()->select(node);
-    Tree1SelectShape(node);
-}
-
-void TF_start::Tree1MouseEnter()
-{
-    Tree1->setFocus();
-    Tree1->unsetCursor();
-}
-
-void TF_start::Tree1MouseMove()
-{
-    Tree1->unsetCursor();
-}
-
-void TF_start::Tree1MouseLeave()
-{
-    PC_Eingabe->setFocus();
 }
 
 void TF_start::initialisiere_0000()

@@ -45,6 +45,11 @@ class TreeNode;
 class TreeView;
 }
 
+namespace kelpo {
+// The text of a tree node as a panel caption: "&" marks no accelerator there.
+QString panelCaption(const QString& text);
+}
+
 class TF_start : public QMainWindow, public kelpo::EntryServices {
     Q_OBJECT
 public:
