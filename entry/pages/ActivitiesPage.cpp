@@ -544,10 +544,7 @@ void ActivitiesPage::wireActivities()
     connect(SB_paste_clipboard_5000, &QToolButton::clicked, this, [this] { SB_paste_clipboard_5000Click(); });
     connect(SB_Act_code, &QToolButton::clicked, this, [this] { SB_Act_codeClick(); });
     connect(ASG_5000, &TAlignStringGrid::OnDblClick, this, [this] { ASG_5000DblClick(); });
-    for (TTimeEdit* t : {TE_5025, TE_5026})
-        connect(t, &TTimeEdit::OnExit, this, [this] { calcDuration(); });
-    for (QDateEdit* d : {DTP_5025, DTP_5026})
-        connect(d, &QDateEdit::userDateChanged, this, [this] { calcDuration(); });
+    onDatePairChange(DTP_5025, TE_5025, DTP_5026, TE_5026, this, [this] { calcDuration(); });
     // Leaving a date of the pair checks it against the series and the other date.
     checkDatePairOnExit(DTP_5025, DTP_5026, [this] { return services().seriesBegin(); },
                         [this] { return services().seriesEnd(); });

@@ -4,6 +4,7 @@
 #include "controls/FocusWatcher.h"
 #include "controls/KeyChar.h"
 #include "controls/TDateEdit.h"
+#include "controls/TTimeEdit.h"
 #include "entry/pages/EntryPage.h"
 
 #include <QComboBox>
@@ -187,6 +188,15 @@ void startDateExit(const QDate& seriesBegin, const TDateEdit* start, const TDate
 void stopDateExit(const QDate& seriesEnd, const TDateEdit* start, const TDateEdit* stop)
 {
     showMessages(stopDateMessages(seriesEnd, dateOf(start), dateOf(stop)));
+}
+
+void onDatePairChange(QDateEdit* startDate, TTimeEdit* startTime, QDateEdit* stopDate, TTimeEdit* stopTime,
+                      QObject* context, const std::function<void()>& changed)
+{
+    for (TTimeEdit* t : {startTime, stopTime})
+        QObject::connect(t, &TTimeEdit::OnExit, context, changed);
+    for (QDateEdit* d : {startDate, stopDate})
+        QObject::connect(d, &QDateEdit::userDateChanged, context, changed);
 }
 
 void checkDatePairOnExit(QDateEdit* start, QDateEdit* stop, std::function<QDate()> seriesBegin,

@@ -15,13 +15,13 @@
 class QComboBox;
 class QLineEdit;
 class QObject;
-class QWidget;
-
 class QDateEdit;
+class QWidget;
 
 namespace kelpo {
 
 class TDateEdit;
+class TTimeEdit;
 
 // ---- Keys ----
 
@@ -91,6 +91,10 @@ void stopDateExit(const QDate& seriesEnd, const TDateEdit* start, const TDateEdi
 QDate dateOf(const TDateEdit* edit);
 // The same for a pair of plain date edits: leaving the start or the stop
 // checks it against the series dates the functions give and the other date.
+// Runs `changed` when a time of the pair is left or a date is changed by
+// the user (the duration of the pair follows).
+void onDatePairChange(QDateEdit* startDate, TTimeEdit* startTime, QDateEdit* stopDate, TTimeEdit* stopTime,
+                      QObject* context, const std::function<void()>& changed);
 void checkDatePairOnExit(QDateEdit* start, QDateEdit* stop, std::function<QDate()> seriesBegin,
                          std::function<QDate()> seriesEnd);
 

@@ -271,15 +271,18 @@ void setTimeOf(TTimeEdit* edit, const QString& stamp)
     edit->setZeit(dt.isValid() ? fromQTime(dt.time()) : EmptyDateTime);
 }
 
-QDate seriesBeginDate(const TSeriesState& series, EntryServices& services)
+QDate storedSeriesDate(const QString& stored)
 {
-    const QDate shown = services.seriesBegin();
-    if (shown.isValid())
-        return shown;
-    QString text = series.measurementData.ST_0042_DATE_BEGIN;
+    QString text = stored;
     text.remove(QLatin1Char('\''));
     const QDateTime stamp = parseStamp(text);
     return stamp.isValid() ? stamp.date() : QDate::fromString(text.left(10), QStringLiteral("dd.MM.yyyy"));
+}
+
+QDate seriesBeginDate(const TSeriesState& series, EntryServices& services)
+{
+    const QDate shown = services.seriesBegin();
+    return shown.isValid() ? shown : storedSeriesDate(series.measurementData.ST_0042_DATE_BEGIN);
 }
 
 int labelNumber(const QLabel* label)

@@ -131,6 +131,9 @@ QColor windowsColour(int value);
 // A stored date-time text ("dd.MM.yyyy", with " HH:mm" or " HH:mm:ss");
 // invalid when empty or no date-time.
 QDateTime parseStamp(const QString& text);
+// A date of the stored series header (it may hold it as a quoted literal);
+// invalid when empty.
+QDate storedSeriesDate(const QString& stored);
 // The series' begin date: the header page's, else the stored header's (which
 // may hold it as a quoted literal); invalid when the series has none.
 QDate seriesBeginDate(const TSeriesState& series, EntryServices& services);

@@ -744,28 +744,28 @@ void RmmPage::CB_RMM_TitelChange()
     RG_4140Click();
 }
 
-void RmmPage::RG_4050Click()
+// The filter class is asked for only when the first item (a filter) is chosen.
+static void showFilterClass(const TRadioGroup* filter, QWidget* panel, QComboBox* classes, QComboBox* group,
+                            QLabel* type)
 {
-    if (RG_4050->ItemIndex() == 0) {
-        P_4000_FilterClass->show();
+    if (filter->ItemIndex() == 0) {
+        panel->show();
         return;
     }
-    P_4000_FilterClass->hide();
-    CB_4052->setCurrentIndex(-1);
-    CB_4051->setCurrentIndex(-1);
-    L_Filtertyp->clear();
+    panel->hide();
+    classes->setCurrentIndex(-1);
+    group->setCurrentIndex(-1);
+    type->clear();
+}
+
+void RmmPage::RG_4050Click()
+{
+    showFilterClass(RG_4050, P_4000_FilterClass, CB_4052, CB_4051, L_Filtertyp);
 }
 
 void RmmPage::RG_4140Click()
 {
-    if (RG_4140->ItemIndex() == 0) {
-        P_4100_Filterclass->show();
-        return;
-    }
-    P_4100_Filterclass->hide();
-    CB_4142->setCurrentIndex(-1);
-    CB_4143->setCurrentIndex(-1);
-    L_4100_Filtertyp->clear();
+    showFilterClass(RG_4140, P_4100_Filterclass, CB_4142, CB_4143, L_4100_Filtertyp);
 }
 
 void RmmPage::CB_4040Change()
@@ -776,15 +776,13 @@ void RmmPage::CB_4040Change()
 void RmmPage::CB_4051Select()
 {
     L_Filtertyp->setText(filterGroups.codeAt(CB_4051->currentIndex()));
-    filters4052 = filtersOfGroup(filterGroups.textAt(CB_4051->currentIndex()));
-    fillObjectCombo(CB_4052, filters4052, CodeListChoice::None);
+    refillClasses(CB_4052, filters4052, filterGroups.textAt(CB_4051->currentIndex()));
 }
 
 void RmmPage::CB_4143Select()
 {
     L_4100_Filtertyp->setText(filterGroups.codeAt(CB_4143->currentIndex()));
-    filters4142 = filtersOfGroup(filterGroups.textAt(CB_4143->currentIndex()));
-    fillObjectCombo(CB_4142, filters4142, CodeListChoice::None);
+    refillClasses(CB_4142, filters4142, filterGroups.textAt(CB_4143->currentIndex()));
 }
 
 CodeList RmmPage::filtersOfGroup(const QString& group) const

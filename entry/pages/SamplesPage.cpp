@@ -79,20 +79,15 @@ QLabel* field(QWidget* parent, const char* name, int tag, const char* caption)
     return makeLabel(parent, QLatin1String(name), QLatin1String(caption), tag);
 }
 
-// The series' begin date as the header holds it.
+// The series' begin and end dates as the header holds them.
 QDate seriesBegin(const TSeriesState& s)
 {
-    QString text = s.measurementData.ST_0042_DATE_BEGIN;
-    text.remove(QLatin1Char('\''));
-    return parseStamp(text).date();
+    return storedSeriesDate(s.measurementData.ST_0042_DATE_BEGIN);
 }
 
-// The series' end date as the header holds it.
 QDate seriesEnd(const TSeriesState& s)
 {
-    QString text = s.measurementData.ST_0044_DATE_END;
-    text.remove(QLatin1Char('\''));
-    return parseStamp(text).date();
+    return storedSeriesDate(s.measurementData.ST_0044_DATE_END);
 }
 
 QTime timeOf(const TTimeEdit* e)

@@ -335,10 +335,7 @@ void WorkerTimesPage::wire()
     connect(ASG_5800, &TAlignStringGrid::OnDblClick, this, [this] { ASG_5800DblClick(); });
     connect(RG_5840, &TRadioGroup::itemClicked, this, [this] { RG_5840Click(); });
     connect(CB_Activity_5800, &QComboBox::activated, this, [this] { CB_Activity_5800Change(); });
-    for (TTimeEdit* t : {TE_5820, TE_5821})
-        connect(t, &TTimeEdit::OnExit, this, [this] { calcDuration(); });
-    for (QDateEdit* d : {DTP_5820, DTP_5821})
-        connect(d, &QDateEdit::userDateChanged, this, [this] { calcDuration(); });
+    onDatePairChange(DTP_5820, TE_5820, DTP_5821, TE_5821, this, [this] { calcDuration(); });
     // Leaving a date of the pair checks it against the series and the other date.
     checkDatePairOnExit(DTP_5820, DTP_5821, [this] { return services().seriesBegin(); },
                         [this] { return services().seriesEnd(); });
