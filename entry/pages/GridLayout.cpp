@@ -2,6 +2,7 @@
 
 #include "controls/TAlignStringGrid.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -73,6 +74,40 @@ int firstVisible(const std::vector<GridColumn>& columns)
 
 } // namespace
 
+namespace {
+
+// Keeps the share columns of a grid at their fractions of the client width
+// when the grid changes size, also when it was filled while hidden.
+class ShareKeeper : public QObject {
+public:
+    ShareKeeper(TAlignStringGrid& grid) : QObject(&grid), grid_(grid)
+    {
+        grid.viewport()->installEventFilter(this);
+    }
+    std::vector<GridColumn> columns;
+
+    void resize()
+    {
+        const int client = grid_.ClientWidth();
+        for (size_t i = 0; i < columns.size() && int(i) < grid_.ColCount(); ++i)
+            if (columns[i].width == GridColumn::Width::Fraction)
+                grid_.setColWidths(int(i), shareWidth(columns[i].fraction, client));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == grid_.viewport() && event->type() == QEvent::Resize)
+            resize();
+        return false;
+    }
+
+private:
+    TAlignStringGrid& grid_;
+};
+
+} // namespace
+
 int shareWidth(double fraction, int clientWidth)
 {
     return int(std::trunc(fraction * clientWidth));
@@ -107,6 +142,13 @@ void GridLayout::apply(TAlignStringGrid& grid) const
         if (!c.keepHeader)
             grid.setCells(col, 0, c.width == GridColumn::Width::Id ? QString() : headerOf(c));
     }
+    ShareKeeper* keeper = nullptr;
+    for (QObject* child : grid.children())
+        if ((keeper = dynamic_cast<ShareKeeper*>(child)))
+            break;
+    if (!keeper)
+        keeper = new ShareKeeper(grid);
+    keeper->columns = columns;
 }
 
 bool GridLayout::isCurrent(const TAlignStringGrid& grid) const
