@@ -181,6 +181,13 @@ void TWMy_SampPN::setDFileExist(bool on)
         fillFileHead();
 }
 
+void TWMy_SampPN::setScrollWidth(int scrollWidth)
+{
+    const int w = columnWidth(scrollWidth);
+    for (QFrame* col : {PN_point, PN_Device, PN_file, PN_MASK})
+        col->setFixedWidth(qMax(0, w));
+}
+
 void TWMy_SampPN::erzeugen(int lfd, const TW_PNVorgabe& Vorgab, QWidget* paren, int scrollWidth)
 {
     setObjectName(QStringLiteral("SAMPN") + QString::number(lfd));
@@ -192,9 +199,7 @@ void TWMy_SampPN::erzeugen(int lfd, const TW_PNVorgabe& Vorgab, QWidget* paren, 
 
     TxT_SID->setText(QStringLiteral("  %1  ").arg(lfd));
     TxT_SID->setFixedWidth(10);
-    const int w = columnWidth(scrollWidth);
-    for (QFrame* col : {PN_point, PN_Device, PN_file, PN_MASK})
-        col->setFixedWidth(qMax(0, w));
+    setScrollWidth(scrollWidth);
     LB_SAMP_Head->setText(Vorgab.getPArtTitel(0));
     LB_DEV_Head->setText(Vorgab.getPArtTitel(1));
     LB_FILE_Head->setText(Vorgab.getPArtTitel(2));

@@ -58,6 +58,8 @@ public:
     // (`paren`, the widget inside it), `scrollWidth` wide, with the height
     // and titles of `Vorgab`, above the panels placed before it.
     void erzeugen(int lfd, const TW_PNVorgabe& Vorgab, QWidget* paren, int scrollWidth);
+    // The four columns' width for a scroll box of that client width.
+    void setScrollWidth(int scrollWidth);
 
     // Width of each of the first columns in a scroll box that wide.
     static int columnWidth(int scrollWidth) { return (scrollWidth - 5) / 5 - 5; }

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -83,6 +84,7 @@ RawDataPage::RawDataPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
             [this] { runGuarded([this] { this->services().SB_SpeichernClick(SB_OK_11000); }); });
 
     Scroll_SampPN_11000 = control<QScrollArea>(this, "Scroll_SampPN_11000");
+    Scroll_SampPN_11000->viewport()->installEventFilter(this);
     Scroll_SampPN_11000->setWidgetResizable(true);
     auto* panels = new QWidget(Scroll_SampPN_11000);
     panels->setObjectName(QStringLiteral("Scroll_SampPN_11000_content"));
@@ -459,6 +461,14 @@ void RawDataPage::importOfSampleDeleted(const QString& sid)
     for (TImpDescData* d : series().liste_impdesc)
         if (d && d->ST_11003_SID.trimmed() == sid.trimmed())
             d->iniALL();
+}
+
+bool RawDataPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Scroll_SampPN_11000->viewport() && event->type() == QEvent::Resize)
+        for (TWMy_SampPN* pn : Liste_SampPN)
+            pn->setScrollWidth(Scroll_SampPN_11000->viewport()->width());
+    return EntryPage::eventFilter(watched, event);
 }
 
 } // namespace kelpo

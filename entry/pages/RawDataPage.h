@@ -67,6 +67,11 @@ public:
     QWidget* PN_LABELS1 = nullptr;
     QLabel *L_MASKCODE_80072 = nullptr, *L_list = nullptr, *L_11003 = nullptr, *L_11004 = nullptr,
            *L_11005 = nullptr, *L_11020 = nullptr, *L_11030 = nullptr;
+
+protected:
+    // The panels' columns follow the scroll box's width (built while the
+    // page was hidden they had none).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace kelpo
