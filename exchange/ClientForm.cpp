@@ -330,13 +330,7 @@ bool TClientForm::datenbank_einrichten()
     dbname_da = da_verzeichnis + da_datenbank;
     e_Da_verz->setText(da_verzeichnis);
     e_da_name->setText(da_datenbank);
-    QString cause;
-    bool ready = kopiere_org_DA_in_bearb_verz(dbname_da);
-    if (ready && !ConnectExchangeDatabase(&cause)) {
-        ready = false;
-        if (!cause.isEmpty())
-            report(cause);
-    }
+    const bool ready = kopiere_org_DA_in_bearb_verz(dbname_da) && reconnectExchange();
     setExchangeReady(ready);
     return true;
 }
