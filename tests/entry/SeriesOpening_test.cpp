@@ -12,6 +12,7 @@
 #include "entry/pages/RmmPage.h"
 #include "platform/Abort.h"
 #include "tests/support/FixtureSeries.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QDate>
