@@ -68,31 +68,6 @@ fb::ConnectParams params(const QString& path)
 
 // ---- chart paint -----------------------------------------------------------
 
-// The segments the band shows, in pixels, made here from the column spans.
-std::vector<QLine> bareSegments(const kelpo::TLineData& line, double x0, double x1, const QRectF& plot, double y0,
-                                double y1)
-{
-    const double l0 = std::log10(y0), l1 = std::log10(y1);
-    const auto py = [&](double y) {
-        return int(std::lround(plot.bottom() - (std::log10(y) - l0) / (l1 - l0) * plot.height()));
-    };
-    const int left = int(std::floor(plot.left()));
-    const auto spans = kelpo::columnSpans(line, x0, x1, int(plot.width()));
-    std::vector<QLine> out;
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-        const kelpo::TColumnSpan& s = spans[k];
-        if (s.column < 0 || s.column >= int(plot.width()))
-            continue;   // beside the plot area
-        double lo = s.lo, hi = s.hi;
-        if (s.joined && spans[k - 1].column + 1 == s.column) {
-            lo = std::min(lo, spans[k - 1].last);
-            hi = std::max(hi, spans[k - 1].last);
-        }
-        out.emplace_back(left + s.column, py(hi), left + s.column, py(lo));
-    }
-    return out;
-}
-
 QImage blank(QSize size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -117,7 +92,7 @@ benchrounds::Figure chartPaint(const std::vector<TReadingPoint>& readings)
     const QSize size = view->viewport()->size();
     auto* axis = qobject_cast<QLogValueAxis*>(view->chart()->axes(Qt::Vertical).first());
     const auto [x0, x1] = chart.range(0);
-    const std::vector<QLine> segments = bareSegments(chart.line(0), x0, x1, plot, axis->min(), axis->max());
+    const std::vector<QLine> segments = kelpo::denseLines(chart.line(0), x0, x1, plot, axis->min(), axis->max());
     const QColor color = kelpo::colorOfValue(10708548);
     std::cout << "chart paint: plot area " << plot.width() << " x " << plot.height() << " px, " << segments.size()
               << " segments\n";
@@ -140,6 +115,13 @@ benchrounds::Figure chartPaint(const std::vector<TReadingPoint>& readings)
     std::cout << "chart paint: first repaint after a range change " << (benchrounds::cpuSeconds() - c0) * 1000
               << " ms CPU\n";
     chart.setRange(0, x0, x1);
+    // For comparison: the whole band with axes, grid and labels drawn by Qt Charts.
+    view->grab();
+    const double g0 = benchrounds::cpuSeconds();
+    for (int k = 0; k < 20; ++k)
+        view->grab();
+    std::cout << "chart paint: the whole band with its axes " << (benchrounds::cpuSeconds() - g0) / 20 * 1000
+              << " ms CPU per repaint\n";
 
     const benchrounds::Side band{{},
                                  [&] {
@@ -155,6 +137,9 @@ benchrounds::Figure chartPaint(const std::vector<TReadingPoint>& readings)
                                   [&] {
                                       for (int k = 0; k < kRepaints; ++k) {
                                           QPainter p(&bare);
+                                          // Clipped to the plot area: the raster engine's
+                                          // fastest way to draw these lines.
+                                          p.setClipRect(plot);
                                           p.setPen(QPen(color, 0));
                                           p.drawLines(segments.data(), int(segments.size()));
                                       }
@@ -340,10 +325,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir(benchrounds::ramFolderTemplate());
     const std::vector<TReadingPoint> readings = shift();
-    std::vector<benchrounds::Figure> figures;
-    figures.push_back(chartPaint(readings));
-    figures.push_back(timelineRead(dir.path(), readings));
-    for (const auto& f : figures)
-        f.print();
+    try {
+        std::vector<benchrounds::Figure> figures;
+        figures.push_back(chartPaint(readings));
+        figures.push_back(timelineRead(dir.path(), readings));
+        for (const auto& f : figures)
+            f.print();
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "timeline_bench: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

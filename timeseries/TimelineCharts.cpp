@@ -318,6 +318,40 @@ std::vector<TColumnSpan> columnSpans(const TLineData& line, double x0, double x1
     return out;
 }
 
+std::vector<QLine> denseLines(const TLineData& line, double x0, double x1, const QRectF& plot, double y0, double y1)
+{
+    std::vector<QLine> out;
+    // The pixel columns that lie wholly inside the plot area.
+    const int left = int(std::ceil(plot.left()));
+    const int width = int(std::floor(plot.right())) - left;
+    if (width <= 0 || y1 <= y0 || y0 <= 0)
+        return out;
+    const double l0 = std::log10(y0);
+    const double l1 = std::log10(y1);
+    const auto py = [&](double y) {
+        return int(std::lround(plot.bottom() - (std::log10(y) - l0) / (l1 - l0) * plot.height()));
+    };
+    const auto spans = columnSpans(line, x0, x1, width);
+    out.reserve(spans.size() + 8);
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const TColumnSpan& s = spans[k];
+        double lo = s.lo, hi = s.hi;
+        if (s.joined) {
+            const TColumnSpan& before = spans[k - 1];
+            if (before.column + 1 == s.column) {
+                lo = std::min(lo, before.last);
+                hi = std::max(hi, before.last);
+            } else {
+                // Columns without readings between: the line crosses them.
+                out.emplace_back(left + before.column, py(before.last), left + s.column, py(s.first));
+            }
+        }
+        if (s.column >= 0 && s.column < width)
+            out.emplace_back(left + s.column, py(hi), left + s.column, py(lo));
+    }
+    return out;
+}
+
 // One line drawn into its band's plot area, never outside it. What it draws
 // is kept in pixels for the range, plot area and value axis it was made for,
 // so that a repaint does not walk the readings: a dense line as one
@@ -393,26 +427,7 @@ private:
         const auto py = [&](double y) { return plot.bottom() - (std::log10(y) - l0) / (l1 - l0) * plot.height(); };
         dense_ = denseInView(*data_, key.min, key.max, width);
         if (dense_) {
-            const int left = int(std::floor(plot.left()));
-            const auto spans = columnSpans(*data_, key.min, key.max, width);
-            lines_.reserve(spans.size() + 8);
-            for (std::size_t k = 0; k < spans.size(); ++k) {
-                const TColumnSpan& s = spans[k];
-                double lo = s.lo, hi = s.hi;
-                if (s.joined) {
-                    const TColumnSpan& before = spans[k - 1];
-                    if (before.column + 1 == s.column) {
-                        lo = std::min(lo, before.last);
-                        hi = std::max(hi, before.last);
-                    } else {
-                        // Columns without readings between: the line crosses them.
-                        lines_.emplace_back(left + before.column, int(std::lround(py(before.last))), left + s.column,
-                                            int(std::lround(py(s.first))));
-                    }
-                }
-                lines_.emplace_back(left + s.column, int(std::lround(py(hi))), left + s.column,
-                                    int(std::lround(py(lo))));
-            }
+            lines_ = denseLines(*data_, key.min, key.max, plot, key.y0, key.y1);
             return;
         }
         for (const auto& seg : drawnSegments(*data_, key.min, key.max)) {

@@ -14,6 +14,8 @@
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
+#include <QLine>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -137,6 +139,10 @@ std::vector<TColumnSpan> columnSpans(const TLineData& line, double x0, double x1
 // pixel column there.
 constexpr std::size_t kDensePerColumn = 2;
 bool denseInView(const TLineData& line, double x0, double x1, int width);
+// A dense line in pixels of `plot`, whose value axis is logarithmic from y0
+// to y1: one vertical segment per pixel column that lies wholly inside the
+// plot area, and a line across columns without readings.
+std::vector<QLine> denseLines(const TLineData& line, double x0, double x1, const QRectF& plot, double y0, double y1);
 
 class TLineItem;
 
