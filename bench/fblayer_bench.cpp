@@ -5,6 +5,7 @@
 // the rounds alternate the sides (bench/AlternatingRounds.h). Prints the
 // ratios (bare time / ours) last.
 #include "bench/AlternatingRounds.h"
+#include "bench/BareClient.h"
 #include "core/KelpoAdmin.h"
 #include "platform/FbStatement.h"
 
@@ -96,45 +97,7 @@ long long layerSelect(fb::Attachment& att)
 
 // ---- bare client API -------------------------------------------------------
 
-struct Bare {
-    ISC_STATUS_ARRAY st{};
-    isc_db_handle db = 0;
-    isc_tr_handle tr = 0;
-    void check()
-    {
-        if (st[0] == 1 && st[1]) {
-            char buf[512];
-            const ISC_STATUS* p = st;
-            fb_interpret(buf, sizeof buf, &p);
-            throw std::runtime_error(buf);
-        }
-    }
-    explicit Bare(const QString& path)
-    {
-        attach(path);
-    }
-    void attach(const QString& path)
-    {
-        const QByteArray name = path.toUtf8();
-        const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 11, 'K', 'E', 'L', 'P', 'O', '_', 'A', 'D', 'M', 'I', 'N',
-                            isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
-        isc_attach_database(st, 0, name.constData(), &db, sizeof dpb, dpb);
-        check();
-    }
-    ~Bare() { isc_detach_database(st, &db); }
-    void start(bool readOnly)
-    {
-        const char tpb[] = {isc_tpb_version3, char(readOnly ? isc_tpb_read : isc_tpb_write), isc_tpb_concurrency,
-                            isc_tpb_wait};
-        isc_start_transaction(st, &tr, 1, &db, sizeof tpb, tpb);
-        check();
-    }
-    void commit()
-    {
-        isc_commit_transaction(st, &tr);
-        check();
-    }
-};
+using Bare = benchrounds::BareClient;
 
 long long bareInsert(Bare& b)
 {

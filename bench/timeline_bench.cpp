@@ -10,6 +10,7 @@
 // The rounds alternate the sides (bench/AlternatingRounds.h). Prints the
 // ratios last: ours / bare image for the paint, bare / ours for the read.
 #include "bench/AlternatingRounds.h"
+#include "bench/BareClient.h"
 #include "core/KelpoAdmin.h"
 #include "core/NDM.h"
 #include "platform/FbStatement.h"
@@ -181,38 +182,15 @@ void store(const QString& path, const std::vector<TReadingPoint>& readings)
     tr.commit();
 }
 
-struct Bare {
-    ISC_STATUS_ARRAY st{};
-    isc_db_handle db = 0;
-    void check()
-    {
-        if (st[0] == 1 && st[1]) {
-            char buf[512];
-            const ISC_STATUS* p = st;
-            fb_interpret(buf, sizeof buf, &p);
-            throw std::runtime_error(buf);
-        }
-    }
-    explicit Bare(const QString& path)
-    {
-        const QByteArray name = path.toUtf8();
-        const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 11, 'K', 'E', 'L', 'P', 'O', '_', 'A', 'D', 'M',
-                            'I', 'N', isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
-        isc_attach_database(st, 0, name.constData(), &db, sizeof dpb, dpb);
-        check();
-    }
-    ~Bare() { isc_detach_database(st, &db); }
-};
+using Bare = benchrounds::BareClient;
 
 // The same rows as the timeline reads them, into a reserved array.
 long long bareRead(Bare& b, std::vector<TReadingPoint>& out)
 {
     const char* sql = "SELECT ST_11116_TIME, ST_11150_VALUE FROM ST_11100 WHERE ST_11101_MID = ? AND "
                       "ST_11102_IMID = ? AND ST_11116_TIME BETWEEN ? AND ? ORDER BY ST_11116_TIME";
-    isc_tr_handle tr = 0;
-    const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
-    isc_start_transaction(b.st, &tr, 1, &b.db, sizeof tpb, tpb);
-    b.check();
+    b.start(true);
+    isc_tr_handle& tr = b.tr;
     isc_stmt_handle stmt = 0;
     isc_dsql_allocate_statement(b.st, &b.db, &stmt);
     b.check();
@@ -262,8 +240,7 @@ long long bareRead(Bare& b, std::vector<TReadingPoint>& out)
     isc_dsql_free_statement(b.st, &stmt, DSQL_drop);
     free(in);
     free(outDa);
-    isc_commit_transaction(b.st, &tr);
-    b.check();
+    b.commit();
     return (long long)out.size();
 }
 

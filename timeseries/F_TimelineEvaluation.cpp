@@ -69,6 +69,7 @@ void TF_Timeline::bbtn_calculateClick()
     bool cancelled = false;
     {
         kelpo::TStepProgress progress(this, QStringLiteral("PD_calculate"), QString(), true);
+        progress.setMaximum(int(shownLines().size()));
         int rid = 0;
         for (int p = 0; p < int(shownLines().size()) && !cancelled; ++p) {
             const TSampleLink* link = linkOfLine(p);
@@ -80,6 +81,10 @@ void TF_Timeline::bbtn_calculateClick()
                                         .arg(shownLines().size())
                                         .arg(evaluation);
             progress.setLabel(reading);
+            if (!progress.step(p)) {
+                cancelled = true;
+                break;
+            }
             const auto readings = TMesswert::getlisteXY(
                 point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, link->sid, link->mid,
                 [&](qsizetype read) {
@@ -209,7 +214,7 @@ void TF_Timeline::B_ExportClick()
         progress.step(0);
         QImage image = Chart2->renderImage(QSize(1024, 850)).convertToFormat(QImage::Format_RGB32);
         progress.setLabel(QStringLiteral("Writing ") + pictureName);
-        if (!progress.step(1) || progress.cancelled()) {
+        if (!progress.step(1)) {
             statusBar()->showMessage(QStringLiteral("Export cancelled: nothing was written."));
             return;
         }

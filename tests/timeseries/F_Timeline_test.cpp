@@ -398,6 +398,23 @@ TEST_F(TimelineWindowTest, CalculateStoresTheLinksReadingsAndRunsTheScript)
     EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Information);
     EXPECT_TRUE(msgs.lastText().endsWith("ended with exit code 3.")) << msgs.lastText().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM ST_15000 WHERE ST_15002_EVALUATION = 6"), 5);
+
+    // Cancelled while the readings are copied: nothing stored, no script.
+    ASSERT_TRUE(QFile::remove(log));
+    exec("DELETE FROM ST_15000 WHERE ST_15003_RID = 4");
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (auto* d = w->findChild<QProgressDialog*>("PD_calculate"))
+            d->cancel();
+    });
+    cancel.start(0);
+    msgs.clear();
+    w->bbtn_calculateClick();
+    cancel.stop();
+    EXPECT_FALSE(QFile::exists(log));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ST_15000 WHERE ST_15001_MID = 24001101"), 4);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(w->statusBar()->currentMessage(), "Calculate cancelled: nothing was stored and the R script did not run.");
 }
 
 // While the script runs with the database closed, the whole program waits
