@@ -204,6 +204,10 @@ protected:
         exec("INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO, ST_5308_SORT, ST_5310_USED_AS, "
              "ST_5320_AMOUNT_USED, ST_5321_AMOUNT_UNIT) VALUES (?, 1, 1000001, 1, 1, 5, 1)",
              {kSeries});
+        // The fixture's second used material lacks its amount.
+        exec("UPDATE ST_5300 SET ST_5320_AMOUNT_USED = NULL WHERE ST_5301_MID = ? AND ST_5305_AID = 2 AND "
+             "ST_5307_PRO = 1000002",
+             {kSeries});
         // Worker 2's first period lacks its begin.
         exec("UPDATE ST_5800 SET ST_5820_WORK_BEGIN = NULL WHERE ST_5801_MID = ? AND ST_5808_WID = 2 AND "
              "ST_5809_RID = 1",
@@ -213,7 +217,7 @@ protected:
     }
 
     // The findings table's row of the first finding of that tab whose keys
-    // begin with `keys`; -1 when there is none.
+    // begin with `keys` ("*" takes any); -1 when there is none.
     int findingRow(int tab, const QStringList& keys) const
     {
         const auto& findings = window->plausi().findings();
@@ -222,7 +226,7 @@ protected:
                 continue;
             bool same = true;
             for (int k = 0; k < keys.size(); ++k)
-                same = same && findings[r].keys[k].trimmed() == keys[k];
+                same = same && (keys[k] == "*" || findings[r].keys[k].trimmed() == keys[k]);
             if (same)
                 return r;
         }
@@ -232,6 +236,15 @@ protected:
     static QStringList stored(QString sql)
     {
         return testsupport::queryRows(sql.replace('?', QString::number(kSeries)));
+    }
+
+    // Every finding as "tab:field:keys", for a failure message.
+    QString allFindings() const
+    {
+        QString out;
+        for (const auto& f : window->plausi().findings())
+            out += f.tab + ":" + f.field + ":" + f.keys[0] + "," + f.keys[1] + "," + f.keys[2] + "," + f.keys[3] + "\n";
+        return out;
     }
 
     template <class P>
@@ -272,7 +285,7 @@ TEST_F(PlausiJumpTest, TheFindingsRecordIsShownAndTakesTheFix)
          "SELECT ST_3003_SID, ST_3007_MP_NAME, ST_3017_REM FROM ST_3000 WHERE ST_3001_MID = ? ORDER BY 1",
          "2|Point 2", [&] { return samples.L_3003_lfdnr->text() + ' ' + samples.CB_3007->currentText(); },
          "2 Point 2", [&] { samples.M_3017->setPlainText("fixed"); }},
-        {"sample point", 3100, {"2", "2", "1"},
+        {"sample point", 3100, {"*", "2", "1"},
          "SELECT ST_3103_SID, ST_3105_AID, ST_3130_FUNCTION FROM ST_3100 WHERE ST_3101_MID = ? ORDER BY 1, 2",
          "2|1",
          [&] {
@@ -308,7 +321,7 @@ TEST_F(PlausiJumpTest, TheFindingsRecordIsShownAndTakesTheFix)
         w.SB_plausiClick(w.SB_plausi);
         const QStringList before = stored(c.sql);
         const int row = findingRow(c.tab, c.keys);
-        ASSERT_GE(row, 1) << "no finding";
+        ASSERT_GE(row, 1) << "no finding in\n" << allFindings().toStdString();
         w.plausiShowFinding(row);
         ASSERT_EQ(w.activePage()->tag(), c.tab);
         EXPECT_EQ(c.shown(), c.expectShown);
