@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -150,9 +149,7 @@ void TF_start::plausiCheck()
     in.language = sprache_geladen;
     in.showFieldNumbers = Session && Session->Feld_num;
     in.captions = liste_uebersetzungen_80000;
-    for (const auto& group : series.liste_usedmaterialgroup)
-        in.usedMaterialGroupAids << (group && !group->empty() ? QString::number(group->front()->mST_5305_AID)
-                                                              : QString());
+    in.usedMaterialGroupAids = series.usedMaterialGroupAids();
     const bool ok = plausi_->run(in, *series.measurement);
     if (ok)
         series.measurementData.ST_0025_STATUS_WORK = plausi_->status();

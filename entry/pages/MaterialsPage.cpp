@@ -2,9 +2,9 @@
 
 #include "controls/TRadioGroup.h"
 #include "controls/TXEdit.h"
-#include "core/RowValues.h"
 #include "core/KelpoSession.h"
 #include "core/MaterialsData.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"

@@ -2,9 +2,9 @@
 
 #include "controls/TAlignStringGrid.h"
 #include "controls/TXEdit.h"
-#include "core/RowValues.h"
 #include "core/ConcentrationCalc.h"
 #include "core/MaterialsData.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"

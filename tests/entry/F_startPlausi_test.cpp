@@ -6,9 +6,11 @@
 #include "core/PlausiCheck.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/LocationsPage.h"
+#include "entry/pages/RmmPage.h"
 #include "entry/pages/SamplesPage.h"
 #include "entry/pages/UsedMaterialsPage.h"
 #include "entry/pages/WorkerTimesPage.h"
+#include "entry/pages/WorkersPage.h"
 #include "tests/support/FixtureSeries.h"
 #include "tests/core/SeriesDbHelpers.h"
 #include "tests/support/QtPrinters.h"
@@ -208,6 +210,8 @@ protected:
         exec("UPDATE ST_5300 SET ST_5320_AMOUNT_USED = NULL WHERE ST_5301_MID = ? AND ST_5305_AID = 2 AND "
              "ST_5307_PRO = 1000002",
              {kSeries});
+        // The measures lack their ventilation.
+        exec("UPDATE ST_4000 SET ST_4040_VENTILATION = NULL WHERE ST_4001_MID = ?", {kSeries});
         // Worker 2's first period lacks its begin.
         exec("UPDATE ST_5800 SET ST_5820_WORK_BEGIN = NULL WHERE ST_5801_MID = ? AND ST_5808_WID = 2 AND "
              "ST_5809_RID = 1",
@@ -274,6 +278,8 @@ TEST_F(PlausiJumpTest, TheFindingsRecordIsShownAndTakesTheFix)
     auto& points = page<kelpo::SamplePointsPage>(w.TS_3100);
     auto& times = page<kelpo::WorkerTimesPage>(w.TS_5800);
     auto& used = page<kelpo::UsedMaterialsPage>(w.TS_5300);
+    auto& measures = page<kelpo::RmmPage>(w.TS_4000);
+    auto& workers = page<kelpo::WorkersPage>(w.TS_8000);
     auto lastIndex = [](QComboBox* c) { c->setCurrentIndex(c->count() - 1); };
     const std::vector<Case> cases{
         {"location", 2000, {"2"},
@@ -281,6 +287,15 @@ TEST_F(PlausiJumpTest, TheFindingsRecordIsShownAndTakesTheFix)
          "ORDER BY 1",
          "2|Hall 2", [&] { return locations.L_2000_lfdNr->text() + ' ' + locations.XE_2005->text(); }, "2 Hall 2",
          [&] { lastIndex(locations.CB_2004); }},
+        {"measure", 4000, {"2", "1"},
+         "SELECT ST_4003_LID, ST_4004_LCID, ST_4040_VENTILATION FROM ST_4000 WHERE ST_4001_MID = ? ORDER BY 1, 2",
+         "2|1",
+         [&] { return measures.L_LFDNR_FirstOrder_4000->text() + ' ' + measures.L_4004_LfdNr->text(); }, "2 1",
+         [&] { lastIndex(measures.CB_4040); }},
+        {"worker", 8000, {"2"},
+         "SELECT ST_8008_WID, ST_8021_JOBNAME, ST_8030_TRAINED FROM ST_8000 WHERE ST_8001_MID = ? ORDER BY 1",
+         "2|Worker 2", [&] { return workers.L_8000_LfdNr->text() + ' ' + workers.XE_8021->text(); },
+         "2 Worker 2", [&] { lastIndex(workers.CB_8030); }},
         {"sample", 3000, {"2", "2"},
          "SELECT ST_3003_SID, ST_3007_MP_NAME, ST_3017_REM FROM ST_3000 WHERE ST_3001_MID = ? ORDER BY 1",
          "2|Point 2", [&] { return samples.L_3003_lfdnr->text() + ' ' + samples.CB_3007->currentText(); },
