@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kColumn(241, 248, 254);
@@ -107,7 +109,9 @@ TWMy_SampPN::TWMy_SampPN(QWidget* owner) : QFrame(owner), FLocImpRaw(std::make_u
     LB_DEV_Head = titleLabel(PN_Device, "LB_DEV_Head");
     LB_DEV = contentLabel(PN_Device, "LB_DEV");
     LB_DEV_START = contentLabel(PN_Device, "LB_DEV_START", buttonFace());
-    LB_DEV_START->setFixedHeight(20);
+    // Start and stop of the sampling take two lines.
+    LB_DEV_START->setMargin(0);
+    LB_DEV_START->setFixedHeight(2 * LB_DEV_START->fontMetrics().lineSpacing() + 2);
 
     PN_file = columnPanel(this, "PN_file", kColumn);
     LB_FILE_Head = titleLabel(PN_file, "LB_FILE_Head");
@@ -184,8 +188,11 @@ void TWMy_SampPN::setDFileExist(bool on)
 void TWMy_SampPN::setScrollWidth(int scrollWidth)
 {
     const int w = columnWidth(scrollWidth);
-    for (QFrame* col : {PN_point, PN_Device, PN_file, PN_MASK})
+    for (QFrame* col : {PN_point, PN_Device, PN_file})
         col->setFixedWidth(qMax(0, w));
+    // The mask names in full, taken from the import column's room (up to
+    // twice a column).
+    PN_MASK->setFixedWidth(qMax(0, std::clamp(RG_MASK->sizeHint().width() + 6, w, 2 * w)));
 }
 
 void TWMy_SampPN::erzeugen(int lfd, const TW_PNVorgabe& Vorgab, QWidget* paren, int scrollWidth)
@@ -198,7 +205,7 @@ void TWMy_SampPN::erzeugen(int lfd, const TW_PNVorgabe& Vorgab, QWidget* paren, 
     paint(this, QColor());
 
     TxT_SID->setText(QStringLiteral("  %1  ").arg(lfd));
-    TxT_SID->setFixedWidth(10);
+    TxT_SID->setFixedWidth(TxT_SID->fontMetrics().horizontalAdvance(TxT_SID->text()) + 4);
     setScrollWidth(scrollWidth);
     LB_SAMP_Head->setText(Vorgab.getPArtTitel(0));
     LB_DEV_Head->setText(Vorgab.getPArtTitel(1));
