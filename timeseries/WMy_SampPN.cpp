@@ -190,9 +190,11 @@ void TWMy_SampPN::setScrollWidth(int scrollWidth)
     const int w = columnWidth(scrollWidth);
     for (QFrame* col : {PN_point, PN_Device, PN_file})
         col->setFixedWidth(qMax(0, w));
-    // The mask names in full, taken from the import column's room (up to
-    // twice a column).
-    PN_MASK->setFixedWidth(qMax(0, std::clamp(RG_MASK->sizeHint().width() + 6, w, 2 * w)));
+    // The mask names in full where the import column can spare the room
+    // (it keeps what its button needs); their tool tip names them anyway.
+    const int spare = scrollWidth - 12 - TxT_SID->width() - 4 * qMax(0, w) - PN_LOAD->minimumSizeHint().width();
+    const int wanted = RG_MASK->sizeHint().width() + 6 - qMax(0, w);
+    PN_MASK->setFixedWidth(qMax(0, w) + std::clamp(wanted, 0, qMax(0, spare)));
 }
 
 void TWMy_SampPN::erzeugen(int lfd, const TW_PNVorgabe& Vorgab, QWidget* paren, int scrollWidth)
