@@ -416,6 +416,11 @@ bool TF_Startseite::eventFilter(QObject* watched, QEvent* event)
     if ((watched == MessinrCB || watched == Ed_Passwort) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Enter after the password logs in; in the user list it moves on.
+            if (watched == Ed_Passwort) {
+                kelpo::runGuarded([this] { B_AnmeldenClick(); });
+                return true;
+            }
             static_cast<QWidget*>(watched)->setFocus();
             focusNextChild();
             return true;
@@ -545,7 +550,8 @@ void TF_Startseite::readUsers()
             u.passwordsatz = st.text(3);
             MessinrCB->addItem(u.name);
         }
-        MessinrCB->setCurrentIndex(-1);
+        // The list shows its first user, not an empty box.
+        MessinrCB->setCurrentIndex(MessinrCB->count() > 0 ? 0 : -1);
         TNDM::finish(st);
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(NDM->IBTransaction_svz);

@@ -2,6 +2,7 @@
 
 #include "controls/TAlignStringGrid.h"
 #include "core/DatabaseInfo.h"
+#include "core/Helpers.h"
 #include "core/F_Startseite.h"
 #include "core/KelpoSession.h"
 #include "core/Meldung.h"
@@ -66,6 +67,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -301,7 +303,7 @@ void TF_start::buildWindow(const PageFactory& pages)
     buildMenu();
 
     docks_ = new kelpo::DockPanels({this, P_Activity_beweglich, P_plausi_beweglich, Tree2, P_Activity_left,
-                                    P_plausi_right, Splitter_plausi},
+                                    P_plausi_right, Splitter_plausi, P_Activity_Relation},
                                    this);
     connect(P_plausi_right, &kelpo::DockSite::panelDropped, this, [this](const QString& name, kelpo::DockSite* site) {
         if (name == P_Activity_beweglich->objectName())
@@ -638,8 +640,43 @@ void TF_start::readInstitute()
 void TF_start::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        fitToScreen();
+        // The window manager may have placed the window at its own size:
+        // once it is mapped, the window asks again.
+        QTimer::singleShot(250, this, [this] {
+            if (isVisible() && !coversAvailableArea())
+                fitToScreen(true);
+        });
         guarded([&] { FormShow(); });
+    }
+}
+
+bool TF_start::coversAvailableArea() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return true;
+    const QRect area = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    return frame.width() >= area.width() - 16 && frame.height() >= area.height() - 16;
+}
+
+void TF_start::fitToScreen(bool askAgain)
+{
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    // Within the available area while it is not maximized.
+    const QRect area = s->availableGeometry();
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    if (askAgain)
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (!area.contains(frameGeometry()))
+        setGeometry(kelpo::placeOnArea(area, size().boundedTo(room), frame));
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TF_start::FormShow()

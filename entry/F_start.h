@@ -281,6 +281,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Maximized on the window's screen, and within its available area
+    // where a window manager does not maximize; `askAgain` repeats the
+    // request to a window manager that has mapped the window unmaximized.
+    void fitToScreen(bool askAgain = false);
+    bool coversAvailableArea() const;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -510,14 +510,17 @@ void showStamp(QDateEdit* date, TTimeEdit* time, const QString& stamp)
     setTimeOf(time, stamp);
 }
 
-QString realText(double v)
+QString realText(std::optional<double> v)
 {
-    return QString::number(v, 'g', 15);
+    return v ? QString::number(*v, 'g', 15) : QString();
 }
 
-double realOf(const QString& text)
+// An empty edit is no value, not 0.
+std::optional<double> realOf(const QString& text)
 {
     QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);

@@ -227,6 +227,8 @@ void SeriesPage::deleteRecord(QObject*)
     s.resetUsedMaterials();
     s.resetFiles();
     s.resetAnalysis();
+    // The new-series state of a fresh start: prefix and running number.
+    newRecord(this);
 }
 
 // ---- Premises ----

@@ -158,6 +158,8 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     P_4000_FilterClass->hide();
     pf->addRow(P_4000_FilterClass);
     P_4000_Filter->hide();
+    // The ventilation and filter choices show these panels.
+    keepRoomWhenHidden({P_4000_Filter, P_4000_FilterClass});
     g.addWide(P_4000_Filter);
     L_4090 = field(vent, "L_4090", 4090, "Remark");
     M_4090 = makeMemo(vent, "M_4090", 4090);
@@ -217,6 +219,8 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     P_4100_Filterclass->hide();
     sv.addWide(P_4100_Filterclass);
     P_Show_Vent->hide();
+    // The control and filter choices show these panels.
+    keepRoomWhenHidden({P_Show_Vent, P_4100_Filterclass});
     lg.addWide(P_Show_Vent);
     L_4170 = field(local, "L_4170", 4170, "Remark");
     M_4170 = makeMemo(local, "M_4170", 4170);

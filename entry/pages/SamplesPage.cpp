@@ -1128,12 +1128,17 @@ void SamplePointsPage::load()
     setTimeOf(TE_3114, parent.mST_3014_SAMP_START);
     setTimeOf(TE_3115, parent.mST_3015_SAMP_STOP);
     s.liste_Points = std::move(*TPoints::load_Point(s.messserieNr.toInt(), parent.mST_3003_SID));
+    fillSampleCombo();
 
     if (s.liste_Points.empty()) {
+        // A new point of this sample: the first activity preselected with
+        // its times, as if chosen.
         L_3102_lfdnr->setText(QStringLiteral("0"));
         clear_3100();
+        CB_3103->setCurrentIndex(CB_3103->findData(parent.mST_3003_SID));
         if (!s.liste_activity.empty() && CB_Activity_3100->count() > 0)
             CB_Activity_3100->setCurrentIndex(0);
+        showActivityTimes();
         return;
     }
     TreeModel& tree = *w.navigationTree().model();

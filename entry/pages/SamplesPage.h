@@ -238,6 +238,8 @@ public:
     // The activity chooser for the shown sample, then the page and the
     // sample links of the activity tree anew.
     void SB_Act_3100Click();
+    // The chosen activity's start and stop into TE_3125 and TE_3126 (no
+    // time without a choice); also for the activity preselected by load.
     void CB_Activity_3100Select();
 
     // Opens the activity chooser (set by the window; the page does not
@@ -296,6 +298,9 @@ public:
 
 private:
     void setUpCycle();
+    // The series' samples into CB_3103 (and its code list), when not there.
+    void fillSampleCombo();
+    void showActivityTimes();
     // Saves the page (as the Save command with this sender); false when the
     // save failed.
     bool saveFirst(QObject* sender);

@@ -154,7 +154,7 @@ void UsedMaterialsPage::load_5300()
                       GridColumn::share(0.20, L_7017_5300), GridColumn::share(0.08, L_7007_5300),
                       GridColumn::share(0.12, L_7030_5300), GridColumn::share(0.14, L_7010_5300),
                       GridColumn::share(0.10, L_5333),      GridColumn::share(0.08, L_5320),
-                      GridColumn::share(0.09, QString()).keepingHeader()};
+                      GridColumn::share(0.09, L_5321)};
     layout.apply(*ASG_5300);
     ASG_5300->setRowCount(2);
 

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -215,7 +216,8 @@ TEST_F(StartWindow, ShowingFillsInstituteUsersAndTexts)
     EXPECT_EQ(w->MessinrCB->itemText(Miller), QStringLiteral("Miller"));
     EXPECT_EQ(w->MessinrCB->itemText(Norole), QStringLiteral("Norole"));
     EXPECT_EQ(w->MessinrCB->itemText(OBrien), kOBrien);
-    EXPECT_EQ(w->MessinrCB->currentIndex(), -1);
+    EXPECT_EQ(w->MessinrCB->currentIndex(), 0) << "the list shows its first user";
+    EXPECT_EQ(w->MessinrCB->currentText(), QStringLiteral("Miller"));
     ASSERT_EQ(user_liste.size(), 4);
     EXPECT_TRUE(user_liste[0].name.isEmpty());
     EXPECT_EQ(user_liste[1].index, 2053);
@@ -428,11 +430,33 @@ TEST_F(StartWindow, KeysOfTheUserListAndThePasswordBox)
     QTest::keyClick(w->MessinrCB, Qt::Key_Return);
     EXPECT_EQ(w->focusWidget(), w->Ed_Passwort);
     EXPECT_EQ(w->MessinrCB->currentIndex(), Miller);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << "Enter in the user list only moves the focus";
+    // Enter in the password box logs in.
     QTest::keyClicks(w->Ed_Passwort, kPassword);
     QTest::keyClick(w->Ed_Passwort, Qt::Key_Return);
-    EXPECT_EQ(w->focusWidget(), w->B_Anmelden);
-    EXPECT_TRUE(msgs.shown.isEmpty()) << "Enter only moves the focus";
-    EXPECT_EQ(w->Ed_Passwort->text(), kPassword);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, QStringLiteral("You are logged in."));
+    EXPECT_TRUE(w->Ed_Passwort->text().isEmpty());
+    EXPECT_FALSE(w->P_Login->isVisible());
+    EXPECT_EQ(session.userid, 2053);
+}
+
+TEST_F(StartWindow, ConfirmationBoxTakesTheFontSizeOfTheWindow)
+{
+    TF_Startseite* w = show();
+    QApplication::setActiveWindow(w);
+    const struct {
+        double windowPoints;
+        double boxPoints;
+    } cases[] = {{15.0, 15.0}, {8.0, TF_meldung::kDesignPoints}, {12.0, 12.0}};
+    for (const auto& c : cases) {
+        QFont f = w->font();
+        f.setPointSizeF(c.windowPoints);
+        w->setFont(f);
+        F_meldung->meldung(QStringLiteral("You are logged in."), 1, 0, 0, 1);
+        EXPECT_NEAR(F_meldung->Memo1->font().pointSizeF(), c.boxPoints, 0.5) << c.windowPoints;
+        EXPECT_NEAR(F_meldung->width(), 408 * c.boxPoints / TF_meldung::kDesignPoints, 8) << "the box grows with it";
+    }
 }
 
 TEST_F(StartWindow, ProgramDateIsWrittenOnlyWhenItDiffers)

@@ -170,7 +170,7 @@ TEST(TreeView, ShowsChildrenIndentedBelowTheirParentAndLeavesOutHiddenBranches)
     EXPECT_EQ(view.shownNodes(), std::vector<TreeNode*>({m.root(), a}));
 }
 
-TEST(TreeView, FixedSizeNodesKeepTheirSizeAndRowsSnapToTheGrid)
+TEST(TreeView, FixedSizeNodesKeepTheirSizeUnlessTheCaptionNeedsMoreAndRowsSnapToTheGrid)
 {
     TreeView view;
     TreeModel& m = *view.model();
@@ -179,10 +179,16 @@ TEST(TreeView, FixedSizeNodesKeepTheirSizeAndRowsSnapToTheGrid)
     f.width = 253;
     f.height = 15;
     m.root()->setFormat(f);
-    TreeNode* a = m.addChild(m.root(), "a rather long label that does not fit into the box at all, not even nearly");
+    const QString label = "a rather long label that does not fit into the box at all, not even nearly";
+    TreeNode* a = m.addChild(m.root(), label);
     a->copyFormat(*m.root());
+    TreeNode* b = m.addChild(m.root(), "short");
+    b->copyFormat(*m.root());
     view.setGridStep(20);
-    EXPECT_EQ(view.nodeRect(a).size(), QSize(253, 15));
+    EXPECT_EQ(view.nodeRect(b).size(), QSize(253, 15));
+    // The long caption is not cut: the node widens, its height stays.
+    EXPECT_GT(view.nodeRect(a).width(), 253);
+    EXPECT_EQ(view.nodeRect(a).height(), 15);
     EXPECT_EQ(view.nodeRect(a).top() - view.nodeRect(m.root()).top(), 20);
 }
 

@@ -130,6 +130,29 @@ TEST_F(ActivitiesPageTest, SaveWritesActivitiesWithTheirSources)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_5000"), QStringList{"2"}) << "the stored rows stay";
 }
 
+TEST_F(ActivitiesPageTest, EmptyPartOfShiftStaysEmpty)
+{
+    auto page = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    page->load();
+    const struct {
+        const char* typed;
+        bool null;
+    } cases[] = {{"", true}, {"0.5", false}, {"", true}};
+    for (const auto& c : cases) {
+        page->zeige_5000(series.liste_activity[0].get());
+        page->XE_5030->setText(QString::fromLatin1(c.typed));
+        ASSERT_NE(page->sb_ok_5000Click(page->sb_ok_5000), nullptr) << c.typed;
+        ASSERT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Saved) << c.typed;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_5000 WHERE ST_5005_AID = 1 AND ST_5030_SHIFT_PART IS NULL"),
+                  QStringList{c.null ? "1" : "0"})
+            << c.typed;
+        // Reloaded, it shows as typed.
+        page->load();
+        page->zeige_5000(series.liste_activity[0].get());
+        EXPECT_EQ(page->XE_5030->text(), QString::fromLatin1(c.typed)) << c.typed;
+    }
+}
+
 TEST_F(ActivitiesPageTest, SourcesPageShowsItsActivityAndNeedsOne)
 {
     auto activities = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);

@@ -1,9 +1,11 @@
 // The materials page alone: the tree of products and ingredients the loader
 // builds, the used-materials node, and the save.
+#include "controls/TRadioGroup.h"
 #include "core/KelpoSession.h"
 #include "core/MaterialsData.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
+#include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/MaterialsPage.h"
 #include "entry/pages/PageForm.h"
@@ -16,6 +18,7 @@
 #include <QPixmap>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -239,6 +242,59 @@ TEST_F(MaterialsCommandsTest, IngredientsTakeTheProductCode)
         page->resize(1100, 760);
         QCoreApplication::processEvents();
         page->grab().save(dir + QStringLiteral("/materials_page.png"));
+    }
+}
+
+TEST_F(MaterialsCommandsTest, UnansweredCoatedAndDopedStayUnanswered)
+{
+    const struct {
+        int coated, doped;
+        const char* stored;
+    } cases[] = {{-1, -1, "null/null"}, {1, 0, "1/0"}, {-1, 1, "null/1"}};
+    okWithName("Paint");
+    for (const auto& c : cases) {
+        page->RG_7086->setItemIndex(c.coated);
+        page->RG_7088->setItemIndex(c.doped);
+        page->SB_OK_7000->click();
+        EXPECT_EQ(stored("SELECT COALESCE(CAST(ST_7086_COATING_YN AS VARCHAR(5)), 'null') || '/' || "
+                         "COALESCE(CAST(ST_7088_DOPING_YN AS VARCHAR(5)), 'null') FROM ST_7000"),
+                  QStringList{c.stored});
+        page->load();
+        EXPECT_EQ(page->RG_7086->ItemIndex(), c.coated) << c.stored;
+        EXPECT_EQ(page->RG_7088->ItemIndex(), c.doped) << c.stored;
+    }
+}
+
+TEST_F(MaterialsCommandsTest, CasNumberFromDigitsAloneOrRefusedIncomplete)
+{
+    liste_uebersetzungen_90000 = TUebersetzer().ermittel_Liste(&NDM->IBTable_label, 1, 90000);
+    ASSERT_FALSE(kelpo::EntryPage::message(48).isEmpty());
+    okWithName("Paint");
+    page->SB_7000_Add_ingredient->click();
+    okWithName("Titanium dioxide");
+    const struct {
+        const char* typed;
+        const char* stored; // nullptr: refused, nothing stored
+    } cases[] = {{"13463677", "13463-67-7"}, {"13463-67-7", "13463-67-7"}, {"7732185", "7732-18-5"},
+                 {"5000", nullptr},          {"13463-6-7", nullptr},       {"", ""}};
+    for (const auto& c : cases) {
+        NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_7000 SET ST_7021_CAS = 'before'"));
+        page->ME_7021->clear();
+        page->ME_7021->setCursorPosition(0);
+        QTest::keyClicks(page->ME_7021, QString::fromLatin1(c.typed));
+        msgs.clear();
+        page->SB_OK_7000->click();
+        const QStringList cas = stored("SELECT COALESCE(ST_7021_CAS, '') FROM ST_7000 WHERE ST_7011_INGREDIENT = 1");
+        if (c.stored) {
+            EXPECT_TRUE(msgs.shown.isEmpty()) << c.typed;
+            EXPECT_EQ(cas, QStringList{QString::fromLatin1(c.stored)}) << c.typed;
+            EXPECT_EQ(page->ME_7021->text(), QString::fromLatin1(c.stored).isEmpty() ? "--" : c.stored) << c.typed;
+        } else {
+            ASSERT_EQ(msgs.shown.size(), 1) << c.typed;
+            EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(48)) << c.typed;
+            EXPECT_EQ(cas, QStringList{"before"}) << c.typed;
+            EXPECT_EQ(page->ME_7021->toolTip(), kelpo::EntryPage::message(48)) << "the field says so";
+        }
     }
 }
 
