@@ -1,5 +1,7 @@
 #include "entry/F_start.h"
 
+#include <optional>
+
 #include "controls/TAlignStringGrid.h"
 #include "core/DatabaseInfo.h"
 #include "core/F_Startseite.h"
@@ -8,6 +10,7 @@
 #include "core/DbErrors.h"
 #include "core/NDM.h"
 #include "core/PlausiCheck.h"
+#include "core/SeriesClaim.h"
 #include "core/WriteScope.h"
 #include "core/TranslateControls.h"
 #include "core/TreeModel.h"
@@ -907,6 +910,14 @@ void TF_start::SB_SpeichernClick(QObject* sender)
     if (isSaveButton(sender))
         ok_active_tab(sender);
     const TabSave result = save_active_tab(sender);
+    if (result == TabSave::Failed && saveRefused_) {
+        // Nothing was written and the edits stay. Only the navigation goes
+        // on, so that the series can be opened again on its page.
+        auto* node = qobject_cast<kelpo::TreeNode*>(sender);
+        if (!node || !Tree1->model()->contains(node))
+            throw kelpo::SaveError();
+        return;
+    }
     if (result == TabSave::Failed) {
         if (!closing_)
             reload_active_tab();
@@ -1056,6 +1067,11 @@ void TF_start::load_measurement()
     series.materials = std::make_unique<TMaterialsData>();
 
     const int mid = series.messserieNr.toInt();
+    // The version of the header as read before every other row of the series.
+    series.headerVersion = 0;
+    for (const TMeasurementData& row : series.liste_measurement)
+        if (row.ST_0001_MEASUREID.trimmed().toInt() == mid)
+            series.headerVersion = row.recordVersion;
     series.liste_Premise = series.measurement->getPremise(mid);
     if (!series.liste_Premise.empty()) {
         const int pid = series.liste_Premise.front().ST_1002_PID.trimmed().toInt();
@@ -1181,7 +1197,21 @@ void TF_start::SB_loeschenClick(QObject* sender)
     }
     // The page shown is saved first; a failed save ends the command.
     SB_SpeichernClick(sender);
+    // A delete changes the series as a save does, except on the header
+    // page, whose delete takes the header row itself.
+    const int mid = series.messserieNr.toInt();
+    std::optional<kelpo::SeriesClaim> claim;
+    if (activePage() != TS_0000 && mid != 0 && series.headerVersion != 0) {
+        claim.emplace(NDM->IBDb1, mid, series.institut);
+        if (!claimSeries(*claim))
+            return;
+    }
     activePage()->deleteRecord(sender);
+    if (claim) {
+        claim->commit();
+        if (series.messserieNr.toInt() == mid)
+            series.headerVersion = claim->version();
+    }
     if (series.messserieNr.isEmpty())
         return;
     // The deletes are committed: the links are read anew and there is
@@ -1259,7 +1289,71 @@ void TF_start::ok_active_tab(QObject* sender)
 
 TF_start::TabSave TF_start::save_active_tab(QObject* sender)
 {
-    return activePage()->save(sender);
+    kelpo::EntryPage* page = activePage();
+    saveRefused_ = false;
+    const QString opened = series.messserieNr;
+    const qlonglong seen = series.headerVersion;
+    // The header page writes the header row itself; its new version is ours.
+    auto afterHeaderSave = [&](TabSave result) {
+        if (page == TS_0000 && result == TabSave::Saved && series.headerVersion == seen)
+            series.headerVersion = kelpo::SeriesClaim::currentVersion(NDM->IBDb1, series.messserieNr.toInt(),
+                                                                      series.institut);
+        return result;
+    };
+    // A series not read from the database (a new one) has nothing to compare.
+    if (opened.toInt() == 0 || seen == 0)
+        return afterHeaderSave(page->save(sender));
+
+    kelpo::SeriesClaim claim(NDM->IBDb1, opened.toInt(), series.institut);
+    if (!claimSeries(claim)) {
+        saveRefused_ = true;
+        return TabSave::Failed;
+    }
+    if (page == TS_0000) {
+        // The claim must not hold the row the page is about to write.
+        claim.commit();
+        series.headerVersion = claim.version();
+        const qlonglong claimed = series.headerVersion;
+        const TabSave result = page->save(sender);
+        if (result == TabSave::Saved && series.messserieNr == opened && series.headerVersion == claimed)
+            series.headerVersion = kelpo::SeriesClaim::currentVersion(NDM->IBDb1, opened.toInt(), series.institut);
+        return result;
+    }
+    const TabSave result = page->save(sender);
+    if (result == TabSave::Saved) {
+        // Committed after the page's rows: a window that opens the series
+        // meanwhile still reads the older version.
+        claim.commit();
+        if (series.messserieNr == opened && series.headerVersion == seen)
+            series.headerVersion = claim.version();
+    }
+    return result;
+}
+
+bool TF_start::claimSeries(kelpo::SeriesClaim& claim)
+{
+    if (claim.claim(series.headerVersion) == kelpo::SeriesClaim::Outcome::Claimed)
+        return true;
+    QString text = kelpo::EntryPage::message(80);
+    if (text.isEmpty())
+        text = QStringLiteral("This measurement series was changed elsewhere after it was opened here. Nothing "
+                              "was saved; open the series again.");
+    kelpo::EntryPage::meldung(text, 1, 0, 0, 3);
+    return false;
+}
+
+bool TF_start::headerVersionCurrent() const
+{
+    const int mid = series.messserieNr.toInt();
+    return mid != 0 && series.headerVersion != 0 &&
+           kelpo::SeriesClaim::currentVersion(NDM->IBDb1, mid, series.institut) == series.headerVersion;
+}
+
+void TF_start::followOwnHeaderWrite(bool wasCurrent)
+{
+    if (wasCurrent)
+        series.headerVersion =
+            kelpo::SeriesClaim::currentVersion(NDM->IBDb1, series.messserieNr.toInt(), series.institut);
 }
 
 void TF_start::reload_active_tab()

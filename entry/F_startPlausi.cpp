@@ -166,7 +166,10 @@ void TF_start::plausiCheck()
     for (const auto& group : series.liste_usedmaterialgroup)
         in.usedMaterialGroupAids << (group && !group->empty() ? QString::number(group->front()->mST_5305_AID)
                                                               : QString());
+    // The check stores the series' status in its header row.
+    const bool current = headerVersionCurrent();
     const bool ok = plausi_->run(in, *series.measurement);
+    followOwnHeaderWrite(current);
     if (ok)
         series.measurementData.ST_0025_STATUS_WORK = plausi_->status();
 

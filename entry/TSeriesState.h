@@ -83,6 +83,9 @@ public:
     std::shared_ptr<IMeasurement> measurement;
     TMeasurementData measurementData;
     TListe_Measurement liste_measurement;
+    // The header row's version when this window opened the series (moved by
+    // its own saves); 0 for a series not read from the database.
+    qlonglong headerVersion = 0;
 
     // ---- Premises ----
     TPremiseData PremiseData;

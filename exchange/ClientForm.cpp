@@ -1,4 +1,5 @@
 #include "exchange/ClientForm.h"
+#include "platform/OpeningNotice.h"
 
 #include "controls/TAlignStringGrid.h"
 #include "core/Helpers.h"
@@ -308,6 +309,9 @@ bool TClientForm::datenbank_einrichten()
     austausch->netz_modus = setup_.serverMode;
     netz_Da = setup_.serverMode;
     try {
+        // An attach may wait on another program holding the engine's lock.
+        kelpo::OpeningNotice notice;
+        notice.showFor(setup_.mainDatabase);
         ClientDataModule->connectOriginal(setup_.mainDatabase);
     } catch (const fb::Error& e) {
         kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + e.message() +
