@@ -1068,10 +1068,10 @@ void TF_start::load_measurement()
 
     const int mid = series.messserieNr.toInt();
     // The version of the header as read before every other row of the series.
-    series.headerVersion = 0;
+    keepHeaderVersion(0);
     for (const TMeasurementData& row : series.liste_measurement)
         if (row.ST_0001_MEASUREID.trimmed().toInt() == mid)
-            series.headerVersion = row.recordVersion;
+            keepHeaderVersion(row.recordVersion);
     series.liste_Premise = series.measurement->getPremise(mid);
     if (!series.liste_Premise.empty()) {
         const int pid = series.liste_Premise.front().ST_1002_PID.trimmed().toInt();
@@ -1201,7 +1201,7 @@ void TF_start::SB_loeschenClick(QObject* sender)
     // page, whose delete takes the header row itself.
     const int mid = series.messserieNr.toInt();
     std::optional<kelpo::SeriesClaim> claim;
-    if (activePage() != TS_0000 && mid != 0 && series.headerVersion != 0) {
+    if (activePage() != TS_0000 && mid != 0 && seenHeaderVersion() != 0) {
         claim.emplace(NDM->IBDb1, mid, series.institut);
         if (!claimSeries(*claim))
             return;
@@ -1210,7 +1210,7 @@ void TF_start::SB_loeschenClick(QObject* sender)
     if (claim) {
         claim->commit();
         if (series.messserieNr.toInt() == mid)
-            series.headerVersion = claim->version();
+            keepHeaderVersion(claim->version());
     }
     if (series.messserieNr.isEmpty())
         return;
@@ -1292,17 +1292,16 @@ TF_start::TabSave TF_start::save_active_tab(QObject* sender)
     kelpo::EntryPage* page = activePage();
     saveRefused_ = false;
     const QString opened = series.messserieNr;
-    const qlonglong seen = series.headerVersion;
-    // The header page writes the header row itself; its new version is ours.
-    auto afterHeaderSave = [&](TabSave result) {
-        if (page == TS_0000 && result == TabSave::Saved && series.headerVersion == seen)
-            series.headerVersion = kelpo::SeriesClaim::currentVersion(NDM->IBDb1, series.messserieNr.toInt(),
-                                                                      series.institut);
+    const qlonglong seen = seenHeaderVersion();
+    // A series not read from the database (a new one) has nothing to
+    // compare; once its header is stored, the header's version is ours.
+    if (opened.toInt() == 0 || seen == 0) {
+        const QString before = series.headerVersionOf;
+        const TabSave result = page->save(sender);
+        if (page == TS_0000 && result == TabSave::Saved && series.headerVersionOf == before)
+            followOwnHeaderWrite(true);
         return result;
-    };
-    // A series not read from the database (a new one) has nothing to compare.
-    if (opened.toInt() == 0 || seen == 0)
-        return afterHeaderSave(page->save(sender));
+    }
 
     kelpo::SeriesClaim claim(NDM->IBDb1, opened.toInt(), series.institut);
     if (!claimSeries(claim)) {
@@ -1312,11 +1311,10 @@ TF_start::TabSave TF_start::save_active_tab(QObject* sender)
     if (page == TS_0000) {
         // The claim must not hold the row the page is about to write.
         claim.commit();
-        series.headerVersion = claim.version();
-        const qlonglong claimed = series.headerVersion;
+        keepHeaderVersion(claim.version());
         const TabSave result = page->save(sender);
-        if (result == TabSave::Saved && series.messserieNr == opened && series.headerVersion == claimed)
-            series.headerVersion = kelpo::SeriesClaim::currentVersion(NDM->IBDb1, opened.toInt(), series.institut);
+        if (result == TabSave::Saved && series.messserieNr == opened && seenHeaderVersion() == claim.version())
+            followOwnHeaderWrite(true);
         return result;
     }
     const TabSave result = page->save(sender);
@@ -1324,15 +1322,15 @@ TF_start::TabSave TF_start::save_active_tab(QObject* sender)
         // Committed after the page's rows: a window that opens the series
         // meanwhile still reads the older version.
         claim.commit();
-        if (series.messserieNr == opened && series.headerVersion == seen)
-            series.headerVersion = claim.version();
+        if (series.messserieNr == opened && seenHeaderVersion() == seen)
+            keepHeaderVersion(claim.version());
     }
     return result;
 }
 
 bool TF_start::claimSeries(kelpo::SeriesClaim& claim)
 {
-    if (claim.claim(series.headerVersion) == kelpo::SeriesClaim::Outcome::Claimed)
+    if (claim.claim(seenHeaderVersion()) == kelpo::SeriesClaim::Outcome::Claimed)
         return true;
     QString text = kelpo::EntryPage::message(80);
     if (text.isEmpty())
@@ -1342,18 +1340,28 @@ bool TF_start::claimSeries(kelpo::SeriesClaim& claim)
     return false;
 }
 
+qlonglong TF_start::seenHeaderVersion() const
+{
+    return series.headerVersionOf == series.messserieNr ? series.headerVersion : 0;
+}
+
+void TF_start::keepHeaderVersion(qlonglong version)
+{
+    series.headerVersion = version;
+    series.headerVersionOf = series.messserieNr;
+}
+
 bool TF_start::headerVersionCurrent() const
 {
     const int mid = series.messserieNr.toInt();
-    return mid != 0 && series.headerVersion != 0 &&
-           kelpo::SeriesClaim::currentVersion(NDM->IBDb1, mid, series.institut) == series.headerVersion;
+    return mid != 0 && seenHeaderVersion() != 0 &&
+           kelpo::SeriesClaim::currentVersion(NDM->IBDb1, mid, series.institut) == seenHeaderVersion();
 }
 
 void TF_start::followOwnHeaderWrite(bool wasCurrent)
 {
-    if (wasCurrent)
-        series.headerVersion =
-            kelpo::SeriesClaim::currentVersion(NDM->IBDb1, series.messserieNr.toInt(), series.institut);
+    if (wasCurrent && series.messserieNr.toInt() != 0)
+        keepHeaderVersion(kelpo::SeriesClaim::currentVersion(NDM->IBDb1, series.messserieNr.toInt(), series.institut));
 }
 
 void TF_start::reload_active_tab()

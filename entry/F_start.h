@@ -333,6 +333,9 @@ private:
     // version is its own, unless the series had been changed elsewhere before.
     void followOwnHeaderWrite(bool wasCurrent);
     bool headerVersionCurrent() const;
+    // The version kept for the series open now; 0 when none was read.
+    qlonglong seenHeaderVersion() const;
+    void keepHeaderVersion(qlonglong version);
 };
 
 // Created third at start-up; lives until the program ends.

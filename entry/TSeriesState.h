@@ -83,9 +83,10 @@ public:
     std::shared_ptr<IMeasurement> measurement;
     TMeasurementData measurementData;
     TListe_Measurement liste_measurement;
-    // The header row's version when this window opened the series (moved by
-    // its own saves); 0 for a series not read from the database.
+    // The header row's version when this window opened the series
+    // `headerVersionOf` (moved by its own saves); 0 for none read.
     qlonglong headerVersion = 0;
+    QString headerVersionOf;
 
     // ---- Premises ----
     TPremiseData PremiseData;
