@@ -1,5 +1,6 @@
 #include "exchange/ClientForm.h"
 #include "platform/OpeningNotice.h"
+#include "platform/TerminationSignals.h"
 
 #include "controls/TAlignStringGrid.h"
 #include "core/Helpers.h"
@@ -794,7 +795,10 @@ int runExchangeProgram(const QStringList& arguments)
         ClientDataModule = new TClientDataModule;
         F_meldung = new TF_meldung;
         ClientForm->show();
-        rc = ClientForm->endRequested() ? ClientForm->exitCode() : qApp->exec();
+        // A signal during the start-up ends the program through the same close.
+        rc = ClientForm->endRequested()                   ? ClientForm->exitCode()
+             : kelpo::TerminationSignals::anyReceived() ? 0
+                                                          : qApp->exec();
     });
     if (!ok)
         rc = 1;

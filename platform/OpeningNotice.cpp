@@ -31,12 +31,15 @@ void OpeningNotice::showFor(const QString& database)
     raise();
     // The attach blocks the event loop: paint now. The window system may map
     // the window a little later; a short bounded wait is enough for that.
+    // Socket notifiers wait for the event loop proper: the termination
+    // signals arrive through one, and a quit before the loop runs is lost.
+    const auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
     const QDeadlineTimer mapped(1000);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(flags);
     while (windowHandle() && !windowHandle()->isExposed() && !mapped.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents, 20);
     repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(flags);
 }
 
 } // namespace kelpo

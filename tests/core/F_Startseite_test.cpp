@@ -404,7 +404,8 @@ TEST_F(StartWindowEarlierUserKey, SetUpGivesTheKeyPerInstitute)
     ASSERT_TRUE(NDM->connected());
     EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(TRIM(S.RDB$FIELD_NAME), ',') FROM RDB$INDEX_SEGMENTS S "
                                     "JOIN RDB$INDICES I ON I.RDB$INDEX_NAME = S.RDB$INDEX_NAME "
-                                    "WHERE I.RDB$RELATION_NAME = 'UM_0700_USERS' AND I.RDB$UNIQUE_FLAG = 1"))
+                                    "WHERE I.RDB$RELATION_NAME = 'UM_0700_USERS' AND I.RDB$UNIQUE_FLAG = 1 "
+                                    "AND I.RDB$INDEX_NAME NOT STARTING WITH 'PK_'"))
                   .toString(),
               QStringLiteral("UM_0702_INSTITUTEID,UM_0712_UPPERUSERNAME"));
     EXPECT_NO_THROW(exec(insert, {{"ID", 7}, {"INST", 2}, {"N", "Miller"}}));

@@ -9,6 +9,7 @@
 #include "tests/support/FixtureSeries.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +60,10 @@ protected:
         st.setSql(QStringLiteral("UPDATE ST_1000 SET ST_1020_PREMSIZE = :S WHERE ST_1001_MID = :M"));
         st.setParam(QStringLiteral("S"), size);
         st.setParam(QStringLiteral("M"), kMid);
+        st.execute();
+        // The premise page shows the master row's size.
+        st.setSql(QStringLiteral("UPDATE BAS_1100 SET BAS_1120_PREMSIZE = :S WHERE BAS_1102_PID = 500"));
+        st.setParam(QStringLiteral("S"), size);
         st.execute();
         tr.commit();
         if (commit)
