@@ -1,4 +1,5 @@
 #include "core/F_Startseite.h"
+#include "platform/OpeningNotice.h"
 
 #include "core/DatabaseInfo.h"
 #include "core/DbErrors.h"
@@ -209,6 +210,19 @@ TF_Startseite::TF_Startseite(QWidget* parent) : QMainWindow(parent)
     Scaled1->setChecked(Scaled_Tag);
 
     placeOnScreen();
+
+    // The first attach runs before this window is shown, and an attach may
+    // wait on another program: the notice says what is being opened.
+    Session->opening = [this](const QString& database) {
+        if (database.isEmpty()) {
+            if (openingNotice_)
+                openingNotice_->hide();
+            return;
+        }
+        if (!openingNotice_)
+            openingNotice_ = std::make_unique<kelpo::OpeningNotice>();
+        openingNotice_->showFor(database);
+    };
 }
 
 void TF_Startseite::placeOnScreen()
@@ -226,6 +240,8 @@ void TF_Startseite::placeOnScreen()
 
 TF_Startseite::~TF_Startseite()
 {
+    if (Session)
+        Session->opening = nullptr;
     if (F_Startseite == this)
         F_Startseite = nullptr;
 }

@@ -1,5 +1,7 @@
 #include "entry/F_start.h"
 
+#include <optional>
+
 #include "controls/TAlignStringGrid.h"
 #include "core/DatabaseInfo.h"
 #include "core/Helpers.h"
@@ -9,6 +11,7 @@
 #include "core/DbErrors.h"
 #include "core/NDM.h"
 #include "core/PlausiCheck.h"
+#include "core/SeriesClaim.h"
 #include "core/WriteScope.h"
 #include "core/TranslateControls.h"
 #include "core/TreeModel.h"
@@ -942,6 +945,14 @@ void TF_start::SB_SpeichernClick(QObject* sender)
     if (isSaveButton(sender))
         ok_active_tab(sender);
     const TabSave result = save_active_tab(sender);
+    if (result == TabSave::Failed && saveRefused_) {
+        // Nothing was written and the edits stay. Only the navigation goes
+        // on, so that the series can be opened again on its page.
+        auto* node = qobject_cast<kelpo::TreeNode*>(sender);
+        if (!node || !Tree1->model()->contains(node))
+            throw kelpo::SaveError();
+        return;
+    }
     if (result == TabSave::Failed) {
         // The page keeps the edits (only its own Save may reread it, and
         // does so itself); a header that was not written stops every save,
@@ -1091,6 +1102,11 @@ void TF_start::load_measurement()
     series.materials = std::make_unique<TMaterialsData>();
 
     const int mid = series.messserieNr.toInt();
+    // The version of the header as read before every other row of the series.
+    keepHeaderVersion(0);
+    for (const TMeasurementData& row : series.liste_measurement)
+        if (row.ST_0001_MEASUREID.trimmed().toInt() == mid)
+            keepHeaderVersion(row.recordVersion);
     series.liste_Premise = series.measurement->getPremise(mid);
     if (!series.liste_Premise.empty()) {
         const int pid = series.liste_Premise.front().ST_1002_PID.trimmed().toInt();
@@ -1216,7 +1232,21 @@ void TF_start::SB_loeschenClick(QObject* sender)
     }
     // The page shown is saved first; a failed save ends the command.
     SB_SpeichernClick(sender);
+    // A delete changes the series as a save does, except on the header
+    // page, whose delete takes the header row itself.
+    const int mid = series.messserieNr.toInt();
+    std::optional<kelpo::SeriesClaim> claim;
+    if (activePage() != TS_0000 && mid != 0 && seenHeaderVersion() != 0) {
+        claim.emplace(NDM->IBDb1, mid, series.institut);
+        if (!claimSeries(*claim))
+            return;
+    }
     activePage()->deleteRecord(sender);
+    if (claim) {
+        claim->commit();
+        if (series.messserieNr.toInt() == mid)
+            keepHeaderVersion(claim->version());
+    }
     if (series.messserieNr.isEmpty())
         return;
     // The deletes are committed: the links are read anew and there is
@@ -1294,7 +1324,79 @@ void TF_start::ok_active_tab(QObject* sender)
 
 TF_start::TabSave TF_start::save_active_tab(QObject* sender)
 {
-    return activePage()->save(sender);
+    kelpo::EntryPage* page = activePage();
+    saveRefused_ = false;
+    const QString opened = series.messserieNr;
+    const qlonglong seen = seenHeaderVersion();
+    // A series not read from the database (a new one) has nothing to
+    // compare; once its header is stored, the header's version is ours.
+    if (opened.toInt() == 0 || seen == 0) {
+        const QString before = series.headerVersionOf;
+        const TabSave result = page->save(sender);
+        if (page == TS_0000 && result == TabSave::Saved && series.headerVersionOf == before)
+            followOwnHeaderWrite(true);
+        return result;
+    }
+
+    kelpo::SeriesClaim claim(NDM->IBDb1, opened.toInt(), series.institut);
+    if (!claimSeries(claim)) {
+        saveRefused_ = true;
+        return TabSave::Failed;
+    }
+    if (page == TS_0000) {
+        // The claim must not hold the row the page is about to write.
+        claim.commit();
+        keepHeaderVersion(claim.version());
+        const TabSave result = page->save(sender);
+        if (result == TabSave::Saved && series.messserieNr == opened && seenHeaderVersion() == claim.version())
+            followOwnHeaderWrite(true);
+        return result;
+    }
+    const TabSave result = page->save(sender);
+    if (result == TabSave::Saved) {
+        // Committed after the page's rows: a window that opens the series
+        // meanwhile still reads the older version.
+        claim.commit();
+        if (series.messserieNr == opened && seenHeaderVersion() == seen)
+            keepHeaderVersion(claim.version());
+    }
+    return result;
+}
+
+bool TF_start::claimSeries(kelpo::SeriesClaim& claim)
+{
+    if (claim.claim(seenHeaderVersion()) == kelpo::SeriesClaim::Outcome::Claimed)
+        return true;
+    QString text = kelpo::EntryPage::message(80);
+    if (text.isEmpty())
+        text = QStringLiteral("This measurement series was changed elsewhere after it was opened here. Nothing "
+                              "was saved; open the series again.");
+    kelpo::EntryPage::meldung(text, 1, 0, 0, 3);
+    return false;
+}
+
+qlonglong TF_start::seenHeaderVersion() const
+{
+    return series.headerVersionOf == series.messserieNr ? series.headerVersion : 0;
+}
+
+void TF_start::keepHeaderVersion(qlonglong version)
+{
+    series.headerVersion = version;
+    series.headerVersionOf = series.messserieNr;
+}
+
+bool TF_start::headerVersionCurrent() const
+{
+    const int mid = series.messserieNr.toInt();
+    return mid != 0 && seenHeaderVersion() != 0 &&
+           kelpo::SeriesClaim::currentVersion(NDM->IBDb1, mid, series.institut) == seenHeaderVersion();
+}
+
+void TF_start::followOwnHeaderWrite(bool wasCurrent)
+{
+    if (wasCurrent && series.messserieNr.toInt() != 0)
+        keepHeaderVersion(kelpo::SeriesClaim::currentVersion(NDM->IBDb1, series.messserieNr.toInt(), series.institut));
 }
 
 void TF_start::load_tab(QWidget* page)

@@ -37,6 +37,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 namespace kelpo {
+class SeriesClaim;
 class TAlignStringGrid;
 class DockPanels;
 class PlausiCheck;
@@ -326,6 +327,19 @@ private:
     std::unique_ptr<kelpo::PlausiCheck> plausi_;
     // Set when the navigation's save of the page shown failed.
     bool navigationFailed_ = false;
+    // Set when the last save was refused because another connection changed
+    // the series after this window opened it.
+    bool saveRefused_ = false;
+    // Claims the open series for a write; false after the message that it
+    // was changed elsewhere.
+    bool claimSeries(kelpo::SeriesClaim& claim);
+    // After this window itself wrote the header row outside a save: the new
+    // version is its own, unless the series had been changed elsewhere before.
+    void followOwnHeaderWrite(bool wasCurrent);
+    bool headerVersionCurrent() const;
+    // The version kept for the series open now; 0 when none was read.
+    qlonglong seenHeaderVersion() const;
+    void keepHeaderVersion(qlonglong version);
 };
 
 // Created third at start-up; lives until the program ends.

@@ -69,7 +69,8 @@ int main(int argc, char** argv)
         Session->entryWindow = F_start;
         Session->timelineWindow = F_Timeline;
         F_Startseite->show();
-        rc = app.exec();
+        // A signal during the start-up ends the program through the same close.
+        rc = kelpo::TerminationSignals::anyReceived() ? 0 : app.exec();
     });
     if (!ok)
         rc = 1;

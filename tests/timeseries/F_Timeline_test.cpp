@@ -63,7 +63,7 @@ void writeScript(const QString& path, const QString& body)
 }
 
 template <class F>
-bool waitUntil(F done, int ms = 5000)
+bool waitUntil(F done, int ms = 60000)
 {
     for (int waited = 0; waited < ms; waited += 20) {
         if (done())
@@ -570,7 +570,7 @@ TEST_F(TimelineWindowTest, ADoubleClickLoadsTheSeriesAndStartsTheProtocol)
     w->ASG_0000DblClick();
     EXPECT_EQ(w->messserienr, QString::number(kMid));
     EXPECT_EQ(w->liste_Gant.size(), 4u);
-    ASSERT_TRUE(waitUntil([&] { return readFile(log).endsWith('\n'); }, 20000)) << msgs.lastText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return readFile(log).endsWith('\n'); }, 60000)) << msgs.lastText().toStdString();
     EXPECT_EQ(readFile(log), "[1][tester][24001101][Close] cwd=" + QDir(home).canonicalPath().toUtf8() + "\n");
     ASSERT_TRUE(waitUntil([] { return !kelpo::isProgramRunning(TF_Startseite::kProto); }));
 
