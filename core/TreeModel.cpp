@@ -128,7 +128,7 @@ TreeNode* TreeModel::addChild(TreeNode* parent, const QString& text)
     live_.insert(raw);
     indexNode(raw);
     parent->children_.push_back(raw);
-    emit changed();
+    nodeChanged();
     return raw;
 }
 
@@ -156,10 +156,15 @@ void TreeModel::removeChildren(TreeNode* n)
     std::vector<std::unique_ptr<TreeNode>> freed;
     freed.reserve(gone.size());
     auto kept = nodes_.begin();
+    // Most of the tree going (a redraw): the index is made anew from the rest.
+    const bool reindex = gone.size() * 2 > nodes_.size();
+    if (reindex)
+        byKey_.clear();
     for (auto it = nodes_.begin(); it != nodes_.end(); ++it) {
         if (goneSet.count(it->get())) {
             live_.erase(it->get());
-            unindexNode(it->get());
+            if (!reindex)
+                unindexNode(it->get());
             freed.push_back(std::move(*it));
         } else {
             if (kept != it)
@@ -168,9 +173,12 @@ void TreeModel::removeChildren(TreeNode* n)
         }
     }
     nodes_.erase(kept, nodes_.end());
+    if (reindex)
+        for (const auto& n : nodes_)
+            indexNode(n.get());
     while (!freed.empty())
         freed.pop_back();
-    emit changed();
+    nodeChanged();
     if (selected_.size() != selectedBefore)
         emit selectionChanged();
 }
@@ -303,7 +311,7 @@ void TreeModel::setBackgroundColor(const QColor& c)
     if (background_ == c)
         return;
     background_ = c;
-    emit changed();
+    nodeChanged();
 }
 
 int TreeModel::taggedNodeTag(int i) const

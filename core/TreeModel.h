@@ -151,6 +151,25 @@ public:
     QColor backgroundColor() const { return background_; }
     void setBackgroundColor(const QColor& c);
 
+    // Changes made while a batch is open emit changed() once, when the
+    // outermost batch closes: a redraw of many nodes lays the view out once.
+    class Batch {
+    public:
+        explicit Batch(TreeModel& m) : m_(m) { ++m_.batch_; }
+        ~Batch()
+        {
+            if (--m_.batch_ == 0 && m_.pending_) {
+                m_.pending_ = false;
+                emit m_.changed();
+            }
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        TreeModel& m_;
+    };
+
     // TaggedNodeTree: the node texts are translated by Tag.
     int taggedNodeCount() const override { return count(); }
     int taggedNodeTag(int i) const override;
@@ -164,7 +183,13 @@ signals:
 private:
     friend class TreeNode;
     void collect(TreeNode* n, std::vector<TreeNode*>& out) const;
-    void nodeChanged() { emit changed(); }
+    void nodeChanged()
+    {
+        if (batch_ > 0)
+            pending_ = true;
+        else
+            emit changed();
+    }
 
     std::vector<std::unique_ptr<TreeNode>> nodes_;
     // The nodes alive now: a pointer to a freed node finds nothing here.
@@ -178,6 +203,8 @@ private:
     // are only ever appended, and removing keeps the order).
     QHash<QString, std::vector<TreeNode*>> byKey_;
     quint64 nextSerial_ = 0;
+    int batch_ = 0;
+    bool pending_ = false;
 };
 
 } // namespace kelpo
