@@ -1123,22 +1123,22 @@ void TF_start::load_measurement()
     fill_activity_combos();
     TS_3000->load();
     TS_3100->load();
-    kelpo::ActivityLinks links(series, *Tree2->model());
-    links.rebuild({QStringLiteral("3100")});
 
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kLocations));
     TS_2000->load();
     TS_4000->load();
-    links.rebuild({QStringLiteral("4000")});
 
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
     TS_8000->load();
-    links.rebuild({QStringLiteral("5800")});
 
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
     TS_7000->load();
     TS_5300->load();
-    links.rebuild({QStringLiteral("5300")});
+    // The links of every kind, read from the database, in one drawing of the
+    // activity tree: each drawing rebuilds the whole tree, and the loads
+    // above only select in it (a selection a drawing clears).
+    kelpo::ActivityLinks(series, *Tree2->model())
+        .rebuild({QStringLiteral("3100"), QStringLiteral("4000"), QStringLiteral("5800"), QStringLiteral("5300")});
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
 }
 

@@ -379,6 +379,7 @@ void ActivitiesPage::load_5000()
     const QString caption = activitiesCaption();
     TreeModel& tree2 = *services().activityTree().model();
     int r = 1;
+    std::vector<std::pair<QString, int>> labels;
     for (auto& a : s.liste_activity) {
         ASG_5000->setCells(0, r, QString::number(a->mlfdNr));
         ASG_5000->setCells(1, r, codes5020.textOfCode(QString::number(a->mST_5020_ACT_KIND)));
@@ -388,11 +389,13 @@ void ActivitiesPage::load_5000()
         ASG_5000->setRowCount(ASG_5000->RowCount() + 1);
         ++r;
         const QString label = activityLabel(a->mlfdNr, caption, *a);
-        s.activityRelation->addActivity(tree2, label, a->mlfdNr);
+        labels.emplace_back(label, a->mlfdNr);
         a->mActivityconnection = label;
         a->mBezeichnung_ohne_Zeit = label.left(label.indexOf(QLatin1Char('(')));
         s.newActivity = false;
     }
+    // One drawing of the activity tree for all of them.
+    s.activityRelation->addActivities(tree2, labels);
 
     fill_activity_combos();
     s.indexactivity = 1;

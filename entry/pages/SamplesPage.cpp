@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -913,13 +914,17 @@ void SamplesPage::load()
         return;
     }
 
-    // The first sample of each name stands for its measuring point.
+    // The first sample of each name stands for its measuring point; the
+    // names seen are kept in a set, not searched for in the combo box.
+    QSet<QString> seen;
+    QStringList names;
     for (const auto& sample : s.liste_Samples) {
         const QString& name = sample->mST_3007_MP_NAME;
-        if (name.isEmpty() || CB_3007->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0)
+        if (name.isEmpty() || seen.contains(name))
             continue;
+        seen.insert(name);
         points << name + QLatin1Char('=') + QString::number(sample->mST_3002_MPID);
-        CB_3007->addItem(name);
+        names << name;
         auto p = std::make_unique<TSamplePoints>();
         p->mMPID = sample->mST_3002_MPID;
         p->mSID = sample->mST_3003_SID;
@@ -927,6 +932,7 @@ void SamplesPage::load()
         p->mLfdnr = int(s.liste_SamplesPoint.size()) + 1;
         s.liste_SamplesPoint.push_back(std::move(p));
     }
+    CB_3007->addItems(names);
     CB_3007->setCurrentIndex(-1);
 
     if (!s.liste_SamplesPoint.empty()) {

@@ -85,6 +85,41 @@ TEST(TreeModel, FindsBySearchingTheListFromTheFront)
     EXPECT_EQ(t.m.findAll([](const TreeNode& n) { return n.firstLine().startsWith('a'); }).size(), 4u);
 }
 
+TEST(TreeModel, TheKeyIndexFollowsAddsRemovesAndTextChangesInListOrder)
+{
+    TreeModel m{QStringLiteral("[1] root")};
+    TreeNode* x = m.addChild(m.root(), "[2] x");
+    TreeNode* y = m.addChild(x, "[1] y");
+    TreeNode* z = m.addChild(m.root(), "[2.1] z");
+    TreeNode* plain = m.addChild(m.root(), "no key [3]");
+    using Nodes = std::vector<TreeNode*>;
+
+    EXPECT_EQ(TreeModel::keyOf("[12.3] a"), QStringLiteral("12.3"));
+    EXPECT_TRUE(TreeModel::keyOf("[12 open").isEmpty());
+    EXPECT_EQ(m.nodesWithKey(u"1"), (Nodes{m.root(), y}));
+    EXPECT_EQ(m.nodesWithKey(u"2.1"), (Nodes{z}));
+    EXPECT_TRUE(m.nodesWithKey(u"3").empty()) << "only a leading key counts";
+
+    // A node that takes a key later goes to its place in the list, not to the end.
+    plain->setText("[2] plain");
+    TreeNode* late = m.addChild(z, "[2] late");
+    z->setText("[2] z");
+    EXPECT_EQ(m.nodesWithKey(u"2"), (Nodes{x, z, plain, late}));
+    EXPECT_TRUE(m.nodesWithKey(u"2.1").empty());
+    plain->setLines({"[2] plain", "second line"});   // same key: stays
+    EXPECT_EQ(m.nodesWithKey(u"2").size(), 4u);
+
+    // Removing a branch takes its nodes out of the index; new nodes come after the rest.
+    m.remove(x);
+    EXPECT_EQ(m.nodesWithKey(u"1"), (Nodes{m.root()}));
+    EXPECT_EQ(m.nodesWithKey(u"2"), (Nodes{z, plain, late}));
+    m.remove(z);
+    TreeNode* again = m.addChild(m.root(), "[2] again");
+    EXPECT_EQ(m.nodesWithKey(u"2"), (Nodes{plain, again}));
+    m.removeChildren(m.root());
+    EXPECT_TRUE(m.nodesWithKey(u"2").empty());
+}
+
 TEST(TreeModel, SelectionReplacesOrAddsAndIsCleared)
 {
     SmallTree t;
