@@ -9,6 +9,7 @@
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
 #include "platform/DesktopServices.h"
 
@@ -260,6 +261,8 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     connect(RB_7014_yes, &QRadioButton::clicked, this, [this] { RB_7014_yesClick(); });
     connect(RB_7014_no, &QRadioButton::clicked, this, [this] { RB_7014_noClick(); });
     connect(CB_7030, &QComboBox::activated, this, [this] { CB_7030Select(); });
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_7023, CB_7024, CB_7026, CB_7030, CB_7031, CB_7032, CB_7035, CB_7037,
+                 CB_7040, CB_7046, CB_7050, CB_7061);
     connect(Tree_7000_Materials, &TreeView::nodeClicked, this, [this](TreeNode* node) {
         Tree_7000_MaterialsSelectShape(node);
         Tree_7000_MaterialsClickShape(node);

@@ -340,6 +340,8 @@ void WorkerTimesPage::wire()
     checkDatePairOnExit(DTP_5820, DTP_5821, [this] { return services().seriesBegin(); },
                         [this] { return services().seriesEnd(); });
     SB_5800->viewport()->installEventFilter(this);
+    bindKeyRules(KeyRule::EnterMovesOnBackspaceEmpties, CB_5828, CB_5830, CB_5842, CB_5846, CB_5870, CB_5880);
+    bindKeyRule(CB_5808, KeyRule::EnterMovesOn);
 }
 
 bool WorkerTimesPage::eventFilter(QObject* watched, QEvent* event)

@@ -9,6 +9,7 @@
 #include "entry/pages/PageForm.h"
 #include "platform/Abort.h"
 #include "platform/DesktopServices.h"
+#include "tests/entry/pages/ComboClearing.h"
 #include "tests/entry/pages/DataPageTest.h"
 
 #include <QCoreApplication>
@@ -191,6 +192,23 @@ TEST_F(MaterialsCommandsTest, ProductIdsAreNeverHandedOutTwice)
     okWithName("Second");
     EXPECT_EQ(series.liste_Materials.back()->mST_7007_PRODUCTID, 1000007);
     EXPECT_EQ(stored("SELECT ST_7007_PRODUCTID FROM ST_7000 ORDER BY 1"), (QStringList{"1000005", "1000007"}));
+}
+
+TEST_F(MaterialsCommandsTest, BackspaceClearsEveryCodeToNull)
+{
+    okWithName("Demo paint");
+    const std::vector<testsupport::ClearedCombo> combos = {
+        {page->CB_7023, "ST_7023_OECD"},         {page->CB_7024, "ST_7024_KIND_DENS"},
+        {page->CB_7026, "ST_7026_DENSITY_UNIT"}, {page->CB_7030, "ST_7030_PRODFORM"},
+        {page->CB_7031, "ST_7031_VISCOSITY"},    {page->CB_7032, "ST_7032_DUSTINESS_CAT"},
+        {page->CB_7035, "ST_7035_DUST_MEAS_SYSTEM"}, {page->CB_7037, "ST_7037_DUSTINESS_UNIT"},
+        {page->CB_7040, "ST_7040_MOISTURE_CONT"}, {page->CB_7046, "ST_7046_BET_UNIT"},
+        {page->CB_7050, "ST_7050_PROD_CODE"},    {page->CB_7061, "ST_7061_CONC_UNIT"},
+    };
+    testsupport::chooseThenBackspace(combos);
+    page->SB_OK_7000->click();
+    EXPECT_EQ(rows(testsupport::selectColumns(combos, "ST_7000", "ST_7002_MATRUN = 1")),
+              QStringList{testsupport::allNull(combos.size())});
 }
 
 TEST_F(MaterialsCommandsTest, NoRunningNumberNoMaterial)
