@@ -248,6 +248,8 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
 
     current_ = Tree_7000_Materials->root();
     connect(SB_OK_7000, &QToolButton::clicked, this, [this] { SB_OK_7000Click(SB_OK_7000); });
+    connect(SB_7000_Choose_Material, &QToolButton::clicked, this,
+            [this] { this->services().SB_suchenClick(SB_7000_Choose_Material); });
     connect(SB_7000_New_Material, &QToolButton::clicked, this, [this] { SB_7000_New_MaterialClick(); });
     connect(SB_7000_Add_ingredient, &QToolButton::clicked, this, [this] { SB_7000_Add_ingredientClick(); });
     connect(SB_Left_7000, &QToolButton::clicked, this, [this] { SB_Left_7000Click(); });

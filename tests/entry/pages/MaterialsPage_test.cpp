@@ -5,6 +5,9 @@
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"
+#include "core/IBLookupQuery.h"
+#include "entry/ProductLookup.h"
+#include "entry/pages/EntryPage.h"
 #include "entry/pages/MaterialsPage.h"
 #include "entry/pages/PageForm.h"
 #include "platform/Abort.h"
@@ -209,6 +212,50 @@ TEST_F(MaterialsCommandsTest, BackspaceClearsEveryCodeToNull)
     page->SB_OK_7000->click();
     EXPECT_EQ(rows(testsupport::selectColumns(combos, "ST_7000", "ST_7002_MATRUN = 1")),
               QStringList{testsupport::allNull(combos.size())});
+}
+
+// The look-up dialog choosing the first catalogue product it lists.
+class FirstRowDialog : public ILookupDialog {
+public:
+    explicit FirstRowDialog(TIBLookupQuery& q) : q_(q) {}
+    void FieldSettingsApplied() override {}
+    bool ShowModal() override { return q_.ShownDataSet().RecordCount() > 0; }
+    QList<int> SelectedRows() const override { return {0}; }
+    QString RangeInput() const override { return {}; }
+
+private:
+    TIBLookupQuery& q_;
+};
+
+TEST_F(MaterialsCommandsTest, ChooseProductTakesACatalogueProductIntoTheTree)
+{
+    TIBLookupQuery::setDialogFactory(
+        [](TIBLookupQuery& q) { return std::unique_ptr<ILookupDialog>(new FirstRowDialog(q)); });
+    // The window's search on the materials page.
+    QList<kelpo::ProductLookup> results;
+    services.searchCommand = [&](QObject* sender) {
+        EXPECT_EQ(sender, page->SB_7000_Choose_Material);
+        results << kelpo::lookupProduct(series, "Name", "Trade name", "Version", "Product");
+        if (results.back() == kelpo::ProductLookup::Added)
+            page->load();
+    };
+    const QStringList first = stored("SELECT FIRST 1 ST_7116_PRODNAME FROM BAS_7100 WHERE ST_7112_PARENT IS NULL "
+                                     "ORDER BY ST_7116_PRODNAME");
+    ASSERT_EQ(first.size(), 1);
+
+    page->SB_7000_Choose_Material->click();
+    ASSERT_EQ(results, QList<kelpo::ProductLookup>{kelpo::ProductLookup::Added});
+    kelpo::TreeNode* root = page->Tree_7000_Materials->root();
+    ASSERT_GE(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->firstLine(), "[1] " + first[0]);
+    EXPECT_EQ(stored("SELECT ST_7016_PRODNAME FROM ST_7000 WHERE ST_7011_INGREDIENT = 0"), first);
+
+    // The same product again: message 42, the tree as it was.
+    page->SB_7000_Choose_Material->click();
+    EXPECT_EQ(results.back(), kelpo::ProductLookup::AlreadyThere);
+    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(42));
+    EXPECT_EQ(root->childCount(), 1);
+    TIBLookupQuery::setDialogFactory({});
 }
 
 TEST_F(MaterialsCommandsTest, NoRunningNumberNoMaterial)
