@@ -1,6 +1,7 @@
 #include "entry/pages/WorkerTimesPage.h"
 
 #include "controls/DateTimeValue.h"
+#include "controls/FocusWatcher.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
@@ -342,6 +343,11 @@ void WorkerTimesPage::wire()
     SB_5800->viewport()->installEventFilter(this);
     bindKeyRules(KeyRule::EnterMovesOnBackspaceEmpties, CB_5828, CB_5830, CB_5842, CB_5846, CB_5870, CB_5880);
     bindKeyRule(CB_5808, KeyRule::EnterMovesOn);
+    // Entering the worker or equipment panels makes the page cancellable.
+    for (QWidget* panel : {P_5800_1, P_RPE_Other_yes, P_5800_3}) {
+        auto* watch = new FocusWatcher(panel);
+        connect(watch, &FocusWatcher::entered, this, [this] { services().setCancelEnabled(true); });
+    }
 }
 
 bool WorkerTimesPage::eventFilter(QObject* watched, QEvent* event)

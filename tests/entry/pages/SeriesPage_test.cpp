@@ -1,5 +1,6 @@
 // The series page alone: a new series from an opened one, and the new
 // premise of the premises page.
+#include "controls/TDateEdit.h"
 #include "controls/TXEdit.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/PremisesPage.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -141,6 +143,13 @@ TEST_F(SeriesPageTest, AFileOrPictureNeedsAShortName)
         page->XE_0010->setFocus();
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ST_2500")), before);
+
+    // Leaving the input date moves the focus on from it, wherever it went.
+    page->DEdatum->setFocus();
+    page->M_0096_enm_rem->setFocus();
+    QWidget* now = QApplication::focusWidget();
+    EXPECT_NE(now, page->M_0096_enm_rem);
+    EXPECT_FALSE(page->DEdatum->isAncestorOf(now) || now == page->DEdatum);
 }
 
 } // namespace

@@ -203,6 +203,21 @@ TEST_F(WorkerTimesCycleTest, BackspaceClearsACodeToNullAndEnterMovesOn)
     page->show();
     page->CB_5808->show();
     QApplication::setActiveWindow(page.get());
+    // Entering a panel of the worker or the equipment enables Cancel.
+    for (QWidget* panel : {page->P_5800_1, page->P_RPE_Other_yes, page->P_5800_3}) {
+        SCOPED_TRACE(panel->objectName().toStdString());
+        panel->show();
+        services.cancelEnabled = false;
+        page->SB_OK_5800->setFocus();
+        QWidget* inside = nullptr;
+        for (QWidget* w : panel->findChildren<QWidget*>())
+            if (!inside && (w->focusPolicy() & Qt::TabFocus) && w->isVisible())
+                inside = w;
+        ASSERT_NE(inside, nullptr);
+        inside->setFocus();
+        EXPECT_TRUE(services.cancelEnabled);
+    }
+
     std::vector<QComboBox*> entered{page->CB_5808};
     for (const auto& c : combos)
         entered.push_back(c.combo);
