@@ -703,7 +703,6 @@ void TF_start::closeEvent(QCloseEvent* event)
     // A save that fails keeps the window open with the user's edits; the
     // failure has been shown already.
     bool saved = false;
-    closing_ = true;
     try {
         SB_SpeichernClick(this);
         saved = true;
@@ -711,7 +710,6 @@ void TF_start::closeEvent(QCloseEvent* event)
     } catch (const std::exception& e) {
         kelpo::reportUnexpected(e.what());
     }
-    closing_ = false;
     if (!saved) {
         event->ignore();
         return;
@@ -910,9 +908,9 @@ void TF_start::SB_SpeichernClick(QObject* sender)
         ok_active_tab(sender);
     const TabSave result = save_active_tab(sender);
     if (result == TabSave::Failed) {
-        if (!closing_)
-            reload_active_tab();
-        // A header that was not written stops every save, the button's too.
+        // The page keeps the edits (only its own Save may reread it, and
+        // does so itself); a header that was not written stops every save,
+        // the button's too.
         if (!isSaveButton(sender) || activePage() == TS_0000)
             throw kelpo::SaveError();
     } else if (result == TabSave::Saved && activePage() == TS_0000) {
@@ -1262,11 +1260,6 @@ void TF_start::ok_active_tab(QObject* sender)
 TF_start::TabSave TF_start::save_active_tab(QObject* sender)
 {
     return activePage()->save(sender);
-}
-
-void TF_start::reload_active_tab()
-{
-    activePage()->reload();
 }
 
 void TF_start::load_tab(QWidget* page)

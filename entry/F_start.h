@@ -69,9 +69,10 @@ public:
     // The show sequence; run by every showing and by the language items.
     void FormShow();
     // Saves the active page. Only the Save button commits the shown row
-    // first (a refused row aborts the save). A failed save reloads the page
-    // (not while closing, so the user's edits stay) and, unless the sender is
-    // the Save button, raises kelpo::SaveError to abort the calling action.
+    // first (a refused row aborts the save). A failed save keeps the page's
+    // edits (the page rereads itself only for its own Save where it has that
+    // rule) and, unless the sender is the Save button, raises
+    // kelpo::SaveError to abort the calling action.
     void SB_SpeichernClick(QObject* sender) override;
     void Extra2Click(QObject* sender);
     void mdateiClick();
@@ -151,7 +152,6 @@ public:
     // ---- Dispatch to the page shown ----
     void ok_active_tab(QObject* sender);
     TabSave save_active_tab(QObject* sender);
-    void reload_active_tab();
     void load_tab(QWidget* page);
     void clear_0000();
     void clear_1000();
@@ -308,7 +308,6 @@ private:
 
     int screenWidthOverride_ = 0;
     QDate programFileDate_;
-    bool closing_ = false;
     // The key event last handled and where, so that a key bubbling up to
     // the parents of its first receiver is handled once.
     const QEvent* lastKeyEvent_ = nullptr;

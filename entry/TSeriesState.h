@@ -221,4 +221,8 @@ public:
     // trees (activities, samples and their points, RMM rows and local
     // controls, materials, used-material groups, activity relations).
     void clearTreeLists();
+    // The activity of each used-material group (its first line's AID; empty
+    // for an empty group), in group order: what the plausibility check
+    // numbers the used-material findings by.
+    QStringList usedMaterialGroupAids() const;
 };

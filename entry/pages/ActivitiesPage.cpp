@@ -7,6 +7,7 @@
 #include "controls/DateTimeValue.h"
 #include "core/ActivityData.h"
 #include "core/Helpers.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
@@ -1082,6 +1083,28 @@ void ActivitiesPage::fillGrid5100()
         ASG_5100->setCells(3, r, codes5163.textOfCode(codeText(src->mST_5163_SEC_DISTANCE)));
         ASG_5100->setRowCount(ASG_5100->RowCount() + 1);
         ++r;
+    }
+}
+
+void ActivitiesPage::showFinding(const FindingKeys& keys)
+{
+    TSeriesState& s = series();
+    const int aid = int(idValue(keys[0]));
+    if (!sources_) {
+        if (TActivityData* a = TActivityData::findbyaid(aid, s.liste_activity))
+            zeige_5000(a);
+        return;
+    }
+    const int secNo = int(idValue(keys[1]));
+    for (int i = 0; i < int(s.liste_activity.size()); ++i) {
+        if (s.liste_activity[i]->mST_5005_AID != aid)
+            continue;
+        s.indexactivity = i + 1;
+        load_5100();
+        for (const auto& src : s.liste_activity[i]->mSecondsource)
+            if (src->mST_5106_SEC_NO == secNo)
+                zeige_5100(src.get());
+        return;
     }
 }
 

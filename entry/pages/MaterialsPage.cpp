@@ -4,6 +4,7 @@
 #include "controls/TXEdit.h"
 #include "core/KelpoSession.h"
 #include "core/MaterialsData.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"
@@ -491,6 +492,16 @@ void MaterialsPage::applyNanoFields()
     showAll({L_7023, CB_7023, L_7025, XE_7025, CB_7026}, nano && !ingredientShown_);
 }
 
+void MaterialsPage::showFinding(const FindingKeys& keys)
+{
+    const int run = int(idValue(keys[0]));
+    for (const auto& m : series().liste_Materials)
+        if (m->mST_7002_MATRUN == run) {
+            zeige_7000(m.get());
+            return;
+        }
+}
+
 void MaterialsPage::zeige_7000(TMaterialsData* m)
 {
     if (!m)
@@ -643,7 +654,8 @@ bool MaterialsPage::SB_OK_7000Click(QObject*)
     }
     m->mST_7071_CHILD_COUNT = node ? node->childCount() : 0;
 
-    // The data class has shown its own messages; a failed save reloads.
+    // The data class has shown its own messages; a failed save keeps the
+    // material in the list for a later save.
     try {
         services().SB_SpeichernClick(SB_OK_7000);
     } catch (...) {

@@ -46,6 +46,8 @@ public:
     void commitShownRow(QObject* sender) override { SB_OK_7000Click(sender); }
     void cancel(QObject* sender) override;
     void paste(QObject* sender) override { SB_paste_clipboard_7000Click(sender); }
+    // The material of the finding (its MATRUN first).
+    void showFinding(const FindingKeys& keys) override;
     void resetTrees() override;
 
     void zeige_7000(TMaterialsData* material);

@@ -376,9 +376,7 @@ void SamplePointsPage::deleteRecord(QObject*)
                 combo->setCurrentIndex(0);
         return;
     }
-    const int shown = n <= left ? n : n - 1;
-    setShown(this, "L_3102_lfdnr", shown);
-    zeige_3100(*s.liste_Points[shown - 1]);
+    showPoint(n <= left ? n : n - 1);
 }
 
 // ---- Risk-management measures ----

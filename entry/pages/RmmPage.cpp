@@ -6,6 +6,7 @@
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
 #include "core/ActivityData.h"
+#include "core/RowValues.h"
 #include "core/TranslateControls.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
@@ -625,6 +626,24 @@ void RmmPage::selectRecordNodes(const TRMMData& r)
 {
     TreeModel& tree2 = *services().activityTree().model();
     series().treemaker->selectedNode(tree2, labelNumber(L_LFDNR_FirstOrder_4000), r.mLfdNr, caption());
+}
+
+void RmmPage::showFinding(const FindingKeys& keys)
+{
+    TSeriesState& s = series();
+    const QString lid = QString::number(idValue(keys[0]));
+    const int lcid = int(idValue(keys[1]));
+    for (int i = 0; i < int(s.liste_locations.size()); ++i) {
+        if (s.liste_locations[i]->mST_2003_LID.trimmed() != lid)
+            continue;
+        s.lfdnrRelationTreeFirstOrder = i + 1;
+        s.lfdNrRelationTree = 1;
+        load();
+        for (const auto& r : s.liste_RMMObject)
+            if (r->mST_4004_LCID == lcid)
+                zeige_4000(*r);
+        return;
+    }
 }
 
 void RmmPage::zeige_4000(TRMMData& r)

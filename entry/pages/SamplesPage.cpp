@@ -1,5 +1,7 @@
 #include "entry/pages/SamplesPage.h"
 
+#include "core/RowValues.h"
+
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TDateEdit.h"
@@ -7,6 +9,7 @@
 #include "controls/TTimeEdit.h"
 #include "core/Helpers.h"
 #include "core/NDM.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
@@ -948,14 +951,20 @@ void SamplesPage::load()
     }
     CB_3007->setCurrentIndex(-1);
 
-    L_3003_lfdnr->setText(QStringLiteral("1"));
     if (!s.liste_SamplesPoint.empty()) {
         if (TreeNode* node = maker.findNodebyTag(tree, TTreeMaker::kSamples))
             maker.addSample(tree, node);
     }
     *s.samplesData = *s.liste_Samples.front();
-    zeige_3000(*s.liste_Samples.front());
-    s.indexsample = 1;
+    showSample(1);
+}
+
+void SamplesPage::showFinding(const FindingKeys& keys)
+{
+    const int sid = int(idValue(keys[1]));
+    for (int i = 0; i < cycle.count(); ++i)
+        if (cycle.row(i + 1)->mST_3003_SID == sid)
+            showSample(i + 1);
 }
 
 TabSave SamplesPage::save(QObject* sender)
@@ -1154,9 +1163,32 @@ void SamplePointsPage::load()
         s.treemaker->addSample(tree, node);
     if (s.lfdNrRelationTree < 1 || s.lfdNrRelationTree > int(s.liste_Points.size()))
         s.lfdNrRelationTree = 1;
-    TPoints& shown = *s.liste_Points[s.lfdNrRelationTree - 1];
-    *s.points = shown;
-    zeige_3100(shown);
+    *s.points = *s.liste_Points[s.lfdNrRelationTree - 1];
+    showPoint(s.lfdNrRelationTree);
+}
+
+void SamplePointsPage::showSample(int position)
+{
+    TSeriesState& s = series();
+    if (position < 1 || position > int(s.liste_Samples.size()))
+        return;
+    s.lfdnrRelationTreeFirstOrder = position;
+    s.lfdNrRelationTree = 1;
+    load();
+}
+
+void SamplePointsPage::showFinding(const FindingKeys& keys)
+{
+    TSeriesState& s = series();
+    const int sid = int(idValue(keys[1]));
+    const int aid = int(idValue(keys[2]));
+    for (int i = 0; i < int(s.liste_Samples.size()); ++i)
+        if (s.liste_Samples[i]->mST_3003_SID == sid) {
+            showSample(i + 1);
+            if (TPoints* p = TPoints::findPoint(s.liste_Points, sid, aid))
+                showPoint(cycle.indexOf(p) + 1);
+            return;
+        }
 }
 
 TabSave SamplePointsPage::save(QObject*)

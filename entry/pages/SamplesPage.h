@@ -44,9 +44,14 @@ public:
     void commitShownRow(QObject* sender) override { SB_OK_3000Click(sender); }
     void cancel(QObject* sender) override;
     void paste(QObject* sender) override { SB_paste_clipboard_3000Click(sender); }
+    // The sample of the finding (its SID second).
+    void showFinding(const FindingKeys& keys) override;
 
     // The record cycle over liste_Samples.
     RecordCycle<TSampleData> cycle;
+    // Shows sample n (1-based) with its number, index and grid line: the one
+    // way the page changes the sample it shows.
+    void showSample(int n) { cycle.show(n); }
 
     void clear_3000();
     // Shows a sample; the number label stays with the caller.
@@ -202,9 +207,18 @@ public:
     void clear() override { clear_3100(); }
     void commitShownRow(QObject* sender) override { SB_OK_3100Click(sender); }
     void cancel(QObject* sender) override;
+    // The point of the finding: its sample (SID second) with that sample's
+    // points, then the point of the activity (third).
+    void showFinding(const FindingKeys& keys) override;
 
     // The record cycle over liste_Points.
     RecordCycle<TPoints> cycle;
+    // Shows point n (1-based) of the shown sample: the one way the page
+    // changes the point it shows.
+    void showPoint(int n) { cycle.show(n); }
+    // Shows the sample at that 1-based position with its stored points, the
+    // first of them shown.
+    void showSample(int position);
 
     void clear_3100();
     void zeige_3100(TPoints& point);

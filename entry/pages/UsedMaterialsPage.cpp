@@ -4,6 +4,7 @@
 #include "controls/TXEdit.h"
 #include "core/ConcentrationCalc.h"
 #include "core/MaterialsData.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"
@@ -180,9 +181,33 @@ void UsedMaterialsPage::load_5300()
         CB_Activity_5300->show();
         return;
     }
-    const int n = s.lfdNrRelationTree >= 1 && s.lfdNrRelationTree <= count ? s.lfdNrRelationTree : 1;
+    showGroup(s.lfdNrRelationTree >= 1 && s.lfdNrRelationTree <= count ? s.lfdNrRelationTree : 1);
+}
+
+void UsedMaterialsPage::showGroup(int n)
+{
+    TUsedMaterialGroups& groups = series().liste_usedmaterialgroup;
+    if (n < 1 || n > int(groups.size()))
+        return;
+    newGroup_.reset();
     L_5300_lfdnr->setText(QString::number(n));
-    zeige_5300(*s.liste_usedmaterialgroup[n - 1]);
+    zeige_5300(*groups[n - 1]);
+}
+
+void UsedMaterialsPage::showFinding(const FindingKeys& keys)
+{
+    const TUsedMaterialGroups& groups = series().liste_usedmaterialgroup;
+    const int aid = int(idValue(keys[0]));
+    const qint64 product = idValue(keys[1]);
+    for (int g = 0; g < int(groups.size()); ++g) {
+        TUsedMaterialList& group = *groups[g];
+        if (group.empty() || group.front()->mST_5305_AID != aid)
+            continue;
+        showGroup(g + 1);
+        if (TUsedMaterialData* line = TUsedMaterialData::findmaterial(product, group))
+            zeige_5300_material(line);
+        return;
+    }
 }
 
 TabSave UsedMaterialsPage::save(QObject*)
@@ -416,10 +441,7 @@ void UsedMaterialsPage::stepGroup(QObject* sender, int step)
             ++n;
         if (step < 0 && n != 1)
             --n;
-        n = std::clamp(n, 1, count);
-        newGroup_.reset();
-        L_5300_lfdnr->setText(QString::number(n));
-        zeige_5300(*groups[n - 1]);
+        showGroup(std::clamp(n, 1, count));
     } catch (const SilentAbort&) {
     } catch (const std::exception& e) {
         Messenger::instance().error(QString::fromUtf8(e.what()));

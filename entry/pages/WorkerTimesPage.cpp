@@ -11,6 +11,7 @@
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "core/KelpoSession.h"
+#include "core/RowValues.h"
 #include "core/worker_timeData.h"
 #include "entry/ActivityLinks.h"
 #include "entry/ComboBox.h"
@@ -263,12 +264,16 @@ void WorkerTimesPage::load_5800(int position)
         L_5800_lfdnr->setText(QStringLiteral("0"));
 }
 
-TabSave WorkerTimesPage::save(QObject*)
+TabSave WorkerTimesPage::save(QObject* sender)
 {
     const Tworker_timeList& times = series().liste_worker_times;
     if (times.empty())
         return TabSave::Nothing;
-    return Tworker_timeData::saveworker_time(times) ? TabSave::Saved : TabSave::Failed;
+    if (Tworker_timeData::saveworker_time(times))
+        return TabSave::Saved;
+    if (isOwnSave(sender))
+        reload();
+    return TabSave::Failed;
 }
 
 void WorkerTimesPage::reload()
@@ -514,9 +519,24 @@ void WorkerTimesPage::ASG_5800DblClick()
     if (wid.isEmpty())
         return;
     if (Tworker_timeData* t =
-            Tworker_timeData::findworker_time(wid, ASG_5800->Cells(7, row).trimmed(), series().liste_worker_times)) {
-        L_5800_lfdnr->setText(QString::number(row));
+            Tworker_timeData::findworker_time(wid, ASG_5800->Cells(7, row).trimmed(), series().liste_worker_times))
         zeige_5800(*t);
+}
+
+void WorkerTimesPage::showFinding(const FindingKeys& keys)
+{
+    TSeriesState& s = series();
+    const QString wid = QString::number(idValue(keys[0]));
+    const QString rid = QString::number(idValue(keys[1]));
+    for (int i = 0; i < int(s.liste_workers.size()); ++i) {
+        if (s.liste_workers[i]->mST_8008_WID.trimmed() != wid)
+            continue;
+        s.indexworker = i + 1;
+        load_5800(i + 1);
+        for (const auto& t : s.liste_worker_times)
+            if (t->mST_5809_RID.trimmed() == rid)
+                zeige_5800(*t);
+        return;
     }
 }
 

@@ -114,7 +114,7 @@ TEST_F(MaterialsPageTest, SaveWritesTheList)
 }
 
 // The commands of the page, with the window's Save as the window does it:
-// a failed save reloads the page and aborts the caller. The logged-in user
+// a failed save aborts the caller and leaves the page's edits alone. The logged-in user
 // is user 1, whose catalogue product of the demo data holds running
 // numbers up to 4.
 class MaterialsCommandsTest : public testsupport::DataPageTest {
@@ -128,10 +128,8 @@ protected:
         Session->userid = 1;
         page = makePage<kelpo::MaterialsPage>("TS_7000", 7000);
         services.saveCommand = [this](QObject* sender) {
-            if (page->save(sender) == kelpo::TabSave::Failed) {
-                page->reload();
+            if (page->save(sender) == kelpo::TabSave::Failed)
                 throw kelpo::SaveError();
-            }
         };
         page->load();
     }
@@ -185,16 +183,22 @@ TEST_F(MaterialsCommandsTest, ProductIdsAreNeverHandedOutTwice)
     EXPECT_EQ(series.liste_Materials.size(), 2u);
     EXPECT_EQ(root->child(1)->firstLine(), "[2] -----------------");
 
-    // Its save fails: the page shows the stored state, the number stays used.
+    // Its save fails: the material stays on screen and in the list, and a
+    // later save stores it; its number is not handed out again.
     refuseInserts("ST_7000");
-    okWithName("Lost");
+    okWithName("Kept");
     EXPECT_TRUE(errorShown());
-    EXPECT_EQ(series.liste_Materials.size(), 1u);
+    ASSERT_EQ(series.liste_Materials.size(), 2u);
+    EXPECT_EQ(series.liste_Materials.back()->mST_7016_PRODNAME, "Kept");
+    EXPECT_EQ(page->E_7016->text(), "Kept");
+    EXPECT_EQ(page->L_7002_Lfdnr->text(), "2");
+    EXPECT_EQ(stored("SELECT ST_7007_PRODUCTID FROM ST_7000 ORDER BY 1"), QStringList{"1000005"});
     NDM->IBDb1.executeImmediate(QStringLiteral("DROP TRIGGER T_REFUSE"));
     page->SB_7000_New_Material->click();
     okWithName("Second");
     EXPECT_EQ(series.liste_Materials.back()->mST_7007_PRODUCTID, 1000007);
-    EXPECT_EQ(stored("SELECT ST_7007_PRODUCTID FROM ST_7000 ORDER BY 1"), (QStringList{"1000005", "1000007"}));
+    EXPECT_EQ(stored("SELECT ST_7007_PRODUCTID, ST_7016_PRODNAME FROM ST_7000 ORDER BY 1"),
+              (QStringList{"1000005|Demo paint", "1000006|Kept", "1000007|Second"}));
 }
 
 TEST_F(MaterialsCommandsTest, BackspaceClearsEveryCodeToNull)

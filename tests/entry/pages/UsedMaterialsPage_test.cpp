@@ -157,10 +157,8 @@ protected:
         page = makePage<kelpo::UsedMaterialsPage>("TS_5300", 5300);
         page->resize(1100, 760);
         services.saveCommand = [this](QObject* sender) {
-            if (page->save(sender) == kelpo::TabSave::Failed) {
-                page->reload();
+            if (page->save(sender) == kelpo::TabSave::Failed)
                 throw kelpo::SaveError();
-            }
         };
     }
     void TearDown() override
