@@ -549,6 +549,8 @@ void TF_start::buildMenu()
 
     Extra2 = makeMenu(M_kelpo, "Extra2", QStringLiteral("Extra"), 80005);
     Hilfe1 = makeItem(Extra2, "Hilfe1", QStringLiteral("Hilfe"), 80007);
+    Hilfe1->setShortcut(QKeySequence(Qt::Key_F1));
+    Hilfe1->setShortcutContext(Qt::WindowShortcut);
     Version = makeItem(Extra2, "Version", QStringLiteral("Version"), 0);
     Einstellungen1 = makeItem(Extra2, "Einstellungen1", QStringLiteral("Einstellungen"), 80038);
     Einstellungen1->setVisible(false);

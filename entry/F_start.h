@@ -80,10 +80,10 @@ public:
     void Hilfe1Click();
     void VersionClick();
     void SBB_1Click();
-    void SB_HilfeClick();
+    void SB_HilfeClick() override;
     void SB_neueClick(QObject* sender) override;
     void SB_loeschenClick(QObject* sender);
-    void SB_suchenClick(QObject* sender);
+    void SB_suchenClick(QObject* sender) override;
     void SB_abbruchClick(QObject* sender);
     void SB_plausiClick(QObject* sender);
     void imeline1Click();

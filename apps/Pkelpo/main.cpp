@@ -1,6 +1,7 @@
 // Pkelpo: one copy per user; the long-lived windows and the database module
 // are created once, in a fixed order, and live until the start window closes.
 #include "core/F_Startseite.h"
+#include "core/FileListData.h"
 #include "core/KelpoSession.h"
 #include "core/Meldung.h"
 #include "core/NDM.h"
@@ -95,5 +96,7 @@ int main(int argc, char** argv)
     NDM = nullptr;
     delete F_Startseite;
     Session = nullptr;
+    // The copies written for opening are not left in the temporary folder.
+    TFileListData::removeWrittenForOpening();
     return rc;
 }

@@ -557,6 +557,8 @@ void ActivitiesPage::wireActivities()
                         [this] { return services().seriesEnd(); });
     XE_5041->installEventFilter(this);
     SCB_5000->viewport()->installEventFilter(this);
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_5035, CB_5036, CB_5037, CB_5055, CB_5056, CB_5057, CB_5069, CB_5070,
+                 CB_5071, CB_5075, CB_5076, CB_5077, CB_5080);
 }
 
 void ActivitiesPage::wireSources()
@@ -569,6 +571,7 @@ void ActivitiesPage::wireSources()
     connect(SB_Order_Down_5100, &QToolButton::clicked, this, [this] { SB_Order_Down_5100Click(); });
     connect(ASG_5100, &TAlignStringGrid::OnDblClick, this, [this] { ASG_5100DblClick(); });
     SCB_5100->viewport()->installEventFilter(this);
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_5161, CB_5162, CB_5163, CB_5166);
 }
 
 bool ActivitiesPage::eventFilter(QObject* watched, QEvent* event)

@@ -11,6 +11,7 @@
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
 #include "platform/DesktopServices.h"
 
@@ -249,6 +250,8 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
 
     current_ = Tree_7000_Materials->root();
     connect(SB_OK_7000, &QToolButton::clicked, this, [this] { SB_OK_7000Click(SB_OK_7000); });
+    connect(SB_7000_Choose_Material, &QToolButton::clicked, this,
+            [this] { this->services().SB_suchenClick(SB_7000_Choose_Material); });
     connect(SB_7000_New_Material, &QToolButton::clicked, this, [this] { SB_7000_New_MaterialClick(); });
     connect(SB_7000_Add_ingredient, &QToolButton::clicked, this, [this] { SB_7000_Add_ingredientClick(); });
     connect(SB_Left_7000, &QToolButton::clicked, this, [this] { SB_Left_7000Click(); });
@@ -262,6 +265,8 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     connect(RB_7014_yes, &QRadioButton::clicked, this, [this] { RB_7014_yesClick(); });
     connect(RB_7014_no, &QRadioButton::clicked, this, [this] { RB_7014_noClick(); });
     connect(CB_7030, &QComboBox::activated, this, [this] { CB_7030Select(); });
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_7023, CB_7024, CB_7026, CB_7030, CB_7031, CB_7032, CB_7035, CB_7037,
+                 CB_7040, CB_7046, CB_7050, CB_7061);
     connect(Tree_7000_Materials, &TreeView::nodeClicked, this, [this](TreeNode* node) {
         Tree_7000_MaterialsSelectShape(node);
         Tree_7000_MaterialsClickShape(node);

@@ -478,6 +478,10 @@ void RmmPage::wire()
     for (QWidget* w : {static_cast<QWidget*>(P_4000_Filter), static_cast<QWidget*>(P_Show_Vent)})
         w->installEventFilter(this);
     connect(CB_4143, &QComboBox::activated, this, [this] { CB_4143Select(); });
+    // Backspace clears a code choice; the measure then counts as edited.
+    for (QWidget* c : std::initializer_list<QWidget*>{CB_4035, CB_4040, CB_4041, CB_4051, CB_4052, CB_4076, CB_4081})
+        bindKeyRule(c, KeyRule::BackspaceEmpties, [this] { markEdited(); });
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_4131, CB_4141, CB_4142, CB_4143, CB_RMM_Titel);
     // A right click on a line asks to delete that local control.
     connect(ASG_localcontrol, &TAlignStringGrid::OnMouseUp, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {

@@ -270,7 +270,10 @@ void SamplePointsPage::SB_OK_3100Click(QObject* sender)
 
 bool SamplePointsPage::saveFirst(QObject* sender)
 {
-    return save(sender) != TabSave::Failed;
+    // The window's Save, so that its plausibility rerun follows; a failed
+    // save aborts silently after its own message.
+    services().SB_SpeichernClick(sender);
+    return true;
 }
 
 void SamplePointsPage::SB_New_3100Click()

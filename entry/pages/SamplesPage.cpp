@@ -356,6 +356,28 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     bindKeyRule(CB_3004, KeyRule::BackspaceEmpties, [this] { CB_3004Change(); });
     bindKeyRule(XE_3021, KeyRule::EnterMovesOn);
     onExit(XE_3021, [this] { XE_3021Exit(); });
+    bindCancelEnablers();
+}
+
+void SamplesPage::bindCancelEnablers()
+{
+    // What the user changes in these fields can be cancelled.
+    const auto change = [this] { services().Change(); };
+    for (QLineEdit* e : {static_cast<QLineEdit*>(XE_3040), static_cast<QLineEdit*>(XE_3070), E_3011, E_3013, E_3012,
+                         E_3004})
+        connect(e, &QLineEdit::textEdited, this, change);
+    for (QPlainTextEdit* m : {M_3032, M_3037, M_3036, M_3017, M_3077, M_3025, M_3024})
+        connect(m, &QPlainTextEdit::textChanged, this, [this, m] {
+            if (m->hasFocus())
+                services().Change();
+        });
+    for (QComboBox* c : {static_cast<QComboBox*>(CB_3021), static_cast<QComboBox*>(cb_3041),
+                         static_cast<QComboBox*>(CB_3008), static_cast<QComboBox*>(CB_3007)})
+        connect(c, &QComboBox::activated, this, change);
+    if (CB_3007->lineEdit())
+        connect(CB_3007->lineEdit(), &QLineEdit::textEdited, this, change);
+    for (TRadioGroup* g : {RG_3030, RG_3050, RG_3009, RG_3010})
+        connect(g, &TRadioGroup::itemClicked, this, change);
 }
 
 CodeList SamplesPage::list(int field) const

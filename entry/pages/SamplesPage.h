@@ -76,6 +76,7 @@ public:
     // The collection class's long title; an unknown code is emptied.
     void XE_3021Exit();
     void XE_3021Change();
+    void bindCancelEnablers();
     void RG_3035Click();
     // Sampling time from the start and stop pair.
     void TE_3014Exit();

@@ -10,6 +10,7 @@
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/GridLayout.h"
 #include "entry/pages/PageForm.h"
 #include "platform/Abort.h"
@@ -125,6 +126,7 @@ UsedMaterialsPage::UsedMaterialsPage(const EntryPageSpec& spec, TSeriesState& se
     connect(ASG_5300, &TAlignStringGrid::OnClick, this, [this] { ASG_5300Click(); });
     connect(CB_7016_5300, &QComboBox::activated, this, [this] { CB_7016_5300Change(); });
     connect(CB_Activity_5300, &QComboBox::activated, this, [this] { CB_Activity_5300Change(); });
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_5310, CB_5321, CB_7016_5300);
 }
 
 TUsedMaterialList* UsedMaterialsPage::shownGroup() const

@@ -1,6 +1,7 @@
 #include "entry/pages/WorkerTimesPage.h"
 
 #include "controls/DateTimeValue.h"
+#include "controls/FocusWatcher.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
@@ -345,6 +346,13 @@ void WorkerTimesPage::wire()
     checkDatePairOnExit(DTP_5820, DTP_5821, [this] { return services().seriesBegin(); },
                         [this] { return services().seriesEnd(); });
     SB_5800->viewport()->installEventFilter(this);
+    bindKeyRules(KeyRule::EnterMovesOnBackspaceEmpties, CB_5828, CB_5830, CB_5842, CB_5846, CB_5870, CB_5880);
+    bindKeyRule(CB_5808, KeyRule::EnterMovesOn);
+    // Entering the worker or equipment panels makes the page cancellable.
+    for (QWidget* panel : {P_5800_1, P_RPE_Other_yes, P_5800_3}) {
+        auto* watch = new FocusWatcher(panel);
+        connect(watch, &FocusWatcher::entered, this, [this] { services().setCancelEnabled(true); });
+    }
 }
 
 bool WorkerTimesPage::eventFilter(QObject* watched, QEvent* event)

@@ -516,6 +516,12 @@ TEST_F(EntryWindowTest, HelpOpensTheDocumentAtItsDestination)
         w.Hilfe1->trigger();
         EXPECT_EQ(pdfs, QStringList{help + "#" + QString::fromLatin1(c.screen)});
     }
+    // F1 is the menu item's key.
+    w.PC_Eingabe->setCurrentWidget(w.TS_3100);
+    pdfs.clear();
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(pdfs, QStringList{help + "#SCREEN3100"});
 
     documents.clear();
     msgs.clear();

@@ -7,10 +7,14 @@
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
+#include "core/IBLookupQuery.h"
+#include "entry/ProductLookup.h"
+#include "entry/pages/EntryPage.h"
 #include "entry/pages/MaterialsPage.h"
 #include "entry/pages/PageForm.h"
 #include "platform/Abort.h"
 #include "platform/DesktopServices.h"
+#include "tests/entry/pages/ComboClearing.h"
 #include "tests/entry/pages/DataPageTest.h"
 
 #include <QCoreApplication>
@@ -198,6 +202,67 @@ TEST_F(MaterialsCommandsTest, ProductIdsAreNeverHandedOutTwice)
     EXPECT_EQ(series.liste_Materials.back()->mST_7007_PRODUCTID, 1000007);
     EXPECT_EQ(stored("SELECT ST_7007_PRODUCTID, ST_7016_PRODNAME FROM ST_7000 ORDER BY 1"),
               (QStringList{"1000005|Demo paint", "1000006|Kept", "1000007|Second"}));
+}
+
+TEST_F(MaterialsCommandsTest, BackspaceClearsEveryCodeToNull)
+{
+    okWithName("Demo paint");
+    const std::vector<testsupport::ClearedCombo> combos = {
+        {page->CB_7023, "ST_7023_OECD"},         {page->CB_7024, "ST_7024_KIND_DENS"},
+        {page->CB_7026, "ST_7026_DENSITY_UNIT"}, {page->CB_7030, "ST_7030_PRODFORM"},
+        {page->CB_7031, "ST_7031_VISCOSITY"},    {page->CB_7032, "ST_7032_DUSTINESS_CAT"},
+        {page->CB_7035, "ST_7035_DUST_MEAS_SYSTEM"}, {page->CB_7037, "ST_7037_DUSTINESS_UNIT"},
+        {page->CB_7040, "ST_7040_MOISTURE_CONT"}, {page->CB_7046, "ST_7046_BET_UNIT"},
+        {page->CB_7050, "ST_7050_PROD_CODE"},    {page->CB_7061, "ST_7061_CONC_UNIT"},
+    };
+    testsupport::chooseThenBackspace(combos);
+    page->SB_OK_7000->click();
+    EXPECT_EQ(rows(testsupport::selectColumns(combos, "ST_7000", "ST_7002_MATRUN = 1")),
+              QStringList{testsupport::allNull(combos.size())});
+}
+
+// The look-up dialog choosing the first catalogue product it lists.
+class FirstRowDialog : public ILookupDialog {
+public:
+    explicit FirstRowDialog(TIBLookupQuery& q) : q_(q) {}
+    void FieldSettingsApplied() override {}
+    bool ShowModal() override { return q_.ShownDataSet().RecordCount() > 0; }
+    QList<int> SelectedRows() const override { return {0}; }
+    QString RangeInput() const override { return {}; }
+
+private:
+    TIBLookupQuery& q_;
+};
+
+TEST_F(MaterialsCommandsTest, ChooseProductTakesACatalogueProductIntoTheTree)
+{
+    TIBLookupQuery::setDialogFactory(
+        [](TIBLookupQuery& q) { return std::unique_ptr<ILookupDialog>(new FirstRowDialog(q)); });
+    // The window's search on the materials page.
+    QList<kelpo::ProductLookup> results;
+    services.searchCommand = [&](QObject* sender) {
+        EXPECT_EQ(sender, page->SB_7000_Choose_Material);
+        results << kelpo::lookupProduct(series, "Name", "Trade name", "Version", "Product");
+        if (results.back() == kelpo::ProductLookup::Added)
+            page->load();
+    };
+    const QStringList first = stored("SELECT FIRST 1 ST_7116_PRODNAME FROM BAS_7100 WHERE ST_7112_PARENT IS NULL "
+                                     "ORDER BY ST_7116_PRODNAME");
+    ASSERT_EQ(first.size(), 1);
+
+    page->SB_7000_Choose_Material->click();
+    ASSERT_EQ(results, QList<kelpo::ProductLookup>{kelpo::ProductLookup::Added});
+    kelpo::TreeNode* root = page->Tree_7000_Materials->root();
+    ASSERT_GE(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->firstLine(), "[1] " + first[0]);
+    EXPECT_EQ(stored("SELECT ST_7016_PRODNAME FROM ST_7000 WHERE ST_7011_INGREDIENT = 0"), first);
+
+    // The same product again: message 42, the tree as it was.
+    page->SB_7000_Choose_Material->click();
+    EXPECT_EQ(results.back(), kelpo::ProductLookup::AlreadyThere);
+    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(42));
+    EXPECT_EQ(root->childCount(), 1);
+    TIBLookupQuery::setDialogFactory({});
 }
 
 TEST_F(MaterialsCommandsTest, NoRunningNumberNoMaterial)

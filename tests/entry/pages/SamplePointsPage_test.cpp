@@ -11,6 +11,7 @@
 #include "entry/ActivityLabels.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/SamplesPage.h"
+#include "platform/Abort.h"
 #include "tests/entry/pages/SubRecordPageFixture.h"
 
 #include <QLabel>
@@ -70,7 +71,15 @@ protected:
                                                   {page->CB_Activity_3100});
         services.chosen = nodeOf(TTreeMaker::kSamplePoints);
         ASSERT_NE(services.chosen, nullptr);
+        // The window's Save: the tab's save, a failure aborts the caller.
+        services.saveCommand = [this](QObject* sender) {
+            senders << sender;
+            if (refuseSave || page->save(sender) == kelpo::TabSave::Failed)
+                throw kelpo::SaveError();
+        };
     }
+    QList<QObject*> senders;
+    bool refuseSave = false;
 
     void showSample(int n)
     {
@@ -115,6 +124,27 @@ TEST_F(SamplePointsTest, OrderButtonsStepBetweenTheSamples)
     EXPECT_TRUE(page->SB_Order_Up_3100->isEnabled());
     ASSERT_EQ(series.liste_Points.size(), 1u);
     EXPECT_EQ(page->CB_Activity_3100->currentIndex(), 0);
+}
+
+TEST_F(SamplePointsTest, NewAndOrderRunTheWindowsSave)
+{
+    showSample(2);
+    const std::size_t points = series.liste_Points.size();
+    page->SB_New_3100Click();
+    page->SB_Order_Up_3100Click();
+    EXPECT_EQ(senders, (QList<QObject*>{page->SB_New_3100, page->SB_Order_Up_3100}));
+    EXPECT_EQ(series.indexsample, 3);
+
+    // A failed save ends both where they are.
+    showSample(2);
+    refuseSave = true;
+    const QString number = page->L_3102_lfdnr->text();
+    page->SB_New_3100Click();
+    EXPECT_EQ(page->L_3102_lfdnr->text(), number);
+    page->SB_Order_Down_3100Click();
+    EXPECT_EQ(series.indexsample, 2);
+    EXPECT_EQ(series.liste_Points.size(), points);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
 TEST_F(SamplePointsTest, UnsavedPointsGetDistinctLinkIdsAndOneNodeEach)
