@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -37,6 +38,10 @@ short charsetId(const QString& name)
 // ":NAME" outside strings, quoted identifiers and comments becomes "?".
 QString translateNamed(const QString& sql, QStringList& names)
 {
+    // A block's parameters are the "?" of its header; its ":NAME" are its own variables.
+    static const QRegularExpression block(QStringLiteral("^\\s*EXECUTE\\s+BLOCK\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const bool psql = block.match(sql).hasMatch();
     QString out;
     out.reserve(sql.size());
     const int n = int(sql.size());
@@ -63,7 +68,8 @@ QString translateNamed(const QString& sql, QStringList& names)
             j = j < 0 ? n - 1 : j + 1;
             out += sql.mid(i, j - i + 1);
             i = j;
-        } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+        } else if (!psql && c == QLatin1Char(':') && i + 1 < n &&
+                   (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
             int j = i + 1;
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
                 ++j;
@@ -300,14 +306,17 @@ void Statement::setParam(int index, const QVariant& value)
     auto setText = [&](const QByteArray& bytes, short charset) {
         if (bytes.size() > 32765)
             throw Error(QStringLiteral("text parameter too long"));
-        p.buf.resize(bytes.size() + 2);
+        // A text that fits the parameter as described keeps its described length, so that every execute
+        // sends the message in the statement's own layout.
+        const bool described = p.origType == SQL_VARYING && (p.origSub & 0xFF) == charset && bytes.size() <= p.origLen;
         const short len = short(bytes.size());
+        p.buf.resize((described ? p.origLen : len) + 2);
         std::memcpy(p.buf.data(), &len, 2);
         std::memcpy(p.buf.data() + 2, bytes.constData(), bytes.size());
         v.sqltype = SQL_VARYING | 1;
         v.sqlscale = 0;
-        v.sqlsubtype = charset;
-        v.sqllen = len;
+        v.sqlsubtype = described ? p.origSub : charset;
+        v.sqllen = described ? p.origLen : len;
         v.sqldata = p.buf.data();
         p.ind = 0;
     };

@@ -17,7 +17,8 @@ namespace fb {
 
 // The parameters of a statement text, one per position: the upper-cased name
 // of a ":NAME", empty for a "?". translateNamed also gives the text with every
-// named parameter replaced by "?".
+// named parameter replaced by "?". In an EXECUTE BLOCK only the "?" of its
+// header are parameters; its ":NAME" are the block's variables and stay.
 QStringList parameterNames(const QString& sql);
 QString translateNamed(const QString& sql, QStringList& names);
 

@@ -550,6 +550,8 @@ bool TRawImport::load(const Progress& progress)
                 return false;
         }
         batch->flush();
+    } catch (const fb::Error& e) {
+        throw EmyDBfehler(QStringLiteral("OB 11101 Error store value :") + e.message());
     } catch (const TReadingBatch::Refused& r) {
         const int c = first + r.reading.column;
         throw EmyDBfehler(QStringLiteral("Line %1, column %2: OB 11101 Error store value :")

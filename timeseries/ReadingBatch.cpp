@@ -80,15 +80,15 @@ void TReadingBatch::flush()
 
 void TReadingBatch::store(int n)
 {
+    // The scope keeps each text prepared (a text it cannot prepare fails the load); the full batch's statement
+    // is kept here, as every row sets all of its parameters anew.
+    fb::Statement* st = full_;
+    if (n != rows_ || !st) {
+        st = &scope_.statement(blockSql(n, captionLength_));
+        if (n == rows_)
+            full_ = st;
+    }
     try {
-        fb::Statement* st = full_;
-        if (n != rows_ || !st) {
-            // The scope keeps each text prepared; the full batch's statement is kept here, as every row sets all
-            // of its parameters anew.
-            st = &scope_.statement(blockSql(n, captionLength_));
-            if (n == rows_)
-                full_ = st;
-        }
         st->setParam(0, shared_.mid);
         st->setParam(1, shared_.imid);
         st->setParam(2, shared_.sizeUnit);

@@ -388,6 +388,11 @@ TEST_F(RawImportTest, BatchesStoreEveryReadingOrNone)
         return raw;
     };
     constexpr int n = TReadingBatch::kRows;
+    {
+        // The block takes its four shared and seven parameters a reading, and nothing of its body.
+        kelpo::WriteScope scope(NDM->IBDb1);
+        EXPECT_EQ(scope.statement(TReadingBatch::blockSql(n, 7)).paramCount(), 4 + 7 * n);
+    }
     exec("INSERT INTO ST_11000 (ST_11001_MID, ST_11002_IMID, ST_11003_SID) VALUES (7, 0, 1)");
     {
         TRawImport earlier;
