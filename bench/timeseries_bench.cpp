@@ -2,8 +2,9 @@
 // generated shift of a 16-channel device at 1 Hz (28,800 lines, 460,800
 // readings) read with the demo size-channel mask and stored by the import
 // (the file opened, parsed and stored, as the raw-data tab does), against the
-// same readings, parsed beforehand, stored through the same EXECUTE BLOCK
-// statement of 128 readings straight through the client API. Both sides
+// same readings, parsed beforehand, stored through EXECUTE BLOCK statements
+// of 128 readings straight through the client API (the import's own
+// statement text, at 128 rows where the import uses 64). Both sides
 // attach outside the timing, each on a fresh copy of the demo database in a
 // RAM folder, alternating within each round; the rows written are counted
 // and compared before a ratio is printed. Times are CPU time of the process.
@@ -41,7 +42,10 @@ namespace {
 
 constexpr int kShiftLines = 28800;
 constexpr int kChannels = 16;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
+constexpr int kMemoryRounds = 3;
+// The reference's readings per execute.
+constexpr int kReferenceRows = 128;
 constexpr int kJulianOffset = 2400001;
 
 QByteArray rawFile(int lines)
@@ -270,7 +274,7 @@ double bareStore(const QString& path, int mid, const std::vector<Reading>& readi
     const double start = bench::cpuSeconds();
     b.start();
     {
-        const int n = TReadingBatch::kRows;
+        const int n = kReferenceRows;
         Bare::Block full(b, n, captionLength);
         const size_t tail = readings.size() % size_t(n);
         std::unique_ptr<Bare::Block> rest;
@@ -456,7 +460,7 @@ int main(int argc, char** argv)
             if (!f.open(QIODevice::WriteOnly) || f.write(rawFile(sizes[s] * kShiftLines)) < 0)
                 throw std::runtime_error("cannot write the file");
         }
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < kMemoryRounds; ++round) {
             const QString path = copyOf(templ, dir.path(), QStringLiteral("m%1r%2").arg(s).arg(round));
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
@@ -485,7 +489,7 @@ int main(int argc, char** argv)
               << "mean reference " << bareSum / kRounds << " s CPU, mean import " << importSum / kRounds << " s CPU\n";
     bench::printRatio("import", ratios, "reference time / import time");
     const bench::Spread one = bench::spread(memory[0]), four = bench::spread(memory[1]);
-    std::cout << "import memory ratio over " << kRounds << " rounds each: 1 shift min " << one.min << ", median "
+    std::cout << "import memory ratio over " << kMemoryRounds << " rounds each: 1 shift min " << one.min << ", median "
               << one.median << ", max " << one.max << "; 4 shifts min " << four.min << ", median " << four.median
               << ", max " << four.max << "\n"
               << "import memory ratio: " << std::max(one.median, four.median) << std::endl;
