@@ -152,11 +152,13 @@ QString copyOf(const QString& file, const QString& to)
     return to;
 }
 
+// The exchange file starts as a copy of the template and stays one in its code.
 double engineRun(const QString& source, const QString& exchangeFile, const QString& target)
 {
+    const QString templ = exchangeFile;
     TClientDataModule out;
     out.connectOriginal(source);
-    out.connectExchange(exchangeFile);
+    out.connectExchange(exchangeFile, templ);
     TClientDataModule in;
     in.connectOriginal(target);
     QElapsedTimer t;
@@ -167,7 +169,7 @@ double engineRun(const QString& source, const QString& exchangeFile, const QStri
         x.exportSeries(QString::number(kMid), false);
     }
     out.disconnectExchange();
-    in.connectExchange(exchangeFile);
+    in.connectExchange(exchangeFile, templ);
     const qint64 exportNs = t.nsecsElapsed();
     QElapsedTimer t2;
     t2.start();

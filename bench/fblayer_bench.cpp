@@ -1,10 +1,14 @@
 // Our Firebird layer against the bare client API: 200,000 rows of the
 // time-series reading shape inserted in one transaction with one prepared
-// statement, then read back column by column. Prints the ratios last.
+// statement, then read back column by column. Both sides attach outside the
+// timing, insert into a fresh database and select on a fresh attachment;
+// the rounds alternate the sides (bench/AlternatingRounds.h). Prints the
+// ratios (bare time / ours) last.
+#include "bench/AlternatingRounds.h"
+#include "bench/BareClient.h"
 #include "core/KelpoAdmin.h"
 #include "platform/FbStatement.h"
 
-#include <benchmark/benchmark.h>
 #include <ibase.h>
 
 #include <QCoreApplication>
@@ -12,11 +16,12 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <iostream>
-#include <map>
+#include <memory>
 
 namespace {
 
 constexpr int kRows = 200000;
+constexpr int kRounds = 5;
 const char* kInsert = "INSERT INTO ST_11100 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char* kSelect = "SELECT * FROM ST_11100 WHERE ST_11101_MID = ?";
 
@@ -37,7 +42,7 @@ fb::ConnectParams params(const QString& path)
 
 // ---- our layer -------------------------------------------------------------
 
-void layerInsert(fb::Attachment& att)
+long long layerInsert(fb::Attachment& att)
 {
     fb::Transaction tr(att);
     tr.start();
@@ -63,9 +68,10 @@ void layerInsert(fb::Attachment& att)
         st.execute();
     }
     tr.commit();
+    return kRows;
 }
 
-double layerSelect(fb::Attachment& att)
+long long layerSelect(fb::Attachment& att)
 {
     fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
     tr.start();
@@ -84,52 +90,17 @@ double layerSelect(fb::Attachment& att)
         ++n;
     }
     tr.commit();
-    if (n != kRows)
-        throw std::runtime_error("row count");
-    return sum;
+    if (sum <= 0)
+        throw std::runtime_error("sum");
+    return n;
 }
 
 // ---- bare client API -------------------------------------------------------
 
-struct Bare {
-    ISC_STATUS_ARRAY st{};
-    isc_db_handle db = 0;
-    isc_tr_handle tr = 0;
-    void check()
-    {
-        if (st[0] == 1 && st[1]) {
-            char buf[512];
-            const ISC_STATUS* p = st;
-            fb_interpret(buf, sizeof buf, &p);
-            throw std::runtime_error(buf);
-        }
-    }
-    explicit Bare(const QString& path)
-    {
-        const QByteArray name = path.toUtf8();
-        const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 11, 'K', 'E', 'L', 'P', 'O', '_', 'A', 'D', 'M', 'I', 'N',
-                            isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
-        isc_attach_database(st, 0, name.constData(), &db, sizeof dpb, dpb);
-        check();
-    }
-    ~Bare() { isc_detach_database(st, &db); }
-    void start(bool readOnly)
-    {
-        const char tpb[] = {isc_tpb_version3, char(readOnly ? isc_tpb_read : isc_tpb_write), isc_tpb_concurrency,
-                            isc_tpb_wait};
-        isc_start_transaction(st, &tr, 1, &db, sizeof tpb, tpb);
-        check();
-    }
-    void commit()
-    {
-        isc_commit_transaction(st, &tr);
-        check();
-    }
-};
+using Bare = benchrounds::BareClient;
 
-void bareInsert(const QString& path)
+long long bareInsert(Bare& b)
 {
-    Bare b(path);
     b.start(false);
     isc_stmt_handle stmt = 0;
     isc_dsql_allocate_statement(b.st, &b.db, &stmt);
@@ -157,6 +128,9 @@ void bareInsert(const QString& path)
         case SQL_TYPE_DATE: v.sqldata = reinterpret_cast<char*>(&date); break;
         case SQL_TIMESTAMP: v.sqldata = reinterpret_cast<char*>(&ts); break;
         case SQL_VARYING:
+            // Bound at its own length, as our layer binds a text.
+            v.sqltype = SQL_VARYING | 1;
+            v.sqllen = caption.len;
             v.sqldata = reinterpret_cast<char*>(&caption);
             break;
         default: throw std::runtime_error("unexpected column type");
@@ -181,11 +155,11 @@ void bareInsert(const QString& path)
     isc_dsql_free_statement(b.st, &stmt, DSQL_drop);
     free(in);
     b.commit();
+    return kRows;
 }
 
-double bareSelect(const QString& path)
+long long bareSelect(Bare& b)
 {
-    Bare b(path);
     b.start(true);
     isc_stmt_handle stmt = 0;
     isc_dsql_allocate_statement(b.st, &b.db, &stmt);
@@ -222,90 +196,79 @@ double bareSelect(const QString& path)
     free(in);
     free(out);
     b.commit();
-    if (n != kRows)
-        throw std::runtime_error("row count");
-    return sum;
+    if (sum <= 0)
+        throw std::runtime_error("sum");
+    return n;
 }
 
-// Each benchmark run gets a database of its own; select runs read the rows
-// their own insert put there.
-std::map<std::string, QString> g_filled;
-
-void BM_LayerInsert(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString path = freshDatabase();
-        fb::Attachment att;
-        att.attach(params(path));
-        state.ResumeTiming();
-        layerInsert(att);
-        g_filled["layer"] = path;
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-void BM_BareInsert(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString path = freshDatabase();
-        state.ResumeTiming();
-        bareInsert(path);
-        g_filled["bare"] = path;
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-void BM_LayerSelect(benchmark::State& state)
+long long countRows(const QString& path)
 {
     fb::Attachment att;
-    att.attach(params(g_filled["layer"]));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(layerSelect(att));
-    state.SetItemsProcessed(state.iterations() * kRows);
+    att.attach(params(path));
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("SELECT COUNT(*) FROM ST_11100 WHERE ST_11101_MID = 1"));
+    st.execute();
+    st.fetch();
+    const long long n = st.int64At(0);
+    tr.commit();
+    return n;
 }
-
-void BM_BareSelect(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bareSelect(g_filled["bare"]));
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> rate;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Aggregate) {
-                auto it = r.counters.find("items_per_second");
-                if (it != r.counters.end())
-                    rate[r.run_name.function_name] = std::max(rate[r.run_name.function_name], double(it->second));
-            }
-        }
-    }
-};
 
 } // namespace
-
-// Interleaved so that warm-up and cache effects fall on both sides alike.
-BENCHMARK(BM_BareInsert)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LayerInsert)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSelect)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LayerSelect)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
+    QTemporaryDir dir(benchrounds::ramFolderTemplate());
     g_dir = &dir;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::cout << "insert ratio: " << reporter.rate["BM_LayerInsert"] / reporter.rate["BM_BareInsert"] << "\n";
-    std::cout << "select ratio: " << reporter.rate["BM_LayerSelect"] / reporter.rate["BM_BareSelect"] << "\n";
+    // The same database for every round of a side: made fresh and attached
+    // before the timing.
+    QString layerDb, bareDb;
+    std::unique_ptr<fb::Attachment> layerAtt;
+    std::unique_ptr<Bare> bare;
+
+    using benchrounds::Side;
+    const Side layerIns{[&] {
+                            layerDb = freshDatabase();
+                            layerAtt = std::make_unique<fb::Attachment>();
+                            layerAtt->attach(params(layerDb));
+                        },
+                        [&] { return layerInsert(*layerAtt); },
+                        [&] {
+                            layerAtt.reset();
+                            return countRows(layerDb);
+                        }};
+    const Side bareIns{[&] {
+                           bareDb = freshDatabase();
+                           bare = std::make_unique<Bare>(bareDb);
+                       },
+                       [&] { return bareInsert(*bare); },
+                       [&] {
+                           bare.reset();
+                           return countRows(bareDb);
+                       }};
+    // Each select on a fresh attachment to the database its side filled.
+    const Side layerSel{[&] {
+                            layerAtt = std::make_unique<fb::Attachment>();
+                            layerAtt->attach(params(layerDb));
+                        },
+                        [&] { return layerSelect(*layerAtt); },
+                        [&] {
+                            layerAtt.reset();
+                            return (long long)kRows;
+                        }};
+    const Side bareSel{[&] { bare = std::make_unique<Bare>(bareDb); }, [&] { return bareSelect(*bare); },
+                       [&] {
+                           bare.reset();
+                           return (long long)kRows;
+                       }};
+
+    std::vector<benchrounds::Figure> figures;
+    figures.push_back(benchrounds::measure("insert", kRounds, kRows, bareIns, layerIns, "bare", "layer"));
+    figures.push_back(benchrounds::measure("select", kRounds, kRows, bareSel, layerSel, "bare", "layer"));
+    for (const auto& f : figures)
+        f.print();
     return 0;
 }

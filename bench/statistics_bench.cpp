@@ -2,14 +2,14 @@
 // selection baseline on the same data: nth_element for the 5 % percentile,
 // the median and the 95 % percentile, and one pass for the mean. 460,800
 // lognormal values, as many as eight hours of readings at 16 per second.
-// Prints the ratio (our time / the baseline's) last.
+// Prints the ratio (our time / the baseline's) last, over rounds that
+// alternate the sides (bench/AlternatingRounds.h).
 #include "timeseries/MeasureStatistics.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/AlternatingRounds.h"
 
 #include <algorithm>
 #include <iostream>
-#include <map>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -31,67 +31,45 @@ const std::vector<double>& data()
     return values;
 }
 
-void BM_Baseline(benchmark::State& state)
+// The baseline: the three quantiles by selection and one pass for the mean.
+long long baseline(std::vector<double>& v)
 {
-    std::vector<double> v;
-    for (auto _ : state) {
-        state.PauseTiming();
-        v = data();
-        state.ResumeTiming();
-        const std::size_t n = v.size();
-        auto at = [&](double p) {
-            auto nth = v.begin() + std::ptrdiff_t(p * double(n - 1));
-            std::nth_element(v.begin(), nth, v.end());
-            return *nth;
-        };
-        benchmark::DoNotOptimize(at(0.05));
-        benchmark::DoNotOptimize(at(0.5));
-        benchmark::DoNotOptimize(at(0.95));
-        benchmark::DoNotOptimize(std::accumulate(v.begin(), v.end(), 0.0) / double(n));
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kValues));
+    const std::size_t n = v.size();
+    auto at = [&](double p) {
+        auto nth = v.begin() + std::ptrdiff_t(p * double(n - 1));
+        std::nth_element(v.begin(), nth, v.end());
+        return *nth;
+    };
+    volatile double sink = at(0.05) + at(0.5) + at(0.95) + std::accumulate(v.begin(), v.end(), 0.0) / double(n);
+    (void)sink;
+    return (long long)n;
 }
 
-void BM_Statistics(benchmark::State& state)
+long long ours(std::vector<double>& v)
 {
-    std::vector<double> v;
-    for (auto _ : state) {
-        state.PauseTiming();
-        v = data();
-        state.ResumeTiming();
-        const kelpo::MeasureStatistics s = kelpo::computeStatistics(v);
-        benchmark::DoNotOptimize(s);
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kValues));
+    const kelpo::MeasureStatistics s = kelpo::computeStatistics(v);
+    volatile double sink = s.mean + s.median;
+    (void)sink;
+    return (long long)s.count;
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> rate;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Aggregate) {
-                auto it = r.counters.find("items_per_second");
-                if (it != r.counters.end())
-                    rate[r.run_name.function_name] = std::max(rate[r.run_name.function_name], double(it->second));
-            }
-        }
-    }
-};
 
 } // namespace
 
-// Interleaved so that warm-up and cache effects fall on both sides alike.
-BENCHMARK(BM_Baseline)->Iterations(20)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Statistics)->Iterations(20)->Repetitions(5)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
+int main()
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::cout << "statistics ratio: " << reporter.rate["BM_Baseline"] / reporter.rate["BM_Statistics"] << "\n";
+    // Each timed run handles the values 20 times over, every time from a
+    // fresh copy made outside the timing.
+    constexpr int kRepeat = 20;
+    std::vector<std::vector<double>> copies;
+    const auto fresh = [&] { copies.assign(kRepeat, data()); };
+    const auto over = [&](long long (*f)(std::vector<double>&)) {
+        long long n = 0;
+        for (auto& v : copies)
+            n += f(v);
+        return n / kRepeat;
+    };
+    const benchrounds::Side base{fresh, [&] { return over(baseline); }, {}};
+    const benchrounds::Side stats{fresh, [&] { return over(ours); }, {}};
+    benchrounds::measure("statistics", 5, (long long)kValues, stats, base, "statistics", "baseline").print();
     return 0;
 }

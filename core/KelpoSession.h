@@ -31,7 +31,7 @@ public:
     bool endRequested = false;
 
     // Written by the start window's login for the entry window.
-    int userid = 0;                   // the logged-in user's id; opening a series makes it the creator's
+    int userid = 0;                   // the logged-in user's id for the whole run
     int user_anmel = 0;               // userid mod 100 at the login: the user part of new measurement ids
 
     // The start window's "field number" switch: hints show field numbers, and

@@ -100,7 +100,7 @@ TF_meldung::TF_meldung(QWidget* parent)
 }
 
 int TF_meldung::meldung(const QString& text, int butten, int butten1_cap, int butten2_cap,
-                        int caption)
+                        int caption, bool secondIsDefault)
 {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -116,6 +116,13 @@ int TF_meldung::meldung(const QString& text, int butten, int butten1_cap, int bu
         if (const auto* e = entryOf(liste_uebersetzungen_80000, butten2_cap))
             cmdCancel->setText(e->text);
     }
+
+    const bool secondDefault = two && secondIsDefault;
+    cmdCancel->setDefault(secondDefault);
+    if (secondDefault)
+        cmdCancel->setFocus();
+    else if (focusWidget() == cmdCancel)
+        cmdok->setFocus();
 
     const auto* c = entryOf(liste_uebersetzungen_90000, caption);
     const QString windowCaption = c ? c->text : builtInCaption(caption);

@@ -20,8 +20,10 @@ public:
     // window caption and the picture. Returns 1 for the first button, 2 for
     // the second one or a closed box. A caption missing from its list (a
     // failed text load) falls back to the built-in English caption, a missing
-    // button caption keeps the button's current caption.
-    int meldung(const QString& text, int butten, int butten1_cap, int butten2_cap, int caption);
+    // button caption keeps the button's current caption. secondIsDefault
+    // makes the second button the one that Enter chooses.
+    int meldung(const QString& text, int butten, int butten1_cap, int butten2_cap, int caption,
+                bool secondIsDefault = false);
 
     // Escape and the close button answer like the second button.
     void reject() override { done(2); }

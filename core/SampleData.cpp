@@ -433,6 +433,25 @@ bool TPoints::save_allePoint(kelpo::WriteScope& scope, const TPointsList& liste)
     return replacePoints(w, liste, true);
 }
 
+bool TPoints::setSampleTimes(kelpo::WriteScope& scope, int mid, int sid, const QString& start, const QString& stop)
+{
+    kelpo::RowWriter w(scope);
+    return w.guarded([&] {
+        // Converted before the statement runs: a bad text writes nothing.
+        const QVariant from = kelpo::sqlTimestampValue(start);
+        const QVariant to = kelpo::sqlTimestampValue(stop);
+        fb::Statement& st = w.statement(QStringLiteral(
+            "UPDATE ST_3100 SET ST_3114_SAMP_START = :START, ST_3115_SAMP_STOP = :STOP "
+            "WHERE ST_3101_MID = :MID AND ST_3103_SID = :SID"));
+        st.setParam(QStringLiteral("START"), from);
+        st.setParam(QStringLiteral("STOP"), to);
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("SID"), sid);
+        st.execute();
+        w.done();
+    });
+}
+
 int TPoints::getmax_RID(int mid)
 {
     int next = 0;

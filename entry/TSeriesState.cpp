@@ -32,6 +32,7 @@ void TSeriesState::resetHeader()
     status = QLatin1Char('N');
     measurementData = TMeasurementData();
     liste_measurement.clear();
+    creator.clear();
 }
 
 void TSeriesState::resetPremises()

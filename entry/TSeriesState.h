@@ -12,7 +12,7 @@
 //
 // Areas and their members:
 //   series header   messserieNr, status, measurement, measurementData,
-//                   liste_measurement                       resetHeader()
+//                   liste_measurement, creator              resetHeader()
 //   premises        PremiseData, liste_Premise, indexPremise,
 //                   PremiseData_BAS, liste_Premise_BAS      resetPremises()
 //   locations       location, liste_locations, indexlocation,
@@ -83,6 +83,9 @@ public:
     std::shared_ptr<IMeasurement> measurement;
     TMeasurementData measurementData;
     TListe_Measurement liste_measurement;
+    // ST_0003_USERID of the open series as stored; a new series takes the
+    // login user when it is first saved. The session's user never changes.
+    QString creator;
 
     // ---- Premises ----
     TPremiseData PremiseData;

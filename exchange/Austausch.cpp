@@ -4,6 +4,7 @@
 #include "core/Helpers.h"
 #include "core/SeriesTables.h"
 #include "exchange/ClientDataModule.h"
+#include "exchange/ExchangeFileCheck.h"
 
 #include <QSet>
 
@@ -431,6 +432,9 @@ void TAustausch::ExportPremisesProductsPublic(const QString& mid)
     }
 }
 
+// Master rows the file carries replace those of the main database by key;
+// a master row the file does not carry (another institute's premises, a
+// premises row or product left out as confidential) stays as it is.
 void TAustausch::ImportPremisesProducts(const QString& mid)
 {
     const QStringList pids = sourceValues(
@@ -439,10 +443,11 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
     for (const QString& pid : pids) {
         const QStringList owners =
             sourceValues(QStringLiteral("SELECT BAS_1103_IID FROM BAS_1100 WHERE BAS_1102_PID = ?"), {pid});
-        DeleteRowsInMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
         // Only the importing institute's own premises are taken over.
-        if (owners.contains(iiduser))
-            CopyRowsToMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
+        if (!owners.contains(iiduser))
+            continue;
+        DeleteRowsInMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
+        CopyRowsToMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
     }
 
     DeleteRowsInMain(kSt7000, QStringLiteral("ST_7001_MID"), mid);
@@ -456,12 +461,28 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
         if (pid.isEmpty() || done.contains(pid))
             continue;
         done.insert(pid);
-        DeleteRowsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+        if (!sourceValues(QStringLiteral("SELECT FIRST 1 ST_7107_PRODUCTID FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"),
+                          {pid})
+                 .isEmpty()) {
+            DeleteRowsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+            CopyRowsToMainKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+        }
         DeleteRowsInMain2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
-        CopyRowsToMainKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
         CopyRowsToMain2(kSt7000, QStringLiteral("ST_7001_MID"), m, QStringLiteral("ST_7007_PRODUCTID"), pid);
         CopyRowsToMain2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
     }
+}
+
+QStringList TAustausch::columnsLackingInExchange()
+{
+    QStringList tables = kHeadTables;
+    tables << kSt2500 << kMiddleTables;
+    if (analytic_Da)
+        tables << kSt9000;
+    tables << kRawDataTables << kSt7000 << kSt5300
+           << QStringList{QStringLiteral("BAS_0900"), QStringLiteral("ST_0800"), QStringLiteral("BAS_1100"),
+                          QStringLiteral("BAS_7100")};
+    return exchange::columnsLacking(dm_.IBDatenaustausch, dm_.IBOriginal, tables);
 }
 
 // ------------------------------------------------------------ copies, deletes, tests

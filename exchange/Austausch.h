@@ -37,6 +37,10 @@ public:
     void importSeries(const QString& mid);
     void deleteSeriesInExchange(const QString& mid);
 
+    // The columns of the tables an import writes that the main database has
+    // and the exchange file lacks ("TABLE: COLUMN, ..."): they arrive empty.
+    QStringList columnsLackingInExchange();
+
     bool pruefeobvorhandeninOriginal(const QString& mid);
     bool pruefeobvorhandeninAustausch(const QString& mid);
 

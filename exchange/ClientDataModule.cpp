@@ -1,6 +1,10 @@
 #include "exchange/ClientDataModule.h"
 
+#include "exchange/ExchangeFileCheck.h"
 #include "platform/AdminCredentials.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 TClientDataModule* ClientDataModule = nullptr;
 
@@ -48,10 +52,45 @@ void TClientDataModule::connectOriginal(const QString& databaseName)
     IBOriginal.attach(loginFor(databaseName, QStringLiteral("UTF8")));
 }
 
-void TClientDataModule::connectExchange(const QString& file)
+void TClientDataModule::connectExchange(const QString& file, const QString& templateFile)
 {
     disconnectExchange();
-    IBDatenaustausch.attach(loginFor(file, QStringLiteral("WIN1252")));
+    const QStringList& known = templateCode(templateFile);
+    fb::ConnectParams p = loginFor(file, QStringLiteral("WIN1252"));
+    // Its ON CONNECT trigger would run with the administrator's rights.
+    p.databaseTriggers = false;
+    IBDatenaustausch.attach(p);
+    QStringList foreign;
+    try {
+        foreign = exchange::foreignCode(IBDatenaustausch, known);
+    } catch (...) {
+        disconnectExchange();
+        throw;
+    }
+    if (!foreign.isEmpty()) {
+        disconnectExchange();
+        throw exchange::ForeignFileError(foreign);
+    }
+}
+
+const QStringList& TClientDataModule::templateCode(const QString& templateFile)
+{
+    if (templateFile_ != templateFile || templateFile.isEmpty()) {
+        // An attachment writes to its file: the template is read in a copy.
+        QTemporaryDir dir;
+        const QString copy = dir.path() + QStringLiteral("/template.fdb");
+        if (!dir.isValid() || !QFile::copy(templateFile, copy))
+            throw fb::Error(QStringLiteral("The exchange template %1 cannot be read.").arg(templateFile));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        fb::ConnectParams p = loginFor(copy, QStringLiteral("WIN1252"));
+        p.databaseTriggers = false;
+        fb::Attachment t;
+        t.attach(p);
+        templateCode_ = exchange::codeObjects(t);
+        t.disconnect();
+        templateFile_ = templateFile;
+    }
+    return templateCode_;
 }
 
 void TClientDataModule::disconnectOriginal()

@@ -6,6 +6,7 @@
 #include "platform/FbStatement.h"
 
 #include <QString>
+#include <QStringList>
 
 class TClientDataModule {
 public:
@@ -17,7 +18,10 @@ public:
     // Administrator login of the installation; UTF8 for the main database,
     // WIN1252 and dialect 3 for every opening of the exchange file.
     void connectOriginal(const QString& databaseName);
-    void connectExchange(const QString& file);
+    // An exchange file is data only: it is attached with its database
+    // triggers off and refused (exchange::ForeignFileError, detached) when
+    // it holds code that the empty exchange template does not hold.
+    void connectExchange(const QString& file, const QString& templateFile);
     // End the open reads first: Firebird detaches no attachment with an
     // active transaction.
     void disconnectOriginal();
@@ -37,6 +41,12 @@ public:
     fb::Statement IBQuery1;
     fb::Statement IBSQL1_Austausch;
     fb::Statement IBQuery_Austausch;
+
+private:
+    const QStringList& templateCode(const QString& templateFile);
+
+    QString templateFile_;
+    QStringList templateCode_;
 };
 
 extern TClientDataModule* ClientDataModule;

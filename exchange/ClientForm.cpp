@@ -7,6 +7,7 @@
 #include "exchange/CaptionPanel.h"
 #include "exchange/ClientDataModule.h"
 #include "exchange/ClientUebersetzer.h"
+#include "exchange/ExchangeFileCheck.h"
 #include "platform/GuardedApplication.h"
 #include "platform/HostInfo.h"
 #include "platform/Messenger.h"
@@ -329,14 +330,7 @@ bool TClientForm::datenbank_einrichten()
     dbname_da = da_verzeichnis + da_datenbank;
     e_Da_verz->setText(da_verzeichnis);
     e_da_name->setText(da_datenbank);
-    bool ready = kopiere_org_DA_in_bearb_verz(dbname_da);
-    if (ready) {
-        try {
-            ClientDataModule->connectExchange(bearb_Db);
-        } catch (const fb::Error&) {
-            ready = false;
-        }
-    }
+    const bool ready = kopiere_org_DA_in_bearb_verz(dbname_da) && reconnectExchange();
     setExchangeReady(ready);
     return true;
 }
@@ -497,11 +491,51 @@ std::unique_ptr<QProgressDialog> makeProgress(QWidget* parent)
 
 } // namespace
 
-bool TClientForm::copyWorkingCopyBack(QString* error)
+bool TClientForm::copyWorkingCopyBack()
 {
     // Firebird has written every page once the attachment is gone.
     ClientDataModule->disconnectExchange();
-    return exchange::replaceFile(bearb_pfad_db, dbname_da, error);
+    if (!exchangeFileAllowed(dbname_da)) {
+        setExchangeReady(false);
+        return false;
+    }
+    QString error;
+    if (exchange::replaceFile(bearb_pfad_db, dbname_da, &error))
+        return true;
+    report(text90(50) + QLatin1Char(' ') + text90(54) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + error);
+    // The working copy holds what the file does not: it starts again from the file.
+    if (!kopiere_org_DA_in_bearb_verz(dbname_da))
+        setExchangeReady(false);
+    return false;
+}
+
+bool TClientForm::exchangeFileAllowed(const QString& file)
+{
+    const QString mainDb = exchange::localPathOf(setup_.mainDatabase);
+    if (!exchange::sameFile(file, mainDb) && !exchange::sameFile(file, setup_.workingCopy) &&
+        !exchange::sameFile(setup_.workingCopy, mainDb))
+        return true;
+    report(text90(59));
+    return false;
+}
+
+bool TClientForm::runMayStart()
+{
+    if (exchangeFileAllowed(dbname_da))
+        return true;
+    ClientDataModule->disconnectExchange();
+    setExchangeReady(false);
+    return false;
+}
+
+bool TClientForm::acceptLackingColumns()
+{
+    const QStringList lacking = austausch->columnsLackingInExchange();
+    if (lacking.isEmpty())
+        return true;
+    // No is the default: an import that empties values must be chosen.
+    return F_meldung->meldung(text90(53) + QStringLiteral("\r\r") + lacking.join(QLatin1Char('\r')), 2, 0, 15, 3,
+                              true) == 1;
 }
 
 void TClientForm::BBtn_SendenClick()
@@ -519,6 +553,8 @@ void TClientForm::runExport(bool withoutConfidential)
     if (running_ || !exchangeReady_)
         return;
     RunGuard guard(this);
+    if (!runMayStart())
+        return;
     Panel4->hide();
     QApplication::processEvents();
     const QStringList ids = tickedIds(ASG_Server);
@@ -541,13 +577,10 @@ void TClientForm::runExport(bool withoutConfidential)
         }
         dlg->hide();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        QString error;
-        const bool copied = copyWorkingCopyBack(&error);
+        const bool copied = copyWorkingCopyBack();
         QApplication::restoreOverrideCursor();
-        const bool connected = ConnectExchangeDatabase();
-        if (!copied)
-            report(text90(50) + QLatin1Char(' ') + error);
-        else if (connected)
+        const bool connected = exchangeReady_ && reconnectExchange();
+        if (copied && connected)
             Panel4->show();
         if (connected) {
             setExchangeReady(true);
@@ -572,6 +605,8 @@ void TClientForm::BBtn_HolenClick()
     if (running_ || !exchangeReady_)
         return;
     RunGuard guard(this);
+    if (!runMayStart())
+        return;
     Panel4->hide();
     QApplication::processEvents();
     const QStringList ids = tickedIds(ASG_Quelle);
@@ -583,6 +618,10 @@ void TClientForm::BBtn_HolenClick()
         QApplication::processEvents();
     };
     try {
+        if (!ids.isEmpty() && !acceptLackingColumns()) {
+            austausch->onStep = nullptr;
+            return;
+        }
         int k = 0;
         for (const QString& id : ids) {
             ++k;
@@ -610,6 +649,8 @@ void TClientForm::BBtn_LoeschenClick()
     if (running_ || !exchangeReady_)
         return;
     RunGuard guard(this);
+    if (!runMayStart())
+        return;
     Panel4->hide();
     QApplication::processEvents();
     const QStringList ids = tickedIds(ASG_Quelle);
@@ -620,11 +661,8 @@ void TClientForm::BBtn_LoeschenClick()
             austausch->deleteSeriesInExchange(id);
             Panel4->show();
         }
-        QString error;
-        const bool copied = copyWorkingCopyBack(&error);
-        const bool connected = ConnectExchangeDatabase();
-        if (!copied)
-            report(text90(50) + QLatin1Char(' ') + error);
+        copyWorkingCopyBack();
+        const bool connected = exchangeReady_ && reconnectExchange();
         if (connected) {
             setExchangeReady(true);
             e_Da_verz->setText(da_verzeichnis);
@@ -651,6 +689,8 @@ void TClientForm::cmdendeClick()
 bool TClientForm::kopiere_org_DA_in_bearb_verz(const QString& db_name)
 {
     ClientDataModule->disconnectExchange();
+    if (!exchangeFileAllowed(db_name))
+        return false;
     bearb_Db = setup_.workingCopy;
     bearb_pfad_db = bearb_Db;
     QDir().mkpath(QFileInfo(bearb_Db).absolutePath());
@@ -678,22 +718,26 @@ bool TClientForm::ProbeExchangeDatabase()
         st.close();
         st.transaction().commit();
         return true;
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
         st.close();
         TClientDataModule::rollbackQuietly(st.transaction());
-        report(text90(58));
+        report(text90(58) + QLatin1Char('\r') + e.message());
         return false;
     }
 }
 
-bool TClientForm::ConnectExchangeDatabase()
+bool TClientForm::ConnectExchangeDatabase(QString* cause)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     try {
-        ClientDataModule->connectExchange(bearb_Db);
+        ClientDataModule->connectExchange(bearb_Db, setup_.templateFile);
         ok = true;
-    } catch (const fb::Error&) {
+    } catch (const exchange::ForeignFileError& e) {
+        *cause = text90(63) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + e.message();
+    } catch (const fb::Error& e) {
+        // The engine's own words ("Missing crypt plugin, ...") say little to a user alone.
+        *cause = text90(55) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + e.message();
     }
     QApplication::restoreOverrideCursor();
     if (!ok)
@@ -705,12 +749,19 @@ bool TClientForm::ConnectExchangeDatabase()
     return true;
 }
 
+bool TClientForm::reconnectExchange()
+{
+    QString cause;
+    if (ConnectExchangeDatabase(&cause))
+        return true;
+    if (!cause.isEmpty())
+        report(cause);
+    return false;
+}
+
 bool TClientForm::CheckExchangeFileChoice()
 {
-    const QString chosen = da_verzeichnis + da_datenbank;
-    const QString mainDb = exchange::localPathOf(ClientDataModule->IBOriginal.params().database);
-    if (exchange::sameFile(chosen, mainDb) || exchange::sameFile(chosen, setup_.workingCopy)) {
-        report(text90(59));
+    if (!exchangeFileAllowed(da_verzeichnis + da_datenbank)) {
         da_verzeichnis = setup_.exchangeFolder;
         da_datenbank = setup_.exchangeName;
         e_Da_verz->setText(da_verzeichnis);
@@ -768,13 +819,14 @@ void TClientForm::ApplyExchangeFileChoice()
 
     bool ready = kopiere_org_DA_in_bearb_verz(da_verzeichnis + da_datenbank);
     if (ready) {
-        if (ConnectExchangeDatabase()) {
+        QString cause;
+        if (ConnectExchangeDatabase(&cause)) {
             setExchangeReady(true);
             e_Da_verz->setText(da_verzeichnis);
             fuelle_DatenausGrid(sortierspalte);
             return;
         }
-        F_meldung->meldung(text90(62), 1, 0, 0, 3);
+        F_meldung->meldung(cause.isEmpty() ? text90(62) : text90(62) + QLatin1Char('\r') + cause, 1, 0, 0, 3);
     }
     setExchangeReady(false);
     fillGrid(ASG_Quelle, {});

@@ -41,7 +41,9 @@ public:
     bool kopiere_org_DA_in_bearb_verz(const QString& db_name);
     bool CheckExchangeFileChoice();
     bool ProbeExchangeDatabase();
-    bool ConnectExchangeDatabase();
+    // False with the cause of a failed opening (damaged, foreign or holding
+    // code), or with an empty cause when the probe failed and said so.
+    bool ConnectExchangeDatabase(QString* cause);
     void ApplyExchangeFileChoice();
     void SortGridByColumn(kelpo::TAlignStringGrid* Sender, int ACol);
 
@@ -112,7 +114,13 @@ private:
     void clearTicks(kelpo::TAlignStringGrid* grid);
     QStringList tickedIds(kelpo::TAlignStringGrid* grid) const;
     void runExport(bool withoutConfidential);
-    bool copyWorkingCopyBack(QString* error);
+    // Reports its failure; the exchange file then stays as it was.
+    bool copyWorkingCopyBack();
+    bool reconnectExchange();
+    // Never the main database or the working copy; message 59 otherwise.
+    bool exchangeFileAllowed(const QString& file);
+    bool runMayStart();
+    bool acceptLackingColumns();
     void startSeriesProgress(QProgressDialog& dlg, int k, int n, const QString& id);
     void requestEnd(int exitCode);
 

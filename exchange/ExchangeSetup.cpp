@@ -6,7 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace exchange {
 
@@ -49,48 +55,103 @@ QString canonicalPath(const QString& path)
 
 bool sameFile(const QString& a, const QString& b)
 {
-    return canonicalPath(a) == canonicalPath(b);
+    if (canonicalPath(a) == canonicalPath(b))
+        return true;
+    // A hard link or a second mount of the same file has a path of its own.
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+
+namespace {
+
+QString systemError(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+bool writeAll(int fd, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
 
 bool replaceFile(const QString& source, const QString& target, QString* error)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    // The file system's own error texts ("No space left on device"), not Qt's.
+    auto fail = [error](int err) {
         if (error)
-            *error = in.errorString();
+            *error = systemError(err);
         return false;
+    };
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return fail(errno);
+    // A link is replaced at its target, as the user keeps the file there.
+    const QString real = canonicalPath(target);
+    const QFileInfo info(real);
+    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                        QStringLiteral(".XXXXXX"));
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return fail(err);
     }
-    QSaveFile out(target);
-    // The rename is what replaces the file; no writing through to it.
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = out.errorString();
-        return false;
+    auto abandon = [&](int err) {
+        ::close(in);
+        ::close(out);
+        ::unlink(temp.constData());
+        return fail(err);
+    };
+    struct stat old {};
+    if (::stat(QFile::encodeName(real).constData(), &old) == 0) {
+        ::fchmod(out, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(out, 0666 & ~mask);
     }
-    QByteArray buf;
-    while (!in.atEnd()) {
-        buf = in.read(1 << 20);
-        if (buf.isEmpty() && in.error() != QFileDevice::NoError)
+    std::vector<char> buf(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return abandon(errno);
+        if (n == 0)
             break;
-        if (out.write(buf) != buf.size()) {
-            if (error)
-                *error = out.errorString();
-            out.cancelWriting();
-            return false;
-        }
+        if (!writeAll(out, buf.data(), n))
+            return abandon(errno ? errno : EIO);
     }
-    if (in.error() != QFileDevice::NoError) {
-        if (error)
-            *error = in.errorString();
-        out.cancelWriting();
-        return false;
+    // Every byte on the disk before the rename makes it the file.
+    if (::fsync(out) != 0)
+        return abandon(errno);
+    ::close(in);
+    if (::close(out) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        return fail(err);
     }
-    // commit() flushes the data to disk before the rename.
-    if (!out.commit()) {
-        if (error)
-            *error = out.errorString();
-        return false;
+    if (::rename(temp.constData(), QFile::encodeName(real).constData()) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        return fail(err);
+    }
+    const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

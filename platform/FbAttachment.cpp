@@ -114,6 +114,11 @@ void Attachment::connect()
     dpb.append(char(4));
     const qint32 dialect = params_.dialect;
     dpb.append(reinterpret_cast<const char*>(&dialect), 4);
+    if (!params_.databaseTriggers) {
+        dpb.append(char(isc_dpb_no_db_triggers));
+        dpb.append(char(1));
+        dpb.append(char(1));
+    }
     // The name travels in UTF-8 so that folders with non-ASCII names work.
     dpb.append(char(isc_dpb_utf8_filename));
     dpb.append(char(0));

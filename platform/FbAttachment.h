@@ -16,6 +16,9 @@ struct ConnectParams {
     QString password;
     QString charset = QStringLiteral("UTF8");   // UTF8, WIN1252, NONE
     int dialect = 3;
+    // False attaches with the database's own triggers (ON CONNECT and the
+    // like) switched off; needs the administrator login.
+    bool databaseTriggers = true;
 };
 
 class Attachment {

@@ -727,6 +727,130 @@ QString Statement::text(int i) const
     }
 }
 
+namespace {
+
+constexpr qint64 kMsPerDay = 86400000;
+constexpr qint64 kEpochDay = 40587;   // 01.01.1970 counted from 17.11.1858
+
+const XSQLVAR& column(const XSQLDA* out, int i)
+{
+    if (!out || i < 0 || i >= out->sqld)
+        throw Error(QStringLiteral("column index %1 out of range").arg(i));
+    return out->sqlvar[i];
+}
+
+} // namespace
+
+namespace {
+
+// The unscaled value of an integer column.
+qint64 rawInteger(const XSQLVAR& v)
+{
+    switch (v.sqltype & ~1) {
+    case SQL_SHORT: {
+        short s;
+        std::memcpy(&s, v.sqldata, 2);
+        return s;
+    }
+    case SQL_LONG: {
+        qint32 l;
+        std::memcpy(&l, v.sqldata, 4);
+        return l;
+    }
+    default: {
+        qint64 x;
+        std::memcpy(&x, v.sqldata, 8);
+        return x;
+    }
+    }
+}
+
+bool isInteger(const XSQLVAR& v)
+{
+    const int t = v.sqltype & ~1;
+    return t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64;
+}
+
+bool isFloat(const XSQLVAR& v)
+{
+    const int t = v.sqltype & ~1;
+    return t == SQL_FLOAT || t == SQL_DOUBLE || t == SQL_D_FLOAT;
+}
+
+double rawFloat(const XSQLVAR& v)
+{
+    if ((v.sqltype & ~1) == SQL_FLOAT) {
+        float x;
+        std::memcpy(&x, v.sqldata, 4);
+        return x;
+    }
+    double x;
+    std::memcpy(&x, v.sqldata, 8);
+    return x;
+}
+
+} // namespace
+
+double Statement::doubleAt(int i) const
+{
+    const XSQLVAR& v = column(d_->out, i);
+    if (isFloat(v))
+        return d_->outInd[i] < 0 ? 0 : rawFloat(v);
+    if (!isInteger(v))
+        throw Error(QStringLiteral("column %1 is no number").arg(i));
+    if (d_->outInd[i] < 0)
+        return 0;
+    const double raw = double(rawInteger(v));
+    return v.sqlscale ? raw * std::pow(10.0, v.sqlscale) : raw;
+}
+
+qint64 Statement::int64At(int i) const
+{
+    const XSQLVAR& v = column(d_->out, i);
+    if (isFloat(v))
+        return d_->outInd[i] < 0 ? 0 : qint64(rawFloat(v));
+    if (!isInteger(v))
+        throw Error(QStringLiteral("column %1 is no integer").arg(i));
+    if (d_->outInd[i] < 0)
+        return 0;
+    qint64 x = rawInteger(v);
+    for (int s = v.sqlscale; s < 0; ++s)
+        x /= 10;
+    return x;
+}
+
+qint64 Statement::msecsAt(int i) const
+{
+    const XSQLVAR& v = column(d_->out, i);
+    const char* data = v.sqldata;
+    const bool null = d_->outInd[i] < 0;
+    switch (v.sqltype & ~1) {
+    case SQL_TIMESTAMP: {
+        if (null)
+            return 0;
+        ISC_TIMESTAMP x;
+        std::memcpy(&x, data, 8);
+        return (qint64(x.timestamp_date) - kEpochDay) * kMsPerDay + qint64(x.timestamp_time / 10);
+    }
+    case SQL_TYPE_DATE: {
+        if (null)
+            return 0;
+        ISC_DATE x;
+        std::memcpy(&x, data, 4);
+        return (qint64(x) - kEpochDay) * kMsPerDay;
+    }
+    case SQL_TYPE_TIME: {
+        if (null)
+            return 0;
+        ISC_TIME x;
+        std::memcpy(&x, data, 4);
+        return qint64(x / 10);
+    }
+    default:
+        throw Error(QStringLiteral("column %1 is no date or time").arg(i));
+    }
+}
+
 qint64 Statement::rowsAffected()
 {
     if (!d_->valid())

@@ -71,6 +71,15 @@ public:
     bool isNull(int i) const;
     QString text(int i) const;               // value as text ("" for NULL)
 
+    // Typed reads of the current row straight from the fetch buffer, for
+    // reading many rows without a QVariant or QDateTime per value. A NULL
+    // reads as 0; ask isNull first where that matters.
+    double doubleAt(int i) const;            // any number column, scaled
+    qint64 int64At(int i) const;             // an integer column (a scaled one truncated)
+    // A date, time or timestamp column as milliseconds since the epoch,
+    // the stored wall clock read as UTC (a time alone lies on 01.01.1970).
+    qint64 msecsAt(int i) const;
+
     qint64 rowsAffected();                   // of the last execute
 
     struct Impl;

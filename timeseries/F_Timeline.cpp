@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -632,17 +633,45 @@ void TF_Timeline::Btn_SelectClick()
     Chart2->clearLines();
     lines_.clear();
     liste_werte.clear();
-    int n = 0;
+
+    // The checked sample links, read one after the other with a progress
+    // that keeps the windows painting; Cancel keeps the lines read so far.
+    std::vector<std::size_t> links;
     for (std::size_t r = 0; r < liste_Gant.size(); ++r) {
-        TGantItem& g = *liste_Gant[r];
-        if (!g.Status || g.kind != TBarKind::SamplePoint || !g.link)
-            continue;
+        const TGantItem& g = *liste_Gant[r];
+        if (g.Status && g.kind == TBarKind::SamplePoint && g.link)
+            links.push_back(r);
+    }
+    kelpo::TStepProgress progress(this, QStringLiteral("PD_select"), QString(), true);
+    progress.setMaximum(int(links.size()));
+    int n = 0;
+    qsizetype total = 0;
+    bool cancelled = false;
+    for (std::size_t k = 0; k < links.size() && !cancelled; ++k) {
+        TGantItem& g = *liste_Gant[links[k]];
+        const QString reading = QStringLiteral("Reading sample link %1 of %2: %3")
+                                    .arg(k + 1)
+                                    .arg(links.size())
+                                    .arg(g.Text_ohne_Zeit.trimmed());
+        progress.setLabel(reading);
+        if (!progress.step(int(k))) {
+            cancelled = true;
+            break;
+        }
         const TPoints& point = g.link->point;
-        const auto readings = TMesswert::readPoints(point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP,
-                                                    g.link->sid, g.link->mid);
+        const auto readings = TMesswert::readPoints(
+            point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, g.link->sid, g.link->mid,
+            [&](qsizetype read) {
+                progress.setLabel(reading + QStringLiteral("\n%L1 readings").arg(read));
+                return progress.step(int(k));
+            },
+            &cancelled);
+        if (cancelled)
+            break;
         g.Datenvorhanden = !readings.empty();
         if (readings.empty())
             continue;
+        total += qsizetype(readings.size());
         auto werte = std::make_unique<TWerte>();
         werte->Activity = QString::number(point.mST_3105_AID);
         werte->Sample_Link = g.Text_ohne_Zeit;
@@ -651,7 +680,7 @@ void TF_Timeline::Btn_SelectClick()
         std::vector<double> values = kelpo::valuesBetween(*line, line->x.front(), line->x.back());
         werte->Berechne(values);
         Chart2->addLine(line);
-        lines_.push_back({int(r), line});
+        lines_.push_back({int(links[k]), line});
         werte->Start = dateTimeText(kelpo::wallClockOf(line->x.front()));
         werte->Stop = dateTimeText(kelpo::wallClockOf(line->x.back()));
         liste_werte.push_back(std::move(werte));
@@ -665,6 +694,9 @@ void TF_Timeline::Btn_SelectClick()
         RG_Series->setItemIndex(0);
         RG_SeriesClick();
     }
+    const QString drawn = QStringLiteral("%1 sample link(s) with %L2 readings drawn").arg(n).arg(total);
+    statusBar()->showMessage(cancelled ? QStringLiteral("Select cancelled: ") + drawn + QStringLiteral(".")
+                                       : QStringLiteral("Select: ") + drawn + QStringLiteral("."));
 }
 
 void TF_Timeline::colorCheckList()

@@ -12,12 +12,17 @@
 #include "platform/Messenger.h"
 #include "platform/Process.h"
 #include "timeseries/TimelineExport.h"
+#include "timeseries/TimelineWidgets.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
 #include <QStandardPaths>
+#include <QStatusBar>
+
+#include <climits>
 
 const QString TF_Timeline::kRunner = QStringLiteral("Rscript");
 
@@ -57,67 +62,134 @@ void TF_Timeline::bbtn_calculateClick()
     if (!messwerteberech)
         messwerteberech = std::make_unique<TMesswerteBerech>();
     const QString evaluation = QString::number(messwerteberech->anzahl_Auswertungen(messserienr) + 1);
+
+    // Copying the readings may take a while: Cancel stores nothing and runs
+    // no script.
     TMesswerteBerechList rows;
-    int rid = 0;
-    for (int p = 0; p < int(shownLines().size()); ++p) {
-        const TSampleLink* link = linkOfLine(p);
-        if (!link)
-            continue;
-        const TPoints& point = link->point;
-        const auto readings =
-            TMesswert::getlisteXY(point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, link->sid, link->mid);
-        for (const auto& m : *readings) {
-            auto r = std::make_unique<TMesswerteBerech>();
-            r->mST_15001_MID = messserienr;
-            r->mST_15002_EVALUATION = evaluation;
-            r->mST_15003_RID = QString::number(rid++);
-            r->mST_15005_AID_LINK_RID = QString::number(point.mST_3104_AID_LINK_RID);
-            r->mST_15006_AID = QString::number(point.mST_3105_AID);
-            r->mST_15009_DATE = m->mST_11115_DATE;
-            r->mST_15010_TIME = m->mST_11116_TIME;
-            r->mST_15020_PCLASS = m->mST_11120_PCLASS;
-            r->mST_15030_CAPTION = m->mST_11130_CAPTION;
-            r->mST_15031_CAPGROUP = m->mST_11131_CAPGROUP;
-            r->mST_15040_P_SIZE = m->mST_11140_P_SIZE;
-            r->mST_15041_P_SIZE_UNIT = m->mST_11141_P_SIZE_UNIT;
-            r->mST_15050_VALUE = m->mST_11150_VALUE;
-            r->mST_15051_VALUE_UNIT = m->mST_11151_VALUE_UNIT;
-            r->mST_15061_DN_FACTOR = m->mST_11061_DN_FACTOR;
-            rows.push_back(std::move(r));
+    bool cancelled = false;
+    {
+        kelpo::TStepProgress progress(this, QStringLiteral("PD_calculate"), QString(), true);
+        progress.setMaximum(int(shownLines().size()));
+        int rid = 0;
+        for (int p = 0; p < int(shownLines().size()) && !cancelled; ++p) {
+            const TSampleLink* link = linkOfLine(p);
+            if (!link)
+                continue;
+            const TPoints& point = link->point;
+            const QString reading = QStringLiteral("Reading sample link %1 of %2 for evaluation %3")
+                                        .arg(p + 1)
+                                        .arg(shownLines().size())
+                                        .arg(evaluation);
+            progress.setLabel(reading);
+            if (!progress.step(p)) {
+                cancelled = true;
+                break;
+            }
+            const auto readings = TMesswert::getlisteXY(
+                point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, link->sid, link->mid,
+                [&](qsizetype read) {
+                    progress.setLabel(reading + QStringLiteral("\n%L1 readings").arg(read));
+                    return progress.step();
+                },
+                &cancelled);
+            for (const auto& m : *readings) {
+                auto r = std::make_unique<TMesswerteBerech>();
+                r->mST_15001_MID = messserienr;
+                r->mST_15002_EVALUATION = evaluation;
+                r->mST_15003_RID = QString::number(rid++);
+                r->mST_15005_AID_LINK_RID = QString::number(point.mST_3104_AID_LINK_RID);
+                r->mST_15006_AID = QString::number(point.mST_3105_AID);
+                r->mST_15009_DATE = m->mST_11115_DATE;
+                r->mST_15010_TIME = m->mST_11116_TIME;
+                r->mST_15020_PCLASS = m->mST_11120_PCLASS;
+                r->mST_15030_CAPTION = m->mST_11130_CAPTION;
+                r->mST_15031_CAPGROUP = m->mST_11131_CAPGROUP;
+                r->mST_15040_P_SIZE = m->mST_11140_P_SIZE;
+                r->mST_15041_P_SIZE_UNIT = m->mST_11141_P_SIZE_UNIT;
+                r->mST_15050_VALUE = m->mST_11150_VALUE;
+                r->mST_15051_VALUE_UNIT = m->mST_11151_VALUE_UNIT;
+                r->mST_15061_DN_FACTOR = m->mST_11061_DN_FACTOR;
+                rows.push_back(std::move(r));
+            }
+        }
+        if (!cancelled) {
+            const QString storing = QStringLiteral("Storing evaluation %1: %L2 readings").arg(evaluation).arg(rows.size());
+            progress.setLabel(storing);
+            progress.setMaximum(int(std::min<std::size_t>(rows.size(), INT_MAX)));
+            const bool stored = messwerteberech->save_Messdaten(rows, messserienr, [&](qsizetype done) {
+                return progress.step(int(std::min<qsizetype>(done, INT_MAX)));
+            });
+            cancelled = !stored && progress.cancelled();
         }
     }
-    messwerteberech->save_Messdaten(rows, messserienr);
+    const qsizetype copied = qsizetype(rows.size());
     rows.clear();
+    if (cancelled) {
+        statusBar()->showMessage(QStringLiteral("Calculate cancelled: nothing was stored and the R script did not run."));
+        return;
+    }
 
-    // The script works on the database: no connection of ours meanwhile,
-    // and none of the window's commands that would need one.
-    runnerRunning_ = true;
-    setDatabaseCommandsEnabled(false);
-    NDM->disconnect();
-    processPendingTwice();
+    // The script works on the database: no connection of ours meanwhile. The
+    // whole program waits, so that no window tries to use the closed
+    // database, and the connection is back before any window takes input.
     const QString folder = kelpo::programFolder();
     const QString runner = scriptRunner(folder);
+    const QString name = runner.isEmpty() ? kRunner : runner;
+    runnerRunning_ = true;
+    setDatabaseCommandsEnabled(false);
     int code = -1;
-    if (!runner.isEmpty())
-        code = kelpo::startProgramAndWait(
-            runner,
-            {QStringLiteral("--vanilla"), folder + QStringLiteral("/Script/auslese.R"), QStringLiteral("130020001"),
-             QStringLiteral("2")},
-            folder, [] { QCoreApplication::processEvents(); });
+    QString reconnectError;
+    {
+        kelpo::TStepProgress wait(this, QStringLiteral("PD_runner"), QString(), false, Qt::ApplicationModal);
+        const auto state = [&](const QString& what) {
+            wait.setLabel(QStringLiteral("The R evaluation script works on the database, which is closed meanwhile.\n"
+                                         "The program waits until it has ended.\n\n") +
+                          what);
+        };
+        state(QStringLiteral("Starting %1 ...").arg(name));
+        wait.showNow();
+        NDM->disconnect();
+        processPendingTwice();
+        if (!runner.isEmpty()) {
+            QElapsedTimer running;
+            running.start();
+            qint64 shown = -1;
+            code = kelpo::startProgramAndWait(
+                runner,
+                {QStringLiteral("--vanilla"), folder + QStringLiteral("/Script/auslese.R"),
+                 QStringLiteral("130020001"), QStringLiteral("2")},
+                folder, [&] {
+                    if (const qint64 s = running.elapsed() / 1000; s != shown) {
+                        shown = s;
+                        state(QStringLiteral("%1 is running (%2 s).").arg(name).arg(s));
+                    }
+                    wait.step();
+                });
+        }
+        state(code == 0 ? QStringLiteral("%1 has ended. Opening the database again ...").arg(name)
+                        : QStringLiteral("Opening the database again ..."));
+        wait.step();
+        try {
+            NDM->connect();
+        } catch (const fb::Error& e) {
+            reconnectError = e.message();
+        }
+    }
     runnerRunning_ = false;
     setDatabaseCommandsEnabled(true);
     if (code != 0) {
-        const QString name = runner.isEmpty() ? kRunner : runner;
         kelpo::Messenger::instance().information(
             code == -1 ? QStringLiteral("%1 could not be started or did not end normally (exit code -1).").arg(name)
                        : QStringLiteral("%1 ended with exit code %2.").arg(name).arg(code));
     }
-    try {
-        NDM->connect();
-    } catch (const fb::Error& e) {
-        // Shown now; the next command connects first.
-        kelpo::showDatabaseError(e.message());
-    }
+    // Shown now; the next command connects first.
+    if (!reconnectError.isEmpty())
+        kelpo::showDatabaseError(reconnectError);
+    statusBar()->showMessage(QStringLiteral("Calculate: evaluation %1 with %L2 readings stored; %3 %4.")
+                                 .arg(evaluation)
+                                 .arg(copied)
+                                 .arg(name)
+                                 .arg(code == 0 ? QStringLiteral("has ended") : QStringLiteral("failed")));
     processPendingTwice();
 }
 
@@ -131,26 +203,50 @@ void TF_Timeline::B_ExportClick()
         kelpo::Messenger::instance().error(QStringLiteral("Cannot create the folder ") + folder);
         return;
     }
-    const QString picture = folder + QLatin1Char('/') + kelpo::chartFileName(first);
-    QImage image = Chart2->renderImage(QSize(1024, 850)).convertToFormat(QImage::Format_RGB32);
-    // No resolution in the file.
-    image.setDotsPerMeterX(0);
-    image.setDotsPerMeterY(0);
-    QImageWriter writer(picture, "jpeg");
-    writer.setQuality(95);
-    writer.setOptimizedWrite(true);
-    if (!writer.write(image)) {
-        kelpo::Messenger::instance().error(QStringLiteral("Cannot write the file ") + picture + QStringLiteral(": ") +
-                                           writer.errorString());
-        return;
+    const QString pictureName = kelpo::chartFileName(first);
+    const QString listName = kelpo::valueListFileName(first);
+    const QString picture = folder + QLatin1Char('/') + pictureName;
+    const QString list = folder + QLatin1Char('/') + listName;
+    {
+        // Cancel is heard until the first file is written: nothing is written then.
+        kelpo::TStepProgress progress(this, QStringLiteral("PD_export"), QStringLiteral("Drawing the chart ..."), true);
+        progress.setMaximum(3);
+        progress.step(0);
+        QImage image = Chart2->renderImage(QSize(1024, 850)).convertToFormat(QImage::Format_RGB32);
+        progress.setLabel(QStringLiteral("Writing ") + pictureName);
+        if (!progress.step(1)) {
+            statusBar()->showMessage(QStringLiteral("Export cancelled: nothing was written."));
+            return;
+        }
+        progress.setCancellable(false);
+        // No resolution in the file.
+        image.setDotsPerMeterX(0);
+        image.setDotsPerMeterY(0);
+        QImageWriter writer(picture, "jpeg");
+        writer.setQuality(95);
+        writer.setOptimizedWrite(true);
+        if (!writer.write(image)) {
+            progress.dialog()->hide();
+            kelpo::Messenger::instance().error(QStringLiteral("Cannot write the file ") + picture +
+                                               QStringLiteral(": ") + writer.errorString());
+            return;
+        }
+        progress.setLabel(QStringLiteral("Writing ") + listName);
+        progress.step(2);
+        QFile f(list);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(kelpo::valueListCsv(liste_werte)) < 0 ||
+            !f.flush()) {
+            progress.dialog()->hide();
+            kelpo::Messenger::instance().error(QStringLiteral("Cannot write the file ") + list + QStringLiteral(": ") +
+                                               f.errorString());
+            return;
+        }
     }
-    const QString list = folder + QLatin1Char('/') + kelpo::valueListFileName(first);
-    QFile f(list);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(kelpo::valueListCsv(liste_werte)) < 0 ||
-        !f.flush()) {
-        kelpo::Messenger::instance().error(QStringLiteral("Cannot write the file ") + list + QStringLiteral(": ") +
-                                           f.errorString());
-    }
+    statusBar()->showMessage(QStringLiteral("Export: written to ") + folder);
+    kelpo::Messenger::instance().information(
+        QStringLiteral("The chart picture and the value list of series %1 are written to the folder export/%1/ "
+                       "of the program folder:\n%2\n\n%3\n%4")
+            .arg(messserienr, QDir::toNativeSeparators(folder + QLatin1Char('/')), pictureName, listName));
 }
 
 void TF_Timeline::startProtocol()

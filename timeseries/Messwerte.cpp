@@ -86,12 +86,20 @@ std::vector<Range> windowRanges(const Bound& a, const Bound& b)
     return out;
 }
 
+constexpr qsizetype kProgressEvery = 8192;
+
 // Runs the reading of one window on the shared read statement; `row` takes
-// each reading. False after a database error (box shown).
+// each reading. False after a database error (box shown). A read that
+// `progress` stops sets *stopped and keeps what was read.
 bool readWindow(const QString& timestart, const QString& timestop, int sid, int mid, const QString& columns,
-                const std::function<void(const fb::Statement&)>& row)
+                const std::function<void(const fb::Statement&)>& row, const TReadProgress& progress,
+                bool* stopped)
 {
+    if (stopped)
+        *stopped = false;
     fb::Statement& st = NDM->IBSQL1;
+    qsizetype read = 0;
+    bool goOn = true;
     return kelpo::guardedDb(NDM->IBTransaction1, [&] {
         QString find = QStringLiteral("Select ST_11002_IMID from ST_11000 where ST_11001_MID=:mid");
         if (sid != 0)
@@ -113,6 +121,8 @@ bool readWindow(const QString& timestart, const QString& timestop, int sid, int 
         const Bound b = parseBound(timestop);
         if (a.valid && b.valid) {
             for (const Range& r : windowRanges(a, b)) {
+                if (!goOn)
+                    break;
                 st.setSql(QStringLiteral("Select ") + columns +
                           QStringLiteral(" from ST_11100 where ST_11101_MID=:mid\n and ST_11102_IMID=:imid\n and ") +
                           r.condition + QStringLiteral(" order by ST_11116_TIME"));
@@ -121,8 +131,15 @@ bool readWindow(const QString& timestart, const QString& timestop, int sid, int 
                 for (int i = 0; i < r.params.size(); ++i)
                     st.setParam(QStringLiteral("P%1").arg(i), r.params[i]);
                 st.execute();
-                while (st.fetch())
+                while (st.fetch()) {
                     row(st);
+                    if (progress && ++read % kProgressEvery == 0 && !progress(read)) {
+                        goOn = false;
+                        if (stopped)
+                            *stopped = true;
+                        break;
+                    }
+                }
                 st.close();
             }
         }
@@ -170,7 +187,7 @@ void setResults(TWerte& w, std::vector<double>& values)
 } // namespace
 
 std::unique_ptr<TMesswertList> TMesswert::getlisteXY(const QString& timestart, const QString& timestop, int sid,
-                                                     int mid)
+                                                     int mid, const TReadProgress& progress, bool* stopped)
 {
     auto list = std::make_unique<TMesswertList>();
     readWindow(timestart, timestop, sid, mid,
@@ -192,22 +209,27 @@ std::unique_ptr<TMesswertList> TMesswert::getlisteXY(const QString& timestart, c
                    m->mST_11151_VALUE_UNIT = st.text(10);
                    m->mST_11061_DN_FACTOR = st.text(11);
                    list->push_back(std::move(m));
-               });
+               },
+               progress, stopped);
     return list;
 }
 
-std::vector<TReadingPoint> TMesswert::readPoints(const QString& timestart, const QString& timestop, int sid, int mid)
+std::vector<TReadingPoint> TMesswert::readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
+                                                 const TReadProgress& progress, bool* stopped)
 {
+    // A shift of a 16-channel device at 1 Hz without growing the array.
     std::vector<TReadingPoint> points;
+    points.reserve(1 << 19);
     readWindow(timestart, timestop, sid, mid, QStringLiteral("ST_11116_TIME, ST_11150_VALUE"),
                [&](const fb::Statement& st) {
                    TReadingPoint p;
-                   p.timeMs = st.value(0).toDateTime().toMSecsSinceEpoch();
+                   p.timeMs = st.msecsAt(0);
                    p.hasValue = !st.isNull(1);
                    if (p.hasValue)
-                       p.value = st.value(1).toDouble();
+                       p.value = st.doubleAt(1);
                    points.push_back(p);
-               });
+               },
+               progress, stopped);
     return points;
 }
 
@@ -247,11 +269,13 @@ int TMesswerteBerech::anzahl_Auswertungen(const QString& mid) const
     return n;
 }
 
-bool TMesswerteBerech::save_Messdaten(const TMesswerteBerechList& liste_Messdaten, const QString& mid) const
+bool TMesswerteBerech::save_Messdaten(const TMesswerteBerechList& liste_Messdaten, const QString& mid,
+                                      const std::function<bool(qsizetype stored)>& progress) const
 {
     using namespace kelpo;
     try {
         WriteScope scope(NDM->IBDb1);
+        qsizetype stored = 0;
         fb::Statement& del = scope.statement(QStringLiteral("Delete from ST_15000 where ST_15001_MID=:mid"));
         del.setParam(QStringLiteral("mid"), idValue(mid));
         del.execute();
@@ -281,6 +305,8 @@ bool TMesswerteBerech::save_Messdaten(const TMesswerteBerechList& liste_Messdate
             for (int i = 0; i < 15; ++i)
                 ins.setParam(i, values[i]);
             ins.execute();
+            if (progress && ++stored % kProgressEvery == 0 && !progress(stored))
+                return false;   // the scope rolls back
         }
         scope.commit();
         return true;

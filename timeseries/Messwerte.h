@@ -40,6 +40,10 @@ struct TReadingPoint {
     bool hasValue = false;
 };
 
+// Called every few thousand rows of a long read with the count read so far
+// (the caller keeps its window painting there); false stops the read.
+using TReadProgress = std::function<bool(qsizetype rowsRead)>;
+
 class TMesswert {
 public:
     QString mST_11103_RSID;
@@ -58,12 +62,16 @@ public:
     // The readings of series mid and sample sid (0: the import with the
     // lowest import id of the series) inside the window, in time order. A
     // database error (or a bound that is no date-time) shows the
-    // database-error box and gives what was read so far.
+    // database-error box and gives what was read so far; so does a read that
+    // `progress` stops, which sets *stopped.
     static std::unique_ptr<TMesswertList> getlisteXY(const QString& timestart, const QString& timestop, int sid,
-                                                     int mid);
-    // The same readings as time and value only, for charts of many readings.
+                                                     int mid, const TReadProgress& progress = {},
+                                                     bool* stopped = nullptr);
+    // The same readings as time and value only, for charts of many readings:
+    // read straight from the fetch buffer, no text or variant per value.
     static std::vector<TReadingPoint> readPoints(const QString& timestart, const QString& timestop, int sid,
-                                                 int mid);
+                                                 int mid, const TReadProgress& progress = {},
+                                                 bool* stopped = nullptr);
 };
 
 // The statistics of one window, as display texts.
@@ -117,6 +125,9 @@ public:
     int anzahl_Auswertungen(const QString& mid) const;
     // Replaces every row of series mid by the list, in list order, in one
     // transaction with one prepared insert. After a failure (database-error
-    // box) the rows the series had stay; false then.
-    bool save_Messdaten(const TMesswerteBerechList& liste_Messdaten, const QString& mid) const;
+    // box) the rows the series had stay; false then. `progress` hears of
+    // every few thousand rows stored; when it answers false nothing is
+    // stored (no box) and the result is false.
+    bool save_Messdaten(const TMesswerteBerechList& liste_Messdaten, const QString& mid,
+                        const std::function<bool(qsizetype stored)>& progress = {}) const;
 };

@@ -237,77 +237,126 @@ std::vector<double> valuesBetween(const TLineData& line, double from, double to)
     return out;
 }
 
-std::vector<std::vector<std::pair<double, double>>> drawnSegments(const TLineData& line, double x0, double x1,
-                                                                  int width, std::size_t thinFrom)
+namespace {
+
+// The readings in view [x0, x1] and one on each side, so that lines leave the band.
+std::pair<std::size_t, std::size_t> inView(const TLineData& line, double x0, double x1)
 {
-    std::vector<std::vector<std::pair<double, double>>> out;
     const std::size_t n = line.x.size();
-    if (n == 0)
-        return out;
-    // The readings in view and one on each side, so that lines leave the band.
     std::size_t i0 = std::size_t(std::lower_bound(line.x.begin(), line.x.end(), x0) - line.x.begin());
     std::size_t i1 = std::size_t(std::upper_bound(line.x.begin(), line.x.end(), x1) - line.x.begin());
     if (i0 > 0)
         --i0;
     if (i1 < n)
         ++i1;
-    const bool thin = n > thinFrom && width > 0 && x1 > x0;
+    return {i0, i1};
+}
 
-    std::vector<std::pair<double, double>> current;
-    auto flush = [&] {
-        if (!current.empty())
-            out.push_back(std::move(current));
-        current.clear();
-    };
-    if (!thin) {
-        for (std::size_t i = i0; i < i1; ++i) {
-            if (drawable(line.y[i]))
-                current.emplace_back(line.x[i], line.y[i]);
-            else
-                flush();
-        }
-        flush();
+} // namespace
+
+std::vector<std::vector<std::pair<double, double>>> drawnSegments(const TLineData& line, double x0, double x1)
+{
+    std::vector<std::vector<std::pair<double, double>>> out;
+    if (line.x.empty())
         return out;
-    }
-
-    long column = 0;
-    std::size_t lo = 0, hi = 0;
-    bool open = false;
-    auto emitColumn = [&] {
-        if (!open)
-            return;
-        const std::size_t a = std::min(lo, hi), b = std::max(lo, hi);
-        current.emplace_back(line.x[a], line.y[a]);
-        if (b != a)
-            current.emplace_back(line.x[b], line.y[b]);
-        open = false;
-    };
-    const double scale = double(width) / (x1 - x0);
+    const auto [i0, i1] = inView(line, x0, x1);
+    std::vector<std::pair<double, double>> current;
     for (std::size_t i = i0; i < i1; ++i) {
-        if (!drawable(line.y[i])) {
-            emitColumn();
-            flush();
-            continue;
-        }
-        const long c = long(std::floor((line.x[i] - x0) * scale));
-        if (!open || c != column) {
-            emitColumn();
-            column = c;
-            lo = hi = i;
-            open = true;
-        } else {
-            if (line.y[i] < line.y[lo])
-                lo = i;
-            if (line.y[i] > line.y[hi])
-                hi = i;
+        if (drawable(line.y[i])) {
+            current.emplace_back(line.x[i], line.y[i]);
+        } else if (!current.empty()) {
+            out.push_back(std::move(current));
+            current.clear();
         }
     }
-    emitColumn();
-    flush();
+    if (!current.empty())
+        out.push_back(std::move(current));
     return out;
 }
 
-// One line drawn into its band's plot area, never outside it.
+bool denseInView(const TLineData& line, double x0, double x1, int width)
+{
+    if (width <= 0 || x1 <= x0 || line.x.empty())
+        return false;
+    const auto [i0, i1] = inView(line, x0, x1);
+    return i1 - i0 > kDensePerColumn * std::size_t(width);
+}
+
+std::vector<TColumnSpan> columnSpans(const TLineData& line, double x0, double x1, int width)
+{
+    std::vector<TColumnSpan> out;
+    if (line.x.empty() || width <= 0 || x1 <= x0)
+        return out;
+    const auto [i0, i1] = inView(line, x0, x1);
+    out.reserve(std::size_t(width) + 2);
+    const double scale = double(width) / (x1 - x0);
+    TColumnSpan cur;
+    bool open = false;
+    bool after = false;   // the reading before was drawable
+    for (std::size_t i = i0; i < i1; ++i) {
+        const double y = line.y[i];
+        if (!drawable(y)) {
+            after = false;
+            continue;
+        }
+        // The readings beside the view fall into the columns next to it.
+        const int c = int(std::clamp(std::floor((line.x[i] - x0) * scale), -1.0, double(width)));
+        if (open && c == cur.column && after) {
+            cur.lo = std::min(cur.lo, y);
+            cur.hi = std::max(cur.hi, y);
+            cur.last = y;
+        } else {
+            if (open)
+                out.push_back(cur);
+            cur = {c, y, y, y, y, after};
+            open = true;
+        }
+        after = true;
+    }
+    if (open)
+        out.push_back(cur);
+    return out;
+}
+
+std::vector<QLine> denseLines(const TLineData& line, double x0, double x1, const QRectF& plot, double y0, double y1)
+{
+    std::vector<QLine> out;
+    // The pixel columns that lie wholly inside the plot area.
+    const int left = int(std::ceil(plot.left()));
+    const int width = int(std::floor(plot.right())) - left;
+    if (width <= 0 || y1 <= y0 || y0 <= 0)
+        return out;
+    const double l0 = std::log10(y0);
+    const double l1 = std::log10(y1);
+    const auto py = [&](double y) {
+        return int(std::lround(plot.bottom() - (std::log10(y) - l0) / (l1 - l0) * plot.height()));
+    };
+    const auto spans = columnSpans(line, x0, x1, width);
+    out.reserve(spans.size() + 8);
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const TColumnSpan& s = spans[k];
+        double lo = s.lo, hi = s.hi;
+        if (s.joined) {
+            const TColumnSpan& before = spans[k - 1];
+            if (before.column + 1 == s.column) {
+                lo = std::min(lo, before.last);
+                hi = std::max(hi, before.last);
+            } else {
+                // Columns without readings between: the line crosses them.
+                out.emplace_back(left + before.column, py(before.last), left + s.column, py(s.first));
+            }
+        }
+        if (s.column >= 0 && s.column < width)
+            out.emplace_back(left + s.column, py(hi), left + s.column, py(lo));
+    }
+    return out;
+}
+
+// One line drawn into its band's plot area, never outside it. What it draws
+// is kept in pixels for the range, plot area and value axis it was made for,
+// so that a repaint does not walk the readings: a dense line as one
+// vertical segment per pixel column without antialiasing, a sparse one as
+// polylines.
 class TLineItem : public QGraphicsItem {
 public:
     TLineItem(QChart* chart, std::shared_ptr<const TLineData> data, QLogValueAxis* y)
@@ -332,32 +381,73 @@ public:
         const QRectF plot = chart_->plotArea();
         if (plot.width() <= 0 || max_ <= min_ || y_->max() <= y_->min() || y_->min() <= 0)
             return;
-        const double l0 = std::log10(y_->min());
-        const double l1 = std::log10(y_->max());
+        const Key key{min_, max_, plot, y_->min(), y_->max()};
+        if (!(key == key_))
+            rebuild(key);
         p->save();
         p->setClipRect(plot);
-        p->setPen(QPen(colorOfValue(kLineColor), 1.5));
-        const auto segments = drawnSegments(*data_, min_, max_, int(plot.width()));
-        for (const auto& seg : segments) {
-            QPolygonF poly;
-            poly.reserve(qsizetype(seg.size()));
-            for (const auto& [x, y] : seg)
-                poly << QPointF(plot.left() + (x - min_) / (max_ - min_) * plot.width(),
-                                plot.bottom() - (std::log10(y) - l0) / (l1 - l0) * plot.height());
-            if (poly.size() == 1)
-                p->drawPoint(poly.first());
-            else
-                p->drawPolyline(poly);
+        if (dense_) {
+            p->setRenderHint(QPainter::Antialiasing, false);
+            p->setPen(QPen(colorOfValue(kLineColor), 0));
+            p->drawLines(lines_.data(), int(lines_.size()));
+        } else {
+            p->setPen(QPen(colorOfValue(kLineColor), 1.5));
+            for (const QPolygonF& poly : polylines_) {
+                if (poly.size() == 1)
+                    p->drawPoint(poly.first());
+                else
+                    p->drawPolyline(poly);
+            }
         }
         p->restore();
     }
 
 private:
+    struct Key {
+        double min = 0;
+        double max = 0;
+        QRectF plot;
+        double y0 = 0;
+        double y1 = 0;
+        bool operator==(const Key& o) const
+        {
+            return min == o.min && max == o.max && plot == o.plot && y0 == o.y0 && y1 == o.y1;
+        }
+    };
+
+    void rebuild(const Key& key)
+    {
+        key_ = key;
+        lines_.clear();
+        polylines_.clear();
+        const QRectF& plot = key.plot;
+        const int width = int(plot.width());
+        const double l0 = std::log10(key.y0);
+        const double l1 = std::log10(key.y1);
+        const auto py = [&](double y) { return plot.bottom() - (std::log10(y) - l0) / (l1 - l0) * plot.height(); };
+        dense_ = denseInView(*data_, key.min, key.max, width);
+        if (dense_) {
+            lines_ = denseLines(*data_, key.min, key.max, plot, key.y0, key.y1);
+            return;
+        }
+        for (const auto& seg : drawnSegments(*data_, key.min, key.max)) {
+            QPolygonF poly;
+            poly.reserve(qsizetype(seg.size()));
+            for (const auto& [x, y] : seg)
+                poly << QPointF(plot.left() + (x - key.min) / (key.max - key.min) * plot.width(), py(y));
+            polylines_.push_back(std::move(poly));
+        }
+    }
+
     QChart* chart_;
     std::shared_ptr<const TLineData> data_;
     QLogValueAxis* y_;
     double min_ = 0;
     double max_ = 1;
+    Key key_{0, 0, QRectF(), 0, 0};
+    bool dense_ = false;
+    std::vector<QLine> lines_;
+    std::vector<QPolygonF> polylines_;
 };
 
 TConcentrationChart::TConcentrationChart(QWidget* parent) : QWidget(parent)
@@ -526,6 +616,11 @@ QRectF TConcentrationChart::plotArea(int p) const
 QWidget* TConcentrationChart::legendBox(int p) const
 {
     return bands_[std::size_t(p)].legend;
+}
+
+QGraphicsItem* TConcentrationChart::lineItem(int p) const
+{
+    return bands_[std::size_t(p)].item;
 }
 
 double TConcentrationChart::timeAt(const Band& b, double widgetX) const

@@ -14,6 +14,8 @@
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
+#include <QLine>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -29,6 +31,7 @@ class QHBoxLayout;
 class QDateTimeAxis;
 class QCategoryAxis;
 class QLogValueAxis;
+class QGraphicsItem;
 
 namespace kelpo {
 
@@ -112,13 +115,34 @@ std::shared_ptr<TLineData> makeLine(const QString& title, const std::vector<TRea
 // The values of the line whose x lies in [from, to].
 std::vector<double> valuesBetween(const TLineData& line, double from, double to);
 
-// What one line draws in a band `width` pixels wide that shows [x0, x1]:
-// polylines in chart values, split wherever a reading has no value or one
-// the logarithmic axis cannot show (<= 0). A line of more than thinFrom
-// readings keeps per pixel column only its lowest and highest point.
-constexpr std::size_t kThinFrom = 100000;
-std::vector<std::vector<std::pair<double, double>>> drawnSegments(const TLineData& line, double x0, double x1,
-                                                                  int width, std::size_t thinFrom = kThinFrom);
+// What one line draws in a band that shows [x0, x1] when it has few
+// readings there: polylines in chart values, split wherever a
+// reading has no value or one the logarithmic axis cannot show (<= 0).
+std::vector<std::vector<std::pair<double, double>>> drawnSegments(const TLineData& line, double x0, double x1);
+
+// A dense line draws one vertical segment per pixel column: the lowest and
+// highest drawable value of the readings in that column (column 0 is the
+// band's left edge; -1 and width hold the readings just beside the view).
+// `first` and `last` are the column's first and last value; `joined` says
+// that the reading before the first one lies in an earlier column and is
+// drawable, so the line goes on from there without a gap.
+struct TColumnSpan {
+    int column = 0;
+    double lo = 0;
+    double hi = 0;
+    double first = 0;
+    double last = 0;
+    bool joined = false;
+};
+std::vector<TColumnSpan> columnSpans(const TLineData& line, double x0, double x1, int width);
+// A line is dense in a view when it has more than this many readings per
+// pixel column there.
+constexpr std::size_t kDensePerColumn = 2;
+bool denseInView(const TLineData& line, double x0, double x1, int width);
+// A dense line in pixels of `plot`, whose value axis is logarithmic from y0
+// to y1: one vertical segment per pixel column that lies wholly inside the
+// plot area, and a line across columns without readings.
+std::vector<QLine> denseLines(const TLineData& line, double x0, double x1, const QRectF& plot, double y0, double y1);
 
 class TLineItem;
 
@@ -145,6 +169,8 @@ public:
     QRect bandGeometry(int p) const;
     QRectF plotArea(int p) const;
     QWidget* legendBox(int p) const;
+    // The item that draws line p into its band.
+    QGraphicsItem* lineItem(int p) const;
 
     // A zoom rectangle between two x coordinates of this widget: every time
     // axis takes the times that lie under them on that axis.

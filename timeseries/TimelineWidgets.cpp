@@ -1,9 +1,11 @@
 #include "timeseries/TimelineWidgets.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QLocale>
+#include <QProgressDialog>
 #include <QRadioButton>
 
 #include <cmath>
@@ -121,6 +123,72 @@ QVariant TReadingsModel::headerData(int section, Qt::Orientation orientation, in
         return section + 1;
     static const char* headers[4] = {"Time", "Timepoint", "Activity Indicator", "Particle Concentration"};
     return section >= 0 && section < 4 ? QString::fromLatin1(headers[section]) : QVariant();
+}
+
+TStepProgress::TStepProgress(QWidget* parent, const QString& name, const QString& label, bool cancellable,
+                             Qt::WindowModality modality)
+    : dlg_(new QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, parent))
+{
+    dlg_->setObjectName(name);
+    dlg_->setWindowTitle(parent ? parent->windowTitle() : QString());
+    dlg_->setWindowModality(modality);
+    dlg_->setMinimumDuration(400);
+    dlg_->setAutoClose(false);
+    dlg_->setAutoReset(false);
+    setCancellable(cancellable);
+    created_.start();
+}
+
+TStepProgress::~TStepProgress()
+{
+    delete dlg_;
+}
+
+void TStepProgress::setLabel(const QString& text)
+{
+    dlg_->setLabelText(text);
+}
+
+void TStepProgress::setMaximum(int maximum)
+{
+    dlg_->setRange(0, maximum);
+}
+
+void TStepProgress::setCancellable(bool on)
+{
+    if (on)
+        dlg_->setCancelButtonText(QStringLiteral("Cancel"));
+    else
+        dlg_->setCancelButton(nullptr);
+}
+
+void TStepProgress::showNow()
+{
+    dlg_->show();
+    QApplication::processEvents();
+    since_.restart();
+}
+
+bool TStepProgress::step(int value)
+{
+    // A new stage shows at once, the same stage at most every 50 ms.
+    const bool newStage = value >= 0 && value != dlg_->value();
+    if (!newStage && since_.isValid() && since_.elapsed() < 50)
+        return !dlg_->wasCanceled();
+    if (newStage)
+        dlg_->setValue(value);
+    // The dialog's own timer restarts whenever the value is its minimum, so
+    // a long first stage or a busy bar would never show: shown here.
+    if (!dlg_->isVisible() && created_.elapsed() >= dlg_->minimumDuration())
+        dlg_->show();
+    QApplication::processEvents();
+    since_.restart();
+    return !dlg_->wasCanceled();
+}
+
+bool TStepProgress::cancelled() const
+{
+    return dlg_->wasCanceled();
 }
 
 } // namespace kelpo

@@ -1,13 +1,18 @@
 #pragma once
 // Small widgets of the timeline window: the radio group of the lines shown,
-// one column per item, and the lazy model of the readings of one line.
+// one column per item, the lazy model of the readings of one line, and the
+// progress of a long command.
 #include "timeseries/TimelineCharts.h"
 
 #include <QAbstractTableModel>
 #include <QGroupBox>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
+
+#include <QProgressDialog>
 
 class QButtonGroup;
 class QGridLayout;
@@ -54,6 +59,34 @@ public:
 private:
     std::shared_ptr<const TLineData> line_;
     QString activity_;
+};
+
+// The progress of one long command that works on the user-interface
+// thread: it appears after a short while, keeps every window painting
+// through step(), and offers Cancel where the command may stop.
+class TStepProgress {
+public:
+    TStepProgress(QWidget* parent, const QString& name, const QString& label, bool cancellable,
+                  Qt::WindowModality modality = Qt::WindowModal);
+    ~TStepProgress();
+    TStepProgress(const TStepProgress&) = delete;
+    TStepProgress& operator=(const TStepProgress&) = delete;
+
+    void setLabel(const QString& text);
+    void setMaximum(int maximum);    // 0: busy, without a known end
+    void setCancellable(bool on);
+    void showNow();
+    // Shows `value` (-1: keeps the last) and lets the windows paint: at
+    // once for a new value, else at most every 50 ms; false once the user
+    // has cancelled.
+    bool step(int value = -1);
+    bool cancelled() const;
+    QProgressDialog* dialog() const { return dlg_; }
+
+private:
+    QPointer<QProgressDialog> dlg_;
+    QElapsedTimer created_;
+    QElapsedTimer since_;
 };
 
 // A stored time (wall clock as UTC) and a value as the timeline shows them.

@@ -607,7 +607,8 @@ void AnalysisPage::deleteRecord(QObject*)
     if (!inOneTransaction([&](WriteScope& scope) { TTem::delete_Tem(scope, mid, sid); }))
         return;
     s.liste_TEM.clear();
-    zeige_9000();
+    // The panels go with the rows: a later commit would write them back.
+    showSampleAfresh();
 }
 
 } // namespace kelpo

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -466,6 +467,7 @@ void RmmPage::wire()
     connect(RG_4140, &TRadioGroup::itemClicked, this, [this] { RG_4140Click(); });
     connect(CB_4040, &QComboBox::activated, this, [this] { CB_4040Change(); });
     connect(CB_4051, &QComboBox::activated, this, [this] { CB_4051Select(); });
+    connect(CB_Activity_4000, &QComboBox::activated, this, [this] { CB_Activity_4000Change(); });
     onExit(DTP_4015, [this] { startDateExit(services().seriesBegin(), DTP_4015, DTP_4016); });
     onExit(DTP_4016, [this] { stopDateExit(services().seriesEnd(), DTP_4015, DTP_4016); });
     for (QWidget* w : {static_cast<QWidget*>(P_4000_Filter), static_cast<QWidget*>(P_Show_Vent)})
@@ -570,6 +572,7 @@ void RmmPage::clear_4000()
     L_Filtertyp->clear();
     TE_4015->setZeit(EmptyDateTime);
     TE_4016->setZeit(EmptyDateTime);
+    linkChosen_ = false;
     clearLocalPart();
     const QDate day = parseStamp(series().measurementData.ST_0042_DATE_BEGIN).date();
     const QDate begin = day.isValid() ? day
@@ -639,10 +642,18 @@ void RmmPage::zeige_4000(TRMMData& r)
     if (!s.listeRMM_Relation.empty()) {
         if (s.nummeractivity > int(s.liste_activity.size()))
             s.nummeractivity = 0;
+        // The measure's own link: the remembered activity only when the
+        // measure is linked to it, else the first link stored; never an
+        // activity the measure is not linked to, or a commit would link it.
         int aid = 0;
-        if (s.nummeractivity > 0)
-            aid = s.liste_activity[s.nummeractivity - 1]->mST_5005_AID;
-        else
+        if (s.nummeractivity > 0) {
+            const int remembered = s.liste_activity[s.nummeractivity - 1]->mST_5005_AID;
+            for (const auto& link : s.listeRMM_Relation)
+                if (link->mST_5403_LID == r.mST_4003_LID && link->mST_5404_LCID == r.mST_4004_LCID &&
+                    link->mST_5405_AID == remembered)
+                    aid = remembered;
+        }
+        if (aid == 0)
             aid = T_5400::getAID(mid, r.mST_4003_LID, r.mST_4004_LCID);
         CB_Activity_4000->setCurrentIndex(aid > 0 ? CB_Activity_4000->findData(aid) : -1);
     }
@@ -770,7 +781,30 @@ void RmmPage::RG_4140Click()
 
 void RmmPage::CB_4040Change()
 {
-    P_4000_Filter->setVisible(isFilterVentilation(CB_4040));
+    const bool filter = isFilterVentilation(CB_4040);
+    P_4000_Filter->setVisible(filter);
+    // Answers that no longer apply are not kept hidden and stored.
+    if (!filter) {
+        RG_4050->setItemIndex(-1);
+        RG_4055->setItemIndex(-1);
+        RG_4050Click();
+    }
+}
+
+void RmmPage::CB_Activity_4000Change()
+{
+    TSeriesState& s = series();
+    const int i = CB_Activity_4000->currentIndex();
+    if (i >= 0 && noTime(TE_4015) && noTime(TE_4016)) {
+        const TActivityData* a = TActivityData::findbyaid(CB_Activity_4000->currentData().toInt(), s.liste_activity);
+        if (a) {
+            showStamp(DTP_4015, TE_4015, a->mST_5025_AC_TIME_START);
+            showStamp(DTP_4016, TE_4016, a->mST_5026_AC_TIME_STOP);
+        }
+    }
+    s.nummeractivity = i + 1;
+    linkChosen_ = true;
+    markEdited();
 }
 
 void RmmPage::CB_4051Select()
@@ -923,10 +957,12 @@ bool RmmPage::SB_OK_4000Click(QObject* sender)
     r->mST_4090_REM = M_4090->toPlainText();
     r->mst_4095_REM_INDOOR = M_4095->toPlainText();
 
-    // Local controls and the link are written at once, with their measure.
+    // Local controls are written at once, with their measure; so is the
+    // link, but only when the user chose the activity of this measure.
     commitLocalControl(*r);
     fillGrid4000();
-    SB_addto_4000Click(sender);
+    if (linkChosen_)
+        SB_addto_4000Click(sender);
 
     selectRecordNodes(*r);
     TreeModel& tree2 = *services().activityTree().model();
@@ -940,6 +976,9 @@ bool RmmPage::SB_OK_4000Click(QObject* sender)
                     link->mST_5425_AC_TIME_START = a->mST_5025_AC_TIME_START;
                     link->mST_5426_AC_TIME_STOP = a->mST_5026_AC_TIME_STOP;
                 }
+                // The save rewrites this link: with its activity's times, not blanks.
+                r->mactime_start = link->mST_5425_AC_TIME_START;
+                r->mactime_stop = link->mST_5426_AC_TIME_STOP;
             }
         first->setFirstLine(fullLabel(*r));
     }
@@ -973,6 +1012,13 @@ void RmmPage::SB_addto_4000Click(QObject*)
             if (tree2.count() >= before)
                 break;
         }
+        // Gone from the location's links too, so that no later commit takes one back.
+        T_5400List& links = s.listeRMM_Relation;
+        links.erase(std::remove_if(links.begin(), links.end(),
+                                   [&](const auto& l) {
+                                       return l->mST_5403_LID == r.mST_4003_LID && l->mST_5404_LCID == r.mST_4004_LCID;
+                                   }),
+                    links.end());
         r.maid = 0;
     } else {
         TreeNode* node = tree2.findByText(CB_Activity_4000->currentText());
@@ -991,6 +1037,7 @@ void RmmPage::SB_addto_4000Click(QObject*)
             edited_ = wasEdited;
         }
     }
+    linkChosen_ = false;
     selectRecordNodes(r);
 }
 
@@ -1082,6 +1129,8 @@ void RmmPage::SB_paste_clipboard_4000Click(QObject*)
     selectCode(CB_4035, codes4035, QString::number(src->mST_4035_SEGREGATION));
     selectCode(CB_4040, codes4040, QString::number(src->mST_4040_VENTILATION));
     P_4000_Filter->hide();
+    RG_4050->setItemIndex(-1);
+    RG_4055->setItemIndex(-1);
     if (isFilterVentilation(CB_4040)) {
         showCode(RG_4050, codes4050, src->mST_4050_FILTER_YN);
         showCode(RG_4055, codes4055, src->mST_4055_RECIRC);

@@ -53,8 +53,12 @@ public:
     // command it stops that command (message 69) only when the form was
     // edited, else the command goes on.
     bool SB_OK_4000Click(QObject* sender);
-    // The link of the shown measure to the activity chosen (or none).
+    // The link command: the link of the shown measure to the activity
+    // chosen (or, with none chosen, its links removed), written at once.
     void SB_addto_4000Click(QObject* sender);
+    // The user's choice of an activity for the shown measure: empty begin
+    // and end take the activity's times; the commit then links it.
+    void CB_Activity_4000Change();
     // "Add to List": a measure not in the list yet is committed first.
     void SB_AddLocalControlClick(QObject* sender);
     void SB_New_4000Click();
@@ -206,6 +210,7 @@ private:
     void markEdited() { edited_ = true; }
 
     bool edited_ = false;   // the measure's fields were typed into since shown
+    bool linkChosen_ = false; // the user chose the activity of the shown measure
     int shownLocal_ = 0;    // running number of the local control shown
     QWidget* header_ = nullptr; // the numbers, commands and period above the sheets
 };

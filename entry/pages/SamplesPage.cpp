@@ -13,6 +13,7 @@
 #include "core/WriteScope.h"
 #include "core/IBLookupQuery.h"
 #include "entry/ActivityLabels.h"
+#include "entry/ActivityLinks.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
@@ -613,8 +614,13 @@ void SamplesPage::afterCommit(TSampleData& r, bool)
     r.mST_3008_SAMP_SIT = itemCode(CB_3008, r.mST_3008_SAMP_SIT);
     r.mST_3009_SAMPSPECS = radioCode(RG_3009, list(3009));
     r.mST_3010_SHIFTTASK = radioCode(RG_3010, list(3010));
-    r.mST_3014_SAMP_START = stampOf(DTP_3014, TE_3014);
-    r.mST_3015_SAMP_STOP = stampOf(DTP_3015, TE_3015);
+    const QString start = stampOf(DTP_3014, TE_3014);
+    const QString stop = stampOf(DTP_3015, TE_3015);
+    // The stored points of the sample follow its times with the next save.
+    if (start != r.mST_3014_SAMP_START || stop != r.mST_3015_SAMP_STOP)
+        retimed_.insert(r.mST_3003_SID);
+    r.mST_3014_SAMP_START = start;
+    r.mST_3015_SAMP_STOP = stop;
     r.mST_3016_SAMPTIME = E_3016->text();
     r.mST_3020_COLLECTION = itemCode(CB_3020, r.mST_3020_COLLECTION);
     r.mST_3028_TIME_INTERVAL = timeText(TE_3028);
@@ -845,6 +851,7 @@ void SamplesPage::load()
     s.indexsample_copy.clear();
     SB_paste_clipboard_3000->setEnabled(false);
     s.liste_Points.clear();
+    retimed_.clear();
     for (TTimeEdit* t : {TE_3014, TE_3015, TE_3028, TE_3029})
         setUpTime(t, true);
     asgLayout().apply(*ASG_3000);
@@ -935,21 +942,37 @@ TabSave SamplesPage::save(QObject* sender)
     if (s.liste_Samples.empty())
         return TabSave::Nothing;
     bool ok = false;
+    const bool retimed = !retimed_.empty();
     try {
         WriteScope scope(NDM->IBDb1);
         ok = TSampleData::save_Samples(scope, s.liste_Samples);
+        // A sample whose times changed passes them to its stored points.
+        for (const auto& sample : s.liste_Samples)
+            if (ok && retimed_.count(sample->mST_3003_SID))
+                ok = TPoints::setSampleTimes(scope, s.messserieNr.toInt(), sample->mST_3003_SID,
+                                             sample->mST_3014_SAMP_START, sample->mST_3015_SAMP_STOP);
         // The list holds the shown sample's points only: they replace that
         // sample's points, never the whole series'.
         if (ok && !s.liste_Points.empty())
             ok = TPoints::save_Point(scope, s.liste_Points);
-        if (ok)
+        if (ok) {
             scope.commit();
+            retimed_.clear();
+        }
     } catch (const std::exception& e) {
         Messenger::instance().error(QString::fromUtf8(e.what()));
         ok = false;
     }
-    if (ok)
+    if (ok) {
+        // The sample-point links of the activity tree show the stored times.
+        if (retimed) {
+            TreeModel& tree2 = *services().activityTree().model();
+            for (int i = 1; i <= int(s.liste_Samples.size()); ++i)
+                s.activityRelation->deleteChilds(tree2, QStringLiteral("3100"), i);
+            ActivityLinks(s, tree2).rebuild({QStringLiteral("3100")});
+        }
         return TabSave::Saved;
+    }
     if (isSaveButton(sender))
         load();
     return TabSave::Failed;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <set>
 
 class QFrame;
 class QLabel;
@@ -178,6 +179,10 @@ private:
     void showDevice(int did);
     void showCollectionTitle();
     CodeList list(int field) const;
+
+    // Samples (by SID) whose start or stop a commit changed since the last
+    // save: the save gives their stored points the new times.
+    std::set<int> retimed_;
 };
 
 class SamplePointsPage : public EntryPage {

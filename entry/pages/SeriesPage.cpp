@@ -367,6 +367,7 @@ void SeriesPage::newRecord(QObject*)
     series().status = QLatin1Char('N');
     series().messserieNr.clear();
     series().measurementData = TMeasurementData();
+    series().creator.clear();
     series().measurementData.ST_0002_INSTITUTEID = QString::number(series().institut);
     E_year_institute->setVisible(true);
     XE_0001->setVisible(true);
@@ -488,8 +489,8 @@ bool SeriesPage::load_0000()
         return false;
     }
     showOpenedNumber();
-    if (Session)
-        Session->userid = row.ST_0003_USERID.toInt();
+    // The series keeps its creator; the login user stays the session's.
+    s.creator = row.ST_0003_USERID.trimmed();
 
     selectCode(CB_0004, list(kStudyField), row.ST_0004_STUDYID);
     selectCode(CB_0006, list(6), row.ST_0006_MEASURESTRATEGY);
@@ -660,7 +661,7 @@ void SeriesPage::fillHeaderRecord()
     TMeasurementData& d = s.measurementData;
     d.ST_0001_MEASUREID = quoted(s.messserieNr);
     d.ST_0002_INSTITUTEID = quoted(QString::number(s.institut));
-    d.ST_0003_USERID = quoted(QString::number(sessionUser()));
+    d.ST_0003_USERID = quoted(s.creator);
     d.ST_0004_STUDYID = quoted(codeByText(CB_0004, list(kStudyField)));
     d.ST_0005_INPUTDATE = dateLiteral(DEdatum);
     d.ST_0006_MEASURESTRATEGY = quoted(codeByText(CB_0006, list(6)));
@@ -717,6 +718,7 @@ TabSave SeriesPage::save(QObject*)
         s.messserieNr = QString::number(full);
         s.measurementData.ST_0020_BLOCKINGID = QStringLiteral("0");
         s.measurementData.ST_0025_STATUS_WORK = QStringLiteral("10");
+        s.creator = QString::number(sessionUser());
     }
     fillHeaderRecord();
 

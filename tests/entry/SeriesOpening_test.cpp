@@ -8,8 +8,11 @@
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "entry/pages/PremisesPage.h"
+#include "entry/ComboBox.h"
+#include "entry/pages/RmmPage.h"
 #include "platform/Abort.h"
 #include "tests/support/FixtureSeries.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QDate>
@@ -183,6 +186,49 @@ TEST_F(SeriesOpeningTest, FixtureSeriesOpenedAndReplaced)
     EXPECT_TRUE(window->Tree2->root()->children().empty());
 }
 
+// The login user is 1. A series of user 7 opened and saved keeps user 7;
+// the premise master row saved with it, and a new series afterwards, are
+// stored under the login user.
+TEST_F(SeriesOpeningTest, AnotherUsersSeriesKeepsItsCreatorAndNewRowsTakeTheLoginUser)
+{
+    kelpo::SeriesPage& p = show();
+    constexpr int kA = 2501002;
+    testsupport::storeFixtureSeries(kA);
+    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_0000 SET ST_0003_USERID = 7"));
+    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE BAS_1100 SET BAS_1140_USED = 7 WHERE BAS_1102_PID = 500"));
+    openSeries(kA);
+    EXPECT_EQ(session.userid, 1) << "opening a series leaves the login user";
+
+    window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+    p.XE_0010->setText(QStringLiteral("changed"));
+    window->SB_SpeichernClick(window->SB_Speichern);
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_0003_USERID, ST_0010_INTERN_CODE FROM ST_0000 "
+                                                    "WHERE ST_0001_MEASUREID = %1").arg(kA)),
+              QStringList{QStringLiteral("7|changed")});
+
+    auto* premises = qobject_cast<kelpo::PremisesPage*>(window->TS_1000);
+    window->PC_Eingabe->setCurrentWidget(premises);
+    ASSERT_EQ(premises->XE_1002->text(), QStringLiteral("500"));
+    premises->XE_1107->setText(QStringLiteral("Lyon"));
+    window->SB_SpeichernClick(window->SB_Speichern);
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT BAS_1140_USED, BAS_1107_PLACE FROM BAS_1100 "
+                                                    "WHERE BAS_1102_PID = 500")),
+              QStringList{QStringLiteral("1|Lyon")});
+
+    window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+    window->SB_neueClick(window->SB_neue);
+    saveNewSeries(p);
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_0003_USERID FROM ST_0000 WHERE ST_0001_MEASUREID = ")
+                                     + expectedId()),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_0003_USERID FROM ST_0000 WHERE ST_0001_MEASUREID = %1")
+                                         .arg(kA)),
+              QStringList{QStringLiteral("7")});
+    EXPECT_EQ(session.userid, 1);
+    for (const auto& m : msgs.shown)
+        ADD_FAILURE() << m.text.toStdString();
+}
+
 TEST_F(SeriesOpeningTest, ClickingAnActivityTreeNodeOpensItsPageAtItsRecord)
 {
     kelpo::SeriesPage& p = show();
@@ -227,6 +273,46 @@ TEST_F(SeriesOpeningTest, ClickingAnActivityTreeNodeOpensItsPageAtItsRecord)
             window->grab().save(artifacts + QLatin1Char('/') + QLatin1String(file));
         }
     }
+}
+
+// A click on measure 2.1 under activity 1 opens the RMM page; stepping
+// through the location's three measures, copying and saving link none of
+// the others to activity 1.
+TEST_F(SeriesOpeningTest, SteppingThroughMeasuresAfterATreeClickWritesNoLink)
+{
+    kelpo::SeriesPage& p = show();
+    constexpr int kA = 2501002;
+    testsupport::storeFixtureSeries(kA);
+    for (int lcid : {2, 3})
+        NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_4000 (ST_4001_MID, ST_4002_PNO, ST_4003_LID, "
+                                                   "ST_4004_LCID, ST_4015_RRM_BEGIN, ST_4016_RRM_END) VALUES "
+                                                   "(%1, 500, 2, %2, '2025-03-01 08:00:00', '2025-03-01 11:00:00')")
+                                        .arg(kA)
+                                        .arg(lcid));
+    const auto links = [] {
+        return testsupport::queryRows(QStringLiteral("SELECT ST_5403_LID, ST_5404_LCID, ST_5405_AID FROM ST_5400 "
+                                                     "ORDER BY 1, 2, 3"));
+    };
+    const QStringList before = links();
+    ASSERT_EQ(before, (QStringList{"1|1|2", "1|2|1", "2|1|1"}));
+    p.XE_messserie->setText(QString::number(kA));
+    p.XE_messserieExit();
+    kelpo::TreeNode* measure = window->Tree2->model()->findFirst(
+        [](const kelpo::TreeNode& n) { return n.firstLine().startsWith(QStringLiteral("[2.1] ")); });
+    ASSERT_NE(measure, nullptr);
+    window->Tree2ClickShape(measure);
+    auto* rmm = qobject_cast<kelpo::RmmPage*>(window->TS_4000);
+    ASSERT_EQ(window->PC_Eingabe->currentWidget(), rmm);
+    ASSERT_EQ(rmm->L_4004_LfdNr->text(), QStringLiteral("1"));
+
+    for (QToolButton* step : {rmm->SB_Right_4000, rmm->SB_Right_4000, rmm->SB_copy_clipboard_4000, rmm->SB_Left_4000})
+        step->click();
+    EXPECT_EQ(rmm->L_4004_LfdNr->text(), QStringLiteral("2"));
+    EXPECT_EQ(rmm->CB_Activity_4000->currentIndex(), -1) << "measure 2 has no link";
+    window->SB_SpeichernClick(window->SB_Speichern);
+    EXPECT_EQ(links(), before);
+    for (const auto& m : msgs.shown)
+        ADD_FAILURE() << m.text.toStdString();
 }
 
 } // namespace

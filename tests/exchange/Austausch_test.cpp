@@ -28,7 +28,7 @@ protected:
         Engine(const Site& site, const QString& xfile, bool analytic) : x(dm)
         {
             dm.connectOriginal(site.db);
-            dm.connectExchange(xfile);
+            dm.connectExchange(xfile, xtest::exchangeTemplate());
             x.analytic_Da = analytic;
             x.iiduser = QString::number(site.institute);
             x.iduser = QString::number(site.user);
@@ -142,6 +142,43 @@ TEST_F(AustauschTest, ExportWithoutConfidentialDataFiltersFilesPremisesAndProduc
     importInto(b, 4711);
     EXPECT_EQ(rows(b.db, material), expected);
     EXPECT_EQ(one(b.db, QStringLiteral("SELECT COUNT(*) FROM ST_2500")), QStringLiteral("1"));
+}
+
+TEST_F(AustauschTest, AnImportReplacesTheMasterRowsTheFileCarriesAndDeletesNoOther)
+{
+    // Series 4711 of institute 7 also stands on premises 35 of institute 5.
+    xtest::exec(a.db, {QStringLiteral("INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, "
+                                      "BAS_1142_ID_SECRET) VALUES (35, 5, 'Neighbour', 0)"),
+                       QStringLiteral("INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) "
+                                      "VALUES (4711, 35, 3)")});
+    const QString premises = QStringLiteral(
+        "SELECT BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, BAS_1142_ID_SECRET FROM BAS_1100 WHERE BAS_1102_PID BETWEEN 33 AND 35 ORDER BY 1");
+    const QString products =
+        QStringLiteral("SELECT ST_7104_IIDUSER, ST_7107_PRODUCTID, ST_7116_PRODNAME FROM BAS_7100 WHERE ST_7107_PRODUCTID BETWEEN 9001 AND 9004 ORDER BY 2");
+    const QStringList premisesBefore = rows(a.db, premises);
+    const QStringList productsBefore = rows(a.db, products);
+    ASSERT_EQ(premisesBefore.size(), 3);
+    ASSERT_EQ(productsBefore.size(), 4);
+    for (const bool withoutConfidential : {false, true}) {
+        SCOPED_TRACE(withoutConfidential ? "export without confidential data" : "full export");
+        Site::copy(xtest::exchangeTemplate(), xfile);
+        exportFrom(a, 4711, withoutConfidential);
+        // What the file carries replaces the site's rows by key.
+        xtest::exec(xfile, {QStringLiteral("UPDATE BAS_1100 SET BAS_1104_PREMISE = 'Plant, new hall' "
+                                           "WHERE BAS_1102_PID = 33"),
+                            QStringLiteral("UPDATE BAS_7100 SET ST_7116_PRODNAME = 'Public, new' "
+                                           "WHERE ST_7107_PRODUCTID = 9001")});
+        importInto(a, 4711);
+        QStringList expectedPremises = premisesBefore;
+        expectedPremises[0] = QStringLiteral("33|7|Plant, new hall|0");
+        QStringList expectedProducts = productsBefore;
+        expectedProducts[0] = QStringLiteral("7|9001|Public, new");
+        EXPECT_EQ(rows(a.db, premises), expectedPremises);
+        EXPECT_EQ(rows(a.db, products), expectedProducts);
+        xtest::exec(a.db, {QStringLiteral("UPDATE BAS_1100 SET BAS_1104_PREMISE = 'Plant' WHERE BAS_1102_PID = 33"),
+                           QStringLiteral("UPDATE BAS_7100 SET ST_7116_PRODNAME = 'Public' "
+                                          "WHERE ST_7107_PRODUCTID = 9001")});
+    }
 }
 
 TEST_F(AustauschTest, SeriesOfInstitutesFrom201UpBecomeTheImportingSites)

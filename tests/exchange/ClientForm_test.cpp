@@ -9,7 +9,7 @@
 #include "exchange/ClientDataModule.h"
 #include "exchange/ClientForm.h"
 #include "platform/Messenger.h"
-#include "tests/exchange/ExchangeSites.h"
+#include "tests/exchange/ClientFormFixture.h"
 
 #include <QDirIterator>
 #include <QLineEdit>
@@ -22,91 +22,11 @@
 
 namespace {
 
+using xtest::ClientFormTest;
+using xtest::message;
 using xtest::one;
 using xtest::rows;
 using xtest::Site;
-
-QString message(int n)
-{
-    return n < liste_uebersetzungen_90000.size() ? liste_uebersetzungen_90000[n].text : QString();
-}
-
-class ClientFormTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        oldHome = qgetenv("KELPO_HOME");
-        ClientDataModule = new TClientDataModule;
-        F_meldung = new TF_meldung;
-    }
-    void TearDown() override
-    {
-        delete form;
-        delete F_meldung;
-        F_meldung = nullptr;
-        delete ClientDataModule;
-        ClientDataModule = nullptr;
-        qputenv("KELPO_HOME", oldHome);
-    }
-
-    TClientForm& start(const Site& site, QStringList args = {})
-    {
-        if (args.isEmpty())
-            args = {QStringLiteral("1"), QString::number(site.user), QString::number(site.institute)};
-        qputenv("KELPO_HOME", site.home().toUtf8());
-        form = new TClientForm(args);
-        form->show();
-        return *form;
-    }
-    void stop()
-    {
-        delete form;
-        form = nullptr;
-    }
-
-    // Ticks the row of a series and clicks the button.
-    static void run(kelpo::TAlignStringGrid* grid, const QStringList& ids, QPushButton* button)
-    {
-        for (int r = 1; r < grid->RowCount(); ++r)
-            if (ids.contains(grid->Cells(2, r)))
-                grid->setCells(0, r, QStringLiteral("1"));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
-    // The engine alone, as a run of the window would call it.
-    static void engineExport(const Site& site, const QString& file, int mid)
-    {
-        TClientDataModule dm;
-        dm.connectOriginal(site.db);
-        dm.connectExchange(file);
-        TAustausch x(dm);
-        x.analytic_Da = true;
-        x.exportSeries(QString::number(mid), false);
-    }
-    static void engineImport(const Site& site, const QString& file, int mid)
-    {
-        TClientDataModule dm;
-        dm.connectOriginal(site.db);
-        dm.connectExchange(file);
-        TAustausch x(dm);
-        x.analytic_Da = true;
-        x.iiduser = QString::number(site.institute);
-        x.iduser = QString::number(site.user);
-        x.importSeries(QString::number(mid));
-    }
-
-    QStringList shownTexts() const
-    {
-        QStringList t;
-        for (const auto& m : msgs.shown)
-            t << m.text;
-        return t;
-    }
-
-    kelpo::ScriptedMessenger msgs;
-    QByteArray oldHome;
-    TClientForm* form = nullptr;
-};
 
 TEST(ExchangeProgram, WithoutArgumentsItEndsAndWritesNothing)
 {
@@ -209,11 +129,11 @@ TEST_F(ClientFormTest, FailedRunsLeaveTargetsAsTheyWere)
     const QString trigger = QStringLiteral("CREATE TRIGGER NO_READINGS FOR ST_11100 BEFORE INSERT AS "
                                            "BEGIN EXCEPTION BOOM; END");
 
-    // Export: a trigger of the exchange file (and so of its working copy) refuses the readings.
+    // Export: a constraint of the exchange file (and so of its working copy) refuses the readings.
     Site b(5);
     Site::copy(a.exchangeFile(), b.exchangeFile());
-    xtest::ddl(a.exchangeFile(), boom);
-    xtest::ddl(a.exchangeFile(), trigger);
+    xtest::ddl(a.exchangeFile(),
+               QStringLiteral("ALTER TABLE ST_11100 ADD CONSTRAINT NO_READINGS CHECK (ST_11150_VALUE < 0)"));
     xtest::exec(a.db, {QStringLiteral("UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Changed' WHERE ST_5001_MID = 4711")});
     // Reading a database moves its transaction counters: the bytes are taken last.
     const QByteArray digest = xtest::seriesDigest(a.exchangeFile(), 4711);
@@ -224,7 +144,7 @@ TEST_F(ClientFormTest, FailedRunsLeaveTargetsAsTheyWere)
         ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(msgs.shown[0].text.startsWith(message(61)));
         EXPECT_TRUE(msgs.shown[1].text.startsWith(message(50) + QStringLiteral(" ")));
-        EXPECT_TRUE(msgs.shown[1].text.contains(QStringLiteral("no readings here")));
+        EXPECT_TRUE(msgs.shown[1].text.contains(QStringLiteral("NO_READINGS")));
         EXPECT_FALSE(f.pb->isVisible());
         EXPECT_TRUE(f.BBtn_Senden->isEnabled());
         EXPECT_EQ(xtest::seriesDigest(a.workingCopy(), 4711), digest);

@@ -76,6 +76,66 @@ TEST_F(FbLayer, ValuesRoundTripWithTheirTypes)
     tr.commit();
 }
 
+// The typed reads give what value() gives, without a QVariant per value.
+TEST_F(FbLayer, TypedReadsMatchTheValues)
+{
+    struct Row {
+        int id;
+        qlonglong big;
+        double num;
+        QString deci;
+        QDate d;
+        QTime tm;
+        QDateTime ts;
+    };
+    const std::vector<Row> rows{
+        {1, 3000000005LL, 1.0 / 3.0, "12.3456", QDate(2024, 2, 29), QTime(23, 59, 58, 123),
+         QDateTime(QDate(2024, 3, 1), QTime(8, 0, 1, 250), Qt::UTC)},
+        {2, -7, -2.5e-300, "-0.0001", QDate(1899, 12, 30), QTime(0, 0),
+         QDateTime(QDate(1899, 12, 30), QTime(6, 30), Qt::UTC)},
+        {3, 0, 0, "-12345678901.2345", QDate(1970, 1, 1), QTime(12, 0), QDateTime(QDate(2400, 1, 1), QTime(), Qt::UTC)},
+    };
+    Transaction tr(att);
+    tr.start();
+    Statement ins(tr);
+    ins.setSql(QStringLiteral("INSERT INTO T (ID, BIG, NUM, DECI, D, TM, TS) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (const Row& r : rows) {
+        const QVariant values[] = {r.id, r.big, r.num, r.deci, r.d, r.tm, r.ts};
+        for (int i = 0; i < 7; ++i)
+            ins.setParam(i, values[i]);
+        ins.execute();
+    }
+    ins.setParam(0, 4);
+    for (int i = 1; i < 7; ++i)
+        ins.setParam(i, QVariant());
+    ins.execute();
+    Statement sel(tr);
+    sel.setSql(QStringLiteral("SELECT ID, BIG, NUM, DECI, D, TM, TS FROM T ORDER BY ID"));
+    sel.execute();
+    for (const Row& r : rows) {
+        ASSERT_TRUE(sel.fetch());
+        EXPECT_EQ(sel.int64At(0), r.id);
+        EXPECT_EQ(sel.int64At(1), r.big);
+        EXPECT_EQ(sel.doubleAt(1), double(r.big));
+        EXPECT_EQ(sel.doubleAt(2), r.num);
+        EXPECT_EQ(sel.doubleAt(3), sel.value(3).toDouble()) << r.id;
+        EXPECT_EQ(sel.int64At(3), qint64(r.deci.toDouble())) << r.id;
+        EXPECT_EQ(sel.msecsAt(4), QDateTime(r.d, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch());
+        EXPECT_EQ(sel.msecsAt(5), r.tm.msecsSinceStartOfDay());
+        EXPECT_EQ(sel.msecsAt(6), r.ts.toMSecsSinceEpoch());
+        EXPECT_EQ(sel.msecsAt(6), sel.value(6).toDateTime().toMSecsSinceEpoch());
+        EXPECT_THROW(sel.msecsAt(2), Error);
+    }
+    ASSERT_TRUE(sel.fetch());
+    for (int c = 1; c < 7; ++c)
+        EXPECT_TRUE(sel.isNull(c)) << c;
+    EXPECT_EQ(sel.doubleAt(2), 0);
+    EXPECT_EQ(sel.msecsAt(6), 0);
+    EXPECT_THROW(sel.msecsAt(2), Error) << "a NULL of another type is still refused";
+    EXPECT_THROW(sel.doubleAt(7), Error);
+    tr.commit();
+}
+
 TEST_F(FbLayer, SnapshotIsolationAndRollback)
 {
     Transaction writer(att);

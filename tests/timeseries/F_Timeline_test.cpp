@@ -6,6 +6,7 @@
 #include "core/F_Startseite.h"
 #include "core/Helpers.h"
 #include "core/NDM.h"
+#include "platform/FbError.h"
 #include "platform/Process.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/timeseries/StoredReadings.h"
@@ -19,7 +20,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QStatusBar>
 #include <QListWidget>
 #include <QLogValueAxis>
 #include <QProcess>
@@ -310,6 +315,38 @@ TEST_F(TimelineWindowTest, LinesTakeBandsAndTheirStatisticsFollowZoomAndLegend)
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
+// Select reads link after link behind a progress; Cancel keeps the lines
+// read so far, and the status line says what was drawn.
+TEST_F(TimelineWindowTest, SelectShowsProgressAndCanBeCancelled)
+{
+    twoSmallLinks();
+    show();
+    ASSERT_EQ(w->Chart2->lineCount(), 2);
+    EXPECT_EQ(w->statusBar()->currentMessage(), "Select: 2 sample link(s) with 5 readings drawn.");
+
+    QStringList labels;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* d = w->findChild<QProgressDialog*>("PD_select");
+        if (!d)
+            return;
+        if (labels.isEmpty() || labels.back() != d->labelText())
+            labels << d->labelText();
+        if (d->labelText().contains("sample link 2 of 2"))
+            d->cancel();
+    });
+    watch.start(0);
+    QTest::mouseClick(w->Btn_Select, Qt::LeftButton);
+    watch.stop();
+    EXPECT_EQ(labels, (QStringList{"Reading sample link 1 of 2: [1.1] Sample points",
+                                   "Reading sample link 2 of 2: [2.1] Sample points"}));
+    EXPECT_EQ(w->Chart2->lineCount(), 1);
+    EXPECT_EQ(measureLines(), 1);
+    EXPECT_EQ(w->statusBar()->currentMessage(), "Select cancelled: 1 sample link(s) with 3 readings drawn.");
+    EXPECT_EQ(w->findChild<QProgressDialog*>("PD_select"), nullptr);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
 TEST_F(TimelineWindowTest, CalculateStoresTheLinksReadingsAndRunsTheScript)
 {
     twoSmallLinks();
@@ -361,6 +398,103 @@ TEST_F(TimelineWindowTest, CalculateStoresTheLinksReadingsAndRunsTheScript)
     EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Information);
     EXPECT_TRUE(msgs.lastText().endsWith("ended with exit code 3.")) << msgs.lastText().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM ST_15000 WHERE ST_15002_EVALUATION = 6"), 5);
+
+    // Cancelled while the readings are copied: nothing stored, no script.
+    ASSERT_TRUE(QFile::remove(log));
+    exec("DELETE FROM ST_15000 WHERE ST_15003_RID = 4");
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (auto* d = w->findChild<QProgressDialog*>("PD_calculate"))
+            d->cancel();
+    });
+    cancel.start(0);
+    msgs.clear();
+    w->bbtn_calculateClick();
+    cancel.stop();
+    EXPECT_FALSE(QFile::exists(log));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ST_15000 WHERE ST_15001_MID = 24001101"), 4);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(w->statusBar()->currentMessage(), "Calculate cancelled: nothing was stored and the R script did not run.");
+}
+
+// While the script runs with the database closed, the whole program waits
+// behind an application-modal progress that says so; no window takes input
+// until the connection is back, so a save the user starts meanwhile is not
+// lost but waits for the connection.
+TEST_F(TimelineWindowTest, TheProgramWaitsForTheScriptAndGetsItsConnectionBackFirst)
+{
+    twoSmallLinks();
+    const QString runner = home + QStringLiteral("/runner");
+    writeScript(runner, QStringLiteral("sleep 1"));
+    QFile ini(home + QStringLiteral("/kelpo.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[KELPO]\nRScript=" + runner + "\n").toUtf8());
+    ini.close();
+
+    // The entry window's part here: an edit and its Save, which stores
+    // through the shared connection.
+    QWidget entry;
+    entry.setWindowTitle(QStringLiteral("entry"));
+    auto* edit = new QLineEdit(&entry);
+    auto* save = new QPushButton(QStringLiteral("Save"), &entry);
+    save->move(0, 40);
+    save->resize(100, 30);
+    QStringList saveErrors;
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] {
+        ++saves;
+        try {
+            exec("UPDATE ST_0000 SET ST_0010_INTERN_CODE = ? WHERE ST_0001_MEASUREID = ?", {edit->text(), kMid});
+        } catch (const fb::Error& e) {
+            saveErrors << e.message();
+        }
+    });
+    entry.resize(200, 100);
+    entry.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&entry));
+    edit->setText(QStringLiteral("typed before the run"));
+
+    show();
+    ASSERT_EQ(w->Chart2->lineCount(), 2);
+    bool running = false;
+    bool inputWithoutConnection = false;
+    bool sawWait = false;
+    QString waitText;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!running)
+            return;
+        auto* modal = QApplication::activeModalWidget();
+        if (!modal && !NDM->connected())
+            inputWithoutConnection = true;
+        if (modal && modal->objectName() == "PD_runner" && !NDM->connected() && !sawWait) {
+            sawWait = true;
+            EXPECT_EQ(modal->windowModality(), Qt::ApplicationModal);
+            waitText = qobject_cast<QProgressDialog*>(modal)->labelText();
+            // A click on Save in the entry window goes nowhere meanwhile.
+            QTest::mouseClick(entry.windowHandle(), Qt::LeftButton, {}, save->geometry().center());
+        }
+    });
+    watch.start(10);
+    running = true;
+    w->bbtn_calculateClick();
+    running = false;
+    EXPECT_TRUE(sawWait);
+    EXPECT_TRUE(waitText.contains("database")) << waitText.toStdString();
+    EXPECT_TRUE(waitText.contains(runner)) << waitText.toStdString();
+    EXPECT_FALSE(inputWithoutConnection);
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(NDM->connected());
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_TRUE(w->statusBar()->currentMessage().startsWith("Calculate: evaluation 1 with 5 readings stored"))
+        << w->statusBar()->currentMessage().toStdString();
+
+    // Afterwards the same click saves what was typed.
+    QTest::mouseClick(entry.windowHandle(), Qt::LeftButton, {}, save->geometry().center());
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(saveErrors.isEmpty()) << saveErrors.join(' ').toStdString();
+    EXPECT_EQ(rows("SELECT ST_0010_INTERN_CODE FROM ST_0000 WHERE ST_0001_MEASUREID = 24001101"),
+              QStringList{"typed before the run"});
 }
 
 TEST_F(TimelineWindowTest, ExportWritesThePictureAndTheValueList)
@@ -369,8 +503,15 @@ TEST_F(TimelineWindowTest, ExportWritesThePictureAndTheValueList)
     show();
     w->PageControl1->setCurrentWidget(w->TabSheet2);
     QTest::mouseClick(w->B_Export, Qt::LeftButton);
-    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     const QString folder = home + QStringLiteral("/export/24001101/");
+    // The end says what was written where.
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Information);
+    for (const QString& part : {QStringLiteral("export/24001101/"), folder,
+                                QStringLiteral("[1_1] Sample points _01032024 080000_01032024 080200.jpeg"),
+                                QStringLiteral("Werteliste_01032024 080000_01032024 080200.CSV")})
+        EXPECT_TRUE(msgs.lastText().contains(part)) << msgs.lastText().toStdString();
+    msgs.clear();
     QImageReader picture(folder + "[1_1] Sample points _01032024 080000_01032024 080200.jpeg");
     EXPECT_EQ(picture.format(), "jpeg");
     EXPECT_EQ(picture.size(), QSize(1024, 850));
@@ -389,6 +530,18 @@ TEST_F(TimelineWindowTest, ExportWritesThePictureAndTheValueList)
     w->B_ExportClick();
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_TRUE(msgs.lastText().contains(home + "/export/24001101")) << msgs.lastText().toStdString();
+    QFile::remove(home + "/export");
+
+    // Cancelled while the chart is drawn, nothing is written.
+    QTimer::singleShot(0, w.get(), [&] {
+        if (auto* d = w->findChild<QProgressDialog*>("PD_export"))
+            d->cancel();
+    });
+    msgs.clear();
+    w->B_ExportClick();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(w->statusBar()->currentMessage(), "Export cancelled: nothing was written.");
 
     TWerte first;
     first.Sample_Link = "[1.2] X ";

@@ -13,7 +13,7 @@ namespace importtest {
 
 inline QByteArray fixture(const QString& name)
 {
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("fixtures/") + name));
+    QFile f(QStringLiteral(KELPO_IMPORT_FIXTURES "/") + name);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("missing fixture " + name.toStdString());
     return f.readAll();

@@ -149,4 +149,51 @@ TEST_F(MesswerteTest, EvaluationRowsAreReplacedAsAWhole)
     EXPECT_EQ(b.anzahl_Auswertungen("8"), 1);
 }
 
+// A long read hears of its progress and stops when told, keeping what it
+// read; a save told to stop stores nothing and leaves the old rows.
+TEST_F(MesswerteTest, LongReadsAndSavesStopWhenTold)
+{
+    storeImport(7, 1, 3, every(utc(2024, 3, 1, 6, 0), utc(2024, 3, 1, 11, 59, 59), 1));   // 21,600 readings
+    std::vector<qsizetype> heard;
+    bool stopped = true;
+    EXPECT_EQ(TMesswert::readPoints("01.03.2024 06:00:00", "01.03.2024 12:00:00", 3, 7,
+                                    [&](qsizetype n) {
+                                        heard.push_back(n);
+                                        return true;
+                                    },
+                                    &stopped)
+                  .size(),
+              21600u);
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(heard, (std::vector<qsizetype>{8192, 16384}));
+    const auto points = TMesswert::readPoints("01.03.2024 06:00:00", "01.03.2024 12:00:00", 3, 7,
+                                              [](qsizetype) { return false; }, &stopped);
+    EXPECT_TRUE(stopped);
+    ASSERT_EQ(points.size(), 8192u);
+    EXPECT_EQ(points.back().timeMs, utc(2024, 3, 1, 8, 16, 31).toMSecsSinceEpoch());
+    EXPECT_EQ(TMesswert::getlisteXY("01.03.2024 06:00:00", "01.03.2024 12:00:00", 3, 7,
+                                    [](qsizetype) { return false; }, &stopped)
+                  ->size(),
+              8192u);
+    EXPECT_TRUE(stopped);
+
+    exec("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID) VALUES (7, 1, 0)");
+    TMesswerteBerechList list;
+    for (int i = 0; i < 9000; ++i) {
+        auto r = std::make_unique<TMesswerteBerech>();
+        r->mST_15001_MID = "7";
+        r->mST_15002_EVALUATION = "2";
+        r->mST_15003_RID = QString::number(i);
+        list.push_back(std::move(r));
+    }
+    heard.clear();
+    EXPECT_FALSE(TMesswerteBerech().save_Messdaten(list, "7", [&](qsizetype n) {
+        heard.push_back(n);
+        return false;
+    }));
+    EXPECT_EQ(heard, std::vector<qsizetype>{8192});
+    EXPECT_EQ(rows("SELECT ST_15002_EVALUATION FROM ST_15000 WHERE ST_15001_MID = 7"), QStringList{"1"});
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
 } // namespace

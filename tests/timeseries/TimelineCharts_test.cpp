@@ -25,33 +25,47 @@ TEST(TimelineCharts, GapsAndValuesBelowTheLogAxisSplitALine)
     const double none = std::nan("");
     const kelpo::TLineData l = line({1, 2, none, 3, 0, -1, 4, 5});
     const Segments expected{{{0, 1}, {1, 2}}, {{3, 3}}, {{6, 4}, {7, 5}}};
-    EXPECT_EQ(kelpo::drawnSegments(l, 0, 7, 500), expected);
+    EXPECT_EQ(kelpo::drawnSegments(l, 0, 7), expected);
     // Out of view: only the readings beside the view are kept.
-    EXPECT_EQ(kelpo::drawnSegments(l, 6.5, 6.6, 500), (Segments{{{6, 4}, {7, 5}}}));
+    EXPECT_EQ(kelpo::drawnSegments(l, 6.5, 6.6), (Segments{{{6, 4}, {7, 5}}}));
     // The zero and the negative value count in the statistics all the same.
     EXPECT_EQ(kelpo::valuesBetween(l, 3, 5), (std::vector<double>{3, 0, -1}));
 }
 
-TEST(TimelineCharts, ALongLineKeepsTheLowestAndHighestPointPerPixelColumn)
+TEST(TimelineCharts, ADenseLineDrawsOneSpanPerPixelColumn)
 {
     std::vector<double> y(200001);
     for (std::size_t i = 0; i < y.size(); ++i)
         y[i] = 10 + double(i % 1000) + (i == 123457 ? 1e6 : 0);
-    y[150000] = std::nan("");
+    y[150100] = std::nan("");
     const kelpo::TLineData l = line(y);
-    const Segments drawn = kelpo::drawnSegments(l, 0, 200000, 100);
-    ASSERT_EQ(drawn.size(), 2u);
-    std::size_t points = 0;
+    EXPECT_TRUE(kelpo::denseInView(l, 0, 200000, 100));
+    EXPECT_FALSE(kelpo::denseInView(l, 1000, 1150, 100)) << "zoomed in, every reading is drawn";
+    const auto spans = kelpo::columnSpans(l, 0, 200000, 100);
+    // One span per column, and a second one in the column of the gap.
+    ASSERT_EQ(spans.size(), 102u);
     double highest = 0;
-    for (const auto& seg : drawn)
-        for (const auto& [x, v] : seg) {
-            ++points;
-            highest = std::max(highest, v);
+    int unjoined = 0;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        highest = std::max(highest, spans[k].hi);
+        EXPECT_LE(spans[k].lo, spans[k].hi);
+        unjoined += spans[k].joined ? 0 : 1;
+        if (k > 0) {
+            EXPECT_LE(spans[k - 1].column, spans[k].column);
         }
-    EXPECT_LE(points, 2u * 102);
-    EXPECT_EQ(highest, 10 + 457 + 1e6) << "a single peak survives the thinning";
-    // Up to the limit every reading is drawn.
-    EXPECT_EQ(kelpo::drawnSegments(l, 0, 200000, 100, 300000).front().size(), 150000u);
+    }
+    EXPECT_EQ(highest, 10 + 457 + 1e6) << "a single peak survives";
+    EXPECT_EQ(unjoined, 2) << "the line starts, and starts again after the gap";
+    EXPECT_EQ(spans.front().column, 0);
+    EXPECT_EQ(spans.back().column, 100) << "the last reading lies on the right edge";
+
+    // Columns without readings between two readings: the second joins the first.
+    const kelpo::TLineData sparse = line({5, 6, 7});
+    const auto two = kelpo::columnSpans(sparse, 0, 2, 10);
+    ASSERT_EQ(two.size(), 3u);
+    EXPECT_EQ(two[1].column, 5);
+    EXPECT_TRUE(two[1].joined);
+    EXPECT_EQ(two[1].first, 6);
 }
 
 TEST(TimelineCharts, TimesThatGoBackContinueOnTheNextDay)

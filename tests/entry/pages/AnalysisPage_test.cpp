@@ -336,6 +336,48 @@ TEST_F(AnalysisPageTest, ChangingTheSampleKeepsTheEditAndNumbersFromOne)
     EXPECT_EQ(panel(*page, 2)->XE_Quantitativ->text(), "3.25000000E+0");
 }
 
+// The delete command as the window runs it: the save first, the delete,
+// then the plausibility rerun's save and a later tree click's save. The
+// deleted values leave the page and stay deleted; the other sample keeps
+// its own.
+TEST_F(AnalysisPageTest, DeletedValuesLeaveThePageAndStayDeleted)
+{
+    storeSamples();
+    TTemList stored;
+    stored.push_back(value(4, 1, 1012, 10));
+    stored.push_back(value(4, 2, 1011, 30));
+    ASSERT_TRUE(TTem::save_TEM(stored, QString::number(kSeries), "4"));
+    stored.clear();
+    stored.push_back(value(7, 1));
+    ASSERT_TRUE(TTem::save_TEM(stored, QString::number(kSeries), "7"));
+
+    auto page = loadedPage();
+    ASSERT_EQ(stack(*page), QStringList({"P_Value_1#1", "P_Value_2#2"}));
+    panel(*page, 2)->XE_Quantitativ->setText("9.5");
+
+    QToolButton deleteButton;
+    deleteButton.setObjectName("SB_loeschen");
+    services.SB_SpeichernClick(&deleteButton);
+    page->deleteRecord(&deleteButton);
+    EXPECT_TRUE(rows("SELECT * FROM ST_9000 WHERE ST_9003_SID = 4").isEmpty());
+    EXPECT_TRUE(stack(*page).isEmpty()) << "no panel of a deleted value";
+    EXPECT_TRUE(page->vid()->mListe_Panel.empty());
+    EXPECT_TRUE(series.liste_TEM.empty());
+    EXPECT_EQ(page->L_LFDNR_FirstOrder_9000->text(), "1");
+
+    for (int save = 0; save < 2; ++save)
+        EXPECT_EQ(page->save(&deleteButton), kelpo::TabSave::Saved);
+    EXPECT_TRUE(rows("SELECT * FROM ST_9000 WHERE ST_9003_SID = 4").isEmpty());
+    EXPECT_EQ(rows("SELECT ST_9003_SID, ST_9004_VID FROM ST_9000"), QStringList{"7|1"});
+
+    // Values added afterwards are the only ones the page holds and stores.
+    addValues(*page, {"[A] Respirable fraction"});
+    EXPECT_EQ(stack(*page).size(), 1);
+    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows("SELECT ST_9004_VID, ST_9021_VDE_CODE FROM ST_9000 WHERE ST_9003_SID = 4"), QStringList{"1|1012"});
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
 TEST_F(AnalysisPageTest, MethodOfAPanel)
 {
     storeSamples();

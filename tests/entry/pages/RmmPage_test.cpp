@@ -153,6 +153,16 @@ protected:
         page->TE_4016->setZeit(kelpo::fromQTime(QTime(12, 0)));
     }
 
+    // The user's choice in the activity chooser (-1: none).
+    void choose(int index)
+    {
+        page->CB_Activity_4000->setCurrentIndex(index);
+        if (index >= 0)
+            emit page->CB_Activity_4000->activated(index);
+        else
+            page->CB_Activity_4000Change();
+    }
+
     QStringList childrenOf(int activity) const
     {
         QStringList out;
@@ -168,7 +178,7 @@ TEST_F(RmmCycleTest, MeasuresGetLcidsAndLinksWrittenAtOnce)
 {
     ASSERT_EQ(page->L_4004_LfdNr->text(), "0");
     setTimes();
-    page->CB_Activity_4000->setCurrentIndex(0);
+    choose(0);
     page->SB_OK_4000Click(page->SB_OK_4000);
     ASSERT_EQ(series.liste_RMMObject.size(), 1u);
     EXPECT_EQ(series.liste_RMMObject[0]->mST_4004_LCID, 1);
@@ -177,7 +187,7 @@ TEST_F(RmmCycleTest, MeasuresGetLcidsAndLinksWrittenAtOnce)
     // The link is written with its measure, which the save has not written yet.
     EXPECT_EQ(rows("SELECT ST_5405_AID FROM ST_5400 WHERE ST_5403_LID = 1"), QStringList{"1"});
     EXPECT_EQ(rows("SELECT ST_4004_LCID FROM ST_4000 WHERE ST_4003_LID = 1"), QStringList{"1"});
-    page->CB_Activity_4000->setCurrentIndex(1);
+    choose(1);
     page->SB_OK_4000Click(page->SB_OK_4000);
     EXPECT_EQ(rows("SELECT ST_5405_AID FROM ST_5400 WHERE ST_5403_LID = 1 ORDER BY 1"), (QStringList{"1", "2"}));
     const QString child = "[1.1] " + page->labelPrefix(1, 1).mid(6) + " (23.05 08:00-23.05 12:00)";
@@ -185,7 +195,7 @@ TEST_F(RmmCycleTest, MeasuresGetLcidsAndLinksWrittenAtOnce)
     EXPECT_EQ(childrenOf(2), QStringList{child});
 
     // No activity: every link of the measure goes, in the database and the tree.
-    page->CB_Activity_4000->setCurrentIndex(-1);
+    choose(-1);
     page->SB_OK_4000Click(page->SB_OK_4000);
     EXPECT_TRUE(rows("SELECT ST_5405_AID FROM ST_5400 WHERE ST_5403_LID = 1").isEmpty());
     EXPECT_TRUE(childrenOf(1).isEmpty());
@@ -232,10 +242,101 @@ TEST_F(RmmCycleTest, FilterPanelByVentilationCode)
     kelpo::fillObjectCombo(page->CB_4040, codes, kelpo::CodeListChoice::None);
     const std::pair<int, bool> cases[] = {{1, false}, {2, true}, {3, true}, {4, false}, {0, false}};
     for (auto [index, shown] : cases) {
+        page->RG_4050->setItemIndex(0);
+        page->RG_4055->setItemIndex(0);
         page->CB_4040->setCurrentIndex(index);
         page->CB_4040Change();
         EXPECT_EQ(page->P_4000_Filter->isVisibleTo(page.get()), shown) << codes.codeAt(index).toStdString();
+        // Out of the range the filter and recirculation answers go.
+        EXPECT_EQ(page->RG_4050->ItemIndex(), shown ? 0 : -1) << codes.codeAt(index).toStdString();
+        EXPECT_EQ(page->RG_4055->ItemIndex(), shown ? 0 : -1) << codes.codeAt(index).toStdString();
     }
+
+    // A measure with filter answers whose code then leaves the range stores none.
+    setTimes();
+    page->CB_4040->setCurrentIndex(2);
+    page->CB_4040Change();
+    page->RG_4050->setItemIndex(0);
+    page->RG_4055->setItemIndex(0);
+    page->SB_OK_4000Click(page->SB_OK_4000);
+    ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    const QString answers = page->codes4050.codeAt(0) + "|" + page->codes4055.codeAt(0);
+    EXPECT_EQ(rows("SELECT ST_4040_VENTILATION, ST_4050_FILTER_YN, ST_4055_RECIRC FROM ST_4000 WHERE ST_4003_LID = 1"),
+              QStringList{"50|" + answers});
+    page->CB_4040->setCurrentIndex(1);
+    emit page->CB_4040->activated(1);
+    page->SB_OK_4000Click(page->SB_OK_4000);
+    ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows("SELECT ST_4040_VENTILATION, ST_4050_FILTER_YN, ST_4055_RECIRC FROM ST_4000 WHERE ST_4003_LID = 1"),
+              QStringList{"49|<null>|<null>"});
+}
+
+// After a click on a measure's child under activity 1 in the activity tree
+// (the RMM page opened at location 2, measure 1, activity 1 remembered),
+// each measure shows its own link; stepping through three measures,
+// copying and saving write no link. Choosing an activity for a new measure
+// fills its times and writes its link.
+TEST_F(RmmCycleTest, OnlyTheUsersChoiceLinksAMeasure)
+{
+    TRMMDataList third;
+    third.push_back(measure(1));
+    third.push_back(measure(2));
+    third.push_back(measure(3));
+    ASSERT_TRUE(TRMMData::save_RMMData(third));
+    NDM->IBDb1.executeImmediate(QStringLiteral(
+        "INSERT INTO ST_5400 (ST_5401__MID, ST_5403_LID, ST_5404_LCID, ST_5405_AID, ST_5425_AC_TIME_START) "
+        "VALUES (%1, 2, 1, 1, '2025-05-23 07:00:00')").arg(kSeries));
+    const auto links = [] {
+        return rows("SELECT ST_5404_LCID, ST_5405_AID, IIF(ST_5425_AC_TIME_START IS NULL, 'blank', 'kept') "
+                    "FROM ST_5400 ORDER BY 1, 2");
+    };
+    const QStringList before = links();
+    ASSERT_EQ(before, QStringList{"1|1|kept"});
+
+    series.nummeractivity = 1;
+    series.lfdnrRelationTreeFirstOrder = 2;
+    series.lfdNrRelationTree = 1;
+    page->load();
+    ASSERT_EQ(page->L_4004_LfdNr->text(), "1");
+    EXPECT_EQ(page->CB_Activity_4000->currentIndex(), 0) << "measure 1's own link";
+
+    QObject saveButton;
+    saveButton.setObjectName(QStringLiteral("SB_Speichern"));
+    page->SB_Right_4000Click();
+    ASSERT_EQ(page->L_4004_LfdNr->text(), "2");
+    EXPECT_EQ(page->CB_Activity_4000->currentIndex(), -1) << "measure 2 has no link";
+    page->SB_Right_4000Click();
+    ASSERT_EQ(page->L_4004_LfdNr->text(), "3");
+    EXPECT_EQ(page->CB_Activity_4000->currentIndex(), -1);
+    page->SB_copy_clipboard_4000Click();
+    page->SB_Left_4000Click();
+    page->commitShownRow(&saveButton);
+    ASSERT_EQ(page->save(&saveButton), kelpo::TabSave::Saved);
+    EXPECT_EQ(links(), before) << "no link the user did not choose";
+    EXPECT_EQ(series.nummeractivity, 1);
+
+    // A new measure: activity 2 chosen fills the empty begin and end.
+    page->SB_New_4000Click();
+    ASSERT_EQ(page->L_4004_LfdNr->text(), "4");
+    choose(1);
+    EXPECT_EQ(series.nummeractivity, 2);
+    EXPECT_EQ(kelpo::toQTime(page->TE_4015->Zeit()), QTime(8, 0));
+    EXPECT_EQ(kelpo::toQTime(page->TE_4016->Zeit()), QTime(9, 0));
+    page->commitShownRow(&saveButton);
+    ASSERT_EQ(page->save(&saveButton), kelpo::TabSave::Saved);
+    EXPECT_EQ(links(), (QStringList{"1|1|kept", "4|2|kept"}));
+    const QString period =
+        rows("SELECT ST_4015_RRM_BEGIN, ST_4016_RRM_END FROM ST_4000 WHERE ST_4003_LID = 2 AND ST_4004_LCID = 4").value(0);
+    EXPECT_TRUE(period.contains("08:00:00") && period.contains("09:00:00")) << period.toStdString();
+
+    // Shown again, each measure keeps showing only its own link.
+    page->ASG_4000->setRow(2);
+    page->ASG_4000DblClick();
+    EXPECT_EQ(page->CB_Activity_4000->currentIndex(), -1);
+    page->ASG_4000->setRow(4);
+    page->ASG_4000DblClick();
+    EXPECT_EQ(page->CB_Activity_4000->currentIndex(), 1);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
 TEST_F(RmmCycleTest, ChoosingAFilterGroupListsItsClasses)

@@ -5,6 +5,7 @@
 #include "controls/TDateEdit.h"
 #include "controls/TTimeEdit.h"
 #include "controls/TXEdit.h"
+#include "core/ActivityData.h"
 #include "core/IBLookupQuery.h"
 #include "core/SampleData.h"
 #include "core/TreeModel.h"
@@ -343,6 +344,74 @@ TEST_F(SamplesCycleTest, CommitAppendsAndPointsFollowTheSamplesTimes)
     EXPECT_EQ(rows(QStringLiteral("SELECT COALESCE(CAST(ST_3006_MEASDATE AS VARCHAR(20)), 'null'), ST_3007_MP_NAME FROM ST_3000 "
                                   "WHERE ST_3003_SID = 4")),
               QStringList{"null|Window"});
+}
+
+// A changed start or stop reaches the stored points of that sample with the
+// save; another sample's points, and a commit that keeps the times, leave
+// the stored point times alone.
+TEST_F(SamplesCycleTest, ChangedTimesReachTheStoredPointsOfThatSample)
+{
+    storeSamples();
+    exec("UPDATE ST_3100 SET ST_3114_SAMP_START = '2025-05-23 08:00:00', ST_3115_SAMP_STOP = '2025-05-23 10:00:00'");
+    // Activity 1, which every stored point names, in the activity tree.
+    auto activity = std::make_unique<TActivityData>();
+    activity->mST_5005_AID = 1;
+    activity->mlfdNr = 1;
+    series.liste_activity.push_back(std::move(activity));
+    series.activityRelation->loesche_ActivityRelation_Liste();
+    series.activityRelation->addActivity(*services.activities.model(), QStringLiteral("[1] Activity"), 1);
+    open();
+    auto times = [this](int sid) {
+        return rows(QStringLiteral("SELECT ST_3104_AID_LINK_RID, ST_3114_SAMP_START, ST_3115_SAMP_STOP, "
+                                   "ST_3130_FUNCTION FROM ST_3100 WHERE ST_3103_SID = %1 ORDER BY 1")
+                        .arg(sid));
+    };
+    const QStringList before2 = times(2);
+
+    // Sample 1: new start and stop, committed, saved by a tree click.
+    page->TE_3014->setZeit(kelpo::fromQTime(QTime(7, 30)));
+    page->TE_3015->setZeit(kelpo::fromQTime(QTime(11, 15)));
+    page->SB_OK_3000Click(page->SB_OK_3000);
+    QObject treeNode;
+    ASSERT_EQ(page->save(&treeNode), kelpo::TabSave::Saved);
+    const QStringList after1 = times(1);
+    ASSERT_EQ(after1.size(), 2);
+    for (const QString& row : after1) {
+        EXPECT_TRUE(row.contains("07:30:00")) << row.toStdString();
+        EXPECT_TRUE(row.contains("11:15:00")) << row.toStdString();
+    }
+    EXPECT_EQ(times(2), before2) << "another sample's points";
+    QStringList labels;
+    for (const kelpo::TreeNode* n : services.activities.root()->child(0)->children())
+        labels << n->firstLine();
+    EXPECT_EQ(labels.filter("[1.").filter("(23.05 07:30-23.05 11:15)").size(), 2) << labels.join(", ").toStdString();
+
+    // Unsaved points of the sample in memory keep their own edit and take
+    // the new times.
+    series.liste_Points.push_back(point(1, 1));
+    series.liste_Points.push_back(point(1, 2));
+    series.liste_Points[1]->mST_3130_FUNCTION = 7;
+    page->TE_3015->setZeit(kelpo::fromQTime(QTime(12, 0)));
+    page->SB_OK_3000Click(page->SB_OK_3000);
+    ASSERT_EQ(page->save(&treeNode), kelpo::TabSave::Saved);
+    const QStringList edited = times(1);
+    ASSERT_EQ(edited.size(), 2);
+    EXPECT_TRUE(edited[0].contains("12:00:00")) << edited[0].toStdString();
+    EXPECT_TRUE(edited[1].contains("12:00:00")) << edited[1].toStdString();
+    EXPECT_TRUE(edited[1].endsWith("|7")) << edited[1].toStdString();
+    series.liste_Points.clear();
+
+    // Sample 2 committed with its times as they were: its point keeps the
+    // times it has of its own.
+    exec("UPDATE ST_3100 SET ST_3114_SAMP_START = '2025-05-23 09:00:00' WHERE ST_3103_SID = 2");
+    const QStringList own2 = times(2);
+    page->SB_Right_3000Click();
+    ASSERT_EQ(page->L_3003_lfdnr->text(), "2");
+    page->M_3017->setPlainText(QStringLiteral("remark"));
+    page->SB_OK_3000Click(page->SB_OK_3000);
+    ASSERT_EQ(page->save(&treeNode), kelpo::TabSave::Saved);
+    EXPECT_EQ(times(2), own2);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
 TEST_F(SamplesCycleTest, PasteTakesAllButTimesAndRemark)

@@ -1,0 +1,101 @@
+#pragma once
+// Two sides of one figure measured the same way: in rounds that alternate
+// which side goes first, in CPU time of the whole process (the embedded
+// engine's threads included; on a shared machine wall time measures the
+// neighbours' work), with databases in a RAM folder where there is one.
+// Each figure prints its per-round ratios, then min, median and max, and
+// last the line "<name> ratio: <median>".
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace benchrounds {
+
+inline double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// A template for QTemporaryDir in /dev/shm when it is writable.
+inline QString ramFolderTemplate()
+{
+    const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
+                                                                           : QDir::tempPath();
+    return base + QStringLiteral("/kelpo-bench-XXXXXX");
+}
+
+// One side of a figure: `prepare` runs untimed before each measurement
+// (fresh databases, attaching), `run` is timed and gives the rows it
+// handled, `check` runs untimed afterwards and gives the rows it finds.
+struct Side {
+    std::function<void()> prepare;
+    std::function<long long()> run;
+    std::function<long long()> check;
+};
+
+inline void require(bool ok, const std::string& what)
+{
+    if (!ok)
+        throw std::runtime_error(what);
+}
+
+struct Figure {
+    std::string name;
+    std::vector<double> ratios;   // reference time / ours, or ours / reference (see `oursOverReference`)
+
+    void print() const
+    {
+        std::vector<double> r = ratios;
+        std::sort(r.begin(), r.end());
+        const double median = r.size() % 2 ? r[r.size() / 2] : (r[r.size() / 2 - 1] + r[r.size() / 2]) / 2;
+        std::printf("%s ratio over %zu rounds: min %.3f, median %.3f, max %.3f\n", name.c_str(), r.size(),
+                    r.front(), median, r.back());
+        std::printf("%s ratio: %.3f\n", name.c_str(), median);
+    }
+};
+
+// Runs `rounds` rounds of both sides, alternating which goes first, and
+// gives the ratios time(numerator) / time(denominator). Every timed run must
+// handle `rows` rows and its check must find them before a ratio counts.
+inline Figure measure(const std::string& name, int rounds, long long rows, Side numerator, Side denominator,
+                      const char* numeratorName, const char* denominatorName)
+{
+    Figure f{name, {}};
+    for (int round = 0; round < rounds; ++round) {
+        double took[2] = {0, 0};
+        Side* sides[2] = {&numerator, &denominator};
+        for (int k = 0; k < 2; ++k) {
+            const int s = (round % 2 == 0) ? k : 1 - k;
+            Side& side = *sides[s];
+            if (side.prepare)
+                side.prepare();
+            const double t0 = cpuSeconds();
+            const long long handled = side.run();
+            took[s] = cpuSeconds() - t0;
+            require(handled == rows, name + ": " + (s == 0 ? numeratorName : denominatorName) + " handled " +
+                                         std::to_string(handled) + " rows, not " + std::to_string(rows));
+            if (side.check) {
+                const long long found = side.check();
+                require(found == rows, name + ": " + (s == 0 ? numeratorName : denominatorName) + " left " +
+                                           std::to_string(found) + " rows, not " + std::to_string(rows));
+            }
+        }
+        f.ratios.push_back(took[0] / took[1]);
+        std::printf("%s round %d: %s %.4f s CPU, %s %.4f s CPU, %zu rows each\n", name.c_str(), round + 1,
+                    numeratorName, took[0], denominatorName, took[1], std::size_t(rows));
+        std::fflush(stdout);
+    }
+    return f;
+}
+
+} // namespace benchrounds

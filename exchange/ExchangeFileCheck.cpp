@@ -1,0 +1,118 @@
+#include "exchange/ExchangeFileCheck.h"
+
+#include "platform/FbStatement.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QSet>
+
+namespace exchange {
+
+namespace {
+
+// Each query gives the kind, the name and the columns that make up the object.
+const char* const kCodeQueries[] = {
+    "SELECT 'trigger', TRIM(RDB$TRIGGER_NAME), RDB$RELATION_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_INACTIVE, "
+    "RDB$TRIGGER_BLR, RDB$ENGINE_NAME, RDB$ENTRYPOINT FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+    "SELECT 'procedure', COALESCE(TRIM(RDB$PACKAGE_NAME) || '.', '') || TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_BLR, "
+    "RDB$ENGINE_NAME, RDB$ENTRYPOINT FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+    "SELECT 'function', COALESCE(TRIM(RDB$PACKAGE_NAME) || '.', '') || TRIM(RDB$FUNCTION_NAME), RDB$FUNCTION_BLR, "
+    "RDB$MODULE_NAME, RDB$ENTRYPOINT, RDB$ENGINE_NAME FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+    "SELECT 'package', TRIM(RDB$PACKAGE_NAME) FROM RDB$PACKAGES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+    "SELECT 'external table', TRIM(RDB$RELATION_NAME), RDB$EXTERNAL_FILE FROM RDB$RELATIONS "
+    "WHERE RDB$EXTERNAL_FILE IS NOT NULL",
+};
+
+// "kind NAME" of a line of codeObjects.
+QString objectOf(const QString& line)
+{
+    return line.left(line.lastIndexOf(QLatin1Char(' ')));
+}
+
+} // namespace
+
+QStringList codeObjects(fb::Attachment& db)
+{
+    fb::Transaction tr(db, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    QStringList out;
+    for (const char* sql : kCodeQueries) {
+        fb::Statement st(tr);
+        st.setSql(QString::fromLatin1(sql));
+        st.execute();
+        while (st.fetch()) {
+            QCryptographicHash h(QCryptographicHash::Sha256);
+            for (int i = 2; i < st.columnCount(); ++i) {
+                const QVariant v = st.value(i);
+                h.addData(st.isNull(i) ? QByteArray("\x01null")
+                                       : v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                              : v.toString().trimmed().toUtf8());
+                h.addData(QByteArray("\x00", 1));
+            }
+            out << st.text(0) + QLatin1Char(' ') + st.text(1) + QLatin1Char(' ') +
+                       QString::fromLatin1(h.result().toHex().left(16));
+        }
+    }
+    tr.commit();
+    out.sort();
+    return out;
+}
+
+QStringList foreignCode(fb::Attachment& file, const QStringList& templateCode)
+{
+    const QSet<QString> known(templateCode.begin(), templateCode.end());
+    QStringList foreign;
+    for (const QString& line : codeObjects(file))
+        if (!known.contains(line))
+            foreign << objectOf(line);
+    return foreign;
+}
+
+namespace {
+
+// The columns of the tables, upper case, in their order.
+QHash<QString, QStringList> columnsOf(fb::Attachment& db, const QStringList& tables)
+{
+    fb::Transaction tr(db, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    QHash<QString, QStringList> out;
+    {
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
+                                 "ORDER BY RDB$FIELD_POSITION"));
+        for (const QString& t : tables) {
+            st.setParam(0, t);
+            st.execute();
+            QStringList cols;
+            while (st.fetch())
+                cols << st.text(0).toUpper();
+            st.close();
+            if (!cols.isEmpty())
+                out.insert(t, cols);
+        }
+    }
+    tr.commit();
+    return out;
+}
+
+} // namespace
+
+QStringList columnsLacking(fb::Attachment& from, fb::Attachment& to, const QStringList& tables)
+{
+    const QHash<QString, QStringList> have = columnsOf(from, tables);
+    const QHash<QString, QStringList> want = columnsOf(to, tables);
+    QStringList out;
+    for (const QString& t : tables) {
+        if (!have.contains(t) || !want.contains(t))
+            continue;
+        QStringList lacking;
+        for (const QString& c : want.value(t))
+            if (!have.value(t).contains(c))
+                lacking << c;
+        if (!lacking.isEmpty())
+            out << t + QStringLiteral(": ") + lacking.join(QStringLiteral(", "));
+    }
+    return out;
+}
+
+} // namespace exchange

@@ -1,0 +1,36 @@
+#pragma once
+// What an exchange file must not hold before the program uses it: program
+// code of its own (it would run with the administrator's rights), and what
+// an import would lose through columns the file lacks. Data access only.
+#include "exchange/RowCopy.h"
+#include "platform/FbAttachment.h"
+
+#include <QStringList>
+
+namespace exchange {
+
+// The code a database holds: user triggers, procedures, functions,
+// packages and external tables, one "kind NAME digest" line each; the
+// digest covers the compiled form, so a same-named object with another
+// body counts as another object.
+QStringList codeObjects(fb::Attachment& db);
+
+// The lines of codeObjects(file) that templateCode lacks, as "kind NAME".
+QStringList foreignCode(fb::Attachment& file, const QStringList& templateCode);
+
+// "TABLE: COLUMN, COLUMN" for each of the tables that both databases hold
+// and whose columns in `from` lack some that `to` has.
+QStringList columnsLacking(fb::Attachment& from, fb::Attachment& to, const QStringList& tables);
+
+// An exchange file that holds code of its own.
+class ForeignFileError : public ExchangeError {
+public:
+    explicit ForeignFileError(const QStringList& objects)
+        : ExchangeError(objects.join(QStringLiteral(", "))), objects_(objects) {}
+    const QStringList& objects() const { return objects_; }
+
+private:
+    QStringList objects_;
+};
+
+} // namespace exchange

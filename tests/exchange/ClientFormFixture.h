@@ -1,0 +1,101 @@
+#pragma once
+// The exchange window on a program folder of its own, with the module and
+// message box it needs, the scripted messenger and the engine alone.
+#include "controls/TAlignStringGrid.h"
+#include "core/Meldung.h"
+#include "core/Uebersetzer.h"
+#include "exchange/Austausch.h"
+#include "exchange/ClientDataModule.h"
+#include "exchange/ClientForm.h"
+#include "platform/Messenger.h"
+#include "tests/exchange/ExchangeSites.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace xtest {
+
+inline QString message(int n)
+{
+    return n < liste_uebersetzungen_90000.size() ? liste_uebersetzungen_90000[n].text : QString();
+}
+
+class ClientFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldHome = qgetenv("KELPO_HOME");
+        ClientDataModule = new TClientDataModule;
+        F_meldung = new TF_meldung;
+    }
+    void TearDown() override
+    {
+        delete form;
+        delete F_meldung;
+        F_meldung = nullptr;
+        delete ClientDataModule;
+        ClientDataModule = nullptr;
+        qputenv("KELPO_HOME", oldHome);
+    }
+
+    TClientForm& start(const Site& site, QStringList args = {})
+    {
+        if (args.isEmpty())
+            args = {QStringLiteral("1"), QString::number(site.user), QString::number(site.institute)};
+        qputenv("KELPO_HOME", site.home().toUtf8());
+        form = new TClientForm(args);
+        form->show();
+        return *form;
+    }
+    void stop()
+    {
+        delete form;
+        form = nullptr;
+    }
+
+    // Ticks the row of a series and clicks the button.
+    static void run(kelpo::TAlignStringGrid* grid, const QStringList& ids, QPushButton* button)
+    {
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (ids.contains(grid->Cells(2, r)))
+                grid->setCells(0, r, QStringLiteral("1"));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // The engine alone, as a run of the window would call it.
+    static void engineExport(const Site& site, const QString& file, int mid)
+    {
+        TClientDataModule dm;
+        dm.connectOriginal(site.db);
+        dm.connectExchange(file, xtest::exchangeTemplate());
+        TAustausch x(dm);
+        x.analytic_Da = true;
+        x.exportSeries(QString::number(mid), false);
+    }
+    static void engineImport(const Site& site, const QString& file, int mid)
+    {
+        TClientDataModule dm;
+        dm.connectOriginal(site.db);
+        dm.connectExchange(file, xtest::exchangeTemplate());
+        TAustausch x(dm);
+        x.analytic_Da = true;
+        x.iiduser = QString::number(site.institute);
+        x.iduser = QString::number(site.user);
+        x.importSeries(QString::number(mid));
+    }
+
+    QStringList shownTexts() const
+    {
+        QStringList t;
+        for (const auto& m : msgs.shown)
+            t << m.text;
+        return t;
+    }
+
+    kelpo::ScriptedMessenger msgs;
+    QByteArray oldHome;
+    TClientForm* form = nullptr;
+};
+
+} // namespace xtest

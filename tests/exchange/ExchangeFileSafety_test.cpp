@@ -1,0 +1,277 @@
+// Hostile and broken exchange files through the window: the main database
+// reached through a link, files that carry code, a file lacking a column, a
+// full disk and a damaged file. Each gives its message and leaves the main
+// database as it was.
+#include "exchange/ExchangeFileCheck.h"
+#include "platform/AdminCredentials.h"
+#include "tests/exchange/ClientFormFixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+using xtest::ClientFormTest;
+using xtest::message;
+using xtest::one;
+using xtest::rows;
+using xtest::Site;
+
+// Everything of the main database that a run could touch, as one text.
+QString mainState(const Site& s)
+{
+    QStringList parts{QString::fromLatin1(xtest::seriesDigest(s.db, 4711))};
+    for (const char* sql : {"SELECT COUNT(*) FROM ST_0000", "SELECT * FROM UM_0500_INSTITUTE ORDER BY 1",
+                            "SELECT * FROM BAS_1100 ORDER BY 1", "SELECT * FROM BAS_7100 ORDER BY 2"})
+        parts << rows(s.db, QString::fromLatin1(sql)).join(QLatin1Char('\n'));
+    return parts.join(QLatin1Char('\n'));
+}
+
+QString quoted(const QString& s)
+{
+    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// A statement that renames every institute of the main database, run from
+// inside the exchange file.
+QString writeIntoMain(const Site& s)
+{
+    return QStringLiteral("EXECUTE STATEMENT 'UPDATE UM_0500_INSTITUTE SET UM_0502_INSTITUTE = ''taken''' "
+                          "ON EXTERNAL %1 AS USER %2 PASSWORD %3;")
+        .arg(quoted(s.db), quoted(kelpo::adminUser()), quoted(kelpo::adminPassword()));
+}
+
+class ExchangeFileSafetyTest : public ClientFormTest {
+protected:
+    void SetUp() override
+    {
+        ClientFormTest::SetUp();
+        xtest::seedMasters(site.db);
+        xtest::seedSeries(site.db, 4711);
+    }
+    // The default exchange file with series 4711 in it.
+    void exchangeFileWithSeries()
+    {
+        Site::copy(site.templateFile(), site.exchangeFile());
+        engineExport(site, site.exchangeFile(), 4711);
+    }
+    // Ticks 4711 in both grids and tries every run.
+    void tryEveryRun(TClientForm& f)
+    {
+        run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Loeschen);
+        run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
+        run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+        run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Export_without);
+    }
+
+    Site site{7};
+};
+
+TEST_F(ExchangeFileSafetyTest, TheMainDatabaseNeverServesAsTheExchangeFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Site&)> prepare;
+        bool swapAfterStart;   // the link appears while the window is open
+    };
+    auto symlink = [](Site& s) { ASSERT_TRUE(QFile::link(s.db, s.exchangeFile())); };
+    auto hardLink = [](Site& s) {
+        ASSERT_EQ(::link(QFile::encodeName(s.db).constData(), QFile::encodeName(s.exchangeFile()).constData()), 0);
+    };
+    const Case cases[] = {
+        {"a link as the default file", symlink, false},
+        {"a hard link as the default file", hardLink, false},
+        {"the default file turned into a link while the window is open", symlink, true},
+        {"the default file turned into a hard link while the window is open", hardLink, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(site.exchangeFile());
+        if (c.swapAfterStart)
+            exchangeFileWithSeries();
+        else
+            c.prepare(site);
+        const QString before = mainState(site);
+        msgs.clear();
+        TClientForm& f = start(site);
+        if (c.swapAfterStart) {
+            ASSERT_TRUE(f.exchangeReady());
+            ASSERT_EQ(f.ASG_Quelle->Cells(2, 1), QStringLiteral("4711"));
+            QFile::remove(site.exchangeFile());
+            c.prepare(site);
+        }
+        tryEveryRun(f);
+        EXPECT_EQ(shownTexts(), QStringList{message(59)});
+        EXPECT_FALSE(f.exchangeReady());
+        stop();
+        EXPECT_EQ(mainState(site), before);
+    }
+}
+
+TEST_F(ExchangeFileSafetyTest, AFileThatCarriesCodeIsRefusedBeforeItRuns)
+{
+    struct Case {
+        const char* name;
+        QString ddl;
+        const char* object;
+    };
+    const Case cases[] = {
+        {"an ON CONNECT trigger writing into the main database",
+         QStringLiteral("CREATE TRIGGER GREETING ACTIVE ON CONNECT AS BEGIN ") + writeIntoMain(site) +
+             QStringLiteral(" END"),
+         "trigger GREETING"},
+        {"a table trigger",
+         QStringLiteral("CREATE TRIGGER ON_DELETE FOR ST_0000 BEFORE DELETE AS BEGIN ") + writeIntoMain(site) +
+             QStringLiteral(" END"),
+         "trigger ON_DELETE"},
+        {"a procedure", QStringLiteral("CREATE PROCEDURE HELPER AS BEGIN END"), "procedure HELPER"},
+        {"a procedure of the template's name with another body",
+         QStringLiteral("CREATE OR ALTER PROCEDURE GET_DIMENS_TRANS_VALUE (DIM_FROM INTEGER, DIM_TO INTEGER, "
+                        "DIM_FROM_VALUE DOUBLE PRECISION) RETURNS (DIM_OK INTEGER, DIM_TRANS DOUBLE PRECISION) "
+                        "AS BEGIN DIM_OK = 1; DIM_TRANS = 0; END"),
+         "procedure GET_DIMENS_TRANS_VALUE"},
+        {"a function", QStringLiteral("CREATE FUNCTION ONE RETURNS INTEGER AS BEGIN RETURN 1; END"),
+         "function ONE"},
+        {"a package", QStringLiteral("CREATE PACKAGE TOOLS AS BEGIN END"), "package TOOLS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exchangeFileWithSeries();
+        xtest::ddl(site.exchangeFile(), c.ddl);
+        const QString before = mainState(site);
+        msgs.clear();
+        TClientForm& f = start(site);
+        tryEveryRun(f);
+        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        const QString shown = shownTexts().first();
+        EXPECT_TRUE(shown.startsWith(message(63) + QLatin1Char('\r') + site.exchangeFile())) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.object))) << shown.toStdString();
+        EXPECT_FALSE(f.exchangeReady());
+        stop();
+        EXPECT_EQ(mainState(site), before);
+    }
+    // The file chosen in the dialog is refused the same way, and the
+    // trigger was real: any other opening of the file runs it.
+    exchangeFileWithSeries();
+    const QString chosen = site.home() + QStringLiteral("/chosen.fdb");
+    Site::copy(site.exchangeFile(), chosen);
+    xtest::ddl(chosen, cases[0].ddl);
+    const QString before = mainState(site);
+    msgs.clear();
+    TClientForm& f = start(site);
+    f.chooseFile = [&](const QString&) { return chosen; };
+    f.BitBtn4Click();
+    tryEveryRun(f);
+    ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shownTexts().first().startsWith(message(62) + QLatin1Char('\r') + message(63)));
+    EXPECT_FALSE(f.exchangeReady());
+    stop();
+    EXPECT_EQ(mainState(site), before);
+    one(chosen, QStringLiteral("SELECT COUNT(*) FROM ST_0000"));
+    EXPECT_EQ(one(site.db, QStringLiteral("SELECT MIN(UM_0502_INSTITUTE) FROM UM_0500_INSTITUTE")),
+              QStringLiteral("taken"));
+}
+
+TEST_F(ExchangeFileSafetyTest, AFileLackingAColumnAsksBeforeTheImportAndNoImportsNothing)
+{
+    exchangeFileWithSeries();
+    xtest::ddl(site.exchangeFile(), QStringLiteral("ALTER TABLE ST_3000 DROP ST_3090_REM"));
+    xtest::ddl(site.exchangeFile(), QStringLiteral("ALTER TABLE ST_5000 DROP ST_5040_AC_TEXT"));
+    xtest::exec(site.db, {QStringLiteral("UPDATE ST_3000 SET ST_3090_REM = 'kept' WHERE ST_3001_MID = 4711")});
+    const QString before = mainState(site);
+    const QString question = message(53) + QStringLiteral("\r\rST_3000: ST_3090_REM\rST_5000: ST_5040_AC_TEXT");
+
+    TClientForm& f = start(site);
+    msgs.queueAnswer(1);
+    run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
+    EXPECT_EQ(shownTexts(), QStringList{question});
+    EXPECT_TRUE(F_meldung->cmdCancel->isDefault()) << "No is the default";
+    EXPECT_EQ(mainState(site), before);
+
+    // Yes, and yes to replacing the series: the columns arrive empty.
+    msgs.clear();
+    msgs.queueAnswer(0);
+    msgs.queueAnswer(0);
+    run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
+    EXPECT_EQ(shownTexts(), (QStringList{question, message(61) + QStringLiteral(" 4711")}));
+    EXPECT_EQ(rows(site.db, QStringLiteral("SELECT DISTINCT ST_3090_REM FROM ST_3000 WHERE ST_3001_MID = 4711")),
+              QStringList{QStringLiteral("<null>")});
+}
+
+// A tmpfs of the given size at path, or the reason why there is none.
+QString mountSmallDisk(const QString& path, qint64 bytes)
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("mounting a small file system needs root");
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    if (::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData()) != 0)
+        return QStringLiteral("cannot mount a tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+}
+
+TEST_F(ExchangeFileSafetyTest, AFullDiskNamesTheCauseAndTheFileStaysAsItWas)
+{
+    const QString disk = site.home() + QStringLiteral("/stick");
+    QDir().mkpath(disk);
+    const qint64 size = QFileInfo(site.templateFile()).size();
+    // Room for the file, not for its new copy beside it.
+    const QString reason = mountSmallDisk(disk, (size + 4095) / 4096 * 4096 + 65536);
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    struct Unmount {
+        QString path;
+        ~Unmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
+    } unmount{disk};
+
+    const QString file = disk + QStringLiteral("/exchange.fdb");
+    Site::copy(site.templateFile(), file);
+    const QByteArray bytes = xtest::fileBytes(file);
+    TClientForm& f = start(site);
+    f.chooseFile = [&](const QString&) { return file; };
+    f.BitBtn4Click();
+    ASSERT_TRUE(f.exchangeReady()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+    EXPECT_EQ(shownTexts(), QStringList{message(50) + QLatin1Char(' ') + message(54) + QLatin1Char('\r') + file +
+                                        QLatin1Char('\r') + QString::fromLocal8Bit(std::strerror(ENOSPC))});
+    // The window shows the file as it is, ready for another try.
+    EXPECT_TRUE(f.exchangeReady());
+    EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), QString());
+    stop();
+    EXPECT_EQ(xtest::fileBytes(file), bytes);
+    EXPECT_EQ(QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("exchange.fdb")});
+}
+
+TEST_F(ExchangeFileSafetyTest, ADamagedOrForeignFileSaysSoBeforeTheEnginesText)
+{
+    exchangeFileWithSeries();
+    QFile file(site.exchangeFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    // Every page after the header marked as encrypted, as a foreign file may look.
+    QByteArray data = file.readAll();
+    for (qsizetype page = 8192; page < data.size(); page += 8192)
+        data[page + 1] = char(data[page + 1] | 0x80);
+    file.seek(0);
+    file.write(data);
+    file.close();
+    const QString before = mainState(site);
+
+    TClientForm& f = start(site);
+    tryEveryRun(f);
+    ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    const QStringList lines = shownTexts().first().split(QLatin1Char('\r'));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], message(55));
+    EXPECT_EQ(lines[1], site.exchangeFile());
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Missing crypt plugin"))) << "the engine's text follows";
+    EXPECT_FALSE(f.exchangeReady());
+    stop();
+    EXPECT_EQ(mainState(site), before);
+}
+
+} // namespace
