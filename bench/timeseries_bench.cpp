@@ -14,7 +14,8 @@
 // the engine's cache is part of the base. The peak resident memory above that
 // base while the file is read into memory and imported, divided by the
 // file's size, for one shift and for four.
-#include "bench/BenchRounds.h"
+#include "bench/AlternatingRounds.h"
+#include "bench/BareClient.h"
 #include "core/KelpoAdmin.h"
 #include "core/NDM.h"
 #include "platform/AdminCredentials.h"
@@ -150,116 +151,71 @@ struct Units {
     int value = 0;
 };
 
-class Bare {
+using Bare = benchrounds::BareClient;
+
+// The block statement for n readings with every parameter bound in the type it was declared with.
+class Block {
 public:
-    explicit Bare(const QString& path)
+    Block(Bare& b, int n, int captionLength) : b_(b), n_(n)
     {
-        const QByteArray name = path.toUtf8();
-        const QByteArray user = kelpo::adminUser().toUtf8();
-        QByteArray dpb;
-        dpb += char(isc_dpb_version1);
-        dpb += char(isc_dpb_user_name);
-        dpb += char(user.size());
-        dpb += user;
-        dpb += char(isc_dpb_lc_ctype);
-        dpb += char(4);
-        dpb += "UTF8";
-        isc_attach_database(st_, 0, name.constData(), &db_, short(dpb.size()), dpb.constData());
-        check();
+        isc_dsql_allocate_statement(b.st, &b.db, &stmt_);
+        b.check();
+        const QByteArray sql = TReadingBatch::blockSql(n, captionLength).toUtf8();
+        isc_dsql_prepare(b.st, &b.tr, &stmt_, 0, sql.constData(), 3, nullptr);
+        b.check();
+        const int count = 4 + 7 * n;
+        in_ = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count)));
+        in_->version = SQLDA_VERSION1;
+        in_->sqln = short(count);
+        isc_dsql_describe_bind(b.st, &stmt_, 1, in_);
+        b.check();
+        size_t bytes = 0;
+        for (int i = 0; i < count; ++i)
+            bytes += size_t(in_->sqlvar[i].sqllen + 2 + 7) / 8 * 8;
+        buf_.assign(bytes, 0);
+        nulls_.assign(size_t(count), 0);
+        size_t at = 0;
+        for (int i = 0; i < count; ++i) {
+            XSQLVAR& v = in_->sqlvar[i];
+            v.sqldata = buf_.data() + at;
+            v.sqlind = &nulls_[size_t(i)];
+            at += size_t(v.sqllen + 2 + 7) / 8 * 8;
+        }
     }
-    ~Bare() { isc_detach_database(st_, &db_); }
-
-    void start()
+    ~Block()
     {
-        const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
-        isc_start_transaction(st_, &tr_, 1, &db_, sizeof tpb, tpb);
-        check();
+        isc_dsql_free_statement(b_.st, &stmt_, DSQL_drop);
+        std::free(in_);
     }
-    void commit()
+    template <class T>
+    void set(int i, const T& value)
     {
-        isc_commit_transaction(st_, &tr_);
-        check();
+        std::memcpy(in_->sqlvar[i].sqldata, &value, sizeof value);
     }
-
-    // The block statement for n readings with every parameter bound in the type it was declared with.
-    class Block {
-    public:
-        Block(Bare& b, int n, int captionLength) : b_(b), n_(n)
-        {
-            isc_dsql_allocate_statement(b.st_, &b.db_, &stmt_);
-            b.check();
-            const QByteArray sql = TReadingBatch::blockSql(n, captionLength).toUtf8();
-            isc_dsql_prepare(b.st_, &b.tr_, &stmt_, 0, sql.constData(), 3, nullptr);
-            b.check();
-            const int count = 4 + 7 * n;
-            in_ = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count)));
-            in_->version = SQLDA_VERSION1;
-            in_->sqln = short(count);
-            isc_dsql_describe_bind(b.st_, &stmt_, 1, in_);
-            b.check();
-            size_t bytes = 0;
-            for (int i = 0; i < count; ++i)
-                bytes += size_t(in_->sqlvar[i].sqllen + 2 + 7) / 8 * 8;
-            buf_.assign(bytes, 0);
-            nulls_.assign(size_t(count), 0);
-            size_t at = 0;
-            for (int i = 0; i < count; ++i) {
-                XSQLVAR& v = in_->sqlvar[i];
-                v.sqldata = buf_.data() + at;
-                v.sqlind = &nulls_[size_t(i)];
-                at += size_t(v.sqllen + 2 + 7) / 8 * 8;
-            }
-        }
-        ~Block()
-        {
-            isc_dsql_free_statement(b_.st_, &stmt_, DSQL_drop);
-            std::free(in_);
-        }
-        template <class T>
-        void set(int i, const T& value)
-        {
-            std::memcpy(in_->sqlvar[i].sqldata, &value, sizeof value);
-        }
-        void setText(int i, const QByteArray& text)
-        {
-            const short len = short(text.size());
-            std::memcpy(in_->sqlvar[i].sqldata, &len, 2);
-            std::memcpy(in_->sqlvar[i].sqldata + 2, text.constData(), size_t(len));
-        }
-        void execute()
-        {
-            isc_dsql_execute(b_.st_, &b_.tr_, &stmt_, 1, in_);
-            b_.check();
-        }
-        int rows() const { return n_; }
-
-    private:
-        Bare& b_;
-        int n_;
-        isc_stmt_handle stmt_ = 0;
-        XSQLDA* in_ = nullptr;
-        std::vector<char> buf_;
-        std::vector<short> nulls_;
-    };
+    void setText(int i, const QByteArray& text)
+    {
+        const short len = short(text.size());
+        std::memcpy(in_->sqlvar[i].sqldata, &len, 2);
+        std::memcpy(in_->sqlvar[i].sqldata + 2, text.constData(), size_t(len));
+    }
+    void execute()
+    {
+        isc_dsql_execute(b_.st, &b_.tr, &stmt_, 1, in_);
+        b_.check();
+    }
+    int rows() const { return n_; }
 
 private:
-    void check()
-    {
-        if (st_[0] == 1 && st_[1]) {
-            char buf[512];
-            const ISC_STATUS* p = st_;
-            fb_interpret(buf, sizeof buf, &p);
-            throw std::runtime_error(buf);
-        }
-    }
-
-    ISC_STATUS_ARRAY st_{};
-    isc_db_handle db_ = 0;
-    isc_tr_handle tr_ = 0;
+    Bare& b_;
+    int n_;
+    isc_stmt_handle stmt_ = 0;
+    XSQLDA* in_ = nullptr;
+    std::vector<char> buf_;
+    std::vector<short> nulls_;
 };
 
-// Stores the readings under series `mid`; the CPU seconds of the work after the attach.
-double bareStore(const QString& path, int mid, const std::vector<Reading>& readings, const Units& units)
+// Stores the readings under series `mid` on an attached client; the rows stored.
+long long bareStore(Bare& b, int mid, const std::vector<Reading>& readings, const Units& units)
 {
     const QStringList names = captions();
     std::vector<QByteArray> caption;
@@ -270,17 +226,15 @@ double bareStore(const QString& path, int mid, const std::vector<Reading>& readi
         size.push_back(10.0 * (c + 1));
         captionLength = std::max(captionLength, int(names[c].size()));
     }
-    Bare b(path);
-    const double start = bench::cpuSeconds();
-    b.start();
+    b.start(false);
     {
         const int n = kReferenceRows;
-        Bare::Block full(b, n, captionLength);
+        Block full(b, n, captionLength);
         const size_t tail = readings.size() % size_t(n);
-        std::unique_ptr<Bare::Block> rest;
+        std::unique_ptr<Block> rest;
         if (tail)
-            rest = std::make_unique<Bare::Block>(b, int(tail), captionLength);
-        for (Bare::Block* block : {&full, rest.get()}) {
+            rest = std::make_unique<Block>(b, int(tail), captionLength);
+        for (Block* block : {&full, rest.get()}) {
             if (!block)
                 continue;
             block->set(0, qint32(mid));
@@ -289,7 +243,7 @@ double bareStore(const QString& path, int mid, const std::vector<Reading>& readi
             block->set(3, qint32(units.value));
         }
         for (size_t at = 0; at < readings.size();) {
-            Bare::Block& block = readings.size() - at >= size_t(n) ? full : *rest;
+            Block& block = readings.size() - at >= size_t(n) ? full : *rest;
             int p = 4;
             for (int k = 0; k < block.rows(); ++k, ++at) {
                 const Reading& r = readings[at];
@@ -306,26 +260,25 @@ double bareStore(const QString& path, int mid, const std::vector<Reading>& readi
         }
     }
     b.commit();
-    return bench::cpuSeconds() - start;
+    return (long long)readings.size();
 }
 
 // ---- our import ------------------------------------------------------------
 
-// The CPU seconds of opening and storing the file (NDM attached to `path` before).
-double importStore(const QByteArray& raw, int mid, int expected)
+// Opens and stores the file as the raw-data tab does (NDM attached before); the readings stored.
+long long importStore(const QByteArray& raw, int mid)
 {
     const TImpDescData d = description(mid);
-    const double start = bench::cpuSeconds();
     TRawImport import;
     if (import.open(d, raw) != TRawImport::Success)
         throw std::runtime_error(import.message().toStdString());
-    if (!import.load() || import.loadCount() != expected)
-        throw std::runtime_error("the import stored a wrong count");
-    return bench::cpuSeconds() - start;
+    if (!import.load())
+        throw std::runtime_error("the import was cancelled");
+    return import.loadCount();
 }
 
-// What a side wrote under series `mid`, to compare both sides by.
-QString written(const QString& path, int mid)
+// What a side wrote under series `mid`, to compare both sides by; the count goes to `rows`.
+QString written(const QString& path, int mid, long long& rows)
 {
     fb::Attachment att;
     att.attach(params(path));
@@ -340,6 +293,7 @@ QString written(const QString& path, int mid)
     st.setParam(0, mid);
     st.execute();
     st.fetch();
+    rows = st.value(0).toLongLong();
     QStringList out;
     for (int i = 0; i < st.columnCount(); ++i)
         out << st.text(i);
@@ -359,25 +313,30 @@ qint64 statusKb(const char* key)
     return -1;
 }
 
-// The child: attached, warmed, then the file read and imported; prints the bytes above the base and the file's size.
-int memoryRun(const QString& db, const QString& file, int shifts, const Units& units)
+// The child: attached, warmed, then the file read and imported; prints the
+// bytes above the base, the file's size and the readings stored.
+int memoryRun(const QString& db, const QString& file, const Units& units)
 {
     connectNdm(db);
-    bareStore(db, 2, parsedReadings(rawFile(kShiftLines)), units);
+    {
+        Bare warm(db);
+        bareStore(warm, 2, parsedReadings(rawFile(kShiftLines)), units);
+    }
     std::ofstream("/proc/self/clear_refs") << "5";
     const qint64 base = statusKb("VmRSS");
     qint64 fileSize = 0;
+    long long stored = 0;
     {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error("no file");
         const QByteArray raw = f.readAll();
         fileSize = raw.size();
-        importStore(raw, 1, shifts * kShiftLines * kChannels);
+        stored = importStore(raw, 1);
     }
     const qint64 peak = statusKb("VmHWM");
     NDM->disconnect();
-    std::cout << "memory " << (peak - base) * 1024 << " " << fileSize << std::endl;
+    std::cout << "memory " << (peak - base) * 1024 << " " << fileSize << " " << stored << std::endl;
     return 0;
 }
 
@@ -388,25 +347,24 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     NDM = new TNDM;
     const QStringList args = app.arguments();
-    if (args.size() == 7 && args[1] == QLatin1String("--memory"))
-        return memoryRun(args[2], args[3], args[4].toInt(), {args[5].toInt(), args[6].toInt()});
+    if (args.size() == 6 && args[1] == QLatin1String("--memory"))
+        return memoryRun(args[2], args[3], {args[4].toInt(), args[5].toInt()});
 
-    QTemporaryDir dir(bench::ramFolderPattern(QStringLiteral("kelpo-bench")));
+    QTemporaryDir dir(benchrounds::ramFolderTemplate());
     const QString templ = dir.path() + QStringLiteral("/demo.fdb");
     kelpo::KelpoAdmin::createMainDatabase(templ, true);
 
     const QByteArray raw = rawFile(kShiftLines);
-    const int expected = kShiftLines * kChannels;
+    const long long expected = (long long)kShiftLines * kChannels;
     const std::vector<Reading> readings = parsedReadings(raw);
-    if (int(readings.size()) != expected)
-        throw std::runtime_error("parse");
+    benchrounds::require((long long)readings.size() == expected, "the reference parsed a wrong count");
 
     // The units the import looks up, so that the reference writes the same rows.
     Units units;
     {
         const QString probe = copyOf(templ, dir.path(), QStringLiteral("probe"));
         connectNdm(probe);
-        importStore(rawFile(10), 1, 10 * kChannels);
+        importStore(rawFile(10), 1);
         NDM->disconnect();
         fb::Attachment att;
         att.attach(params(probe));
@@ -421,34 +379,41 @@ int main(int argc, char** argv)
         tr.commit();
     }
 
-    std::vector<double> ratios;
-    double bareSum = 0, importSum = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        double bare = 0, ours = 0;
-        QString bareRows, ourRows;
-        for (int side = 0; side < 2; ++side) {
-            // The sides take turns at going first.
-            const bool reference = (side == 0) == (round % 2 == 0);
-            const QString path = copyOf(templ, dir.path(), QStringLiteral("r%1s%2").arg(round).arg(side));
-            if (reference) {
-                bare = bareStore(path, 1, readings, units);
-                bareRows = written(path, 1);
-            } else {
-                connectNdm(path);
-                ours = importStore(raw, 1, expected);
-                NDM->disconnect();
-                ourRows = written(path, 1);
-            }
-            QFile::remove(path);
-        }
-        if (!bareRows.startsWith(QString::number(expected) + QLatin1Char('|')) || bareRows != ourRows)
-            throw std::runtime_error(("the sides wrote different rows: " + bareRows + " / " + ourRows).toStdString());
-        std::cout << "round " << round + 1 << ": reference " << bare << " s CPU, import " << ours << " s CPU, "
-                  << expected << " readings each (" << ourRows.toStdString() << ")" << std::endl;
-        ratios.push_back(bare / ours);
-        bareSum += bare;
-        importSum += ours;
-    }
+    // Each side on a fresh copy, attached before the timing; both must write the same rows.
+    QString path, firstRows;
+    std::unique_ptr<Bare> bare;
+    const auto fresh = [&] {
+        path = copyOf(templ, dir.path(), QStringLiteral("run"));
+    };
+    const auto check = [&](const char* side) {
+        long long rows = 0;
+        const QString what = written(path, 1, rows);
+        if (firstRows.isEmpty())
+            firstRows = what;
+        benchrounds::require(what == firstRows, std::string(side) + " wrote other rows: " + what.toStdString() +
+                                                    " / " + firstRows.toStdString());
+        return rows;
+    };
+    const benchrounds::Side reference{[&] {
+                                          fresh();
+                                          bare = std::make_unique<Bare>(path);
+                                      },
+                                      [&] { return bareStore(*bare, 1, readings, units); },
+                                      [&] {
+                                          bare.reset();
+                                          return check("the reference");
+                                      }};
+    const benchrounds::Side ours{[&] {
+                                     fresh();
+                                     connectNdm(path);
+                                 },
+                                 [&] { return importStore(raw, 1); },
+                                 [&] {
+                                     NDM->disconnect();
+                                     return check("the import");
+                                 }};
+    const benchrounds::Figure time =
+        benchrounds::measure("import", kRounds, expected, reference, ours, "reference", "import");
 
     // Memory, each measurement in a process of its own.
     std::vector<double> memory[2];
@@ -457,41 +422,49 @@ int main(int argc, char** argv)
         const QString file = dir.path() + QStringLiteral("/shift%1.csv").arg(sizes[s]);
         {
             QFile f(file);
-            if (!f.open(QIODevice::WriteOnly) || f.write(rawFile(sizes[s] * kShiftLines)) < 0)
-                throw std::runtime_error("cannot write the file");
+            benchrounds::require(f.open(QIODevice::WriteOnly) && f.write(rawFile(sizes[s] * kShiftLines)) > 0,
+                                 "cannot write the file");
         }
         for (int round = 0; round < kMemoryRounds; ++round) {
-            const QString path = copyOf(templ, dir.path(), QStringLiteral("m%1r%2").arg(s).arg(round));
+            fresh();
             QProcess child;
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--memory"), path, file, QString::number(sizes[s]), QString::number(units.size),
-                         QString::number(units.value)});
-            if (!child.waitForFinished(-1) || child.exitCode() != 0)
-                throw std::runtime_error("memory run failed: " + child.readAllStandardError().toStdString());
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), path, file,
+                                                                  QString::number(units.size),
+                                                                  QString::number(units.value)});
+            benchrounds::require(child.waitForFinished(-1) && child.exitCode() == 0,
+                                 "memory run failed: " + child.readAllStandardError().toStdString());
             std::istringstream out(child.readAllStandardOutput().toStdString());
             std::string word;
             double above = 0, fileSize = 0;
-            out >> word >> above >> fileSize;
-            if (word != "memory" || fileSize <= 0)
-                throw std::runtime_error("memory run printed nothing");
-            const QString rows = written(path, 1);
-            if (!rows.startsWith(QString::number(sizes[s] * expected) + QLatin1Char('|')))
-                throw std::runtime_error("the memory run stored a wrong count: " + rows.toStdString());
-            std::cout << "memory, " << sizes[s] << " shift(s): " << above / 1e6 << " MB above the base for a "
-                      << fileSize / 1e6 << " MB file" << std::endl;
+            long long stored = 0;
+            out >> word >> above >> fileSize >> stored;
+            long long rows = 0;
+            written(path, 1, rows);
+            benchrounds::require(word == "memory" && fileSize > 0 && stored == sizes[s] * expected &&
+                                     rows == stored,
+                                 "the memory run stored " + std::to_string(rows) + " readings");
+            std::printf("import memory, %d shift(s), round %d: %.2f MB above the base for a %.2f MB file, %lld "
+                        "readings\n",
+                        sizes[s], round + 1, above / 1e6, fileSize / 1e6, rows);
             memory[s].push_back(above / fileSize);
-            QFile::remove(path);
         }
         QFile::remove(file);
     }
+    QFile::remove(path);
 
-    std::cout << "lines: " << kShiftLines << ", readings: " << expected << ", file: " << raw.size() << " bytes; "
-              << "mean reference " << bareSum / kRounds << " s CPU, mean import " << importSum / kRounds << " s CPU\n";
-    bench::printRatio("import", ratios, "reference time / import time");
-    const bench::Spread one = bench::spread(memory[0]), four = bench::spread(memory[1]);
-    std::cout << "import memory ratio over " << kMemoryRounds << " rounds each: 1 shift min " << one.min << ", median "
-              << one.median << ", max " << one.max << "; 4 shifts min " << four.min << ", median " << four.median
-              << ", max " << four.max << "\n"
-              << "import memory ratio: " << std::max(one.median, four.median) << std::endl;
+    time.print();
+    // The figure is the larger median of the two sizes.
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    const std::vector<double> worse = median(memory[0]) >= median(memory[1]) ? memory[0] : memory[1];
+    std::printf("import memory ratio over %d rounds each: 1 shift min %.3f, median %.3f, max %.3f; 4 shifts min "
+                "%.3f, median %.3f, max %.3f\n",
+                kMemoryRounds, *std::min_element(memory[0].begin(), memory[0].end()), median(memory[0]),
+                *std::max_element(memory[0].begin(), memory[0].end()),
+                *std::min_element(memory[1].begin(), memory[1].end()), median(memory[1]),
+                *std::max_element(memory[1].begin(), memory[1].end()));
+    std::printf("import memory ratio: %.3f\n", median(worse));
     return 0;
 }
