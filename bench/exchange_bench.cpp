@@ -1,9 +1,15 @@
 // The exchange engine against a bare copy of the same rows: one series with
 // 460,800 readings and its other rows exported from a main database into an
 // exchange file and imported from there into a second main database (engine
-// and commits, no file copies), against one prepared insert per table in one
-// transaction per direction. Prints the times and, last, the ratio
-// bare time / engine time.
+// and commits, no file copies), against the strongest plain copy through the
+// client API: one select per table and EXECUTE BLOCK inserts of 128 rows,
+// prepared once per table, in one transaction per direction. Both sides run
+// on the same attachments made before the clock starts, alternate within
+// each round, and are measured in process CPU time (the embedded engine runs
+// in the process); the databases live in /dev/shm where there is one. The
+// rows that arrive are counted on both sides before a ratio is printed.
+// Last lines: min/median/max of the per-round ratios, then
+// "exchange ratio: <median>" (reference time / engine time).
 #include "core/KelpoAdmin.h"
 #include "core/SeriesTables.h"
 #include "exchange/Austausch.h"
@@ -11,12 +17,18 @@
 #include "platform/AdminCredentials.h"
 #include "platform/FbStatement.h"
 
+#include <ibase.h>
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <iostream>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -115,33 +127,306 @@ std::vector<RowSet> copiedRows()
     return sets;
 }
 
-// One direction: every row set read by one select and written by one prepared insert.
-void bareCopy(fb::Attachment& from, fb::Attachment& to)
+double cpuSeconds()
 {
-    fb::Transaction read(from, fb::Transaction::Mode::ReadOnly);
-    fb::Transaction write(to);
-    read.start();
-    write.start();
-    for (const RowSet& p : copiedRows()) {
-        fb::Statement src(read);
-        src.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(p.table, p.key));
-        src.setParam(0, p.value);
-        src.execute();
-        QStringList marks;
-        for (int i = 0; i < src.columnCount(); ++i)
-            marks << QStringLiteral("?");
-        fb::Statement ins(write);
-        ins.setSql(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(p.table, marks.join(QLatin1Char(','))));
-        ins.prepare();
-        while (src.fetch()) {
-            for (int i = 0; i < src.columnCount(); ++i)
-                ins.setParam(i, src.value(i));
-            ins.execute();
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// ---- the reference: the client API without our layer -------------------------
+
+struct Status {
+    ISC_STATUS_ARRAY st{};
+    void check()
+    {
+        if (st[0] == 1 && st[1]) {
+            char buf[512];
+            const ISC_STATUS* p = st;
+            std::string msg;
+            while (fb_interpret(buf, sizeof buf, &p))
+                msg += std::string(buf) + " ";
+            throw std::runtime_error(msg);
         }
     }
-    write.commit();
-    read.commit();
+};
+
+struct RawDb {
+    isc_db_handle db = 0;
+    RawDb(const QString& path, const char* charset)
+    {
+        Status s;
+        const QByteArray name = path.toUtf8();
+        const QByteArray user = kelpo::adminUser().toUtf8();
+        const QByteArray pass = kelpo::adminPassword().toUtf8();
+        std::string dpb(1, char(isc_dpb_version1));
+        auto add = [&](char tag, const QByteArray& v) {
+            dpb += tag;
+            dpb += char(v.size());
+            dpb.append(v.constData(), size_t(v.size()));
+        };
+        add(isc_dpb_user_name, user);
+        if (!pass.isEmpty())
+            add(isc_dpb_password, pass);
+        add(isc_dpb_lc_ctype, QByteArray(charset));
+        isc_attach_database(s.st, 0, name.constData(), &db, short(dpb.size()), dpb.data());
+        s.check();
+    }
+    ~RawDb()
+    {
+        ISC_STATUS_ARRAY st;
+        isc_detach_database(st, &db);
+    }
+};
+
+XSQLDA* allocDa(int n)
+{
+    auto* da = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(std::max(n, 1))));
+    da->version = SQLDA_VERSION1;
+    da->sqln = short(std::max(n, 1));
+    return da;
 }
+
+struct RawStmt {
+    isc_stmt_handle h = 0;
+    XSQLDA* in = nullptr;
+    XSQLDA* out = nullptr;
+    RawStmt(isc_db_handle& db, isc_tr_handle& tr, const std::string& sql)
+    {
+        Status s;
+        isc_dsql_allocate_statement(s.st, &db, &h);
+        s.check();
+        out = allocDa(40);
+        isc_dsql_prepare(s.st, &tr, &h, 0, sql.c_str(), 3, out);
+        s.check();
+        if (out->sqld > out->sqln) {
+            const int n = out->sqld;
+            std::free(out);
+            out = allocDa(n);
+            isc_dsql_describe(s.st, &h, 1, out);
+            s.check();
+        }
+        in = allocDa(40);
+        isc_dsql_describe_bind(s.st, &h, 1, in);
+        s.check();
+        if (in->sqld > in->sqln) {
+            const int n = in->sqld;
+            std::free(in);
+            in = allocDa(n);
+            isc_dsql_describe_bind(s.st, &h, 1, in);
+            s.check();
+        }
+    }
+    ~RawStmt()
+    {
+        ISC_STATUS_ARRAY st;
+        isc_dsql_free_statement(st, &h, DSQL_drop);
+        std::free(in);
+        std::free(out);
+    }
+};
+
+std::string declare(const XSQLVAR& v)
+{
+    const int t = v.sqltype & ~1;
+    const int cs = v.sqlsubtype & 0xFF;
+    const char* csName = cs == 4 ? "UTF8" : cs == 53 ? "WIN1252" : cs == 1 ? "OCTETS" : "NONE";
+    const int chars = v.sqllen / (cs == 4 ? 4 : 1);
+    switch (t) {
+    case SQL_VARYING: return "VARCHAR(" + std::to_string(std::max(chars, 1)) + ") CHARACTER SET " + csName;
+    case SQL_TEXT: return "CHAR(" + std::to_string(std::max(chars, 1)) + ") CHARACTER SET " + csName;
+    case SQL_SHORT: return v.sqlscale ? "NUMERIC(4," + std::to_string(-v.sqlscale) + ")" : "SMALLINT";
+    case SQL_LONG: return v.sqlscale ? "NUMERIC(9," + std::to_string(-v.sqlscale) + ")" : "INTEGER";
+    case SQL_INT64: return v.sqlscale ? "NUMERIC(18," + std::to_string(-v.sqlscale) + ")" : "BIGINT";
+    case SQL_FLOAT: return "FLOAT";
+    case SQL_DOUBLE: return "DOUBLE PRECISION";
+    case SQL_TYPE_DATE: return "DATE";
+    case SQL_TYPE_TIME: return "TIME";
+    case SQL_TIMESTAMP: return "TIMESTAMP";
+    case SQL_BOOLEAN: return "BOOLEAN";
+    case SQL_BLOB: return "BLOB SUB_TYPE " + std::to_string(v.sqlsubtype);
+    default: throw std::runtime_error("type without declaration");
+    }
+}
+
+// One table's rows: a select into the fetch buffers, each row's values kept
+// as the client holds them, written by an EXECUTE BLOCK of up to 128 rows
+// (the rest by a plain insert), blob contents read and written through the
+// blob calls. Text goes marked with the source's character set.
+void rawCopyTable(isc_db_handle& from, isc_tr_handle& read, isc_db_handle& to, isc_tr_handle& write,
+                  const RowSet& set)
+{
+    Status s;
+    const std::string table = set.table.toStdString();
+    RawStmt src(from, read, "SELECT * FROM " + table + " WHERE " + set.key.toStdString() + " = ?");
+    const int n = src.out->sqld;
+    std::vector<std::vector<char>> outBuf(static_cast<size_t>(n));
+    std::vector<short> outInd(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR& v = src.out->sqlvar[i];
+        outBuf[size_t(i)].assign(size_t(v.sqllen) + 2, 0);
+        v.sqldata = outBuf[size_t(i)].data();
+        v.sqlind = &outInd[size_t(i)];
+    }
+    qint32 key = set.value;
+    short keyInd = 0;
+    src.in->sqlvar[0].sqltype = SQL_LONG | 1;
+    src.in->sqlvar[0].sqllen = 4;
+    src.in->sqlvar[0].sqlscale = 0;
+    src.in->sqlvar[0].sqldata = reinterpret_cast<char*>(&key);
+    src.in->sqlvar[0].sqlind = &keyInd;
+
+    std::string marks;
+    for (int i = 0; i < n; ++i)
+        marks += i ? ",?" : "?";
+    RawStmt single(to, write, "INSERT INTO " + table + " VALUES (" + marks + ")");
+    std::vector<std::string> decl(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        decl[size_t(i)] = declare(single.in->sqlvar[i]);
+    int batch = 128;
+    auto blockText = [&](int rows) {
+        std::string t = "EXECUTE BLOCK (";
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < n; ++c)
+                t += (r || c ? "," : "") + std::string("A") + std::to_string(r * n + c) + " " + decl[size_t(c)] + "=?";
+        t += ") AS BEGIN\n";
+        for (int r = 0; r < rows; ++r) {
+            t += "INSERT INTO " + table + " VALUES(";
+            for (int c = 0; c < n; ++c)
+                t += (c ? ",:A" : ":A") + std::to_string(r * n + c);
+            t += ");\n";
+        }
+        return t + "END";
+    };
+    while (batch > 1 && blockText(batch).size() > 60000)
+        batch /= 2;
+    std::unique_ptr<RawStmt> block;
+
+    struct Cell {
+        short type, scale, subtype, len, ind;
+        size_t at;
+    };
+    std::vector<Cell> cells;
+    std::vector<char> arena;
+    std::vector<ISC_QUAD> blobIds;
+    int rows = 0;
+    auto bindRun = [&](RawStmt& st, int first, int count) {
+        blobIds.assign(size_t(count * n), ISC_QUAD{});
+        for (int r = 0; r < count; ++r)
+            for (int c = 0; c < n; ++c) {
+                Cell& cell = cells[size_t((first + r) * n + c)];
+                XSQLVAR& v = st.in->sqlvar[r * n + c];
+                v.sqltype = short(cell.type | 1);
+                v.sqlscale = cell.scale;
+                v.sqlsubtype = cell.subtype;
+                v.sqllen = cell.len;
+                v.sqlind = &cell.ind;
+                v.sqldata = arena.data() + cell.at;
+                if (cell.type == SQL_BLOB && cell.ind == 0) {
+                    isc_blob_handle bh = 0;
+                    ISC_QUAD& id = blobIds[size_t(r * n + c)];
+                    isc_create_blob2(s.st, &to, &write, &bh, &id, 0, nullptr);
+                    s.check();
+                    qint64 size = 0;
+                    std::memcpy(&size, arena.data() + cell.at, sizeof size);
+                    const char* p = arena.data() + cell.at + sizeof size;
+                    for (qint64 left = size; left > 0;) {
+                        const auto chunk = static_cast<unsigned short>(std::min<qint64>(left, 32768));
+                        isc_put_segment(s.st, &bh, chunk, p);
+                        s.check();
+                        p += chunk;
+                        left -= chunk;
+                    }
+                    isc_close_blob(s.st, &bh);
+                    s.check();
+                    v.sqldata = reinterpret_cast<char*>(&id);
+                }
+            }
+        isc_dsql_execute(s.st, &write, &st.h, 1, st.in);
+        s.check();
+    };
+    auto writeRows = [&] {
+        int row = 0;
+        if (batch > 1)
+            for (; rows - row >= batch; row += batch) {
+                if (!block)
+                    block = std::make_unique<RawStmt>(to, write, blockText(batch));
+                bindRun(*block, row, batch);
+            }
+        for (; row < rows; ++row)
+            bindRun(single, row, 1);
+        cells.clear();
+        arena.clear();
+        rows = 0;
+    };
+
+    isc_dsql_execute(s.st, &read, &src.h, 1, src.in);
+    s.check();
+    for (;;) {
+        const ISC_STATUS r = isc_dsql_fetch(s.st, &src.h, 1, src.out);
+        if (r == 100)
+            break;
+        s.check();
+        for (int i = 0; i < n; ++i) {
+            const XSQLVAR& v = src.out->sqlvar[i];
+            Cell cell{short(v.sqltype & ~1), v.sqlscale, v.sqlsubtype, v.sqllen, *v.sqlind, arena.size()};
+            if (cell.ind < 0) {
+                arena.resize(arena.size() + size_t(v.sqllen) + 2);
+            } else if (cell.type == SQL_BLOB) {
+                isc_blob_handle bh = 0;
+                isc_open_blob2(s.st, &from, &read, &bh, reinterpret_cast<ISC_QUAD*>(v.sqldata), 0, nullptr);
+                s.check();
+                std::string content;
+                char buf[32768];
+                for (;;) {
+                    unsigned short got = 0;
+                    const ISC_STATUS g = isc_get_segment(s.st, &bh, &got, sizeof buf, buf);
+                    if (g == isc_segstr_eof)
+                        break;
+                    if (g != 0 && g != isc_segment)
+                        s.check();
+                    content.append(buf, got);
+                }
+                isc_close_blob(s.st, &bh);
+                const qint64 size = qint64(content.size());
+                arena.insert(arena.end(), reinterpret_cast<const char*>(&size), reinterpret_cast<const char*>(&size) + 8);
+                arena.insert(arena.end(), content.begin(), content.end());
+                cell.len = sizeof(ISC_QUAD);
+            } else if (cell.type == SQL_VARYING) {
+                short len;
+                std::memcpy(&len, v.sqldata, 2);
+                arena.insert(arena.end(), v.sqldata, v.sqldata + 2 + len);
+                cell.len = len;
+            } else {
+                arena.insert(arena.end(), v.sqldata, v.sqldata + v.sqllen);
+            }
+            cells.push_back(cell);
+        }
+        if (++rows == batch)
+            writeRows();
+    }
+    writeRows();
+}
+
+void rawCopy(RawDb& from, RawDb& to)
+{
+    Status s;
+    isc_tr_handle read = 0, write = 0;
+    const char ro[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
+    const char rw[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
+    isc_start_transaction(s.st, &read, 1, &from.db, short(sizeof ro), ro);
+    s.check();
+    isc_start_transaction(s.st, &write, 1, &to.db, short(sizeof rw), rw);
+    s.check();
+    for (const RowSet& set : copiedRows())
+        rawCopyTable(from.db, read, to.db, write, set);
+    isc_commit_transaction(s.st, &write);
+    s.check();
+    isc_commit_transaction(s.st, &read);
+    s.check();
+}
+
+// ---- runs ---------------------------------------------------------------------
 
 QString copyOf(const QString& file, const QString& to)
 {
@@ -152,7 +437,26 @@ QString copyOf(const QString& file, const QString& to)
     return to;
 }
 
-// The exchange file starts as a copy of the template and stays one in its code.
+// The rows of every copied set that a database holds.
+qint64 countRows(const QString& file)
+{
+    fb::Attachment att;
+    att.attach(login(file, "UTF8"));
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    qint64 total = 0;
+    for (const RowSet& set : copiedRows()) {
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(set.table, set.key));
+        st.setParam(0, set.value);
+        st.execute();
+        st.fetch();
+        total += st.value(0).toLongLong();
+    }
+    tr.commit();
+    return total;
+}
+
 double engineRun(const QString& source, const QString& exchangeFile, const QString& target)
 {
     const QString templ = exchangeFile;
@@ -161,39 +465,39 @@ double engineRun(const QString& source, const QString& exchangeFile, const QStri
     out.connectExchange(exchangeFile, templ);
     TClientDataModule in;
     in.connectOriginal(target);
-    QElapsedTimer t;
-    t.start();
+    in.connectExchange(exchangeFile, templ);
+    const double start = cpuSeconds();
     {
         TAustausch x(out);
         x.analytic_Da = true;
         x.exportSeries(QString::number(kMid), false);
     }
-    out.disconnectExchange();
-    in.connectExchange(exchangeFile, templ);
-    const qint64 exportNs = t.nsecsElapsed();
-    QElapsedTimer t2;
-    t2.start();
     {
         TAustausch x(in);
         x.analytic_Da = true;
-        x.iiduser = QStringLiteral("5");
+        // The site of the series' institute: its premises come along too.
+        x.iiduser = QStringLiteral("7");
         x.iduser = QStringLiteral("1");
         x.importSeries(QString::number(kMid));
     }
-    return (exportNs + t2.nsecsElapsed()) / 1e9;
+    return cpuSeconds() - start;
 }
 
-double bareRun(const QString& source, const QString& exchangeFile, const QString& target)
+double referenceRun(const QString& source, const QString& exchangeFile, const QString& target)
 {
-    fb::Attachment main, xfile, other;
-    main.attach(login(source, "UTF8"));
-    xfile.attach(login(exchangeFile, "WIN1252"));
-    other.attach(login(target, "UTF8"));
-    QElapsedTimer t;
-    t.start();
-    bareCopy(main, xfile);
-    bareCopy(xfile, other);
-    return t.nsecsElapsed() / 1e9;
+    RawDb main(source, "UTF8");
+    RawDb xfile(exchangeFile, "WIN1252");
+    RawDb other(target, "UTF8");
+    const double start = cpuSeconds();
+    rawCopy(main, xfile);
+    rawCopy(xfile, other);
+    return cpuSeconds() - start;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 } // namespace
@@ -201,7 +505,9 @@ double bareRun(const QString& source, const QString& exchangeFile, const QString
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
+    QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                          ? QStringLiteral("/dev/shm/kelpo-exchange-bench-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/kelpo-exchange-bench-XXXXXX"));
     const QString source = dir.path() + QStringLiteral("/source.fdb");
     const QString emptyMain = dir.path() + QStringLiteral("/empty.fdb");
     const QString templ = dir.path() + QStringLiteral("/template.fdb");
@@ -209,20 +515,33 @@ int main(int argc, char** argv)
     kelpo::KelpoAdmin::createMainDatabase(emptyMain, false);
     kelpo::KelpoAdmin::createExchangeTemplate(templ);
     seed(source);
+    const qint64 expected = countRows(source);
 
-    // Interleaved rounds, the best of each side.
-    double engine = 1e30, bare = 1e30;
-    for (int round = 1; round <= 3; ++round) {
-        const double b = bareRun(source, copyOf(templ, dir.path() + QStringLiteral("/bx.fdb")),
-                                 copyOf(emptyMain, dir.path() + QStringLiteral("/bt.fdb")));
-        const double e = engineRun(source, copyOf(templ, dir.path() + QStringLiteral("/ex.fdb")),
-                                   copyOf(emptyMain, dir.path() + QStringLiteral("/et.fdb")));
-        std::cout << "round " << round << ": bare " << b << " s, engine " << e << " s\n";
-        bare = std::min(bare, b);
-        engine = std::min(engine, e);
+    // Sides alternate within each round, the first side swapping per round.
+    std::vector<double> refs, engines, ratios;
+    for (int round = 1; round <= 5; ++round) {
+        double r = 0, e = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool ref = (side == 0) == (round % 2 == 1);
+            const QString x = copyOf(templ, dir.path() + QStringLiteral("/x.fdb"));
+            const QString t = copyOf(emptyMain, dir.path() + QStringLiteral("/t.fdb"));
+            const double secs = ref ? referenceRun(source, x, t) : engineRun(source, x, t);
+            const qint64 copied = countRows(t);
+            if (copied != expected) {
+                std::cerr << (ref ? "reference" : "engine") << " copied " << copied << " rows of " << expected << "\n";
+                return 1;
+            }
+            (ref ? r : e) = secs;
+        }
+        std::cout << "round " << round << ": reference " << r << " s, engine " << e << " s CPU, " << expected
+                  << " rows each\n";
+        refs.push_back(r);
+        engines.push_back(e);
+        ratios.push_back(r / e);
     }
-    std::cout << "bare copy (export + import): " << bare << " s\n";
-    std::cout << "engine (export + import): " << engine << " s\n";
-    std::cout << "exchange ratio: " << bare / engine << "\n";
+    std::cout << "reference median " << median(refs) << " s, engine median " << median(engines) << " s\n";
+    std::cout << "exchange ratio min/median/max: " << *std::min_element(ratios.begin(), ratios.end()) << " / "
+              << median(ratios) << " / " << *std::max_element(ratios.begin(), ratios.end()) << "\n";
+    std::cout << "exchange ratio: " << median(ratios) << "\n";
     return 0;
 }

@@ -1,9 +1,18 @@
 // Opening a series in the entry window (header and everything below it, the
 // activity-tree links included) against the same rows read with one SELECT
-// per table through our layer, both in this run. The series: 50 locations
-// with 4 measures each, 200 samples with 5 points each, 40 activities,
-// 30 workers with 5 periods each, 40 materials. Prints "open ratio: R" last
-// (our time / reference, best of several runs).
+// per table through our layer, both in this run. The series at size 1x:
+// 50 locations with 4 measures each, 200 samples with 5 points each,
+// 40 activities, 30 workers with 5 periods each, 40 materials; 4x and 8x
+// have that many times of each. Process CPU time, sides alternated within
+// each round, the database in /dev/shm where there is one; the rows the
+// reference reads are counted against the rows stored, and the open must
+// give every link its node, before a ratio is printed.
+// Figures (last lines, each after its min/median/max line):
+//   "open ratio": a warm open (the same series opened just before, so that
+//                 closing a series of another size is not part of it) / the
+//                 warm reference read, the largest of the per-size medians;
+//   "open first ratio": the first open of a fresh window on a fresh
+//                 attachment / the reference's first read on a fresh one.
 #include "core/ActivityData.h"
 #include "core/KelpoAdmin.h"
 #include "core/LocationData.h"
@@ -18,16 +27,32 @@
 #include "platform/FbStatement.h"
 #include "platform/Messenger.h"
 
+#include "core/TreeModel.h"
+#include "core/TreeView.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <iostream>
+#include <map>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
-constexpr int kMid = 2501001;
+constexpr int kBaseMid = 2501000;
+const int kSizes[] = {1, 4, 8};
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 QString dt(int minutes)
 {
@@ -39,135 +64,180 @@ void exec(const QString& sql)
     NDM->IBDb1.executeImmediate(sql);
 }
 
-void storeSeries()
+// A series of k times the base size; returns the links it has.
+int storeSeries(int mid, int k)
 {
     exec(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, "
                         "ST_0025_STATUS_WORK) VALUES (%1, 1, 1, '10')")
-             .arg(kMid));
-    exec(QStringLiteral("INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (%1, 500, 1)").arg(kMid));
-    exec(QStringLiteral("INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, BAS_1142_ID_SECRET) "
-                        "VALUES (500, 1, 'Works', 0)"));
+             .arg(mid));
+    exec(QStringLiteral("INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (%1, 500, 1)").arg(mid));
+    const int activities = 40 * k;
     TActivityList acts;
-    for (int a = 1; a <= 40; ++a) {
+    for (int a = 1; a <= activities; ++a) {
         auto x = std::make_unique<TActivityData>();
-        x->mST_5001_MEASUREID = kMid;
+        x->mST_5001_MEASUREID = mid;
         x->mST_5005_AID = a;
         x->mST_5025_AC_TIME_START = dt(a * 10);
         x->mST_5026_AC_TIME_STOP = dt(a * 10 + 9);
         acts.push_back(std::move(x));
     }
     TActivityData::save_activity(acts);
+    int links = 0;
     TSampleList samples;
     TPointsList points;
-    for (int s = 1; s <= 200; ++s) {
+    for (int s = 1; s <= 200 * k; ++s) {
         auto x = std::make_unique<TSampleData>();
-        x->mST_3001_MID = kMid;
+        x->mST_3001_MID = mid;
         x->mST_3002_MPID = s;
         x->mST_3003_SID = s;
         x->mST_3007_MP_NAME = QStringLiteral("P%1").arg(s);
         samples.push_back(std::move(x));
         for (int p = 1; p <= 5; ++p) {
             auto y = std::make_unique<TPoints>();
-            y->mST_3101_MID = kMid;
+            y->mST_3101_MID = mid;
             y->mST_3103_SID = s;
             y->mST_3104_AID_LINK_RID = (s - 1) * 5 + p;
-            y->mST_3105_AID = (s + p) % 40 + 1;
+            y->mST_3105_AID = (s + p) % activities + 1;
             y->mST_3114_SAMP_START = dt(p);
             y->mST_3115_SAMP_STOP = dt(p + 30);
             points.push_back(std::move(y));
+            ++links;
         }
     }
     TSampleData::save_Samples(samples);
     TPoints::save_allePoint(points);
     TLocationList locations;
     TRMMDataList measures;
-    for (int l = 1; l <= 50; ++l) {
+    for (int l = 1; l <= 50 * k; ++l) {
         auto x = std::make_unique<TLocationData>();
-        x->mST_2001_MID = QString::number(kMid);
+        x->mST_2001_MID = QString::number(mid);
         x->mST_2002_PID = QStringLiteral("500");
         x->mST_2003_LID = QString::number(l);
         locations.push_back(std::move(x));
         for (int c = 1; c <= 4; ++c) {
             auto m = std::make_unique<TRMMData>();
-            m->mST_4001_MID = kMid;
+            m->mST_4001_MID = mid;
             m->mST_4002_PNO = 500;
             m->mST_4003_LID = l;
             m->mST_4004_LCID = c;
             m->mST_4015_RRM_BEGIN = dt(c);
             m->mST_4016_RRM_END = dt(c + 60);
-            m->maid = (l + c) % 40 + 1;
+            m->maid = (l + c) % activities + 1;
             measures.push_back(std::move(m));
+            ++links;
         }
     }
-    TLocationData().saveLocation(QString::number(kMid), locations);
+    TLocationData().saveLocation(QString::number(mid), locations);
     TRMMData::save_RMMData(measures);
     TworkerList workers;
     Tworker_timeList times;
-    for (int w = 1; w <= 30; ++w) {
+    for (int w = 1; w <= 30 * k; ++w) {
         auto x = std::make_unique<TworkerData>();
-        x->mST_8001_MID = QString::number(kMid);
+        x->mST_8001_MID = QString::number(mid);
         x->mST_8008_WID = QString::number(w);
         workers.push_back(std::move(x));
         for (int t = 1; t <= 5; ++t) {
             auto y = std::make_unique<Tworker_timeData>();
-            y->mST_5801_MID = QString::number(kMid);
+            y->mST_5801_MID = QString::number(mid);
             y->mST_5808_WID = QString::number(w);
             y->mST_5809_RID = QString::number(t);
-            y->mST_5805_AID = QString::number((w * t) % 40 + 1);
+            y->mST_5805_AID = QString::number((w * t) % activities + 1);
             y->mST_5820_WORK_BEGIN = dt(t);
             y->mST_5821_WORK_END = dt(t + 20);
             times.push_back(std::move(y));
+            ++links;
         }
     }
     TworkerData().saveworker(workers);
     Tworker_timeData::saveworker_time(times);
-    for (int m = 1; m <= 40; ++m)
+    for (int m = 1; m <= 40 * k; ++m)
         exec(QStringLiteral("INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, "
                             "ST_7007_PRODUCTID, ST_7011_INGREDIENT, ST_7016_PRODNAME) VALUES (%1, %2, 1, %2, %3, 0, "
                             "'M%2')")
-                 .arg(kMid)
+                 .arg(mid)
                  .arg(m)
-                 .arg(1000000 + m));
+                 .arg(qint64(mid) * 1000 + m));
+    return links;
 }
 
-// Every row of the series' tables, one SELECT per table.
-double reference()
+const char* kTables[][2] = {
+    {"ST_0000", "ST_0001_MEASUREID"}, {"ST_1000", "ST_1001_MID"}, {"ST_2000", "ST_2001_MID"},
+    {"ST_3000", "ST_3001_MID"},       {"ST_3100", "ST_3101_MID"}, {"ST_4000", "ST_4001_MID"},
+    {"ST_5000", "ST_5001_MID"},       {"ST_5100", "ST_5101_MID"}, {"ST_5300", "ST_5301_MID"},
+    {"ST_5400", "ST_5401__MID"},      {"ST_5800", "ST_5801_MID"}, {"ST_7000", "ST_7001_MID"},
+    {"ST_8000", "ST_8001_MID"}};
+
+// Every row of the series' tables, one SELECT per table, each value taken;
+// returns the rows read.
+qint64 reference(fb::Attachment& db, int mid)
 {
-    static const char* tables[][2] = {
-        {"ST_0000", "ST_0001_MEASUREID"}, {"ST_1000", "ST_1001_MID"}, {"ST_2000", "ST_2001_MID"},
-        {"ST_3000", "ST_3001_MID"},       {"ST_3100", "ST_3101_MID"}, {"ST_4000", "ST_4001_MID"},
-        {"ST_5000", "ST_5001_MID"},       {"ST_5100", "ST_5101_MID"}, {"ST_5300", "ST_5301_MID"},
-        {"ST_5400", "ST_5401__MID"},      {"ST_5800", "ST_5801_MID"}, {"ST_7000", "ST_7001_MID"},
-        {"ST_8000", "ST_8001_MID"}};
-    QElapsedTimer t;
-    t.start();
-    fb::Transaction tr(NDM->IBDb1, fb::Transaction::Mode::ReadOnly);
+    fb::Transaction tr(db, fb::Transaction::Mode::ReadOnly);
     tr.start();
-    qint64 cells = 0;
-    for (const auto& tab : tables) {
+    qint64 rows = 0, cells = 0;
+    for (const auto& tab : kTables) {
         fb::Statement st(tr);
         st.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(tab[0]), QLatin1String(tab[1])));
-        st.setParam(0, kMid);
+        st.setParam(0, mid);
         st.execute();
-        while (st.fetch())
+        while (st.fetch()) {
+            ++rows;
             for (int c = 0; c < st.columnCount(); ++c)
                 cells += st.value(c).isNull() ? 0 : 1;
+        }
     }
     tr.commit();
-    if (cells == 0)
-        std::cerr << "reference read nothing\n";
-    return double(t.nsecsElapsed()) / 1e6;
+    return cells > 0 ? rows : 0;
 }
 
-double openSeries(TF_start& w)
+// The rows stored for the series, counted by the server.
+qint64 storedRows(int mid)
 {
-    QElapsedTimer t;
-    t.start();
-    w.series.messserieNr = QString::number(kMid);
+    fb::Transaction tr(NDM->IBDb1, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    qint64 rows = 0;
+    for (const auto& tab : kTables) {
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(tab[0]), QLatin1String(tab[1])));
+        st.setParam(0, mid);
+        st.execute();
+        st.fetch();
+        rows += st.value(0).toLongLong();
+    }
+    tr.commit();
+    return rows;
+}
+
+// Opens the series; returns the link nodes of the activity tree (its nodes
+// below the activities).
+int openSeries(TF_start& w, int mid)
+{
+    w.series.messserieNr = QString::number(mid);
     if (!w.load_0000())
-        std::cerr << "series not opened\n";
+        throw std::runtime_error("series not opened");
     w.load_measurement();
-    return double(t.nsecsElapsed()) / 1e6;
+    int links = 0;
+    const kelpo::TreeModel& tree = *w.Tree2->model();
+    for (int i = 0; i < tree.count(); ++i)
+        links += tree.node(i)->level() == 2;
+    return links;
+}
+
+struct Stats {
+    double min, median, max;
+};
+
+Stats stats(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const double med = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    return {v.front(), med, v.back()};
+}
+
+void expect(qint64 got, qint64 want, const char* what)
+{
+    if (got != want)
+        throw std::runtime_error(std::string(what) + ": " + std::to_string(got) + " instead of " +
+                                 std::to_string(want));
 }
 
 } // namespace
@@ -177,34 +247,110 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kelpo::ScriptedMessenger quiet;
-    QTemporaryDir dir;
+    QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                          ? QStringLiteral("/dev/shm/kelpo-open-bench-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/kelpo-open-bench-XXXXXX"));
     const QString path = dir.path() + QStringLiteral("/open.fdb");
     kelpo::KelpoAdmin::createMainDatabase(path, true);
+    const fb::ConnectParams login{path, kelpo::adminUser(), kelpo::adminPassword(), QStringLiteral("UTF8"), 3};
     NDM = new TNDM;
-    NDM->IBDb1.setParams({path, kelpo::adminUser(), kelpo::adminPassword(), QStringLiteral("UTF8"), 3});
+    NDM->IBDb1.setParams(login);
     NDM->IBDb1.connect();
-    storeSeries();
+    exec(QStringLiteral("INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, BAS_1142_ID_SECRET) "
+                        "VALUES (500, 1, 'Works', 0)"));
+    std::map<int, int> links;
+    std::map<int, qint64> rows;
+    for (int k : kSizes) {
+        links[k] = storeSeries(kBaseMid + k, k);
+        rows[k] = storedRows(kBaseMid + k);
+    }
 
     TUebersetzer loader;
     liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
     liste_uebersetzungen_90000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 90000);
     sprache_geladen = sprache_aktuell = 1;
+
+    // First opens: a fresh attachment and a fresh window each round, against
+    // the reference's first read on a fresh attachment of its own.
+    std::vector<double> firstRatios;
+    for (int round = 0; round < 3; ++round) {
+        double ours = 0, ref = 0;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == (round % 2 == 0)) {
+                NDM->disconnect();
+                NDM->connect();
+                TF_start window;
+                F_start = &window;
+                sprache_geladen = sprache_aktuell = 1;
+                window.setScreenWidth(1280);
+                const double t = cpuMs();
+                const int got = openSeries(window, kBaseMid + 1);
+                ours = cpuMs() - t;
+                F_start = nullptr;
+                expect(got, links[1], "links of the first open");
+            } else {
+                fb::Attachment fresh;
+                fresh.attach(login);
+                const double t = cpuMs();
+                const qint64 got = reference(fresh, kBaseMid + 1);
+                ref = cpuMs() - t;
+                expect(got, rows[1], "rows of the first reference read");
+            }
+        }
+        std::cout << "first open round " << round + 1 << ": ours " << ours << " ms, reference " << ref << " ms\n";
+        firstRatios.push_back(ours / ref);
+    }
+
+    // Warm opens of every size in one window.
     TF_start window;
     F_start = &window;
-    // The start window sets the language in the program; here after creation.
     sprache_geladen = sprache_aktuell = 1;
     window.setScreenWidth(1280);
-
-    double ours = 1e18;
-    double ref = 1e18;
-    for (int i = 0; i < 5; ++i) {
-        ours = std::min(ours, openSeries(window));
-        ref = std::min(ref, reference());
+    openSeries(window, kBaseMid + 1);
+    reference(NDM->IBDb1, kBaseMid + 1);
+    std::map<int, std::vector<double>> ratios;
+    for (int round = 0; round < 5; ++round) {
+        for (int k : kSizes) {
+            double ours = 0, ref = 0;
+            for (int side = 0; side < 2; ++side) {
+                if ((side == 0) == (round % 2 == 0)) {
+                    // Warm: the same series was the one open before.
+                    openSeries(window, kBaseMid + k);
+                    const double t = cpuMs();
+                    const int got = openSeries(window, kBaseMid + k);
+                    ours = cpuMs() - t;
+                    expect(got, links[k], "links of an open");
+                } else {
+                    const double t = cpuMs();
+                    const qint64 got = reference(NDM->IBDb1, kBaseMid + k);
+                    ref = cpuMs() - t;
+                    expect(got, rows[k], "rows of a reference read");
+                }
+            }
+            ratios[k].push_back(ours / ref);
+            std::cout << "round " << round + 1 << ", size " << k << "x (" << rows[k] << " rows, " << links[k]
+                      << " links): ours " << ours << " ms, reference " << ref << " ms\n";
+        }
     }
+    F_start = nullptr;
     if (!quiet.shown.isEmpty())
         std::cerr << "message: " << quiet.lastText().toStdString() << "\n";
-    std::cout << "open: " << ours << " ms, reference: " << ref << " ms\n";
-    std::cout << "open ratio: " << ours / ref << "\n";
-    F_start = nullptr;
+
+    int worst = kSizes[0];
+    for (int k : kSizes) {
+        const Stats s = stats(ratios[k]);
+        std::cout << "open ratio at " << k << "x min/median/max: " << s.min << " / " << s.median << " / " << s.max
+                  << "\n";
+        if (s.median > stats(ratios[worst]).median)
+            worst = k;
+    }
+    const Stats open = stats(ratios[worst]);
+    const Stats first = stats(firstRatios);
+    std::cout << "open ratio (largest, at " << worst << "x) min/median/max: " << open.min << " / " << open.median
+              << " / " << open.max << "\n";
+    std::cout << "open ratio: " << open.median << "\n";
+    std::cout << "open first ratio min/median/max: " << first.min << " / " << first.median << " / " << first.max
+              << "\n";
+    std::cout << "open first ratio: " << first.median << "\n";
     return 0;
 }

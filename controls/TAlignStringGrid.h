@@ -253,6 +253,7 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    bool holdsNoData() const;
     void resizeEvent(QResizeEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -352,6 +353,7 @@ private:
     bool syncingScrollBars_ = false;
 
     bool showSelect_ = true;
+    bool hideSelection_ = false; // set by each paint: no data to select
     bool expandRows_ = false;
     bool fixedColCheckBox_ = false;
     bool fixedColChecked_ = false;

@@ -28,8 +28,20 @@ using namespace aligngrid;
 
 // ---------------------------------------------------------------- drawing
 
+bool TAlignStringGrid::holdsNoData() const
+{
+    for (int r = fixedRows_; r < RowCount(); ++r)
+        for (int c = fixedCols_; c < ColCount(); ++c)
+            if (!store_.cell(c, r).isEmpty())
+                return false;
+    return true;
+}
+
 void TAlignStringGrid::paintEvent(QPaintEvent*)
 {
+    // A grid without data that cannot be typed into shows no selected cell
+    // in its blank row.
+    hideSelection_ = !(options_ & goEditing) && holdsNoData();
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), color_);
     const std::vector<Span> cols = visibleColumns();
@@ -41,7 +53,7 @@ void TAlignStringGrid::paintEvent(QPaintEvent*)
                            std::max(0, rowHeights_[size_t(r.index)])));
 
     // The focus rectangle around the current cell (or row).
-    if (hasFocus() && !(editor_ && editor_->isVisible())) {
+    if (hasFocus() && !hideSelection_ && !(editor_ && editor_->isVisible())) {
         QRect focus = CellRect(current_.X, current_.Y);
         if (options_ & goRowSelect) {
             for (const Span& c : cols)
@@ -81,7 +93,7 @@ void TAlignStringGrid::drawCell(QPainter& p, int c, int r, const QRect& rect)
     if (!defaultDrawing_)
         return;
 
-    const bool selected = !fixed && inSelection(c, r);
+    const bool selected = !fixed && !hideSelection_ && inSelection(c, r);
     const bool focused = hasFocus() && c == current_.X && r == current_.Y;
     const bool highlight =
         selected && (!focused || (options_ & goDrawFocusSelected) || (options_ & goRowSelect));

@@ -41,7 +41,7 @@ QVector<QVariant> activityValues(const TActivityData& a)
             kelpo::sqlTimestampValue(a.mST_5025_AC_TIME_START),
             kelpo::sqlTimestampValue(a.mST_5026_AC_TIME_STOP),
             timeOfDayTimestamp(a.mST_5027_AC_TIME),
-            a.mST_5030_SHIFT_PART,
+            a.mST_5030_SHIFT_PART ? QVariant(*a.mST_5030_SHIFT_PART) : QVariant(),
             code(a.mST_5035_EXP_SIT_CODE),
             code(a.mST_5036_EXP_PATTERN),
             code(a.mST_5037_EXP_SITUATION),
@@ -112,7 +112,7 @@ std::unique_ptr<TActivityData> activityFromRow(const fb::Statement& st)
     a->mST_5025_AC_TIME_START = dateTimeText(st, "ST_5025_AC_TIME_START");
     a->mST_5026_AC_TIME_STOP = dateTimeText(st, "ST_5026_AC_TIME_STOP");
     a->mST_5027_AC_TIME = timeText(st, "ST_5027_AC_TIME");
-    a->mST_5030_SHIFT_PART = doubleOrZero(st, "ST_5030_SHIFT_PART");
+    a->mST_5030_SHIFT_PART = doubleOrNone(st, "ST_5030_SHIFT_PART");
     a->mST_5035_EXP_SIT_CODE = codeOrMinusOne(st, "ST_5035_EXP_SIT_CODE");
     a->mST_5036_EXP_PATTERN = codeOrMinusOne(st, "ST_5036_EXP_PATTERN");
     a->mST_5037_EXP_SITUATION = codeOrMinusOne(st, "ST_5037_EXP_SITUATION");

@@ -8,6 +8,7 @@
 // activity-class titles on NDM->IBSQL_svz; writes run on NDM->IBSQL2.
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TActivityData;
@@ -66,7 +67,7 @@ public:
     QString mST_5025_AC_TIME_START;
     QString mST_5026_AC_TIME_STOP;
     QString mST_5027_AC_TIME;
-    double mST_5030_SHIFT_PART = 0.0;
+    std::optional<double> mST_5030_SHIFT_PART; // none: left empty, stored as NULL
     int mST_5035_EXP_SIT_CODE = 0;
     int mST_5036_EXP_PATTERN = 0;
     int mST_5037_EXP_SITUATION = 0;

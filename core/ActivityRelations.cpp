@@ -8,6 +8,7 @@
 #include "core/Uebersetzer.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <functional>
 #include <stdexcept>
@@ -92,7 +93,8 @@ QString linkIdentity(const QString& label)
 // item whose identity no item has moves nothing, and the search for it is
 // left out.
 void linkChild(const QString& activityLabel, const QString& text, int index, int firstorderindex,
-               const QString& typ, QHash<QString, int>* held)
+               const QString& typ, QHash<QString, int>* held,
+               const QHash<QString, TActivityRelations*>* byLabel = nullptr)
 {
     const QString prefix = linkIdentity(text);
     const bool search = !held || held->value(prefix) > 0;
@@ -114,7 +116,7 @@ void linkChild(const QString& activityLabel, const QString& text, int index, int
             break;
         }
     }
-    if (TActivityRelations* target = findActivity(activityLabel)) {
+    if (TActivityRelations* target = byLabel ? byLabel->value(activityLabel) : findActivity(activityLabel)) {
         if (TSubActivityList* items = itemsOf(*target, typ)) {
             auto s = std::make_unique<TSubActivity>();
             s->mBezeichnung = text;
@@ -183,6 +185,7 @@ bool TActivityRelations::hasActivity(const QString& text, const TActivityRelatio
 
 kelpo::TreeModel& TActivityRelations::drawTree(kelpo::TreeModel& tree, bool flag)
 {
+    const kelpo::TreeModel::Batch batch(tree);
     tree.removeChildren(tree.root());
     mActivity_index = 1;
     if (!flag)
@@ -198,6 +201,7 @@ kelpo::TreeModel& TActivityRelations::drawTree(kelpo::TreeModel& tree, bool flag
 
 kelpo::TreeModel& TActivityRelations::renumberTree(kelpo::TreeModel& tree, const QString& /*typ*/)
 {
+    const kelpo::TreeModel::Batch batch(tree);
     tree.removeChildren(tree.root());
     mActivity_index = 1;
     for (size_t p = 0; p < ActivityRelation_Liste.size(); ++p) {
@@ -221,14 +225,29 @@ kelpo::TreeModel& TActivityRelations::renumberTree(kelpo::TreeModel& tree, const
 
 kelpo::TreeModel& TActivityRelations::addActivity(kelpo::TreeModel& tree, const QString& activity, int index)
 {
-    if (hasActivity(activity, ActivityRelation_Liste))
+    return addActivities(tree, {{activity, index}});
+}
+
+kelpo::TreeModel& TActivityRelations::addActivities(kelpo::TreeModel& tree,
+                                                    const std::vector<std::pair<QString, int>>& activities)
+{
+    QSet<QString> known;
+    for (const auto& a : ActivityRelation_Liste)
+        known.insert(a->mActivity);
+    const TActivityRelations* added = nullptr;
+    for (const auto& [activity, index] : activities) {
+        if (known.contains(activity))
+            continue;
+        known.insert(activity);
+        auto a = std::make_unique<TActivityRelations>();
+        a->mActivity = activity;
+        a->mBezeichnung_ohne_Zeit = withoutTime(activity);
+        a->mIndex = index;
+        added = a.get();
+        ActivityRelation_Liste.push_back(std::move(a));
+    }
+    if (!added)
         return tree;
-    auto a = std::make_unique<TActivityRelations>();
-    a->mActivity = activity;
-    a->mBezeichnung_ohne_Zeit = withoutTime(activity);
-    a->mIndex = index;
-    const TActivityRelations* added = a.get();
-    ActivityRelation_Liste.push_back(std::move(a));
     drawTree(tree, false);
     tree.clearSelection();
     // Activity nodes are the root's children in list order.
@@ -276,16 +295,20 @@ kelpo::TreeModel& TActivityRelations::addActivityChildren(kelpo::TreeModel& tree
                                                           const std::vector<ChildLink>& links)
 {
     QHash<QString, int> held;
-    for (auto& a : ActivityRelation_Liste)
+    // The activities by label, the last of a label as findActivity has it.
+    QHash<QString, TActivityRelations*> byLabel;
+    for (auto& a : ActivityRelation_Liste) {
+        byLabel.insert(a->mActivity, a.get());
         if (TSubActivityList* items = itemsOf(*a, typ))
             for (const auto& s : *items)
                 ++held[linkIdentity(s->mBezeichnung)];
+    }
     for (const ChildLink& l : links) {
         // As addActivityChild: a node that is gone redraws, and the nodes
         // handed in are gone with the redraw.
         if (!isNodeOf(tree, l.activityNode))
             return drawTree(tree, false);
-        linkChild(l.activityNode->firstLine(), l.text, l.index, l.firstorderindex, typ, &held);
+        linkChild(l.activityNode->firstLine(), l.text, l.index, l.firstorderindex, typ, &held, &byLabel);
     }
     return tree;
 }

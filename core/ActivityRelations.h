@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kelpo {
@@ -67,6 +68,9 @@ public:
     // Adds an activity unless one with that label exists, redraws and selects
     // the new activity's node.
     kelpo::TreeModel& addActivity(kelpo::TreeModel& tree, const QString& activity, int index);
+    // The same for many (label, index) pairs in turn, drawn once: the node
+    // of the last one added is selected; nothing changes when none is new.
+    kelpo::TreeModel& addActivities(kelpo::TreeModel& tree, const std::vector<std::pair<QString, int>>& activities);
     // The element at position index - 1 takes the new label (its label
     // without times stays); std::out_of_range when there is none.
     kelpo::TreeModel& changeActivity(kelpo::TreeModel& tree, const QString& activity, int index);

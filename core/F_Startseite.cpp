@@ -1,4 +1,5 @@
 #include "core/F_Startseite.h"
+#include "platform/OpeningNotice.h"
 
 #include "core/DatabaseInfo.h"
 #include "core/DbErrors.h"
@@ -209,6 +210,19 @@ TF_Startseite::TF_Startseite(QWidget* parent) : QMainWindow(parent)
     Scaled1->setChecked(Scaled_Tag);
 
     placeOnScreen();
+
+    // The first attach runs before this window is shown, and an attach may
+    // wait on another program: the notice says what is being opened.
+    Session->opening = [this](const QString& database) {
+        if (database.isEmpty()) {
+            if (openingNotice_)
+                openingNotice_->hide();
+            return;
+        }
+        if (!openingNotice_)
+            openingNotice_ = std::make_unique<kelpo::OpeningNotice>();
+        openingNotice_->showFor(database);
+    };
 }
 
 void TF_Startseite::placeOnScreen()
@@ -226,6 +240,8 @@ void TF_Startseite::placeOnScreen()
 
 TF_Startseite::~TF_Startseite()
 {
+    if (Session)
+        Session->opening = nullptr;
     if (F_Startseite == this)
         F_Startseite = nullptr;
 }
@@ -416,6 +432,11 @@ bool TF_Startseite::eventFilter(QObject* watched, QEvent* event)
     if ((watched == MessinrCB || watched == Ed_Passwort) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Enter after the password logs in; in the user list it moves on.
+            if (watched == Ed_Passwort) {
+                kelpo::runGuarded([this] { B_AnmeldenClick(); });
+                return true;
+            }
             static_cast<QWidget*>(watched)->setFocus();
             focusNextChild();
             return true;
@@ -545,7 +566,8 @@ void TF_Startseite::readUsers()
             u.passwordsatz = st.text(3);
             MessinrCB->addItem(u.name);
         }
-        MessinrCB->setCurrentIndex(-1);
+        // The list shows its first user, not an empty box.
+        MessinrCB->setCurrentIndex(MessinrCB->count() > 0 ? 0 : -1);
         TNDM::finish(st);
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(NDM->IBTransaction_svz);

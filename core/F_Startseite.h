@@ -20,6 +20,9 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+namespace kelpo {
+class OpeningNotice;
+}
 
 class TF_Startseite : public QMainWindow {
     Q_OBJECT
@@ -75,6 +78,7 @@ public:
     int country = 0;              // UM_0508_COUNTRY of that institute
     bool einstieg = false;        // the first fill of the run has done its one-time work
     std::unique_ptr<TUserData> userroles;   // roles of the logged-in user
+    std::unique_ptr<kelpo::OpeningNotice> openingNotice_;
     QString iduser;               // the logged-in user's UM_0701_USERID as text
     QStringList liste_userroles;  // the application names of the user's roles
     bool Analytic_Tag = false;    // analysis switch in use

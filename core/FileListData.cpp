@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -436,6 +438,17 @@ void TFileListData::deleteFilesAt(kelpo::WriteScope& scope, const QString& MID, 
     st.execute();
 }
 
+void TFileListData::deleteFileAt(kelpo::WriteScope& scope, const QString& MID, const QString& position,
+                                 const QString& FID)
+{
+    fb::Statement& st = scope.statement(QStringLiteral(
+        "DELETE FROM ST_2500 WHERE ST_2501_MID = :MID AND ST_2503_FILEPOSITION = :POS AND ST_2502_FILE_ID = :FID"));
+    st.setParam(QStringLiteral("MID"), kelpo::idValue(MID));
+    st.setParam(QStringLiteral("POS"), position);
+    st.setParam(QStringLiteral("FID"), kelpo::idValue(FID));
+    st.execute();
+}
+
 QString TFileListData::writeForOpening(const QString& mid, const QString& fileName, const QByteArray& content,
                                        const QString& fileId, QString* error)
 {
@@ -476,6 +489,20 @@ QString TFileListData::writeForOpening(const QString& mid, const QString& fileNa
         owners.insert(path, fileId);
         return path;
     }
+}
+
+void TFileListData::removeWrittenForOpening()
+{
+    QHash<QString, QString>& owners = writtenFor();
+    QSet<QString> folders;
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+        QFile::remove(it.key());
+        folders.insert(QFileInfo(it.key()).absolutePath());
+    }
+    owners.clear();
+    // rmdir removes a folder only when it is empty.
+    for (const QString& folder : folders)
+        ::rmdir(QFile::encodeName(folder).constData());
 }
 
 QString TFileListData::openFile()

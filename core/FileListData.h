@@ -80,6 +80,10 @@ public:
     // Inside the caller's scope, no commit: the attachments of series MID
     // whose position contains `position` (any case). Errors propagate.
     static void deleteFilesAt(kelpo::WriteScope& scope, const QString& MID, const QString& position);
+    // Inside the caller's scope, no commit: the one attachment of series MID
+    // at exactly `position` with file id FID. Errors propagate.
+    static void deleteFileAt(kelpo::WriteScope& scope, const QString& MID, const QString& position,
+                             const QString& FID);
 
     // Writes `content` for opening into the series' private folder below the
     // user's temporary folder (named after the series id; made with mode 0700,
@@ -90,6 +94,10 @@ public:
     // the reason in `error`.
     static QString writeForOpening(const QString& mid, const QString& fileName, const QByteArray& content,
                                    const QString& fileId = QString(), QString* error = nullptr);
+    // At the program's end: removes the files this run wrote for opening and
+    // each series folder they leave empty. A file that cannot be removed
+    // stays, and so does a folder holding anything else.
+    static void removeWrittenForOpening();
     // Reads this stored attachment's content, writes it out and hands it to
     // the desktop's default handler (nothing is reported when none takes it).
     // The path written; "" without a file id, or after the error box that

@@ -1,4 +1,5 @@
 #include "core/KelpoAdmin.h"
+#include "core/UserNameKey.h"
 
 #include "core/PasswordCheck.h"
 #include "core/SqlScript.h"
@@ -285,25 +286,6 @@ std::string refusedCharacter(const QString& text, const char* what)
     return {};
 }
 
-// Names that differ only in case look alike in the start window's list and
-// share the upper-cased sort key.
-void checkNameIsFree(fb::Statement& st, const QString& name)
-{
-    st.setSql(QStringLiteral("SELECT FIRST 1 UM_0711_USERNAME FROM UM_0700_USERS "
-                             "WHERE UM_0711_USERNAME = :NAME OR UM_0712_UPPERUSERNAME = :UPPER "
-                             "OR UPPER(UM_0711_USERNAME) = UPPER(CAST(:NAME AS VARCHAR(100)))"));
-    st.setParam(QStringLiteral("NAME"), name);
-    st.setParam(QStringLiteral("UPPER"), name.toUpper());
-    st.execute();
-    if (!st.fetch())
-        return;
-    const QString existing = st.value(0).toString();
-    st.close();
-    if (existing == name)
-        throw std::runtime_error("a user " + name.toStdString() + " exists already");
-    throw std::runtime_error("a user " + existing.toStdString() + " exists already; user names must differ in more than case");
-}
-
 } // namespace
 
 void KelpoAdmin::validateUserName(const QString& name)
@@ -345,6 +327,7 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& name,
     validatePassword(password);
     fb::Attachment att;
     attachTo(att, file);
+    usernamekey::ensureKey(att);
     fb::Transaction tr(att);
     tr.start();
     fb::Statement st(tr);
@@ -356,7 +339,7 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& name,
     if (st.value(0).toInt() == 0)
         throw std::runtime_error("no institute " + std::to_string(institute));
 
-    checkNameIsFree(st, name);
+    usernamekey::checkNameIsFree(st, institute, name);
 
     QStringList validRoles;
     st.setSql(QStringLiteral("SELECT DISTINCT ROLENAME FROM ROLES ORDER BY ROLENAME"));
@@ -385,7 +368,9 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& name,
     st.setParam(QStringLiteral("SALT"), QString::fromLatin1(salt.toBase64()));
     st.execute();
 
-    st.setSql(QStringLiteral("INSERT INTO USERSINROLES (USERNAME, ROLENAME) VALUES (:U, :R)"));
+    // Roles go by user name: a namesake of another institute may hold them already.
+    st.setSql(QStringLiteral("UPDATE OR INSERT INTO USERSINROLES (USERNAME, ROLENAME) VALUES (:U, :R) "
+                             "MATCHING (USERNAME, ROLENAME)"));
     for (const QString& role : roles) {
         st.setParam(QStringLiteral("U"), name);
         st.setParam(QStringLiteral("R"), role);
@@ -395,7 +380,7 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& name,
     return id;
 }
 
-void KelpoAdmin::setPassword(const QString& file, const QString& name, const QString& password)
+void KelpoAdmin::setPassword(const QString& file, const QString& name, const QString& password, int institute)
 {
     validatePassword(password);
     fb::Attachment att;
@@ -403,15 +388,33 @@ void KelpoAdmin::setPassword(const QString& file, const QString& name, const QSt
     fb::Transaction tr(att);
     tr.start();
     fb::Statement st(tr);
+    // A namesake of another institute is a user of its own: never both at once.
+    const QString where = QStringLiteral("WHERE UM_0711_USERNAME = :NAME") +
+                          (institute != 0 ? QStringLiteral(" AND UM_0702_INSTITUTEID = :INST") : QString());
+    st.setSql(QStringLiteral("SELECT UM_0702_INSTITUTEID FROM UM_0700_USERS ") + where +
+              QStringLiteral(" ORDER BY UM_0702_INSTITUTEID"));
+    st.setParam(QStringLiteral("NAME"), name);
+    if (institute != 0)
+        st.setParam(QStringLiteral("INST"), institute);
+    st.execute();
+    QStringList institutes;
+    while (st.fetch())
+        institutes << st.text(0);
+    if (institutes.isEmpty())
+        throw std::runtime_error("no user " + name.toStdString() +
+                                 (institute != 0 ? " in institute " + std::to_string(institute) : std::string()));
+    if (institutes.size() > 1)
+        throw std::runtime_error("users named " + name.toStdString() + " exist in the institutes " +
+                                 institutes.join(QStringLiteral(", ")).toStdString() + "; name one with --institute");
     const QByteArray salt = randomSalt();
-    st.setSql(QStringLiteral("UPDATE UM_0700_USERS SET UM_0720_USERPASSWORD = :PW, UM_0721_PASSWORDSALT = :SALT "
-                             "WHERE UM_0711_USERNAME = :NAME"));
+    st.setSql(QStringLiteral("UPDATE UM_0700_USERS SET UM_0720_USERPASSWORD = :PW, UM_0721_PASSWORDSALT = :SALT ") +
+              where);
     st.setParam(QStringLiteral("PW"), passwordCheckValue(salt, password));
     st.setParam(QStringLiteral("SALT"), QString::fromLatin1(salt.toBase64()));
     st.setParam(QStringLiteral("NAME"), name);
+    if (institute != 0)
+        st.setParam(QStringLiteral("INST"), institute);
     st.execute();
-    if (st.rowsAffected() == 0)
-        throw std::runtime_error("no user " + name.toStdString());
     tr.commit();
 }
 

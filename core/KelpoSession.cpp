@@ -2,6 +2,7 @@
 
 #include "core/DatabaseName.h"
 #include "core/NDM.h"
+#include "core/UserNameKey.h"
 #include "platform/AdminCredentials.h"
 #include "platform/DesktopServices.h"
 #include "platform/HostInfo.h"
@@ -52,9 +53,19 @@ bool TKelpoSession::datenbank_einrichten()
     params.password = kelpo::adminPassword();
     params.charset = QStringLiteral("UTF8");
     NDM->IBDb1.setParams(params);
+    auto tell = [this](const QString& database) {
+        if (opening)
+            opening(database);
+    };
+    struct Done {
+        std::function<void(const QString&)> tell;
+        ~Done() { tell(QString()); }
+    } done{tell};
     QString firstFailure;
+    tell(params.database);
     try {
         NDM->IBDb1.connect();
+        kelpo::usernamekey::ensureKey(NDM->IBDb1);
         return true;
     } catch (const fb::Error& e) {
         // No message yet: one retry against this computer's own server. The
@@ -66,6 +77,7 @@ bool TKelpoSession::datenbank_einrichten()
     const QString address = kelpo::localIPv4Address();
     params.database = kelpo::fallbackDatabaseName(address, p);
     NDM->IBDb1.setParams(params);
+    tell(params.database);
     try {
         NDM->IBDb1.connect();
     } catch (const fb::Error& e) {
@@ -77,6 +89,7 @@ bool TKelpoSession::datenbank_einrichten()
         QCoreApplication::exit(1);
         return false;
     }
+    kelpo::usernamekey::ensureKey(NDM->IBDb1);
     // Only a retry that worked may replace the settings: a passing outage
     // must not overwrite a working set-up.
     if (!inidatei)

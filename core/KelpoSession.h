@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace kelpo { class IniFile; }
@@ -29,6 +30,9 @@ public:
 
     // Set when the set-up failed twice: the program ends.
     bool endRequested = false;
+    // Told the database name before each attach of the set-up and an empty
+    // name when the set-up is done: the start window shows what it opens.
+    std::function<void(const QString& database)> opening;
 
     // Written by the start window's login for the entry window.
     int userid = 0;                   // the logged-in user's id for the whole run

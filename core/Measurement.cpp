@@ -195,7 +195,7 @@ TListe_Measurement TMeasurement::getMeasurementData(int mID, int INSTITUT)
     TListe_Measurement list;
     fb::Statement& st = NDM->IBSQL1;
     const bool ok = kelpo::guardedDb(NDM->IBTransaction1, [&] {
-        QString sql = QStringLiteral("SELECT %1, UM_0502_INSTITUTE FROM ST_0000 "
+        QString sql = QStringLiteral("SELECT %1, UM_0502_INSTITUTE, ST_0000.RDB$RECORD_VERSION FROM ST_0000 "
                                      "LEFT JOIN UM_0500_INSTITUTE ON ST_0002_INSTITUTEID = UM_0501_IID "
                                      "WHERE 1 = 1")
                           .arg(columnList(kHeader));
@@ -214,7 +214,8 @@ TListe_Measurement TMeasurement::getMeasurementData(int mID, int INSTITUT)
             int i = 0;
             for (const MCol& c : kHeader)
                 d.*(c.field) = kelpo::loadedText(st, i++);
-            d.UM_0502_INSTITUTE = kelpo::loadedText(st, i);
+            d.UM_0502_INSTITUTE = kelpo::loadedText(st, i++);
+            d.recordVersion = st.value(i).toLongLong();
             list.push_back(d);
         });
     });

@@ -37,6 +37,7 @@ struct TMeasurementData {
     QString ST_0044_DATE_END;
     QString ST_0096_ENM_REM;
     QString UM_0502_INSTITUTE;   // the institute's name; loaded only
+    qlonglong recordVersion = 0; // the header row's version when it was read; loaded only
 };
 
 struct TPremiseData {

@@ -1,5 +1,6 @@
 #include "core/Meldung.h"
 
+#include "core/Helpers.h"
 #include "core/Uebersetzer.h"
 #include "platform/Messenger.h"
 
@@ -8,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+
+#include <cmath>
 
 TF_meldung* F_meldung = nullptr;
 
@@ -63,7 +66,7 @@ TF_meldung::TF_meldung(QWidget* parent)
     setFixedSize(408, 140);
     setModal(true);
     QFont f(QStringLiteral("Arial"));
-    f.setPointSize(10);
+    f.setPointSizeF(kDesignPoints);
     setFont(f);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(241, 248, 254));
@@ -97,6 +100,20 @@ TF_meldung::TF_meldung(QWidget* parent)
 
     connect(cmdok, &QPushButton::clicked, this, [this] { done(1); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { done(2); });
+}
+
+void TF_meldung::followFontOf(const QWidget* window)
+{
+    if (!window)
+        return;
+    // The box is designed for 10 points; it grows with a larger window font
+    // and never shrinks below its design.
+    const double points = window->font().pointSizeF();
+    const int wanted = points > kDesignPoints ? qRound(100.0 * points / kDesignPoints) : 100;
+    if (std::abs(wanted - scalePercent_) < 3)
+        return;
+    kelpo::scaleWidgetBy(this, qRound(100.0 * wanted / scalePercent_));
+    scalePercent_ = wanted;
 }
 
 int TF_meldung::meldung(const QString& text, int butten, int butten1_cap, int butten2_cap,
@@ -140,6 +157,8 @@ int TF_meldung::meldung(const QString& text, int butten, int butten1_cap, int bu
     case 4: Image_frage->show(); icon = kelpo::MsgIcon::Question; break;
     default: break;
     }
+
+    followFontOf(kelpo::Messenger::workingWindow(this));
 
     QStringList buttons{cmdok->text()};
     if (two)

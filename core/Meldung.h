@@ -28,6 +28,11 @@ public:
     // Escape and the close button answer like the second button.
     void reject() override { done(2); }
 
+    // Scales the box so that its text is as large as the window's.
+    void followFontOf(const QWidget* window);
+    int scalePercent() const { return scalePercent_; }
+    static constexpr double kDesignPoints = 10.0;
+
     QPlainTextEdit* Memo1;
     QLabel* Image_info;
     QLabel* Image_error;
@@ -36,6 +41,9 @@ public:
     QFrame* Panel1;
     QPushButton* cmdok;
     QPushButton* cmdCancel;
+
+private:
+    int scalePercent_ = 100;
 };
 
 // Created once at start-up.

@@ -20,7 +20,12 @@ void TNDM::begin(fb::Statement& st, const QString& sql)
 {
     st.close();
     st.transaction().restart();
-    st.setSql(sql);
+    // The same text keeps its prepared form (a prepared statement outlives
+    // its transaction): a run of code-list reads prepares once.
+    if (st.sql() == sql && st.prepared())
+        st.clearParams();
+    else
+        st.setSql(sql);
 }
 
 void TNDM::finish(fb::Statement& st)

@@ -55,8 +55,8 @@ QVariantList controlValues(const TRMMClassesData& c)
             code(c.mST_4135_RECIRC),
             code(c.mST_4140_FILTER_YN),
             code(c.mST_4141_EFF_VENT),
-            textAsIs(c.mST_4142_FILTER_CLASS),
-            textAsIs(c.mST_4143_FILTER_GROUP),
+            textOrNull(c.mST_4142_FILTER_CLASS),
+            textOrNull(c.mST_4143_FILTER_GROUP),
             kelpo::sqlNumberValue(c.mST_4144_OP_AIRFLOW),
             textAsIs(c.mST_4170_REM)};
 }

@@ -63,8 +63,8 @@ QVariantList measureValues(const TRMMData& r)
             kelpo::sqlNumberValue(r.mST_4042_ACH),
             kelpo::sqlNumberValue(r.mST_4044_OP_AIRFLOW),
             code(r.mST_4050_FILTER_YN),
-            textAsIs(r.mST_4051_FILTER_GROUP),
-            textAsIs(r.mST_4052_FILTER_CLASS),
+            textOrNull(r.mST_4051_FILTER_GROUP),
+            textOrNull(r.mST_4052_FILTER_CLASS),
             code(r.mST_4055_RECIRC),
             // Written as typed: a number with "." only; a comma is refused.
             kelpo::sqlTextOrNullValue(r.mST_4070_RH, true),

@@ -191,6 +191,12 @@ double doubleOrZero(const fb::Statement& st, const char* column)
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
+std::optional<double> doubleOrNone(const fb::Statement& st, const char* column)
+{
+    const QVariant v = columnValue(st, column);
+    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+}
+
 QString text(const fb::Statement& st, const char* column)
 {
     return st.text(st.columnIndex(QLatin1String(column)));

@@ -27,6 +27,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -258,6 +259,7 @@ inline QDate zeroDate() { return QDate(1899, 12, 30); }
 int intOrZero(const fb::Statement& st, const char* column);      // NULL -> 0
 int codeOrMinusOne(const fb::Statement& st, const char* column); // NULL -> -1
 double doubleOrZero(const fb::Statement& st, const char* column);
+std::optional<double> doubleOrNone(const fb::Statement& st, const char* column);
 QString text(const fb::Statement& st, const char* column);       // NULL -> ""
 QString dateText(const fb::Statement& st, const char* column);
 QString dateTimeText(const fb::Statement& st, const char* column);

@@ -121,8 +121,9 @@ std::unique_ptr<TSampleData> sampleFromRow(const fb::Statement& st, int mid)
 }
 
 // The values of one point in the order of kPointColumns. Start and stop
-// texts must be date-times; empty ones are stored as NULL.
-QVector<QVariant> pointValues(const TPoints& p, bool secondarySourceAsCode)
+// texts must be date-times; empty ones are stored as NULL, and so is an
+// absent secondary source (-1) by both saves.
+QVector<QVariant> pointValues(const TPoints& p)
 {
     return {p.mST_3101_MID,
             p.mST_3102_MP_ID,
@@ -134,7 +135,7 @@ QVector<QVariant> pointValues(const TPoints& p, bool secondarySourceAsCode)
             kelpo::sqlTimestampValue(p.mST_3125_AC_TIMESTART),
             kelpo::sqlTimestampValue(p.mST_3126_AC_TIMESTOP),
             code(p.mST_3130_FUNCTION),
-            secondarySourceAsCode ? code(p.mST_3132_SECSOURCE) : QVariant(p.mST_3132_SECSOURCE),
+            code(p.mST_3132_SECSOURCE),
             code(p.mST_3140_DIST_SOURCE),
             code(p.mST_3142_DIST_WORKER),
             code(p.mST_3144_DIST_VENTIL),
@@ -178,8 +179,7 @@ std::unique_ptr<TPointsList> readPoints(int mid, const QString& sql, const QVari
 }
 
 // Deletes the stored points of the first element's sample (or of its whole
-// series) and inserts every element, in one transaction. The whole-series
-// save stores a secondary-source code of -1 as NULL, the per-sample save as -1.
+// series) and inserts every element, in one transaction.
 bool replacePoints(kelpo::RowWriter& w, const TPointsList& liste, bool wholeSeries)
 {
     if (liste.empty())
@@ -188,7 +188,7 @@ bool replacePoints(kelpo::RowWriter& w, const TPointsList& liste, bool wholeSeri
         std::vector<QVector<QVariant>> rows;
         rows.reserve(liste.size());
         for (const auto& p : liste)
-            rows.push_back(pointValues(*p, wholeSeries));
+            rows.push_back(pointValues(*p));
         kelpo::deleteRows(w, QStringLiteral("ST_3100"),
                           {{"ST_3101_MID", liste.front()->mST_3101_MID},
                            {"ST_3103_SID", liste.front()->mST_3103_SID, !wholeSeries}});

@@ -33,7 +33,12 @@ void TreeNode::setLines(const QStringList& lines)
 {
     if (lines_ == lines)
         return;
+    const bool rekey = TreeModel::keyOf(firstLine()) != TreeModel::keyOf(lines.isEmpty() ? QString() : lines.first());
+    if (rekey)
+        model_->unindexNode(this);
     lines_ = lines;
+    if (rekey)
+        model_->indexNode(this);
     model_->nodeChanged();
 }
 
@@ -83,7 +88,9 @@ TreeModel::TreeModel(const QString& rootText, QObject* parent) : QObject(parent)
 {
     nodes_.push_back(std::unique_ptr<TreeNode>(new TreeNode(this, nullptr)));
     nodes_.front()->lines_ = QStringList{rootText};
+    nodes_.front()->serial_ = nextSerial_++;
     live_.insert(nodes_.front().get());
+    indexNode(nodes_.front().get());
 }
 
 TreeModel::~TreeModel()
@@ -91,6 +98,7 @@ TreeModel::~TreeModel()
     // Children before parents, so that no QPointer sees a half-gone tree.
     selected_.clear();
     live_.clear();
+    byKey_.clear();
     while (nodes_.size() > 1)
         nodes_.pop_back();
 }
@@ -114,11 +122,13 @@ TreeNode* TreeModel::addChild(TreeNode* parent, const QString& text)
         throw std::invalid_argument("TreeModel::addChild: the parent is no node of this tree");
     auto n = std::unique_ptr<TreeNode>(new TreeNode(this, parent));
     n->lines_ = QStringList{text};
+    n->serial_ = nextSerial_++;
     TreeNode* raw = n.get();
     nodes_.push_back(std::move(n));
     live_.insert(raw);
+    indexNode(raw);
     parent->children_.push_back(raw);
-    emit changed();
+    nodeChanged();
     return raw;
 }
 
@@ -146,9 +156,15 @@ void TreeModel::removeChildren(TreeNode* n)
     std::vector<std::unique_ptr<TreeNode>> freed;
     freed.reserve(gone.size());
     auto kept = nodes_.begin();
+    // Most of the tree going (a redraw): the index is made anew from the rest.
+    const bool reindex = gone.size() * 2 > nodes_.size();
+    if (reindex)
+        byKey_.clear();
     for (auto it = nodes_.begin(); it != nodes_.end(); ++it) {
         if (goneSet.count(it->get())) {
             live_.erase(it->get());
+            if (!reindex)
+                unindexNode(it->get());
             freed.push_back(std::move(*it));
         } else {
             if (kept != it)
@@ -157,9 +173,12 @@ void TreeModel::removeChildren(TreeNode* n)
         }
     }
     nodes_.erase(kept, nodes_.end());
+    if (reindex)
+        for (const auto& n : nodes_)
+            indexNode(n.get());
     while (!freed.empty())
         freed.pop_back();
-    emit changed();
+    nodeChanged();
     if (selected_.size() != selectedBefore)
         emit selectionChanged();
 }
@@ -213,6 +232,47 @@ TreeNode* TreeModel::findByText(const QString& text) const
     return findFirst([&](const TreeNode& n) { return n.firstLine() == text; });
 }
 
+QStringView TreeModel::keyOf(const QString& text)
+{
+    if (!text.startsWith(QLatin1Char('[')))
+        return {};
+    const qsizetype end = text.indexOf(QLatin1Char(']'), 1);
+    return end < 0 ? QStringView() : QStringView(text).mid(1, end - 1);
+}
+
+void TreeModel::indexNode(TreeNode* n)
+{
+    const QStringView key = keyOf(n->firstLine());
+    if (key.isEmpty())
+        return;
+    auto& list = byKey_[key.toString()];
+    // New nodes come last; a node that changed its text goes to its place.
+    auto at = list.end();
+    while (at != list.begin() && (*(at - 1))->serial_ > n->serial_)
+        --at;
+    list.insert(at, n);
+}
+
+void TreeModel::unindexNode(TreeNode* n)
+{
+    const QStringView key = keyOf(n->firstLine());
+    if (key.isEmpty())
+        return;
+    const auto it = byKey_.find(key.toString());
+    if (it == byKey_.end())
+        return;
+    std::erase(*it, n);
+    if (it->empty())
+        byKey_.erase(it);
+}
+
+const std::vector<TreeNode*>& TreeModel::nodesWithKey(QStringView key) const
+{
+    static const std::vector<TreeNode*> none;
+    const auto it = byKey_.constFind(key.toString());
+    return it == byKey_.constEnd() ? none : *it;
+}
+
 TreeNode* TreeModel::findByTag(int tag) const
 {
     return findFirst([&](const TreeNode& n) { return n.tag() == tag; });
@@ -251,7 +311,7 @@ void TreeModel::setBackgroundColor(const QColor& c)
     if (background_ == c)
         return;
     background_ = c;
-    emit changed();
+    nodeChanged();
 }
 
 int TreeModel::taggedNodeTag(int i) const

@@ -11,6 +11,7 @@
 #include "core/TranslateControls.h"
 
 #include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -94,6 +95,7 @@ private:
 
     TreeModel* model_;
     TreeNode* parent_;
+    quint64 serial_ = 0;          // creation order, which is node-list order
     std::vector<TreeNode*> children_;
     QStringList lines_;
     int tag_ = 0;
@@ -132,6 +134,13 @@ public:
     TreeNode* findByText(const QString& text) const;
     TreeNode* findByTag(int tag) const;
 
+    // The running key of a text: what stands between a leading "[" and the
+    // first "]" ("3.2" for "[3.2] Sample point"); empty for none.
+    static QStringView keyOf(const QString& text);
+    // The nodes whose first line has that key, in node-list order, found
+    // through an index kept with the tree rather than a walk over it.
+    const std::vector<TreeNode*>& nodesWithKey(QStringView key) const;
+
     // Selection: nodes in the order they were selected.
     void select(TreeNode* n, bool addToSelection = false);
     void deselect(TreeNode* n);
@@ -141,6 +150,25 @@ public:
 
     QColor backgroundColor() const { return background_; }
     void setBackgroundColor(const QColor& c);
+
+    // Changes made while a batch is open emit changed() once, when the
+    // outermost batch closes: a redraw of many nodes lays the view out once.
+    class Batch {
+    public:
+        explicit Batch(TreeModel& m) : m_(m) { ++m_.batch_; }
+        ~Batch()
+        {
+            if (--m_.batch_ == 0 && m_.pending_) {
+                m_.pending_ = false;
+                emit m_.changed();
+            }
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        TreeModel& m_;
+    };
 
     // TaggedNodeTree: the node texts are translated by Tag.
     int taggedNodeCount() const override { return count(); }
@@ -155,13 +183,28 @@ signals:
 private:
     friend class TreeNode;
     void collect(TreeNode* n, std::vector<TreeNode*>& out) const;
-    void nodeChanged() { emit changed(); }
+    void nodeChanged()
+    {
+        if (batch_ > 0)
+            pending_ = true;
+        else
+            emit changed();
+    }
 
     std::vector<std::unique_ptr<TreeNode>> nodes_;
     // The nodes alive now: a pointer to a freed node finds nothing here.
     std::unordered_set<const TreeNode*> live_;
+    void indexNode(TreeNode* n);
+    void unindexNode(TreeNode* n);
+
     std::vector<TreeNode*> selected_;
     QColor background_ = Qt::white;
+    // Nodes by running key, each list in node-list order (by serial: nodes
+    // are only ever appended, and removing keeps the order).
+    QHash<QString, std::vector<TreeNode*>> byKey_;
+    quint64 nextSerial_ = 0;
+    int batch_ = 0;
+    bool pending_ = false;
 };
 
 } // namespace kelpo

@@ -98,14 +98,16 @@ void TreeView::invalidate()
 QSize TreeView::nodeSize(const TreeNode& n) const
 {
     const TreeNodeFormat& f = n.format();
-    if (!f.autoSize)
-        return QSize(f.width, f.height);
     const QFontMetrics fm(fontOf(f, font()));
     int w = 0;
     for (const QString& line : n.lines())
         w = std::max(w, fm.horizontalAdvance(line));
+    const int textWidth = w + 2 * f.textMargin + 2;
+    // A node of fixed size still widens for its caption rather than cut it.
+    if (!f.autoSize)
+        return QSize(std::max(f.width, textWidth), f.height);
     const int lines = std::max<qsizetype>(1, n.lines().size());
-    return QSize(w + 2 * f.textMargin + 2, int(lines) * fm.height() + 4);
+    return QSize(textWidth, int(lines) * fm.height() + 4);
 }
 
 void TreeView::place(TreeNode* n, int level, int& y) const

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -194,6 +195,11 @@ bool DockPanels::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == p_.plausiPanel) {
         switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            showHeaderOfCoveringPanel();
+            return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
             movePlausiPanel(event);
@@ -206,6 +212,24 @@ bool DockPanels::eventFilter(QObject* watched, QEvent* event)
             p_.plausiPanel->setGeometry(p_.activityTree->rect());
     }
     return false;
+}
+
+void DockPanels::showHeaderOfCoveringPanel()
+{
+    QLabel* header = p_.activityHeader;
+    if (!header)
+        return;
+    const bool covering =
+        p_.plausiPanel->parentWidget() == p_.activityTree && p_.plausiPanel->isVisibleTo(p_.activityTree);
+    if (covering == headerShowsPlausi_)
+        return;
+    if (covering) {
+        activityCaption_ = header->text();
+        header->setText(QStringLiteral("Plausibility check"));
+    } else {
+        header->setText(activityCaption_);
+    }
+    headerShowsPlausi_ = covering;
 }
 
 void DockPanels::movePlausiPanel(QEvent* event)

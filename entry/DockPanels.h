@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointer>
 
+class QLabel;
 class QSplitter;
 
 namespace kelpo {
@@ -64,6 +65,7 @@ public:
         DockSite* leftSite;       // P_Activity_left
         DockSite* rightSite;      // P_plausi_right
         QSplitter* rightSplitter; // Splitter_plausi
+        QLabel* activityHeader;   // P_Activity_Relation
     };
     explicit DockPanels(const Parts& parts, QObject* parent = nullptr);
 
@@ -87,9 +89,14 @@ protected:
 private:
     void putPlausiIntoActivityTree();
     void movePlausiPanel(QEvent* event);
+    // While the plausibility panel covers the activity tree, the header
+    // above it names the plausibility check.
+    void showHeaderOfCoveringPanel();
 
     Parts p_;
     QPoint plausiGrab_;
+    QString activityCaption_;
+    bool headerShowsPlausi_ = false;
 };
 
 } // namespace kelpo

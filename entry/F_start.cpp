@@ -1,13 +1,17 @@
 #include "entry/F_start.h"
 
+#include <optional>
+
 #include "controls/TAlignStringGrid.h"
 #include "core/DatabaseInfo.h"
+#include "core/Helpers.h"
 #include "core/F_Startseite.h"
 #include "core/KelpoSession.h"
 #include "core/Meldung.h"
 #include "core/DbErrors.h"
 #include "core/NDM.h"
 #include "core/PlausiCheck.h"
+#include "core/SeriesClaim.h"
 #include "core/WriteScope.h"
 #include "core/TranslateControls.h"
 #include "core/TreeModel.h"
@@ -66,6 +70,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -301,7 +306,7 @@ void TF_start::buildWindow(const PageFactory& pages)
     buildMenu();
 
     docks_ = new kelpo::DockPanels({this, P_Activity_beweglich, P_plausi_beweglich, Tree2, P_Activity_left,
-                                    P_plausi_right, Splitter_plausi},
+                                    P_plausi_right, Splitter_plausi, P_Activity_Relation},
                                    this);
     connect(P_plausi_right, &kelpo::DockSite::panelDropped, this, [this](const QString& name, kelpo::DockSite* site) {
         if (name == P_Activity_beweglich->objectName())
@@ -544,6 +549,8 @@ void TF_start::buildMenu()
 
     Extra2 = makeMenu(M_kelpo, "Extra2", QStringLiteral("Extra"), 80005);
     Hilfe1 = makeItem(Extra2, "Hilfe1", QStringLiteral("Hilfe"), 80007);
+    Hilfe1->setShortcut(QKeySequence(Qt::Key_F1));
+    Hilfe1->setShortcutContext(Qt::WindowShortcut);
     Version = makeItem(Extra2, "Version", QStringLiteral("Version"), 0);
     Einstellungen1 = makeItem(Extra2, "Einstellungen1", QStringLiteral("Einstellungen"), 80038);
     Einstellungen1->setVisible(false);
@@ -638,8 +645,43 @@ void TF_start::readInstitute()
 void TF_start::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        fitToScreen();
+        // The window manager may have placed the window at its own size:
+        // once it is mapped, the window asks again.
+        QTimer::singleShot(250, this, [this] {
+            if (isVisible() && !coversAvailableArea())
+                fitToScreen(true);
+        });
         guarded([&] { FormShow(); });
+    }
+}
+
+bool TF_start::coversAvailableArea() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return true;
+    const QRect area = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    return frame.width() >= area.width() - 16 && frame.height() >= area.height() - 16;
+}
+
+void TF_start::fitToScreen(bool askAgain)
+{
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    // Within the available area while it is not maximized.
+    const QRect area = s->availableGeometry();
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    if (askAgain)
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (!area.contains(frameGeometry()))
+        setGeometry(kelpo::placeOnArea(area, size().boundedTo(room), frame));
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TF_start::FormShow()
@@ -701,7 +743,6 @@ void TF_start::closeEvent(QCloseEvent* event)
     // A save that fails keeps the window open with the user's edits; the
     // failure has been shown already.
     bool saved = false;
-    closing_ = true;
     try {
         SB_SpeichernClick(this);
         saved = true;
@@ -709,7 +750,6 @@ void TF_start::closeEvent(QCloseEvent* event)
     } catch (const std::exception& e) {
         kelpo::reportUnexpected(e.what());
     }
-    closing_ = false;
     if (!saved) {
         event->ignore();
         return;
@@ -907,10 +947,18 @@ void TF_start::SB_SpeichernClick(QObject* sender)
     if (isSaveButton(sender))
         ok_active_tab(sender);
     const TabSave result = save_active_tab(sender);
+    if (result == TabSave::Failed && saveRefused_) {
+        // Nothing was written and the edits stay. Only the navigation goes
+        // on, so that the series can be opened again on its page.
+        auto* node = qobject_cast<kelpo::TreeNode*>(sender);
+        if (!node || !Tree1->model()->contains(node))
+            throw kelpo::SaveError();
+        return;
+    }
     if (result == TabSave::Failed) {
-        if (!closing_)
-            reload_active_tab();
-        // A header that was not written stops every save, the button's too.
+        // The page keeps the edits (only its own Save may reread it, and
+        // does so itself); a header that was not written stops every save,
+        // the button's too.
         if (!isSaveButton(sender) || activePage() == TS_0000)
             throw kelpo::SaveError();
     } else if (result == TabSave::Saved && activePage() == TS_0000) {
@@ -1056,6 +1104,11 @@ void TF_start::load_measurement()
     series.materials = std::make_unique<TMaterialsData>();
 
     const int mid = series.messserieNr.toInt();
+    // The version of the header as read before every other row of the series.
+    keepHeaderVersion(0);
+    for (const TMeasurementData& row : series.liste_measurement)
+        if (row.ST_0001_MEASUREID.trimmed().toInt() == mid)
+            keepHeaderVersion(row.recordVersion);
     series.liste_Premise = series.measurement->getPremise(mid);
     if (!series.liste_Premise.empty()) {
         const int pid = series.liste_Premise.front().ST_1002_PID.trimmed().toInt();
@@ -1072,22 +1125,22 @@ void TF_start::load_measurement()
     fill_activity_combos();
     TS_3000->load();
     TS_3100->load();
-    kelpo::ActivityLinks links(series, *Tree2->model());
-    links.rebuild({QStringLiteral("3100")});
 
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kLocations));
     TS_2000->load();
     TS_4000->load();
-    links.rebuild({QStringLiteral("4000")});
 
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
     TS_8000->load();
-    links.rebuild({QStringLiteral("5800")});
 
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
     TS_7000->load();
     TS_5300->load();
-    links.rebuild({QStringLiteral("5300")});
+    // The links of every kind, read from the database, in one drawing of the
+    // activity tree: each drawing rebuilds the whole tree, and the loads
+    // above only select in it (a selection a drawing clears).
+    kelpo::ActivityLinks(series, *Tree2->model())
+        .rebuild({QStringLiteral("3100"), QStringLiteral("4000"), QStringLiteral("5800"), QStringLiteral("5300")});
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
 }
 
@@ -1181,7 +1234,21 @@ void TF_start::SB_loeschenClick(QObject* sender)
     }
     // The page shown is saved first; a failed save ends the command.
     SB_SpeichernClick(sender);
+    // A delete changes the series as a save does, except on the header
+    // page, whose delete takes the header row itself.
+    const int mid = series.messserieNr.toInt();
+    std::optional<kelpo::SeriesClaim> claim;
+    if (activePage() != TS_0000 && mid != 0 && seenHeaderVersion() != 0) {
+        claim.emplace(NDM->IBDb1, mid, series.institut);
+        if (!claimSeries(*claim))
+            return;
+    }
     activePage()->deleteRecord(sender);
+    if (claim) {
+        claim->commit();
+        if (series.messserieNr.toInt() == mid)
+            keepHeaderVersion(claim->version());
+    }
     if (series.messserieNr.isEmpty())
         return;
     // The deletes are committed: the links are read anew and there is
@@ -1259,12 +1326,79 @@ void TF_start::ok_active_tab(QObject* sender)
 
 TF_start::TabSave TF_start::save_active_tab(QObject* sender)
 {
-    return activePage()->save(sender);
+    kelpo::EntryPage* page = activePage();
+    saveRefused_ = false;
+    const QString opened = series.messserieNr;
+    const qlonglong seen = seenHeaderVersion();
+    // A series not read from the database (a new one) has nothing to
+    // compare; once its header is stored, the header's version is ours.
+    if (opened.toInt() == 0 || seen == 0) {
+        const QString before = series.headerVersionOf;
+        const TabSave result = page->save(sender);
+        if (page == TS_0000 && result == TabSave::Saved && series.headerVersionOf == before)
+            followOwnHeaderWrite(true);
+        return result;
+    }
+
+    kelpo::SeriesClaim claim(NDM->IBDb1, opened.toInt(), series.institut);
+    if (!claimSeries(claim)) {
+        saveRefused_ = true;
+        return TabSave::Failed;
+    }
+    if (page == TS_0000) {
+        // The claim must not hold the row the page is about to write.
+        claim.commit();
+        keepHeaderVersion(claim.version());
+        const TabSave result = page->save(sender);
+        if (result == TabSave::Saved && series.messserieNr == opened && seenHeaderVersion() == claim.version())
+            followOwnHeaderWrite(true);
+        return result;
+    }
+    const TabSave result = page->save(sender);
+    if (result == TabSave::Saved) {
+        // Committed after the page's rows: a window that opens the series
+        // meanwhile still reads the older version.
+        claim.commit();
+        if (series.messserieNr == opened && seenHeaderVersion() == seen)
+            keepHeaderVersion(claim.version());
+    }
+    return result;
 }
 
-void TF_start::reload_active_tab()
+bool TF_start::claimSeries(kelpo::SeriesClaim& claim)
 {
-    activePage()->reload();
+    if (claim.claim(seenHeaderVersion()) == kelpo::SeriesClaim::Outcome::Claimed)
+        return true;
+    QString text = kelpo::EntryPage::message(80);
+    if (text.isEmpty())
+        text = QStringLiteral("This measurement series was changed elsewhere after it was opened here. Nothing "
+                              "was saved; open the series again.");
+    kelpo::EntryPage::meldung(text, 1, 0, 0, 3);
+    return false;
+}
+
+qlonglong TF_start::seenHeaderVersion() const
+{
+    return series.headerVersionOf == series.messserieNr ? series.headerVersion : 0;
+}
+
+void TF_start::keepHeaderVersion(qlonglong version)
+{
+    series.headerVersion = version;
+    series.headerVersionOf = series.messserieNr;
+}
+
+bool TF_start::headerVersionCurrent() const
+{
+    const int mid = series.messserieNr.toInt();
+    return mid != 0 && seenHeaderVersion() != 0 &&
+           kelpo::SeriesClaim::currentVersion(NDM->IBDb1, mid, series.institut) == seenHeaderVersion();
+}
+
+void TF_start::followOwnHeaderWrite(bool wasCurrent)
+{
+    if (wasCurrent && series.messserieNr.toInt() != 0)
+        keepHeaderVersion(kelpo::SeriesClaim::currentVersion(NDM->IBDb1, series.messserieNr.toInt(), series.institut));
 }
 
 void TF_start::load_tab(QWidget* page)

@@ -37,6 +37,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 namespace kelpo {
+class SeriesClaim;
 class TAlignStringGrid;
 class DockPanels;
 class PlausiCheck;
@@ -69,19 +70,20 @@ public:
     // The show sequence; run by every showing and by the language items.
     void FormShow();
     // Saves the active page. Only the Save button commits the shown row
-    // first (a refused row aborts the save). A failed save reloads the page
-    // (not while closing, so the user's edits stay) and, unless the sender is
-    // the Save button, raises kelpo::SaveError to abort the calling action.
+    // first (a refused row aborts the save). A failed save keeps the page's
+    // edits (the page rereads itself only for its own Save where it has that
+    // rule) and, unless the sender is the Save button, raises
+    // kelpo::SaveError to abort the calling action.
     void SB_SpeichernClick(QObject* sender) override;
     void Extra2Click(QObject* sender);
     void mdateiClick();
     void Hilfe1Click();
     void VersionClick();
     void SBB_1Click();
-    void SB_HilfeClick();
+    void SB_HilfeClick() override;
     void SB_neueClick(QObject* sender) override;
     void SB_loeschenClick(QObject* sender);
-    void SB_suchenClick(QObject* sender);
+    void SB_suchenClick(QObject* sender) override;
     void SB_abbruchClick(QObject* sender);
     void SB_plausiClick(QObject* sender);
     void imeline1Click();
@@ -151,7 +153,6 @@ public:
     // ---- Dispatch to the page shown ----
     void ok_active_tab(QObject* sender);
     TabSave save_active_tab(QObject* sender);
-    void reload_active_tab();
     void load_tab(QWidget* page);
     void clear_0000();
     void clear_1000();
@@ -281,6 +282,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Maximized on the window's screen, and within its available area
+    // where a window manager does not maximize; `askAgain` repeats the
+    // request to a window manager that has mapped the window unmaximized.
+    void fitToScreen(bool askAgain = false);
+    bool coversAvailableArea() const;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -308,7 +314,6 @@ private:
 
     int screenWidthOverride_ = 0;
     QDate programFileDate_;
-    bool closing_ = false;
     // The key event last handled and where, so that a key bubbling up to
     // the parents of its first receiver is handled once.
     const QEvent* lastKeyEvent_ = nullptr;
@@ -322,6 +327,19 @@ private:
     std::unique_ptr<kelpo::PlausiCheck> plausi_;
     // Set when the navigation's save of the page shown failed.
     bool navigationFailed_ = false;
+    // Set when the last save was refused because another connection changed
+    // the series after this window opened it.
+    bool saveRefused_ = false;
+    // Claims the open series for a write; false after the message that it
+    // was changed elsewhere.
+    bool claimSeries(kelpo::SeriesClaim& claim);
+    // After this window itself wrote the header row outside a save: the new
+    // version is its own, unless the series had been changed elsewhere before.
+    void followOwnHeaderWrite(bool wasCurrent);
+    bool headerVersionCurrent() const;
+    // The version kept for the series open now; 0 when none was read.
+    qlonglong seenHeaderVersion() const;
+    void keepHeaderVersion(qlonglong version);
 };
 
 // Created third at start-up; lives until the program ends.

@@ -9,17 +9,10 @@
 #include "controls/TTimeEdit.h"
 #include "core/KelpoSession.h"
 #include "core/PlausiCheck.h"
-#include "core/RowValues.h"
 #include "core/TranslateControls.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
-#include "entry/pages/ActivitiesPage.h"
-#include "entry/pages/MaterialsPage.h"
-#include "entry/pages/RmmPage.h"
-#include "entry/pages/SamplesPage.h"
-#include "entry/pages/UsedMaterialsPage.h"
-#include "entry/pages/WorkersPage.h"
 #include "platform/Abort.h"
 #include "platform/GuardedApplication.h"
 #include "platform/Messenger.h"
@@ -28,7 +21,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -86,12 +78,6 @@ int navigationTag(int tab)
     case 8000: return TTreeMaker::kWorkers;
     default: return 0;
     }
-}
-
-void setLabel(QWidget* page, const char* name, int n)
-{
-    if (auto* l = page->findChild<QLabel*>(QLatin1String(name)))
-        l->setText(QString::number(n));
 }
 
 bool isFieldControl(const QWidget* w)
@@ -163,10 +149,11 @@ void TF_start::plausiCheck()
     in.language = sprache_geladen;
     in.showFieldNumbers = Session && Session->Feld_num;
     in.captions = liste_uebersetzungen_80000;
-    for (const auto& group : series.liste_usedmaterialgroup)
-        in.usedMaterialGroupAids << (group && !group->empty() ? QString::number(group->front()->mST_5305_AID)
-                                                              : QString());
+    in.usedMaterialGroupAids = series.usedMaterialGroupAids();
+    // The check stores the series' status in its header row.
+    const bool current = headerVersionCurrent();
     const bool ok = plausi_->run(in, *series.measurement);
+    followOwnHeaderWrite(current);
     if (ok)
         series.measurementData.ST_0025_STATUS_WORK = plausi_->status();
 
@@ -354,142 +341,11 @@ QWidget* TF_start::plausiShowFinding(int row)
     target->setFocus();
     result = target;
 
-    // The record of the finding; a key that is no number (area and record
-    // nodes) or a record that is gone leaves the page as it is.
+    // The record of the finding, shown by the page itself; a key that is no
+    // number (area and record nodes) or a record that is gone leaves the
+    // page as it is.
     try {
-        TSeriesState& s = series;
-        auto key = [&](int i) { return int(kelpo::idValue(f.keys[i])); };
-        const int mid = s.messserieNr.toInt();
-        auto samplePosition = [&](int sid) {
-            for (int i = 0; i < int(s.liste_Samples.size()); ++i)
-                if (s.liste_Samples[i]->mST_3003_SID == sid)
-                    return i + 1;
-            return 0;
-        };
-        auto locationPosition = [&](int lid) {
-            for (int i = 0; i < int(s.liste_locations.size()); ++i)
-                if (s.liste_locations[i]->mST_2003_LID.trimmed().toInt() == lid)
-                    return i + 1;
-            return 0;
-        };
-        switch (tab) {
-        case 2000: {
-            const int pos = locationPosition(key(0));
-            if (pos > 0) {
-                s.indexlocation = pos;
-                setLabel(target, "L_2000_lfdNr", pos);
-            }
-            break;
-        }
-        case 3000: {
-            if (auto all = TPoints::loadalle_points(mid))
-                s.liste_Points = std::move(*all);
-            const int pos = samplePosition(key(1));
-            if (pos > 0) {
-                s.indexsample = pos;
-                setLabel(target, "L_3003_lfdnr", pos);
-                if (auto* p = qobject_cast<kelpo::SamplesPage*>(target))
-                    p->zeige_3000(*s.liste_Samples[pos - 1]);
-            }
-            break;
-        }
-        case 3100: {
-            const int sid = key(1);
-            s.indexsample = samplePosition(sid);
-            if (auto pts = TPoints::load_Point(mid, sid))
-                s.liste_Points = std::move(*pts);
-            if (TPoints* pt = TPoints::findPoint(s.liste_Points, sid, key(2))) {
-                setLabel(target, "L_3102_lfdnr", pt->mLfdNr);
-                if (auto* p = qobject_cast<kelpo::SamplePointsPage*>(target))
-                    p->zeige_3100(*pt);
-            }
-            break;
-        }
-        case 4000: {
-            const int lid = key(0);
-            s.indexlocation = locationPosition(lid);
-            if (auto list = TRMMData::load_RMMData(mid, lid))
-                s.liste_RMMObject = std::move(*list);
-            for (int i = 0; i < int(s.liste_RMMObject.size()); ++i) {
-                if (s.liste_RMMObject[i]->mST_4004_LCID == key(1)) {
-                    setLabel(target, "L_4004_LfdNr", i + 1);
-                    if (auto* p = qobject_cast<kelpo::RmmPage*>(target))
-                        p->zeige_4000(*s.liste_RMMObject[i]);
-                    break;
-                }
-            }
-            break;
-        }
-        case 5000: {
-            if (TActivityData* a = TActivityData::findbyaid(key(0), s.liste_activity)) {
-                setLabel(target, "L_5005_lfdnr", a->mlfdNr);
-                if (auto* p = qobject_cast<kelpo::ActivitiesPage*>(target))
-                    p->zeige_5000(a);
-            }
-            break;
-        }
-        case 5100: {
-            const int aid = key(0);
-            for (int i = 0; i < int(s.liste_activity.size()); ++i) {
-                TActivityData& a = *s.liste_activity[i];
-                if (a.mST_5005_AID != aid)
-                    continue;
-                s.indexactivity = i + 1;
-                setLabel(target, "L_LFDNR_FirstOrder_5100", a.mlfdNr);
-                if (TSecondsource* src = TSecondsource::findbyAID(aid, a.mSecondsource)) {
-                    setLabel(target, "L_5106_lfdnr", src->mLfdnr);
-                    if (auto* p = qobject_cast<kelpo::ActivitiesPage*>(target))
-                        p->zeige_5100(src);
-                }
-                break;
-            }
-            break;
-        }
-        case 5800: {
-            if (auto periods = Tworker_timeData::getworker_time(s.messserieNr, QString(), f.keys[0]))
-                s.liste_worker_times = std::move(*periods);
-            setLabel(target, "L_5800_lfdnr", key(1));
-            break;
-        }
-        case 7000: {
-            for (int i = 0; i < int(s.liste_Materials.size()); ++i) {
-                if (s.liste_Materials[i]->mST_7002_MATRUN == key(0)) {
-                    setLabel(target, "L_7002_Lfdnr", i + 1);
-                    if (auto* p = qobject_cast<kelpo::MaterialsPage*>(target))
-                        p->zeige_7000(s.liste_Materials[i].get());
-                    break;
-                }
-            }
-            break;
-        }
-        case 5300: {
-            const int aid = key(0);
-            const qint64 product = kelpo::idValue(f.keys[1]);
-            for (int g = 0; g < int(s.liste_usedmaterialgroup.size()); ++g) {
-                const TUsedMaterialList& group = *s.liste_usedmaterialgroup[g];
-                if (group.empty() || group.front()->mST_5305_AID != aid)
-                    continue;
-                setLabel(target, "L_5300_lfdnr", g + 1);
-                if (TUsedMaterialData* u = TUsedMaterialData::findmaterial(product, group))
-                    if (auto* p = qobject_cast<kelpo::UsedMaterialsPage*>(target))
-                        p->zeige_5300_material(u);
-                break;
-            }
-            break;
-        }
-        case 8000: {
-            const int index = s.worker->findindex(key(0), s.liste_workers);
-            if (index >= 0 && index < int(s.liste_workers.size())) {
-                s.indexworker = index + 1;
-                setLabel(target, "L_8000_LfdNr", index + 1);
-                if (auto* p = qobject_cast<kelpo::WorkersPage*>(target))
-                    p->zeige_8000(*s.liste_workers[index]);
-            }
-            break;
-        }
-        default:
-            break;
-        }
+        target->showFinding(f.keys);
     } catch (const std::exception&) {
         return result;
     }

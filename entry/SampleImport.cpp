@@ -24,8 +24,12 @@ SampleImport SampleImport::find(const QString& mid, const QString& sid)
 
 void SampleImport::remove(WriteScope& scope)
 {
-    if (found_)
-        desc_.loescheSatzinDB(&scope);
+    if (!found_)
+        return;
+    desc_.loescheSatzinDB(&scope);
+    // Its raw file goes with it: no list reaches an "R" row without its import.
+    if (!desc_.ST_11005_FID().isEmpty())
+        TFileListData::deleteFileAt(scope, desc_.ST_11001_MID, QStringLiteral("R"), desc_.ST_11005_FID());
 }
 
 } // namespace kelpo

@@ -1,8 +1,8 @@
 #pragma once
 // The stored raw-data import of one sample: its import description (a row
-// of ST_11000, found by the sample's id) and the readings under its import
-// id (ST_11100). The sample delete asks about it first and removes it in the
-// sample's own transaction.
+// of ST_11000, found by the sample's id), the readings under its import id
+// (ST_11100) and its raw file (the series attachment at "R"). The sample
+// delete asks about it first and removes it in the sample's own transaction.
 #include "timeseries/ImpDescData.h"
 
 #include <QString>
@@ -20,8 +20,8 @@ public:
     bool found() const { return found_; }
     // The file name of the import's raw file; empty when it has none.
     const QString& name() const { return name_; }
-    // Deletes the description row and its readings inside the caller's
-    // scope, no commit. Errors propagate (EmyDBfehler).
+    // Deletes the description row, its readings and its raw file inside the
+    // caller's scope, no commit. Errors propagate (EmyDBfehler).
     void remove(WriteScope& scope);
 
 private:

@@ -145,3 +145,11 @@ void TSeriesState::clearTreeLists()
     liste_usedmaterialgroup.clear();
     liste_activityRelation.clear();
 }
+
+QStringList TSeriesState::usedMaterialGroupAids() const
+{
+    QStringList aids;
+    for (const auto& group : liste_usedmaterialgroup)
+        aids << (group && !group->empty() ? QString::number(group->front()->mST_5305_AID) : QString());
+    return aids;
+}

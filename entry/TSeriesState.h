@@ -83,6 +83,10 @@ public:
     std::shared_ptr<IMeasurement> measurement;
     TMeasurementData measurementData;
     TListe_Measurement liste_measurement;
+    // The header row's version when this window opened the series
+    // `headerVersionOf` (moved by its own saves); 0 for none read.
+    qlonglong headerVersion = 0;
+    QString headerVersionOf;
     // ST_0003_USERID of the open series as stored; a new series takes the
     // login user when it is first saved. The session's user never changes.
     QString creator;
@@ -221,4 +225,8 @@ public:
     // trees (activities, samples and their points, RMM rows and local
     // controls, materials, used-material groups, activity relations).
     void clearTreeLists();
+    // The activity of each used-material group (its first line's AID; empty
+    // for an empty group), in group order: what the plausibility check
+    // numbers the used-material findings by.
+    QStringList usedMaterialGroupAids() const;
 };

@@ -218,10 +218,25 @@ TreeNode* TTreeMaker::findHauptmenuNode(const TreeModel& tree, const QString& ha
     return tree.findLast([&](const TreeNode& n) { return n.firstLine() == wanted; });
 }
 
+namespace {
+
+// The last node of that running key whose first line begins with prefix,
+// through the tree's index of keys.
+TreeNode* lastWithKey(const TreeModel& tree, const QString& key, const QString& prefix,
+                      const std::function<bool(const TreeNode&)>& also = {})
+{
+    const auto& nodes = tree.nodesWithKey(key);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        if ((*it)->firstLine().startsWith(prefix) && (!also || also(**it)))
+            return *it;
+    return nullptr;
+}
+
+} // namespace
+
 TreeNode* TTreeMaker::findNode(const TreeModel& tree, int lfdnr, const QString& hauptmenu) const
 {
-    const QString prefix = runningKey(lfdnr) + QStringLiteral("] ") + hauptmenu;
-    return tree.findLast([&](const TreeNode& n) { return n.firstLine().startsWith(prefix); });
+    return lastWithKey(tree, QString::number(lfdnr), runningKey(lfdnr) + QStringLiteral("] ") + hauptmenu);
 }
 
 TreeNode* TTreeMaker::findNodebyTag(const TreeModel& tree, int tag) const
@@ -231,14 +246,13 @@ TreeNode* TTreeMaker::findNodebyTag(const TreeModel& tree, int tag) const
 
 TreeNode* TTreeMaker::findMaterial(const TreeModel& tree, int lfdnr) const
 {
-    const QString prefix = runningKey(lfdnr) + QStringLiteral("]");
-    return tree.findLast([&](const TreeNode& n) { return n.firstLine().startsWith(prefix); });
+    return lastWithKey(tree, QString::number(lfdnr), runningKey(lfdnr) + QStringLiteral("]"));
 }
 
 TreeNode* TTreeMaker::findActivityNode(const TreeModel& tree, int lfdnr) const
 {
-    const QString prefix = runningKey(lfdnr) + QStringLiteral("] ");
-    return tree.findLast([&](const TreeNode& n) { return n.level() == 1 && n.firstLine().startsWith(prefix); });
+    return lastWithKey(tree, QString::number(lfdnr), runningKey(lfdnr) + QStringLiteral("] "),
+                       [](const TreeNode& n) { return n.level() == 1; });
 }
 
 TreeModel& TTreeMaker::selectedNode(TreeModel& tree, int lfdnrfirstorder, int lfdnr, const QString& hauptmenu)
@@ -248,7 +262,10 @@ TreeModel& TTreeMaker::selectedNode(TreeModel& tree, int lfdnrfirstorder, int lf
                             : QString::number(lfdnrfirstorder) + QStringLiteral(".") + QString::number(lfdnr);
     const QString prefix = QStringLiteral("[") + key + QStringLiteral("] ") + hauptmenu;
     tree.clearSelection();
-    for (TreeNode* n : tree.findAll([&](const TreeNode& n) { return n.firstLine().startsWith(prefix); }))
-        tree.select(n, true);
+    // A copy: selecting does not touch the index, but the list is the tree's.
+    const std::vector<TreeNode*> nodes = tree.nodesWithKey(key);
+    for (TreeNode* n : nodes)
+        if (n->firstLine().startsWith(prefix))
+            tree.select(n, true);
     return tree;
 }

@@ -1,4 +1,6 @@
 #include "exchange/ClientForm.h"
+#include "platform/OpeningNotice.h"
+#include "platform/TerminationSignals.h"
 
 #include "controls/TAlignStringGrid.h"
 #include "core/Helpers.h"
@@ -309,6 +311,9 @@ bool TClientForm::datenbank_einrichten()
     austausch->netz_modus = setup_.serverMode;
     netz_Da = setup_.serverMode;
     try {
+        // An attach may wait on another program holding the engine's lock.
+        kelpo::OpeningNotice notice;
+        notice.showFor(setup_.mainDatabase);
         ClientDataModule->connectOriginal(setup_.mainDatabase);
     } catch (const fb::Error& e) {
         kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + e.message() +
@@ -842,7 +847,10 @@ int runExchangeProgram(const QStringList& arguments)
         ClientDataModule = new TClientDataModule;
         F_meldung = new TF_meldung;
         ClientForm->show();
-        rc = ClientForm->endRequested() ? ClientForm->exitCode() : qApp->exec();
+        // A signal during the start-up ends the program through the same close.
+        rc = ClientForm->endRequested()                   ? ClientForm->exitCode()
+             : kelpo::TerminationSignals::anyReceived() ? 0
+                                                          : qApp->exec();
     });
     if (!ok)
         rc = 1;

@@ -24,17 +24,21 @@ const QHash<QString, RowCopier::TargetColumn>& RowCopier::targetColumns(const QS
         return *it;
     fb::Statement& st = target_.statement(QStringLiteral(
         "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf "
-        "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = ?"));
+        "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = ? "
+        "ORDER BY rf.RDB$FIELD_POSITION"));
     st.setParam(0, table);
     st.execute();
     QHash<QString, TargetColumn> cols;
+    QStringList order;
     while (st.fetch()) {
         TargetColumn c;
         c.name = st.text(0);
         c.length = st.isNull(1) ? 0 : st.value(1).toInt();
         cols.insert(c.name.toUpper(), c);
+        order << c.name.toUpper();
     }
     st.close();
+    columnOrder_.insert(table, order);
     return *columns_.insert(table, cols);
 }
 
@@ -85,44 +89,109 @@ qint64 RowCopier::copy(const RowCopySpec& spec)
         names << c.name;
     }
 
-    QStringList marks;
-    for (int i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    fb::Statement& ins = target_.statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                               .arg(spec.table, names.join(QLatin1Char(',')),
-                                                    marks.join(QLatin1Char(','))));
-    const fb::Attachment& targetDb = ins.transaction().attachment();
+    fb::BatchInsert& ins = insertFor(spec.table, names);
+    const fb::Attachment& sourceDb = source_.attachment();
+    const fb::Attachment& targetDb = target_.transaction().attachment();
+    // Text arrives as bytes; only text that changes its bytes on the way
+    // (another character set, not plain ASCII) is checked as characters.
+    const bool sameText = sourceDb.sameTextForm(targetDb);
+    auto isAscii = [](QByteArrayView b) {
+        for (char ch : b)
+            if (static_cast<unsigned char>(ch) >= 0x80)
+                return false;
+        return true;
+    };
+    auto check = [&](const Col& c, const QString& text) {
+        if (!targetDb.encodable(text))
+            throw ExchangeError(QStringLiteral("Table %1, column %2: the text \"%3\" holds characters that "
+                                               "the exchange file cannot store.")
+                                    .arg(spec.table, c.name, text.left(60)));
+    };
+    if (keyIndex >= 0)
+        ins.setEveryRow(keyIndex, spec.value);
 
-    qint64 rows = 0;
+    const qint64 before = ins.rowsWritten();
     src.execute();
     while (src.fetch()) {
         for (int i = 0; i < n; ++i) {
+            if (i == keyIndex)
+                continue;
             const Col& c = cols[i];
-            QVariant v = src.value(i);
-            if (c.text) {
-                if (spec.text == TextRule::TrimTrailing && !v.isNull())
-                    v = trimTrailingControls(v.toString());
-                else if (spec.text == TextRule::CutToTarget) {
-                    QString t = v.toString();
-                    if (t.isNull())
-                        t = QLatin1String("");
-                    v = c.cut > 0 ? t.left(c.cut) : t;
+            if (c.rewrite || (c.textBlob && !sameText)) {
+                // Through a value: the rewrite works on one, a text blob is checked as text.
+                QVariant v = src.value(i);
+                if (c.text) {
+                    if (spec.text == TextRule::TrimTrailing && !v.isNull())
+                        v = trimTrailingControls(v.toString());
+                    else if (spec.text == TextRule::CutToTarget) {
+                        QString t = v.toString();
+                        if (t.isNull())
+                            t = QLatin1String("");
+                        v = c.cut > 0 ? t.left(c.cut) : t;
+                    }
                 }
+                if ((c.text || c.textBlob) && !v.isNull())
+                    check(c, v.toString());
+                if (c.rewrite)
+                    (*c.rewrite)(v);
+                ins.set(i, v);
+                continue;
             }
-            if ((c.text || c.textBlob) && !v.isNull() && !targetDb.encodable(v.toString()))
-                throw ExchangeError(QStringLiteral("Table %1, column %2: the text \"%3\" holds characters that "
-                                                   "the exchange file cannot store.")
-                                        .arg(spec.table, c.name, v.toString().left(60)));
-            if (c.rewrite)
-                (*c.rewrite)(v);
-            ins.setParam(i, v);
+            if (!c.text) {
+                ins.copy(i, src, i);
+                continue;
+            }
+            if (src.isNull(i)) {
+                if (spec.text == TextRule::CutToTarget)
+                    ins.set(i, QLatin1String(""));
+                else
+                    ins.setNull(i);
+                continue;
+            }
+            QByteArrayView bytes = src.textBytes(i);
+            if (spec.text == TextRule::TrimTrailing) {
+                // Bytes of code 32 or below are those characters in every set used here.
+                qsizetype len = bytes.size();
+                while (len > 0 && static_cast<unsigned char>(bytes[len - 1]) <= 32)
+                    --len;
+                bytes = bytes.first(len);
+            }
+            const bool ascii = isAscii(bytes);
+            if (spec.text == TextRule::CutToTarget && c.cut > 0 && ascii && bytes.size() > c.cut)
+                bytes = bytes.first(c.cut);
+            if (sameText || ascii) {
+                ins.setText(i, bytes, sourceDb);
+                continue;
+            }
+            QString text = sourceDb.decode(bytes.data(), int(bytes.size()));
+            if (spec.text == TextRule::CutToTarget && c.cut > 0 && text.size() > c.cut) {
+                text = text.left(c.cut);
+                check(c, text);
+                ins.set(i, text);
+                continue;
+            }
+            check(c, text);
+            ins.setText(i, bytes, sourceDb);
         }
-        if (keyIndex >= 0)
-            ins.setParam(keyIndex, spec.value);
-        ins.execute();
-        ++rows;
+        ins.endRow();
     }
-    return rows;
+    ins.flush();
+    return ins.rowsWritten() - before;
+}
+
+fb::BatchInsert& RowCopier::insertFor(const QString& table, const QStringList& columns)
+{
+    const QString key = table + QLatin1Char('|') + columns.join(QLatin1Char(','));
+    auto it = inserts_.find(key);
+    if (it != inserts_.end())
+        return *it->second;
+    // The full column list in the table's order needs no names in the texts.
+    QStringList upper;
+    for (const QString& c : columns)
+        upper << c.toUpper();
+    const bool all = upper == columnOrder_.value(table);
+    auto ins = std::make_unique<fb::BatchInsert>(target_.transaction(), table, columns, all);
+    return *inserts_.emplace(key, std::move(ins)).first->second;
 }
 
 } // namespace exchange

@@ -1,16 +1,19 @@
 #pragma once
 // The generic row copy between two databases of the same schema: the rows of
 // one table selected by one or two key values are read from the source
-// through one cursor and written into the target by one prepared insert with
-// the explicit column list of the source result. Every source column must
+// through one cursor and written into the target in batches of rows (see
+// fb::BatchInsert), the values passing as the client holds them. Every source column must
 // exist in the target table; target columns the source lacks stay NULL.
 #include "core/WriteScope.h"
+#include "platform/FbBatch.h"
 #include "platform/FbStatement.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -65,9 +68,14 @@ public:
     const QHash<QString, TargetColumn>& targetColumns(const QString& table);
 
 private:
+    // The batched insert of a table and column list, kept for the copier's life.
+    fb::BatchInsert& insertFor(const QString& table, const QStringList& columns);
+
     fb::Transaction& source_;
     kelpo::WriteScope& target_;
     QHash<QString, QHash<QString, TargetColumn>> columns_;
+    QHash<QString, QStringList> columnOrder_;   // upper-case names in the table's order
+    std::map<QString, std::unique_ptr<fb::BatchInsert>> inserts_;
 };
 
 // Text without its trailing characters of code 32 or below.

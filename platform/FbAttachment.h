@@ -50,6 +50,8 @@ public:
     // Whether every character of the text exists in the connection character
     // set; encode() writes "?" for one that does not.
     bool encodable(const QString& s) const;
+    // Whether text bytes of one connection mean the same on the other.
+    bool sameTextForm(const Attachment& other) const { return win1252_ == other.win1252_; }
 
     struct Impl;
     Impl* impl() const { return d_.get(); }

@@ -1,10 +1,10 @@
 #include "platform/FbStatement.h"
 #include "platform/FbInternal.h"
+#include "platform/FbStatementImpl.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -12,9 +12,6 @@
 namespace fb {
 
 namespace {
-
-constexpr int kJulianOffset = 2400001;   // ISC_DATE counts days from 17.11.1858
-constexpr short kCharsetOctets = 1;
 
 XSQLDA* allocDa(int n)
 {
@@ -35,13 +32,59 @@ short charsetId(const QString& name)
 
 } // namespace
 
+QByteArray readBlob(Attachment& att, Transaction& tr, const void* blobId)
+{
+    ISC_QUAD id;
+    std::memcpy(&id, blobId, sizeof id);
+    ISC_STATUS_ARRAY st;
+    isc_blob_handle bh = 0;
+    isc_open_blob2(st, &att.impl()->db, static_cast<isc_tr_handle*>(tr.handlePtr()), &bh, &id, 0, nullptr);
+    check(st);
+    QByteArray bytes;
+    char buf[32768];
+    for (;;) {
+        unsigned short got = 0;
+        const ISC_STATUS r = isc_get_segment(st, &bh, &got, sizeof buf, buf);
+        if (r == isc_segstr_eof)
+            break;
+        if (r != 0 && r != isc_segment) {
+            ISC_STATUS_ARRAY st2;
+            isc_close_blob(st2, &bh);
+            raise(st);
+        }
+        bytes.append(buf, got);
+    }
+    isc_close_blob(st, &bh);
+    return bytes;
+}
+
+ISC_QUAD writeBlob(Attachment& att, Transaction& tr, const char* data, qsizetype size)
+{
+    ISC_STATUS_ARRAY st;
+    isc_blob_handle bh = 0;
+    ISC_QUAD id;
+    isc_create_blob2(st, &att.impl()->db, static_cast<isc_tr_handle*>(tr.handlePtr()), &bh, &id, 0, nullptr);
+    check(st);
+    qsizetype left = size;
+    while (left > 0) {
+        const ushort chunk = ushort(std::min<qsizetype>(left, 32768));
+        isc_put_segment(st, &bh, chunk, data);
+        if (st[0] == 1 && st[1]) {
+            ISC_STATUS_ARRAY st2;
+            isc_cancel_blob(st2, &bh);
+            raise(st);
+        }
+        data += chunk;
+        left -= chunk;
+    }
+    isc_close_blob(st, &bh);
+    check(st);
+    return id;
+}
+
 // ":NAME" outside strings, quoted identifiers and comments becomes "?".
 QString translateNamed(const QString& sql, QStringList& names)
 {
-    // A block's parameters are the "?" of its header; its ":NAME" are its own variables.
-    static const QRegularExpression block(QStringLiteral("^\\s*EXECUTE\\s+BLOCK\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const bool psql = block.match(sql).hasMatch();
     QString out;
     out.reserve(sql.size());
     const int n = int(sql.size());
@@ -68,8 +111,7 @@ QString translateNamed(const QString& sql, QStringList& names)
             j = j < 0 ? n - 1 : j + 1;
             out += sql.mid(i, j - i + 1);
             i = j;
-        } else if (!psql && c == QLatin1Char(':') && i + 1 < n &&
-                   (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+        } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
             int j = i + 1;
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
                 ++j;
@@ -93,66 +135,6 @@ QStringList parameterNames(const QString& sql)
     return names;
 }
 
-
-struct Statement::Impl {
-    isc_stmt_handle stmt = 0;
-    unsigned serial = 0;
-    Attachment* att = nullptr;
-    XSQLDA* in = nullptr;
-    XSQLDA* out = nullptr;
-    int type = 0;
-    bool cursorOpen = false;
-    bool pendingRow = false;      // procedure outputs waiting for the first fetch
-    bool hasRow = false;
-    QStringList names;
-    QString translated;
-
-    struct InParam {
-        short origType = 0, origScale = 0, origSub = 0, origLen = 0;
-        short ind = -1;
-        std::vector<char> buf;
-        bool blob = false;
-        QByteArray blobData;
-    };
-    std::vector<InParam> params;
-    std::vector<std::vector<char>> outBufs;
-    std::vector<short> outInd;
-    // Result columns by name as given and by case-folded name; built on
-    // first use after each describe.
-    mutable QHash<QString, int> columnByName;
-    mutable QHash<QString, int> columnByFolded;
-    mutable bool columnsIndexed = false;
-
-    ~Impl()
-    {
-        freeStmt();
-        std::free(in);
-        std::free(out);
-    }
-
-    void freeStmt()
-    {
-        if (stmt && att && att->connected() && att->impl()->serial == serial) {
-            ISC_STATUS_ARRAY st;
-            isc_dsql_free_statement(st, &stmt, DSQL_drop);
-        }
-        stmt = 0;
-        cursorOpen = false;
-        pendingRow = hasRow = false;
-    }
-
-    bool valid() const { return stmt && att && att->connected() && att->impl()->serial == serial; }
-
-    void closeCursor()
-    {
-        if (cursorOpen && valid()) {
-            ISC_STATUS_ARRAY st;
-            isc_dsql_free_statement(st, &stmt, DSQL_close);
-        }
-        cursorOpen = false;
-        pendingRow = hasRow = false;
-    }
-};
 
 Statement::Statement(Transaction& tr) : tr_(&tr), d_(std::make_unique<Impl>()) {}
 
@@ -192,7 +174,11 @@ void Statement::prepare()
     d_->att = &att;
     d_->serial = att.impl()->serial;
     d_->names.clear();
-    d_->translated = translateNamed(sql_, d_->names);
+    // A block's ":NAME"s are its own variables; its inputs are all "?".
+    if (sql_.trimmed().startsWith(QLatin1String("EXECUTE BLOCK"), Qt::CaseInsensitive))
+        d_->translated = sql_;
+    else
+        d_->translated = translateNamed(sql_, d_->names);
 
     ISC_STATUS_ARRAY st;
     isc_dsql_allocate_statement(st, &att.impl()->db, &d_->stmt);
@@ -283,68 +269,44 @@ QStringList Statement::paramNames()
     return d_->names;
 }
 
-void Statement::setParam(int index, const QVariant& value)
+void encodeParam(const QVariant& value, const ParamSlot& slot, const Attachment& att, Encoded& e)
 {
-    prepare();
-    if (index < 0 || index >= d_->in->sqld)
-        throw Error(QStringLiteral("parameter index %1 out of range").arg(index));
-    XSQLVAR& v = d_->in->sqlvar[index];
-    auto& p = d_->params[index];
-    p.blob = false;
-    p.blobData.clear();
-
-    auto setFixed = [&](short type, const void* data, int len) {
-        p.buf.resize(std::max(len, 8));
-        std::memcpy(p.buf.data(), data, len);
-        v.sqltype = short(type | 1);
-        v.sqlscale = 0;
-        v.sqlsubtype = 0;
-        v.sqllen = short(len);
-        v.sqldata = p.buf.data();
-        p.ind = 0;
+    e.null = false;
+    e.blob = false;
+    e.scale = 0;
+    e.subtype = 0;
+    auto fixed = [&](short type, const void* data, int len) {
+        e.type = type;
+        e.len = short(len);
+        e.bytes = QByteArray(static_cast<const char*>(data), len);
     };
-    auto setText = [&](const QByteArray& bytes, short charset) {
+    auto text = [&](QByteArray bytes, short charset) {
         if (bytes.size() > 32765)
             throw Error(QStringLiteral("text parameter too long"));
-        // A text that fits the parameter as described keeps its described length, so that every execute
-        // sends the message in the statement's own layout.
-        const bool described = p.origType == SQL_VARYING && (p.origSub & 0xFF) == charset && bytes.size() <= p.origLen;
-        const short len = short(bytes.size());
-        p.buf.resize((described ? p.origLen : len) + 2);
-        std::memcpy(p.buf.data(), &len, 2);
-        std::memcpy(p.buf.data() + 2, bytes.constData(), bytes.size());
-        v.sqltype = SQL_VARYING | 1;
-        v.sqlscale = 0;
-        v.sqlsubtype = described ? p.origSub : charset;
-        v.sqllen = described ? p.origLen : len;
-        v.sqldata = p.buf.data();
-        p.ind = 0;
+        e.type = SQL_VARYING;
+        e.subtype = charset;
+        e.len = short(bytes.size());
+        e.bytes = std::move(bytes);
     };
 
     // An empty text bound to a number, date or time column is NULL there.
-    const bool textColumn = p.origType == SQL_TEXT || p.origType == SQL_VARYING || p.origType == SQL_BLOB;
+    const bool textColumn = slot.type == SQL_TEXT || slot.type == SQL_VARYING || slot.type == SQL_BLOB;
     const bool emptyText = value.typeId() == QMetaType::QString && value.toString().isEmpty();
     if (!value.isValid() || value.isNull() || (emptyText && !textColumn)) {
-        v.sqltype = short(p.origType | 1);
-        v.sqlscale = p.origScale;
-        v.sqlsubtype = p.origSub;
-        v.sqllen = p.origLen;
-        p.buf.assign(std::max<int>(p.origLen + 2, 8), 0);
-        v.sqldata = p.buf.data();
-        p.ind = -1;
+        e.null = true;
+        e.type = slot.type;
+        e.scale = slot.scale;
+        e.subtype = slot.subtype;
+        e.len = slot.len;
+        e.bytes.clear();
         return;
     }
-    if (p.origType == SQL_BLOB) {
-        p.blob = true;
-        p.blobData = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
-                                                             : d_->att->encode(value.toString());
-        v.sqltype = SQL_BLOB | 1;
-        v.sqlscale = 0;
-        v.sqlsubtype = p.origSub;
-        v.sqllen = sizeof(ISC_QUAD);
-        p.buf.assign(sizeof(ISC_QUAD), 0);
-        v.sqldata = p.buf.data();
-        p.ind = 0;
+    if (slot.type == SQL_BLOB) {
+        e.blob = true;
+        e.bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : att.encode(value.toString());
+        e.type = SQL_BLOB;
+        e.subtype = slot.subtype;
+        e.len = sizeof(ISC_QUAD);
         return;
     }
     switch (value.typeId()) {
@@ -352,45 +314,45 @@ void Statement::setParam(int index, const QVariant& value)
     case QMetaType::Short:
     case QMetaType::UShort: {
         const qint32 x = value.toInt();
-        setFixed(SQL_LONG, &x, 4);
+        fixed(SQL_LONG, &x, 4);
         break;
     }
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::Long: {
         const qint64 x = value.toLongLong();
-        setFixed(SQL_INT64, &x, 8);
+        fixed(SQL_INT64, &x, 8);
         break;
     }
     case QMetaType::ULongLong: {
         const qint64 x = qint64(value.toULongLong());
-        setFixed(SQL_INT64, &x, 8);
+        fixed(SQL_INT64, &x, 8);
         break;
     }
     case QMetaType::Double:
     case QMetaType::Float: {
         const double x = value.toDouble();
-        setFixed(SQL_DOUBLE, &x, 8);
+        fixed(SQL_DOUBLE, &x, 8);
         break;
     }
     case QMetaType::Bool: {
-        if (p.origType == SQL_BOOLEAN) {
+        if (slot.type == SQL_BOOLEAN) {
             const char b = value.toBool() ? 1 : 0;
-            setFixed(SQL_BOOLEAN, &b, 1);
+            fixed(SQL_BOOLEAN, &b, 1);
         } else {
             const qint32 x = value.toBool() ? 1 : 0;
-            setFixed(SQL_LONG, &x, 4);
+            fixed(SQL_LONG, &x, 4);
         }
         break;
     }
     case QMetaType::QDate: {
         const ISC_DATE x = ISC_DATE(value.toDate().toJulianDay() - kJulianOffset);
-        setFixed(SQL_TYPE_DATE, &x, 4);
+        fixed(SQL_TYPE_DATE, &x, 4);
         break;
     }
     case QMetaType::QTime: {
         const ISC_TIME x = ISC_TIME(value.toTime().msecsSinceStartOfDay()) * 10;
-        setFixed(SQL_TYPE_TIME, &x, 4);
+        fixed(SQL_TYPE_TIME, &x, 4);
         break;
     }
     case QMetaType::QDateTime: {
@@ -398,16 +360,62 @@ void Statement::setParam(int index, const QVariant& value)
         ISC_TIMESTAMP x;
         x.timestamp_date = ISC_DATE(dt.date().toJulianDay() - kJulianOffset);
         x.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
-        setFixed(SQL_TIMESTAMP, &x, 8);
+        fixed(SQL_TIMESTAMP, &x, 8);
         break;
     }
     case QMetaType::QByteArray:
-        setText(value.toByteArray(), kCharsetOctets);
+        text(value.toByteArray(), kCharsetOctets);
         break;
     default:
-        setText(d_->att->encode(value.toString()), charsetId(d_->att->params().charset));
+        text(att.encode(value.toString()), connectionCharsetId(att));
         break;
     }
+}
+
+short connectionCharsetId(const Attachment& att)
+{
+    return charsetId(att.params().charset);
+}
+
+void Statement::setParam(int index, const QVariant& value)
+{
+    prepare();
+    if (index < 0 || index >= d_->in->sqld)
+        throw Error(QStringLiteral("parameter index %1 out of range").arg(index));
+    XSQLVAR& v = d_->in->sqlvar[index];
+    auto& p = d_->params[index];
+    Encoded e;
+    encodeParam(value, {p.origType, p.origScale, p.origSub, p.origLen}, *d_->att, e);
+    p.blob = e.blob;
+    p.blobData.clear();
+    v.sqltype = short(e.type | 1);
+    v.sqlscale = e.scale;
+    v.sqlsubtype = e.subtype;
+    v.sqllen = e.len;
+    p.ind = e.null ? -1 : 0;
+    if (e.null) {
+        p.buf.assign(std::max<int>(p.origLen + 2, 8), 0);
+    } else if (e.blob) {
+        p.blobData = std::move(e.bytes);
+        p.buf.assign(sizeof(ISC_QUAD), 0);
+    } else if (e.type == SQL_VARYING) {
+        // A text that fits the parameter as described keeps its described length, so that every execute
+        // sends the message in the statement's own layout.
+        const bool described =
+            p.origType == SQL_VARYING && (p.origSub & 0xFF) == e.subtype && e.bytes.size() <= p.origLen;
+        p.buf.resize((described ? p.origLen : e.bytes.size()) + 2);
+        const short len = e.len;
+        std::memcpy(p.buf.data(), &len, 2);
+        std::memcpy(p.buf.data() + 2, e.bytes.constData(), e.bytes.size());
+        if (described) {
+            v.sqlsubtype = p.origSub;
+            v.sqllen = p.origLen;
+        }
+    } else {
+        p.buf.resize(std::max<qsizetype>(e.bytes.size(), 8));
+        std::memcpy(p.buf.data(), e.bytes.constData(), e.bytes.size());
+    }
+    v.sqldata = p.buf.data();
 }
 
 void Statement::setParam(const QString& name, const QVariant& value)
@@ -451,25 +459,7 @@ void Statement::execute()
         auto& p = d_->params[i];
         if (!p.blob)
             continue;
-        isc_blob_handle bh = 0;
-        ISC_QUAD id;
-        isc_create_blob2(st, &d_->att->impl()->db, trh, &bh, &id, 0, nullptr);
-        check(st);
-        const char* data = p.blobData.constData();
-        qsizetype left = p.blobData.size();
-        while (left > 0) {
-            const ushort chunk = ushort(std::min<qsizetype>(left, 32768));
-            isc_put_segment(st, &bh, chunk, data);
-            if (st[0] == 1 && st[1]) {
-                ISC_STATUS_ARRAY st2;
-                isc_cancel_blob(st2, &bh);
-                raise(st);
-            }
-            data += chunk;
-            left -= chunk;
-        }
-        isc_close_blob(st, &bh);
-        check(st);
+        const ISC_QUAD id = writeBlob(*d_->att, *tr_, p.blobData.constData(), p.blobData.size());
         std::memcpy(p.buf.data(), &id, sizeof id);
     }
 
@@ -669,32 +659,36 @@ QVariant Statement::value(int i) const
     case SQL_BLOB: {
         ISC_QUAD id;
         std::memcpy(&id, data, sizeof id);
-        ISC_STATUS_ARRAY st;
-        isc_blob_handle bh = 0;
-        isc_open_blob2(st, &d_->att->impl()->db, static_cast<isc_tr_handle*>(tr_->handlePtr()), &bh, &id, 0,
-                       nullptr);
-        check(st);
-        QByteArray bytes;
-        char buf[32768];
-        for (;;) {
-            unsigned short got = 0;
-            const ISC_STATUS r = isc_get_segment(st, &bh, &got, sizeof buf, buf);
-            if (r == isc_segstr_eof)
-                break;
-            if (r != 0 && r != isc_segment) {
-                ISC_STATUS_ARRAY st2;
-                isc_close_blob(st2, &bh);
-                raise(st);
-            }
-            bytes.append(buf, got);
-        }
-        isc_close_blob(st, &bh);
+        const QByteArray bytes = readBlob(*d_->att, *tr_, &id);
         if (v.sqlsubtype == 1)
             return d_->att->decode(bytes.constData(), int(bytes.size()));
         return bytes;
     }
     default:
         throw Error(QStringLiteral("unsupported column type %1").arg(v.sqltype));
+    }
+}
+
+QByteArrayView Statement::textBytes(int i) const
+{
+    if (isNull(i))
+        return {};
+    const XSQLVAR& v = d_->out->sqlvar[i];
+    switch (v.sqltype & ~1) {
+    case SQL_TEXT: {
+        qsizetype n = v.sqllen;
+        if (v.sqlsubtype != kCharsetOctets)
+            while (n > 0 && v.sqldata[n - 1] == ' ')
+                --n;
+        return QByteArrayView(v.sqldata, n);
+    }
+    case SQL_VARYING: {
+        short len;
+        std::memcpy(&len, v.sqldata, 2);
+        return QByteArrayView(v.sqldata + 2, len);
+    }
+    default:
+        throw Error(QStringLiteral("column %1 holds no text").arg(columnName(i)));
     }
 }
 

@@ -7,8 +7,11 @@
 // QByteArray, scaled numerics as double). Timestamps come back as QDateTime
 // with the UTC spec: the database holds wall-clock values without a zone.
 // Binding takes a QDateTime's date() and time() whatever its spec.
+// An EXECUTE BLOCK text is passed as written: its ":NAME"s are the block's
+// own variables, its inputs are "?" in the parameter list.
 #include "platform/FbTransaction.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -17,8 +20,7 @@ namespace fb {
 
 // The parameters of a statement text, one per position: the upper-cased name
 // of a ":NAME", empty for a "?". translateNamed also gives the text with every
-// named parameter replaced by "?". In an EXECUTE BLOCK only the "?" of its
-// header are parameters; its ":NAME" are the block's variables and stay.
+// named parameter replaced by "?".
 QStringList parameterNames(const QString& sql);
 QString translateNamed(const QString& sql, QStringList& names);
 
@@ -70,6 +72,10 @@ public:
     QVariant value(const QString& name) const;
     bool isNull(int i) const;
     QString text(int i) const;               // value as text ("" for NULL)
+    // The bytes of a text column as they arrived, in the connection character
+    // set (fixed-length text without its padding); empty for NULL. Valid
+    // until the next fetch.
+    QByteArrayView textBytes(int i) const;
 
     // Typed reads of the current row straight from the fetch buffer, for
     // reading many rows without a QVariant or QDateTime per value. A NULL
@@ -85,6 +91,7 @@ public:
     struct Impl;
 
 private:
+    friend class BatchInsert;
     Transaction* tr_;
     QString sql_;
     std::unique_ptr<Impl> d_;

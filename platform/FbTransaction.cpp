@@ -3,7 +3,7 @@
 
 namespace fb {
 
-Transaction::Transaction(Attachment& att, Mode mode) : att_(&att), mode_(mode) {}
+Transaction::Transaction(Attachment& att, Mode mode, Lock lock) : att_(&att), mode_(mode), lock_(lock) {}
 
 Transaction::~Transaction()
 {
@@ -24,9 +24,10 @@ void Transaction::start()
         throw Error(QStringLiteral("transaction is already active"));
     if (!att_->connected())
         throw Error(QStringLiteral("database not connected"));
-    // Isolation and lock resolution stay the server's defaults (concurrency, wait).
+    // Isolation stays the server's default (concurrency); so does the lock
+    // resolution (wait) unless the caller asks otherwise.
     const char tpb[] = {char(isc_tpb_version3), char(mode_ == Mode::ReadOnly ? isc_tpb_read : isc_tpb_write),
-                        char(isc_tpb_concurrency), char(isc_tpb_wait)};
+                        char(isc_tpb_concurrency), char(lock_ == Lock::NoWait ? isc_tpb_nowait : isc_tpb_wait)};
     ISC_STATUS_ARRAY st;
     isc_start_transaction(st, &handle_, 1, &att_->impl()->db, short(sizeof tpb), tpb);
     check(st);

@@ -6,7 +6,10 @@ namespace fb {
 class Transaction {
 public:
     enum class Mode { ReadWrite, ReadOnly };
-    explicit Transaction(Attachment& att, Mode mode = Mode::ReadWrite);
+    // Wait: a row locked by another transaction is waited for (the default).
+    // NoWait: the statement fails at once with a lock conflict.
+    enum class Lock { Wait, NoWait };
+    explicit Transaction(Attachment& att, Mode mode = Mode::ReadWrite, Lock lock = Lock::Wait);
     ~Transaction();   // rolls back a transaction still active
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -26,6 +29,7 @@ public:
 private:
     Attachment* att_;
     Mode mode_;
+    Lock lock_;
     unsigned int handle_ = 0;
 };
 

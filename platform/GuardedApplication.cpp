@@ -5,7 +5,12 @@
 
 namespace kelpo {
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    // Boxes find the window the user works in, also during a focus change.
+    Messenger::trackWorkingWindow();
+}
 
 void reportUnexpected(const char* what)
 {

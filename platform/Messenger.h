@@ -54,6 +54,17 @@ public:
     static Messenger& instance();
     // Takes no ownership; nullptr restores the widget-backed default.
     static void install(Messenger* m);
+
+    // The window the user works in: the active modal window or the active
+    // window, else the last one active that is still shown (a box raised
+    // while the focus moves finds no active window). Never `except`, a
+    // popup or a hidden window; nullptr when there is none.
+    static QWidget* workingWindow(const QWidget* except = nullptr);
+    // Makes `box` a transient of the working window and places it over that
+    // window, inside its screen's available area. Returns that window.
+    static QWidget* placeOverWorkingWindow(QWidget& box);
+    // Starts following window activation (called once by the application).
+    static void trackWorkingWindow();
 };
 
 // Widget-backed messenger: a QMessageBox per call, wide enough for its

@@ -24,7 +24,14 @@ sigset_t terminationSet()
     return set;
 }
 
+bool signalRead = false;
+
 } // namespace
+
+bool TerminationSignals::anyReceived()
+{
+    return signalRead;
+}
 
 void TerminationSignals::block()
 {
@@ -98,6 +105,7 @@ void TerminationSignals::readPending()
 {
     signalfd_siginfo info;
     while (::read(fd_, &info, sizeof info) == ssize_t(sizeof info)) {
+        signalRead = true;
         // Every further signal ends again any loop a closing step has started.
         if (quitEventLoop_)
             QCoreApplication::exit(0);

@@ -30,6 +30,10 @@ public:
     explicit TerminationSignals(bool quitEventLoop = true, QObject* parent = nullptr);
     ~TerminationSignals() override;
 
+    // A signal was read; one read before the event loop ran could not end
+    // it (the start-up's painting runs events), so the caller checks first.
+    static bool anyReceived();
+
 signals:
     void received(int signalNumber);
 

@@ -34,6 +34,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -376,7 +377,8 @@ void TF_Timeline::fill_SeriesList()
     }
     ASG_0000->setRow(1);
     // Headers: the texts of the columns' own fields (series id 1, study 4,
-    // OECD 91, input date 5); group 1 is indexed by field number - 1.
+    // OECD 91, input date 5); group 1 is indexed by field number - 1. The
+    // institute has no field text of its own there.
     if (ASG_0000->Cells(0, 0) != formText(0)) {
         const int h = L_G_0000->sizeHint().height();
         ASG_0000->setDefaultRowHeight(h);
@@ -384,9 +386,9 @@ void TF_Timeline::fill_SeriesList()
         const double f[5] = {0.15, 0.15, 0.3, 0.25, 0.145};
         for (int c = 0; c < 5; ++c)
             ASG_0000->setColWidths(c, int(ASG_0000->ClientWidth() * f[c]));
-        const int entries[5] = {0, 3, 0, 90, 4};
+        const int entries[5] = {0, 3, -1, 90, 4};
         for (int c = 0; c < 5; ++c)
-            ASG_0000->setCells(c, 0, formText(entries[c]));
+            ASG_0000->setCells(c, 0, entries[c] < 0 ? QStringLiteral("Institute") : formText(entries[c]));
     }
     const int lineHeight = std::max(ASG_0000->DefaultRowHeight(), ASG_0000->fontMetrics().height() + 5);
     for (int r = 1; r < ASG_0000->RowCount(); ++r)
@@ -816,6 +818,14 @@ void TF_Timeline::fill_MeasureGrid()
         for (int c = 0; c < 8; ++c)
             advStr_Measure->setItem(int(r), c, new QTableWidgetItem(cells[c]));
     }
+    // Columns wide enough for their texts (the sample links are long).
+    advStr_Measure->resizeColumnsToContents();
+    QHeaderView* header = advStr_Measure->horizontalHeader();
+    for (int c = 0; c < 8; ++c)
+        header->resizeSection(c, std::max(header->defaultSectionSize(), header->sectionSize(c)));
+    // The blank line of an empty grid has no current cell.
+    if (liste_werte.empty())
+        advStr_Measure->setCurrentCell(-1, -1);
 }
 
 const TSampleLink* TF_Timeline::linkOfLine(int p) const

@@ -25,7 +25,7 @@ QLabel* captionPanel(QWidget* parent, const QString& text)
 TForm_OPTIONS::TForm_OPTIONS(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form_OPTIONS"));
-    setWindowTitle(QStringLiteral("          OPTIONS"));
+    setWindowTitle(QStringLiteral("OPTIONS"));
     setModal(true);
     resize(455, 344);
 

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kColumn(241, 248, 254);
@@ -107,7 +109,9 @@ TWMy_SampPN::TWMy_SampPN(QWidget* owner) : QFrame(owner), FLocImpRaw(std::make_u
     LB_DEV_Head = titleLabel(PN_Device, "LB_DEV_Head");
     LB_DEV = contentLabel(PN_Device, "LB_DEV");
     LB_DEV_START = contentLabel(PN_Device, "LB_DEV_START", buttonFace());
-    LB_DEV_START->setFixedHeight(20);
+    // Start and stop of the sampling take two lines.
+    LB_DEV_START->setMargin(0);
+    LB_DEV_START->setFixedHeight(2 * LB_DEV_START->fontMetrics().lineSpacing() + 2);
 
     PN_file = columnPanel(this, "PN_file", kColumn);
     LB_FILE_Head = titleLabel(PN_file, "LB_FILE_Head");
@@ -184,8 +188,13 @@ void TWMy_SampPN::setDFileExist(bool on)
 void TWMy_SampPN::setScrollWidth(int scrollWidth)
 {
     const int w = columnWidth(scrollWidth);
-    for (QFrame* col : {PN_point, PN_Device, PN_file, PN_MASK})
+    for (QFrame* col : {PN_point, PN_Device, PN_file})
         col->setFixedWidth(qMax(0, w));
+    // The mask names in full where the import column can spare the room
+    // (it keeps what its button needs); their tool tip names them anyway.
+    const int spare = scrollWidth - 12 - TxT_SID->width() - 4 * qMax(0, w) - PN_LOAD->minimumSizeHint().width();
+    const int wanted = RG_MASK->sizeHint().width() + 6 - qMax(0, w);
+    PN_MASK->setFixedWidth(qMax(0, w) + std::clamp(wanted, 0, qMax(0, spare)));
 }
 
 void TWMy_SampPN::erzeugen(int lfd, const TW_PNVorgabe& Vorgab, QWidget* paren, int scrollWidth)
@@ -198,7 +207,7 @@ void TWMy_SampPN::erzeugen(int lfd, const TW_PNVorgabe& Vorgab, QWidget* paren, 
     paint(this, QColor());
 
     TxT_SID->setText(QStringLiteral("  %1  ").arg(lfd));
-    TxT_SID->setFixedWidth(10);
+    TxT_SID->setFixedWidth(TxT_SID->fontMetrics().horizontalAdvance(TxT_SID->text()) + 4);
     setScrollWidth(scrollWidth);
     LB_SAMP_Head->setText(Vorgab.getPArtTitel(0));
     LB_DEV_Head->setText(Vorgab.getPArtTitel(1));

@@ -1,6 +1,7 @@
 // Pkelpo: one copy per user; the long-lived windows and the database module
 // are created once, in a fixed order, and live until the start window closes.
 #include "core/F_Startseite.h"
+#include "core/FileListData.h"
 #include "core/KelpoSession.h"
 #include "core/Meldung.h"
 #include "core/NDM.h"
@@ -69,7 +70,8 @@ int main(int argc, char** argv)
         Session->entryWindow = F_start;
         Session->timelineWindow = F_Timeline;
         F_Startseite->show();
-        rc = app.exec();
+        // A signal during the start-up ends the program through the same close.
+        rc = kelpo::TerminationSignals::anyReceived() ? 0 : app.exec();
     });
     if (!ok)
         rc = 1;
@@ -94,5 +96,7 @@ int main(int argc, char** argv)
     NDM = nullptr;
     delete F_Startseite;
     Session = nullptr;
+    // The copies written for opening are not left in the temporary folder.
+    TFileListData::removeWrittenForOpening();
     return rc;
 }

@@ -22,7 +22,7 @@ namespace {
 const char* const kUsage =
     "usage: kelpo-admin create FILE [--institute N --name TEXT] | create-exchange-template FILE | "
     "add-institute FILE --id N --name TEXT | "
-    "add-user FILE --institute N --name NAME --roles ROLE[,ROLE...] | set-password FILE --name NAME";
+    "add-user FILE --institute N --name NAME --roles ROLE[,ROLE...] | set-password FILE --name NAME [--institute N]";
 
 // A wrong command line: reported with exit status 2.
 struct UsageError : std::runtime_error {
@@ -170,9 +170,12 @@ int run(const QStringList& args)
         const int id = kelpo::KelpoAdmin::addUser(file, institute, name, readPassword(), roles);
         std::cout << "user " << str(name) << " has id " << id << "\n";
     } else {
-        const auto o = parseOptions(rest, {QStringLiteral("--name")});
+        const auto o = parseOptions(rest, {QStringLiteral("--name"), QStringLiteral("--institute")});
         const QString name = required(o, QStringLiteral("--name"), cmd);
-        kelpo::KelpoAdmin::setPassword(file, name, readPassword());
+        const int institute = o.contains(QStringLiteral("--institute"))
+                                  ? number(o.value(QStringLiteral("--institute")), QStringLiteral("--institute"))
+                                  : 0;
+        kelpo::KelpoAdmin::setPassword(file, name, readPassword(), institute);
         std::cout << "new password set for user " << str(name) << "\n";
     }
     return 0;

@@ -150,10 +150,10 @@ CREATE TABLE UM_0700_USERS (
     CONSTRAINT PK_UM_0700_USERS PRIMARY KEY (UM_0701_USERID)
 );
 
--- Roles and the id look-up go by user name, so a name may be used only once.
-CREATE UNIQUE INDEX UX_UM_0700_USERNAME ON UM_0700_USERS (UM_0711_USERNAME);
--- Names that differ only in case look alike in the start window's list.
-CREATE UNIQUE INDEX UX_UM_0700_UPPERUSERNAME ON UM_0700_USERS (UM_0712_UPPERUSERNAME);
+-- The start window lists the users of one institute: names that differ only
+-- in case would look alike there. Another institute may have a user of the
+-- same name (the login takes the chosen row's own id).
+CREATE UNIQUE INDEX UX_UM_0700_INSTITUTE_UPPERNAME ON UM_0700_USERS (UM_0702_INSTITUTEID, UM_0712_UPPERUSERNAME);
 CREATE INDEX IX_UM_0700_INSTITUTE ON UM_0700_USERS (UM_0702_INSTITUTEID);
 
 CREATE TABLE USERSINROLES (

@@ -1290,3 +1290,5 @@ INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GR
 VALUES (90060, 1, 'A required number or name is missing. The data were not saved.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90073, 1, 'Please enter the begin and end dates of the measurement series.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90080, 1, 'This measurement series was changed elsewhere after it was opened here. Nothing was saved; open the series again.', NULL, 0, NULL);

@@ -14,3 +14,7 @@ INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GR
 VALUES (90071, 1, 'The start date lies after the stop date.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90072, 1, 'The stop date lies before the start date.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90047, 1, 'The chosen activity has no start and stop times. Please enter them on the activities page first.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90048, 1, 'The CAS number is incomplete: it needs two to seven digits, two digits and the check digit.', NULL, 0, NULL);

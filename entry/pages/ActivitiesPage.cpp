@@ -7,6 +7,7 @@
 #include "controls/DateTimeValue.h"
 #include "core/ActivityData.h"
 #include "core/Helpers.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
@@ -378,6 +379,7 @@ void ActivitiesPage::load_5000()
     const QString caption = activitiesCaption();
     TreeModel& tree2 = *services().activityTree().model();
     int r = 1;
+    std::vector<std::pair<QString, int>> labels;
     for (auto& a : s.liste_activity) {
         ASG_5000->setCells(0, r, QString::number(a->mlfdNr));
         ASG_5000->setCells(1, r, codes5020.textOfCode(QString::number(a->mST_5020_ACT_KIND)));
@@ -387,11 +389,13 @@ void ActivitiesPage::load_5000()
         ASG_5000->setRowCount(ASG_5000->RowCount() + 1);
         ++r;
         const QString label = activityLabel(a->mlfdNr, caption, *a);
-        s.activityRelation->addActivity(tree2, label, a->mlfdNr);
+        labels.emplace_back(label, a->mlfdNr);
         a->mActivityconnection = label;
         a->mBezeichnung_ohne_Zeit = label.left(label.indexOf(QLatin1Char('(')));
         s.newActivity = false;
     }
+    // One drawing of the activity tree for all of them.
+    s.activityRelation->addActivities(tree2, labels);
 
     fill_activity_combos();
     s.indexactivity = 1;
@@ -509,14 +513,17 @@ void showStamp(QDateEdit* date, TTimeEdit* time, const QString& stamp)
     setTimeOf(time, stamp);
 }
 
-QString realText(double v)
+QString realText(std::optional<double> v)
 {
-    return QString::number(v, 'g', 15);
+    return v ? QString::number(*v, 'g', 15) : QString();
 }
 
-double realOf(const QString& text)
+// An empty edit is no value, not 0.
+std::optional<double> realOf(const QString& text)
 {
     QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
@@ -550,6 +557,8 @@ void ActivitiesPage::wireActivities()
                         [this] { return services().seriesEnd(); });
     XE_5041->installEventFilter(this);
     SCB_5000->viewport()->installEventFilter(this);
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_5035, CB_5036, CB_5037, CB_5055, CB_5056, CB_5057, CB_5069, CB_5070,
+                 CB_5071, CB_5075, CB_5076, CB_5077, CB_5080);
 }
 
 void ActivitiesPage::wireSources()
@@ -562,6 +571,7 @@ void ActivitiesPage::wireSources()
     connect(SB_Order_Down_5100, &QToolButton::clicked, this, [this] { SB_Order_Down_5100Click(); });
     connect(ASG_5100, &TAlignStringGrid::OnDblClick, this, [this] { ASG_5100DblClick(); });
     SCB_5100->viewport()->installEventFilter(this);
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_5161, CB_5162, CB_5163, CB_5166);
 }
 
 bool ActivitiesPage::eventFilter(QObject* watched, QEvent* event)
@@ -1079,6 +1089,28 @@ void ActivitiesPage::fillGrid5100()
         ASG_5100->setCells(3, r, codes5163.textOfCode(codeText(src->mST_5163_SEC_DISTANCE)));
         ASG_5100->setRowCount(ASG_5100->RowCount() + 1);
         ++r;
+    }
+}
+
+void ActivitiesPage::showFinding(const FindingKeys& keys)
+{
+    TSeriesState& s = series();
+    const int aid = int(idValue(keys[0]));
+    if (!sources_) {
+        if (TActivityData* a = TActivityData::findbyaid(aid, s.liste_activity))
+            zeige_5000(a);
+        return;
+    }
+    const int secNo = int(idValue(keys[1]));
+    for (int i = 0; i < int(s.liste_activity.size()); ++i) {
+        if (s.liste_activity[i]->mST_5005_AID != aid)
+            continue;
+        s.indexactivity = i + 1;
+        load_5100();
+        for (const auto& src : s.liste_activity[i]->mSecondsource)
+            if (src->mST_5106_SEC_NO == secNo)
+                zeige_5100(src.get());
+        return;
     }
 }
 

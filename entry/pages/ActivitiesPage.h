@@ -52,6 +52,9 @@ public:
     void commitShownRow(QObject* sender) override;
     void cancel(QObject* sender) override;
     void paste(QObject* sender) override;
+    // The activity of the finding (its AID first); on the sources page that
+    // activity's source of the finding (its number second).
+    void showFinding(const FindingKeys& keys) override;
 
     // Shows one activity (nullptr: the form cleared and the grid refilled).
     void zeige_5000(TActivityData* activity);

@@ -280,8 +280,13 @@ TabSave AnalysisPage::save(QObject* sender)
     // Without a sample shown there is nothing the values could belong to.
     if (!sample)
         return TabSave::Nothing;
-    return TTem::save_TEM(s.liste_TEM, s.messserieNr, QString::number(sample->mST_3003_SID)) ? TabSave::Saved
-                                                                                              : TabSave::Failed;
+    if (TTem::save_TEM(s.liste_TEM, s.messserieNr, QString::number(sample->mST_3003_SID)))
+        return TabSave::Saved;
+    // The Save button shows the stored values again; any other caller keeps
+    // the panels for a later save.
+    if (isOwnSave(sender))
+        load_9000();
+    return TabSave::Failed;
 }
 
 void AnalysisPage::showSampleAfresh()
@@ -369,10 +374,15 @@ void AnalysisPage::SB_Close_AllClick()
 void AnalysisPage::CB_Samples_9000Change()
 {
     const int chosen = CB_Samples_9000->currentIndex();
-    // The values of the sample left are kept, as the order buttons keep them.
+    // The values of the sample left are stored first, as the order buttons
+    // store them; when that fails the page stays on that sample with its
+    // values, and the combo names it again.
     try {
         commitAndSave(CB_Samples_9000);
     } catch (const SilentAbort&) {
+        const int shown = labelNumber(L_LFDNR_FirstOrder_9000);
+        CB_Samples_9000->setCurrentIndex(shown >= 1 && shown <= CB_Samples_9000->count() ? shown - 1 : -1);
+        return;
     }
     if (chosen < 0 || chosen >= int(series().liste_Samples.size()))
         return;

@@ -41,7 +41,7 @@ public:
 
     void load() override { load_9000(); }
     // Commits the panels, then writes the values of the sample shown, also
-    // when there are none left.
+    // when there are none left; with the Save button a failed write reloads.
     TabSave save(QObject* sender) override;
     // The Delete command on this page (entry/pages/RecordDelete.cpp).
     void deleteRecord(QObject* sender) override;
@@ -65,6 +65,8 @@ public:
     void XE_9010_KeyPress(TValuePanel* panel);
     void SB_Open_AllClick();
     void SB_Close_AllClick();
+    // Another sample chosen: the shown one's values committed and saved
+    // first; a failed save keeps the sample, its values and the combo.
     void CB_Samples_9000Change();
     void SB_Order_Up_9000Click();
     void SB_Order_Down_9000Click();

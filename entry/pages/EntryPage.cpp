@@ -19,6 +19,11 @@ EntryPage::EntryPage(const EntryPageSpec& spec, TSeriesState& series, EntryServi
         setProperty("tag", spec.tag);
 }
 
+bool EntryPage::isOwnSave(const QObject* sender)
+{
+    return sender && sender->objectName() == QLatin1String("SB_Speichern");
+}
+
 QString EntryPage::message(int n)
 {
     return liste_uebersetzungen_90000.value(n).text;

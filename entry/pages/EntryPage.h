@@ -11,14 +11,19 @@
 //                              (ok_active_tab); raise kelpo::SilentAbort to
 //                              refuse the row and end the save
 //   save(sender)               the save of the page's area (save_active_tab):
-//                              Nothing / Saved / Failed; after Failed the
-//                              window reloads the page (reload())
+//                              Nothing / Saved / Failed; a failed save
+//                              keeps the page's edits on screen and in the
+//                              lists, unless the sender is the page's own
+//                              Save and the page rereads after a failure
 //   reload()                   show the stored state again (reload_active_tab)
 //   clear()                    empty the controls (clear_0000, clear_1000, ...)
 //   newRecord(sender)          the New button / Ctrl+N (SB_neueClick)
 //   cancel(sender)             the Cancel button / Ctrl+Z (SB_abbruchClick)
 //   deleteRecord(sender)       the Delete button / Ctrl+D (SB_loeschenClick)
 //   paste(sender)              the page's paste of a copied row
+//   showFinding(keys)          the plausibility jump: show the record of a
+//                              finding (its keys) through the page's own
+//                              show-record step
 //   resetTrees()               a new series: empty the page's own trees
 //   windowShown()              every showing of the window
 // Every step does nothing by default, so a page overrides only what it has.
@@ -46,12 +51,18 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
+
 class QObject;
 class TSeriesState;
 
 namespace kelpo {
 
 class EntryServices;
+
+// The keys of a plausibility finding's record (the findings table's
+// columns 5 to 8).
+using FindingKeys = std::array<QString, 4>;
 
 // What the save of a page did.
 enum class TabSave { Nothing, Saved, Failed };
@@ -81,8 +92,18 @@ public:
     virtual void cancel(QObject* /*sender*/) {}
     virtual void deleteRecord(QObject* /*sender*/) {}
     virtual void paste(QObject* /*sender*/) {}
+    // Shows the finding's record the way the page's own commands show a
+    // record (number label, index, controls, grid selection and the lists
+    // the save uses together). A key that is no number raises ValueError;
+    // a record that is gone leaves the page as it is.
+    virtual void showFinding(const FindingKeys& /*keys*/) {}
     virtual void resetTrees() {}
     virtual void windowShown() {}
+
+    // Whether a save's sender is the window's Save button: the one sender
+    // after whose failed save a page with that rule shows the stored state
+    // again; for every other sender the edits stay.
+    static bool isOwnSave(const QObject* sender);
 
     // Message n of the 90000 texts (empty when not loaded) and caption n of
     // the 80000 texts.

@@ -61,6 +61,8 @@ public:
     virtual void SB_SpeichernClick(QObject* /*sender*/) {}
     // The window's help command.
     virtual void SB_HilfeClick() {}
+    // The window's search command (the product look-up on the materials page).
+    virtual void SB_suchenClick(QObject* /*sender*/) {}
     // The series' begin and end dates of the header page (DE_0042, DE_0044);
     // an invalid date when the series has none.
     virtual QDate seriesBegin() const { return {}; }

@@ -86,18 +86,30 @@ public:
     }
     std::vector<GridColumn> columns;
 
+    // A share column is never narrower than the longest text of its lines
+    // (a date is not cut to "10.03.202"); lines that wrap keep the share.
     void resize()
     {
         const int client = grid_.ClientWidth();
-        for (size_t i = 0; i < columns.size() && int(i) < grid_.ColCount(); ++i)
-            if (columns[i].width == GridColumn::Width::Fraction)
-                grid_.setColWidths(int(i), shareWidth(columns[i].fraction, client));
+        const QFontMetrics metrics(grid_.font());
+        for (size_t i = 0; i < columns.size() && int(i) < grid_.ColCount(); ++i) {
+            if (columns[i].width != GridColumn::Width::Fraction)
+                continue;
+            const int col = int(i);
+            int width = shareWidth(columns[i].fraction, client);
+            if (!grid_.ColMultiLine(col))
+                for (int r = 1; r < grid_.RowCount(); ++r)
+                    width = std::max(width, metrics.horizontalAdvance(grid_.Cells(col, r)) + 8);
+            if (grid_.ColWidths(col) != width)
+                grid_.setColWidths(col, width);
+        }
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == grid_.viewport() && event->type() == QEvent::Resize)
+        // Before each paint too: the lines are filled after the layout.
+        if (watched == grid_.viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Paint))
             resize();
         return false;
     }

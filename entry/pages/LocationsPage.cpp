@@ -4,6 +4,7 @@
 #include "controls/TRadioGroup.h"
 #include "controls/TXEdit.h"
 #include "core/ConcentrationCalc.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"
@@ -232,11 +233,19 @@ void LocationsPage::zeige_2000(TLocationData& location)
 void LocationsPage::zeigeExtra(TLocationData& r)
 {
     XE_2003->setText(r.mST_2003_LID);
-    series().indexlocation = r.mLFD_NR;
     if (showLocationFiles)
         showLocationFiles(r);
-    if (ASG_2000->isVisible() && r.mLFD_NR > 0 && r.mLFD_NR < ASG_2000->RowCount())
-        ASG_2000->setRow(r.mLFD_NR);
+    const int n = cycle.indexOf(&r) + 1;
+    if (ASG_2000->isVisible() && n > 0 && n < ASG_2000->RowCount())
+        ASG_2000->setRow(n);
+}
+
+void LocationsPage::showFinding(const FindingKeys& keys)
+{
+    const QString lid = QString::number(idValue(keys[0]));
+    for (int i = 0; i < cycle.count(); ++i)
+        if (cycle.row(i + 1)->mST_2003_LID.trimmed() == lid)
+            showLocation(i + 1);
 }
 
 void LocationsPage::clear_2000()
@@ -310,7 +319,6 @@ void LocationsPage::ASG_2000DblClick()
     if (line < 1 || ASG_2000->Cells(0, line).isEmpty())
         return;
     cycle.showById(ASG_2000->Cells(2, line));
-    L_2000_lfdNr->setText(ASG_2000->Cells(3, line));
 }
 
 void LocationsPage::SB_OK_2000Click(QObject* sender)
@@ -446,21 +454,25 @@ void LocationsPage::load()
     if (!series().liste_locations.empty()) {
         if (TreeNode* node = maker.findNodebyTag(tree, TTreeMaker::kLocations))
             maker.addLocationChild(tree, node);
-        ASG_2000DblClick();
+        // The location shown before, when there still is one.
+        const int n = cycleNumber(L_2000_lfdNr);
+        showLocation(n >= 1 && n <= cycle.count() ? n : 1);
     } else {
         L_2000_lfdNr->setText(QStringLiteral("0"));
         maker.removeRmm(tree);
     }
 }
 
-TabSave LocationsPage::save(QObject*)
+TabSave LocationsPage::save(QObject* sender)
 {
     if (series().liste_locations.empty())
         return TabSave::Nothing;
     if (series().location->saveLocation(series().messserieNr, series().liste_locations))
         return TabSave::Saved;
-    // Whoever asked, the page shows the stored locations again.
-    load();
+    // The Save button shows the stored locations again; any other caller
+    // keeps the edits for a later save.
+    if (isOwnSave(sender))
+        load();
     return TabSave::Failed;
 }
 

@@ -31,7 +31,7 @@ public:
     void load() override;
     // init_2000.
     void init_2000();
-    // Writes liste_locations; a failed write reloads the page.
+    // Writes liste_locations; with the Save button a failed write reloads.
     TabSave save(QObject* sender) override;
     // The Delete command on this page (entry/pages/RecordDelete.cpp).
     void deleteRecord(QObject* sender) override;
@@ -39,10 +39,15 @@ public:
     void commitShownRow(QObject* sender) override { SB_OK_2000Click(sender); }
     void cancel(QObject* sender) override;
     void paste(QObject* sender) override { SB_paste_clipboard_2000Click(sender); }
+    // The location of the finding (its id first).
+    void showFinding(const FindingKeys& keys) override;
 
     // The record cycle over liste_locations.
     RecordCycle<TLocationData> cycle;
 
+    // Shows location n (1-based) with its number, index and grid line: the
+    // one way the page changes the location it shows.
+    void showLocation(int n) { cycle.show(n); }
     void zeige_2000(TLocationData& location);
     void clear_2000();
     void fill_ASG_2000();

@@ -2,13 +2,16 @@
 
 #include "controls/TRadioGroup.h"
 #include "controls/TXEdit.h"
+#include "core/CasNumber.h"
 #include "core/KelpoSession.h"
 #include "core/MaterialsData.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
 #include "platform/DesktopServices.h"
 
@@ -99,12 +102,10 @@ void showAll(std::initializer_list<QWidget*> widgets, bool visible)
         w->setVisible(visible);
 }
 
-// A CAS edit that shows only its mask holds no number.
+// The CAS number as stored: empty, or complete in its three groups.
 QString casOf(const QLineEdit* edit)
 {
-    QString digits = edit->text();
-    digits.remove(QLatin1Char('-'));
-    return digits.trimmed().isEmpty() ? QString() : edit->text();
+    return readCasNumber(edit->displayText()).text;
 }
 
 void colourBox(QGroupBox* box, int windowsValue)
@@ -196,6 +197,8 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     g.add(L_7014, yesNo(fields, RB_7014_yes, RB_7014_no, "RB_7014_yes", "RB_7014_no"));
     ME_7021 = field<QLineEdit>(g, fields, L_7021, "L_7021", "ME_7021", QStringLiteral("CAS number"), 7021);
     ME_7021->setInputMask(QStringLiteral("9999999-99-9;_"));
+    connect(ME_7021, &QLineEdit::editingFinished, this, [this] { showCasNumber(); });
+    connect(ME_7021, &QLineEdit::textChanged, this, [this] { markCasNumber(false); });
     CB_7023 = field<TComboBox>(g, fields, L_7023, "L_7023", "CB_7023", QStringLiteral("OECD class"), 7023);
     CB_7024 = field<TComboBox>(g, fields, L_7024, "L_7024", "CB_7024", QStringLiteral("Kind of density"), 7024);
     L_7025 = makeLabel(fields, "L_7025", QStringLiteral("Density"), 7025, true);
@@ -247,6 +250,8 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
 
     current_ = Tree_7000_Materials->root();
     connect(SB_OK_7000, &QToolButton::clicked, this, [this] { SB_OK_7000Click(SB_OK_7000); });
+    connect(SB_7000_Choose_Material, &QToolButton::clicked, this,
+            [this] { this->services().SB_suchenClick(SB_7000_Choose_Material); });
     connect(SB_7000_New_Material, &QToolButton::clicked, this, [this] { SB_7000_New_MaterialClick(); });
     connect(SB_7000_Add_ingredient, &QToolButton::clicked, this, [this] { SB_7000_Add_ingredientClick(); });
     connect(SB_Left_7000, &QToolButton::clicked, this, [this] { SB_Left_7000Click(); });
@@ -260,10 +265,16 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     connect(RB_7014_yes, &QRadioButton::clicked, this, [this] { RB_7014_yesClick(); });
     connect(RB_7014_no, &QRadioButton::clicked, this, [this] { RB_7014_noClick(); });
     connect(CB_7030, &QComboBox::activated, this, [this] { CB_7030Select(); });
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_7023, CB_7024, CB_7026, CB_7030, CB_7031, CB_7032, CB_7035, CB_7037,
+                 CB_7040, CB_7046, CB_7050, CB_7061);
     connect(Tree_7000_Materials, &TreeView::nodeClicked, this, [this](TreeNode* node) {
         Tree_7000_MaterialsSelectShape(node);
         Tree_7000_MaterialsClickShape(node);
     });
+    // The product form and the nanomaterial buttons show fields of their own.
+    keepRoomWhenHidden({L_7031, CB_7031, L_7032, CB_7032, L_7035, CB_7035, L_7036, XE_7036, CB_7037, L_7040,
+                        CB_7040, L_7041, XE_7041, L_Dim_7041, L_7045, XE_7045, CB_7046, L_7080, XE_7080, L_Dim_7080,
+                        L_7082, XE_7082, L_Dim_7082, L_7086, RG_7086, L_7088, RG_7088});
 }
 
 void MaterialsPage::init_7000()
@@ -486,6 +497,16 @@ void MaterialsPage::applyNanoFields()
     showAll({L_7023, CB_7023, L_7025, XE_7025, CB_7026}, nano && !ingredientShown_);
 }
 
+void MaterialsPage::showFinding(const FindingKeys& keys)
+{
+    const int run = int(idValue(keys[0]));
+    for (const auto& m : series().liste_Materials)
+        if (m->mST_7002_MATRUN == run) {
+            zeige_7000(m.get());
+            return;
+        }
+}
+
 void MaterialsPage::zeige_7000(TMaterialsData* m)
 {
     if (!m)
@@ -586,18 +607,39 @@ void MaterialsPage::readFields(TMaterialsData& m) const
     m.mST_7061_CONC_UNIT = chosenCode(CB_7061);
     m.mST_7080_PARTICLE = XE_7080->text();
     m.mST_7082_VSPEZ_AREA = XE_7082->text();
-    // No choice: the list's default position.
-    const int coating = RG_7086->ItemIndex();
-    m.mST_7086_COATING_YN = coating >= 0 ? coating : codes7086.defaultPosition();
-    const int doping = RG_7088->ItemIndex();
-    m.mST_7088_DOPING_YN = doping >= 0 ? doping : codes7088.defaultPosition();
+    // Unanswered stays unanswered (-1, stored as NULL).
+    m.mST_7086_COATING_YN = RG_7086->ItemIndex();
+    m.mST_7088_DOPING_YN = RG_7088->ItemIndex();
     m.mST_7090_REMARKS = M_7090->toPlainText();
+}
+
+void MaterialsPage::showCasNumber()
+{
+    const CasNumber cas = readCasNumber(ME_7021->displayText());
+    if (cas.state == CasNumber::State::Complete && cas.text != ME_7021->text())
+        ME_7021->setText(cas.text);
+    markCasNumber(cas.state == CasNumber::State::Incomplete);
+}
+
+void MaterialsPage::markCasNumber(bool incomplete)
+{
+    if (ME_7021->property("incomplete").toBool() == incomplete)
+        return;
+    ME_7021->setProperty("incomplete", incomplete);
+    ME_7021->setToolTip(incomplete ? message(48) : QString());
+    ME_7021->setStyleSheet(incomplete ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
 }
 
 bool MaterialsPage::SB_OK_7000Click(QObject*)
 {
     if (E_7016->text().trimmed().isEmpty()) {
         meldung(message(38), 1, 0, 0, 3);
+        return false;
+    }
+    // Never a number with an empty group.
+    showCasNumber();
+    if (ME_7021->isVisibleTo(this) && readCasNumber(ME_7021->displayText()).state == CasNumber::State::Incomplete) {
+        meldung(message(48), 1, 0, 0, 3);
         return false;
     }
     TSeriesState& s = series();
@@ -638,7 +680,8 @@ bool MaterialsPage::SB_OK_7000Click(QObject*)
     }
     m->mST_7071_CHILD_COUNT = node ? node->childCount() : 0;
 
-    // The data class has shown its own messages; a failed save reloads.
+    // The data class has shown its own messages; a failed save keeps the
+    // material in the list for a later save.
     try {
         services().SB_SpeichernClick(SB_OK_7000);
     } catch (...) {

@@ -46,6 +46,8 @@ public:
     void commitShownRow(QObject* sender) override { SB_OK_7000Click(sender); }
     void cancel(QObject* sender) override;
     void paste(QObject* sender) override { SB_paste_clipboard_7000Click(sender); }
+    // The material of the finding (its MATRUN first).
+    void showFinding(const FindingKeys& keys) override;
     void resetTrees() override;
 
     void zeige_7000(TMaterialsData* material);
@@ -55,6 +57,10 @@ public:
     // Commits the shown material (the first product when the list is empty)
     // and saves the page. False when nothing was committed.
     bool SB_OK_7000Click(QObject* sender);
+    // The CAS edit on leaving: digits typed alone put into their groups, an
+    // incomplete number marked at the field.
+    void showCasNumber();
+    void markCasNumber(bool incomplete);
     void SB_7000_New_MaterialClick();
     void SB_7000_Add_ingredientClick();
     void Tree_7000_MaterialsSelectShape(TreeNode* node);

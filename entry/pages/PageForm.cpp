@@ -77,6 +77,15 @@ QToolButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     return b;
 }
 
+void keepRoomWhenHidden(const QList<QWidget*>& widgets)
+{
+    for (QWidget* w : widgets) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
+}
+
 QWidget* buttonBar(QWidget* parent, const QList<QWidget*>& items)
 {
     auto* bar = new QWidget(parent);

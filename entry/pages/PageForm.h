@@ -59,6 +59,10 @@ TComboBox* makeCombo(QWidget* parent, const char* name, int tag, bool editable =
 // A date picker "dd.MM.yyyy" with its calendar.
 QDateEdit* datePicker(QWidget* parent, const QString& name, int tag = 0);
 
+// Fields that a choice shows or hides keep their room while hidden, so that
+// the form does not move under the mouse when they come.
+void keepRoomWhenHidden(const QList<QWidget*>& widgets);
+
 // A speed button with its caption (and Tag when not 0).
 QToolButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int tag = 0);
 // The widgets side by side, left aligned, in a panel of its own.

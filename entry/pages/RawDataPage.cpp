@@ -249,6 +249,8 @@ void RawDataPage::load_11000()
         while (!items.isEmpty() && items.last().isEmpty())
             items.removeLast();
         pn->RG_MASK->setItems(items);
+        pn->RG_MASK->setToolTip(items.join(QLatin1Char('\n')));
+        pn->setScrollWidth(width);
         pn->RG_MASK->setItemIndex(d.MASKIndex);
         if (pn->RG_MASK->ItemIndex() >= 0) {
             d.SetMASKFromREC(pn->RG_MASK->ItemIndex());

@@ -227,6 +227,8 @@ void SeriesPage::deleteRecord(QObject*)
     s.resetUsedMaterials();
     s.resetFiles();
     s.resetAnalysis();
+    // The new-series state of a fresh start: prefix and running number.
+    newRecord(this);
 }
 
 // ---- Premises ----
@@ -376,9 +378,7 @@ void SamplePointsPage::deleteRecord(QObject*)
                 combo->setCurrentIndex(0);
         return;
     }
-    const int shown = n <= left ? n : n - 1;
-    setShown(this, "L_3102_lfdnr", shown);
-    zeige_3100(*s.liste_Points[shown - 1]);
+    showPoint(n <= left ? n : n - 1);
 }
 
 // ---- Risk-management measures ----

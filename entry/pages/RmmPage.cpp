@@ -6,6 +6,7 @@
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
 #include "core/ActivityData.h"
+#include "core/RowValues.h"
 #include "core/TranslateControls.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
@@ -157,6 +158,8 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     P_4000_FilterClass->hide();
     pf->addRow(P_4000_FilterClass);
     P_4000_Filter->hide();
+    // The ventilation and filter choices show these panels.
+    keepRoomWhenHidden({P_4000_Filter, P_4000_FilterClass});
     g.addWide(P_4000_Filter);
     L_4090 = field(vent, "L_4090", 4090, "Remark");
     M_4090 = makeMemo(vent, "M_4090", 4090);
@@ -216,6 +219,8 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     P_4100_Filterclass->hide();
     sv.addWide(P_4100_Filterclass);
     P_Show_Vent->hide();
+    // The control and filter choices show these panels.
+    keepRoomWhenHidden({P_Show_Vent, P_4100_Filterclass});
     lg.addWide(P_Show_Vent);
     L_4170 = field(local, "L_4170", 4170, "Remark");
     M_4170 = makeMemo(local, "M_4170", 4170);
@@ -473,6 +478,10 @@ void RmmPage::wire()
     for (QWidget* w : {static_cast<QWidget*>(P_4000_Filter), static_cast<QWidget*>(P_Show_Vent)})
         w->installEventFilter(this);
     connect(CB_4143, &QComboBox::activated, this, [this] { CB_4143Select(); });
+    // Backspace clears a code choice; the measure then counts as edited.
+    for (QWidget* c : std::initializer_list<QWidget*>{CB_4035, CB_4040, CB_4041, CB_4051, CB_4052, CB_4076, CB_4081})
+        bindKeyRule(c, KeyRule::BackspaceEmpties, [this] { markEdited(); });
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_4131, CB_4141, CB_4142, CB_4143, CB_RMM_Titel);
     // A right click on a line asks to delete that local control.
     connect(ASG_localcontrol, &TAlignStringGrid::OnMouseUp, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
@@ -621,6 +630,24 @@ void RmmPage::selectRecordNodes(const TRMMData& r)
 {
     TreeModel& tree2 = *services().activityTree().model();
     series().treemaker->selectedNode(tree2, labelNumber(L_LFDNR_FirstOrder_4000), r.mLfdNr, caption());
+}
+
+void RmmPage::showFinding(const FindingKeys& keys)
+{
+    TSeriesState& s = series();
+    const QString lid = QString::number(idValue(keys[0]));
+    const int lcid = int(idValue(keys[1]));
+    for (int i = 0; i < int(s.liste_locations.size()); ++i) {
+        if (s.liste_locations[i]->mST_2003_LID.trimmed() != lid)
+            continue;
+        s.lfdnrRelationTreeFirstOrder = i + 1;
+        s.lfdNrRelationTree = 1;
+        load();
+        for (const auto& r : s.liste_RMMObject)
+            if (r->mST_4004_LCID == lcid)
+                zeige_4000(*r);
+        return;
+    }
 }
 
 void RmmPage::zeige_4000(TRMMData& r)

@@ -41,6 +41,9 @@ public:
     void commitShownRow(QObject* sender) override { SB_OK_4000Click(sender); }
     void cancel(QObject* sender) override;
     void paste(QObject* sender) override { SB_paste_clipboard_4000Click(sender); }
+    // The location of the finding (its LID first) with its measures, then
+    // the measure of the finding (its LCID second).
+    void showFinding(const FindingKeys& keys) override;
 
     void clear_4000();
     // Shows a measure with its links and its local controls (both read

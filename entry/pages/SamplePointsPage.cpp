@@ -121,7 +121,8 @@ void SamplePointsPage::setUpCycle()
         p.mST_3140_DIST_SOURCE = positionCode(CB_3140, CodeList(services().codeList(3140)));
         p.mST_3142_DIST_WORKER = positionCode(CB_3142, CodeList(services().codeList(3142)));
         p.mST_3144_DIST_VENTIL = positionCode(CB_3144, CodeList(services().codeList(3144)));
-        p.mST_3132_SECSOURCE = XED_3132->text().trimmed().isEmpty() ? 0 : XED_3132->text().trimmed().toInt();
+        // Empty is no secondary source (-1, stored as NULL), not 0.
+        p.mST_3132_SECSOURCE = XED_3132->text().trimmed().isEmpty() ? -1 : XED_3132->text().trimmed().toInt();
         {
             bool ok = false;
             const int code = CodeList(services().codeList(3152)).codeAt(RG_3152->ItemIndex()).toInt(&ok);
@@ -169,17 +170,7 @@ void SamplePointsPage::zeige_3100(TPoints& point)
     if (sample)
         L_LFDNR_FirstOrder_3100->setText(QString::number(sample->mLfdnr));
 
-    // The samples list of CB_3103, filled when first needed.
-    if (CB_3103->count() != samples) {
-        QStringList& lines = services().codeList(3103);
-        lines = QStringList{QStringLiteral("-1")};
-        CB_3103->clear();
-        for (const auto& sm : s.liste_Samples) {
-            const QString text = sm->mST_3012_ORGSAMPNO.isEmpty() ? QString::number(sm->mLfdnr) : sm->mST_3012_ORGSAMPNO;
-            lines << text + QLatin1Char('=') + QString::number(sm->mST_3003_SID);
-            CB_3103->addItem(text, sm->mST_3003_SID);
-        }
-    }
+    fillSampleCombo();
 
     const int at = CB_Activity_3100->findData(point.mST_3105_AID);
     CB_Activity_3100->setCurrentIndex(point.mST_3105_AID > 0 ? at : -1);
@@ -192,11 +183,7 @@ void SamplePointsPage::zeige_3100(TPoints& point)
         point.mST_3114_SAMP_START = sample->mST_3014_SAMP_START;
         point.mST_3115_SAMP_STOP = sample->mST_3015_SAMP_STOP;
     }
-    const int chosen = CB_Activity_3100->currentIndex();
-    if (chosen >= 0 && chosen < int(s.liste_activity.size())) {
-        setTimeOf(TE_3125, s.liste_activity[chosen]->mST_5025_AC_TIME_START);
-        setTimeOf(TE_3126, s.liste_activity[chosen]->mST_5026_AC_TIME_STOP);
-    }
+    showActivityTimes();
     EntryServices& w = services();
     selectCode(CB_3130, CodeList(w.codeList(3130)), QString::number(point.mST_3130_FUNCTION));
     selectCode(CB_3140, CodeList(w.codeList(3140)), QString::number(point.mST_3140_DIST_SOURCE));
@@ -204,12 +191,40 @@ void SamplePointsPage::zeige_3100(TPoints& point)
     selectCode(CB_3144, CodeList(w.codeList(3144)), QString::number(point.mST_3144_DIST_VENTIL));
     RadioGroupAdapter near(RG_3152);
     selectCode(near, CodeList(w.codeList(3152)), QString::number(point.mST_3152_NEARFIELD));
-    XED_3132->setText(QString::number(point.mST_3132_SECSOURCE));
+    XED_3132->setText(point.mST_3132_SECSOURCE < 0 ? QString() : QString::number(point.mST_3132_SECSOURCE));
     fill_ASG_3100();
     if (TreeNode* nav = w.selectedNode())
         selectedActivityNode = ActivityLabels::selectItem(*w.activityTree().model(),
                                                           cycleNumber(L_LFDNR_FirstOrder_3100), point.mLfdNr,
                                                           nav->firstLine());
+}
+
+void SamplePointsPage::fillSampleCombo()
+{
+    const TSeriesState& s = series();
+    if (CB_3103->count() == int(s.liste_Samples.size()))
+        return;
+    QStringList& lines = services().codeList(3103);
+    lines = QStringList{QStringLiteral("-1")};
+    CB_3103->clear();
+    for (const auto& sm : s.liste_Samples) {
+        const QString text = sm->mST_3012_ORGSAMPNO.isEmpty() ? QString::number(sm->mLfdnr) : sm->mST_3012_ORGSAMPNO;
+        lines << text + QLatin1Char('=') + QString::number(sm->mST_3003_SID);
+        CB_3103->addItem(text, sm->mST_3003_SID);
+    }
+}
+
+void SamplePointsPage::showActivityTimes()
+{
+    const int i = CB_Activity_3100->currentIndex();
+    const TActivityList& acts = series().liste_activity;
+    if (i < 0 || i >= int(acts.size())) {
+        TE_3125->setZeit(EmptyDateTime);
+        TE_3126->setZeit(EmptyDateTime);
+        return;
+    }
+    setTimeOf(TE_3125, acts[i]->mST_5025_AC_TIME_START);
+    setTimeOf(TE_3126, acts[i]->mST_5026_AC_TIME_STOP);
 }
 
 void SamplePointsPage::fill_ASG_3100()
@@ -240,8 +255,9 @@ void SamplePointsPage::SB_OK_3100Click(QObject* sender)
     if (cycleNumber(L_LFDNR_FirstOrder_3100) == 0)
         return;
     if (cycleNumber(L_3102_lfdnr) == 0 && !hasTime(TE_3125) && !hasTime(TE_3126)) {
+        // Name what is really missing: the activity, or its times.
         if (sender == SB_OK_3100)
-            warn(44);
+            warn(CB_Activity_3100->currentIndex() < 0 ? 39 : 47);
         return;
     }
     TPoints* p = cycle.commit(sender);
@@ -254,7 +270,10 @@ void SamplePointsPage::SB_OK_3100Click(QObject* sender)
 
 bool SamplePointsPage::saveFirst(QObject* sender)
 {
-    return save(sender) != TabSave::Failed;
+    // The window's Save, so that its plausibility rerun follows; a failed
+    // save aborts silently after its own message.
+    services().SB_SpeichernClick(sender);
+    return true;
 }
 
 void SamplePointsPage::SB_New_3100Click()
@@ -267,6 +286,8 @@ void SamplePointsPage::SB_New_3100Click()
         ASG_3100->setRowCount(ASG_3100->RowCount() + 1);
         L_3102_lfdnr->setText(QString::number(cycle.count() + 1));
         clear_3100();
+        if (const TSampleData* sample = parentSample())
+            CB_3103->setCurrentIndex(CB_3103->findData(sample->mST_3003_SID));
         if (CB_Activity_3100->isVisible())
             CB_Activity_3100->setFocus();
     } catch (const SilentAbort&) {
@@ -418,12 +439,7 @@ void SamplePointsPage::SB_Act_3100Click()
 
 void SamplePointsPage::CB_Activity_3100Select()
 {
-    const int i = CB_Activity_3100->currentIndex();
-    const TActivityList& acts = series().liste_activity;
-    if (i < 0 || i >= int(acts.size()))
-        return;
-    setTimeOf(TE_3125, acts[i]->mST_5025_AC_TIME_START);
-    setTimeOf(TE_3126, acts[i]->mST_5026_AC_TIME_STOP);
+    showActivityTimes();
 }
 
 void SamplePointsPage::cancel(QObject*)

@@ -1,5 +1,7 @@
 #include "entry/pages/SamplesPage.h"
 
+#include "core/RowValues.h"
+
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TDateEdit.h"
@@ -7,6 +9,7 @@
 #include "controls/TTimeEdit.h"
 #include "core/Helpers.h"
 #include "core/NDM.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -352,6 +356,28 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     bindKeyRule(CB_3004, KeyRule::BackspaceEmpties, [this] { CB_3004Change(); });
     bindKeyRule(XE_3021, KeyRule::EnterMovesOn);
     onExit(XE_3021, [this] { XE_3021Exit(); });
+    bindCancelEnablers();
+}
+
+void SamplesPage::bindCancelEnablers()
+{
+    // What the user changes in these fields can be cancelled.
+    const auto change = [this] { services().Change(); };
+    for (QLineEdit* e : {static_cast<QLineEdit*>(XE_3040), static_cast<QLineEdit*>(XE_3070), E_3011, E_3013, E_3012,
+                         E_3004})
+        connect(e, &QLineEdit::textEdited, this, change);
+    for (QPlainTextEdit* m : {M_3032, M_3037, M_3036, M_3017, M_3077, M_3025, M_3024})
+        connect(m, &QPlainTextEdit::textChanged, this, [this, m] {
+            if (m->hasFocus())
+                services().Change();
+        });
+    for (QComboBox* c : {static_cast<QComboBox*>(CB_3021), static_cast<QComboBox*>(cb_3041),
+                         static_cast<QComboBox*>(CB_3008), static_cast<QComboBox*>(CB_3007)})
+        connect(c, &QComboBox::activated, this, change);
+    if (CB_3007->lineEdit())
+        connect(CB_3007->lineEdit(), &QLineEdit::textEdited, this, change);
+    for (TRadioGroup* g : {RG_3030, RG_3050, RG_3009, RG_3010})
+        connect(g, &TRadioGroup::itemClicked, this, change);
 }
 
 CodeList SamplesPage::list(int field) const
@@ -910,13 +936,17 @@ void SamplesPage::load()
         return;
     }
 
-    // The first sample of each name stands for its measuring point.
+    // The first sample of each name stands for its measuring point; the
+    // names seen are kept in a set, not searched for in the combo box.
+    QSet<QString> seen;
+    QStringList names;
     for (const auto& sample : s.liste_Samples) {
         const QString& name = sample->mST_3007_MP_NAME;
-        if (name.isEmpty() || CB_3007->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0)
+        if (name.isEmpty() || seen.contains(name))
             continue;
+        seen.insert(name);
         points << name + QLatin1Char('=') + QString::number(sample->mST_3002_MPID);
-        CB_3007->addItem(name);
+        names << name;
         auto p = std::make_unique<TSamplePoints>();
         p->mMPID = sample->mST_3002_MPID;
         p->mSID = sample->mST_3003_SID;
@@ -924,16 +954,23 @@ void SamplesPage::load()
         p->mLfdnr = int(s.liste_SamplesPoint.size()) + 1;
         s.liste_SamplesPoint.push_back(std::move(p));
     }
+    CB_3007->addItems(names);
     CB_3007->setCurrentIndex(-1);
 
-    L_3003_lfdnr->setText(QStringLiteral("1"));
     if (!s.liste_SamplesPoint.empty()) {
         if (TreeNode* node = maker.findNodebyTag(tree, TTreeMaker::kSamples))
             maker.addSample(tree, node);
     }
     *s.samplesData = *s.liste_Samples.front();
-    zeige_3000(*s.liste_Samples.front());
-    s.indexsample = 1;
+    showSample(1);
+}
+
+void SamplesPage::showFinding(const FindingKeys& keys)
+{
+    const int sid = int(idValue(keys[1]));
+    for (int i = 0; i < cycle.count(); ++i)
+        if (cycle.row(i + 1)->mST_3003_SID == sid)
+            showSample(i + 1);
 }
 
 TabSave SamplesPage::save(QObject* sender)
@@ -1119,12 +1156,17 @@ void SamplePointsPage::load()
     setTimeOf(TE_3114, parent.mST_3014_SAMP_START);
     setTimeOf(TE_3115, parent.mST_3015_SAMP_STOP);
     s.liste_Points = std::move(*TPoints::load_Point(s.messserieNr.toInt(), parent.mST_3003_SID));
+    fillSampleCombo();
 
     if (s.liste_Points.empty()) {
+        // A new point of this sample: the first activity preselected with
+        // its times, as if chosen.
         L_3102_lfdnr->setText(QStringLiteral("0"));
         clear_3100();
+        CB_3103->setCurrentIndex(CB_3103->findData(parent.mST_3003_SID));
         if (!s.liste_activity.empty() && CB_Activity_3100->count() > 0)
             CB_Activity_3100->setCurrentIndex(0);
+        showActivityTimes();
         return;
     }
     TreeModel& tree = *w.navigationTree().model();
@@ -1132,9 +1174,32 @@ void SamplePointsPage::load()
         s.treemaker->addSample(tree, node);
     if (s.lfdNrRelationTree < 1 || s.lfdNrRelationTree > int(s.liste_Points.size()))
         s.lfdNrRelationTree = 1;
-    TPoints& shown = *s.liste_Points[s.lfdNrRelationTree - 1];
-    *s.points = shown;
-    zeige_3100(shown);
+    *s.points = *s.liste_Points[s.lfdNrRelationTree - 1];
+    showPoint(s.lfdNrRelationTree);
+}
+
+void SamplePointsPage::showSample(int position)
+{
+    TSeriesState& s = series();
+    if (position < 1 || position > int(s.liste_Samples.size()))
+        return;
+    s.lfdnrRelationTreeFirstOrder = position;
+    s.lfdNrRelationTree = 1;
+    load();
+}
+
+void SamplePointsPage::showFinding(const FindingKeys& keys)
+{
+    TSeriesState& s = series();
+    const int sid = int(idValue(keys[1]));
+    const int aid = int(idValue(keys[2]));
+    for (int i = 0; i < int(s.liste_Samples.size()); ++i)
+        if (s.liste_Samples[i]->mST_3003_SID == sid) {
+            showSample(i + 1);
+            if (TPoints* p = TPoints::findPoint(s.liste_Points, sid, aid))
+                showPoint(cycle.indexOf(p) + 1);
+            return;
+        }
 }
 
 TabSave SamplePointsPage::save(QObject*)

@@ -44,9 +44,14 @@ public:
     void commitShownRow(QObject* sender) override { SB_OK_3000Click(sender); }
     void cancel(QObject* sender) override;
     void paste(QObject* sender) override { SB_paste_clipboard_3000Click(sender); }
+    // The sample of the finding (its SID second).
+    void showFinding(const FindingKeys& keys) override;
 
     // The record cycle over liste_Samples.
     RecordCycle<TSampleData> cycle;
+    // Shows sample n (1-based) with its number, index and grid line: the one
+    // way the page changes the sample it shows.
+    void showSample(int n) { cycle.show(n); }
 
     void clear_3000();
     // Shows a sample; the number label stays with the caller.
@@ -71,6 +76,7 @@ public:
     // The collection class's long title; an unknown code is emptied.
     void XE_3021Exit();
     void XE_3021Change();
+    void bindCancelEnablers();
     void RG_3035Click();
     // Sampling time from the start and stop pair.
     void TE_3014Exit();
@@ -201,9 +207,18 @@ public:
     void clear() override { clear_3100(); }
     void commitShownRow(QObject* sender) override { SB_OK_3100Click(sender); }
     void cancel(QObject* sender) override;
+    // The point of the finding: its sample (SID second) with that sample's
+    // points, then the point of the activity (third).
+    void showFinding(const FindingKeys& keys) override;
 
     // The record cycle over liste_Points.
     RecordCycle<TPoints> cycle;
+    // Shows point n (1-based) of the shown sample: the one way the page
+    // changes the point it shows.
+    void showPoint(int n) { cycle.show(n); }
+    // Shows the sample at that 1-based position with its stored points, the
+    // first of them shown.
+    void showSample(int position);
 
     void clear_3100();
     void zeige_3100(TPoints& point);
@@ -224,6 +239,8 @@ public:
     // The activity chooser for the shown sample, then the page and the
     // sample links of the activity tree anew.
     void SB_Act_3100Click();
+    // The chosen activity's start and stop into TE_3125 and TE_3126 (no
+    // time without a choice); also for the activity preselected by load.
     void CB_Activity_3100Select();
 
     // Opens the activity chooser (set by the window; the page does not
@@ -282,6 +299,9 @@ public:
 
 private:
     void setUpCycle();
+    // The series' samples into CB_3103 (and its code list), when not there.
+    void fillSampleCombo();
+    void showActivityTimes();
     // Saves the page (as the Save command with this sender); false when the
     // save failed.
     bool saveFirst(QObject* sender);

@@ -268,6 +268,9 @@ void SeriesPage::bindFieldRules()
     bindKeyRules(KeyRule::EnterMovesOnBackspaceEmpties, CB_0006, CB_0091, CB_0092, CB_0093, CB_0012);
     // The study: Enter goes on to its file list when that is shown.
     bindKeyRule(CB_0004, KeyRule::BackspaceEmpties);
+    onExit(DEdatum, [this] { focusNextControl(DEdatum); });
+    onExit(XE_0007, [this] { requireAttachmentName(XE_0007); });
+    onExit(xe_000p, [this] { requireAttachmentName(xe_000p); });
     CB_0004->installEventFilter(this);
     if (CB_0004->lineEdit())
         CB_0004->lineEdit()->installEventFilter(this);

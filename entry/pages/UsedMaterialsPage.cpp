@@ -4,11 +4,13 @@
 #include "controls/TXEdit.h"
 #include "core/ConcentrationCalc.h"
 #include "core/MaterialsData.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/GridLayout.h"
 #include "entry/pages/PageForm.h"
 #include "platform/Abort.h"
@@ -124,6 +126,7 @@ UsedMaterialsPage::UsedMaterialsPage(const EntryPageSpec& spec, TSeriesState& se
     connect(ASG_5300, &TAlignStringGrid::OnClick, this, [this] { ASG_5300Click(); });
     connect(CB_7016_5300, &QComboBox::activated, this, [this] { CB_7016_5300Change(); });
     connect(CB_Activity_5300, &QComboBox::activated, this, [this] { CB_Activity_5300Change(); });
+    bindKeyRules(KeyRule::BackspaceEmpties, CB_5310, CB_5321, CB_7016_5300);
 }
 
 TUsedMaterialList* UsedMaterialsPage::shownGroup() const
@@ -153,7 +156,7 @@ void UsedMaterialsPage::load_5300()
                       GridColumn::share(0.20, L_7017_5300), GridColumn::share(0.08, L_7007_5300),
                       GridColumn::share(0.12, L_7030_5300), GridColumn::share(0.14, L_7010_5300),
                       GridColumn::share(0.10, L_5333),      GridColumn::share(0.08, L_5320),
-                      GridColumn::share(0.09, QString()).keepingHeader()};
+                      GridColumn::share(0.09, L_5321)};
     layout.apply(*ASG_5300);
     ASG_5300->setRowCount(2);
 
@@ -178,9 +181,33 @@ void UsedMaterialsPage::load_5300()
         CB_Activity_5300->show();
         return;
     }
-    const int n = s.lfdNrRelationTree >= 1 && s.lfdNrRelationTree <= count ? s.lfdNrRelationTree : 1;
+    showGroup(s.lfdNrRelationTree >= 1 && s.lfdNrRelationTree <= count ? s.lfdNrRelationTree : 1);
+}
+
+void UsedMaterialsPage::showGroup(int n)
+{
+    TUsedMaterialGroups& groups = series().liste_usedmaterialgroup;
+    if (n < 1 || n > int(groups.size()))
+        return;
+    newGroup_.reset();
     L_5300_lfdnr->setText(QString::number(n));
-    zeige_5300(*s.liste_usedmaterialgroup[n - 1]);
+    zeige_5300(*groups[n - 1]);
+}
+
+void UsedMaterialsPage::showFinding(const FindingKeys& keys)
+{
+    const TUsedMaterialGroups& groups = series().liste_usedmaterialgroup;
+    const int aid = int(idValue(keys[0]));
+    const qint64 product = idValue(keys[1]);
+    for (int g = 0; g < int(groups.size()); ++g) {
+        TUsedMaterialList& group = *groups[g];
+        if (group.empty() || group.front()->mST_5305_AID != aid)
+            continue;
+        showGroup(g + 1);
+        if (TUsedMaterialData* line = TUsedMaterialData::findmaterial(product, group))
+            zeige_5300_material(line);
+        return;
+    }
 }
 
 TabSave UsedMaterialsPage::save(QObject*)
@@ -414,10 +441,7 @@ void UsedMaterialsPage::stepGroup(QObject* sender, int step)
             ++n;
         if (step < 0 && n != 1)
             --n;
-        n = std::clamp(n, 1, count);
-        newGroup_.reset();
-        L_5300_lfdnr->setText(QString::number(n));
-        zeige_5300(*groups[n - 1]);
+        showGroup(std::clamp(n, 1, count));
     } catch (const SilentAbort&) {
     } catch (const std::exception& e) {
         Messenger::instance().error(QString::fromUtf8(e.what()));

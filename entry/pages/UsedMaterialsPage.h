@@ -48,6 +48,12 @@ public:
     // The shown group, or the new group that has no line yet.
     TUsedMaterialList* currentGroup() const;
 
+    // Shows group n (1-based) with its number, grid and first line: the one
+    // way the page changes the group it shows.
+    void showGroup(int n);
+    // The group of the finding (the AID of its lines first), then its line
+    // of the product (second).
+    void showFinding(const FindingKeys& keys) override;
     void zeige_5300(TUsedMaterialList& group);
     void zeige_5300_material(TUsedMaterialData* line);
     void clear_5300();

@@ -1,6 +1,7 @@
 #include "entry/pages/WorkerTimesPage.h"
 
 #include "controls/DateTimeValue.h"
+#include "controls/FocusWatcher.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
@@ -10,6 +11,7 @@
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "core/KelpoSession.h"
+#include "core/RowValues.h"
 #include "core/worker_timeData.h"
 #include "entry/ActivityLinks.h"
 #include "entry/ComboBox.h"
@@ -262,12 +264,16 @@ void WorkerTimesPage::load_5800(int position)
         L_5800_lfdnr->setText(QStringLiteral("0"));
 }
 
-TabSave WorkerTimesPage::save(QObject*)
+TabSave WorkerTimesPage::save(QObject* sender)
 {
     const Tworker_timeList& times = series().liste_worker_times;
     if (times.empty())
         return TabSave::Nothing;
-    return Tworker_timeData::saveworker_time(times) ? TabSave::Saved : TabSave::Failed;
+    if (Tworker_timeData::saveworker_time(times))
+        return TabSave::Saved;
+    if (isOwnSave(sender))
+        reload();
+    return TabSave::Failed;
 }
 
 void WorkerTimesPage::reload()
@@ -340,6 +346,13 @@ void WorkerTimesPage::wire()
     checkDatePairOnExit(DTP_5820, DTP_5821, [this] { return services().seriesBegin(); },
                         [this] { return services().seriesEnd(); });
     SB_5800->viewport()->installEventFilter(this);
+    bindKeyRules(KeyRule::EnterMovesOnBackspaceEmpties, CB_5828, CB_5830, CB_5842, CB_5846, CB_5870, CB_5880);
+    bindKeyRule(CB_5808, KeyRule::EnterMovesOn);
+    // Entering the worker or equipment panels makes the page cancellable.
+    for (QWidget* panel : {P_5800_1, P_RPE_Other_yes, P_5800_3}) {
+        auto* watch = new FocusWatcher(panel);
+        connect(watch, &FocusWatcher::entered, this, [this] { services().setCancelEnabled(true); });
+    }
 }
 
 bool WorkerTimesPage::eventFilter(QObject* watched, QEvent* event)
@@ -506,9 +519,24 @@ void WorkerTimesPage::ASG_5800DblClick()
     if (wid.isEmpty())
         return;
     if (Tworker_timeData* t =
-            Tworker_timeData::findworker_time(wid, ASG_5800->Cells(7, row).trimmed(), series().liste_worker_times)) {
-        L_5800_lfdnr->setText(QString::number(row));
+            Tworker_timeData::findworker_time(wid, ASG_5800->Cells(7, row).trimmed(), series().liste_worker_times))
         zeige_5800(*t);
+}
+
+void WorkerTimesPage::showFinding(const FindingKeys& keys)
+{
+    TSeriesState& s = series();
+    const QString wid = QString::number(idValue(keys[0]));
+    const QString rid = QString::number(idValue(keys[1]));
+    for (int i = 0; i < int(s.liste_workers.size()); ++i) {
+        if (s.liste_workers[i]->mST_8008_WID.trimmed() != wid)
+            continue;
+        s.indexworker = i + 1;
+        load_5800(i + 1);
+        for (const auto& t : s.liste_worker_times)
+            if (t->mST_5809_RID.trimmed() == rid)
+                zeige_5800(*t);
+        return;
     }
 }
 

@@ -34,10 +34,12 @@ public:
     // The node of the page was chosen: the worker named by the activity tree
     // (the first one when it names none), its times shown.
     void load() override;
+    // Writes the shown worker's times; with the Save button a failed write
+    // reloads them.
     TabSave save(QObject* sender) override;
     // The Delete command on this page (entry/pages/RecordDelete.cpp).
     void deleteRecord(QObject* sender) override;
-    // After a failed save: the stored times of the worker shown.
+    // The stored times of the worker shown.
     void reload() override;
     void clear() override { clear_5800(); }
 
@@ -49,8 +51,13 @@ public:
     void commitShownRow(QObject* sender) override { SB_OK_5800Click(sender); }
     void cancel(QObject* sender) override;
     void paste(QObject*) override { SB_paste_clipboard_5800Click(); }
+    // The worker of the finding (its WID first) with that worker's times,
+    // then the time of the finding (its number second).
+    void showFinding(const FindingKeys& keys) override;
 
     void clear_5800();
+    // Shows one time of the worker's list with its number, the worker's
+    // label and the grid line: the one way the page changes the time shown.
     void zeige_5800(Tworker_timeData& time);
     void fill_ASG_5800();
     void ASG_5800DblClick();

@@ -3,6 +3,7 @@
 #include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
 #include "controls/FocusWatcher.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
 #include "core/Uebersetzer.h"
@@ -189,8 +190,14 @@ QString WorkersPage::occupationTitle(const QString& code)
 
 void WorkersPage::zeige_8000(TworkerData& worker)
 {
-    cycle.setNumber(worker.mLFD_NR);
-    cycle.showRow(worker);
+    showWorker(cycle.indexOf(&worker) + 1);
+}
+
+void WorkersPage::showFinding(const FindingKeys& keys)
+{
+    const int index = series().worker->findindex(int(idValue(keys[0])), series().liste_workers);
+    if (index >= 0 && index < cycle.count())
+        showWorker(index + 1);
 }
 
 void WorkersPage::clear_8000()
@@ -255,7 +262,6 @@ void WorkersPage::ASG_8000DblClick()
     if (line < 1 || line >= ASG_8000->RowCount() || ASG_8000->Cells(0, line).isEmpty())
         return;
     cycle.showById(ASG_8000->Cells(1, line));
-    cycle.setNumber(line);
 }
 
 void WorkersPage::SB_OK_8000Click(QObject* sender)

@@ -38,6 +38,8 @@ public:
     // The worker of the shown number again; "0" reloads the page.
     void cancel(QObject* sender) override;
     void paste(QObject* sender) override { SB_paste_clipboard_8000Click(sender); }
+    // The worker of the finding (its WID first).
+    void showFinding(const FindingKeys& keys) override;
 
     // fill_CB_5808: the worker selector list, "-1" and then one line per
     // worker: job name [" [" number "]"] "=" WID.
@@ -45,6 +47,9 @@ public:
 
     // The record cycle over liste_workers.
     RecordCycle<TworkerData> cycle;
+    // Shows worker n (1-based) with its number, index and grid line: the
+    // one way the page changes the worker it shows.
+    void showWorker(int n) { cycle.show(n); }
 
     void zeige_8000(TworkerData& worker);
     void clear_8000();

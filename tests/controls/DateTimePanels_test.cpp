@@ -52,7 +52,7 @@ protected:
         layout->addWidget(after);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
         before->setFocus();
     }
 

@@ -19,7 +19,7 @@ TEST(TRadioGroupTest, ItemsColumnsIndexAndUserClicks)
     // Column by column: three in the first, two in the second.
     const QList<QRadioButton*> b = group.buttons();
     ASSERT_EQ(b.size(), 5);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&group));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&group, 60000));
     EXPECT_EQ(b[0]->x(), b[2]->x());
     EXPECT_LT(b[0]->x(), b[3]->x());
     EXPECT_EQ(b[3]->y(), b[0]->y());

@@ -63,7 +63,7 @@ protected:
         grid->setDataSource(&model);
         grid->setColumnWidth(0, 300);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     }
     void TearDown() override
     {

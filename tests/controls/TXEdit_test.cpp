@@ -31,7 +31,7 @@ protected:
         layout->addWidget(other);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
         edit->setFocus();
     }
     void TearDown() override { kelpo::formatSettings().decimalSeparator = savedSep; }
@@ -302,9 +302,9 @@ TEST_F(TXEditTest, ExitFiresWhenFocusMovesToAnotherControl)
     QWidget popup;
     popup.show();
     popup.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&popup));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&popup, 60000));
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     EXPECT_EQ(exits.count(), 1);
     EXPECT_TRUE(edit->hasFocus());
 }

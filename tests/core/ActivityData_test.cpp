@@ -115,7 +115,10 @@ TEST_F(ActivityDataTest, SaveAndLoadKeepCodesAndTimes)
     EXPECT_EQ(r.mAC_DATETIME_STOP, "24.12.2020 09:30:00");
     EXPECT_EQ(r.mST_5027_AC_TIME, "01:30:00");
     EXPECT_EQ(r.mST_5068_PROC_TEMP, "12.5");
-    EXPECT_DOUBLE_EQ(r.mST_5030_SHIFT_PART, 0.25);
+    EXPECT_DOUBLE_EQ(r.mST_5030_SHIFT_PART.value_or(-1), 0.25);
+    // An empty part of shift stays empty, not 0.
+    EXPECT_TRUE(activityColumn("ST_5030_SHIFT_PART", 10, 2).isNull());
+    EXPECT_FALSE((*loaded)[1]->mST_5030_SHIFT_PART.has_value());
     EXPECT_EQ((*loaded)[1]->mST_5025_AC_TIME_START, "");
     EXPECT_EQ((*loaded)[1]->mAC_DATETIME_START, "");
     EXPECT_EQ((*loaded)[1]->mST_5027_AC_TIME, "");

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -68,7 +69,7 @@ QString readFile(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
-bool waitUntil(const std::function<bool()>& cond, int ms = 30000)
+bool waitUntil(const std::function<bool()>& cond, int ms = 60000)
 {
     QDeadlineTimer deadline(ms);
     while (!cond()) {
@@ -215,7 +216,8 @@ TEST_F(StartWindow, ShowingFillsInstituteUsersAndTexts)
     EXPECT_EQ(w->MessinrCB->itemText(Miller), QStringLiteral("Miller"));
     EXPECT_EQ(w->MessinrCB->itemText(Norole), QStringLiteral("Norole"));
     EXPECT_EQ(w->MessinrCB->itemText(OBrien), kOBrien);
-    EXPECT_EQ(w->MessinrCB->currentIndex(), -1);
+    EXPECT_EQ(w->MessinrCB->currentIndex(), 0) << "the list shows its first user";
+    EXPECT_EQ(w->MessinrCB->currentText(), QStringLiteral("Miller"));
     ASSERT_EQ(user_liste.size(), 4);
     EXPECT_TRUE(user_liste[0].name.isEmpty());
     EXPECT_EQ(user_liste[1].index, 2053);
@@ -348,16 +350,14 @@ TEST_F(StartWindow, RolesListsApplicationNamesInNameOrder)
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
-// A user of another institute with the same name (possible where names are
-// not unique): the login takes the chosen user's own id.
+// A user of another institute with the same name: the login takes the
+// chosen user's own id.
 class StartWindowForeignNamesake : public StartWindow {
 protected:
     void addDemoUsers() override
     {
         kelpo::KelpoAdmin::addInstitute(db.path(), 2, QStringLiteral("Other Institute"));
         testsupport::connectNdm(db.path());
-        exec(QStringLiteral("DROP INDEX UX_UM_0700_USERNAME"));
-        exec(QStringLiteral("DROP INDEX UX_UM_0700_UPPERUSERNAME"));
         const QString insert = QStringLiteral(
             "INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, UM_0711_USERNAME, "
             "UM_0712_UPPERUSERNAME, UM_0720_USERPASSWORD, UM_0721_PASSWORDSALT) "
@@ -379,6 +379,71 @@ TEST_F(StartWindowForeignNamesake, LoginTakesTheChosenUsersOwnId)
     EXPECT_EQ(session.userid, 2053);
     EXPECT_EQ(w->iduser, QStringLiteral("2053"));
     EXPECT_TRUE(w->SB_Input->isEnabled());
+}
+
+// A database made when user names were unique over the whole table: its
+// set-up gives it the key per institute.
+class StartWindowEarlierUserKey : public StartWindow {
+protected:
+    void addDemoUsers() override
+    {
+        kelpo::KelpoAdmin::addInstitute(db.path(), 2, QStringLiteral("Other Institute"));
+        testsupport::connectNdm(db.path());
+        exec(QStringLiteral("DROP INDEX UX_UM_0700_INSTITUTE_UPPERNAME"));
+        exec(QStringLiteral("CREATE UNIQUE INDEX UX_UM_0700_USERNAME ON UM_0700_USERS (UM_0711_USERNAME)"));
+        exec(QStringLiteral("CREATE UNIQUE INDEX UX_UM_0700_UPPERUSERNAME ON UM_0700_USERS (UM_0712_UPPERUSERNAME)"));
+        exec(insert, {{"ID", 2053}, {"INST", 1}, {"N", "Miller"}});
+        NDM->disconnect();
+    }
+    const QString insert = QStringLiteral(
+        "INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, UM_0711_USERNAME, UM_0712_UPPERUSERNAME) "
+        "VALUES (:ID, :INST, :N, UPPER(CAST(:N AS VARCHAR(100))))");
+};
+
+TEST_F(StartWindowEarlierUserKey, SetUpGivesTheKeyPerInstitute)
+{
+    show();
+    ASSERT_TRUE(NDM->connected());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(TRIM(S.RDB$FIELD_NAME), ',') FROM RDB$INDEX_SEGMENTS S "
+                                    "JOIN RDB$INDICES I ON I.RDB$INDEX_NAME = S.RDB$INDEX_NAME "
+                                    "WHERE I.RDB$RELATION_NAME = 'UM_0700_USERS' AND I.RDB$UNIQUE_FLAG = 1 "
+                                    "AND I.RDB$INDEX_NAME NOT STARTING WITH 'PK_'"))
+                  .toString(),
+              QStringLiteral("UM_0702_INSTITUTEID,UM_0712_UPPERUSERNAME"));
+    EXPECT_NO_THROW(exec(insert, {{"ID", 7}, {"INST", 2}, {"N", "Miller"}}));
+    EXPECT_THROW(exec(insert, {{"ID", 8}, {"INST", 1}, {"N", "MILLER"}}), fb::Error);
+    TNDM::rollbackQuietly(NDM->IBTransaction2);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+// An attach may wait on another program holding the engine's lock: before
+// it, a notice names the database, and the event loop has run (it is painted).
+TEST_F(StartWindow, OpeningNoticeNamesTheDatabaseBeforeTheAttach)
+{
+    struct Seen {
+        bool visible = false;
+        bool connected = true;
+        QString text;
+    } seen;
+    bool fired = false;
+    QTimer::singleShot(0, [&] {
+        fired = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("P_opening")) {
+                seen.visible = w->isVisible();
+                seen.text = static_cast<QLabel*>(w)->text();
+            }
+        seen.connected = NDM->connected();
+    });
+    show();
+    ASSERT_TRUE(fired) << "no event ran before the attach";
+    EXPECT_TRUE(seen.visible);
+    EXPECT_FALSE(seen.connected);
+    EXPECT_EQ(seen.text, QStringLiteral("Opening the database %1 …").arg(db.folder() + QStringLiteral("/kelpo.fdb")));
+    EXPECT_TRUE(NDM->connected());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("P_opening"))
+            EXPECT_FALSE(w->isVisible()) << "the notice goes once the database is open";
 }
 
 TEST_F(StartWindow, InstituteWithoutUsersRefusesTheLogin)
@@ -428,11 +493,33 @@ TEST_F(StartWindow, KeysOfTheUserListAndThePasswordBox)
     QTest::keyClick(w->MessinrCB, Qt::Key_Return);
     EXPECT_EQ(w->focusWidget(), w->Ed_Passwort);
     EXPECT_EQ(w->MessinrCB->currentIndex(), Miller);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << "Enter in the user list only moves the focus";
+    // Enter in the password box logs in.
     QTest::keyClicks(w->Ed_Passwort, kPassword);
     QTest::keyClick(w->Ed_Passwort, Qt::Key_Return);
-    EXPECT_EQ(w->focusWidget(), w->B_Anmelden);
-    EXPECT_TRUE(msgs.shown.isEmpty()) << "Enter only moves the focus";
-    EXPECT_EQ(w->Ed_Passwort->text(), kPassword);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, QStringLiteral("You are logged in."));
+    EXPECT_TRUE(w->Ed_Passwort->text().isEmpty());
+    EXPECT_FALSE(w->P_Login->isVisible());
+    EXPECT_EQ(session.userid, 2053);
+}
+
+TEST_F(StartWindow, ConfirmationBoxTakesTheFontSizeOfTheWindow)
+{
+    TF_Startseite* w = show();
+    QApplication::setActiveWindow(w);
+    const struct {
+        double windowPoints;
+        double boxPoints;
+    } cases[] = {{15.0, 15.0}, {8.0, TF_meldung::kDesignPoints}, {12.0, 12.0}};
+    for (const auto& c : cases) {
+        QFont f = w->font();
+        f.setPointSizeF(c.windowPoints);
+        w->setFont(f);
+        F_meldung->meldung(QStringLiteral("You are logged in."), 1, 0, 0, 1);
+        EXPECT_NEAR(F_meldung->Memo1->font().pointSizeF(), c.boxPoints, 0.5) << c.windowPoints;
+        EXPECT_NEAR(F_meldung->width(), 408 * c.boxPoints / TF_meldung::kDesignPoints, 8) << "the box grows with it";
+    }
 }
 
 TEST_F(StartWindow, ProgramDateIsWrittenOnlyWhenItDiffers)

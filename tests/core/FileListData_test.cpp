@@ -276,6 +276,28 @@ TEST_F(FileListDataTest, OpenWritesIntoAPrivateFolderUnderTheBaseName)
     EXPECT_EQ(opened.size(), 1);
 }
 
+TEST_F(FileListDataTest, CopiesForOpeningGoAtTheEnd)
+{
+    const QString a = TFileListData::writeForOpening("800", "a.txt", "a", "1");
+    const QString b = TFileListData::writeForOpening("801", "b.txt", "b", "2");
+    const QString c = TFileListData::writeForOpening("801", "c.txt", "c", "3");
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(c.isEmpty());
+    // Something else in a series folder stays, with its folder.
+    QFile other(tmp.path() + "/801/mine.txt");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    TFileListData::removeWrittenForOpening();
+    for (const QString& path : {a, b, c})
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/800"));
+    EXPECT_TRUE(other.exists());
+    // Nothing is remembered: a second run removes nothing more.
+    TFileListData::removeWrittenForOpening();
+    EXPECT_TRUE(other.exists());
+}
+
 // Planted files, lax folders and long names: a message or the right result,
 // never a hang; two same-named attachments open side by side.
 TEST_F(FileListDataTest, WriteOutRefusesUnsafeFoldersAndKeepsNamesApart)

@@ -60,26 +60,85 @@ TEST(KelpoAdminChecks, NamesAndPasswordsAreRefusedNotCut)
     EXPECT_EQ(KelpoAdmin::decodeUtf8("p\xc3\xa4w", "the password"), QStringLiteral("päw"));
 }
 
-TEST(KelpoAdminChecks, UserNamesAreUniqueWithoutRegardToCase)
+// Names are unique within an institute without regard to case; another
+// institute may have a user of the same name.
+TEST(KelpoAdminChecks, UserNamesAreUniqueWithinAnInstitute)
 {
     testsupport::TestDatabase db;
-    KelpoAdmin::addUser(db.path(), 1, QStringLiteral("Anna"), QStringLiteral("pw"), {});
-    EXPECT_EQ(refusal([&] { KelpoAdmin::addUser(db.path(), 1, QStringLiteral("Anna"), QStringLiteral("pw"), {}); }),
-              "a user Anna exists already");
-    EXPECT_EQ(refusal([&] { KelpoAdmin::addUser(db.path(), 1, QStringLiteral("aNNA"), QStringLiteral("pw"), {}); }),
-              "a user Anna exists already; user names must differ in more than case");
-    EXPECT_EQ(refusal([&] { KelpoAdmin::addUser(db.path(), 1, QStringLiteral("b\x01"), QStringLiteral("pw"), {}); }),
-              "the user name holds a control character (U+0001)");
+    KelpoAdmin::addInstitute(db.path(), 2, QStringLiteral("Other Institute"));
+    const QStringList admin{QStringLiteral("Administrator")};
+    KelpoAdmin::addUser(db.path(), 1, QStringLiteral("alice"), QStringLiteral("pw"), admin);
+    struct Case {
+        int institute;
+        const char* name;
+        std::string refusal;   // empty: accepted
+    } const cases[] = {
+        {2, "alice", ""},
+        {1, "alice", "a user alice exists already in institute 1"},
+        {1, "ALICE", "a user alice exists already in institute 1; the user names of one institute must differ in "
+                     "more than case"},
+        {2, "Alice", "a user alice exists already in institute 2; the user names of one institute must differ in "
+                     "more than case"},
+        {1, "b\x01", "the user name holds a control character (U+0001)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(refusal([&] { KelpoAdmin::addUser(db.path(), c.institute, QString::fromUtf8(c.name),
+                                                     QStringLiteral("pw"), admin); }),
+                  c.refusal)
+            << c.institute << " " << c.name;
 
-    // The key holds also against writers that skip the check.
     fb::Attachment att;
     att.attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
     fb::Transaction tr(att);
     tr.start();
     fb::Statement st(tr);
-    st.setSql(QStringLiteral("INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0711_USERNAME, UM_0712_UPPERUSERNAME) "
-                             "VALUES (999, 'ANNA', 'ANNA')"));
+    st.setSql(QStringLiteral("SELECT UM_0702_INSTITUTEID, UM_0711_USERNAME FROM UM_0700_USERS "
+                             "WHERE UPPER(UM_0711_USERNAME) = 'ALICE' ORDER BY 1"));
+    st.execute();
+    QStringList rows;
+    while (st.fetch())
+        rows << st.text(0) + QLatin1Char(' ') + st.text(1);
+    EXPECT_EQ(rows, QStringList({"1 alice", "2 alice"}));
+    st.setSql(QStringLiteral("SELECT COUNT(*) FROM USERSINROLES WHERE USERNAME = 'alice'"));
+    st.execute();
+    ASSERT_TRUE(st.fetch());
+    EXPECT_EQ(st.value(0).toInt(), 1) << "roles go by name: the namesake shares them";
+
+    // The key holds also against writers that skip the check.
+    st.setSql(QStringLiteral("INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, UM_0711_USERNAME, "
+                             "UM_0712_UPPERUSERNAME) VALUES (999, 1, 'Alice', 'ALICE')"));
     EXPECT_THROW(st.execute(), fb::Error);
+    tr.rollback();
+    att.disconnect();
+
+    // A password reset names the namesake it means.
+    EXPECT_EQ(refusal([&] { KelpoAdmin::setPassword(db.path(), QStringLiteral("alice"), QStringLiteral("new")); }),
+              "users named alice exist in the institutes 1, 2; name one with --institute");
+    EXPECT_EQ(refusal([&] { KelpoAdmin::setPassword(db.path(), QStringLiteral("alice"), QStringLiteral("new"), 3); }),
+              "no user alice in institute 3");
+    EXPECT_EQ(refusal([&] { KelpoAdmin::setPassword(db.path(), QStringLiteral("alice"), QStringLiteral("new"), 2); }),
+              "");
+}
+
+// kelpo-admin on a database made when names were unique over the whole table.
+TEST(KelpoAdminChecks, AddUserGivesAnEarlierDatabaseTheKeyPerInstitute)
+{
+    testsupport::TestDatabase db;
+    KelpoAdmin::addInstitute(db.path(), 2, QStringLiteral("Other Institute"));
+    {
+        fb::Attachment att;
+        att.attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+        att.executeImmediate(QStringLiteral("DROP INDEX UX_UM_0700_INSTITUTE_UPPERNAME"));
+        att.executeImmediate(QStringLiteral("CREATE UNIQUE INDEX UX_UM_0700_USERNAME ON UM_0700_USERS (UM_0711_USERNAME)"));
+        att.executeImmediate(
+            QStringLiteral("CREATE UNIQUE INDEX UX_UM_0700_UPPERUSERNAME ON UM_0700_USERS (UM_0712_UPPERUSERNAME)"));
+    }
+    KelpoAdmin::addUser(db.path(), 1, QStringLiteral("alice"), QStringLiteral("pw"), {});
+    EXPECT_EQ(refusal([&] { KelpoAdmin::addUser(db.path(), 2, QStringLiteral("alice"), QStringLiteral("pw"), {}); }),
+              "");
+    EXPECT_EQ(refusal([&] { KelpoAdmin::addUser(db.path(), 2, QStringLiteral("ALICE"), QStringLiteral("pw"), {}); }),
+              "a user alice exists already in institute 2; the user names of one institute must differ in more "
+              "than case");
 }
 
 } // namespace

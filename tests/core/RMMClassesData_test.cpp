@@ -85,7 +85,7 @@ TEST_F(RMMClassesDataTest, SaveAndLoadKeepNoAnswerCodesAndConvertNumbers)
     EXPECT_EQ(scalar("SELECT ST_4130_VOL_FLOW FROM ST_4100 WHERE ST_4110_LC_ID_NO = 2").toDouble(), 2.5);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ST_4100 WHERE ST_4110_LC_ID_NO = 1 AND ST_4130_VOL_FLOW IS NULL AND "
                     "ST_4131_UNIT IS NULL AND ST_4135_RECIRC IS NULL AND ST_4140_FILTER_YN IS NULL AND "
-                    "ST_4141_EFF_VENT IS NULL AND ST_4142_FILTER_CLASS = ''"),
+                    "ST_4141_EFF_VENT IS NULL AND ST_4142_FILTER_CLASS IS NULL"),
               1);
 
     auto loaded = TRMMClassesData::load_RMM(10, 1, 2);

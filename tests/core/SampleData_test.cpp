@@ -258,10 +258,9 @@ TEST_F(SampleDataTest, PointsStoreCodesByTheirSave)
     liste.back()->mST_3114_SAMP_START = "24.12.2020 08:00";
     liste.push_back(point(10, 1, 2, 4));
 
-    // The per-sample save keeps a secondary source of -1; the series save
-    // stores it as NULL.
+    // Both saves store an absent secondary source (-1) as NULL.
     ASSERT_TRUE(TPoints::save_Point(liste));
-    EXPECT_EQ(column("SELECT ST_3132_SECSOURCE FROM ST_3100 ORDER BY ST_3104_AID_LINK_RID"), QVariantList({-1, -1}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ST_3100 WHERE ST_3132_SECSOURCE IS NULL"), 2);
     ASSERT_TRUE(TPoints::save_allePoint(liste));
     EXPECT_EQ(count("SELECT COUNT(*) FROM ST_3100 WHERE ST_3132_SECSOURCE IS NULL AND ST_3130_FUNCTION IS NULL"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ST_3100 WHERE ST_3115_SAMP_STOP IS NULL AND ST_3125_AC_TIMESTART IS NULL"),

@@ -85,6 +85,41 @@ TEST(TreeModel, FindsBySearchingTheListFromTheFront)
     EXPECT_EQ(t.m.findAll([](const TreeNode& n) { return n.firstLine().startsWith('a'); }).size(), 4u);
 }
 
+TEST(TreeModel, TheKeyIndexFollowsAddsRemovesAndTextChangesInListOrder)
+{
+    TreeModel m{QStringLiteral("[1] root")};
+    TreeNode* x = m.addChild(m.root(), "[2] x");
+    TreeNode* y = m.addChild(x, "[1] y");
+    TreeNode* z = m.addChild(m.root(), "[2.1] z");
+    TreeNode* plain = m.addChild(m.root(), "no key [3]");
+    using Nodes = std::vector<TreeNode*>;
+
+    EXPECT_EQ(TreeModel::keyOf("[12.3] a"), QStringLiteral("12.3"));
+    EXPECT_TRUE(TreeModel::keyOf("[12 open").isEmpty());
+    EXPECT_EQ(m.nodesWithKey(u"1"), (Nodes{m.root(), y}));
+    EXPECT_EQ(m.nodesWithKey(u"2.1"), (Nodes{z}));
+    EXPECT_TRUE(m.nodesWithKey(u"3").empty()) << "only a leading key counts";
+
+    // A node that takes a key later goes to its place in the list, not to the end.
+    plain->setText("[2] plain");
+    TreeNode* late = m.addChild(z, "[2] late");
+    z->setText("[2] z");
+    EXPECT_EQ(m.nodesWithKey(u"2"), (Nodes{x, z, plain, late}));
+    EXPECT_TRUE(m.nodesWithKey(u"2.1").empty());
+    plain->setLines({"[2] plain", "second line"});   // same key: stays
+    EXPECT_EQ(m.nodesWithKey(u"2").size(), 4u);
+
+    // Removing a branch takes its nodes out of the index; new nodes come after the rest.
+    m.remove(x);
+    EXPECT_EQ(m.nodesWithKey(u"1"), (Nodes{m.root()}));
+    EXPECT_EQ(m.nodesWithKey(u"2"), (Nodes{z, plain, late}));
+    m.remove(z);
+    TreeNode* again = m.addChild(m.root(), "[2] again");
+    EXPECT_EQ(m.nodesWithKey(u"2"), (Nodes{plain, again}));
+    m.removeChildren(m.root());
+    EXPECT_TRUE(m.nodesWithKey(u"2").empty());
+}
+
 TEST(TreeModel, SelectionReplacesOrAddsAndIsCleared)
 {
     SmallTree t;
@@ -170,7 +205,7 @@ TEST(TreeView, ShowsChildrenIndentedBelowTheirParentAndLeavesOutHiddenBranches)
     EXPECT_EQ(view.shownNodes(), std::vector<TreeNode*>({m.root(), a}));
 }
 
-TEST(TreeView, FixedSizeNodesKeepTheirSizeAndRowsSnapToTheGrid)
+TEST(TreeView, FixedSizeNodesKeepTheirSizeUnlessTheCaptionNeedsMoreAndRowsSnapToTheGrid)
 {
     TreeView view;
     TreeModel& m = *view.model();
@@ -179,10 +214,16 @@ TEST(TreeView, FixedSizeNodesKeepTheirSizeAndRowsSnapToTheGrid)
     f.width = 253;
     f.height = 15;
     m.root()->setFormat(f);
-    TreeNode* a = m.addChild(m.root(), "a rather long label that does not fit into the box at all, not even nearly");
+    const QString label = "a rather long label that does not fit into the box at all, not even nearly";
+    TreeNode* a = m.addChild(m.root(), label);
     a->copyFormat(*m.root());
+    TreeNode* b = m.addChild(m.root(), "short");
+    b->copyFormat(*m.root());
     view.setGridStep(20);
-    EXPECT_EQ(view.nodeRect(a).size(), QSize(253, 15));
+    EXPECT_EQ(view.nodeRect(b).size(), QSize(253, 15));
+    // The long caption is not cut: the node widens, its height stays.
+    EXPECT_GT(view.nodeRect(a).width(), 253);
+    EXPECT_EQ(view.nodeRect(a).height(), 15);
     EXPECT_EQ(view.nodeRect(a).top() - view.nodeRect(m.root()).top(), 20);
 }
 

@@ -4,6 +4,14 @@
 // and the three searches.
 #include "controls/TAlignStringGrid.h"
 #include "core/PlausiCheck.h"
+#include "entry/ComboBox.h"
+#include "entry/pages/LocationsPage.h"
+#include "entry/pages/RmmPage.h"
+#include "entry/pages/SamplesPage.h"
+#include "entry/pages/UsedMaterialsPage.h"
+#include "entry/pages/WorkerTimesPage.h"
+#include "entry/pages/WorkersPage.h"
+#include "tests/support/FixtureSeries.h"
 #include "tests/core/SeriesDbHelpers.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WindowFixture.h"
@@ -13,7 +21,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -171,6 +181,183 @@ TEST_F(PlausiPanelTest, ExpandCollapseAndSearches)
     msgs.queueInput(QStringLiteral("measurement"));
     window->SB_plausi_suchClick();
     EXPECT_EQ(window->plausiNodeIndex, 0) << "wrapped to the top";
+}
+
+} // namespace
+
+namespace {
+
+// The jump to a finding over the series of every page: the page shows the
+// finding's own record, not the one it showed before, and a fix typed there
+// and saved with the Save button lands in that record and nowhere else.
+class PlausiJumpTest : public testsupport::WindowFixture {
+protected:
+    static constexpr int kSeries = 2501031;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
+        showWindow(1280, QSize(1280, 900));
+        testsupport::storeFixtureSeries(kSeries);
+        // A device for the samples, so that their commit is not refused.
+        exec("INSERT INTO ST_0800 (ST_0801_IID, ST_0802_DID, ST_0804_INTERN_NAME) VALUES (1, 77, 'Pump A')");
+        exec("UPDATE ST_3000 SET ST_3004_DID = 77 WHERE ST_3001_MID = ?", {kSeries});
+        // A complete group of activity 1 before the fixture's group of activity 2.
+        exec("INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO, ST_5308_SORT, ST_5310_USED_AS, "
+             "ST_5320_AMOUNT_USED, ST_5321_AMOUNT_UNIT) VALUES (?, 1, 1000001, 1, 1, 5, 1)",
+             {kSeries});
+        // The fixture's second used material lacks its amount.
+        exec("UPDATE ST_5300 SET ST_5320_AMOUNT_USED = NULL WHERE ST_5301_MID = ? AND ST_5305_AID = 2 AND "
+             "ST_5307_PRO = 1000002",
+             {kSeries});
+        // The measures lack their ventilation.
+        exec("UPDATE ST_4000 SET ST_4040_VENTILATION = NULL WHERE ST_4001_MID = ?", {kSeries});
+        // Worker 2's first period lacks its begin.
+        exec("UPDATE ST_5800 SET ST_5820_WORK_BEGIN = NULL WHERE ST_5801_MID = ? AND ST_5808_WID = 2 AND "
+             "ST_5809_RID = 1",
+             {kSeries});
+        ASSERT_NO_FATAL_FAILURE(openSeries(kSeries));
+        msgs.clear();
+    }
+
+    // The findings table's row of the first finding of that tab whose keys
+    // begin with `keys` ("*" takes any); -1 when there is none.
+    int findingRow(int tab, const QStringList& keys) const
+    {
+        const auto& findings = window->plausi().findings();
+        for (int r = 1; r < int(findings.size()); ++r) {
+            if (findings[r].tab.toInt() != tab)
+                continue;
+            bool same = true;
+            for (int k = 0; k < keys.size(); ++k)
+                same = same && (keys[k] == "*" || findings[r].keys[k].trimmed() == keys[k]);
+            if (same)
+                return r;
+        }
+        return -1;
+    }
+
+    static QStringList stored(QString sql)
+    {
+        return testsupport::queryRows(sql.replace('?', QString::number(kSeries)));
+    }
+
+    // Every finding as "tab:field:keys", for a failure message.
+    QString allFindings() const
+    {
+        QString out;
+        for (const auto& f : window->plausi().findings())
+            out += f.tab + ":" + f.field + ":" + f.keys[0] + "," + f.keys[1] + "," + f.keys[2] + "," + f.keys[3] + "\n";
+        return out;
+    }
+
+    template <class P>
+    P& page(kelpo::EntryPage* p) const
+    {
+        return *qobject_cast<P*>(p);
+    }
+};
+
+TEST_F(PlausiJumpTest, TheFindingsRecordIsShownAndTakesTheFix)
+{
+    struct Case {
+        const char* what;
+        int tab;
+        QStringList keys;
+        // Rows of the page's table, the fixed column last; the first column(s)
+        // up to the last '|' name the row.
+        QString sql;
+        QString target;                       // the finding's row, its key part
+        std::function<QString()> shown;       // what the page shows
+        QString expectShown;
+        std::function<void()> fix;
+    };
+    TF_start& w = *window;
+    auto& locations = page<kelpo::LocationsPage>(w.TS_2000);
+    auto& samples = page<kelpo::SamplesPage>(w.TS_3000);
+    auto& points = page<kelpo::SamplePointsPage>(w.TS_3100);
+    auto& times = page<kelpo::WorkerTimesPage>(w.TS_5800);
+    auto& used = page<kelpo::UsedMaterialsPage>(w.TS_5300);
+    auto& measures = page<kelpo::RmmPage>(w.TS_4000);
+    auto& workers = page<kelpo::WorkersPage>(w.TS_8000);
+    auto lastIndex = [](QComboBox* c) { c->setCurrentIndex(c->count() - 1); };
+    const std::vector<Case> cases{
+        {"location", 2000, {"2"},
+         "SELECT ST_2003_LID, ST_2005_LOCATION, ST_2004_LOCATIONKIND FROM ST_2000 WHERE ST_2001_MID = ? "
+         "ORDER BY 1",
+         "2|Hall 2", [&] { return locations.L_2000_lfdNr->text() + ' ' + locations.XE_2005->text(); }, "2 Hall 2",
+         [&] { lastIndex(locations.CB_2004); }},
+        {"measure", 4000, {"2", "1"},
+         "SELECT ST_4003_LID, ST_4004_LCID, ST_4040_VENTILATION FROM ST_4000 WHERE ST_4001_MID = ? ORDER BY 1, 2",
+         "2|1",
+         [&] { return measures.L_LFDNR_FirstOrder_4000->text() + ' ' + measures.L_4004_LfdNr->text(); }, "2 1",
+         [&] { lastIndex(measures.CB_4040); }},
+        {"worker", 8000, {"2"},
+         "SELECT ST_8008_WID, ST_8021_JOBNAME, ST_8030_TRAINED FROM ST_8000 WHERE ST_8001_MID = ? ORDER BY 1",
+         "2|Worker 2", [&] { return workers.L_8000_LfdNr->text() + ' ' + workers.XE_8021->text(); },
+         "2 Worker 2", [&] { lastIndex(workers.CB_8030); }},
+        {"sample", 3000, {"2", "2"},
+         "SELECT ST_3003_SID, ST_3007_MP_NAME, ST_3017_REM FROM ST_3000 WHERE ST_3001_MID = ? ORDER BY 1",
+         "2|Point 2", [&] { return samples.L_3003_lfdnr->text() + ' ' + samples.CB_3007->currentText(); },
+         "2 Point 2", [&] { samples.M_3017->setPlainText("fixed"); }},
+        {"sample point", 3100, {"*", "2", "1"},
+         "SELECT ST_3103_SID, ST_3105_AID, ST_3130_FUNCTION FROM ST_3100 WHERE ST_3101_MID = ? ORDER BY 1, 2",
+         "2|1",
+         [&] {
+             return points.L_LFDNR_FirstOrder_3100->text() + ' ' + points.E_3102->text() + ' ' +
+                    points.CB_Activity_3100->currentData().toString();
+         },
+         "2 Point 2 1", [&] { lastIndex(points.CB_3130); }},
+        {"worker time", 5800, {"2", "1"},
+         "SELECT ST_5808_WID, ST_5809_RID, ST_5805_AID, ST_5890_REM_WORKING FROM ST_5800 WHERE ST_5801_MID = ? "
+         "ORDER BY 1, 2",
+         "2|1|2",
+         [&] {
+             return times.L_Worker_LfdNr->text() + ' ' + times.L_5800_lfdnr->text() + ' ' +
+                    times.CB_Activity_5800->currentData().toString();
+         },
+         "2 1 2", [&] { times.M_5890->setPlainText("fixed"); }},
+        {"used material", 5300, {"2", "1000002"},
+         "SELECT ST_5305_AID, ST_5307_PRO, ST_5320_AMOUNT_USED FROM ST_5300 WHERE ST_5301_MID = ? "
+         "ORDER BY 1, 2",
+         "2|1000002",
+         [&] {
+             return used.L_5300_lfdnr->text() + ' ' + QString::number(used.rowLines.size()) + ' ' +
+                    used.E_7007_5300->text() + ' ' + QString::number(used.ASG_5300->Row());
+         },
+         "2 2 1000002 2",
+         [&] {
+             used.XE_5320->setText("3");
+             used.SB_Refresh_Material->click();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.SB_plausiClick(w.SB_plausi);
+        const QStringList before = stored(c.sql);
+        const int row = findingRow(c.tab, c.keys);
+        ASSERT_GE(row, 1) << "no finding in\n" << allFindings().toStdString();
+        w.plausiShowFinding(row);
+        ASSERT_EQ(w.activePage()->tag(), c.tab);
+        EXPECT_EQ(c.shown(), c.expectShown);
+
+        c.fix();
+        msgs.clear();
+        w.SB_Speichern->click();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        const QStringList after = stored(c.sql);
+        ASSERT_EQ(after.size(), before.size()) << after.join(", ").toStdString();
+        for (int i = 0; i < before.size(); ++i) {
+            const QString key = before[i].section('|', 0, -2);
+            if (key.startsWith(c.target)) {
+                EXPECT_EQ(after[i].section('|', 0, -2), key);
+                EXPECT_NE(after[i].section('|', -1), before[i].section('|', -1)) << "the fix stored";
+                EXPECT_NE(after[i].section('|', -1), "<null>");
+            } else {
+                EXPECT_EQ(after[i], before[i]) << "another record untouched";
+            }
+        }
+    }
 }
 
 } // namespace

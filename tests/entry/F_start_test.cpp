@@ -289,13 +289,13 @@ TEST_F(EntryWindowTest, OnlyTheSaveButtonCommitsTheShownRowFirst)
     EXPECT_EQ(log.calls, QStringList{"ok"});
     log.refuseRow = false;
 
-    // A failed save reloads the page; the key's save ends silently, the
-    // button's raises nothing either.
+    // A failed save leaves the page alone (no reread that would drop the
+    // edits); the key's save ends silently, the button's raises nothing.
     log.result = TF_start::TabSave::Failed;
     msgs.clear();
     log.calls.clear();
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(log.calls, (QStringList{"save", "reload"}));
+    EXPECT_EQ(log.calls, QStringList{"save"});
     EXPECT_THROW(w.SB_SpeichernClick(&w), kelpo::SaveError);
     EXPECT_NO_THROW(w.SB_SpeichernClick(w.SB_Speichern));
     for (const auto& m : msgs.shown)
@@ -304,7 +304,7 @@ TEST_F(EntryWindowTest, OnlyTheSaveButtonCommitsTheShownRowFirst)
     // Opening the "Programm" menu saves, swallowing the failure.
     log.calls.clear();
     emit w.mdatei->aboutToShow();
-    EXPECT_EQ(log.calls, (QStringList{"save", "reload"}));
+    EXPECT_EQ(log.calls, QStringList{"save"});
 }
 
 TEST_F(EntryWindowTest, MouseWheelLeavesComboChoicesAlone)
@@ -516,6 +516,12 @@ TEST_F(EntryWindowTest, HelpOpensTheDocumentAtItsDestination)
         w.Hilfe1->trigger();
         EXPECT_EQ(pdfs, QStringList{help + "#" + QString::fromLatin1(c.screen)});
     }
+    // F1 is the menu item's key.
+    w.PC_Eingabe->setCurrentWidget(w.TS_3100);
+    pdfs.clear();
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(pdfs, QStringList{help + "#SCREEN3100"});
 
     documents.clear();
     msgs.clear();

@@ -107,6 +107,33 @@ TEST_F(SeriesOpeningTest, NewSeriesSavedOverviewedAndReopened)
     }
 }
 
+TEST_F(SeriesOpeningTest, DeletedSeriesLeavesTheNewSeriesStateOfAFreshStart)
+{
+    kelpo::SeriesPage& p = show();
+    const QString prefix = p.E_year_institute->text();
+    ASSERT_FALSE(prefix.isEmpty());
+    saveNewSeries(p);
+    ASSERT_EQ(window->series.messserieNr, expectedId());
+
+    msgs.clear();
+    window->SB_loeschenClick(window->SB_loeschen);
+    EXPECT_TRUE(testsupport::queryRows(QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000")).isEmpty());
+    EXPECT_TRUE(p.E_year_institute->isVisible());
+    EXPECT_EQ(p.E_year_institute->text(), prefix);
+    EXPECT_TRUE(p.XE_0001->isVisible());
+    EXPECT_TRUE(p.XE_0001->text().isEmpty());
+    EXPECT_FALSE(p.XE_messserie->isVisible());
+    EXPECT_EQ(window->series.status, QLatin1Char('N'));
+    EXPECT_EQ(shownNodes(), 1);
+
+    // And a new series is saved from there.
+    msgs.clear();
+    saveNewSeries(p);
+    for (const auto& m : msgs.shown) ADD_FAILURE() << m.text.toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000")), QStringList{expectedId()});
+    EXPECT_EQ(window->series.messserieNr, expectedId());
+}
+
 TEST_F(SeriesOpeningTest, RefusedHeaderStopsTheSave)
 {
     changeDatabase({QStringLiteral("CREATE EXCEPTION E_NO_SERIES 'no new series'"),

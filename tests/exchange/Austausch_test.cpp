@@ -115,6 +115,49 @@ TEST_F(AustauschTest, FullExportAndImportCarryEveryTableOfTheSeries)
               (QStringList{QStringLiteral("33"), QStringLiteral("34")}));
 }
 
+TEST_F(AustauschTest, ManyReadingsCrossInBatchesRowForRowAndABadTextStopsTheWholeSeries)
+{
+    // 301 readings: whole batches and a tail, NULLs and umlauts inside them.
+    fb::Attachment att;
+    att.attach(xtest::login(a.db));
+    {
+        fb::Transaction tr(att);
+        tr.start();
+        fb::Statement ins(tr);
+        ins.setSql(QStringLiteral("INSERT INTO ST_11100 (ST_11101_MID, ST_11102_IMID, ST_11103_RSID, ST_11104_ISID, "
+                                  "ST_11116_TIME, ST_11130_CAPTION, ST_11150_VALUE) VALUES (4711, 9, ?, 1, ?, ?, ?)"));
+        for (int r = 1; r <= 301; ++r) {
+            ins.setParam(0, r);
+            ins.setParam(1, r % 5 ? QVariant(QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).addSecs(r))
+                                  : QVariant());
+            ins.setParam(2, r % 3 ? QVariant(QStringLiteral("PNC \u00e4 %1").arg(r)) : QVariant());
+            ins.setParam(3, r % 7 ? QVariant(r / 3.0) : QVariant());
+            ins.execute();
+        }
+        tr.commit();
+    }
+    const QString readings = QStringLiteral("SELECT * FROM ST_11100 WHERE ST_11101_MID = 4711 ORDER BY 2, 3, 4");
+    exportFrom(a, 4711, false);
+    const QStringList source = rows(a.db, readings);
+    ASSERT_EQ(source.size(), 304);
+    EXPECT_EQ(rows(xfile, readings), source);
+    importInto(b, 4711);
+    EXPECT_EQ(rows(b.db, readings), source);
+
+    // A text the exchange file cannot store, deep in a batch: the message
+    // names it, and the file keeps the series as it was.
+    xtest::exec(a.db, {QStringLiteral("UPDATE ST_11100 SET ST_11130_CAPTION = 'Ohm \u03a9' WHERE ST_11101_MID = 4711 "
+                                      "AND ST_11102_IMID = 9 AND ST_11103_RSID = 200")});
+    try {
+        exportFrom(a, 4711, false);
+        ADD_FAILURE() << "the export went through";
+    } catch (const exchange::ExchangeError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ST_11130_CAPTION"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("cannot store"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(rows(xfile, readings), source);
+}
+
 TEST_F(AustauschTest, ExportWithoutConfidentialDataFiltersFilesPremisesAndProducts)
 {
     // A product text longer than the exchange file's column is cut to it.

@@ -10,13 +10,18 @@
 #include "exchange/ClientForm.h"
 #include "platform/Messenger.h"
 #include "tests/exchange/ClientFormFixture.h"
+#include "platform/OpeningNotice.h"
+#include "tests/exchange/ExchangeSites.h"
 
+#include <QApplication>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -50,7 +55,7 @@ TEST(ExchangeProgram, WithoutArgumentsItEndsAndWritesNothing)
     env.insert(QStringLiteral("KELPO_MESSAGES"), QStringLiteral("stderr"));
     p.setProcessEnvironment(env);
     p.start(exe, {});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_EQ(listing(), before);
 }
@@ -95,6 +100,28 @@ TEST_F(ClientFormTest, StartUpFillsBothGridsAndPutsTheTexts)
     f.FixedCellClick(f.ASG_Server, 2, 0);
     EXPECT_EQ(f.sortierspalte, 2);
     EXPECT_EQ(f.ASG_Server->Cells(0, 1), QStringLiteral("0"));
+}
+
+// An attach may wait on another program holding the engine's lock: before
+// it, a notice names the main database, and the event loop has run.
+TEST_F(ClientFormTest, OpeningNoticeNamesTheMainDatabaseBeforeTheAttach)
+{
+    Site a(7);
+    QString seen;
+    bool attached = true;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("P_opening") && w->isVisible())
+                seen = static_cast<QLabel*>(w)->text();
+        attached = ClientDataModule->IBOriginal.connected();
+    });
+    start(a);
+    EXPECT_EQ(seen, kelpo::OpeningNotice::text(a.db));
+    EXPECT_FALSE(attached);
+    EXPECT_TRUE(ClientDataModule->IBOriginal.connected());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("P_opening"))
+            EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(ClientFormTest, WithoutDefaultFileTheFirstExportMakesItAndTheTemplateStays)

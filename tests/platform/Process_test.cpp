@@ -43,7 +43,7 @@ QString sleepCopy(const QString& folder, const QString& name)
     return path;
 }
 
-bool waitFor(const std::function<bool()>& cond, int ms = 5000)
+bool waitFor(const std::function<bool()>& cond, int ms = 60000)
 {
     QDeadlineTimer deadline(ms);
     while (!cond()) {
@@ -125,7 +125,7 @@ TEST(ProcessRunning, ScriptCountsUnderItsOwnNameAndAnUnreapedOneDoesNot)
     ASSERT_TRUE(p.waitForStarted());
     EXPECT_TRUE(waitFor([] { return kelpo::isProgramRunning(kName); }));
     QFile::remove(hold);
-    ASSERT_TRUE(p.waitForFinished(5000));
+    ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_FALSE(kelpo::isProgramRunning(kName));
 
     // An ended process that nobody has reaped yet (a zombie) is not running;

@@ -50,9 +50,13 @@ class StartScript : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        admin = qEnvironmentVariable("KELPO_HOME") + QStringLiteral("/kelpo-admin");
-        if (!QFileInfo(admin).isExecutable())
+        const QString built = qEnvironmentVariable("KELPO_HOME") + QStringLiteral("/kelpo-admin");
+        if (!QFileInfo(built).isExecutable())
             GTEST_SKIP() << "kelpo-admin is not built";
+        // The script's user may not be able to enter the checkout (a home
+        // folder, a private temporary folder): it gets its own copy.
+        admin = dir.path() + QStringLiteral("/kelpo-admin");
+        ASSERT_TRUE(QFile::copy(built, admin));
         repo = dir.path() + QStringLiteral("/repo");
         QDir().mkpath(repo + QStringLiteral("/scripts"));
         QDir().mkpath(dir.path() + QStringLiteral("/home"));

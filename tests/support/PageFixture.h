@@ -52,6 +52,11 @@ public:
         if (saveCommand)
             saveCommand(sender);
     }
+    void SB_suchenClick(QObject* sender) override
+    {
+        if (searchCommand)
+            searchCommand(sender);
+    }
 
     kelpo::TreeView navigation;
     kelpo::TreeView activities;
@@ -62,6 +67,7 @@ public:
     int treeResets = 0;
     int saveCommands = 0;
     std::function<void(QObject*)> saveCommand;   // what the window's Save does here
+    std::function<void(QObject*)> searchCommand; // what the window's search does here
     int width = 1280;
     QString premise;
     QDate begin;

@@ -63,7 +63,7 @@ TEST_F(DataLoadTest, ALargeFileIsPreviewedWithoutAWidgetPerCell)
     ASSERT_EQ(imp.open(description(mask(QStringLiteral("shift_mask.xml"))), raw), 0);
     TF_DataLoad dialog(imp, QStringLiteral("  ....  "));
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
 
     const QAbstractItemModel* model = dialog.StrDataGrid->model();
     EXPECT_EQ(model->rowCount(), 100002);

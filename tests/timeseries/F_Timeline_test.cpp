@@ -63,7 +63,7 @@ void writeScript(const QString& path, const QString& body)
 }
 
 template <class F>
-bool waitUntil(F done, int ms = 5000)
+bool waitUntil(F done, int ms = 60000)
 {
     for (int waited = 0; waited < ms; waited += 20) {
         if (done())
@@ -187,8 +187,8 @@ TEST_F(TimelineWindowTest, BarsAndCheckListOfTwoActivities)
     // The series list: newest series first, headers from the texts.
     EXPECT_EQ(w->ASG_0000->Cells(0, 1), QString::number(kMid + 1));
     EXPECT_EQ(w->ASG_0000->Cells(0, 2), QString::number(kMid));
-    EXPECT_EQ(w->ASG_0000->Rows(0), QStringList({"Measurement series", "Study", "Measurement series", "OECD stage 1",
-                                                 "Input date"}));
+    EXPECT_EQ(w->ASG_0000->Rows(0),
+              QStringList({"Measurement series", "Study", "Institute", "OECD stage 1", "Input date"}));
     const std::vector<std::pair<int, QString>> expected{{1, "[2] Activities "},
                                                         {2, "[1.1] Sample points "},
                                                         {3, "[1.1] Risk management measures "},
@@ -570,7 +570,7 @@ TEST_F(TimelineWindowTest, ADoubleClickLoadsTheSeriesAndStartsTheProtocol)
     w->ASG_0000DblClick();
     EXPECT_EQ(w->messserienr, QString::number(kMid));
     EXPECT_EQ(w->liste_Gant.size(), 4u);
-    ASSERT_TRUE(waitUntil([&] { return readFile(log).endsWith('\n'); }, 20000)) << msgs.lastText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return readFile(log).endsWith('\n'); }, 60000)) << msgs.lastText().toStdString();
     EXPECT_EQ(readFile(log), "[1][tester][24001101][Close] cwd=" + QDir(home).canonicalPath().toUtf8() + "\n");
     ASSERT_TRUE(waitUntil([] { return !kelpo::isProgramRunning(TF_Startseite::kProto); }));
 

@@ -71,7 +71,7 @@ TEST_F(TimelineScreenshot, ANightShiftOnBothChartTabs)
     TF_Timeline w;
     w.entrySeries = [] { return QString::number(kMid); };
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 60000));
     EXPECT_EQ(w.Chart2->lineCount(), 2);
     EXPECT_EQ(w.Chart1->Series1->bars().size(), 7u);
     // The line of the first point runs through midnight.

@@ -11,6 +11,7 @@
 #include "entry/pages/ActivitiesPage.h"
 #include "entry/pages/CodeListBinding.h"
 #include "pickers/fSVZ_ACTIVITY_CLASS_Baum.h"
+#include "tests/entry/pages/ComboClearing.h"
 #include "tests/entry/pages/DataPageTest.h"
 
 #include <QComboBox>
@@ -128,6 +129,29 @@ TEST_F(ActivitiesPageTest, SaveWritesActivitiesWithTheirSources)
     EXPECT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Failed);
     EXPECT_TRUE(errorShown());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_5000"), QStringList{"2"}) << "the stored rows stay";
+}
+
+TEST_F(ActivitiesPageTest, EmptyPartOfShiftStaysEmpty)
+{
+    auto page = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    page->load();
+    const struct {
+        const char* typed;
+        bool null;
+    } cases[] = {{"", true}, {"0.5", false}, {"", true}};
+    for (const auto& c : cases) {
+        page->zeige_5000(series.liste_activity[0].get());
+        page->XE_5030->setText(QString::fromLatin1(c.typed));
+        ASSERT_NE(page->sb_ok_5000Click(page->sb_ok_5000), nullptr) << c.typed;
+        ASSERT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Saved) << c.typed;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_5000 WHERE ST_5005_AID = 1 AND ST_5030_SHIFT_PART IS NULL"),
+                  QStringList{c.null ? "1" : "0"})
+            << c.typed;
+        // Reloaded, it shows as typed.
+        page->load();
+        page->zeige_5000(series.liste_activity[0].get());
+        EXPECT_EQ(page->XE_5030->text(), QString::fromLatin1(c.typed)) << c.typed;
+    }
 }
 
 TEST_F(ActivitiesPageTest, SourcesPageShowsItsActivityAndNeedsOne)
@@ -284,6 +308,41 @@ TEST_F(ActivitiesCycleTest, NewTimesRenameTheNodeAndMoveLinkedTimes)
     page->SB_Left_5000Click();
     EXPECT_EQ(page->L_5005_lfdnr->text(), "1");
     EXPECT_EQ(page->TE_5025->Zeit(), kelpo::fromQTime(QTime(7, 15)));
+}
+
+TEST_F(ActivitiesCycleTest, BackspaceClearsEveryCodeToNull)
+{
+    auto page = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    page->load();
+    const QDate day(2025, 5, 23);
+    setPair(*page, day, QTime(8, 0), day, QTime(9, 0));
+    const std::vector<testsupport::ClearedCombo> combos = {
+        {page->CB_5035, "ST_5035_EXP_SIT_CODE"},    {page->CB_5036, "ST_5036_EXP_PATTERN"},
+        {page->CB_5037, "ST_5037_EXP_SITUATION"},   {page->CB_5055, "ST_5055_WORKING_PATTERN"},
+        {page->CB_5056, "ST_5056_AUTOMATION"},      {page->CB_5057, "ST_5057_DIST_SOURCE"},
+        {page->CB_5069, "ST_5069_PROC_TEMP_UNIT"},  {page->CB_5070, "ST_5070_SPRAY_TECH"},
+        {page->CB_5071, "ST_5071_LOAD_TYPE"},       {page->CB_5075, "ST_5075_ORIENTATION"},
+        {page->CB_5076, "ST_5076_DROP_HEIGHT"},     {page->CB_5077, "ST_5077_BLAST_TECH"},
+        {page->CB_5080, "ST_5080_AGITATION"},
+    };
+    testsupport::chooseThenBackspace(combos);
+    page->sb_ok_5000Click(page->sb_ok_5000);
+    ASSERT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows(testsupport::selectColumns(combos, "ST_5000", "ST_5005_AID = 1")),
+              QStringList{testsupport::allNull(combos.size())});
+
+    auto sources = makePage<kelpo::ActivitiesPage>("TS_5100", 5100);
+    series.indexactivity = 1;
+    sources->load();
+    const std::vector<testsupport::ClearedCombo> sourceCombos = {
+        {sources->CB_5161, "ST_5161_SECSOURCE_TYPE"}, {sources->CB_5162, "ST_5162_SEC_PLACE"},
+        {sources->CB_5163, "ST_5163_SEC_DISTANCE"},   {sources->CB_5166, "ST_5166_SECWORK_PATTERN"},
+    };
+    testsupport::chooseThenBackspace(sourceCombos);
+    sources->SB_Ok_5100Click();
+    ASSERT_EQ(sources->save(sources->SB_Ok_5100), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows(testsupport::selectColumns(sourceCombos, "ST_5100", "ST_5105_AID = 1")),
+              QStringList{testsupport::allNull(sourceCombos.size())});
 }
 
 TEST_F(ActivitiesCycleTest, SecondSourcesNewCommitAndOrder)

@@ -14,6 +14,7 @@
 #include "entry/pages/ValuePanel.h"
 #include "entry/pages/Vid_Panel.h"
 #include "pickers/FANALYTICAL_CLASS.h"
+#include "platform/Abort.h"
 #include "pickers/Fchemical_CLASS.h"
 #include "tests/entry/pages/DataPageTest.h"
 #include "tests/support/QtPrinters.h"
@@ -334,6 +335,53 @@ TEST_F(AnalysisPageTest, ChangingTheSampleKeepsTheEditAndNumbersFromOne)
     EXPECT_EQ(page->CB_Samples_9000->currentIndex(), 0);
     EXPECT_EQ(stack(*page), QStringList({"P_Value_1#1", "P_Value_2#2"}));
     EXPECT_EQ(panel(*page, 2)->XE_Quantitativ->text(), "3.25000000E+0");
+}
+
+// A save that fails keeps the sample shown and its edited values, for the
+// change of sample and for any sender but the Save button; a later save
+// stores them. The Save button's own failure shows the stored values again.
+TEST_F(AnalysisPageTest, FailedSaveKeepsTheSampleAndItsValues)
+{
+    storeSamples();
+    TTemList stored;
+    stored.push_back(value(4, 1));
+    ASSERT_TRUE(TTem::save_TEM(stored, QString::number(kSeries), "4"));
+    auto page = loadedPage();
+    // The window's Save: a failure aborts its caller.
+    services.saveCommand = [p = page.get()](QObject* sender) {
+        if (p->save(sender) == kelpo::TabSave::Failed)
+            throw kelpo::SaveError();
+    };
+    panel(*page, 1)->XE_Quantitativ->setText("0.75");
+    refuseInserts("ST_9000");
+
+    page->CB_Samples_9000->setCurrentIndex(1);
+    emit page->CB_Samples_9000->activated(1);
+    EXPECT_TRUE(errorShown());
+    EXPECT_EQ(page->L_LFDNR_FirstOrder_9000->text(), "1") << "the sample stays";
+    EXPECT_EQ(page->CB_Samples_9000->currentIndex(), 0) << "the combo names it again";
+    EXPECT_EQ(page->shownSampleId(), "4");
+    EXPECT_EQ(panel(*page, 1)->XE_Quantitativ->text(), "0.75");
+
+    // A tree click's save (any sender but the Save button) keeps it all.
+    kelpo::TreeNode* node = services.navigation.root();
+    EXPECT_EQ(page->save(node), kelpo::TabSave::Failed);
+    EXPECT_EQ(panel(*page, 1)->XE_Quantitativ->text(), "0.75");
+    ASSERT_EQ(series.liste_TEM.size(), 1u);
+    EXPECT_EQ(series.liste_TEM[0]->mST_9032_VALUE, "0.75");
+    EXPECT_EQ(rows("SELECT ST_9032_VALUE FROM ST_9000"), QStringList{"1.5"});
+
+    NDM->IBDb1.executeImmediate("DROP TRIGGER T_REFUSE");
+    EXPECT_EQ(page->save(node), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows("SELECT ST_9003_SID, ST_9032_VALUE FROM ST_9000"), QStringList{"4|0.75"});
+
+    // The Save button's failure rereads the page.
+    panel(*page, 1)->XE_Quantitativ->setText("0.5");
+    NDM->IBDb1.executeImmediate("CREATE TRIGGER T_REFUSE FOR ST_9000 BEFORE INSERT AS BEGIN EXCEPTION E_REFUSED; END");
+    QToolButton save;
+    save.setObjectName("SB_Speichern");
+    EXPECT_EQ(page->save(&save), kelpo::TabSave::Failed);
+    EXPECT_EQ(panel(*page, 1)->XE_Quantitativ->text(), "7.50000000E-1");
 }
 
 // The delete command as the window runs it: the save first, the delete,

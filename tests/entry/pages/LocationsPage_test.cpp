@@ -76,11 +76,16 @@ TEST_F(LocationsPageTest, SaveWritesTheListAndAFailureReloadsTheStoredOne)
     EXPECT_EQ(rows(QStringLiteral("SELECT ST_2003_LID, ST_2005_LOCATION FROM ST_2000 ORDER BY ST_2003_LID")),
               (QStringList{"1|Hall A", "3|Store", "4|Yard"}));
 
-    // A failed write, whoever asked: reported as failed, the stored rows shown.
+    // A failed write: reported as failed; a tree click keeps the edits, the
+    // Save button shows the stored rows again.
     refuseInsertsInto(QStringLiteral("ST_2000"));
     series.liste_locations.push_back(location(QStringLiteral("5"), QStringLiteral("Roof")));
     EXPECT_EQ(page->save(services.navigation.root()), kelpo::TabSave::Failed);
     EXPECT_FALSE(msgs.shown.isEmpty());
+    EXPECT_EQ(series.liste_locations.size(), 4u);
+    QToolButton save;
+    save.setObjectName(QStringLiteral("SB_Speichern"));
+    EXPECT_EQ(page->save(&save), kelpo::TabSave::Failed);
     EXPECT_EQ(series.liste_locations.size(), 3u);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ST_2000")), QStringList{"3"});
 }

@@ -1,14 +1,20 @@
 // The materials page alone: the tree of products and ingredients the loader
 // builds, the used-materials node, and the save.
+#include "controls/TRadioGroup.h"
 #include "core/KelpoSession.h"
 #include "core/MaterialsData.h"
 #include "core/TreeModel.h"
 #include "core/TreeView.h"
+#include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
+#include "core/IBLookupQuery.h"
+#include "entry/ProductLookup.h"
+#include "entry/pages/EntryPage.h"
 #include "entry/pages/MaterialsPage.h"
 #include "entry/pages/PageForm.h"
 #include "platform/Abort.h"
 #include "platform/DesktopServices.h"
+#include "tests/entry/pages/ComboClearing.h"
 #include "tests/entry/pages/DataPageTest.h"
 
 #include <QCoreApplication>
@@ -16,6 +22,7 @@
 #include <QPixmap>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -110,7 +117,7 @@ TEST_F(MaterialsPageTest, SaveWritesTheList)
 }
 
 // The commands of the page, with the window's Save as the window does it:
-// a failed save reloads the page and aborts the caller. The logged-in user
+// a failed save aborts the caller and leaves the page's edits alone. The logged-in user
 // is user 1, whose catalogue product of the demo data holds running
 // numbers up to 4.
 class MaterialsCommandsTest : public testsupport::DataPageTest {
@@ -124,10 +131,8 @@ protected:
         Session->userid = 1;
         page = makePage<kelpo::MaterialsPage>("TS_7000", 7000);
         services.saveCommand = [this](QObject* sender) {
-            if (page->save(sender) == kelpo::TabSave::Failed) {
-                page->reload();
+            if (page->save(sender) == kelpo::TabSave::Failed)
                 throw kelpo::SaveError();
-            }
         };
         page->load();
     }
@@ -181,16 +186,83 @@ TEST_F(MaterialsCommandsTest, ProductIdsAreNeverHandedOutTwice)
     EXPECT_EQ(series.liste_Materials.size(), 2u);
     EXPECT_EQ(root->child(1)->firstLine(), "[2] -----------------");
 
-    // Its save fails: the page shows the stored state, the number stays used.
+    // Its save fails: the material stays on screen and in the list, and a
+    // later save stores it; its number is not handed out again.
     refuseInserts("ST_7000");
-    okWithName("Lost");
+    okWithName("Kept");
     EXPECT_TRUE(errorShown());
-    EXPECT_EQ(series.liste_Materials.size(), 1u);
+    ASSERT_EQ(series.liste_Materials.size(), 2u);
+    EXPECT_EQ(series.liste_Materials.back()->mST_7016_PRODNAME, "Kept");
+    EXPECT_EQ(page->E_7016->text(), "Kept");
+    EXPECT_EQ(page->L_7002_Lfdnr->text(), "2");
+    EXPECT_EQ(stored("SELECT ST_7007_PRODUCTID FROM ST_7000 ORDER BY 1"), QStringList{"1000005"});
     NDM->IBDb1.executeImmediate(QStringLiteral("DROP TRIGGER T_REFUSE"));
     page->SB_7000_New_Material->click();
     okWithName("Second");
     EXPECT_EQ(series.liste_Materials.back()->mST_7007_PRODUCTID, 1000007);
-    EXPECT_EQ(stored("SELECT ST_7007_PRODUCTID FROM ST_7000 ORDER BY 1"), (QStringList{"1000005", "1000007"}));
+    EXPECT_EQ(stored("SELECT ST_7007_PRODUCTID, ST_7016_PRODNAME FROM ST_7000 ORDER BY 1"),
+              (QStringList{"1000005|Demo paint", "1000006|Kept", "1000007|Second"}));
+}
+
+TEST_F(MaterialsCommandsTest, BackspaceClearsEveryCodeToNull)
+{
+    okWithName("Demo paint");
+    const std::vector<testsupport::ClearedCombo> combos = {
+        {page->CB_7023, "ST_7023_OECD"},         {page->CB_7024, "ST_7024_KIND_DENS"},
+        {page->CB_7026, "ST_7026_DENSITY_UNIT"}, {page->CB_7030, "ST_7030_PRODFORM"},
+        {page->CB_7031, "ST_7031_VISCOSITY"},    {page->CB_7032, "ST_7032_DUSTINESS_CAT"},
+        {page->CB_7035, "ST_7035_DUST_MEAS_SYSTEM"}, {page->CB_7037, "ST_7037_DUSTINESS_UNIT"},
+        {page->CB_7040, "ST_7040_MOISTURE_CONT"}, {page->CB_7046, "ST_7046_BET_UNIT"},
+        {page->CB_7050, "ST_7050_PROD_CODE"},    {page->CB_7061, "ST_7061_CONC_UNIT"},
+    };
+    testsupport::chooseThenBackspace(combos);
+    page->SB_OK_7000->click();
+    EXPECT_EQ(rows(testsupport::selectColumns(combos, "ST_7000", "ST_7002_MATRUN = 1")),
+              QStringList{testsupport::allNull(combos.size())});
+}
+
+// The look-up dialog choosing the first catalogue product it lists.
+class FirstRowDialog : public ILookupDialog {
+public:
+    explicit FirstRowDialog(TIBLookupQuery& q) : q_(q) {}
+    void FieldSettingsApplied() override {}
+    bool ShowModal() override { return q_.ShownDataSet().RecordCount() > 0; }
+    QList<int> SelectedRows() const override { return {0}; }
+    QString RangeInput() const override { return {}; }
+
+private:
+    TIBLookupQuery& q_;
+};
+
+TEST_F(MaterialsCommandsTest, ChooseProductTakesACatalogueProductIntoTheTree)
+{
+    TIBLookupQuery::setDialogFactory(
+        [](TIBLookupQuery& q) { return std::unique_ptr<ILookupDialog>(new FirstRowDialog(q)); });
+    // The window's search on the materials page.
+    QList<kelpo::ProductLookup> results;
+    services.searchCommand = [&](QObject* sender) {
+        EXPECT_EQ(sender, page->SB_7000_Choose_Material);
+        results << kelpo::lookupProduct(series, "Name", "Trade name", "Version", "Product");
+        if (results.back() == kelpo::ProductLookup::Added)
+            page->load();
+    };
+    const QStringList first = stored("SELECT FIRST 1 ST_7116_PRODNAME FROM BAS_7100 WHERE ST_7112_PARENT IS NULL "
+                                     "ORDER BY ST_7116_PRODNAME");
+    ASSERT_EQ(first.size(), 1);
+
+    page->SB_7000_Choose_Material->click();
+    ASSERT_EQ(results, QList<kelpo::ProductLookup>{kelpo::ProductLookup::Added});
+    kelpo::TreeNode* root = page->Tree_7000_Materials->root();
+    ASSERT_GE(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->firstLine(), "[1] " + first[0]);
+    EXPECT_EQ(stored("SELECT ST_7016_PRODNAME FROM ST_7000 WHERE ST_7011_INGREDIENT = 0"), first);
+
+    // The same product again: message 42, the tree as it was.
+    page->SB_7000_Choose_Material->click();
+    EXPECT_EQ(results.back(), kelpo::ProductLookup::AlreadyThere);
+    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(42));
+    EXPECT_EQ(root->childCount(), 1);
+    TIBLookupQuery::setDialogFactory({});
 }
 
 TEST_F(MaterialsCommandsTest, NoRunningNumberNoMaterial)
@@ -235,6 +307,59 @@ TEST_F(MaterialsCommandsTest, IngredientsTakeTheProductCode)
         page->resize(1100, 760);
         QCoreApplication::processEvents();
         page->grab().save(dir + QStringLiteral("/materials_page.png"));
+    }
+}
+
+TEST_F(MaterialsCommandsTest, UnansweredCoatedAndDopedStayUnanswered)
+{
+    const struct {
+        int coated, doped;
+        const char* stored;
+    } cases[] = {{-1, -1, "null/null"}, {1, 0, "1/0"}, {-1, 1, "null/1"}};
+    okWithName("Paint");
+    for (const auto& c : cases) {
+        page->RG_7086->setItemIndex(c.coated);
+        page->RG_7088->setItemIndex(c.doped);
+        page->SB_OK_7000->click();
+        EXPECT_EQ(stored("SELECT COALESCE(CAST(ST_7086_COATING_YN AS VARCHAR(5)), 'null') || '/' || "
+                         "COALESCE(CAST(ST_7088_DOPING_YN AS VARCHAR(5)), 'null') FROM ST_7000"),
+                  QStringList{c.stored});
+        page->load();
+        EXPECT_EQ(page->RG_7086->ItemIndex(), c.coated) << c.stored;
+        EXPECT_EQ(page->RG_7088->ItemIndex(), c.doped) << c.stored;
+    }
+}
+
+TEST_F(MaterialsCommandsTest, CasNumberFromDigitsAloneOrRefusedIncomplete)
+{
+    liste_uebersetzungen_90000 = TUebersetzer().ermittel_Liste(&NDM->IBTable_label, 1, 90000);
+    ASSERT_FALSE(kelpo::EntryPage::message(48).isEmpty());
+    okWithName("Paint");
+    page->SB_7000_Add_ingredient->click();
+    okWithName("Titanium dioxide");
+    const struct {
+        const char* typed;
+        const char* stored; // nullptr: refused, nothing stored
+    } cases[] = {{"13463677", "13463-67-7"}, {"13463-67-7", "13463-67-7"}, {"7732185", "7732-18-5"},
+                 {"5000", nullptr},          {"13463-6-7", nullptr},       {"", ""}};
+    for (const auto& c : cases) {
+        NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_7000 SET ST_7021_CAS = 'before'"));
+        page->ME_7021->clear();
+        page->ME_7021->setCursorPosition(0);
+        QTest::keyClicks(page->ME_7021, QString::fromLatin1(c.typed));
+        msgs.clear();
+        page->SB_OK_7000->click();
+        const QStringList cas = stored("SELECT COALESCE(ST_7021_CAS, '') FROM ST_7000 WHERE ST_7011_INGREDIENT = 1");
+        if (c.stored) {
+            EXPECT_TRUE(msgs.shown.isEmpty()) << c.typed;
+            EXPECT_EQ(cas, QStringList{QString::fromLatin1(c.stored)}) << c.typed;
+            EXPECT_EQ(page->ME_7021->text(), QString::fromLatin1(c.stored).isEmpty() ? "--" : c.stored) << c.typed;
+        } else {
+            ASSERT_EQ(msgs.shown.size(), 1) << c.typed;
+            EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(48)) << c.typed;
+            EXPECT_EQ(cas, QStringList{"before"}) << c.typed;
+            EXPECT_EQ(page->ME_7021->toolTip(), kelpo::EntryPage::message(48)) << "the field says so";
+        }
     }
 }
 

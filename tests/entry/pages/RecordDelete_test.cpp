@@ -135,7 +135,8 @@ TEST_F(RecordDeleteTest, SampleGoesWithItsImportOnlyWhenBothAreConfirmed)
     msgs.clear();
     page->deleteRecord(nullptr);
     EXPECT_EQ(sampleState(), "0 0 0 0 0 0 | 1 2 1 1 1 2") << "sample 1 and its import stay";
-    EXPECT_EQ(rowsOf("ST_2500", "ST_2503_FILEPOSITION = 'R'"), 2) << "the raw files are attachments of the series";
+    EXPECT_EQ(rowsOf("ST_2500", "ST_2503_FILEPOSITION = 'R'"), 1) << "sample 2's raw file went with its import";
+    EXPECT_EQ(rowsOf("ST_2500", "ST_2502_FILE_ID = 11"), 1);
     EXPECT_EQ(series.liste_Samples.size(), 1u);
 }
 

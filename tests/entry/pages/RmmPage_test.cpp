@@ -14,6 +14,7 @@
 #include "core/RMMData.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/RmmPage.h"
+#include "tests/entry/pages/ComboClearing.h"
 #include "tests/entry/pages/SubRecordPageFixture.h"
 
 #include <QLabel>
@@ -350,6 +351,41 @@ TEST_F(RmmCycleTest, ChoosingAFilterGroupListsItsClasses)
     page->CB_4143->setCurrentIndex(0);
     page->CB_4143Select();
     EXPECT_EQ(page->filters4142.texts(), QStringList{"E10"});
+}
+
+TEST_F(RmmCycleTest, BackspaceClearsEveryCodeToNull)
+{
+    setTimes();
+    choose(0);
+    page->CB_4051->setCurrentIndex(1);
+    page->CB_4051Select();
+    const std::vector<testsupport::ClearedCombo> combos = {
+        {page->CB_4035, "ST_4035_SEGREGATION"},  {page->CB_4040, "ST_4040_VENTILATION"},
+        {page->CB_4041, "ST_4041_EFF_VENT"},     {page->CB_4052, "ST_4052_FILTER_CLASS"},
+        {page->CB_4051, "ST_4051_FILTER_GROUP"}, {page->CB_4076, "ST_4076_WD"},
+        {page->CB_4081, "ST_4081_TEMP_DIM"},
+    };
+    testsupport::chooseThenBackspace(combos);
+    page->SB_OK_4000Click(page->SB_OK_4000);
+    EXPECT_EQ(rows(testsupport::selectColumns(combos, "ST_4000", "ST_4003_LID = 1")),
+              QStringList{testsupport::allNull(combos.size())});
+
+    // The local control's codes; its catalogue entry itself as well.
+    page->CB_RMM_Titel->setCurrentIndex(0);
+    page->CB_RMM_TitelChange();
+    page->CB_4143->setCurrentIndex(1);
+    page->CB_4143Select();
+    const std::vector<testsupport::ClearedCombo> local = {
+        {page->CB_4131, "ST_4131_UNIT"},
+        {page->CB_4141, "ST_4141_EFF_VENT"},
+        {page->CB_4142, "ST_4142_FILTER_CLASS"},
+        {page->CB_4143, "ST_4143_FILTER_GROUP"},
+    };
+    testsupport::chooseThenBackspace(local);
+    page->SB_AddLocalControlClick(page->SB_AddLocalControl);
+    EXPECT_EQ(rows(testsupport::selectColumns(local, "ST_4100", "ST_4120_LC_CODE = 'LC.1'")),
+              QStringList{testsupport::allNull(local.size())});
+    testsupport::chooseThenBackspace({{page->CB_RMM_Titel, ""}});
 }
 
 TEST_F(RmmCycleTest, LocalControlsAddedStoredAndDeleted)

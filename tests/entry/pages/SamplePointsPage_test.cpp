@@ -3,15 +3,19 @@
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TTimeEdit.h"
+#include "controls/TXEdit.h"
 #include "core/ActivityRelations.h"
 #include "core/SampleData.h"
 #include "core/TreeModel.h"
+#include "core/Uebersetzer.h"
 #include "entry/ActivityLabels.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/SamplesPage.h"
+#include "platform/Abort.h"
 #include "tests/entry/pages/SubRecordPageFixture.h"
 
 #include <QLabel>
+#include <QTime>
 #include <QToolButton>
 
 namespace {
@@ -67,7 +71,15 @@ protected:
                                                   {page->CB_Activity_3100});
         services.chosen = nodeOf(TTreeMaker::kSamplePoints);
         ASSERT_NE(services.chosen, nullptr);
+        // The window's Save: the tab's save, a failure aborts the caller.
+        services.saveCommand = [this](QObject* sender) {
+            senders << sender;
+            if (refuseSave || page->save(sender) == kelpo::TabSave::Failed)
+                throw kelpo::SaveError();
+        };
     }
+    QList<QObject*> senders;
+    bool refuseSave = false;
 
     void showSample(int n)
     {
@@ -112,6 +124,27 @@ TEST_F(SamplePointsTest, OrderButtonsStepBetweenTheSamples)
     EXPECT_TRUE(page->SB_Order_Up_3100->isEnabled());
     ASSERT_EQ(series.liste_Points.size(), 1u);
     EXPECT_EQ(page->CB_Activity_3100->currentIndex(), 0);
+}
+
+TEST_F(SamplePointsTest, NewAndOrderRunTheWindowsSave)
+{
+    showSample(2);
+    const std::size_t points = series.liste_Points.size();
+    page->SB_New_3100Click();
+    page->SB_Order_Up_3100Click();
+    EXPECT_EQ(senders, (QList<QObject*>{page->SB_New_3100, page->SB_Order_Up_3100}));
+    EXPECT_EQ(series.indexsample, 3);
+
+    // A failed save ends both where they are.
+    showSample(2);
+    refuseSave = true;
+    const QString number = page->L_3102_lfdnr->text();
+    page->SB_New_3100Click();
+    EXPECT_EQ(page->L_3102_lfdnr->text(), number);
+    page->SB_Order_Down_3100Click();
+    EXPECT_EQ(series.indexsample, 2);
+    EXPECT_EQ(series.liste_Points.size(), points);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
 TEST_F(SamplePointsTest, UnsavedPointsGetDistinctLinkIdsAndOneNodeEach)
@@ -163,6 +196,66 @@ TEST_F(SamplePointsTest, UnsavedPointsGetDistinctLinkIdsAndOneNodeEach)
     series.activityRelation->drawTree(*services.activities.model(), false);
     EXPECT_TRUE(linksOf("[2.1]").isEmpty()) << "a redraw does not bring it back";
     EXPECT_EQ(series.liste_Points[0]->mST_3105_AID, 0);
+}
+
+TEST_F(SamplePointsTest, NewPointTakesThePreselectedActivityWithItsTimes)
+{
+    showSample(2);
+    ASSERT_TRUE(series.liste_Points.empty());
+    EXPECT_EQ(page->CB_Activity_3100->currentIndex(), 0);
+    EXPECT_EQ(kelpo::toQTime(page->TE_3125->Zeit()), QTime(8, 0));
+    EXPECT_EQ(kelpo::toQTime(page->TE_3126->Zeit()), QTime(10, 0));
+    // The samples are listed before the point is stored.
+    ASSERT_EQ(page->CB_3103->count(), 3);
+    EXPECT_EQ(page->CB_3103->currentText(), "S-2");
+
+    msgs.clear();
+    page->SB_OK_3100Click(page->SB_OK_3100);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    ASSERT_EQ(series.liste_Points.size(), 1u);
+    const TPoints& p = *series.liste_Points[0];
+    EXPECT_EQ(p.mST_3103_SID, 2);
+    EXPECT_EQ(p.mST_3105_AID, 1);
+    EXPECT_EQ(p.mST_3125_AC_TIMESTART, "23.05.2025 08:00:00");
+}
+
+TEST_F(SamplePointsTest, RefusedNewPointNamesWhatIsMissing)
+{
+    // An activity without times (as older data may hold).
+    series.liste_activity[1]->mST_5025_AC_TIME_START.clear();
+    series.liste_activity[1]->mST_5026_AC_TIME_STOP.clear();
+    liste_uebersetzungen_90000 = TUebersetzer().ermittel_Liste(&NDM->IBTable_label, 1, 90000);
+    const struct {
+        int activity;
+        int message;
+    } cases[] = {{-1, 39}, {1, 47}};
+    for (const auto& c : cases) {
+        showSample(3);
+        page->CB_Activity_3100->setCurrentIndex(c.activity);
+        page->CB_Activity_3100Select();
+        msgs.clear();
+        page->SB_OK_3100Click(page->SB_OK_3100);
+        ASSERT_EQ(msgs.shown.size(), 1) << c.activity;
+        EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(c.message)) << c.activity;
+        EXPECT_FALSE(kelpo::EntryPage::message(c.message).isEmpty());
+        EXPECT_TRUE(series.liste_Points.empty()) << c.activity;
+    }
+}
+
+TEST_F(SamplePointsTest, EmptySecondarySourceStaysEmpty)
+{
+    showSample(2);
+    page->XED_3132->clear();
+    page->SB_OK_3100Click(page->SB_OK_3100);
+    ASSERT_EQ(page->save(page->SB_OK_3100), kelpo::TabSave::Saved);
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_3100 WHERE ST_3103_SID = 2 AND ST_3132_SECSOURCE IS NULL")),
+              QStringList{"1"});
+
+    page->XED_3132->setText(QStringLiteral("9"));
+    showSample(2);
+    ASSERT_EQ(series.liste_Points.size(), 1u);
+    EXPECT_EQ(series.liste_Points[0]->mST_3132_SECSOURCE, -1);
+    EXPECT_TRUE(page->XED_3132->text().isEmpty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TDateEdit.h"
+#include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
 #include "controls/TXEdit.h"
 #include "core/ActivityData.h"
@@ -13,6 +14,7 @@
 #include "entry/pages/SamplesPage.h"
 #include "tests/entry/pages/SubRecordPageFixture.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -459,6 +461,39 @@ TEST_F(SamplesCycleTest, DeviceLookUpFillsTheDeviceFields)
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
     EXPECT_EQ(page->CB_3020->currentIndex(), -1);
     EXPECT_EQ(page->cb_3041->currentIndex(), -1);
+}
+
+TEST_F(SamplesCycleTest, WhatTheUserChangesEnablesCancel)
+{
+    open();
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    const int before = services.changes;
+    for (QWidget* w : std::initializer_list<QWidget*>{page->XE_3040, page->XE_3070, page->E_3011, page->E_3013,
+                                                      page->E_3012, page->E_3004, page->M_3032, page->M_3037,
+                                                      page->M_3036, page->M_3017, page->M_3077, page->M_3025,
+                                                      page->M_3024, page->CB_3007}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (edit && edit->isReadOnly())
+            continue;   // filled by the device choice, which enables Cancel itself
+        const int changes = services.changes;
+        w->setFocus();
+        QTest::keyClicks(w, "7");
+        EXPECT_GT(services.changes, changes);
+    }
+    for (QComboBox* c : {static_cast<QComboBox*>(page->CB_3021), static_cast<QComboBox*>(page->cb_3041),
+                         static_cast<QComboBox*>(page->CB_3008)}) {
+        const int changes = services.changes;
+        emit c->activated(0);
+        EXPECT_GT(services.changes, changes) << c->objectName().toStdString();
+    }
+    for (kelpo::TRadioGroup* g : {page->RG_3030, page->RG_3050, page->RG_3009, page->RG_3010}) {
+        const int changes = services.changes;
+        emit g->itemClicked(0);
+        EXPECT_GT(services.changes, changes) << g->objectName().toStdString();
+    }
+    EXPECT_GT(services.changes, before);
 }
 
 TEST_F(SamplesCycleTest, CollectionClassShowsItsLongTitle)

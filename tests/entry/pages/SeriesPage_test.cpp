@@ -1,12 +1,16 @@
 // The series page alone: a new series from an opened one, and the new
 // premise of the premises page.
+#include "controls/TDateEdit.h"
 #include "controls/TXEdit.h"
+#include "entry/pages/EntryPage.h"
 #include "entry/pages/PremisesPage.h"
 #include "entry/pages/SeriesPage.h"
 #include "tests/support/PageFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -111,6 +115,41 @@ TEST_F(SeriesPageTest, ANewIdOfAnotherInstituteIsRefused)
     page->XE_0001Exit();
     EXPECT_TRUE(msgs.shown.isEmpty());
     EXPECT_EQ(series.messserieNr, QString::number(prefix * 100 + 6));
+}
+
+TEST_F(SeriesPageTest, AFileOrPictureNeedsAShortName)
+{
+    auto page = makePage<kelpo::SeriesPage>("TS_0000", 1);
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    const QStringList before = rows(QStringLiteral("SELECT COUNT(*) FROM ST_2500"));
+    for (QLineEdit* name : {static_cast<QLineEdit*>(page->XE_0007), static_cast<QLineEdit*>(page->xe_000p)}) {
+        SCOPED_TRACE(name->objectName().toStdString());
+        for (QWidget* w = name; w && w != page.get(); w = w->parentWidget())
+            w->show();
+        msgs.clear();
+        name->setText(QStringLiteral("plan"));
+        name->setFocus();
+        page->XE_0010->setFocus();
+        EXPECT_TRUE(msgs.shown.isEmpty());
+
+        name->clear();
+        name->setFocus();
+        page->XE_0010->setFocus();
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_TRUE(msgs.lastText().endsWith(": " + kelpo::EntryPage::message(21)));
+        EXPECT_EQ(QApplication::focusWidget(), name) << "back into the name";
+        name->setText(QStringLiteral("plan"));
+        page->XE_0010->setFocus();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ST_2500")), before);
+
+    // Leaving the input date moves the focus on from it, wherever it went.
+    page->DEdatum->setFocus();
+    page->M_0096_enm_rem->setFocus();
+    QWidget* now = QApplication::focusWidget();
+    EXPECT_NE(now, page->M_0096_enm_rem);
+    EXPECT_FALSE(page->DEdatum->isAncestorOf(now) || now == page->DEdatum);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "entry/pages/MaterialsPage.h"
 #include "entry/pages/UsedMaterialsPage.h"
 #include "platform/Abort.h"
+#include "tests/entry/pages/ComboClearing.h"
 #include "tests/entry/pages/DataPageTest.h"
 
 #include <QCoreApplication>
@@ -156,10 +157,8 @@ protected:
         page = makePage<kelpo::UsedMaterialsPage>("TS_5300", 5300);
         page->resize(1100, 760);
         services.saveCommand = [this](QObject* sender) {
-            if (page->save(sender) == kelpo::TabSave::Failed) {
-                page->reload();
+            if (page->save(sender) == kelpo::TabSave::Failed)
                 throw kelpo::SaveError();
-            }
         };
     }
     void TearDown() override
@@ -257,6 +256,28 @@ TEST_F(UsedMaterialsCommandsTest, NewGroupsAddLinesAndFixTheirActivity)
         QCoreApplication::processEvents();
         page->grab().save(dir + QStringLiteral("/used_materials_page.png"));
     }
+}
+
+TEST_F(UsedMaterialsCommandsTest, BackspaceClearsTheCodesToNullAndTheProduct)
+{
+    page->load();
+    page->SP_New_5300->click();
+    chooseProduct(kP1);
+    const std::vector<testsupport::ClearedCombo> combos = {
+        {page->CB_5310, "ST_5310_USED_AS"},
+        {page->CB_5321, "ST_5321_AMOUNT_UNIT"},
+    };
+    testsupport::chooseThenBackspace(combos);
+    page->SB_Add_Material->click();
+    ASSERT_EQ(page->save(page->SP_New_5300), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows(testsupport::selectColumns(combos, "ST_5300", "ST_5305_AID = 1")),
+              QStringList{testsupport::allNull(combos.size())});
+
+    // No product chosen after Backspace: nothing to add.
+    testsupport::chooseThenBackspace({{page->CB_7016_5300, ""}});
+    msgs.clear();
+    page->SB_Add_Material->click();
+    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(34));
 }
 
 TEST_F(UsedMaterialsCommandsTest, ChangeAndDeleteActOnTheLineOfTheGridRow)

@@ -10,6 +10,7 @@
 #include "core/worker_timeData.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/WorkerTimesPage.h"
+#include "tests/entry/pages/ComboClearing.h"
 #include "tests/entry/pages/DataPageTest.h"
 
 #include <QDateEdit>
@@ -180,6 +181,47 @@ TEST_F(WorkerTimesCycleTest, CommitNeedsOneActivityPerTime)
     ASSERT_EQ(series.liste_worker_times.size(), 2u);
     EXPECT_EQ(series.liste_worker_times[1]->mST_5809_RID, "2");
     EXPECT_EQ(childrenOf(2), QStringList{"[1.2]"});
+}
+
+TEST_F(WorkerTimesCycleTest, BackspaceClearsACodeToNullAndEnterMovesOn)
+{
+    series.lfdnrRelationTreeFirstOrder = 1;
+    page->load();
+    setTimes(QTime(8, 0), QTime(9, 0));
+    page->CB_Activity_5800->setCurrentIndex(0);
+    const std::vector<testsupport::ClearedCombo> combos = {
+        {page->CB_5828, "ST_5828_SEPERATION"}, {page->CB_5830, "ST_5830_RPE_TYP"},
+        {page->CB_5842, "ST_5842_GOGGLES"},    {page->CB_5846, "ST_5846_HEARING"},
+        {page->CB_5870, "ST_5870_COVER"},      {page->CB_5880, "ST_5880_TYP_GLOVE"},
+    };
+    testsupport::chooseThenBackspace(combos);
+    ASSERT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
+    ASSERT_EQ(page->save(page->SB_OK_5800), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows(testsupport::selectColumns(combos, "ST_5800", "ST_5808_WID = 1")),
+              QStringList{testsupport::allNull(combos.size())});
+
+    page->show();
+    page->CB_5808->show();
+    QApplication::setActiveWindow(page.get());
+    // Entering a panel of the worker or the equipment enables Cancel.
+    for (QWidget* panel : {page->P_5800_1, page->P_RPE_Other_yes, page->P_5800_3}) {
+        SCOPED_TRACE(panel->objectName().toStdString());
+        panel->show();
+        services.cancelEnabled = false;
+        page->SB_OK_5800->setFocus();
+        QWidget* inside = nullptr;
+        for (QWidget* w : panel->findChildren<QWidget*>())
+            if (!inside && (w->focusPolicy() & Qt::TabFocus) && w->isVisible())
+                inside = w;
+        ASSERT_NE(inside, nullptr);
+        inside->setFocus();
+        EXPECT_TRUE(services.cancelEnabled);
+    }
+
+    std::vector<QComboBox*> entered{page->CB_5808};
+    for (const auto& c : combos)
+        entered.push_back(c.combo);
+    testsupport::enterMovesOn(entered);
 }
 
 TEST_F(WorkerTimesCycleTest, ChooserRelinksEveryWorkerAndOrderUpStaysOnTheLast)

@@ -1,0 +1,69 @@
+#include "core/UserNameKey.h"
+
+#include "platform/FbError.h"
+#include "platform/FbStatement.h"
+
+#include <stdexcept>
+
+namespace kelpo::usernamekey {
+
+namespace {
+
+// The keys of earlier databases, each over the whole table.
+const char* const kWholeTableKeys[] = {"UX_UM_0700_USERNAME", "UX_UM_0700_UPPERUSERNAME"};
+
+bool indexExists(fb::Attachment& att, const QString& name)
+{
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAME"));
+    st.setParam(QStringLiteral("NAME"), name);
+    st.execute();
+    const bool found = st.fetch();
+    st.close();
+    tr.commit();
+    return found;
+}
+
+} // namespace
+
+void checkNameIsFree(fb::Statement& st, int institute, const QString& name)
+{
+    st.setSql(QStringLiteral("SELECT FIRST 1 UM_0711_USERNAME FROM UM_0700_USERS "
+                             "WHERE UM_0702_INSTITUTEID = :INST AND (UM_0711_USERNAME = :NAME "
+                             "OR UM_0712_UPPERUSERNAME = :UPPER "
+                             "OR UPPER(UM_0711_USERNAME) = UPPER(CAST(:NAME AS VARCHAR(100))))"));
+    st.setParam(QStringLiteral("INST"), institute);
+    st.setParam(QStringLiteral("NAME"), name);
+    st.setParam(QStringLiteral("UPPER"), name.toUpper());
+    st.execute();
+    if (!st.fetch())
+        return;
+    const QString existing = st.value(0).toString();
+    st.close();
+    const std::string where = " in institute " + std::to_string(institute);
+    if (existing == name)
+        throw std::runtime_error("a user " + name.toStdString() + " exists already" + where);
+    throw std::runtime_error("a user " + existing.toStdString() + " exists already" + where +
+                             "; the user names of one institute must differ in more than case");
+}
+
+bool ensureKey(fb::Attachment& att)
+{
+    try {
+        // The new key first: an old one goes only when the rule still holds.
+        if (!indexExists(att, QLatin1String(kIndexName)))
+            att.executeImmediate(QStringLiteral("CREATE UNIQUE INDEX %1 ON UM_0700_USERS "
+                                                "(UM_0702_INSTITUTEID, UM_0712_UPPERUSERNAME)")
+                                     .arg(QLatin1String(kIndexName)));
+        for (const char* old : kWholeTableKeys)
+            if (indexExists(att, QLatin1String(old)))
+                att.executeImmediate(QStringLiteral("DROP INDEX %1").arg(QLatin1String(old)));
+        return true;
+    } catch (const fb::Error&) {
+        return false;
+    }
+}
+
+} // namespace kelpo::usernamekey

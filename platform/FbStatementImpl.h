@@ -1,0 +1,101 @@
+#pragma once
+// Private to the Firebird layer: the state of a statement, shared with the
+// batch writer that binds native buffers into it.
+#include "platform/FbInternal.h"
+#include "platform/FbStatement.h"
+
+#include <QHash>
+#include <QStringList>
+#include <cstdlib>
+#include <vector>
+
+namespace fb {
+
+constexpr int kJulianOffset = 2400001;   // ISC_DATE counts days from 17.11.1858
+constexpr short kCharsetOctets = 1;
+
+// The declared form of an input parameter.
+struct ParamSlot {
+    short type = 0, scale = 0, subtype = 0, len = 0;
+};
+
+// A parameter value in the client's form. Text is held without its length
+// word; a blob's bytes are its content, written when the statement runs.
+struct Encoded {
+    short type = 0, scale = 0, subtype = 0, len = 0;
+    bool null = true;
+    bool blob = false;
+    QByteArray bytes;
+};
+
+// The rules of Statement::setParam: the QVariant kinds, NULL, an empty text
+// as NULL outside text columns, blobs by content.
+void encodeParam(const QVariant& value, const ParamSlot& slot, const Attachment& att, Encoded& out);
+// The id of the connection character set as text parameters carry it.
+short connectionCharsetId(const Attachment& att);
+
+// Blob contents by id, read and written in the transaction tr.
+QByteArray readBlob(Attachment& att, Transaction& tr, const void* blobId);
+ISC_QUAD writeBlob(Attachment& att, Transaction& tr, const char* data, qsizetype size);
+
+struct Statement::Impl {
+    isc_stmt_handle stmt = 0;
+    unsigned serial = 0;
+    Attachment* att = nullptr;
+    XSQLDA* in = nullptr;
+    XSQLDA* out = nullptr;
+    int type = 0;
+    bool cursorOpen = false;
+    bool pendingRow = false;      // procedure outputs waiting for the first fetch
+    bool hasRow = false;
+    QStringList names;
+    QString translated;
+
+    struct InParam {
+        short origType = 0, origScale = 0, origSub = 0, origLen = 0;
+        short ind = -1;
+        std::vector<char> buf;
+        bool blob = false;
+        QByteArray blobData;
+    };
+    std::vector<InParam> params;
+    std::vector<std::vector<char>> outBufs;
+    std::vector<short> outInd;
+    // Result columns by name as given and by case-folded name; built on
+    // first use after each describe.
+    mutable QHash<QString, int> columnByName;
+    mutable QHash<QString, int> columnByFolded;
+    mutable bool columnsIndexed = false;
+
+    ~Impl()
+    {
+        freeStmt();
+        std::free(in);
+        std::free(out);
+    }
+
+    void freeStmt()
+    {
+        if (stmt && att && att->connected() && att->impl()->serial == serial) {
+            ISC_STATUS_ARRAY st;
+            isc_dsql_free_statement(st, &stmt, DSQL_drop);
+        }
+        stmt = 0;
+        cursorOpen = false;
+        pendingRow = hasRow = false;
+    }
+
+    bool valid() const { return stmt && att && att->connected() && att->impl()->serial == serial; }
+
+    void closeCursor()
+    {
+        if (cursorOpen && valid()) {
+            ISC_STATUS_ARRAY st;
+            isc_dsql_free_statement(st, &stmt, DSQL_close);
+        }
+        cursorOpen = false;
+        pendingRow = hasRow = false;
+    }
+};
+
+} // namespace fb
