@@ -1,76 +1,64 @@
-// The raw-data import against a bare prepared insert: a generated shift of a
-// 16-channel device at 1 Hz (28,800 lines, 460,800 readings) read with the
-// demo size-channel mask and stored by the import, and the same readings,
-// parsed beforehand, through one prepared insert in one transaction. Each
-// side runs on a fresh copy of the demo database, interleaved; the best run
-// of each counts. Times are the process's CPU time (wall time is printed
-// too), and the databases live in /dev/shm where there is one: on a shared
-// machine wall time and disk flushes measure the neighbours' work. Prints
-// the parse throughput and, last, the import ratio (bare time / import time).
+// The raw-data import against the strongest reference of the same work: a
+// generated shift of a 16-channel device at 1 Hz (28,800 lines, 460,800
+// readings) read with the demo size-channel mask and stored by the import
+// (the file opened, parsed and stored, as the raw-data tab does), against the
+// same readings, parsed beforehand, stored through EXECUTE BLOCK statements
+// of 128 readings straight through the client API (the import's own
+// statement text, at 128 rows where the import uses 64). Both sides
+// attach outside the timing, each on a fresh copy of the demo database in a
+// RAM folder, alternating within each round; the rows written are counted
+// and compared before a ratio is printed. Times are CPU time of the process.
+//
+// Memory: each measurement runs in a process of its own (this program with
+// --memory), attached and warmed by a reference store of one shift, so that
+// the engine's cache is part of the base. The peak resident memory above that
+// base while the file is read into memory and imported, divided by the
+// file's size, for one shift and for four.
+#include "bench/AlternatingRounds.h"
+#include "bench/BareClient.h"
 #include "core/KelpoAdmin.h"
 #include "core/NDM.h"
 #include "platform/AdminCredentials.h"
 #include "platform/FbStatement.h"
 #include "timeseries/ImpDescData.h"
 #include "timeseries/RawImport.h"
-#include "timeseries/ReadingValues.h"
+#include "timeseries/ReadingBatch.h"
+
+#include <ibase.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
 
-constexpr int kLines = 28800;
+constexpr int kShiftLines = 28800;
 constexpr int kChannels = 16;
-constexpr int kRuns = 5;
+constexpr int kRounds = 5;
+constexpr int kMemoryRounds = 3;
+// The reference's readings per execute.
+constexpr int kReferenceRows = 128;
+constexpr int kJulianOffset = 2400001;
 
-// Seconds of CPU time of the whole process (the embedded engine's threads too).
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-struct Took {
-    double cpu = 0;
-    double wall = 0;
-};
-
-class Stopwatch {
-public:
-    Stopwatch() { restart(); }
-    void restart()
-    {
-        wall_.start();
-        cpu_ = cpuSeconds();
-    }
-    Took took() const { return {cpuSeconds() - cpu_, wall_.elapsed() / 1000.0}; }
-
-private:
-    QElapsedTimer wall_;
-    double cpu_ = 0;
-};
-
-QByteArray shiftFile()
+QByteArray rawFile(int lines)
 {
     QByteArray raw = "Instrument;PC-16\r\nSerial;PC-2024-003\r\n\r\nDate;Time";
     for (int c = 0; c < kChannels; ++c)
         raw += ";" + QByteArray::number(10.0 * (c + 1), 'f', 1) + " nm";
     raw += "\r\n";
-    const QDateTime start(QDate(2024, 3, 1), QTime(6, 0));
+    raw.reserve(raw.size() + qsizetype(lines) * 130);
+    const QDateTime start(QDate(2024, 3, 1), QTime(6, 0), Qt::UTC);
     char buf[32];
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < lines; ++i) {
         const QDateTime t = start.addSecs(i);
         raw += t.toString(QStringLiteral("dd.MM.yyyy;HH:mm:ss")).toLatin1();
         for (int c = 0; c < kChannels; ++c) {
@@ -82,14 +70,22 @@ QByteArray shiftFile()
     return raw;
 }
 
+QStringList captions()
+{
+    QStringList out;
+    for (int c = 0; c < kChannels; ++c)
+        out << QString::number(10.0 * (c + 1), 'f', 1) + QStringLiteral(" nm");
+    return out;
+}
+
 fb::ConnectParams params(const QString& path)
 {
     return {path, kelpo::adminUser(), kelpo::adminPassword(), QStringLiteral("UTF8"), 3};
 }
 
-QString copyOf(const QString& templ, const QString& folder, int n)
+QString copyOf(const QString& templ, const QString& folder, const QString& name)
 {
-    const QString path = folder + QStringLiteral("/run%1.fdb").arg(n);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".fdb");
     QFile::remove(path);
     if (!QFile::copy(templ, path))
         throw std::runtime_error("copy failed");
@@ -104,14 +100,14 @@ void connectNdm(const QString& path)
     NDM->IBDb1.connect();
 }
 
-TImpDescData description()
+TImpDescData description(int mid)
 {
     TImpDescData d;
     d.lang = QStringLiteral("1");
     if (!d.SetMAskCodeINFOFromDB(QStringLiteral("3")))
         throw std::runtime_error("no demo masks");
     d.SetMASKFromREC(1);
-    d.ST_11001_MID = QStringLiteral("1");
+    d.ST_11001_MID = QString::number(mid);
     d.ST_11003_SID = QStringLiteral("1");
     d.ST_11002_IMID = QStringLiteral("0");
     d.DELIMITER = QStringLiteral(";");
@@ -119,70 +115,229 @@ TImpDescData description()
     return d;
 }
 
-// One reading as the bare insert binds it.
+// ---- the reference: parsed beforehand, stored through the client API ---------
+
 struct Reading {
-    int rsid;
-    QDate date;
-    QDateTime stamp;
-    int channel;
+    ISC_DATE date;
+    ISC_TIMESTAMP stamp;
     double value;
 };
 
+// One reading per line and channel, in the file's order.
 std::vector<Reading> parsedReadings(const QByteArray& raw)
 {
     std::vector<Reading> out;
-    out.reserve(size_t(kLines) * kChannels);
     const QList<QByteArray> lines = raw.split('\n');
-    int rsid = 0;
-    for (int i = 4; i < 4 + kLines; ++i) {
+    out.reserve(size_t(lines.size()) * kChannels);
+    for (qsizetype i = 4; i < lines.size(); ++i) {
         const QList<QByteArray> f = lines[i].trimmed().split(';');
+        if (f.size() < 2 + kChannels)
+            continue;
         const QDate date = QDate::fromString(QString::fromLatin1(f[0]), QStringLiteral("dd.MM.yyyy"));
-        const QDateTime stamp(date, QTime::fromString(QString::fromLatin1(f[1]), QStringLiteral("HH:mm:ss")));
+        const QTime time = QTime::fromString(QString::fromLatin1(f[1]), QStringLiteral("HH:mm:ss"));
+        const ISC_DATE d = ISC_DATE(date.toJulianDay() - kJulianOffset);
+        const ISC_TIMESTAMP ts{d, ISC_TIME(time.msecsSinceStartOfDay()) * 10};
         for (int c = 0; c < kChannels; ++c) {
             QByteArray v = f[2 + c];
             v.replace(',', '.');
-            out.push_back({++rsid, date, stamp, c, v.toDouble()});
+            out.push_back({d, ts, v.toDouble()});
         }
     }
     return out;
 }
 
-Took bareStore(const QString& path, const std::vector<Reading>& readings, const QStringList& captions)
+struct Units {
+    int size = 0;
+    int value = 0;
+};
+
+using Bare = benchrounds::BareClient;
+
+// The block statement for n readings with every parameter bound in the type it was declared with.
+class Block {
+public:
+    Block(Bare& b, int n, int captionLength) : b_(b), n_(n)
+    {
+        isc_dsql_allocate_statement(b.st, &b.db, &stmt_);
+        b.check();
+        const QByteArray sql = TReadingBatch::blockSql(n, captionLength).toUtf8();
+        isc_dsql_prepare(b.st, &b.tr, &stmt_, 0, sql.constData(), 3, nullptr);
+        b.check();
+        const int count = 4 + 7 * n;
+        in_ = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count)));
+        in_->version = SQLDA_VERSION1;
+        in_->sqln = short(count);
+        isc_dsql_describe_bind(b.st, &stmt_, 1, in_);
+        b.check();
+        size_t bytes = 0;
+        for (int i = 0; i < count; ++i)
+            bytes += size_t(in_->sqlvar[i].sqllen + 2 + 7) / 8 * 8;
+        buf_.assign(bytes, 0);
+        nulls_.assign(size_t(count), 0);
+        size_t at = 0;
+        for (int i = 0; i < count; ++i) {
+            XSQLVAR& v = in_->sqlvar[i];
+            v.sqldata = buf_.data() + at;
+            v.sqlind = &nulls_[size_t(i)];
+            at += size_t(v.sqllen + 2 + 7) / 8 * 8;
+        }
+    }
+    ~Block()
+    {
+        isc_dsql_free_statement(b_.st, &stmt_, DSQL_drop);
+        std::free(in_);
+    }
+    template <class T>
+    void set(int i, const T& value)
+    {
+        std::memcpy(in_->sqlvar[i].sqldata, &value, sizeof value);
+    }
+    void setText(int i, const QByteArray& text)
+    {
+        const short len = short(text.size());
+        std::memcpy(in_->sqlvar[i].sqldata, &len, 2);
+        std::memcpy(in_->sqlvar[i].sqldata + 2, text.constData(), size_t(len));
+    }
+    void execute()
+    {
+        isc_dsql_execute(b_.st, &b_.tr, &stmt_, 1, in_);
+        b_.check();
+    }
+    int rows() const { return n_; }
+
+private:
+    Bare& b_;
+    int n_;
+    isc_stmt_handle stmt_ = 0;
+    XSQLDA* in_ = nullptr;
+    std::vector<char> buf_;
+    std::vector<short> nulls_;
+};
+
+// Stores the readings under series `mid` on an attached client; the rows stored.
+long long bareStore(Bare& b, int mid, const std::vector<Reading>& readings, const Units& units)
+{
+    const QStringList names = captions();
+    std::vector<QByteArray> caption;
+    std::vector<double> size;
+    int captionLength = 1;
+    for (int c = 0; c < kChannels; ++c) {
+        caption.push_back(names[c].toUtf8());
+        size.push_back(10.0 * (c + 1));
+        captionLength = std::max(captionLength, int(names[c].size()));
+    }
+    b.start(false);
+    {
+        const int n = kReferenceRows;
+        Block full(b, n, captionLength);
+        const size_t tail = readings.size() % size_t(n);
+        std::unique_ptr<Block> rest;
+        if (tail)
+            rest = std::make_unique<Block>(b, int(tail), captionLength);
+        for (Block* block : {&full, rest.get()}) {
+            if (!block)
+                continue;
+            block->set(0, qint32(mid));
+            block->set(1, qint32(0));
+            block->set(2, qint32(units.size));
+            block->set(3, qint32(units.value));
+        }
+        for (size_t at = 0; at < readings.size();) {
+            Block& block = readings.size() - at >= size_t(n) ? full : *rest;
+            int p = 4;
+            for (int k = 0; k < block.rows(); ++k, ++at) {
+                const Reading& r = readings[at];
+                const int channel = int(at % kChannels);
+                block.set(p++, qint32(at + 1));
+                block.set(p++, qint32(0));
+                block.set(p++, r.date);
+                block.set(p++, r.stamp);
+                block.setText(p++, caption[size_t(channel)]);
+                block.set(p++, size[size_t(channel)]);
+                block.set(p++, r.value);
+            }
+            block.execute();
+        }
+    }
+    b.commit();
+    return (long long)readings.size();
+}
+
+// ---- our import ------------------------------------------------------------
+
+// Opens and stores the file as the raw-data tab does (NDM attached before); the readings stored.
+long long importStore(const QByteArray& raw, int mid)
+{
+    const TImpDescData d = description(mid);
+    TRawImport import;
+    if (import.open(d, raw) != TRawImport::Success)
+        throw std::runtime_error(import.message().toStdString());
+    if (!import.load())
+        throw std::runtime_error("the import was cancelled");
+    return import.loadCount();
+}
+
+// What a side wrote under series `mid`, to compare both sides by; the count goes to `rows`.
+QString written(const QString& path, int mid, long long& rows)
 {
     fb::Attachment att;
     att.attach(params(path));
-    Stopwatch t;
+    fb::Transaction tr(att);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral(
+        "SELECT COUNT(*), COUNT(DISTINCT ST_11103_RSID), SUM(ST_11102_IMID), SUM(ST_11104_ISID), "
+        "SUM(ST_11150_VALUE), SUM(ST_11140_P_SIZE), MIN(ST_11116_TIME), MAX(ST_11116_TIME), MIN(ST_11115_DATE), "
+        "SUM(ST_11141_P_SIZE_UNIT), SUM(ST_11151_VALUE_UNIT), COUNT(ST_11105_MARKER), SUM(ST_11120_PCLASS), "
+        "COUNT(DISTINCT ST_11130_CAPTION) FROM ST_11100 WHERE ST_11101_MID = ?"));
+    st.setParam(0, mid);
+    st.execute();
+    st.fetch();
+    rows = st.value(0).toLongLong();
+    QStringList out;
+    for (int i = 0; i < st.columnCount(); ++i)
+        out << st.text(i);
+    st.close();
+    tr.commit();
+    return out.join(QLatin1Char('|'));
+}
+
+qint64 statusKb(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string k = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, k.size(), k) == 0)
+            return std::stoll(line.substr(k.size()));
+    return -1;
+}
+
+// The child: attached, warmed, then the file read and imported; prints the
+// bytes above the base, the file's size and the readings stored.
+int memoryRun(const QString& db, const QString& file, const Units& units)
+{
+    connectNdm(db);
     {
-        fb::Transaction tr(att);
-        tr.start();
-        fb::Statement st(tr);
-        st.setSql(QStringLiteral("INSERT INTO ST_11100 (ST_11101_MID, ST_11102_IMID, ST_11103_RSID, ST_11104_ISID, "
-                                 "ST_11105_MARKER, ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, ST_11130_CAPTION, "
-                                 "ST_11131_CAPGROUP, ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, ST_11150_VALUE, "
-                                 "ST_11151_VALUE_UNIT, ST_11161_DN_FACTOR) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        st.prepare();
-        st.setParam(0, 1);
-        st.setParam(1, 0);
-        st.setParam(3, 0);
-        st.setParam(4, QVariant());
-        st.setParam(7, 0);
-        st.setParam(9, QVariant());
-        st.setParam(11, 510);
-        st.setParam(13, 400);
-        st.setParam(14, QVariant());
-        for (const Reading& r : readings) {
-            st.setParam(2, r.rsid);
-            st.setParam(5, r.date);
-            st.setParam(6, r.stamp);
-            st.setParam(8, captions[r.channel]);
-            st.setParam(10, 10.0 * (r.channel + 1));
-            st.setParam(12, r.value);
-            st.execute();
-        }
-        tr.commit();
+        Bare warm(db);
+        bareStore(warm, 2, parsedReadings(rawFile(kShiftLines)), units);
     }
-    return t.took();
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const qint64 base = statusKb("VmRSS");
+    qint64 fileSize = 0;
+    long long stored = 0;
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("no file");
+        const QByteArray raw = f.readAll();
+        fileSize = raw.size();
+        stored = importStore(raw, 1);
+    }
+    const qint64 peak = statusKb("VmHWM");
+    NDM->disconnect();
+    std::cout << "memory " << (peak - base) * 1024 << " " << fileSize << " " << stored << std::endl;
+    return 0;
 }
 
 } // namespace
@@ -190,61 +345,126 @@ Took bareStore(const QString& path, const std::vector<Reading>& readings, const 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                          ? QStringLiteral("/dev/shm/kelpo-bench-XXXXXX")
-                          : QDir::tempPath() + QStringLiteral("/kelpo-bench-XXXXXX"));
+    NDM = new TNDM;
+    const QStringList args = app.arguments();
+    if (args.size() == 6 && args[1] == QLatin1String("--memory"))
+        return memoryRun(args[2], args[3], {args[4].toInt(), args[5].toInt()});
+
+    QTemporaryDir dir(benchrounds::ramFolderTemplate());
     const QString templ = dir.path() + QStringLiteral("/demo.fdb");
     kelpo::KelpoAdmin::createMainDatabase(templ, true);
-    NDM = new TNDM;
 
-    const QByteArray raw = shiftFile();
+    const QByteArray raw = rawFile(kShiftLines);
+    const long long expected = (long long)kShiftLines * kChannels;
     const std::vector<Reading> readings = parsedReadings(raw);
-    QStringList captions;
-    for (int c = 0; c < kChannels; ++c)
-        captions << QString::number(10.0 * (c + 1), 'f', 1) + QStringLiteral(" nm");
+    benchrounds::require((long long)readings.size() == expected, "the reference parsed a wrong count");
 
-    double bestParse = 1e9, bestImport = 1e9, bestBare = 1e9;
-    int n = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        const Took bare = bareStore(copyOf(templ, dir.path(), ++n), readings, captions);
-        bestBare = std::min(bestBare, bare.cpu);
-
-        connectNdm(copyOf(templ, dir.path(), ++n));
-        const TImpDescData d = description();
-        Stopwatch t;
-        TRawImport import;
-        if (import.open(d, raw) != TRawImport::Success)
-            throw std::runtime_error(import.message().toStdString());
-        if (!import.load() || import.loadCount() != kLines * kChannels)
-            throw std::runtime_error("load");
-        const Took total = t.took();
-
-        // Reading alone: the file opened and every line split and its values read.
-        t.restart();
-        TRawImport reader;
-        reader.open(d, raw);
-        double sum = 0;
-        for (int i = 0; i < reader.dataLineCount(); ++i) {
-            const QStringList f = reader.dataFields(i);
-            for (int c = 2; c < f.size(); ++c) {
-                double v = 0;
-                kelpo::readings::parseNumber(f[c], v);
-                sum += v;
-            }
-        }
-        const double parse = t.took().cpu;
-        if (sum <= 0)
-            throw std::runtime_error("parse");
+    // The units the import looks up, so that the reference writes the same rows.
+    Units units;
+    {
+        const QString probe = copyOf(templ, dir.path(), QStringLiteral("probe"));
+        connectNdm(probe);
+        importStore(rawFile(10), 1);
         NDM->disconnect();
-        bestParse = std::min(bestParse, parse);
-        bestImport = std::min(bestImport, total.cpu);
-        std::cout << "run " << run + 1 << ": bare " << bare.cpu << " s CPU (" << bare.wall << " s wall), import "
-                  << total.cpu << " s CPU (" << total.wall << " s wall), reading alone " << parse << " s CPU\n";
+        fb::Attachment att;
+        att.attach(params(probe));
+        fb::Transaction tr(att);
+        tr.start();
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("SELECT FIRST 1 ST_11141_P_SIZE_UNIT, ST_11151_VALUE_UNIT FROM ST_11100"));
+        st.execute();
+        st.fetch();
+        units = {st.value(0).toInt(), st.value(1).toInt()};
+        st.close();
+        tr.commit();
     }
-    std::cout << "lines: " << kLines << ", readings: " << kLines * kChannels << ", file: " << raw.size() << " bytes\n";
-    std::cout << "parse throughput: " << kLines / bestParse << " lines/s, " << raw.size() / bestParse / 1e6
-              << " MB/s\n";
-    std::cout << "bare insert: " << bestBare << " s CPU, import: " << bestImport << " s CPU\n";
-    std::cout << "import ratio: " << bestBare / bestImport << "\n";
+
+    // Each side on a fresh copy, attached before the timing; both must write the same rows.
+    QString path, firstRows;
+    std::unique_ptr<Bare> bare;
+    const auto fresh = [&] {
+        path = copyOf(templ, dir.path(), QStringLiteral("run"));
+    };
+    const auto check = [&](const char* side) {
+        long long rows = 0;
+        const QString what = written(path, 1, rows);
+        if (firstRows.isEmpty())
+            firstRows = what;
+        benchrounds::require(what == firstRows, std::string(side) + " wrote other rows: " + what.toStdString() +
+                                                    " / " + firstRows.toStdString());
+        return rows;
+    };
+    const benchrounds::Side reference{[&] {
+                                          fresh();
+                                          bare = std::make_unique<Bare>(path);
+                                      },
+                                      [&] { return bareStore(*bare, 1, readings, units); },
+                                      [&] {
+                                          bare.reset();
+                                          return check("the reference");
+                                      }};
+    const benchrounds::Side ours{[&] {
+                                     fresh();
+                                     connectNdm(path);
+                                 },
+                                 [&] { return importStore(raw, 1); },
+                                 [&] {
+                                     NDM->disconnect();
+                                     return check("the import");
+                                 }};
+    const benchrounds::Figure time =
+        benchrounds::measure("import", kRounds, expected, reference, ours, "reference", "import");
+
+    // Memory, each measurement in a process of its own.
+    std::vector<double> memory[2];
+    const int sizes[2] = {1, 4};
+    for (int s = 0; s < 2; ++s) {
+        const QString file = dir.path() + QStringLiteral("/shift%1.csv").arg(sizes[s]);
+        {
+            QFile f(file);
+            benchrounds::require(f.open(QIODevice::WriteOnly) && f.write(rawFile(sizes[s] * kShiftLines)) > 0,
+                                 "cannot write the file");
+        }
+        for (int round = 0; round < kMemoryRounds; ++round) {
+            fresh();
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), path, file,
+                                                                  QString::number(units.size),
+                                                                  QString::number(units.value)});
+            benchrounds::require(child.waitForFinished(-1) && child.exitCode() == 0,
+                                 "memory run failed: " + child.readAllStandardError().toStdString());
+            std::istringstream out(child.readAllStandardOutput().toStdString());
+            std::string word;
+            double above = 0, fileSize = 0;
+            long long stored = 0;
+            out >> word >> above >> fileSize >> stored;
+            long long rows = 0;
+            written(path, 1, rows);
+            benchrounds::require(word == "memory" && fileSize > 0 && stored == sizes[s] * expected &&
+                                     rows == stored,
+                                 "the memory run stored " + std::to_string(rows) + " readings");
+            std::printf("import memory, %d shift(s), round %d: %.2f MB above the base for a %.2f MB file, %lld "
+                        "readings\n",
+                        sizes[s], round + 1, above / 1e6, fileSize / 1e6, rows);
+            memory[s].push_back(above / fileSize);
+        }
+        QFile::remove(file);
+    }
+    QFile::remove(path);
+
+    time.print();
+    // The figure is the larger median of the two sizes.
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    const std::vector<double> worse = median(memory[0]) >= median(memory[1]) ? memory[0] : memory[1];
+    std::printf("import memory ratio over %d rounds each: 1 shift min %.3f, median %.3f, max %.3f; 4 shifts min "
+                "%.3f, median %.3f, max %.3f\n",
+                kMemoryRounds, *std::min_element(memory[0].begin(), memory[0].end()), median(memory[0]),
+                *std::max_element(memory[0].begin(), memory[0].end()),
+                *std::min_element(memory[1].begin(), memory[1].end()), median(memory[1]),
+                *std::max_element(memory[1].begin(), memory[1].end()));
+    std::printf("import memory ratio: %.3f\n", median(worse));
     return 0;
 }

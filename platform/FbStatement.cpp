@@ -399,10 +399,18 @@ void Statement::setParam(int index, const QVariant& value)
         p.blobData = std::move(e.bytes);
         p.buf.assign(sizeof(ISC_QUAD), 0);
     } else if (e.type == SQL_VARYING) {
-        p.buf.resize(e.bytes.size() + 2);
+        // A text that fits the parameter as described keeps its described length, so that every execute
+        // sends the message in the statement's own layout.
+        const bool described =
+            p.origType == SQL_VARYING && (p.origSub & 0xFF) == e.subtype && e.bytes.size() <= p.origLen;
+        p.buf.resize((described ? p.origLen : e.bytes.size()) + 2);
         const short len = e.len;
         std::memcpy(p.buf.data(), &len, 2);
         std::memcpy(p.buf.data() + 2, e.bytes.constData(), e.bytes.size());
+        if (described) {
+            v.sqlsubtype = p.origSub;
+            v.sqllen = p.origLen;
+        }
     } else {
         p.buf.resize(std::max<qsizetype>(e.bytes.size(), 8));
         std::memcpy(p.buf.data(), e.bytes.constData(), e.bytes.size());

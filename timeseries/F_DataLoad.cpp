@@ -287,10 +287,13 @@ void TF_DataLoad::BT_loadClick()
     };
 
     try {
-        if (import_.load(step))
+        if (import_.load(step)) {
             L_store->setText(QString::number(import_.loadCount()));
-        else
+            progress.close();
+            kelpo::Messenger::instance().showMessage(import_.loadReport());
+        } else {
             L_store->setText(before);
+        }
     } catch (const EmyImportError& e) {
         progress.close();
         L_store->setText(before);

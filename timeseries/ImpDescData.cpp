@@ -94,6 +94,7 @@ void TImpDescData::iniALL()
 {
     ST_11001_MID.clear();
     ST_11003_SID.clear();
+    ST_11003_NAME.clear();
     ST_11004_DID.clear();
     ST_11004_NAME.clear();
     ST_11005_Name.clear();

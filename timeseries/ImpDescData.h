@@ -45,6 +45,7 @@ public:
 
     QString ST_11001_MID;
     QString ST_11003_SID;
+    QString ST_11003_NAME;            // sample name, not stored
     QString ST_11004_DID;
     QString ST_11004_NAME;            // device title, not stored
     QString ST_11005_Name;            // raw file name, not stored

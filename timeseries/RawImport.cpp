@@ -5,6 +5,7 @@
 #include "timeseries/ImpDescData.h"
 #include "timeseries/ImportErrors.h"
 #include "timeseries/ImportRecords.h"
+#include "timeseries/ReadingBatch.h"
 #include "timeseries/ReadingValues.h"
 #include "timeseries/WMyROW_Set.h"
 #include "timeseries/WMyZeile_ROW.h"
@@ -41,22 +42,38 @@ public:
 
 // ---- reading the file ---------------------------------------------------------
 
-void TRawImport::readLines(const QByteArray& content)
+QByteArrayView TRawImport::lineAt(qsizetype start) const
 {
-    const QString text = rv::decodeRawText(content);
-    lines_.clear();
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
-            ++end;
-        if (end - start > kMaxLine)
-            throw EmyFilefehler(QStringLiteral("Line %1 is longer than 1 MiB.").arg(lines_.size() + 1));
-        lines_.append(text.mid(start, end - start));
-        if (end < n && text[end] == QLatin1Char('\r') && end + 1 < n && text[end + 1] == QLatin1Char('\n'))
-            ++end;
-        start = end + 1;
+    const QByteArrayView all(text_.bytes);
+    qsizetype end = start;
+    while (end < all.size() && all[end] != '\r' && all[end] != '\n')
+        ++end;
+    return all.sliced(start, end - start);
+}
+
+qsizetype TRawImport::nextLine(qsizetype start) const
+{
+    const QByteArrayView all(text_.bytes);
+    qsizetype end = start + lineAt(start).size();
+    if (end < all.size() && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n')
+        ++end;
+    return end + 1;
+}
+
+QString TRawImport::lineText(qsizetype start) const
+{
+    return rv::decodeRawLine(lineAt(start), text_.cp1252);
+}
+
+void TRawImport::checkLineLengths() const
+{
+    if (text_.bytes.size() >= qsizetype(UINT_MAX))
+        throw EmyFilefehler(QStringLiteral("The file is larger than 4 GiB."));
+    int line = 0;
+    for (qsizetype at = text_.begin; at < text_.bytes.size(); at = nextLine(at)) {
+        ++line;
+        if (lineAt(at).size() > kMaxLine)
+            throw EmyFilefehler(QStringLiteral("Line %1 is longer than 1 MiB.").arg(line));
     }
 }
 
@@ -78,39 +95,59 @@ void TRawImport::checkMask()
         throw EmyMASKfehler(QStringLiteral("ERROR VALUESTART in MASKfile") + mask_.valueStart);
 }
 
-bool TRawImport::findCaption(int& index, QString& line) const
+bool TRawImport::findCaption(int& index, qsizetype& start, QString& line) const
 {
+    const qsizetype end = text_.bytes.size();
     switch (*TImportMask::wholeNumber(mask_.capFind)) {
     case 0:
-        if (!mask_.capSearch.isEmpty())
-            for (int i = 0; i < lines_.size(); ++i)
-                if (lines_[i].contains(mask_.capSearch)) {
+        if (!mask_.capSearch.isEmpty()) {
+            int i = 0;
+            for (qsizetype at = text_.begin; at < end; at = nextLine(at), ++i) {
+                QString text = lineText(at);
+                if (text.contains(mask_.capSearch)) {
                     index = i;
-                    line = lines_[i];
+                    start = at;
+                    line = std::move(text);
                     return true;
                 }
+            }
+        }
         throw EmyFilefehler(QStringLiteral("Capture not found !"));
     case 1: {
         const auto row = TImportMask::wholeNumber(mask_.capRow);
         if (!row)
             throw EmyMASKfehler(QStringLiteral("CAPROW of the import mask is not a whole number: \"%1\".")
                                     .arg(mask_.capRow));
-        if (*row < 0 || *row >= lines_.size())
+        if (*row < 0)
+            return false;
+        qsizetype at = text_.begin;
+        for (int i = 0; i < *row && at < end; ++i)
+            at = nextLine(at);
+        if (at >= end)
             return false;
         index = *row;
-        line = lines_[index];
+        start = at;
+        line = lineText(at);
         return true;
     }
-    case 3:
-        for (int i = 0; i + 1 < lines_.size(); ++i)
-            if (rv::trimmed(lines_[i]).isEmpty()) {
+    case 3: {
+        int i = 0;
+        for (qsizetype at = text_.begin; at < end; at = nextLine(at), ++i) {
+            const qsizetype next = nextLine(at);
+            if (next >= end)
+                return false;
+            if (rv::trimmed(lineText(at)).isEmpty()) {
                 index = i + 1;
-                line = lines_[index];
+                start = next;
+                line = lineText(next);
                 return true;
             }
+        }
         return false;
+    }
     case 4:
         index = -1;
+        start = text_.begin;
         line = mask_.capSearch;
         return true;
     default:
@@ -118,11 +155,8 @@ bool TRawImport::findCaption(int& index, QString& line) const
     }
 }
 
-bool TRawImport::endsData(int fileIndex) const
+bool TRawImport::endsData(const QString& line) const
 {
-    if (fileIndex >= lines_.size())
-        return true;
-    const QString& line = lines_[fileIndex];
     if (mask_.endFind && line.contains(mask_.endSearch))
         return true;
     return rv::trimmed(line).size() <= 1;
@@ -130,24 +164,35 @@ bool TRawImport::endsData(int fileIndex) const
 
 QStringList TRawImport::head() const
 {
-    return capLine_ > 0 ? lines_.mid(0, capLine_) : QStringList();
+    QStringList lines;
+    qsizetype at = text_.begin;
+    for (int i = 0; i < capLine_; ++i, at = nextLine(at))
+        lines << lineText(at);
+    return lines;
 }
 
-QStringList TRawImport::dataFields(int i) const
+QString TRawImport::dataLine(int i) const
 {
-    const int fileIndex = firstData_ + i;
-    QString line = rv::trimmedExcept(lines_[fileIndex], delimiter_).toString();
+    QString line = lineText(dataStarts_[size_t(i)]);
+    const QStringView trimmed = rv::trimmedExcept(line, delimiter_);
+    if (trimmed.size() != line.size())
+        line = trimmed.toString();
     if (mask_.dataArt == 81) {
         try {
             line = convertCpcLine(line, strdt_);
         } catch (const EmyFilefehler& e) {
-            throw EmyFilefehler(QStringLiteral("Line %1: %2").arg(fileIndex + 1).arg(e.message()));
+            throw EmyFilefehler(QStringLiteral("Line %1: %2").arg(fileLineOfData(i)).arg(e.message()));
         }
     }
     if (setDate_)
         line = strdt_ + delimiter_ + line;
+    return line;
+}
+
+QStringList TRawImport::dataFields(int i) const
+{
     QStringList fields;
-    TWMyZeile_ROW::split(line, delimiter_, fields);
+    TWMyZeile_ROW::split(dataLine(i), delimiter_, fields, true);
     if (mask_.dataArt == 81 && !mask_.nullTyp.isEmpty())
         for (QString& f : fields)
             if (f.contains(mask_.nullTyp))
@@ -210,18 +255,43 @@ void TRawImport::lookUpUnits()
     }
 }
 
+QString TRawImport::delimiterName() const
+{
+    return delimiter_ == QLatin1Char('\t') ? QStringLiteral("TAB") : QStringLiteral("\"%1\"").arg(delimiter_);
+}
+
+// What the form check saw when the delimiter split nothing: the fields of the
+// caption row and of the first data line, against the columns the mask reads.
+QString TRawImport::formCheckFindings(int captionFields) const
+{
+    const int dataFieldsCount =
+        dataCount_ > 0 ? int(rv::trimmedExcept(lineText(dataStarts_[0]), delimiter_).count(delimiter_)) + 1 : 0;
+    if (captionFields > 1 && dataFieldsCount != 1)
+        return QString();
+    QString found = QStringLiteral("The delimiter %1 gives %2 field(s) in the caption row")
+                        .arg(delimiterName())
+                        .arg(captionFields);
+    if (dataCount_ > 0)
+        found += QStringLiteral(" and %1 in the first data line (line %2)").arg(dataFieldsCount).arg(fileLineOfData(0));
+    return found + QStringLiteral("; the mask reads columns %1 to %2.")
+                       .arg(*TImportMask::column(mask_.valueStart))
+                       .arg(valueEnd_);
+}
+
 int TRawImport::open(const TImpDescData& d, const QByteArray& content)
 {
     *this = TRawImport();
     mid_ = d.ST_11001_MID;
     sid_ = d.ST_11003_SID;
     imid_ = d.ST_11002_IMID;
+    sample_ = d.ST_11003_NAME.trimmed().isEmpty() ? d.ST_11003_SID : d.ST_11003_NAME;
     claimed_ = d.IMIDClaimed;
     maskCode_ = d.ST_11020_MAskCodeSET();
     setDate_ = d.SAMPDATE_INS;
     strdt_ = d.SAMPLEDATE;
     try {
-        readLines(content);
+        text_ = rv::rawBytes(content);
+        checkLineLengths();
         mask_ = TImportMask::read(d.ST_11050_MAsk_XML);
         dateOrder_ = mask_.dateOrder;
         checkMask();
@@ -230,23 +300,31 @@ int TRawImport::open(const TImpDescData& d, const QByteArray& content)
         delimiter_ = d.DELIMITER.at(0);
 
         int index = -1;
+        qsizetype capStart = 0;
         QString capLine;
-        if (findCaption(index, capLine)) {
+        if (findCaption(index, capStart, capLine)) {
             capLine_ = index;
             firstData_ = index + 1;
             // A file of two columns gets the sampling date as a first column.
-            if (capLine.count(delimiter_) == 1)
+            const int captionFields = int(capLine.count(delimiter_)) + 1;
+            if (captionFields == 2)
                 setDate_ = true;
             const QString stored = setDate_ ? QStringLiteral("Date") + delimiter_ + capLine : capLine;
             const QString shown = setDate_ ? strdt_ + delimiter_ + capLine : capLine;
             TWMyZeile_ROW::split(stored, delimiter_, captions_);
             TWMyZeile_ROW::split(shown, delimiter_, previewCaptions_);
-            while (!endsData(firstData_ + dataCount_))
-                ++dataCount_;
+            capLine.clear();
+            for (qsizetype at = index < 0 ? capStart : nextLine(capStart); at < text_.bytes.size(); at = nextLine(at)) {
+                if (endsData(lineText(at)))
+                    break;
+                dataStarts_.push_back(quint32(at));
+            }
+            dataStarts_.shrink_to_fit();
+            dataCount_ = int(dataStarts_.size());
             // A CPC line that cannot be read spoils the file before anything is shown.
             if (mask_.dataArt == 81)
                 for (int i = 0; i < dataCount_; ++i)
-                    dataFields(i);
+                    dataLine(i);
             const QString first = dataCount_ > 0 ? dataFields(0).value(0) : QString();
             if (TWMyStr_SQL::IsITString(first)) {
                 result_ = Success;
@@ -254,6 +332,9 @@ int TRawImport::open(const TImpDescData& d, const QByteArray& content)
             } else {
                 result_ = WrongFormat;
                 message_ = QStringLiteral("wrong standard file format !");
+                const QString found = formCheckFindings(captionFields);
+                if (!found.isEmpty())
+                    message_ += QLatin1Char(' ') + found;
             }
         } else {
             notices_ << QStringLiteral("end find Caption");
@@ -264,7 +345,13 @@ int TRawImport::open(const TImpDescData& d, const QByteArray& content)
         lookUpUnits();
         if (valueEndTooSmall())
             notices_ << QStringLiteral("Is this the right mask ? Please controll the Data !  ") +
-                            QString::number(valueEnd_);
+                            QString::number(valueEnd_) +
+                            QStringLiteral("\nThe file has %1 columns at the delimiter %2; the mask's last value "
+                                           "column is %3, so the columns from %4 on would not be stored.")
+                                .arg(columnCount())
+                                .arg(delimiterName())
+                                .arg(valueEnd_)
+                                .arg(valueEnd_ + 1);
     } catch (const Refusal& e) {
         result_ = Failed;
         message_ = e.message();
@@ -333,21 +420,12 @@ bool TRawImport::load(const Progress& progress)
         throw EmyDBfehler(deletePrefix + e.message());
     }
 
-    fb::Statement& ins = scope.statement(QStringLiteral(
-        "INSERT INTO ST_11100 (ST_11101_MID, ST_11102_IMID, ST_11103_RSID, ST_11104_ISID, ST_11105_MARKER, "
-        "ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, ST_11130_CAPTION, ST_11131_CAPGROUP, ST_11140_P_SIZE, "
-        "ST_11141_P_SIZE_UNIT, ST_11150_VALUE, ST_11151_VALUE_UNIT, ST_11161_DN_FACTOR) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     // Ids that fit go in as the columns' own integer type.
     const auto asInt = [](qlonglong v) { return v >= INT_MIN && v <= INT_MAX ? QVariant(int(v)) : QVariant(v); };
+    std::optional<TReadingBatch> batch;
     try {
-        ins.setParam(0, asInt(mid));
-        ins.setParam(1, asInt(imid));
-        ins.setParam(7, 0);
-        ins.setParam(11, rv::intValue(sizeUnit_));
-        ins.setParam(13, rv::intValue(valueUnit_));
-    } catch (const fb::Error& e) {
-        throw EmyDBfehler(QStringLiteral("OB 11101 Error store value :") + e.message());
+        batch.emplace(scope, TReadingBatch::Shared{asInt(mid), asInt(imid), rv::intValue(sizeUnit_), rv::intValue(valueUnit_)},
+                      captionValues, sizeValues);
     } catch (const kelpo::ValueError& e) {
         throw EmyDBfehler(QStringLiteral("OB 11101 Error store value :") + e.message());
     }
@@ -364,8 +442,9 @@ bool TRawImport::load(const Progress& progress)
     const bool oneColumn = mask_.dateTimeSep == QLatin1String("2");
     const bool nullMarker = mask_.dataArt == 81 && !mask_.nullTyp.isEmpty();
 
-    auto field = [](const QStringList& fields, const std::optional<int>& col) -> const QString* {
-        return col && *col >= 1 && *col <= fields.size() ? &fields[*col - 1] : nullptr;
+    std::vector<QStringView> fields;
+    auto field = [&fields](const std::optional<int>& col) -> const QStringView* {
+        return col && *col >= 1 && *col <= int(fields.size()) ? &fields[size_t(*col - 1)] : nullptr;
     };
     auto takeDate = [&](int line, int col) {
         switch (rv::parseDate(row.date, date)) {
@@ -393,91 +472,92 @@ bool TRawImport::load(const Progress& progress)
     const int total = dataCount_;
     if (progress && !progress(0, total))
         return false;
-    for (int i = 0; i < total; ++i) {
-        const int line = fileLineOfData(i);
-        const QStringList fields = dataFields(i);
+    try {
+        for (int i = 0; i < total; ++i) {
+            const int line = fileLineOfData(i);
+            const QString text = dataLine(i);
+            fields.clear();
+            TWMyZeile_ROW::splitViews(text, delimiter_, fields, true);
 
-        if (ridColumn) {
-            if (const QString* f = field(fields, ridColumn)) {
-                if (rv::parseInt(*f, isid) != rv::Parsed::Value)
-                    badCell(line, *ridColumn, *f, "a series id");
-            }
-        }
-        int dateCol = dateColumn.value_or(0);
-        if (twoColumns) {
-            if (mask_.date.isEmpty()) {
-                row.date = QStringLiteral("01.01.1900");
-                takeDate(line, 0);
-            } else if (const QString* f = field(fields, dateColumn)) {
-                row.date = *f;
-                row.SetGDate(dateOrder_);
-                takeDate(line, *dateColumn);
-            }
-            if (mask_.time.isEmpty()) {
-                row.time = QStringLiteral("12.00.00");
-                takeTime(line, 0);
-            } else if (const QString* f = field(fields, timeColumn)) {
-                row.time = *f;
-                takeTime(line, *timeColumn);
-            }
-        } else if (oneColumn) {
-            if (mask_.date.isEmpty()) {
-                row.date = QStringLiteral("01.01.1900");
-                takeDate(line, 0);
-            } else if (const QString* f = field(fields, dateColumn)) {
-                row.date = *f;
-                row.SeperateDateTotime(mask_.dateTimeSepSep);
-                row.SetGDate(dateOrder_);
-                takeDate(line, *dateColumn);
-                takeTime(line, *dateColumn);
-            }
-        }
-        QVariant stamp;
-        // The device's wall-clock time: no zone, so no daylight-saving gap moves it.
-        if (date.isValid())
-            stamp = QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
-        else if (time.isValid())
-            badCell(line, dateCol, row.date, "a date");
-
-        try {
-            ins.setParam(3, asInt(isid));
-            ins.setParam(5, date.isValid() ? QVariant(date) : QVariant());
-            ins.setParam(6, stamp);
-        } catch (const fb::Error& e) {
-            throw EmyDBfehler(QStringLiteral("Line %1: OB 11101 Error store value :").arg(line) + e.message());
-        }
-        for (int c = first; c <= last; ++c) {
-            if (c > fields.size())
-                throw EmyFilefehler(QStringLiteral("Line %1 has no column %2.").arg(line).arg(c));
-            const QString& text = fields[c - 1];
-            double value = 0;
-            QVariant bound;
-            if (nullMarker && text.contains(mask_.nullTyp)) {
-                bound = QVariant();
-            } else {
-                switch (rv::parseNumber(text, value)) {
-                case rv::Parsed::Bad:
-                    badCell(line, c, text, "a number");
-                case rv::Parsed::Null:
-                    break;
-                case rv::Parsed::Value:
-                    bound = QVariant(value);
-                    break;
+            if (ridColumn) {
+                if (const QStringView* f = field(ridColumn)) {
+                    if (rv::parseInt(*f, isid) != rv::Parsed::Value)
+                        badCell(line, *ridColumn, f->toString(), "a series id");
                 }
             }
-            try {
-                ins.setParam(2, ++row.GRSID);
-                ins.setParam(8, captionValues[c - first]);
-                ins.setParam(10, sizeValues[c - first]);
-                ins.setParam(12, bound);
-                ins.execute();
-            } catch (const fb::Error& e) {
-                throw EmyDBfehler(QStringLiteral("Line %1, column %2: OB 11101 Error store value :").arg(line).arg(c) +
-                                  text + QStringLiteral(" <>") + e.message());
+            const int dateCol = dateColumn.value_or(0);
+            if (twoColumns) {
+                if (mask_.date.isEmpty()) {
+                    row.date = QStringLiteral("01.01.1900");
+                    takeDate(line, 0);
+                } else if (const QStringView* f = field(dateColumn)) {
+                    row.date = f->toString();
+                    row.SetGDate(dateOrder_);
+                    takeDate(line, *dateColumn);
+                }
+                if (mask_.time.isEmpty()) {
+                    row.time = QStringLiteral("12.00.00");
+                    takeTime(line, 0);
+                } else if (const QStringView* f = field(timeColumn)) {
+                    row.time = f->toString();
+                    takeTime(line, *timeColumn);
+                }
+            } else if (oneColumn) {
+                if (mask_.date.isEmpty()) {
+                    row.date = QStringLiteral("01.01.1900");
+                    takeDate(line, 0);
+                } else if (const QStringView* f = field(dateColumn)) {
+                    row.date = f->toString();
+                    row.SeperateDateTotime(mask_.dateTimeSepSep);
+                    row.SetGDate(dateOrder_);
+                    takeDate(line, *dateColumn);
+                    takeTime(line, *dateColumn);
+                }
             }
+            // The device's wall-clock time: no zone, so no daylight-saving gap moves it.
+            TReadingBatch::Reading reading;
+            reading.tag = i;
+            reading.isid = asInt(isid);
+            if (date.isValid()) {
+                reading.date = date;
+                reading.stamp = QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
+            } else if (time.isValid()) {
+                badCell(line, dateCol, row.date, "a date");
+            }
+
+            for (int c = first; c <= last; ++c) {
+                if (c > int(fields.size()))
+                    throw EmyFilefehler(QStringLiteral("Line %1 has no column %2.").arg(line).arg(c));
+                const QStringView cell = fields[size_t(c - 1)];
+                double value = 0;
+                reading.value = QVariant();
+                if (!(nullMarker && cell.contains(mask_.nullTyp))) {
+                    switch (rv::parseNumber(cell, value)) {
+                    case rv::Parsed::Bad:
+                        badCell(line, c, cell.toString(), "a number");
+                    case rv::Parsed::Null:
+                        break;
+                    case rv::Parsed::Value:
+                        reading.value = value;
+                        break;
+                    }
+                }
+                reading.rsid = ++row.GRSID;
+                reading.column = c - first;
+                batch->add(reading);
+            }
+            if (progress && !progress(i + 1, total))
+                return false;
         }
-        if (progress && !progress(i + 1, total))
-            return false;
+        batch->flush();
+    } catch (const fb::Error& e) {
+        throw EmyDBfehler(QStringLiteral("OB 11101 Error store value :") + e.message());
+    } catch (const TReadingBatch::Refused& r) {
+        const int c = first + r.reading.column;
+        throw EmyDBfehler(QStringLiteral("Line %1, column %2: OB 11101 Error store value :")
+                              .arg(fileLineOfData(r.reading.tag))
+                              .arg(c) +
+                          dataFields(r.reading.tag).value(c - 1) + QStringLiteral(" <>") + r.message);
     }
     try {
         scope.commit();
@@ -490,4 +570,15 @@ bool TRawImport::load(const Progress& progress)
     imid_ = importId_;
     claimed_ = true;
     return true;
+}
+
+QString TRawImport::loadReport() const
+{
+    if (!loaded_)
+        return QString();
+    return QStringLiteral("%1 readings of sample %2 stored (series %3, import %4, lines %5 to %6 of the file).")
+        .arg(loadCount_)
+        .arg(sample_, mid_, importId_)
+        .arg(dataCount_ > 0 ? fileLineOfData(0) : 0)
+        .arg(dataCount_ > 0 ? fileLineOfData(dataCount_ - 1) : 0);
 }

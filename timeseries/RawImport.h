@@ -14,15 +14,21 @@
 // holds a character other than a digit, "-", ".", "/" or ":", 12 the import
 // failed (the file, the mask, the delimiter or a unit); message() says why.
 //
+// The file is kept as its bytes with the start of each data line; a line is
+// decoded and split when the preview or the load reads it, so the text is
+// never held whole.
+//
 // A load is one transaction: the readings an earlier load stored for the
-// same (series, import id) are deleted, then every reading goes through one
-// prepared insert. A bad cell, a database error or a cancel rolls all of it
-// back, so the earlier readings stay.
+// same (series, import id) are deleted, then the readings go in EXECUTE
+// BLOCK batches (TReadingBatch). A bad cell, a database error or a cancel
+// rolls all of it back, so the earlier readings stay.
 #include "timeseries/ImportMask.h"
+#include "timeseries/ReadingValues.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class TImpDescData;
 
@@ -50,8 +56,9 @@ public:
     const QStringList& captions() const { return captions_; }
     int columnCount() const { return int(previewCaptions_.size()); }
     int dataLineCount() const { return dataCount_; }
-    // The fields of data line i (0-based) as they are stored. A CPC line that
-    // cannot be converted raises EmyFilefehler.
+    // The fields of data line i (0-based) as they are stored; a delimiter
+    // that ends the line ends an empty last field. A CPC line that cannot be
+    // converted raises EmyFilefehler.
     QStringList dataFields(int i) const;
     // The file's line number (1-based) of data line i.
     int fileLineOfData(int i) const { return firstData_ + i + 1; }
@@ -68,6 +75,8 @@ public:
     void setDateOrder(int order) { dateOrder_ = order; }
     const TImportMask& mask() const { return mask_; }
     const QString& sampleDate() const { return strdt_; }
+    // The sample as the user knows it: its name, else its id.
+    const QString& sample() const { return sample_; }
 
     // Stores the readings; false when `progress` cancelled (nothing stored).
     // Needs a caption row (result 0 or 11; the dialog offers the load only
@@ -78,24 +87,37 @@ public:
     bool loaded() const { return loaded_; }
     int loadCount() const { return loadCount_; }
     const QString& importId() const { return importId_; }
+    // What the last finished load did, for the user.
+    QString loadReport() const;
 
     // A CPC line (a day of the year in exponent notation, a separator, the
     // rest) as date TAB time TAB rest; `sampleDate` gives the year.
     static QString convertCpcLine(const QString& line, const QString& sampleDate);
 
 private:
-    void readLines(const QByteArray& content);
+    // The bytes of the line that starts at `start`, and where the next begins.
+    QByteArrayView lineAt(qsizetype start) const;
+    qsizetype nextLine(qsizetype start) const;
+    QString lineText(qsizetype start) const;
+    void checkLineLengths() const;
     void checkMask();
-    bool findCaption(int& index, QString& line) const;
-    bool endsData(int fileIndex) const;
+    bool findCaption(int& index, qsizetype& start, QString& line) const;
+    bool endsData(const QString& line) const;
     void lookUpUnits();
+    // Data line i as it is split: trimmed, a CPC line converted, the sampling
+    // date in front when the lines get it.
+    QString dataLine(int i) const;
+    QString delimiterName() const;
+    QString formCheckFindings(int captionFields) const;
 
-    QStringList lines_;
+    kelpo::readings::RawBytes text_;
+    // Where each data line starts in text_.bytes (files stay below 4 GiB).
+    std::vector<quint32> dataStarts_;
     TImportMask mask_;
     QChar delimiter_;
     bool setDate_ = false;
     QString strdt_;
-    QString mid_, sid_, imid_, maskCode_;
+    QString mid_, sid_, imid_, maskCode_, sample_;
     bool claimed_ = false;
 
     int result_ = Failed;

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -279,25 +280,43 @@ QString swapDayMonth(const QString& date)
     return out;
 }
 
-QString decodeRawText(const QByteArray& bytes)
+RawBytes rawBytes(const QByteArray& file)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder dec(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        return dec.decode(QByteArrayView(bytes).sliced(2));
+    RawBytes r;
+    if (file.startsWith("\xFF\xFE") || file.startsWith("\xFE\xFF")) {
+        // Converted piecewise, so that the whole text never exists as UTF-16 beside it.
+        QStringDecoder dec(file.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        constexpr qsizetype kChunk = 1 << 20;
+        const QByteArrayView all = QByteArrayView(file).sliced(2);
+        for (qsizetype at = 0; at < all.size(); at += kChunk)
+            r.bytes += QString(dec.decode(all.sliced(at, std::min(kChunk, all.size() - at)))).toUtf8();
+        return r;
     }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QString out(bytes.size(), Qt::Uninitialized);
+    r.bytes = file;
+    if (file.startsWith("\xEF\xBB\xBF"))
+        r.begin = 3;
+    else
+        r.cp1252 = !file.isValidUtf8();
+    return r;
+}
+
+QString decodeRawLine(QByteArrayView line, bool cp1252)
+{
+    if (!cp1252)
+        return QString::fromUtf8(line);
+    QString out(line.size(), Qt::Uninitialized);
     QChar* o = out.data();
-    for (char c : bytes) {
+    for (char c : line) {
         const uchar b = uchar(c);
         *o++ = (b >= 0x80 && b < 0xA0) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
     }
     return out;
+}
+
+QString decodeRawText(const QByteArray& bytes)
+{
+    const RawBytes r = rawBytes(bytes);
+    return decodeRawLine(QByteArrayView(r.bytes).sliced(r.begin), r.cp1252);
 }
 
 } // namespace kelpo::readings

@@ -43,4 +43,18 @@ QString swapDayMonth(const QString& date);
 // when the bytes are valid UTF-8, else Windows-1252.
 QString decodeRawText(const QByteArray& bytes);
 
+// The same file kept as bytes, to be read line by line: UTF-8 from `begin`
+// on (a UTF-16 file converted, a UTF-8 byte-order mark skipped), or
+// Windows-1252 when the bytes are no valid UTF-8. `bytes` shares the
+// caller's array unless the file had to be converted. CR, LF and CR LF end
+// a line in both.
+struct RawBytes {
+    QByteArray bytes;
+    qsizetype begin = 0;
+    bool cp1252 = false;
+};
+RawBytes rawBytes(const QByteArray& file);
+// One line of such bytes as text.
+QString decodeRawLine(QByteArrayView line, bool cp1252);
+
 } // namespace kelpo::readings

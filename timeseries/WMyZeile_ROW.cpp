@@ -20,17 +20,26 @@ void TWMyZeile_ROW::SetAnzSpaltNeu()
     AnzahlSpalten = text.isEmpty() ? 0 : int(text.count(ZDelimiter)) + 1;
 }
 
-void TWMyZeile_ROW::split(QStringView text, QChar delimiter, QStringList& out)
+void TWMyZeile_ROW::splitViews(QStringView text, QChar delimiter, std::vector<QStringView>& out, bool emptyLast)
 {
-    out.clear();
     qsizetype start = 0;
     for (;;) {
         const qsizetype at = text.indexOf(delimiter, start);
         if (at < 0)
             break;
-        out.append(kelpo::readings::trimmed(text.mid(start, at - start)).toString());
+        out.push_back(kelpo::readings::trimmed(text.mid(start, at - start)));
         start = at + 1;
     }
-    if (start < text.size())
-        out.append(text.mid(start).toString());
+    if (start < text.size() || (emptyLast && start > 0))
+        out.push_back(text.mid(start));
+}
+
+void TWMyZeile_ROW::split(QStringView text, QChar delimiter, QStringList& out, bool emptyLast)
+{
+    std::vector<QStringView> parts;
+    splitViews(text, delimiter, parts, emptyLast);
+    out.clear();
+    out.reserve(qsizetype(parts.size()));
+    for (QStringView p : parts)
+        out.append(p.toString());
 }

@@ -2,12 +2,15 @@
 // One line of a raw file split into its fields at the delimiter. Every part
 // before a delimiter becomes a field trimmed of blanks and control
 // characters; the part after the last delimiter is added as it stands and
-// only when it is not empty ("a;b;" gives two fields, "a;;b" three).
+// only when it is not empty ("a;b;" gives two fields, "a;;b" three). A data
+// line of a device export may end with the delimiter before an empty last
+// value: with `emptyLast` that part is a field too ("a;b;" gives three).
 #include "core/WMyStr_SQL.h"
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <vector>
 
 class TWMyZeile_ROW : public TWMyStr_SQL {
 public:
@@ -28,5 +31,7 @@ public:
     void SetAnzSpaltNeu();
 
     // The splitting rule above, into `out`.
-    static void split(QStringView text, QChar delimiter, QStringList& out);
+    static void split(QStringView text, QChar delimiter, QStringList& out, bool emptyLast = false);
+    // The same into views of `text`, appended to `out`.
+    static void splitViews(QStringView text, QChar delimiter, std::vector<QStringView>& out, bool emptyLast = false);
 };

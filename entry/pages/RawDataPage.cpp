@@ -206,6 +206,7 @@ void RawDataPage::load_11000()
         d.ST_11003_SID = sid;
         d.ST_11004_DID = QString::number(sample.mST_3004_DID);
         d.ST_11004_NAME = TSampleData::getDeviceTitlebycode(sprache_aktuell, sample.mST_3011_DEVICE_CODE);
+        d.ST_11003_NAME = sample.mST_3007_MP_NAME;
 
         const bool masks = d.SetMAskCodeINFOFromDB(d.ST_11004_DID);
         SampPN->BT_SET_Value->setEnabled(masks);

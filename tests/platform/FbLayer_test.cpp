@@ -206,6 +206,18 @@ TEST_F(FbLayer, NamedParametersRepeatAndSkipLiterals)
     ASSERT_TRUE(st.fetch());
     EXPECT_EQ(st.value(0).toString(), QStringLiteral(":NOT_A_PARAM -- ?y"));
     EXPECT_THROW(st.setParam(QStringLiteral("MISSING"), 1), Error);
+
+    // A block's variables are its own: only the "?" of its header are parameters.
+    st.setSql(QStringLiteral("  execute block (A INTEGER = ?, B VARCHAR(10) = ?) AS\n"
+                             "BEGIN INSERT INTO T (ID, TXT) VALUES (:A, :B); INSERT INTO T (ID) VALUES (:A + 1); END"));
+    EXPECT_EQ(st.paramCount(), 2);
+    st.setParam(0, 20);
+    st.setParam(1, QStringLiteral("block"));
+    st.execute();
+    st.setSql(QStringLiteral("SELECT COUNT(*), MAX(TXT) FROM T WHERE ID IN (20, 21)"));
+    st.execute();
+    ASSERT_TRUE(st.fetch());
+    EXPECT_EQ(st.text(0) + st.text(1), QStringLiteral("2block"));
 }
 
 TEST_F(FbLayer, ProcedureOutputsAndWin1252Files)

@@ -87,7 +87,7 @@ TEST_F(DataLoadTest, ColumnsBeyondTheMaskAreBlueAndTheLoadIsOff)
     ASSERT_EQ(imp.open(description(mask(QStringLiteral("shift_mask.xml"))),
                        "Date;Time;A;B;C;D;E\n01.03.2024;08:00:00;1;2;3;4;5\n"),
               0);
-    EXPECT_EQ(imp.notices(), QStringList{QStringLiteral("Is this the right mask ? Please controll the Data !  5")});
+    EXPECT_TRUE(imp.notices().value(0).startsWith(QStringLiteral("Is this the right mask ? Please controll the Data !  5\n")));
     TF_DataLoad dialog(imp, QStringLiteral("  ....  "));
     const QColor blue(0, 0, 255);
     for (int col = 0; col < 7; ++col) {
@@ -124,6 +124,7 @@ TEST_F(DataLoadTest, ALoadLeavesItsOutcomeInTheDescription)
     EXPECT_EQ(QStringList({d.ST_11030_LoadSuccess, d.ST_11060_REM, d.ST_11070_Imp_Head, d.ErrorMeld}),
               QStringList({"2", "12", "old head", "Success"}));
 
+    d.ST_11003_NAME = QStringLiteral("Filter A");
     whenShown([&](TF_DataLoad& dialog) {
         QTest::mousePress(dialog.CB_ENG, Qt::LeftButton);
         EXPECT_TRUE(dialog.CB_ENG->isChecked());
@@ -134,6 +135,8 @@ TEST_F(DataLoadTest, ALoadLeavesItsOutcomeInTheDescription)
         EXPECT_EQ(dialog.LB_VWDATE->text(), QStringLiteral("DD.MM.YYYY"));
         dialog.BT_load->click();
         EXPECT_EQ(dialog.L_store->text(), QStringLiteral("9"));
+        EXPECT_EQ(msgs.lastText(), QStringLiteral("9 readings of sample Filter A stored (series 7, import 0, lines 5 "
+                                                  "to 7 of the file)."));
         QTest::qWait(200);
         saveGrab(dialog, QStringLiteral("data_load.png"));
     });

@@ -3,6 +3,7 @@
 #include "core/WriteScope.h"
 #include "timeseries/F_DataLoad.h"
 #include "timeseries/ImportErrors.h"
+#include "timeseries/ReadingBatch.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/timeseries/ImportTestSupport.h"
 
@@ -290,6 +291,201 @@ TEST_F(RawImportTest, BrokenInputsLeaveEverythingAsItWas)
                       QStringList({"old head", "2", "9"}));
             EXPECT_EQ(d.ST_11019_STATUS, 3);
         }
+    }
+}
+
+TEST_F(RawImportTest, AnEmptyLastFieldIsAnEmptyValue)
+{
+    const QString base = withElement(mask(QStringLiteral("shift_mask.xml")), "P_size", "0");
+    struct Case {
+        const char* name;
+        QString mask;
+        QByteArray raw;
+        QString delimiter;
+        int columns;           // of the preview
+        QStringList values;    // stored, in order
+        QString failure;
+    };
+    const Case cases[] = {
+        {"the mask reaches the empty last column", base, "Date;Time;A;B;C\n01.03.2024;08:00:00;1;2;\n", ";", 5,
+         {"1", "2", "<null>"}, ""},
+        {"every line of a TAB export ends with a TAB", base,
+         "Date\tTime\tA\tB\tC\t\r\n01.03.2024\t08:00:00\t1\t2\t\t\r\n01.03.2024\t08:00:01\t4\t\t6\t\r\n", "\t", 5,
+         {"1", "2", "<null>", "4", "<null>", "6"}, ""},
+        {"a caption row ending in the delimiter names no further column", withElement(base, "VALUEEND", "4"),
+         "Date;Time;A;B;\n01.03.2024;08:00:00;1;2;\n", ";", 4, {"1", "2"}, ""},
+        {"an empty first and last field", withElement(withElement(base, "VALUESTART", "1"), "DATETIME_SEP", "0"),
+         "Date;B;C\n;5;\n", ";", 3, {"<null>", "5", "<null>"}, ""},
+        {"a line that ends early still lacks the column", base, "Date;Time;A;B;C\n01.03.2024;08:00:00;1;2\n", ";",
+         5, {}, "Line 2 has no column 5."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM ST_11100"));
+        TRawImport imp;
+        QString failure;
+        EXPECT_EQ(openAndLoad(description(c.mask, c.delimiter), c.raw, &failure, &imp), 0)
+            << imp.message().toStdString();
+        EXPECT_EQ(imp.columnCount(), c.columns);
+        EXPECT_TRUE(imp.canLoad());
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(rows(QStringLiteral("SELECT ST_11150_VALUE FROM ST_11100 ORDER BY ST_11103_RSID")), c.values);
+    }
+}
+
+TEST_F(RawImportTest, TheFormCheckSaysWhatItFound)
+{
+    const QString base = mask(QStringLiteral("shift_mask.xml"));
+    const QByteArray shift = fixture(QStringLiteral("shift.csv"));
+    struct Case {
+        const char* name;
+        QString mask;
+        QByteArray raw;
+        QString delimiter;
+        int code;
+        QString message;
+        QStringList notices;
+    };
+    const Case cases[] = {
+        {"a delimiter that splits nothing", base, shift, "|", 11,
+         "wrong standard file format ! The delimiter \"|\" gives 1 field(s) in the caption row and 1 in the first "
+         "data line (line 5); the mask reads columns 3 to 5.",
+         {}},
+        {"TAB on a semicolon file", base, shift, "\t", 11,
+         "wrong standard file format ! The delimiter TAB gives 1 field(s) in the caption row and 1 in the first "
+         "data line (line 5); the mask reads columns 3 to 5.",
+         {}},
+        {"a wrong first field where the delimiter splits", base, "Date;Time;A;B;C\nabc;08:00:00;1;2;3\n", ";", 11,
+         "wrong standard file format !", {}},
+        {"columns after the mask's last value column", base, "Date;Time;A;B;C;D;E\n01.03.2024;08:00:00;1;2;3;4;5\n",
+         ";", 0, "set caption successful",
+         {"Is this the right mask ? Please controll the Data !  5\nThe file has 7 columns at the delimiter \";\"; "
+          "the mask's last value column is 5, so the columns from 6 on would not be stored."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRawImport imp;
+        EXPECT_EQ(imp.open(description(c.mask, c.delimiter), c.raw), c.code);
+        EXPECT_EQ(imp.message(), c.message);
+        EXPECT_EQ(imp.notices(), c.notices);
+        EXPECT_FALSE(imp.canLoad());
+    }
+}
+
+TEST_F(RawImportTest, BatchesStoreEveryReadingOrNone)
+{
+    // Three readings a line, one second apart; reading r (1-based) of the load is line (r - 1) / 3 + 3, column
+    // (r - 1) % 3 + 3, and `badReading` is no number.
+    const QString base = mask(QStringLiteral("shift_mask.xml"));
+    const auto file = [](int lines, int badReading) {
+        QByteArray raw = "Head\nDate;Time;10 nm;25 nm;100 nm\n";
+        for (int i = 0; i < lines; ++i) {
+            raw += "01.03.2024;" + QTime(8, 0).addSecs(i).toString(QStringLiteral("HH:mm:ss")).toLatin1();
+            for (int c = 0; c < 3; ++c)
+                raw += (3 * i + c + 1 == badReading) ? ";x" + QByteArray::number(c) : ";" + QByteArray::number(3 * i + c);
+            raw += "\n";
+        }
+        return raw;
+    };
+    constexpr int n = TReadingBatch::kRows;
+    {
+        // The block takes its four shared and seven parameters a reading, and nothing of its body.
+        kelpo::WriteScope scope(NDM->IBDb1);
+        EXPECT_EQ(scope.statement(TReadingBatch::blockSql(n, 7)).paramCount(), 4 + 7 * n);
+    }
+    exec("INSERT INTO ST_11000 (ST_11001_MID, ST_11002_IMID, ST_11003_SID) VALUES (7, 0, 1)");
+    {
+        TRawImport earlier;
+        ASSERT_EQ(earlier.open(description(base), fixture(QStringLiteral("shift.csv"))), 0);
+        ASSERT_TRUE(earlier.load());
+    }
+    const QStringList before = readings();
+    struct Case {
+        const char* name;
+        int lines;
+        int badReading;
+    };
+    const Case cases[] = {
+        {"the bad cell ends the first batch", 100, n},
+        {"the bad cell opens the second batch", 100, n + 1},
+        {"the bad cell is the tail's last", n + 5, 3 * (n + 5)},
+        {"exactly three batches", n, 0},
+        {"whole batches and a tail", n + 5, 0},
+        {"fewer readings than a batch", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRawImport imp;
+        ASSERT_EQ(imp.open(description(base), file(c.lines, c.badReading)), 0);
+        QString failure;
+        try {
+            imp.load();
+        } catch (const EmyImportError& e) {
+            failure = e.message();
+        }
+        if (c.badReading) {
+            const int index = c.badReading - 1;
+            EXPECT_EQ(failure, QStringLiteral("Line %1, column %2: \"x%3\" is not a number.")
+                                   .arg(index / 3 + 3)
+                                   .arg(index % 3 + 3)
+                                   .arg(index % 3));
+            EXPECT_FALSE(imp.loaded());
+            EXPECT_EQ(readings(), before);
+        } else {
+            EXPECT_EQ(failure, QString());
+            EXPECT_EQ(imp.loadCount(), 3 * c.lines);
+            // Every reading once, numbered without a gap, each with its own line's time and value.
+            EXPECT_EQ(rows("SELECT COUNT(*), MIN(ST_11103_RSID), MAX(ST_11103_RSID), COUNT(DISTINCT ST_11116_TIME), "
+                           "SUM(ST_11150_VALUE) FROM ST_11100 WHERE ST_11101_MID = 7"),
+                      QStringList{QStringLiteral("%1|1|%1|%2|%3")
+                                      .arg(3 * c.lines)
+                                      .arg(c.lines)
+                                      .arg(qlonglong(3 * c.lines) * (3 * c.lines - 1) / 2)});
+            EXPECT_EQ(rows("SELECT ST_11103_RSID, ST_11130_CAPTION, ST_11140_P_SIZE, ST_11150_VALUE FROM ST_11100 "
+                           "WHERE ST_11101_MID = 7 AND ST_11103_RSID IN (1, 3, " + QString::number(3 * c.lines) +
+                           ") ORDER BY 1"),
+                      QStringList({"1|10 nm|10|0", "3|100 nm|100|2",
+                                   QStringLiteral("%1|100 nm|100|%2").arg(3 * c.lines).arg(3 * c.lines - 1)}));
+        }
+    }
+}
+
+TEST_F(RawImportTest, AReadingTheDatabaseRefusesIsNamedAndNothingStays)
+{
+    // A series id beyond the column's range in the second batch: the batch is refused, and stored again one
+    // reading at a time up to the culprit.
+    const QString base = withElement(withElement(mask(QStringLiteral("shift_mask.xml")), "RID", "1"), "DATETIME_SEP",
+                                     "0");
+    QByteArray raw = "Date;B;10 nm;25 nm;100 nm\n";
+    for (int i = 0; i < 100; ++i)
+        raw += (i == 60 ? QByteArray("9999999999") : QByteArray::number(i)) + ";b;1;2;3\n";
+    TRawImport imp;
+    ASSERT_EQ(imp.open(description(base), raw), 0) << imp.message().toStdString();
+    try {
+        imp.load();
+        ADD_FAILURE() << "loaded";
+    } catch (const EmyDBfehler& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Line 62, column 3: OB 11101 Error store value :1 <>")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(seriesdb::count("SELECT COUNT(*) FROM ST_11100"), 0);
+}
+
+TEST_F(RawImportTest, TheFileIsReadInEveryEncoding)
+{
+    const QString base = withElement(mask(QStringLiteral("shift_mask.xml")), "P_size", "0");
+    const QString text = QStringLiteral("Kopf \u00B5\r\nDate;Time;A \u00B5m;B;C\r\n01.03.2024;08:00:00;1;2;3\r\n");
+    QByteArray utf16le("\xFF\xFE", 2);
+    for (QChar ch : text)
+        utf16le += QByteArray(reinterpret_cast<const char*>(&ch), 2);
+    const QByteArray encodings[] = {text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8(), text.toLatin1(), utf16le};
+    for (const QByteArray& raw : encodings) {
+        SCOPED_TRACE(raw.left(4).toHex().toStdString());
+        TRawImport imp;
+        ASSERT_EQ(imp.open(description(base), raw), 0) << imp.message().toStdString();
+        EXPECT_EQ(imp.head(), QStringList{QStringLiteral("Kopf \u00B5")});
+        EXPECT_EQ(imp.captions().value(2), QStringLiteral("A \u00B5m"));
+        EXPECT_EQ(imp.dataFields(0), QStringList({"01.03.2024", "08:00:00", "1", "2", "3"}));
     }
 }
 
