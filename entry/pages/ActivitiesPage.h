@@ -4,12 +4,14 @@
 // the other by the name it is given. The sources hang on their activity
 // (mSecondsource), so saving the activities writes the sources as well.
 //
-// Both pages keep their own record cycle: the rows hold typed fields and
-// most commands differ from the common cycle in a detail (the activity tree,
-// the times handed on to links and points, the sources of another activity).
+// Both pages step through the common record cycle; the activities' hooks
+// keep the activity tree, the choosers and the times handed on to links and
+// points; the sources' cycle runs over the sources of the activity shown
+// above them, which the parent step moves.
 #include "core/ActivityData.h"
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/RecordCycle.h"
 
 class QDateEdit;
 class QLabel;
@@ -56,8 +58,10 @@ public:
     // activity's source of the finding (its number second).
     void showFinding(const FindingKeys& keys) override;
 
-    // Shows one activity (nullptr: the form cleared and the grid refilled).
+    // Shows one activity (nullptr: the form cleared and the grid refilled):
+    // the one way the page changes the activity it shows (the cycle's show).
     void zeige_5000(TActivityData* activity);
+    // Likewise one source of the activity shown above them.
     void zeige_5100(TSecondsource* source);
     void clear_5000();
     void clear_5100();
@@ -161,6 +165,12 @@ public:
     QToolButton *SB_Ok_5100 = nullptr, *SB_New_5100 = nullptr, *SB_Left_5100 = nullptr,
                 *SB_Right_5100 = nullptr, *SB_Order_Up_5100 = nullptr, *SB_Order_Down_5100 = nullptr;
 
+    // The record cycles over liste_activity and over the shown activity's
+    // sources; the step over the activities above the sources.
+    RecordCycle<TActivityData> cycle;
+    RecordCycle<TSecondsource> sourceCycle;
+    ParentStep parentStep;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -172,6 +182,18 @@ private:
     void fillGrid5000();
     void fillGrid5100();
     void fillRow5000(int row, const TActivityData& a, bool timesOnly);
+    void setUpCycle5000();
+    void setUpCycle5100();
+    // The controls from a row (a paste leaves the times).
+    void showFields5000(const TActivityData& a, bool pasted);
+    void readFields5000(TActivityData& a) const;
+    // The cycle's parts of showing and committing a row.
+    void shown5000(const TActivityData& a);
+    void committed5000(TActivityData& a, bool appended);
+    void shown5100(const TSecondsource& src);
+    void committed5100(TSecondsource& src);
+    // The AID of the activity shown above the sources; 0 when none.
+    int parentAid() const;
     void showClassAndCodes(const TActivityData& a);
     void handTimesOn(const TActivityData& a);
     void selectActivityNode(int n);
