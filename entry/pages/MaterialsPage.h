@@ -9,6 +9,7 @@
 // while the window lives (runMat of the series state survives loads).
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/RecordCycle.h"
 
 #include <QPointer>
 
@@ -50,9 +51,9 @@ public:
     void showFinding(const FindingKeys& keys) override;
     void resetTrees() override;
 
+    // Shows one material: the one way the page changes the material it
+    // shows (the cycle's show).
     void zeige_7000(TMaterialsData* material);
-    // Material n (counted from 1) with its number, when there is one.
-    void showNumbered_7000(int n);
     void clear_7000();
     // Commits the shown material (the first product when the list is empty)
     // and saves the page. False when nothing was committed.
@@ -79,6 +80,8 @@ public:
 
     // The node the commands work on (the one chosen or made last).
     TreeNode* currentNode() const { return current_; }
+    // The record cycle over liste_Materials.
+    RecordCycle<TMaterialsData> cycle;
     // The text "Website could not be opened!" is the page's own.
     static QString websiteFailure();
 
@@ -126,7 +129,15 @@ private:
     // list; nullptr (nothing appended) when no running number could be read.
     TMaterialsData* appendMaterial(int ingredient, qint64 parent);
     TreeNode* addMaterialNode(TreeNode* parent, const QString& text, int tag, bool ingredient);
-    TMaterialsData* shownMaterial() const;
+    void setUpCycle();
+    // The cycle's parts: the check of a commit (name, CAS number), the
+    // commit into the tree and the save, the show and the paste.
+    bool checkShown7000();
+    void committed7000(TMaterialsData& m, bool created);
+    // The controls from a material (a paste leaves the names and the code).
+    void showFields7000(const TMaterialsData& m, bool pasted);
+    void shown7000(const TMaterialsData& m);
+    void pasted7000(const TMaterialsData& src);
     void readFields(TMaterialsData& m) const;
     void showProductFields(bool product);
     void applyProductForm(int code);
