@@ -605,20 +605,6 @@ void ActivitiesPage::commitShownRow(QObject* sender)
         sb_ok_5000Click(sender);
 }
 
-void ActivitiesPage::cancel(QObject*)
-{
-    if (sources_)
-        sourceCycle.cancel();
-    else
-        cycle.cancel();
-}
-
-void ActivitiesPage::paste(QObject*)
-{
-    if (!sources_)
-        SB_paste_clipboard_5000Click();
-}
-
 // ---- Activities ----
 
 void ActivitiesPage::clear_5000()
@@ -834,6 +820,17 @@ void ActivitiesPage::handTimesOn(const TActivityData& a)
     }
 }
 
+// A grid line chosen: the row of its running number, no commit.
+void ActivitiesPage::ASG_5000DblClick()
+{
+    cycle.showById(ASG_5000->Cells(0, ASG_5000->Row()));
+}
+
+void ActivitiesPage::ASG_5100DblClick()
+{
+    sourceCycle.showById(ASG_5100->Cells(0, ASG_5100->Row()));
+}
+
 void ActivitiesPage::setUpCycle5000()
 {
     TSeriesState& s = series();
@@ -945,41 +942,6 @@ void ActivitiesPage::committed5000(TActivityData& a, bool appended)
     if (node)
         s.treemaker->addSecondSource(tree1, node);
     handTimesOn(a);
-}
-
-TActivityData* ActivitiesPage::sb_ok_5000Click(QObject* sender)
-{
-    return cycle.commit(sender);
-}
-
-void ActivitiesPage::SB_New_5000Click()
-{
-    cycle.newRow(SB_New_5000);
-}
-
-void ActivitiesPage::SB_Right_5000Click()
-{
-    cycle.right(SB_Right_5000);
-}
-
-void ActivitiesPage::SB_Left_5000Click()
-{
-    cycle.left(SB_Left_5000);
-}
-
-void ActivitiesPage::ASG_5000DblClick()
-{
-    cycle.showById(ASG_5000->Cells(0, ASG_5000->Row()));
-}
-
-void ActivitiesPage::SB_copy_clipboard_5000Click()
-{
-    cycle.copy(SB_copy_clipboard_5000);
-}
-
-void ActivitiesPage::SB_paste_clipboard_5000Click()
-{
-    cycle.paste();
 }
 
 // ---- Second sources ----
@@ -1134,41 +1096,6 @@ void ActivitiesPage::setUpCycle5100()
         }
     };
     parentStep.moved = [this] { load_5100(); };
-}
-
-void ActivitiesPage::SB_Ok_5100Click()
-{
-    sourceCycle.commit(SB_Ok_5100);
-}
-
-void ActivitiesPage::SB_New_5100Click()
-{
-    sourceCycle.newRow(SB_New_5100);
-}
-
-void ActivitiesPage::SB_Right_5100Click()
-{
-    sourceCycle.right(SB_Right_5100);
-}
-
-void ActivitiesPage::SB_Left_5100Click()
-{
-    sourceCycle.left(SB_Left_5100);
-}
-
-void ActivitiesPage::ASG_5100DblClick()
-{
-    sourceCycle.showById(ASG_5100->Cells(0, ASG_5100->Row()));
-}
-
-void ActivitiesPage::SB_Order_Down_5100Click()
-{
-    parentStep.step(-1, SB_Order_Down_5100);
-}
-
-void ActivitiesPage::SB_Order_Up_5100Click()
-{
-    parentStep.step(1, SB_Order_Up_5100);
 }
 
 } // namespace kelpo

@@ -13,12 +13,13 @@
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/RecordCycle.h"
 
+#include <QToolButton>
+
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
-class QToolButton;
 class TActivityData;
 class TComboBox;
 
@@ -52,8 +53,12 @@ public:
     static QString activityLabel(int n, const QString& caption, const TActivityData& a);
 
     void commitShownRow(QObject* sender) override;
-    void cancel(QObject* sender) override;
-    void paste(QObject* sender) override;
+    void cancel(QObject*) override { sources_ ? sourceCycle.cancel() : cycle.cancel(); }
+    void paste(QObject*) override
+    {
+        if (!sources_)
+            cycle.paste();
+    }
     // The activity of the finding (its AID first); on the sources page that
     // activity's source of the finding (its number second).
     void showFinding(const FindingKeys& keys) override;
@@ -71,13 +76,13 @@ public:
     // ---- Commands of TS_5000 ----
     // The commit; the committed activity, nullptr when refused (a sender
     // other than the OK button then ends the caller silently).
-    TActivityData* sb_ok_5000Click(QObject* sender);
-    void SB_New_5000Click();
-    void SB_Left_5000Click();
-    void SB_Right_5000Click();
+    TActivityData* sb_ok_5000Click(QObject* sender) { return cycle.commit(sender); }
+    void SB_New_5000Click() { cycle.newRow(SB_New_5000); }
+    void SB_Left_5000Click() { cycle.left(SB_Left_5000); }
+    void SB_Right_5000Click() { cycle.right(SB_Right_5000); }
     void ASG_5000DblClick();
-    void SB_copy_clipboard_5000Click();
-    void SB_paste_clipboard_5000Click();
+    void SB_copy_clipboard_5000Click() { cycle.copy(SB_copy_clipboard_5000); }
+    void SB_paste_clipboard_5000Click() { cycle.paste(); }
     void SB_Act_codeClick();
     // The duration of the shown start and stop into E_5027.
     void calcDuration();
@@ -86,13 +91,13 @@ public:
     void takeOverClass(const QString& code);
 
     // ---- Commands of TS_5100 ----
-    void SB_Ok_5100Click();
-    void SB_New_5100Click();
-    void SB_Left_5100Click();
-    void SB_Right_5100Click();
+    void SB_Ok_5100Click() { sourceCycle.commit(SB_Ok_5100); }
+    void SB_New_5100Click() { sourceCycle.newRow(SB_New_5100); }
+    void SB_Left_5100Click() { sourceCycle.left(SB_Left_5100); }
+    void SB_Right_5100Click() { sourceCycle.right(SB_Right_5100); }
     void ASG_5100DblClick();
-    void SB_Order_Up_5100Click();
-    void SB_Order_Down_5100Click();
+    void SB_Order_Up_5100Click() { parentStep.step(1, SB_Order_Up_5100); }
+    void SB_Order_Down_5100Click() { parentStep.step(-1, SB_Order_Down_5100); }
 
     CodeList codes5020, codes5035, codes5036, codes5037, codes5055, codes5056, codes5057, codes5069,
         codes5070, codes5071, codes5075, codes5076, codes5077, codes5080;

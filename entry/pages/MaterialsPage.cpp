@@ -253,13 +253,12 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     connect(SB_OK_7000, &QToolButton::clicked, this, [this] { SB_OK_7000Click(SB_OK_7000); });
     connect(SB_7000_Choose_Material, &QToolButton::clicked, this,
             [this] { this->services().SB_suchenClick(SB_7000_Choose_Material); });
-    connect(SB_7000_New_Material, &QToolButton::clicked, this, [this] { SB_7000_New_MaterialClick(); });
+    connect(SB_7000_New_Material, &QToolButton::clicked, this, [this] { cycle.newRow(SB_7000_New_Material); });
     connect(SB_7000_Add_ingredient, &QToolButton::clicked, this, [this] { SB_7000_Add_ingredientClick(); });
-    connect(SB_Left_7000, &QToolButton::clicked, this, [this] { SB_Left_7000Click(); });
-    connect(SB_Right_7000, &QToolButton::clicked, this, [this] { SB_Right_7000Click(); });
-    connect(SB_copy_clipboard_7000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_7000Click(); });
-    connect(SB_paste_clipboard_7000, &QToolButton::clicked, this,
-            [this] { SB_paste_clipboard_7000Click(SB_paste_clipboard_7000); });
+    connect(SB_Left_7000, &QToolButton::clicked, this, [this] { cycle.left(SB_Left_7000); });
+    connect(SB_Right_7000, &QToolButton::clicked, this, [this] { cycle.right(SB_Right_7000); });
+    connect(SB_copy_clipboard_7000, &QToolButton::clicked, this, [this] { cycle.copy(SB_copy_clipboard_7000); });
+    connect(SB_paste_clipboard_7000, &QToolButton::clicked, this, [this] { cycle.paste(); });
     connect(SP_Substance_Link, &QToolButton::clicked, this, [this] { SP_Substance_LinkClick(); });
     connect(RB_7010_yes, &QRadioButton::clicked, this, [this] { RB_7010_yesClick(); });
     connect(RB_7010_no, &QRadioButton::clicked, this, [this] { RB_7010_noClick(); });
@@ -751,11 +750,6 @@ void MaterialsPage::setUpCycle()
     c.cancelAtZero = [this] { load_7000(); };
 }
 
-void MaterialsPage::SB_7000_New_MaterialClick()
-{
-    cycle.newRow(SB_7000_New_Material);
-}
-
 void MaterialsPage::SB_7000_Add_ingredientClick()
 {
     if (E_7016->text().trimmed().isEmpty()) {
@@ -820,31 +814,6 @@ void MaterialsPage::Tree_7000_MaterialsClickShape(TreeNode* node)
         return;
     if (TMaterialsData* m = TMaterialsData::findmaterial(node->tag(), series().liste_Materials))
         zeige_7000(m);
-}
-
-void MaterialsPage::SB_Right_7000Click()
-{
-    cycle.right(SB_Right_7000);
-}
-
-void MaterialsPage::SB_Left_7000Click()
-{
-    cycle.left(SB_Left_7000);
-}
-
-void MaterialsPage::SB_copy_clipboard_7000Click()
-{
-    cycle.copy(SB_copy_clipboard_7000);
-}
-
-void MaterialsPage::SB_paste_clipboard_7000Click(QObject*)
-{
-    cycle.paste();
-}
-
-void MaterialsPage::cancel(QObject*)
-{
-    cycle.cancel();
 }
 
 void MaterialsPage::RB_7010_yesClick()

@@ -45,8 +45,8 @@ public:
 
     void load_7000();
     void commitShownRow(QObject* sender) override { SB_OK_7000Click(sender); }
-    void cancel(QObject* sender) override;
-    void paste(QObject* sender) override { SB_paste_clipboard_7000Click(sender); }
+    void cancel(QObject*) override { cycle.cancel(); }
+    void paste(QObject*) override { cycle.paste(); }
     // The material of the finding (its MATRUN first).
     void showFinding(const FindingKeys& keys) override;
     void resetTrees() override;
@@ -62,14 +62,9 @@ public:
     // incomplete number marked at the field.
     void showCasNumber();
     void markCasNumber(bool incomplete);
-    void SB_7000_New_MaterialClick();
     void SB_7000_Add_ingredientClick();
     void Tree_7000_MaterialsSelectShape(TreeNode* node);
     void Tree_7000_MaterialsClickShape(TreeNode* node);
-    void SB_Left_7000Click();
-    void SB_Right_7000Click();
-    void SB_copy_clipboard_7000Click();
-    void SB_paste_clipboard_7000Click(QObject* sender);
     void RB_7010_yesClick();
     void RB_7010_noClick();
     void RB_7014_yesClick();
