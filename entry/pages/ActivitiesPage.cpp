@@ -1051,7 +1051,6 @@ void ActivitiesPage::committed5100(TSecondsource& t)
 
 void ActivitiesPage::setUpCycle5100()
 {
-    TSeriesState& s = series();
     auto& c = sourceCycle;
     // The sources of the activity shown above them.
     c.listOf = [this] { return shownSources(); };
@@ -1084,18 +1083,21 @@ void ActivitiesPage::setUpCycle5100()
     c.showExtra = [this](TSecondsource& r) { shown5100(r); };
     c.cancelAtZero = [this] { load_5100(); };
 
-    parentStep.index = &s.indexactivity;
     parentStep.count = [this] { return int(series().liste_activity.size()); };
+    parentStep.position = [this] { return series().indexactivity; };
     parentStep.up = SB_Order_Up_5100;
     parentStep.down = SB_Order_Down_5100;
     // Back to the previous activity saves first.
-    parentStep.before = [this](int step, QObject* sender) {
-        if (step < 0) {
+    parentStep.before = [this](QObject* sender) {
+        if (sender == SB_Order_Down_5100) {
             services().SB_SpeichernClick(sender);
             services().setCancelEnabled(false);
         }
     };
-    parentStep.moved = [this] { load_5100(); };
+    parentStep.go = [this](int p) {
+        series().indexactivity = p;
+        load_5100();
+    };
 }
 
 } // namespace kelpo

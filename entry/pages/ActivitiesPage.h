@@ -11,6 +11,7 @@
 #include "core/ActivityData.h"
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/ParentStep.h"
 #include "entry/pages/RecordCycle.h"
 
 #include <QToolButton>

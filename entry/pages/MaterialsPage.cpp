@@ -714,7 +714,7 @@ void MaterialsPage::setUpCycle()
     c.leftMinimum = 1;
     c.stepReshows = true;
     // A refused commit shows its message and the step goes on.
-    c.refusalAborts = false;
+    c.refusalStops = false;
     // A new material is appended by New (or by the first commit).
     c.unnamed = RecordCycle<TMaterialsData>::Unnamed::AppendToEmpty;
     c.newAppends = true;

@@ -1,7 +1,6 @@
 #include "entry/pages/RecordCycle.h"
 
 #include "controls/TRadioGroup.h"
-#include "platform/Messenger.h"
 
 namespace kelpo {
 
@@ -73,28 +72,6 @@ FieldIo codeIo(TRadioGroup* group, std::function<const CodeList&()> list)
     io.read = [group, list] { return list().codeAt(group->ItemIndex()); };
     io.isEmpty = [group] { return group->ItemIndex() < 0; };
     return io;
-}
-
-void ParentStep::step(int step, QObject* sender)
-{
-    try {
-        if (before)
-            before(step, sender);
-        const int n = count();
-        if (n == 0)
-            return;
-        if (step > 0 ? *index < n : *index > 1) {
-            *index += step > 0 ? 1 : -1;
-            moved();
-        }
-        if (up)
-            up->setEnabled(*index < n);
-        if (down)
-            down->setEnabled(*index > 1);
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
-    }
 }
 
 } // namespace kelpo

@@ -117,8 +117,6 @@ public:
         AppendToEmpty,  // only an empty list takes a new row
     };
     Unnamed unnamed = Unnamed::FirstOrAppend;
-    // A refusal of the check aborts a caller other than the OK button.
-    bool refusalAborts = true;
     // Right and Left commit before they move.
     bool commitOnStep = true;
     // Right on the last row shows it again.
@@ -131,6 +129,10 @@ public:
 
     // Refuses the shown row with its own message: false stops the commit.
     std::function<bool(QObject* sender)> check;
+    // A refusal of the commit for a sender other than OK stops the calling
+    // command; false: the command goes on without the commit (the check may
+    // still stop it by throwing SilentAbort itself).
+    bool refusalStops = true;
     // Runs before the row is replaced or appended (a child node, ...).
     std::function<void()> beforeCommit;
     // Runs after the controls are read into the row (parent ids, grid,
@@ -208,7 +210,7 @@ public:
         if (keysEmpty())
             return nullptr;
         if (check && !check(sender)) {
-            if (refusalAborts && sender != okButton)
+            if (refusalStops && sender != okButton)
                 throw SilentAbort();
             return nullptr;
         }
@@ -387,23 +389,6 @@ private:
         } catch (...) {
         }
     }
-};
-
-// The step of a sub-record page over its parent list (the activity above
-// its sources, ...): the parent's position moves by one within the list and
-// the page shows the parent now there; the buttons follow the position.
-struct ParentStep {
-    int* index = nullptr;  // the parent's 1-based position
-    std::function<int()> count;
-    QAbstractButton* up = nullptr;    // to the next parent
-    QAbstractButton* down = nullptr;  // to the previous parent
-    // Runs first (commit, save); a SilentAbort ends the step quietly.
-    std::function<void(int step, QObject* sender)> before;
-    // Shows the parent at the new position.
-    std::function<void()> moved;
-
-    // step: +1 up, -1 down.
-    void step(int step, QObject* sender);
 };
 
 } // namespace kelpo
