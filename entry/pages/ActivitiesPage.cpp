@@ -372,7 +372,7 @@ void ActivitiesPage::load_5000()
 
     readActivities();
     if (s.liste_activity.empty()) {
-        L_5005_lfdnr->setText(QStringLiteral("0"));
+        cycle.setNumber(0);
         return;
     }
 
@@ -402,13 +402,10 @@ void ActivitiesPage::load_5000()
     TreeModel& tree1 = *services().navigationTree().model();
     if (TreeNode* node = s.treemaker->findNodebyTag(tree1, TTreeMaker::kActivities))
         s.treemaker->addSecondSource(tree1, node);
-    L_5005_lfdnr->setText(QStringLiteral("1"));
     zeige_5000(s.liste_activity.front().get());
 
     const int n = s.lfdNrRelationTree;
     if (n >= 1 && n <= int(s.liste_activity.size())) {
-        L_5005_lfdnr->setText(QString::number(n));
-        s.indexactivity = n;
         zeige_5000(s.liste_activity[n - 1].get());
     }
 }
@@ -446,7 +443,7 @@ void ActivitiesPage::load_5100()
     fillCombo(CB_5166, codes5166, CodeListChoice::Default);
 
     auto none = [this] {
-        L_5106_lfdnr->setText(QStringLiteral("0"));
+        sourceCycle.setNumber(0);
         emptyGrid(ASG_5100);
         clear_5100();
     };
