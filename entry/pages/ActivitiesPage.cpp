@@ -703,12 +703,29 @@ void ActivitiesPage::showClassAndCodes(const TActivityData& a)
     M_act_class_bez->setPlainText(a.mClassBezeichnung);
     M_product->setPlainText(a.mProdukt);
     takeOverClass(a.mST_5041_ACTIVITY_CODE);
-    selectCode(CB_5080, codes5080, codeText(a.mst_5080_AGITATION));
-    selectCode(CB_5077, codes5077, codeText(a.mst_5077_BLAST_TECH));
-    selectCode(CB_5075, codes5075, codeText(a.mST_5075_ORIENTATION));
-    selectCode(CB_5070, codes5070, codeText(a.mST_5070_SPRAY_TECH));
-    selectCode(CB_5076, codes5076, codeText(a.mst_5076_DROP_HEIGHT));
-    selectCode(CB_5071, codes5071, codeText(a.mST_5071_LOAD_TYPE));
+    for (const CodeField& f : processCodeFields())
+        selectCode(f.combo, *f.list, codeText(a.*f.member));
+}
+
+// The process boxes are shown after the class take-over, which places them.
+std::vector<ActivitiesPage::CodeField> ActivitiesPage::processCodeFields() const
+{
+    return {{CB_5080, &codes5080, &TActivityData::mst_5080_AGITATION},
+            {CB_5077, &codes5077, &TActivityData::mst_5077_BLAST_TECH},
+            {CB_5075, &codes5075, &TActivityData::mST_5075_ORIENTATION},
+            {CB_5070, &codes5070, &TActivityData::mST_5070_SPRAY_TECH},
+            {CB_5076, &codes5076, &TActivityData::mst_5076_DROP_HEIGHT},
+            {CB_5071, &codes5071, &TActivityData::mST_5071_LOAD_TYPE}};
+}
+
+std::vector<ActivitiesPage::CodeField> ActivitiesPage::codeFields() const
+{
+    return {{CB_5035, &codes5035, &TActivityData::mST_5035_EXP_SIT_CODE},
+            {CB_5036, &codes5036, &TActivityData::mST_5036_EXP_PATTERN},
+            {CB_5037, &codes5037, &TActivityData::mST_5037_EXP_SITUATION},
+            {CB_5056, &codes5056, &TActivityData::mST_5056_AUTOMATION},
+            {CB_5055, &codes5055, &TActivityData::mST_5055_WORKING_PATTERN},
+            {CB_5057, &codes5057, &TActivityData::mST_5057_DIST_SOURCE}};
 }
 
 void ActivitiesPage::zeige_5000(TActivityData* a)
@@ -735,16 +752,12 @@ void ActivitiesPage::showFields5000(const TActivityData& a, bool pasted)
     RadioGroupAdapter kind(RG_5020);
     selectCode(kind, codes5020, codeText(a.mST_5020_ACT_KIND));
     M_5040->setPlainText(a.mST_5040_AC_TEXT);
-    selectCode(CB_5035, codes5035, codeText(a.mST_5035_EXP_SIT_CODE));
-    selectCode(CB_5036, codes5036, codeText(a.mST_5036_EXP_PATTERN));
-    selectCode(CB_5037, codes5037, codeText(a.mST_5037_EXP_SITUATION));
-    selectCode(CB_5056, codes5056, codeText(a.mST_5056_AUTOMATION));
+    for (const CodeField& f : codeFields())
+        selectCode(f.combo, *f.list, codeText(a.*f.member));
     if (a.mST_5069_PROC_TEMP_UNIT == 0)
         selectDefault(CB_5069, codes5069);
     else
         selectCode(CB_5069, codes5069, codeText(a.mST_5069_PROC_TEMP_UNIT));
-    selectCode(CB_5055, codes5055, codeText(a.mST_5055_WORKING_PATTERN));
-    selectCode(CB_5057, codes5057, codeText(a.mST_5057_DIST_SOURCE));
     showClassAndCodes(a);
     XE_5030->setText(realText(a.mST_5030_SHIFT_PART));
     XE_5068->setText(a.mST_5068_PROC_TEMP);
@@ -872,29 +885,21 @@ void ActivitiesPage::readFields5000(TActivityData& a) const
     a.mST_5026_AC_TIME_STOP = stampOf(DTP_5026, TE_5026);
     a.mST_5027_AC_TIME = E_5027->text();
     a.mST_5030_SHIFT_PART = realOf(XE_5030->text());
-    a.mST_5035_EXP_SIT_CODE = chosenCode(CB_5035, codes5035);
-    a.mST_5036_EXP_PATTERN = chosenCode(CB_5036, codes5036);
-    a.mST_5037_EXP_SITUATION = chosenCode(CB_5037, codes5037);
+    for (const CodeField& f : codeFields())
+        a.*f.member = chosenCode(f.combo, *f.list);
+    for (const CodeField& f : processCodeFields())
+        a.*f.member = chosenCode(f.combo, *f.list);
     a.mST_5040_AC_TEXT = M_5040->toPlainText().left(1000);
     a.mST_5041_ACTIVITY_CODE = XE_5041->text();
     a.mST_5042_SOURCE_DOMAIN = XE_5042->text();
     a.mST_5045_PHYSICAL_STATE = XE_5045->text().trimmed().toInt();
     a.mST_5046_ACTIVITY_CLASS = XE_5046->text();
     a.mST_5047_ACTIVITY_SUBCLASS = XE_5047->text();
-    a.mST_5055_WORKING_PATTERN = chosenCode(CB_5055, codes5055);
-    a.mST_5056_AUTOMATION = chosenCode(CB_5056, codes5056);
-    a.mST_5057_DIST_SOURCE = chosenCode(CB_5057, codes5057);
     a.mST_5060_SECSOURCE = -1;
     QString temp = XE_5068->text().trimmed();
     temp.replace(QLatin1Char(','), QLatin1Char('.'));
     a.mST_5068_PROC_TEMP = temp;
     a.mST_5069_PROC_TEMP_UNIT = chosenCode(CB_5069, codes5069);
-    a.mST_5070_SPRAY_TECH = chosenCode(CB_5070, codes5070);
-    a.mST_5071_LOAD_TYPE = chosenCode(CB_5071, codes5071);
-    a.mST_5075_ORIENTATION = chosenCode(CB_5075, codes5075);
-    a.mst_5076_DROP_HEIGHT = chosenCode(CB_5076, codes5076);
-    a.mst_5077_BLAST_TECH = chosenCode(CB_5077, codes5077);
-    a.mst_5080_AGITATION = chosenCode(CB_5080, codes5080);
     a.mst_5095_REM = M_5095->toPlainText().left(500);
     a.mSourcedomain = M_source_domain_bez->toPlainText();
     a.mClassBezeichnung = M_act_class_bez->toPlainText();

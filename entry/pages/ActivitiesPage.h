@@ -200,6 +200,14 @@ private:
     void committed5100(TSecondsource& src);
     // The AID of the activity shown above the sources; 0 when none.
     int parentAid() const;
+    // The code boxes of an activity that show and read one code member.
+    struct CodeField {
+        TComboBox* combo;
+        const CodeList* list;
+        int TActivityData::*member;
+    };
+    std::vector<CodeField> codeFields() const;
+    std::vector<CodeField> processCodeFields() const;
     void showClassAndCodes(const TActivityData& a);
     void handTimesOn(const TActivityData& a);
     void selectActivityNode(int n);
