@@ -5,10 +5,10 @@
 // settings each time it runs.
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
+class QWidget;
 namespace kelpo { class IniFile; }
 
 class TKelpoSession {

@@ -3,8 +3,9 @@
 #include "platform/TerminationSignals.h"
 
 #include "controls/TAlignStringGrid.h"
+#include "controls/FormScaling.h"
 #include "core/Helpers.h"
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
 #include "core/Uebersetzer.h"
 #include "exchange/CaptionPanel.h"
 #include "exchange/ClientDataModule.h"

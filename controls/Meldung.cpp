@@ -1,6 +1,6 @@
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
 
-#include "core/Helpers.h"
+#include "controls/FormScaling.h"
 #include "core/Uebersetzer.h"
 #include "platform/Messenger.h"
 

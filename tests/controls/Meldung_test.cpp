@@ -1,4 +1,4 @@
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
 #include "platform/Messenger.h"
