@@ -1,5 +1,5 @@
 #include "entry/F_Startseite.h"
-#include "platform/OpeningNotice.h"
+#include "controls/OpeningNotice.h"
 
 #include "controls/FormScaling.h"
 #include "controls/Meldung.h"
@@ -14,7 +14,7 @@
 #include "core/Uebersetzer.h"
 #include "entry/StartPictures.h"
 #include "platform/DesktopServices.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "platform/IniFile.h"
 #include "platform/Messenger.h"
 #include "platform/Process.h"

@@ -39,7 +39,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/FbError.h"
 #include "platform/FormatSettings.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "platform/HostInfo.h"
 #include "platform/Messenger.h"
 #include "platform/PdfViewer.h"

@@ -14,7 +14,7 @@
 #include "controls/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "platform/Abort.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>

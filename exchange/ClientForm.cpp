@@ -1,5 +1,5 @@
 #include "exchange/ClientForm.h"
-#include "platform/OpeningNotice.h"
+#include "controls/OpeningNotice.h"
 #include "platform/TerminationSignals.h"
 
 #include "controls/TAlignStringGrid.h"
@@ -11,7 +11,7 @@
 #include "exchange/ClientDataModule.h"
 #include "exchange/ClientUebersetzer.h"
 #include "exchange/ExchangeFileCheck.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "platform/HostInfo.h"
 #include "platform/Messenger.h"
 

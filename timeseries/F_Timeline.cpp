@@ -15,7 +15,7 @@
 #include "core/WorkerData.h"
 #include "core/worker_timeData.h"
 #include "platform/FbError.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "platform/HostInfo.h"
 #include "platform/Messenger.h"
 #include "timeseries/TimelineWidgets.h"

@@ -17,7 +17,7 @@
 #include "pickers/fSVZisco_Baum.h"
 #include "pickers/fSVZnace_Baum.h"
 #include "pickers/frmStammBaum.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "platform/Messenger.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"

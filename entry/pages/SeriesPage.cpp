@@ -8,7 +8,7 @@
 #include "controls/TXEdit.h"
 #include "core/KelpoSession.h"
 #include "controls/TreeView.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "controls/TranslateControls.h"
 #include "core/Uebersetzer.h"
 #include "core/WMyStr_SQL.h"

@@ -10,7 +10,7 @@
 #include "exchange/ClientForm.h"
 #include "platform/Messenger.h"
 #include "tests/exchange/ClientFormFixture.h"
-#include "platform/OpeningNotice.h"
+#include "controls/OpeningNotice.h"
 #include "tests/exchange/ExchangeSites.h"
 
 #include <QApplication>
