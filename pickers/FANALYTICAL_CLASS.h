@@ -29,7 +29,7 @@ class TFANALYTICAL_CLASS : public TfrmStammBaum {
 public:
     explicit TFANALYTICAL_CLASS(QWidget* parent = nullptr);
 
-    void FormActivate() override;
+    void translated() override;
     void tvChange(QTreeWidgetItem* node) override;
     void SB_okClick() override;
     // Any close but a successful OK leaves no method.

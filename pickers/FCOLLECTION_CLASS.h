@@ -16,7 +16,7 @@ class TFCOLLECTION_CLASS : public TfrmStammBaum {
 public:
     explicit TFCOLLECTION_CLASS(QWidget* parent = nullptr);
 
-    void FormActivate() override;
+
     void tvChange(QTreeWidgetItem* node) override;
     void SB_okClick() override;
 

@@ -28,6 +28,7 @@ public:
     explicit TFchemical_CLASS(QWidget* parent = nullptr);
 
     void FormActivate() override;
+    void translated() override;
     void tvChange(QTreeWidgetItem* node) override;
     void SB_okClick() override;
     // Any close but a successful OK leaves no result.
