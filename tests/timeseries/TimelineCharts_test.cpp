@@ -2,6 +2,9 @@
 // show, thinning of long lines, and times that wrap past midnight.
 #include "timeseries/TimelineCharts.h"
 
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,6 +81,48 @@ TEST(TimelineCharts, TimesThatGoBackContinueOnTheNextDay)
     EXPECT_EQ(l->x, (std::vector<double>{base, base + 90, base + 120}));
     EXPECT_TRUE(std::isnan(l->y[1]));
     EXPECT_EQ(l->storedMs[2], ms(0, 1, 0));
+}
+
+// The Gantt chart's axis-scroll tool: dragging the time axis moves the
+// shown range, the labels stay on tidy ticks.
+TEST(TimelineCharts, DraggingTheGanttTimeAxisScrollsIt)
+{
+    kelpo::TGanttChart chart;
+    chart.resize(1000, 500);
+    chart.show();
+    QApplication::processEvents();
+    const double lo = kelpo::chartSeconds(QDateTime(QDate(2024, 3, 1), QTime(7, 39), Qt::UTC));
+    const double hi = kelpo::chartSeconds(QDateTime(QDate(2024, 3, 1), QTime(15, 21), Qt::UTC));
+    chart.setRange(lo, hi);
+    QApplication::processEvents();
+    const QStringList before = chart.timeAxis()->categoriesLabels();
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(before.front(), "08.00.00");
+
+    const QRect axis = chart.timeAxisArea();
+    ASSERT_TRUE(axis.isValid());
+    const double width = chart.chart()->plotArea().width();
+    const QPoint from = axis.center();
+    QTest::mousePress(chart.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(chart.viewport(), from - QPoint(100, 0));
+    QTest::mouseMove(chart.viewport(), from - QPoint(200, 0));
+    QTest::mouseRelease(chart.viewport(), Qt::LeftButton, {}, from - QPoint(200, 0));
+    // 200 pixels to the left show later times.
+    const double shift = 200 / width * (hi - lo);
+    EXPECT_NEAR(chart.range().first, lo + shift, 1e-6);
+    EXPECT_NEAR(chart.range().second, hi + shift, 1e-6);
+    const QStringList after = chart.timeAxis()->categoriesLabels();
+    EXPECT_NE(after, before);
+    for (const QString& l : after)
+        EXPECT_TRUE(l.endsWith(QLatin1String(".00.00"))) << l.toStdString();
+
+    // A drag on the plot itself does not scroll.
+    const auto range = chart.range();
+    const QPoint inPlot = chart.mapFromScene(chart.chart()->mapToScene(chart.chart()->plotArea().center()));
+    QTest::mousePress(chart.viewport(), Qt::LeftButton, {}, inPlot);
+    QTest::mouseMove(chart.viewport(), inPlot - QPoint(150, 0));
+    QTest::mouseRelease(chart.viewport(), Qt::LeftButton, {}, inPlot - QPoint(150, 0));
+    EXPECT_EQ(chart.range(), range);
 }
 
 } // namespace
