@@ -684,6 +684,13 @@ QRectF TConcentrationChart::plotArea(int p) const
     return QRectF(b.view->viewport()->mapTo(this, inView.topLeft()), QSizeF(inView.size()));
 }
 
+QRect TConcentrationChart::timeAxisArea(int p) const
+{
+    const QRectF plot = plotArea(p);
+    const QRect band = bandGeometry(p);
+    return QRectF(QPointF(plot.left(), plot.bottom()), QPointF(plot.right(), band.bottom())).toAlignedRect();
+}
+
 QWidget* TConcentrationChart::legendBox(int p) const
 {
     return bands_[std::size_t(p)].legend;
@@ -733,19 +740,41 @@ bool TConcentrationChart::eventFilter(QObject* watched, QEvent* event)
         if (m->button() != Qt::LeftButton)
             return false;
         dragStart_ = w->mapTo(this, m->position().toPoint());
+        for (int p = 0; p < lineCount(); ++p) {
+            if (timeAxisArea(p).contains(dragStart_)) {
+                axisDrag_ = p;
+                axisDragX_ = dragStart_.x();
+                return true;
+            }
+        }
         dragging_ = true;
         rubber_->setGeometry(QRect(dragStart_, QSize()));
         rubber_->show();
         return true;
     }
     case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (axisDrag_ >= 0) {
+            const double x = w->mapTo(this, m->position().toPoint()).x();
+            const Band& b = bands_[std::size_t(axisDrag_)];
+            const double width = plotArea(axisDrag_).width();
+            if (width > 0) {
+                const double shift = -(x - axisDragX_) / width * (b.max - b.min);
+                setRange(axisDrag_, b.min + shift, b.max + shift);
+            }
+            axisDragX_ = x;
+            return true;
+        }
         if (!dragging_)
             return false;
-        auto* m = static_cast<QMouseEvent*>(event);
         rubber_->setGeometry(QRect(dragStart_, w->mapTo(this, m->position().toPoint())).normalized());
         return true;
     }
     case QEvent::MouseButtonRelease: {
+        if (axisDrag_ >= 0) {
+            axisDrag_ = -1;
+            return true;
+        }
         if (!dragging_)
             return false;
         auto* m = static_cast<QMouseEvent*>(event);

@@ -186,6 +186,10 @@ public:
     // The item that draws line p into its band.
     QGraphicsItem* lineItem(int p) const;
 
+    // Where line p's time axis is drawn (below its plot area), in this
+    // widget's coordinates. Dragging there scrolls that axis alone (the
+    // axis-scroll tool); dragging anywhere else zooms.
+    QRect timeAxisArea(int p) const;
     // A zoom rectangle between two x coordinates of this widget: every time
     // axis takes the times that lie under them on that axis.
     void zoomByPixels(double x0, double x1);
@@ -227,6 +231,8 @@ private:
     QRubberBand* rubber_ = nullptr;
     QPoint dragStart_;
     bool dragging_ = false;
+    int axisDrag_ = -1;   // the band whose time axis is dragged
+    double axisDragX_ = 0;
 };
 
 } // namespace kelpo

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -123,6 +124,42 @@ TEST(TimelineCharts, DraggingTheGanttTimeAxisScrollsIt)
     QTest::mouseMove(chart.viewport(), inPlot - QPoint(150, 0));
     QTest::mouseRelease(chart.viewport(), Qt::LeftButton, {}, inPlot - QPoint(150, 0));
     EXPECT_EQ(chart.range(), range);
+}
+
+// The concentration chart's axis-scroll tool: dragging one band's time axis
+// moves that axis alone and zooms nothing.
+TEST(TimelineCharts, DraggingATimeAxisOfTheConcentrationChartScrollsThatBand)
+{
+    kelpo::TConcentrationChart chart;
+    for (const char* title : {"Sample link 1", "Sample link 2"}) {
+        auto l = std::make_shared<kelpo::TLineData>(line({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+        l->title = QString::fromUtf8(title);
+        for (double& x : l->x)
+            x *= 60;
+        chart.addLine(l);
+    }
+    chart.resize(1000, 700);
+    chart.show();
+    QApplication::processEvents();
+    int zooms = 0;
+    QObject::connect(&chart, &kelpo::TConcentrationChart::zoomed, [&zooms] { ++zooms; });
+    const auto before0 = chart.range(0);
+    const auto [lo, hi] = chart.range(1);
+
+    const QRect axis = chart.timeAxisArea(1);
+    ASSERT_TRUE(axis.isValid());
+    const double width = chart.plotArea(1).width();
+    QWidget* viewport = chart.childAt(axis.center());
+    ASSERT_NE(viewport, nullptr);
+    const QPoint from = viewport->mapFrom(&chart, axis.center());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(120, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(120, 0));
+    const double shift = 120 / width * (hi - lo);
+    EXPECT_NEAR(chart.range(1).first, lo - shift, 1e-6);
+    EXPECT_NEAR(chart.range(1).second, hi - shift, 1e-6);
+    EXPECT_EQ(chart.range(0), before0);
+    EXPECT_EQ(zooms, 0);
 }
 
 } // namespace
