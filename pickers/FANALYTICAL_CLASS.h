@@ -5,7 +5,7 @@
 // also be found by part of its short title in the grid DBGrid_analytic.
 //
 // The caller sets the target's caption (the analysis page's L_9010_0, the
-// window caption at every showing), shows the picker and then reads
+// window title when the texts lack text 9010), shows the picker and then reads
 // `methode`: the chosen method, or null when nothing was taken over (Cancel,
 // Esc, the close box). Without the dialog, methodeByShortTitle resolves a
 // typed short title.

@@ -46,7 +46,7 @@ class TF_meldung;
 struct PickerTarget {
     QPointer<QLineEdit> key;      // code box; a kelpo::TXEdit is set through its own setText
     QPointer<QWidget> title;      // title memo: QPlainTextEdit or QTextEdit (or a QLineEdit)
-    QPointer<QLabel> caption;     // label whose caption the collection-class picker takes as window caption
+    QPointer<QLabel> caption;     // the caller's label of the picked field (title without a text)
 };
 
 // One classification row: every column by name (upper case) as text, NULL
