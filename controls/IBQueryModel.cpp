@@ -95,7 +95,7 @@ bool TIBQueryModel::setData(const QModelIndex& index, const QVariant& value, int
 
 TDataSetState TIBQueryModel::State() const
 {
-    return ds_ ? ds_->State() : TDataSetState::Browse;
+    return ds_ && !droppingRow_ ? ds_->State() : TDataSetState::Browse;
 }
 
 int TIBQueryModel::EditRow() const
@@ -153,9 +153,13 @@ void TIBQueryModel::Cancel()
         return;
     const int row = ds_->RecNo();
     if (state == TDataSetState::Insert) {
+        // The view moves its cursor off the row going away; that move must
+        // not try to store it.
+        droppingRow_ = true;
         beginRemoveRows(QModelIndex(), row, row);
         ds_->Cancel();
         endRemoveRows();
+        droppingRow_ = false;
     } else {
         ds_->Cancel();
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));

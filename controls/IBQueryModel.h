@@ -40,6 +40,7 @@ private:
     void stateChanged();
 
     TIBQuery* ds_ = nullptr;
+    bool droppingRow_ = false;
 };
 
 } // namespace kelpo

@@ -3,7 +3,8 @@
 // result and move about in it (the lookup dialog and its grid). It keeps its
 // statement text by lines, named (":NAME") and positional ("?") parameters
 // whose values survive a change of the text, and one field description per
-// result column (name, label, display width, kind and size).
+// result column (name, label, display width, kind and size). Given an update
+// table, its rows can be changed and new ones added, one row at a time.
 #include "platform/FbStatement.h"
 
 #include <QString>
