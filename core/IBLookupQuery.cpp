@@ -357,7 +357,7 @@ QString TIBLookupQuery::storedFavourite(const QString& table)
         q.setParam(QStringLiteral("FAV_TABNAME"), table);
         if (withKey) {
             q.setParam(QStringLiteral("FAV_ZUS_FELD"), FavZusFeld);
-            if (q.SQL().size() > 3)
+            if (sqlParameterNames(q.SQLText()).contains(QLatin1String("FAV_ZUS_SCHL")))
                 q.setParam(QStringLiteral("FAV_ZUS_SCHL"), key);
         }
     };
@@ -796,7 +796,7 @@ QString TIBLookupQuery::WithOrderBy(const QString& sql, const QString& orderItem
 
 QString TIBLookupQuery::FavouritesTable(const QString& sql, bool schweissen)
 {
-    const int from = int(sql.toUpper().indexOf(QLatin1String("FROM")));
+    const int from = findKeyword(scanWords(sql), QStringLiteral("FROM"));
     if (from < 0)
         return QString();
     int i = from + 4;

@@ -184,6 +184,7 @@ TEST(LookupSqlText, FavouriteTableAndWhereClause)
 {
     EXPECT_EQ(Q::FavouritesTable(QStringLiteral("SELECT A FROM   T1\nWHERE X = 1"), false), QStringLiteral("T1"));
     EXPECT_EQ(Q::FavouritesTable(QStringLiteral("SELECT A FROM\nT2 ORDER BY A"), true), QStringLiteral("T2_SCH"));
+    EXPECT_EQ(Q::FavouritesTable(QStringLiteral("SELECT FROMDATE FROM T3"), false), QStringLiteral("T3"));
     const QString cond = QStringLiteral("WHERE (F = 1) ");
     const struct {
         QStringList in;
