@@ -56,6 +56,26 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// Position of the quote that closes the one at `open` (a doubled quote
+// stays inside); the text's length when it is not closed.
+int closingQuote(const QString& t, int open)
+{
+    const QChar q = t[open];
+    const int n = int(t.size());
+    int j = open + 1;
+    while (j < n) {
+        if (t[j] == q) {
+            if (j + 1 < n && t[j + 1] == q) {
+                j += 2;
+                continue;
+            }
+            break;
+        }
+        ++j;
+    }
+    return std::min(j, n);
+}
+
 std::vector<SqlWord> scanWords(const QString& t)
 {
     std::vector<SqlWord> words;
@@ -64,18 +84,7 @@ std::vector<SqlWord> scanWords(const QString& t)
     for (int i = 0; i < n; ++i) {
         const QChar c = t[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (t[j] == c) {
-                    if (j + 1 < n && t[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = j;
+            i = closingQuote(t, i);
         } else if (c == QLatin1Char('-') && i + 1 < n && t[i + 1] == QLatin1Char('-')) {
             const int j = int(t.indexOf(QLatin1Char('\n'), i));
             i = j < 0 ? n : j;
@@ -821,20 +830,9 @@ bool TIBLookupQuery::IsPlainCondition(const QString& condition)
     for (int i = 0; i < n; ++i) {
         const QChar c = condition[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (condition[j] == c) {
-                    if (j + 1 < n && condition[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            if (j >= n)
+            i = closingQuote(condition, i);
+            if (i >= n)
                 return false;   // an unclosed quote
-            i = j;
         } else if (c == QLatin1Char(';')) {
             return false;
         } else if ((c == QLatin1Char('-') && i + 1 < n && condition[i + 1] == QLatin1Char('-')) ||
