@@ -211,10 +211,7 @@ void TIBLookupQuery::setOrgTextFelder(const QStringList& exprs)
 bool TIBLookupQuery::execute(quintptr appHandle)
 {
     IsBereich = false;
-    feldname_ = FirstOrderByField(SQLText().toUpper());
-    if (feldname_.contains(QLatin1String("INDEX")))
-        feldname_.clear();
-    asc_ = !feldname_.isEmpty();
+    sortStateFromSql();
     appHandle_ = appHandle;
     Tag = 0;
     if (!factoryRef())
@@ -324,14 +321,25 @@ TIBQuery& TIBLookupQuery::textQuery()
 
 bool TIBLookupQuery::openQueryItself()
 {
-    if (Favoriten)
-        return OtherRows();
+    return Favoriten ? OtherRows() : openAndApply();
+}
+
+bool TIBLookupQuery::openAndApply()
+{
     if (!Active())
         Open();
     if (IsEmpty())
         return false;
     ApplyFieldSettings(*this);
     return true;
+}
+
+void TIBLookupQuery::sortStateFromSql()
+{
+    feldname_ = FirstOrderByField(SQLText().toUpper());
+    if (feldname_.contains(QLatin1String("INDEX")))
+        feldname_.clear();
+    asc_ = !feldname_.isEmpty();
 }
 
 // ---------------------------------------------------------------------------
@@ -419,16 +427,8 @@ bool TIBLookupQuery::OtherRows()
     resetVisible_ = false;
     showTextQuery_ = false;
     textQuery_.reset();
-    feldname_ = FirstOrderByField(SQLText().toUpper());
-    if (feldname_.contains(QLatin1String("INDEX")))
-        feldname_.clear();
-    asc_ = !feldname_.isEmpty();
-    if (!Active())
-        Open();
-    if (IsEmpty())
-        return false;
-    ApplyFieldSettings(*this);
-    return true;
+    sortStateFromSql();
+    return openAndApply();
 }
 
 QString TIBLookupQuery::StatusText(bool withFields)

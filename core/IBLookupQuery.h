@@ -167,7 +167,12 @@ public:
 private:
     void restoreAndClose();
     TIBQuery& textQuery();
+    // Opens the query itself (through the other-rows action with
+    // favourites); false without rows.
     bool openQueryItself();
+    bool openAndApply();
+    // The sort state from the statement's ORDER BY.
+    void sortStateFromSql();
     // The stored condition for the table; empty when there is none.
     QString storedFavourite(const QString& table);
 
