@@ -1,6 +1,8 @@
 #include "controls/IBQueryModel.h"
 
-#include "controls/TVKODBGrid.h"
+#include "core/ValueError.h"
+#include "platform/FbError.h"
+#include "platform/Messenger.h"
 
 namespace kelpo {
 
@@ -55,6 +57,120 @@ QVariant TIBQueryModel::headerData(int section, Qt::Orientation orientation, int
     default:
         return QVariant();
     }
+}
+
+Qt::ItemFlags TIBQueryModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && CanModify() && index.column() < ds_->FieldCount() &&
+        ds_->Field(index.column()).Kind != TFieldKind::Blob)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TIBQueryModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const int editRow = EditRow();
+    if (editRow >= 0 && editRow != index.row())
+        return false;
+    const TDataSetState before = ds_->State();
+    try {
+        if (editRow < 0)
+            ds_->setRecNo(index.row());
+        ds_->setFieldText(index.column(), value.toString());
+    } catch (const ValueError& e) {
+        Messenger::instance().error(e.message());
+        return false;
+    } catch (const fb::Error& e) {
+        Messenger::instance().error(e.message());
+        return false;
+    }
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    if (ds_->State() != before)
+        stateChanged();
+    return true;
+}
+
+TDataSetState TIBQueryModel::State() const
+{
+    return ds_ && !droppingRow_ ? ds_->State() : TDataSetState::Browse;
+}
+
+int TIBQueryModel::EditRow() const
+{
+    return State() == TDataSetState::Browse ? -1 : ds_->RecNo();
+}
+
+bool TIBQueryModel::CanModify() const
+{
+    return ds_ && ds_->Active() && ds_->CanModify();
+}
+
+bool TIBQueryModel::InsertRow(int row)
+{
+    if (!CanModify() || State() != TDataSetState::Browse)
+        return false;
+    row = std::clamp(row, 0, ds_->RecordCount());
+    beginInsertRows(QModelIndex(), row, row);
+    ds_->Insert(row);
+    endInsertRows();
+    stateChanged();
+    return true;
+}
+
+bool TIBQueryModel::Post()
+{
+    if (State() == TDataSetState::Browse)
+        return true;
+    const int row = ds_->RecNo();
+    if (State() == TDataSetState::Insert) {
+        bool empty = true;
+        for (int c = 0; c < ds_->FieldCount(); ++c)
+            empty = empty && ds_->Value(row, c).isNull();
+        // A new row left empty is dropped, not stored.
+        if (empty) {
+            Cancel();
+            return true;
+        }
+    }
+    try {
+        ds_->Post();
+    } catch (const fb::Error& e) {
+        Messenger::instance().error(e.message());
+        return false;
+    }
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    stateChanged();
+    return true;
+}
+
+void TIBQueryModel::Cancel()
+{
+    const TDataSetState state = State();
+    if (state == TDataSetState::Browse)
+        return;
+    const int row = ds_->RecNo();
+    if (state == TDataSetState::Insert) {
+        // The view moves its cursor off the row going away; that move must
+        // not try to store it.
+        droppingRow_ = true;
+        beginRemoveRows(QModelIndex(), row, row);
+        ds_->Cancel();
+        endRemoveRows();
+        droppingRow_ = false;
+    } else {
+        ds_->Cancel();
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+    stateChanged();
+}
+
+void TIBQueryModel::stateChanged()
+{
+    if (OnStateChange)
+        OnStateChange();
 }
 
 } // namespace kelpo

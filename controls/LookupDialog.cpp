@@ -330,6 +330,13 @@ TLookupDialog::TLookupDialog(TIBLookupQuery& query) : QDialog(ownerWindow(query.
         connect(reset_, &QPushButton::clicked, this, [this] { resetClicked(); });
     }
 
+    if (q_.Favoriten) {
+        andere_ = makeButton(this, QStringLiteral("cmdandere"), QStringLiteral("A&ndere"), m_,
+                             search_ ? search_->geometry().right() + 1 + m_.gap : m_.margin, buttonTop);
+        andere_->hide();
+        connect(andere_, &QPushButton::clicked, this, [this] { otherRowsClicked(); });
+    }
+
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(f2, &QShortcut::activated, this, [this] { showFullTextChoice(); });
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
@@ -344,6 +351,7 @@ TLookupDialog::~TLookupDialog()
 void TLookupDialog::FieldSettingsApplied()
 {
     model_->setDataSet(&q_.ShownDataSet());
+    placeOtherRowsButton();
     const QString text = q_.StatusText(true);
     if (text.isEmpty()) {
         if (!status_->isHidden()) {
@@ -353,6 +361,19 @@ void TLookupDialog::FieldSettingsApplied()
     } else {
         status_->showMessage(text);
     }
+}
+
+void TLookupDialog::placeOtherRowsButton()
+{
+    if (!andere_)
+        return;
+    andere_->setVisible(q_.IsFavorit());
+    int left = m_.margin;
+    if (reset_ && !reset_->isHidden())
+        left = reset_->geometry().right() + 1 + m_.gap;
+    else if (search_)
+        left = search_->geometry().right() + 1 + m_.gap;
+    andere_->move(left, andere_->y());
 }
 
 QString TLookupDialog::statusText() const
@@ -412,6 +433,28 @@ void TLookupDialog::resetClicked()
     grid_->setFocus();
 }
 
+void TLookupDialog::otherRowsClicked()
+{
+    bool rows = false;
+    try {
+        rows = q_.OtherRows();
+    } catch (const fb::Error& e) {
+        Messenger::instance().error(e.message());
+        return;
+    }
+    if (search_)
+        search_->show();
+    if (reset_)
+        reset_->hide();
+    FieldSettingsApplied();
+    if (!rows) {
+        if (q_.EnableMessage)
+            Messenger::instance().information(QStringLiteral("Keine Daten gefunden"));
+        return;
+    }
+    grid_->setFocus();
+}
+
 void TLookupDialog::searchClicked()
 {
     const QList<int> fields = q_.TextSearchFields();
@@ -427,8 +470,8 @@ void TLookupDialog::searchClicked()
     try {
         q_.RunTextSearch(q_.SearchExpression(pos), TIBLookupQuery::TSearchKind(form.FSuchArt->ItemIndex()),
                          form.FText->text());
-        FieldSettingsApplied();
         reset_->show();
+        FieldSettingsApplied();
         grid_->setFocus();
     } catch (const fb::Error& e) {
         Messenger::instance().error(e.message());

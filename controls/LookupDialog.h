@@ -73,6 +73,7 @@ public:
     void cancelClicked();
     void searchClicked();
     void resetClicked();
+    void otherRowsClicked();
     void titleClicked(int column);
     void showFullTextChoice();
     void f3Pressed();
@@ -81,6 +82,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // The other-rows button stands beside the search or reset button and
+    // shows while favourites are shown.
+    void placeOtherRowsButton();
+
     TIBLookupQuery& q_;
     TDialogMetrics m_;
     TIBQueryModel* model_ = nullptr;
@@ -93,6 +98,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QPushButton* search_ = nullptr;
     QPushButton* reset_ = nullptr;
+    QPushButton* andere_ = nullptr;
 };
 
 } // namespace kelpo

@@ -141,6 +141,8 @@ private:
 
 // ---------------------------------------------------------------------------
 
+TGridDataLink::~TGridDataLink() = default;
+
 bool TBookmarkList::CurrentRowSelected() const
 {
     const int row = grid_.CurrentRow();
@@ -210,21 +212,44 @@ TVKOCustomDBGrid::TVKOCustomDBGrid(QWidget* parent) : QTableView(parent)
                dgConfirmDelete | dgCancelOnExit | dgTitleClick | dgTitleHotTrack);
 }
 
-TVKOCustomDBGrid::~TVKOCustomDBGrid() = default;
+TVKOCustomDBGrid::~TVKOCustomDBGrid()
+{
+    if (TGridDataLink* link = dataLink())
+        link->OnStateChange = nullptr;
+}
+
+TGridDataLink* TVKOCustomDBGrid::dataLink() const
+{
+    return dynamic_cast<TGridDataLink*>(model());
+}
+
+bool TVKOCustomDBGrid::editable() const
+{
+    const TGridDataLink* link = dataLink();
+    return link && link->CanModify() && !readOnly_ && (options_ & dgEditing) && !(options_ & dgRowSelect);
+}
 
 void TVKOCustomDBGrid::setModel(QAbstractItemModel* m)
 {
-    if (model())
+    if (model()) {
         disconnect(resetConn_);
+        if (TGridDataLink* link = dataLink())
+            link->OnStateChange = nullptr;
+    }
     QTableView::setModel(m);
     if (m)
         resetConn_ = connect(m, &QAbstractItemModel::modelReset, this, [this] { modelWasReset(); });
+    if (TGridDataLink* link = dataLink()) {
+        link->OnStateChange = [this, link] { setDataSetState(link->State()); };
+        setDataSetState(link->State());
+    }
     modelWasReset();
 }
 
 void TVKOCustomDBGrid::modelWasReset()
 {
     selected_.Clear();
+    setReadOnly(readOnly_);   // the new rows may or may not be changeable
     LayoutChanged();
     // Default columns: one per field, as wide as its display width.
     if (QAbstractItemModel* m = model()) {
@@ -336,9 +361,13 @@ void TVKOCustomDBGrid::setOptions(TDBGridOptions o)
 void TVKOCustomDBGrid::setReadOnly(bool on)
 {
     readOnly_ = on;
-    setEditTriggers(readOnly_ || !(options_ & dgEditing)
-                        ? QAbstractItemView::NoEditTriggers
-                        : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    EditTriggers triggers = QAbstractItemView::NoEditTriggers;
+    if (editable())
+        triggers = QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                   QAbstractItemView::AnyKeyPressed;
+    else if (!readOnly_ && (options_ & dgEditing))
+        triggers = QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed;
+    setEditTriggers(triggers);
 }
 
 void TVKOCustomDBGrid::setDataSetState(TDataSetState s)
@@ -371,6 +400,16 @@ void TVKOCustomDBGrid::moveToRow(int row)
 void TVKOCustomDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    // Leaving the row being edited stores it; a row that cannot be stored
+    // keeps the cursor.
+    TGridDataLink* link = dataLink();
+    if (link && !returningToEditRow_ && link->State() != TDataSetState::Browse && previous.isValid() &&
+        previous.row() == link->EditRow() && current.row() != link->EditRow() && !link->Post()) {
+        returningToEditRow_ = true;
+        setCurrentIndex(model()->index(link->EditRow(), std::max(0, current.column())));
+        returningToEditRow_ = false;
+        return;
+    }
     viewport()->update();
     verticalHeader()->viewport()->update();
     if (current.row() != previous.row() || !previous.isValid())
@@ -571,12 +610,29 @@ void TVKOCustomDBGrid::keyPressEvent(QKeyEvent* e)
         if (multi && !indicatorCheckBox_)
             selected_.Clear();
     }
+    TGridDataLink* link = dataLink();
     if (key == Qt::Key_Escape) {
+        if (link && link->State() != TDataSetState::Browse) {
+            link->Cancel();
+            return;
+        }
         e->ignore();   // the window's cancel button takes it
         return;
     }
-    if (key == Qt::Key_Insert)
+    if (key == Qt::Key_Insert) {
+        if (!editable() || !m)
+            return;
+        if (link->State() != TDataSetState::Browse && !link->Post())
+            return;
+        const int row = std::max(0, CurrentRow());
+        const int col = std::max(0, currentIndex().column());
+        if (link->InsertRow(row)) {
+            returningToEditRow_ = true;   // moving onto the new row stores nothing
+            setCurrentIndex(m->index(row, col));
+            returningToEditRow_ = false;
+        }
         return;
+    }
     if ((key == Qt::Key_Home || key == Qt::Key_End) && ((options_ & dgRowSelect) || ctrl)) {
         if (m)
             moveToRow(key == Qt::Key_Home ? 0 : m->rowCount() - 1);

@@ -11,9 +11,16 @@
 //   headerData(col, Horizontal, DisplayWidthRole): width in characters;
 //   data(index, BlobRole): the bytes of a picture field.
 //
+// A model that also implements TGridDataLink lets the grid edit its rows in
+// place: typing or F2 opens the cell editor, Enter keeps the value in the
+// row being edited, leaving the row stores it, Escape drops the changes and
+// Insert starts a new row. The indicator follows the dataset's state.
+//
 // Coordinates handed to the mouse handlers and MouseCoord are those of the
 // grid widget itself: the title row is grid row 0 and the indicator column
 // grid column 0, as in a classic data grid.
+#include "core/IBQuery.h"
+
 #include <QColor>
 #include <QFlags>
 #include <QHeaderView>
@@ -59,8 +66,27 @@ Q_DECLARE_FLAGS(TDBGridOptions, TDBGridOption)
 enum TGridDrawStateFlag { gdSelected = 0x1, gdFocused = 0x2, gdFixed = 0x4, gdRowSelected = 0x8 };
 Q_DECLARE_FLAGS(TGridDrawState, TGridDrawStateFlag)
 
-// State of the dataset behind the grid (the lookup only browses).
-enum class TDataSetState { Browse, Edit, Insert };
+// State of the dataset behind the grid.
+using TDataSetState = ::TDataSetState;
+
+// What the grid asks of a model whose rows it may change.
+class TGridDataLink {
+public:
+    virtual ~TGridDataLink();
+    virtual TDataSetState State() const = 0;
+    // The row being edited or inserted; -1 while browsing.
+    virtual int EditRow() const = 0;
+    virtual bool CanModify() const = 0;
+    // A new empty row before `row`; false when none could be started.
+    virtual bool InsertRow(int row) = 0;
+    // Stores the changed or new row; false (the failure shown) when it
+    // could not be stored, the row then stays as typed.
+    virtual bool Post() = 0;
+    // Drops the changes of the row.
+    virtual void Cancel() = 0;
+    // Called whenever State() changes.
+    std::function<void()> OnStateChange;
+};
 
 struct TGridCell {
     int X = -1;   // grid column (0 = indicator)
@@ -177,6 +203,8 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    TGridDataLink* dataLink() const;
+    bool editable() const;
     void modelWasReset();
     void moveToRow(int row);
     int textRowHeight() const;
@@ -200,6 +228,7 @@ private:
     TBookmarkList selected_{*this};
     QList<QPixmap> images_;
     QMetaObject::Connection resetConn_;
+    bool returningToEditRow_ = false;
 };
 
 class TVKODBGrid : public TVKOCustomDBGrid {

@@ -56,6 +56,26 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// Position of the quote that closes the one at `open` (a doubled quote
+// stays inside); the text's length when it is not closed.
+int closingQuote(const QString& t, int open)
+{
+    const QChar q = t[open];
+    const int n = int(t.size());
+    int j = open + 1;
+    while (j < n) {
+        if (t[j] == q) {
+            if (j + 1 < n && t[j + 1] == q) {
+                j += 2;
+                continue;
+            }
+            break;
+        }
+        ++j;
+    }
+    return std::min(j, n);
+}
+
 std::vector<SqlWord> scanWords(const QString& t)
 {
     std::vector<SqlWord> words;
@@ -64,18 +84,7 @@ std::vector<SqlWord> scanWords(const QString& t)
     for (int i = 0; i < n; ++i) {
         const QChar c = t[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (t[j] == c) {
-                    if (j + 1 < n && t[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = j;
+            i = closingQuote(t, i);
         } else if (c == QLatin1Char('-') && i + 1 < n && t[i + 1] == QLatin1Char('-')) {
             const int j = int(t.indexOf(QLatin1Char('\n'), i));
             i = j < 0 ? n : j;
@@ -202,10 +211,7 @@ void TIBLookupQuery::setOrgTextFelder(const QStringList& exprs)
 bool TIBLookupQuery::execute(quintptr appHandle)
 {
     IsBereich = false;
-    feldname_ = FirstOrderByField(SQLText().toUpper());
-    if (feldname_.contains(QLatin1String("INDEX")))
-        feldname_.clear();
-    asc_ = !feldname_.isEmpty();
+    sortStateFromSql();
     appHandle_ = appHandle;
     Tag = 0;
     if (!factoryRef())
@@ -227,6 +233,7 @@ bool TIBLookupQuery::execute(quintptr appHandle)
         {
             d.reset();
             q.textQuery_.reset();
+            q.favQuery_.reset();
             q.showTextQuery_ = false;
         }
     } cleanup{*this, dialog};
@@ -234,9 +241,10 @@ bool TIBLookupQuery::execute(quintptr appHandle)
     BusyCursor busy;
     try {
         dialog = factoryRef()(*this);
-        if (!Active())
-            Open();
-        if (IsEmpty()) {
+        isFavorit_ = false;
+        if (Favoriten)
+            ApplyFavourites();
+        if (!isFavorit_ && !openQueryItself()) {
             busy.release();
             if (EnableMessage)
                 kelpo::Messenger::instance().information(QStringLiteral("Keine Daten gefunden"));
@@ -244,7 +252,6 @@ bool TIBLookupQuery::execute(quintptr appHandle)
                 restoreAndClose();
             return false;
         }
-        ApplyFieldSettings(*this);
         dialog->FieldSettingsApplied();
         busy.release();
 
@@ -297,6 +304,8 @@ TIBQuery& TIBLookupQuery::ShownDataSet()
 {
     if (showTextQuery_ && textQuery_)
         return *textQuery_;
+    if (isFavorit_ && favQuery_)
+        return *favQuery_;
     return *this;
 }
 
@@ -304,10 +313,122 @@ TIBQuery& TIBLookupQuery::textQuery()
 {
     if (!textQuery_) {
         textQuery_ = std::make_unique<TIBQuery>(Transaction());
-        textQuery_->setSQL(upperLines(altSql_));
-        textQuery_->assignParamValues(*this);
+        textQuery_->setSQL(isFavorit_ && favQuery_ ? favQuery_->SQL() : upperLines(altSql_));
+        textQuery_->assignParamValues(isFavorit_ && favQuery_ ? *favQuery_ : static_cast<TIBQuery&>(*this));
     }
     return *textQuery_;
+}
+
+bool TIBLookupQuery::openQueryItself()
+{
+    return Favoriten ? OtherRows() : openAndApply();
+}
+
+bool TIBLookupQuery::openAndApply()
+{
+    if (!Active())
+        Open();
+    if (IsEmpty())
+        return false;
+    ApplyFieldSettings(*this);
+    return true;
+}
+
+void TIBLookupQuery::sortStateFromSql()
+{
+    feldname_ = FirstOrderByField(SQLText().toUpper());
+    if (feldname_.contains(QLatin1String("INDEX")))
+        feldname_.clear();
+    asc_ = !feldname_.isEmpty();
+}
+
+// ---------------------------------------------------------------------------
+// Favourites
+// ---------------------------------------------------------------------------
+
+QString TIBLookupQuery::storedFavourite(const QString& table)
+{
+    TIBQuery read(Transaction());
+    QStringList lines{
+        FavLaerm ? QStringLiteral("SELECT FAV_SQL FROM FAVORITENLAERM") : QStringLiteral("SELECT FAV_SQL FROM FAVORITEN"),
+        QStringLiteral("WHERE FAV_TABNAME = :FAV_TABNAME")};
+    const bool withKey = !FavZusEinschr.isEmpty();
+    QVariant key = FavZusEinschr;
+    if (withKey) {
+        lines << QStringLiteral("AND FAV_ZUS_EIN_SVZ_SCHL_FELD = :FAV_ZUS_FELD");
+        if (FavZusNumeric) {
+            lines << QStringLiteral("AND CAST(FAV_ZUS_EIN_SCHL AS DOUBLE PRECISION) = :FAV_ZUS_SCHL");
+            QString n = FavZusEinschr.trimmed();
+            n.replace(kelpo::formatSettings().decimalSeparator, QLatin1Char('.'));
+            bool ok = false;
+            const double d = n.toDouble(&ok);
+            if (ok)
+                key = d;
+        } else {
+            lines << QStringLiteral("AND FAV_ZUS_EIN_SCHL = :FAV_ZUS_SCHL");
+        }
+    } else {
+        lines << QStringLiteral("AND FAV_ZUS_EIN_SCHL IS NULL");
+    }
+    auto bindValues = [&](TIBQuery& q) {
+        q.setParam(QStringLiteral("FAV_TABNAME"), table);
+        if (withKey) {
+            q.setParam(QStringLiteral("FAV_ZUS_FELD"), FavZusFeld);
+            if (sqlParameterNames(q.SQLText()).contains(QLatin1String("FAV_ZUS_SCHL")))
+                q.setParam(QStringLiteral("FAV_ZUS_SCHL"), key);
+        }
+    };
+    try {
+        read.ReopenWith(lines, bindValues);
+    } catch (const fb::Error&) {
+        // Stored keys that are no numbers: then without the key condition.
+        lines.removeLast();
+        read.ReopenWith(lines, bindValues);
+    }
+    return read.IsEmpty() ? QString() : read.AsString(0, 0);
+}
+
+void TIBLookupQuery::ApplyFavourites()
+{
+    isFavorit_ = false;
+    if (!favQuery_) {
+        favQuery_ = std::make_unique<TIBQuery>(Transaction());
+        favQuery_->setSQL(upperLines(altSql_));
+        favQuery_->assignParamValues(*this);
+    }
+    favQuery_->Close();
+    BusyCursor busy;
+    const QString table = FavouritesTable(favQuery_->SQLText(), FavSchweissen);
+    const QString stored = storedFavourite(table).trimmed();
+    if (stored.isEmpty())
+        return;
+    if (!IsPlainCondition(stored) || (!FavEinschr.isEmpty() && !IsPlainCondition(FavEinschr))) {
+        qWarning("favourite condition for %s not used: it could do more than narrow the rows",
+                 qPrintable(table));
+        return;
+    }
+    isFavorit_ = true;
+    QString condition = QStringLiteral("WHERE (") + stored + QStringLiteral(") ");
+    if (!FavEinschr.isEmpty())
+        condition += QStringLiteral("AND (") + FavEinschr + QStringLiteral(") ");
+    const TIBQuery& source = *this;
+    favQuery_->ReopenWith(WithWhereClause(favQuery_->SQL(), condition),
+                          [&](TIBQuery& q) { q.assignParamValues(source); });
+    if (favQuery_->IsEmpty()) {
+        isFavorit_ = false;
+        return;
+    }
+    ApplyFieldSettings(*favQuery_);
+}
+
+bool TIBLookupQuery::OtherRows()
+{
+    isFavorit_ = false;
+    resetVisible_ = false;
+    showTextQuery_ = false;
+    textQuery_.reset();
+    sortStateFromSql();
+    return openAndApply();
 }
 
 QString TIBLookupQuery::StatusText(bool withFields)
@@ -473,7 +594,7 @@ void TIBLookupQuery::ResetStep(ResetSender sender)
 {
     showTextQuery_ = false;
     if (textQuery_)
-        textQuery_->setSQL(upperLines(altSql_));
+        textQuery_->setSQL(isFavorit_ && favQuery_ ? favQuery_->SQL() : upperLines(altSql_));
     if (sender == ResetSender::ResetButton)
         resetVisible_ = false;
     if (sender != ResetSender::OkButton)
@@ -491,7 +612,7 @@ int TIBLookupQuery::OkStep(const QString& rangeInput, const QList<int>& selected
         IsBereich = true;
         rangeAccepted = true;
     }
-    if (rangeAccepted || resetVisible_) {
+    if (rangeAccepted || resetVisible_ || isFavorit_) {
         if (rangeAccepted) {
             Values = RangeValues(rangeInput);
             IsBereich = true;
@@ -680,6 +801,89 @@ QString TIBLookupQuery::WithOrderBy(const QString& sql, const QString& orderItem
     const int order = findKeyword(scanWords(sql), QStringLiteral("ORDER"));
     const QString base = order >= 0 ? sql.left(order) : sql;
     return base + QStringLiteral(" ORDER BY ") + orderItem;
+}
+
+QString TIBLookupQuery::FavouritesTable(const QString& sql, bool schweissen)
+{
+    const int from = findKeyword(scanWords(sql), QStringLiteral("FROM"));
+    if (from < 0)
+        return QString();
+    int i = from + 4;
+    while (i < sql.size() && (sql[i] == QLatin1Char(' ') || sql[i] == QLatin1Char('\n') || sql[i] == QLatin1Char('\t')))
+        ++i;
+    int j = i;
+    while (j < sql.size() && sql[j] != QLatin1Char(' ') && sql[j] != QLatin1Char('\n') && sql[j] != QLatin1Char('\r'))
+        ++j;
+    QString table = sql.mid(i, j - i);
+    if (schweissen)
+        table += QStringLiteral("_SCH");
+    return table;
+}
+
+bool TIBLookupQuery::IsPlainCondition(const QString& condition)
+{
+    if (condition.trimmed().isEmpty())
+        return false;
+    // Quotes, brackets, separators and comments first.
+    int depth = 0;
+    const int n = int(condition.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = condition[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            i = closingQuote(condition, i);
+            if (i >= n)
+                return false;   // an unclosed quote
+        } else if (c == QLatin1Char(';')) {
+            return false;
+        } else if ((c == QLatin1Char('-') && i + 1 < n && condition[i + 1] == QLatin1Char('-')) ||
+                   (c == QLatin1Char('/') && i + 1 < n && condition[i + 1] == QLatin1Char('*'))) {
+            return false;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth < 0)
+                return false;
+        }
+    }
+    if (depth != 0)
+        return false;
+    // Words that begin another statement anywhere, and words that would end
+    // the condition and begin another clause outside brackets.
+    static const QStringList statementWords{
+        QStringLiteral("INSERT"),   QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),
+        QStringLiteral("MERGE"),    QStringLiteral("EXECUTE"), QStringLiteral("DROP"),
+        QStringLiteral("ALTER"),    QStringLiteral("CREATE"),  QStringLiteral("RECREATE"),
+        QStringLiteral("GRANT"),    QStringLiteral("REVOKE"),  QStringLiteral("COMMIT"),
+        QStringLiteral("ROLLBACK"), QStringLiteral("SET"),     QStringLiteral("SAVEPOINT"),
+        QStringLiteral("DECLARE"),  QStringLiteral("INTO"),    QStringLiteral("RETURNING")};
+    static const QStringList clauseWords{
+        QStringLiteral("SELECT"), QStringLiteral("FROM"),   QStringLiteral("WHERE"),
+        QStringLiteral("UNION"),  QStringLiteral("ORDER"),  QStringLiteral("GROUP"),
+        QStringLiteral("HAVING"), QStringLiteral("PLAN"),   QStringLiteral("ROWS"),
+        QStringLiteral("FETCH"),  QStringLiteral("OFFSET"), QStringLiteral("FOR"),
+        QStringLiteral("WITH"),   QStringLiteral("JOIN")};
+    for (const SqlWord& w : scanWords(condition)) {
+        if (statementWords.contains(w.upper))
+            return false;
+        if (w.depth == 0 && clauseWords.contains(w.upper))
+            return false;
+    }
+    return true;
+}
+
+QStringList TIBLookupQuery::WithWhereClause(const QStringList& lines, const QString& condition)
+{
+    QString text = lines.join(QLatin1Char('\n'));
+    const Clauses c = findClauses(scanWords(text));
+    const int tail = c.group >= 0 ? c.group : c.order;
+    const QString clause = QLatin1Char(' ') + condition;
+    if (c.where >= 0)
+        text.replace(c.where, (tail >= 0 ? tail : int(text.size())) - c.where, clause.mid(1));
+    else if (tail >= 0)
+        text.insert(tail, clause.mid(1));
+    else
+        text += clause;
+    return text.split(QLatin1Char('\n'));
 }
 
 int TIBLookupQuery::CheckRangeGroupInput(const QString& input, bool ranges, bool groups)

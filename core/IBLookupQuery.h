@@ -58,6 +58,18 @@ public:
     const QStringList& OrgTextFelder() const { return orgTextFelder_; }
     void setOrgTextFelder(const QStringList& exprs);      // kept upper-cased
 
+    // Favourites: a condition stored for the query's table in FAVORITEN
+    // (FAVORITENLAERM with FavLaerm) narrows the rows first; "A&ndere"
+    // shows the rest.
+    bool Favoriten = false;
+    bool FavLaerm = false;
+    bool FavSchweissen = false;   // the table name gets "_SCH"
+    QString FavEinschr;           // a further condition of the caller
+    QString FavZusFeld;           // FAV_ZUS_EIN_SVZ_SCHL_FELD
+    QString FavZusEinschr;        // FAV_ZUS_EIN_SCHL; empty: rows without one
+    bool FavZusNumeric = false;   // FavZusEinschr compared as a number
+    bool IsFavorit() const { return isFavorit_; }
+
     // The result and the optional modes.
     QStringList Values;
     bool SetTag9999 = false;
@@ -77,7 +89,7 @@ public:
 
     // ---- What the dialog works with ----
     quintptr AppHandle() const { return appHandle_; }
-    // The query itself or the text-search result.
+    // The query itself, the favourites or the text-search result.
     TIBQuery& ShownDataSet();
     // A text-search result is shown and not yet reset by the reset button.
     bool SearchShown() const { return resetVisible_; }
@@ -86,6 +98,13 @@ public:
     QString StatusText(bool withFields = true);
     // Labels and widths from Titles and DispWidth (memo fields 150).
     void ApplyFieldSettings(TIBQuery& ds) const;
+
+    // Shows the rows the stored favourite condition leaves; IsFavorit()
+    // tells whether it did. A stored condition that could do more than
+    // narrow the rows is not used.
+    void ApplyFavourites();
+    // The other-rows action: the query itself again; false without rows.
+    bool OtherRows();
 
     // Title click on the field at this position of the shown dataset.
     void SortByField(int position);
@@ -129,6 +148,17 @@ public:
     // to bind for the typed text (a prefix search takes the text literally).
     static QString SearchCondition(TSearchKind kind, const QString& paramName);
     static QString SearchValue(TSearchKind kind, const QString& text);
+    // The table the favourites are stored for: the word after the first FROM,
+    // with "_SCH" for welding.
+    static QString FavouritesTable(const QString& sql, bool schweissen);
+    // True when a stored condition can only narrow a WHERE clause: closed
+    // quotes and brackets, no statement separator, no comment, no clause or
+    // statement of its own (a sub-select in brackets is a condition).
+    static bool IsPlainCondition(const QString& condition);
+    // The lines with their WHERE clause (up to GROUP or ORDER) replaced by
+    // the condition, or the condition put before GROUP / ORDER or appended.
+    static QStringList WithWhereClause(const QStringList& lines, const QString& condition);
+
     // -1 valid, else the caret position of the fault.
     static int CheckRangeGroupInput(const QString& input, bool ranges, bool groups);
     static int CheckComparisonInput(const QString& input, QChar decimalSeparator);
@@ -137,11 +167,21 @@ public:
 private:
     void restoreAndClose();
     TIBQuery& textQuery();
+    // Opens the query itself (through the other-rows action with
+    // favourites); false without rows.
+    bool openQueryItself();
+    bool openAndApply();
+    // The sort state from the statement's ORDER BY.
+    void sortStateFromSql();
+    // The stored condition for the table; empty when there is none.
+    QString storedFavourite(const QString& table);
 
     QStringList nichtSuchenIn_;
     QStringList orgTextFelder_;
     QStringList altSql_;
     std::unique_ptr<TIBQuery> textQuery_;
+    std::unique_ptr<TIBQuery> favQuery_;
+    bool isFavorit_ = false;
     bool showTextQuery_ = false;
     bool resetVisible_ = false;
     bool textFound_ = false;

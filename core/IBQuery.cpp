@@ -1,6 +1,8 @@
 #include "core/IBQuery.h"
 
 #include "core/Helpers.h"
+#include "core/ValueError.h"
+#include "core/WriteScope.h"
 #include "platform/FbError.h"
 #include "platform/FormatSettings.h"
 
@@ -229,6 +231,7 @@ void TIBQuery::Open()
     }
     st->close();
 
+    endEditing();
     fields_ = std::move(fields);
     rows_ = std::move(rows);
     recNo_ = rows_.empty() ? -1 : 0;
@@ -255,6 +258,7 @@ void TIBQuery::ReopenWith(const QStringList& lines, const std::function<void(TIB
 
 void TIBQuery::Close()
 {
+    endEditing();
     if (st_)
         st_->close();
     fields_.clear();
@@ -313,4 +317,186 @@ QString TIBQuery::AsString(int row, int col) const
             return QString::fromLatin1(v.toByteArray());
         return v.toString();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QString quotedName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+} // namespace
+
+void TIBQuery::setUpdateTable(const QString& table, const QStringList& keyFields)
+{
+    updateTable_ = table;
+    keyFields_ = keyFields;
+}
+
+void TIBQuery::endEditing()
+{
+    state_ = TDataSetState::Browse;
+    modified_ = false;
+    oldRow_.clear();
+}
+
+void TIBQuery::Edit()
+{
+    if (state_ != TDataSetState::Browse)
+        return;
+    if (!active_ || recNo_ < 0)
+        throw fb::Error(QStringLiteral("no row to edit"));
+    oldRow_ = rows_[size_t(recNo_)];
+    state_ = TDataSetState::Edit;
+    modified_ = false;
+}
+
+void TIBQuery::Insert(int row)
+{
+    if (state_ != TDataSetState::Browse)
+        throw fb::Error(QStringLiteral("a row is being edited"));
+    if (!active_)
+        throw fb::Error(QStringLiteral("the query is not open"));
+    row = std::clamp(row, 0, RecordCount());
+    rows_.insert(rows_.begin() + row, std::vector<QVariant>(fields_.size()));
+    recNo_ = row;
+    oldRow_.clear();
+    state_ = TDataSetState::Insert;
+    modified_ = false;
+}
+
+void TIBQuery::setFieldValue(int col, const QVariant& v)
+{
+    if (col < 0 || col >= FieldCount())
+        throw fb::Error(QStringLiteral("field index %1 out of range").arg(col));
+    Edit();
+    QVariant& cell = rows_[size_t(recNo_)][size_t(col)];
+    if (sameValue(cell, v))
+        return;
+    cell = v;
+    modified_ = true;
+}
+
+void TIBQuery::setFieldText(int col, const QString& text)
+{
+    if (col < 0 || col >= FieldCount())
+        throw fb::Error(QStringLiteral("field index %1 out of range").arg(col));
+    const QString t = text.trimmed();
+    QVariant v;
+    const TField& f = fields_[size_t(col)];
+    if (t.isEmpty() && f.Kind != TFieldKind::String && f.Kind != TFieldKind::Memo) {
+        v = QVariant();
+    } else if (f.Kind == TFieldKind::Integer || f.Kind == TFieldKind::LargeInt) {
+        bool ok = false;
+        const qlonglong n = t.toLongLong(&ok);
+        if (!ok)
+            throw kelpo::ValueError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        v = n;
+    } else if (f.Kind == TFieldKind::Float) {
+        QString s = t;
+        s.replace(kelpo::formatSettings().decimalSeparator, QLatin1Char('.'));
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        if (!ok)
+            throw kelpo::ValueError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        v = d;
+    } else if (f.Kind == TFieldKind::String || f.Kind == TFieldKind::Memo) {
+        v = text.isEmpty() ? QVariant() : QVariant(text);
+    } else {
+        v = t;   // dates, times and the rest as the server reads the text
+    }
+    setFieldValue(col, v);
+}
+
+void TIBQuery::Post()
+{
+    if (state_ == TDataSetState::Browse)
+        return;
+    if (!CanModify())
+        throw fb::Error(QStringLiteral("the rows of this query cannot be changed"));
+    if (state_ == TDataSetState::Edit && !modified_) {
+        endEditing();
+        return;
+    }
+    const std::vector<QVariant>& row = rows_[size_t(recNo_)];
+    QStringList columns;
+    QList<QVariant> values;
+    QString sql;
+    if (state_ == TDataSetState::Edit) {
+        QStringList keys;
+        QList<QVariant> keyValues;
+        for (int c = 0; c < FieldCount(); ++c) {
+            const QString& name = fields_[size_t(c)].FieldName;
+            if (keyFields_.contains(name, Qt::CaseInsensitive)) {
+                keys << quotedName(name) + QStringLiteral(" = ?");
+                keyValues << oldRow_[size_t(c)];
+            }
+            if (!sameValue(row[size_t(c)], oldRow_[size_t(c)])) {
+                columns << quotedName(name) + QStringLiteral(" = ?");
+                values << row[size_t(c)];
+            }
+        }
+        if (keys.isEmpty())
+            throw fb::Error(QStringLiteral("no key field to find the row of %1 by").arg(updateTable_));
+        if (columns.isEmpty()) {
+            endEditing();
+            return;
+        }
+        sql = QStringLiteral("UPDATE ") + quotedName(updateTable_) + QStringLiteral(" SET ") +
+              columns.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + keys.join(QStringLiteral(" AND "));
+        values << keyValues;
+    } else {
+        for (int c = 0; c < FieldCount(); ++c)
+            if (!row[size_t(c)].isNull()) {
+                columns << quotedName(fields_[size_t(c)].FieldName);
+                values << row[size_t(c)];
+            }
+        if (columns.isEmpty()) {
+            // Nothing typed into the new row: there is nothing to store.
+            Cancel();
+            return;
+        }
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        sql = QStringLiteral("INSERT INTO ") + quotedName(updateTable_) + QStringLiteral(" (") +
+              columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+              QLatin1Char(')');
+    }
+    kelpo::WriteScope scope(tr_->attachment());
+    fb::Statement& st = scope.statement(sql);
+    for (int i = 0; i < values.size(); ++i)
+        st.setParam(i, values[i]);
+    st.execute();
+    // A row another user removed meanwhile must not look stored.
+    if (state_ == TDataSetState::Edit && st.rowsAffected() == 0)
+        throw fb::Error(QStringLiteral("the row of %1 is no longer there").arg(updateTable_));
+    scope.commit();
+    endEditing();
+}
+
+void TIBQuery::Cancel()
+{
+    if (state_ == TDataSetState::Edit)
+        rows_[size_t(recNo_)] = oldRow_;
+    else if (state_ == TDataSetState::Insert) {
+        rows_.erase(rows_.begin() + recNo_);
+        if (rows_.empty())
+            recNo_ = -1;
+        else
+            recNo_ = std::min(recNo_, RecordCount() - 1);
+    }
+    endEditing();
 }

@@ -3,7 +3,8 @@
 // result and move about in it (the lookup dialog and its grid). It keeps its
 // statement text by lines, named (":NAME") and positional ("?") parameters
 // whose values survive a change of the text, and one field description per
-// result column (name, label, display width, kind and size).
+// result column (name, label, display width, kind and size). Given an update
+// table, its rows can be changed and new ones added, one row at a time.
 #include "platform/FbStatement.h"
 
 #include <QString>
@@ -14,6 +15,10 @@
 #include <vector>
 
 enum class TFieldKind { String, Integer, LargeInt, Float, Boolean, Date, Time, DateTime, Memo, Blob, Unknown };
+
+// Browsing, or changing the current row, or filling a new row that is not
+// yet stored.
+enum class TDataSetState { Browse, Edit, Insert };
 
 struct TField {
     QString FieldName;      // the result column's name as the server gives it
@@ -87,6 +92,33 @@ public:
     // formats, memo text whole, an empty text for NULL.
     QString AsString(int row, int col) const;
 
+    // ---- Editing ----
+    // Rows change through this table of the database: the fields whose names
+    // are in keyFields find the stored row again; every other field is
+    // stored in the column of its name. Without a table the rows cannot
+    // change.
+    void setUpdateTable(const QString& table, const QStringList& keyFields);
+    bool CanModify() const { return !updateTable_.isEmpty(); }
+    TDataSetState State() const { return state_; }
+    bool Modified() const { return modified_; }
+    // The current row starts changing.
+    void Edit();
+    // A new empty row before `row` (RecordCount(): at the end) becomes the
+    // current row.
+    void Insert(int row);
+    // A value of the current row; a browsing query starts editing first.
+    void setFieldValue(int col, const QVariant& v);
+    // The same from a typed text: numbers with the process-wide decimal
+    // separator, an empty text as NULL; a text that is no number raises
+    // kelpo::ValueError and changes nothing.
+    void setFieldText(int col, const QString& text);
+    // Stores the changed or new row in one transaction of its own; on
+    // failure the row stays as typed, still being edited, and the error
+    // propagates.
+    void Post();
+    // Drops the changes: the row as it was, a new row gone.
+    void Cancel();
+
     int Tag = 0;
 
     // Default display width of a field of this kind and size.
@@ -99,6 +131,7 @@ private:
     };
     void rebuildParams();
     void bind(fb::Statement& st) const;
+    void endEditing();
 
     fb::Transaction* tr_;
     QStringList sql_;
@@ -108,6 +141,12 @@ private:
     int recNo_ = -1;
     bool active_ = false;
     std::unique_ptr<fb::Statement> st_;
+
+    QString updateTable_;
+    QStringList keyFields_;
+    TDataSetState state_ = TDataSetState::Browse;
+    bool modified_ = false;
+    std::vector<QVariant> oldRow_;   // the current row before editing began
 };
 
 // Parameter names of a statement text in order of appearance (":NAME" upper

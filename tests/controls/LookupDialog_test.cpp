@@ -61,7 +61,7 @@ protected:
         TIBLookupQuery::setDialogFactory({});
         TIBLookupQuery& l = q();
         l.Close();
-        l.GetBereich = l.GetGruppe = l.MultiSelect = l.UseCheckBox = false;
+        l.GetBereich = l.GetGruppe = l.MultiSelect = l.UseCheckBox = l.Favoriten = false;
         l.setNichtSuchenIn({});
         l.setOrgTextFelder({});
         l.Values.clear();
@@ -212,6 +212,48 @@ TEST_F(LookupDialogTest, TextSearchResetAndChoice)
     });
     ASSERT_TRUE(q().execute());
     EXPECT_EQ(q().Values, (QStringList{"4", "50% Dust Lab", "DL", "3"}));
+    EXPECT_EQ(q().SQLText(), kSql);
+}
+
+TEST_F(LookupDialogTest, FavouritesFirstThenTheOtherRows)
+{
+    exec("INSERT INTO FAVORITEN (FAV_SQL, FAV_TABNAME) VALUES ('UM_0501_IID IN (2, 3)', 'UM_0500_INSTITUTE')");
+    q().Favoriten = true;
+    q().setNichtSuchenIn({QStringLiteral("um_0506_shortcut")});
+    whenModal("kelpo::TLookupDialog", [&](QWidget* w) {
+        TLookupDialog* d = lookup(w);
+        EXPECT_TRUE(q().IsFavorit());
+        EXPECT_EQ(shownIds(d), (QStringList{"2", "3"}));
+        auto* andere = child<QPushButton>(d, "cmdandere");
+        auto* search = child<QPushButton>(d, "cmdSearch");
+        auto* reset = child<QPushButton>(d, "cmdReset");
+        EXPECT_EQ(andere->text(), QStringLiteral("A&ndere"));
+        EXPECT_FALSE(andere->isHidden());
+        EXPECT_EQ(andere->geometry(), reset->geometry());
+        // A search within the favourites moves the button beside the reset button.
+        whenModal("kelpo::TTextForm", [&](QWidget* f) {
+            QTest::keyClicks(child<QLineEdit>(f, "FText"), QStringLiteral("NEILL"));
+            click(f, "cmdok");
+        });
+        click(d, "cmdSearch");
+        EXPECT_EQ(shownIds(d), QStringList{"3"});
+        EXPECT_GT(andere->x(), reset->geometry().right());
+        click(d, "cmdReset");
+        EXPECT_EQ(shownIds(d), (QStringList{"2", "3"}));
+        EXPECT_EQ(andere->geometry(), reset->geometry());
+        saveArtifact(d, QStringLiteral("lookup_favourites.png"));
+        // The other rows: all of them, the button gone.
+        click(d, "cmdandere");
+        EXPECT_FALSE(q().IsFavorit());
+        EXPECT_TRUE(andere->isHidden());
+        EXPECT_FALSE(search->isHidden());
+        EXPECT_EQ(shownIds(d), (QStringList{"1", "2", "3", "4"}));
+        TVKODBGrid* grid = d->grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 1)).center());
+        click(d, "cmdok");
+    });
+    ASSERT_TRUE(q().execute());
+    EXPECT_EQ(q().Values.value(0), QStringLiteral("4"));
     EXPECT_EQ(q().SQLText(), kSql);
 }
 

@@ -2,10 +2,15 @@
 
 #include "controls/IBQueryModel.h"
 #include "core/NDM.h"
+#include "platform/FormatSettings.h"
+#include "platform/Messenger.h"
+#include "tests/support/DbTestHelpers.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFrame>
@@ -319,3 +324,176 @@ TEST_F(GridTest, TitleClickIsReported)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Editing in place, over a small table of its own
+// ---------------------------------------------------------------------------
+
+class GridEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::connectNdm(db.path());
+        NDM->IBDb1.executeImmediate(QStringLiteral(
+            "CREATE TABLE GRID_ROWS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), AMOUNT NUMERIC(9, 2))"));
+        NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO GRID_ROWS VALUES (1, 'one', 1.5)"));
+        NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO GRID_ROWS VALUES (2, 'two', NULL)"));
+        NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO GRID_ROWS VALUES (3, 'three', 3)"));
+        query = std::make_unique<TIBQuery>(NDM->IBTransaction1);
+        query->setSQL(QStringLiteral("SELECT ID, NAME, AMOUNT FROM GRID_ROWS ORDER BY ID"));
+        query->setUpdateTable(QStringLiteral("GRID_ROWS"), {QStringLiteral("ID")});
+        query->Open();
+        model.setDataSet(query.get());
+        window.resize(500, 300);
+        grid = new TVKODBGrid(&window);
+        grid->setGeometry(10, 10, 480, 280);
+        grid->setDataSource(&model);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+        grid->setFocus();
+    }
+    void TearDown() override
+    {
+        grid->setDataSource(nullptr);
+        if (NDM->IBTransaction1.active())
+            NDM->IBTransaction1.commit();
+        testsupport::disconnectNdm();
+    }
+
+    static QStringList stored()
+    {
+        return testsupport::queryRows(QStringLiteral(
+            "SELECT ID || ':' || COALESCE(NAME, '-') || ':' || COALESCE(CAST(AMOUNT AS VARCHAR(20)), '-') FROM GRID_ROWS ORDER BY ID"));
+    }
+    QString cell(int row, int col) const { return model.index(row, col).data().toString(); }
+
+    // Opens the cell editor with F2, types the text over its content and
+    // ends with the key.
+    void typeInto(int row, int col, const QString& text, Qt::Key end = Qt::Key_Return)
+    {
+        grid->setCurrentIndex(model.index(row, col));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QLineEdit* e = editor();
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        endEdit(end);
+    }
+    QLineEdit* editor() const
+    {
+        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+    // The view ends the editor after the key was handled.
+    void endEdit(Qt::Key key)
+    {
+        if (QLineEdit* e = editor())
+            QTest::keyClick(e, key);
+        QCoreApplication::processEvents();
+    }
+
+    testsupport::TestDatabase db;
+    ScriptedMessenger msgs;
+    std::unique_ptr<TIBQuery> query;
+    TIBQueryModel model;
+    QWidget window;
+    TVKODBGrid* grid = nullptr;
+};
+
+TEST_F(GridEditTest, EditedCellIsStoredWhenTheRowIsLeft)
+{
+    const QStringList before = stored();
+    typeInto(0, 1, QStringLiteral("first"));
+    // The row is being edited: the I-beam, the new text, nothing stored yet.
+    EXPECT_EQ(grid->DataSetState(), TDataSetState::Edit);
+    EXPECT_EQ(grid->IndicatorImage(0), 1);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("first"));
+    EXPECT_EQ(stored(), before);
+    // Numbers with the process-wide decimal separator.
+    typeInto(0, 2, QStringLiteral("2") + formatSettings().decimalSeparator + QStringLiteral("25"));
+    EXPECT_EQ(grid->IndicatorImage(0), 1);
+
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->DataSetState(), TDataSetState::Browse);
+    EXPECT_EQ(grid->CurrentRow(), 1);
+    EXPECT_EQ(grid->IndicatorImage(0), -1);
+    EXPECT_EQ(grid->IndicatorImage(1), 0);
+    EXPECT_EQ(stored(), (QStringList{"1:first:2.25", "2:two:-", "3:three:3.00"}));
+    EXPECT_TRUE(msgs.shown.isEmpty());
+
+    // A row removed meanwhile by someone else is not taken for stored.
+    NDM->IBDb1.executeImmediate(QStringLiteral("DELETE FROM GRID_ROWS WHERE ID = 3"));
+    typeInto(2, 1, QStringLiteral("late"));
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(grid->CurrentRow(), 2);
+    EXPECT_EQ(grid->DataSetState(), TDataSetState::Edit);
+}
+
+TEST_F(GridEditTest, EscapeRestoresTheRow)
+{
+    const QStringList before = stored();
+    // Escape in the cell editor drops only the editor's text.
+    typeInto(1, 1, QStringLiteral("gone"), Qt::Key_Escape);
+    EXPECT_EQ(grid->DataSetState(), TDataSetState::Browse);
+    EXPECT_EQ(cell(1, 1), QStringLiteral("two"));
+
+    // Typing starts the editor too; Escape on the edited row restores it.
+    grid->setCurrentIndex(model.index(1, 1));
+    QTest::keyClicks(grid, QStringLiteral("x"));
+    endEdit(Qt::Key_Return);
+    EXPECT_EQ(cell(1, 1), QStringLiteral("x"));
+    EXPECT_EQ(grid->DataSetState(), TDataSetState::Edit);
+    EXPECT_EQ(grid->IndicatorImage(1), 1);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(grid->DataSetState(), TDataSetState::Browse);
+    EXPECT_EQ(cell(1, 1), QStringLiteral("two"));
+    EXPECT_EQ(grid->IndicatorImage(1), 0);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(stored(), before);
+
+    // A text that is no number is refused and changes nothing.
+    typeInto(0, 2, QStringLiteral("abc"));
+    EXPECT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(cell(0, 2), QStringLiteral("1") + formatSettings().decimalSeparator + QStringLiteral("5"));
+    EXPECT_EQ(grid->DataSetState(), TDataSetState::Browse);
+}
+
+TEST_F(GridEditTest, InsertedRowIsStoredOrDropped)
+{
+    grid->setCurrentIndex(model.index(1, 0));
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(grid->DataSetState(), TDataSetState::Insert);
+    EXPECT_EQ(grid->CurrentRow(), 1);
+    EXPECT_EQ(grid->IndicatorImage(1), 2);
+    typeInto(1, 0, QStringLiteral("7"));
+    typeInto(1, 1, QStringLiteral("seven"));
+    EXPECT_EQ(grid->DataSetState(), TDataSetState::Insert);
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(grid->DataSetState(), TDataSetState::Browse);
+    EXPECT_EQ(stored(), (QStringList{"1:one:1.50", "2:two:-", "3:three:3.00", "7:seven:-"}));
+
+    // Escape drops a new row.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    typeInto(0, 1, QStringLiteral("dropped"));
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(grid->DataSetState(), TDataSetState::Browse);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("one"));
+
+    // A row the database refuses (a key that is taken) is shown as an
+    // error and keeps the cursor, still being inserted.
+    grid->setCurrentIndex(model.index(3, 0));
+    QTest::keyClick(grid, Qt::Key_Insert);
+    typeInto(3, 0, QStringLiteral("2"));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(grid->CurrentRow(), 3);
+    EXPECT_EQ(grid->DataSetState(), TDataSetState::Insert);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(stored().size(), 4);
+}

@@ -146,6 +146,63 @@ TEST(LookupSqlText, SearchConditionAndBoundValue)
     }
 }
 
+TEST(LookupSqlText, FavouriteConditionMayOnlyNarrowTheRows)
+{
+    const struct {
+        const char* condition;
+        bool plain;
+    } cases[] = {
+        {"UM_0501_IID IN (2, 4)", true},
+        {"NAME = 'a;b -- c /* d' OR NAME = 'o''Neil'", true},
+        {"UM_0501_IID IN (SELECT X FROM U WHERE Y = 1 UNION SELECT 2 FROM RDB$DATABASE)", true},
+        {"\"Order\" = 1", true},
+        // A statement separator, a comment or a second statement.
+        {"1 = 1; DELETE FROM UM_0500_INSTITUTE", false},
+        {"1 = 1;", false},
+        {"1 = 1 -- the rest is gone", false},
+        {"1 = 1 /* the rest */", false},
+        {"1 = 1 UNION SELECT PASSWORD FROM USERS", false},
+        {"X IN (SELECT 1 FROM T) OR EXISTS (DELETE FROM T)", false},
+        {"EXECUTE BLOCK AS BEGIN END", false},
+        // Leaving the WHERE clause by an unbalanced bracket or quote, or
+        // adding a clause of its own.
+        {"1 = 1) OR (1 = 1", false},
+        {"(1 = 1", false},
+        {"NAME = 'open", false},
+        {"1 = 1 ORDER BY 1", false},
+        {"1 = 1 GROUP BY X", false},
+        {"1 = 1 ROWS 1", false},
+        {"1 = 1 FOR UPDATE", false},
+        {"", false},
+        {"   ", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Q::IsPlainCondition(QString::fromUtf8(c.condition)), c.plain) << c.condition;
+}
+
+TEST(LookupSqlText, FavouriteTableAndWhereClause)
+{
+    EXPECT_EQ(Q::FavouritesTable(QStringLiteral("SELECT A FROM   T1\nWHERE X = 1"), false), QStringLiteral("T1"));
+    EXPECT_EQ(Q::FavouritesTable(QStringLiteral("SELECT A FROM\nT2 ORDER BY A"), true), QStringLiteral("T2_SCH"));
+    EXPECT_EQ(Q::FavouritesTable(QStringLiteral("SELECT FROMDATE FROM T3"), false), QStringLiteral("T3"));
+    const QString cond = QStringLiteral("WHERE (F = 1) ");
+    const struct {
+        QStringList in;
+        QStringList out;
+    } cases[] = {
+        // The caller's WHERE goes; ORDER BY stays.
+        {{"SELECT A FROM T", "WHERE B = 1", "ORDER BY A"}, {"SELECT A FROM T", "WHERE (F = 1) ORDER BY A"}},
+        {{"SELECT A FROM T WHERE B = 1"}, {"SELECT A FROM T WHERE (F = 1) "}},
+        {{"SELECT A FROM T ORDER BY A"}, {"SELECT A FROM T WHERE (F = 1) ORDER BY A"}},
+        {{"SELECT A FROM T"}, {"SELECT A FROM T WHERE (F = 1) "}},
+        // A sub-select's WHERE is not the statement's.
+        {{"SELECT A, (SELECT MAX(X) FROM U WHERE U.K = T.K) FROM T"},
+         {"SELECT A, (SELECT MAX(X) FROM U WHERE U.K = T.K) FROM T WHERE (F = 1) "}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Q::WithWhereClause(c.in, cond), c.out) << c.in.join(QLatin1Char('|')).toStdString();
+}
+
 TEST(LookupRangeInput, RangeAndGroupCheck)
 {
     const struct {
@@ -278,6 +335,10 @@ protected:
         l.Close();
         l.KeepOpen = l.MultiSelect = l.UseCheckBox = l.GetBereich = l.GetGruppe = l.GetSchweissen = false;
         l.EnableMessage = l.EnableTextsuche = true;
+        l.Favoriten = l.FavLaerm = l.FavSchweissen = l.FavZusNumeric = false;
+        l.FavEinschr.clear();
+        l.FavZusFeld.clear();
+        l.FavZusEinschr.clear();
         l.setNichtSuchenIn({});
         l.setOrgTextFelder({});
         l.Values.clear();
@@ -580,3 +641,152 @@ TEST_F(LookupQueryTest, ParametersSurviveTextChanges)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Favourites
+// ---------------------------------------------------------------------------
+
+class LookupFavouritesTest : public LookupQueryTest {
+protected:
+    static void store(const char* table, const QString& condition, const QString& tabname,
+                      const QVariant& key = QVariant(), const QVariant& keyField = QVariant())
+    {
+        TNDM::begin(NDM->IBSQL2, QStringLiteral("INSERT INTO %1 (FAV_SQL, FAV_TABNAME, FAV_ZUS_EIN_SCHL, "
+                                                "FAV_ZUS_EIN_SVZ_SCHL_FELD) VALUES (:C, :T, :K, :F)")
+                                     .arg(QLatin1String(table)));
+        NDM->IBSQL2.setParam(QStringLiteral("C"), condition);
+        NDM->IBSQL2.setParam(QStringLiteral("T"), tabname);
+        NDM->IBSQL2.setParam(QStringLiteral("K"), key);
+        NDM->IBSQL2.setParam(QStringLiteral("F"), keyField);
+        NDM->IBSQL2.execute();
+        TNDM::finish(NDM->IBSQL2);
+    }
+    static const QString kTable;
+};
+
+const QString LookupFavouritesTest::kTable = QStringLiteral("UM_0500_INSTITUTE");
+
+TEST_F(LookupFavouritesTest, FavouriteNarrowsTheRowsAndOtherRowsShowsTheRest)
+{
+    store("FAVORITEN", QStringLiteral("UM_0501_IID IN (2, 4, 6)"), kTable);
+    q().Favoriten = true;
+    // The caller's own restriction comes back through FavEinschr, with the
+    // query's parameter value.
+    q().FavEinschr = QStringLiteral("UM_0501_IID >= :MINID");
+    q().setParam(QStringLiteral("MINID"), 3);
+    script = [&] {
+        EXPECT_TRUE(q().IsFavorit());
+        TIBQuery& fav = q().ShownDataSet();
+        EXPECT_NE(&fav, static_cast<TIBQuery*>(&q()));
+        EXPECT_EQ(ids(fav), (QStringList{"4", "6"}));
+        EXPECT_EQ(fav.Field(1).DisplayLabel, QStringLiteral("Name"));
+        // A search narrows the favourites; reset shows them again.
+        q().RunTextSearch(q().SearchExpression(1), Q::skFragment, QStringLiteral("Dust"));
+        EXPECT_EQ(ids(q().ShownDataSet()), QStringList{"4"});
+        q().ResetStep(Q::ResetSender::ResetButton);
+        EXPECT_EQ(&q().ShownDataSet(), &fav);
+        // The other rows: the query itself with all its rows.
+        EXPECT_TRUE(q().OtherRows());
+        EXPECT_FALSE(q().IsFavorit());
+        EXPECT_EQ(&q().ShownDataSet(), static_cast<TIBQuery*>(&q()));
+        EXPECT_EQ(ids(q()), (QStringList{"3", "4", "5", "6"}));
+        q().setRecNo(2);
+        return q().OkStep(QString(), {}) < 0;
+    };
+    ASSERT_TRUE(q().execute());
+    EXPECT_EQ(q().Values.value(0), QStringLiteral("5"));
+    EXPECT_EQ(q().SQLText(), kSql);
+}
+
+TEST_F(LookupFavouritesTest, OkTakesTheFavouriteRow)
+{
+    store("FAVORITEN", QStringLiteral("UM_0502_INSTITUTE CONTAINING 'neil'"), kTable);
+    q().Favoriten = true;
+    script = [&] {
+        EXPECT_EQ(ids(q().ShownDataSet()), (QStringList{"2", "3"}));
+        q().ShownDataSet().setRecNo(1);
+        return q().OkStep(QString(), {}) < 0;
+    };
+    ASSERT_TRUE(q().execute());
+    EXPECT_EQ(q().Values.value(0), QStringLiteral("3"));
+}
+
+TEST_F(LookupFavouritesTest, TableKeyAndLaermChooseTheStoredCondition)
+{
+    // Only the row for this table, key and key field counts.
+    store("FAVORITENLAERM", QStringLiteral("UM_0501_IID = 2"), kTable + QStringLiteral("_SCH"),
+          QStringLiteral("7"), QStringLiteral("KEYFIELD"));
+    store("FAVORITENLAERM", QStringLiteral("UM_0501_IID = 3"), kTable + QStringLiteral("_SCH"),
+          QStringLiteral("8"), QStringLiteral("KEYFIELD"));
+    store("FAVORITENLAERM", QStringLiteral("UM_0501_IID = 4"), kTable + QStringLiteral("_SCH"));
+    store("FAVORITEN", QStringLiteral("UM_0501_IID = 5"), kTable + QStringLiteral("_SCH"),
+          QStringLiteral("7"), QStringLiteral("KEYFIELD"));
+    q().Favoriten = q().FavLaerm = q().FavSchweissen = true;
+    const struct {
+        const char* key;
+        bool numeric;
+        QStringList shown;
+    } cases[] = {
+        {"7", false, {"2"}},
+        {"8", true, {"3"}},
+        {"8.0", true, {"3"}},
+        {"", false, {"4"}},
+        {"9", false, {"1", "2", "3", "4", "5", "6"}},   // none stored: all rows
+    };
+    for (const auto& c : cases) {
+        q().FavZusEinschr = QString::fromUtf8(c.key);
+        q().FavZusFeld = QStringLiteral("KEYFIELD");
+        q().FavZusNumeric = c.numeric;
+        QStringList shown;
+        script = [&] {
+            shown = ids(q().ShownDataSet());
+            return false;
+        };
+        q().execute();
+        EXPECT_EQ(shown, c.shown) << c.key;
+    }
+}
+
+TEST_F(LookupFavouritesTest, ConditionThatCouldDoMoreIsRefused)
+{
+    const char* conditions[] = {
+        "1 = 1; DELETE FROM UM_0500_INSTITUTE",
+        "UM_0501_IID = 2) OR (1 = 1",
+        "UM_0501_IID = 2 UNION SELECT 9, 'x', 'y', 1 FROM RDB$DATABASE",
+        "UM_0501_IID = 2 -- ",
+        "UM_0501_IID = 2 ORDER BY 1",
+    };
+    q().Favoriten = true;
+    for (const char* condition : conditions) {
+        TNDM::begin(NDM->IBSQL2, QStringLiteral("DELETE FROM FAVORITEN"));
+        NDM->IBSQL2.execute();
+        TNDM::finish(NDM->IBSQL2);
+        store("FAVORITEN", QString::fromUtf8(condition), kTable);
+        bool favourite = true;
+        QStringList shown;
+        script = [&] {
+            favourite = q().IsFavorit();
+            shown = ids(q().ShownDataSet());
+            return false;
+        };
+        q().execute();
+        // Not used: the query itself with its own rows.
+        EXPECT_FALSE(favourite) << condition;
+        EXPECT_EQ(shown, (QStringList{"1", "2", "3", "4", "5", "6"})) << condition;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM UM_0500_INSTITUTE")), QStringList{"6"});
+}
+
+TEST_F(LookupFavouritesTest, FavouriteWithoutRowsShowsTheQueryItself)
+{
+    store("FAVORITEN", QStringLiteral("UM_0501_IID > 1000"), kTable);
+    q().Favoriten = true;
+    bool favourite = true;
+    script = [&] {
+        favourite = q().IsFavorit();
+        EXPECT_EQ(q().ShownDataSet().RecordCount(), 6);
+        return false;
+    };
+    q().execute();
+    EXPECT_FALSE(favourite);
+}
