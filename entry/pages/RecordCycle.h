@@ -12,7 +12,8 @@
 //   - its list, number label, optional index field, OK and paste buttons,
 //     copy slot;
 //   - its field table (control, row field, how shown and read back, whether
-//     the paste takes it): CycleField;
+//     the paste takes it): CycleField; a row field of another type than
+//     QString goes through cycleField (a typed member or a getter/setter);
 //   - the key controls whose emptiness skips a commit;
 //   - how a row's id and running number are read and set (the id rule:
 //     last id + 1, "1" for the first, or its own nextId);
@@ -64,12 +65,74 @@ FieldIo codeIo(QComboBox* combo, std::function<const CodeList&()> list, CodeRead
 // (no choice reads as the empty code).
 FieldIo codeIo(TRadioGroup* group, std::function<const CodeList&()> list);
 
+// A row value as the controls show it, and back. A code or number field
+// that holds no value is -1 in memory (an absent code).
+template <class T>
+struct CycleValue;
+
+template <>
+struct CycleValue<QString> {
+    static QString text(const QString& v) { return v; }
+    static QString value(const QString& t) { return t; }
+};
+
+template <>
+struct CycleValue<int> {
+    static QString text(int v) { return QString::number(v); }
+    static int value(const QString& t)
+    {
+        bool ok = false;
+        const int v = t.toInt(&ok);
+        return ok ? v : -1;
+    }
+};
+
 template <class Row>
 struct CycleField {
     FieldIo io;
     QString Row::*member = nullptr;
     bool paste = true;  // the paste copies it
+    // A row value that is no QString member (a typed member, a value of a
+    // part of the row): read and written through these instead of `member`.
+    std::function<QString(const Row&)> get = nullptr;
+    std::function<void(Row&, const QString&)> set = nullptr;
+    // An empty control (io.isEmpty) leaves the row's value as it is.
+    bool keepWhenEmpty = false;
+
+    QString value(const Row& r) const { return get ? get(r) : r.*member; }
+    void assign(Row& r, const QString& text) const
+    {
+        if (set)
+            set(r, text);
+        else
+            r.*member = text;
+    }
 };
+
+// A field over a member of any type CycleValue converts.
+template <class Row, class T>
+CycleField<Row> cycleField(FieldIo io, T Row::*member, bool paste = true)
+{
+    CycleField<Row> f;
+    f.io = std::move(io);
+    f.paste = paste;
+    f.get = [member](const Row& r) { return CycleValue<T>::text(r.*member); };
+    f.set = [member](Row& r, const QString& t) { r.*member = CycleValue<T>::value(t); };
+    return f;
+}
+
+// A field through a getter and a setter of the row's text.
+template <class Row>
+CycleField<Row> cycleField(FieldIo io, std::function<QString(const Row&)> get,
+                           std::function<void(Row&, const QString&)> set, bool paste = true)
+{
+    CycleField<Row> f;
+    f.io = std::move(io);
+    f.paste = paste;
+    f.get = std::move(get);
+    f.set = std::move(set);
+    return f;
+}
 
 // The label's number; "0" for anything that is none.
 int cycleNumber(const QLabel* label);
@@ -153,7 +216,7 @@ public:
         if (beforeShow)
             beforeShow();
         for (const auto& f : fields)
-            f.io.show(r.*(f.member));
+            f.io.show(f.value(r));
         if (showExtra)
             showExtra(r);
     }
@@ -197,7 +260,8 @@ public:
         }
         setNumber(n);
         for (const auto& f : fields)
-            (*r).*(f.member) = f.io.read();
+            if (!(f.keepWhenEmpty && f.io.isEmpty()))
+                f.assign(*r, f.io.read());
         if (afterCommit)
             afterCommit(*r, appended);
         return r;
@@ -297,7 +361,7 @@ public:
             return false;
         for (const auto& f : fields)
             if (f.paste)
-                f.io.show((*src).*(f.member));
+                f.io.show(f.value(*src));
         if (pasteExtra)
             pasteExtra(*src);
         return true;
