@@ -163,6 +163,14 @@ public:
 
     // Refuses the shown row with its own message: false stops the commit.
     std::function<bool(QObject* sender)> check;
+    // A refusal of the commit for a sender other than OK stops the calling
+    // command; false: the command goes on without the commit (the check may
+    // still stop it by throwing SilentAbort itself).
+    bool refusalStops = true;
+    // The identity the copy slot keeps of a row; default idOf.
+    std::function<QString(const Row&)> copyIdOf;
+    // Left and Right: runs after the commit, before the next row is shown.
+    std::function<void()> afterStepCommit;
     // Runs before the row is replaced or appended (a child node, ...).
     std::function<void()> beforeCommit;
     // Runs after the controls are read into the row (parent ids, grid,
@@ -239,7 +247,7 @@ public:
         if (keysEmpty())
             return nullptr;
         if (check && !check(sender)) {
-            if (sender != okButton)
+            if (refusalStops && sender != okButton)
                 throw SilentAbort();
             return nullptr;
         }
@@ -294,6 +302,8 @@ public:
             if (list->empty())
                 return;
             commit(sender);
+            if (afterStepCommit)
+                afterStepCommit();
             const int n = shown();
             if (n < count())
                 show(n + 1);
@@ -306,6 +316,8 @@ public:
             if (count() < leftMinimum)
                 return;
             commit(sender);
+            if (afterStepCommit)
+                afterStepCommit();
             int n = shown();
             if (n > 1)
                 --n;
@@ -333,7 +345,7 @@ public:
             commit(sender);
             if (Row* r = row(shown())) {
                 copySlot->series = seriesId ? seriesId() : QString();
-                copySlot->id = idOf(*r);
+                copySlot->id = copyIdOf ? copyIdOf(*r) : idOf(*r);
                 if (pasteButton)
                     pasteButton->setEnabled(true);
             }
@@ -348,7 +360,7 @@ public:
         if (seriesId && copySlot->series != seriesId())
             return nullptr;
         for (const auto& r : *list)
-            if (idOf(*r) == copySlot->id)
+            if ((copyIdOf ? copyIdOf(*r) : idOf(*r)) == copySlot->id)
                 return r.get();
         return nullptr;
     }
