@@ -267,12 +267,18 @@ public:
             setRunning(*r, n);
         }
         setNumber(n);
-        for (const auto& f : fields)
-            if (!(f.keepWhenEmpty && f.io.isEmpty()))
-                f.assign(*r, f.io.read());
+        readFields(*r);
         if (afterCommit)
             afterCommit(*r, appended);
         return r;
+    }
+
+    // The controls of the field table into a row (no hooks, no list).
+    void readFields(Row& r) const
+    {
+        for (const auto& f : fields)
+            if (!(f.keepWhenEmpty && f.io.isEmpty()))
+                f.assign(r, f.io.read());
     }
 
     QString lastIdPlusOne() const
