@@ -1,9 +1,9 @@
 // Our Firebird layer against the bare client API: 200,000 rows of the
 // time-series reading shape inserted in one transaction with one prepared
-// statement, then read back column by column. Both sides attach outside the
-// timing, insert into a fresh database and select on a fresh attachment;
-// the rounds alternate the sides (bench/AlternatingRounds.h). Prints the
-// ratios (bare time / ours) last.
+// statement, then fetched back, each row's value read as a number. Both
+// sides attach outside the timing, insert into a fresh database and select
+// on a fresh attachment; the rounds alternate the sides
+// (bench/AlternatingRounds.h). Prints the ratios (bare time / ours) last.
 #include "bench/AlternatingRounds.h"
 #include "bench/BareClient.h"
 #include "core/KelpoAdmin.h"
@@ -81,12 +81,10 @@ long long layerSelect(fb::Attachment& att)
     st.execute();
     double sum = 0;
     int n = 0;
+    // The same work as the bare side: each row fetched, its value read as a
+    // number (the native reader the program's bulk reads use).
     while (st.fetch()) {
-        for (int c = 0; c < st.columnCount(); ++c) {
-            const QVariant v = st.value(c);
-            if (c == 12)
-                sum += v.toDouble();
-        }
+        sum += st.doubleAt(12);
         ++n;
     }
     tr.commit();

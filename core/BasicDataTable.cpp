@@ -27,6 +27,15 @@ void bindAll(fb::Statement& q, const QVariantMap& params)
         q.setParam(it.key(), it.value());
 }
 
+// Appends a "text=code" line; a row marked as default (the last one wins)
+// moves the header to it.
+void appendCodeLine(QStringList& list, const QString& text, const QString& code, bool isDefault)
+{
+    list << text + QLatin1Char('=') + code;
+    if (isDefault)
+        list[0] = QString::number(list.size() - 2);
+}
+
 // Runs a selection whose column 0 is the text, column 1 the code and, when
 // defaultColumn >= 0, that column marks the default row with "1". The list is
 // the header and one "text=code" line per row; the transaction stays open.
@@ -43,12 +52,9 @@ QStringList readCodeList(fb::Statement& q, const QString& sql, const QVariantMap
             throw std::out_of_range("a code list needs a text and a code column");
         }
         list << QStringLiteral("-1");
-        while (q.fetch()) {
-            list << q.text(0) + QLatin1Char('=') + q.text(1);
-            // The last row marked as default wins.
-            if (defaultColumn >= 0 && q.text(defaultColumn) == QLatin1String("1"))
-                list[0] = QString::number(list.size() - 2);
-        }
+        while (q.fetch())
+            appendCodeLine(list, q.text(0), q.text(1),
+                           defaultColumn >= 0 && q.text(defaultColumn) == QLatin1String("1"));
         q.close();
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(q.transaction());
@@ -70,6 +76,40 @@ QStringList TBasicDataTable::BS_SVZ_Bez_liste(int feld, int gueltig, int sprache
                          {QStringLiteral("LANG"), sprache},
                          {QStringLiteral("FELD"), feld}},
                         2, ErrorBox::Loader);
+}
+
+QHash<int, QStringList> TBasicDataTable::BS_SVZ_alle_Listen(int gueltig, int sprache, bool* ok)
+{
+    // One sorted read instead of one per field: each read sorts on its own.
+    fb::Statement& q = NDM->IBSQL_svz;
+    QHash<int, QStringList> lists;
+    *ok = false;
+    try {
+        TNDM::begin(q, QStringLiteral("SELECT BD_FIELD_NO, BD_DESCRIPTION, BD_CODE_NR, BD_DEFAULT FROM BASICDATATABLE"
+                                      " WHERE BD_VALID = :VALID AND BD_LANG = :LANG"
+                                      " ORDER BY BD_FIELD_NO, BD_SORT, BD_CODE_NR"));
+        q.setParam(QStringLiteral("VALID"), gueltig);
+        q.setParam(QStringLiteral("LANG"), sprache);
+        q.execute();
+        QStringList* list = nullptr;
+        int field = 0;
+        while (q.fetch()) {
+            const int f = q.value(0).toInt();
+            if (!list || f != field) {
+                field = f;
+                list = &lists[f];
+                *list << QStringLiteral("-1");
+            }
+            appendCodeLine(*list, q.text(1), q.text(2), q.text(3) == QLatin1String("1"));
+        }
+        q.close();
+    } catch (const fb::Error& e) {
+        TNDM::rollbackQuietly(q.transaction());
+        showError(ErrorBox::Loader, e.message());
+        return {};
+    }
+    *ok = true;
+    return lists;
 }
 
 QStringList TBasicDataTable::BAS_Bez_liste(const QString& select_text, const QVariantMap& params)

@@ -7,6 +7,7 @@
 // The readers leave their transaction open (the next user of the statement
 // commits it). A database error shows the error box, rolls back and gives an
 // empty list (no header) or an empty text.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -32,6 +33,9 @@ public:
     // Codes of BASICDATATABLE for a field number, validity (0 = valid) and
     // language, ordered by BD_SORT then code; default from BD_DEFAULT = "1".
     QStringList BS_SVZ_Bez_liste(int feld, int gueltig, int sprache) override;
+    // Every field's list of BS_SVZ_Bez_liste in one read, by field number; a
+    // field without codes is absent. *ok false after a database error.
+    static QHash<int, QStringList> BS_SVZ_alle_Listen(int gueltig, int sprache, bool* ok);
     // The caller's selection of two columns (text, code); header "-1". Values
     // go in as bound parameters (":NAME" in the text, NAME in params). A
     // selection of fewer than two columns raises std::out_of_range.

@@ -24,20 +24,17 @@ TResultarray TUebersetzer::ermittel_Liste(TIBTable* /*daten*/, int sprache, int 
             "SELECT FN_FELD, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK"
             " FROM N_FELDNAMEN"
             " WHERE FN_FELD > :LO AND FN_FELD < :HI AND FN_LANGUAGE = :LANG"
-            " ORDER BY FN_FELD DESC"));
+            " ORDER BY FN_FELD"));
         q.setParam(QStringLiteral("LO"), formular - 1);
         q.setParam(QStringLiteral("HI"), upper);
         q.setParam(QStringLiteral("LANG"), sprache);
         q.execute();
-        bool first = true;
+        // Ascending, so that the primary key serves the order: a sort would
+        // copy every wide text row once more.
         while (q.fetch()) {
-            const int feld = q.value(0).toInt();
-            const int k = feld - formular;
-            // The highest number comes first and fixes the length.
-            if (first) {
+            const int k = q.value(0).toInt() - formular;
+            if (k >= result.size())
                 result.resize(k + 1);
-                first = false;
-            }
             TListeUebersetzungen& e = result[k];
             e.index = k;
             e.text = q.text(1);

@@ -7,13 +7,18 @@ bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELPO_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)" --target kelpo_benchmarks
 ran=0
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
 for b in build/bench/*; do
   [[ -f $b && -x $b ]] || continue
   echo "== ${b##*/}"
-  "$b"
+  "$b" | tee -a "$out"
   ran=$((ran + 1))
 done
 if (( ran == 0 )); then
   echo "no benchmark was built" >&2
   exit 1
 fi
+# Every figure once more at the end: its min/median/max line, then its ratio.
+echo "== figures"
+awk '/ ratio: [-0-9.e+]+$/ { print prev; print } { prev = $0 }' "$out"

@@ -21,7 +21,28 @@ void LoadedLists::clear()
 {
     lists_.clear();
     groups_.clear();
+    allFields_ = false;
     language_ = -1;
+}
+
+QStringList LoadedLists::fieldCodes(int field, const std::function<QStringList()>& read, const AllLists& readAll)
+{
+    if (!usable())
+        return read();
+    const qint64 key = qint64(field) << 1;
+    if (!allFields_) {
+        QHash<int, QStringList> all;
+        if (readAll(all)) {
+            for (auto it = all.cbegin(); it != all.cend(); ++it)
+                lists_.insert(qint64(it.key()) << 1, it.value());
+            allFields_ = true;
+        }
+    }
+    if (auto it = lists_.constFind(key); it != lists_.constEnd())
+        return *it;
+    if (allFields_)
+        return {QStringLiteral("-1")};  // a field without codes
+    return codeList(Kind::Field, field, read);
 }
 
 QStringList LoadedLists::codeList(Kind kind, int field, const std::function<QStringList()>& read)

@@ -17,6 +17,10 @@ public:
 
     // The list of that kind and field; `read` gives it when not held.
     QStringList codeList(Kind kind, int field, const std::function<QStringList()>& read);
+    // A field's code list; the first ask reads every field's list at once
+    // through `readAll` (false after a failed read: `read` serves then).
+    using AllLists = std::function<bool(QHash<int, QStringList>&)>;
+    QStringList fieldCodes(int field, const std::function<QStringList()>& read, const AllLists& readAll);
     // Text group `group`; `read` gives it when not held.
     TResultarray textGroup(int group, const std::function<TResultarray()>& read);
     void clear();
@@ -26,6 +30,7 @@ private:
     bool usable();
 
     int language_ = -1;
+    bool allFields_ = false;
     QHash<qint64, QStringList> lists_;
     QHash<int, TResultarray> groups_;
 };

@@ -158,9 +158,14 @@ void fillRadio(TRadioGroup* group, const CodeList& list, CodeListChoice choice)
 CodeList loadFieldCodes(EntryServices& services, int field)
 {
     auto read = [field] { return TBasicDataTable().BS_SVZ_Bez_liste(field, 0, sprache_geladen); };
+    auto readAll = [](QHash<int, QStringList>& all) {
+        bool ok = false;
+        all = TBasicDataTable::BS_SVZ_alle_Listen(0, sprache_geladen, &ok);
+        return ok;
+    };
     LoadedLists* held = services.loadedLists();
     QStringList& lines = services.codeList(field);
-    lines = held ? held->codeList(LoadedLists::Kind::Field, field, read) : read();
+    lines = held ? held->fieldCodes(field, read, readAll) : read();
     return CodeList(lines);
 }
 

@@ -58,6 +58,27 @@ TEST_F(CodeListTest, FieldListsWithTheirDefaultRow)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(table.BS_SVZ_Bez_liste(c.feld, c.gueltig, c.sprache), c.expected);
     }
+
+    // The one read of every field gives each field the list its own read gives.
+    for (int gueltig : {0, 1}) {
+        bool ok = false;
+        const QHash<int, QStringList> all = TBasicDataTable::BS_SVZ_alle_Listen(gueltig, 1, &ok);
+        ASSERT_TRUE(ok);
+        fb::Statement& q = NDM->IBSQL2;
+        TNDM::begin(q, QStringLiteral("SELECT DISTINCT BD_FIELD_NO FROM BASICDATATABLE WHERE BD_VALID = :V AND BD_LANG = 1"));
+        q.setParam(QStringLiteral("V"), gueltig);
+        q.execute();
+        QList<int> fields;
+        while (q.fetch())
+            fields << q.value(0).toInt();
+        TNDM::finish(q);
+        EXPECT_EQ(all.size(), fields.size());
+        for (int feld : fields) {
+            SCOPED_TRACE(feld);
+            EXPECT_EQ(all.value(feld), table.BS_SVZ_Bez_liste(feld, gueltig, 1));
+        }
+        EXPECT_TRUE(all.contains(5001) || gueltig == 1);
+    }
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 

@@ -52,4 +52,41 @@ TEST(LoadedListsTest, ReadOncePerLanguageUnlessNewTextsAsked)
     sprache_geladen = language;
 }
 
+// Field lists come from one read of every field; a field it lacks has no
+// codes; a failed read of all falls back to the field's own read.
+TEST(LoadedListsTest, FieldListsFromOneReadOfAll)
+{
+    const int language = sprache_geladen;
+    TKelpoSession* before = Session;
+    Session = nullptr;
+    sprache_geladen = 1;
+    kelpo::LoadedLists held;
+    int allReads = 0, ownReads = 0;
+    bool allFails = false;
+    auto all = [&](QHash<int, QStringList>& lists) {
+        ++allReads;
+        if (allFails)
+            return false;
+        lists = {{6, {"0", "six=1"}}, {7, {"-1", "seven=2"}}};
+        return true;
+    };
+    auto own = [&ownReads] { ++ownReads; return QStringList{"-1", "own=9"}; };
+
+    EXPECT_EQ(held.fieldCodes(6, own, all), (QStringList{"0", "six=1"}));
+    EXPECT_EQ(held.fieldCodes(7, own, all), (QStringList{"-1", "seven=2"}));
+    EXPECT_EQ(held.fieldCodes(8, own, all), QStringList{"-1"});
+    EXPECT_EQ(allReads, 1);
+    EXPECT_EQ(ownReads, 0);
+
+    sprache_geladen = 2;
+    allFails = true;
+    EXPECT_EQ(held.fieldCodes(6, own, all), (QStringList{"-1", "own=9"}));
+    held.fieldCodes(6, own, all);
+    EXPECT_EQ(allReads, 3);  // tried again while it fails
+    EXPECT_EQ(ownReads, 1);  // the field's own list is kept
+
+    Session = before;
+    sprache_geladen = language;
+}
+
 } // namespace
