@@ -19,7 +19,10 @@
 //     last id + 1, "1" for the first, or its own nextId);
 //   - hooks: check (refuse with a message), clear, the extra show, the grid
 //     fill, the after-commit step (parent ids, child node, selectors), the
-//     extra paste, the Cancel of a page showing "0".
+//     extra paste, the Cancel of a page showing "0", the step after the
+//     commit of Left and Right.
+// The order step over a parent list (the page's parent shown before or
+// after) is a ParentStep beside the cycle.
 //
 // The copy slot remembers the copied row's identity (series and id), not a
 // list position: the paste takes that row, or does nothing when it is gone
