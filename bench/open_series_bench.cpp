@@ -28,7 +28,7 @@
 #include "platform/Messenger.h"
 
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -14,15 +14,19 @@ function(kelpo_module name)
 endfunction()
 
 # Every *_test.cpp of a tests/ folder becomes one small test executable.
+# MAIN names the library of the default main (a QApplication unless given).
 function(kelpo_tests folder)
-  cmake_parse_arguments(KT "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(KT "" "MAIN" "DEPS" ${ARGN})
+  if(NOT KT_MAIN)
+    set(KT_MAIN kelpo_testmain)
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(t ${tests})
     get_filename_component(base ${t} NAME_WE)
     set(exe test_${folder}_${base})
     add_executable(${exe} ${t})
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${exe} PRIVATE ${KT_DEPS} kelpo_testsupport kelpo_testmain GTest::gtest)
+    target_link_libraries(${exe} PRIVATE ${KT_DEPS} kelpo_testsupport ${KT_MAIN} GTest::gtest)
     target_compile_options(${exe} PRIVATE -Wall -Wextra)
     add_test(NAME ${folder}.${base} COMMAND ${exe})
     set_tests_properties(${folder}.${base} PROPERTIES

@@ -21,7 +21,6 @@ class WriteScope;
 namespace kelpo {
 class TreeModel;
 class TreeNode;
-class TreeView;
 }
 
 class TSubActivity;
@@ -142,10 +141,3 @@ public:
     // case; the list unchanged when none does.
     static TActivityRelationTimeList& delete_(TActivityRelationTimeList& liste, const QString& item);
 };
-
-namespace kelpo {
-// The look of the activity tree as the entry window lays it out: root
-// "Activity Relations", bold, 253 x 15, radial gradient from teal to white,
-// no border, light-grey shadow; pale blue background, rows every 20 pixels.
-void layoutActivityTree(TreeView& tree);
-}

@@ -1,6 +1,7 @@
 #pragma once
-// Small shared helpers: window scaling, date-time and duration texts, and the
-// look-ups in code lists (line 0 the default position, then "text=code" lines).
+// Small shared helpers: the scale and place of a window by numbers, date-time
+// and duration texts, and the look-ups in code lists (line 0 the default
+// position, then "text=code" lines).
 #include "core/ValueError.h"
 #include "platform/FormatSettings.h"
 
@@ -10,18 +11,12 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
-
 namespace kelpo {
 
 // The percentage by which a window designed for designWidth x designHeight is
 // scaled on a screen of screenWidth x screenHeight: 100 at exactly the design
 // size, else the smaller of the two ratios x 100, each cut towards zero.
 int scalePercent(int screenWidth, int screenHeight, int designHeight, int designWidth);
-
-// Scales the window and everything in it (positions, sizes, fonts, layout
-// margins and spacing) by percent / 100.
-void scaleWidgetBy(QWidget* window, int percent);
 
 // The geometry of a window of `size` whose frame adds `frame`, placed on the
 // available screen area: centred, so that a window that fits lies wholly on
@@ -34,14 +29,6 @@ QString codeOfLine(const QString& line);
 QString textOfLine(const QString& line);
 
 } // namespace kelpo
-
-// Scales the window from its design size to the screen and returns the
-// percentage applied. The screen size comes in as values so that layout rules
-// can be tested; the overload without it takes the available area of the
-// window's screen (without panels and task bars), so the window fits on it.
-int ScaleFormToScreen(QWidget* form, int designHeight, int designWidth,
-                      int screenWidth, int screenHeight);
-int ScaleFormToScreen(QWidget* form, int designHeight, int designWidth);
 
 // The value formatted by a date-time pattern: d dd ddd dddd ddddd dddddd,
 // m mm mmm mmmm (minutes right after h/hh), yy yyyy, h hh, n nn, s ss, z zzz,

@@ -5,10 +5,10 @@
 // settings each time it runs.
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
+class QWidget;
 namespace kelpo { class IniFile; }
 
 class TKelpoSession {
@@ -44,8 +44,8 @@ public:
     bool ini_neu = false;
 
     // The long-lived windows the start window shows (set at start-up). They
-    // live in libraries built on top of this one, so the start window reaches
-    // them only as widgets.
+    // live in libraries built on top of this one, so the session knows them
+    // only as widgets, and only by name: core includes no widget header.
     QPointer<QWidget> entryWindow;
     QPointer<QWidget> timelineWindow;
 

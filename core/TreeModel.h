@@ -8,7 +8,7 @@
 // Nodes are owned by the model. Removing a node frees it and everything below
 // it; callers that keep a node across changes hold a QPointer<TreeNode>,
 // which turns null when the node goes.
-#include "core/TranslateControls.h"
+#include "core/TaggedNodeTree.h"
 
 #include <QColor>
 #include <QHash>

@@ -4,7 +4,7 @@
 //
 // A group n holds the texts numbered n .. n+999 (n .. n+99 for n below 1000);
 // entry k of a list is text n + k. The windows load the groups they need and
-// then put the texts on their controls (core/TranslateControls.h).
+// then put the texts on their controls (controls/TranslateControls.h).
 #include <QString>
 #include <QVector>
 #include <memory>

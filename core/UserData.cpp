@@ -3,6 +3,9 @@
 #include "core/DbErrors.h"
 #include "core/NDM.h"
 
+Tuser_liste user_liste;
+QString loginname;
+
 std::unique_ptr<TUserData> TUserData::getuserroles(const QString& USERNAME) const
 {
     auto roles = std::make_unique<TUserData>();

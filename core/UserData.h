@@ -38,3 +38,8 @@ public:
     // True when a line of the list equals the name exactly (case-sensitive).
     static bool findAPPLICATIONNAME(const QString& APPLICATIONNAME, const QStringList& userroles);
 };
+
+// Process-wide values of the login: the users of the institute as listed in
+// the start window, and the name of the logged-in user.
+extern Tuser_liste user_liste;
+extern QString loginname;

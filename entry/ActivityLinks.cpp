@@ -1,5 +1,6 @@
 #include "entry/ActivityLinks.h"
 
+#include "controls/TreeView.h"
 #include "core/TreeModel.h"
 #include "core/Uebersetzer.h"
 #include "entry/TSeriesState.h"
@@ -219,3 +220,26 @@ void ActivityLinks::rebuildUsedMaterials()
 }
 
 } // namespace kelpo
+
+void kelpo::layoutActivityTree(TreeView& tree)
+{
+    kelpo::TreeNodeFormat f;
+    f.autoSize = false;
+    f.width = 253;
+    f.height = 15;
+    f.gradient = kelpo::TreeNodeFormat::Gradient::Radial;
+    f.gradientStart = QColor(0x29, 0xA5, 0xA2);
+    f.gradientEnd = Qt::white;
+    f.border = false;
+    f.fontBold = true;
+    f.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    f.textMargin = 4;
+    f.shadowSize = 1;
+    f.shadowColor = QColor(0xCC, 0xCC, 0xCC);
+    TreeNode* root = tree.root();
+    root->setFormat(f);
+    root->setText(QStringLiteral("Activity Relations"));
+    root->setExpanded(true);
+    tree.model()->setBackgroundColor(QColor(0xF1, 0xF8, 0xFE));
+    tree.setGridStep(20);
+}

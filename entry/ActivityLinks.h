@@ -23,6 +23,7 @@ class TSeriesState;
 namespace kelpo {
 class TreeModel;
 class TreeNode;
+class TreeView;
 }
 
 namespace kelpo {
@@ -51,5 +52,10 @@ private:
     TSeriesState& series_;
     TreeModel& tree_;
 };
+
+// The look of the activity tree as the entry window lays it out: root
+// "Activity Relations", bold, 253 x 15, radial gradient from teal to white,
+// no border, light-grey shadow; pale blue background, rows every 20 pixels.
+void layoutActivityTree(TreeView& tree);
 
 } // namespace kelpo

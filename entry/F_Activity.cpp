@@ -2,7 +2,7 @@
 
 #include "controls/TAlignStringGrid.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "entry/ActivityLabels.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"

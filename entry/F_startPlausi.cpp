@@ -9,12 +9,12 @@
 #include "controls/TTimeEdit.h"
 #include "core/KelpoSession.h"
 #include "core/PlausiCheck.h"
-#include "core/TranslateControls.h"
+#include "controls/TranslateControls.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "platform/Abort.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>

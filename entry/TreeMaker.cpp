@@ -1,7 +1,7 @@
 #include "entry/TreeMaker.h"
 
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "core/Uebersetzer.h"
 
 #include <map>

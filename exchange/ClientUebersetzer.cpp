@@ -1,7 +1,7 @@
 #include "exchange/ClientUebersetzer.h"
 
 #include "core/DbErrors.h"
-#include "core/TranslateControls.h"
+#include "controls/TranslateControls.h"
 #include "exchange/CaptionPanel.h"
 #include "exchange/ClientDataModule.h"
 #include "platform/Messenger.h"

@@ -3,7 +3,7 @@
 #include "core/DbErrors.h"
 #include "core/KelpoSession.h"
 #include "core/NDM.h"
-#include "core/TranslateControls.h"
+#include "controls/TranslateControls.h"
 #include "core/Uebersetzer.h"
 #include "platform/DesktopServices.h"
 #include "platform/FbError.h"

@@ -2,7 +2,7 @@
 
 #include "core/DbErrors.h"
 #include "core/NDM.h"
-#include "core/TranslateControls.h"
+#include "controls/TranslateControls.h"
 #include "core/Uebersetzer.h"
 #include "platform/FbError.h"
 

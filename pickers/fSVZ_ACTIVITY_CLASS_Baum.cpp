@@ -4,7 +4,7 @@
 #include "core/DbErrors.h"
 #include "core/KelpoSession.h"
 #include "core/NDM.h"
-#include "core/TranslateControls.h"
+#include "controls/TranslateControls.h"
 #include "core/Uebersetzer.h"
 #include "platform/FbError.h"
 #include "platform/PdfViewer.h"

@@ -2,9 +2,9 @@
 
 #include "controls/TXEdit.h"
 #include "core/DbErrors.h"
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
 #include "core/NDM.h"
-#include "core/TranslateControls.h"
+#include "controls/TranslateControls.h"
 #include "core/Uebersetzer.h"
 #include "platform/FbError.h"
 #include "platform/Messenger.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The one seam through which every modal box and question of the system goes.
-// The application installs the widget-backed messenger; tests install a
-// ScriptedMessenger so no test ever blocks on a modal window.
+// The application installs the widget-backed messenger (controls/); tests
+// install a ScriptedMessenger so no test ever blocks on a modal window.
 #include <QString>
 #include <QStringList>
 #include <QList>
@@ -52,31 +52,12 @@ public:
                             QWidget* parent = nullptr);
 
     static Messenger& instance();
-    // Takes no ownership; nullptr restores the widget-backed default.
+    // Takes no ownership; nullptr restores the default.
     static void install(Messenger* m);
-
-    // The window the user works in: the active modal window or the active
-    // window, else the last one active that is still shown (a box raised
-    // while the focus moves finds no active window). Never `except`, a
-    // popup or a hidden window; nullptr when there is none.
-    static QWidget* workingWindow(const QWidget* except = nullptr);
-    // Makes `box` a transient of the working window and places it over that
-    // window, inside its screen's available area. Returns that window.
-    static QWidget* placeOverWorkingWindow(QWidget& box);
-    // Starts following window activation (called once by the application).
-    static void trackWorkingWindow();
-};
-
-// Widget-backed messenger: a QMessageBox per call, wide enough for its
-// caption; the program's own box as it is.
-class WidgetMessenger : public Messenger {
-public:
-    int ask(MsgIcon icon, const QString& caption, const QString& text,
-            const QStringList& buttons, QWidget* parent = nullptr) override;
-    bool inputQuery(const QString& caption, const QString& prompt, QString& value,
-                    QWidget* parent = nullptr) override;
-    int askWith(QDialog& dialog, MsgIcon icon, const QString& caption, const QString& text,
-                const QStringList& buttons) override;
+    // The default, no ownership taken: the application object makes the
+    // widget messenger the default; without one (no user to ask) every box
+    // goes to standard error and takes its first button, as StreamMessenger.
+    static void installDefault(Messenger* m);
 };
 
 // Records every box and answers from a queue (default answer when empty).

@@ -3,7 +3,8 @@
 #include "timeseries/F_Timeline.h"
 
 #include "core/DbErrors.h"
-#include "core/F_Startseite.h"
+#include "core/ProgramFiles.h"
+#include "core/UserData.h"
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
 #include "platform/FbError.h"
@@ -251,14 +252,14 @@ void TF_Timeline::B_ExportClick()
 
 void TF_Timeline::startProtocol()
 {
-    if (kelpo::isProgramRunning(TF_Startseite::kProto)) {
+    if (kelpo::isProgramRunning(kelpo::ProgramFiles::kProto)) {
         kelpo::Messenger::instance().information(QStringLiteral("Kelpo-Protocol - application is already running"));
         return;
     }
-    if (kelpo::isProgramRunning(TF_Startseite::kClient))
+    if (kelpo::isProgramRunning(kelpo::ProgramFiles::kClient))
         return;
     const QString folder = kelpo::programFolder();
-    kelpo::startProgram(folder + QLatin1Char('/') + TF_Startseite::kProto,
+    kelpo::startProgram(folder + QLatin1Char('/') + kelpo::ProgramFiles::kProto,
                         {QString::number(sprache_geladen), loginname, messserienr, QStringLiteral("Close")},
                         folder + QLatin1Char('/'));
 }

@@ -1,6 +1,6 @@
 // Kelpo_Exchange: copies series between the main database and an exchange file.
 #include "exchange/ClientForm.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "platform/Messenger.h"
 #include "platform/TerminationSignals.h"
 

@@ -1,9 +1,9 @@
 // Pkelpo: one copy per user; the long-lived windows and the database module
 // are created once, in a fixed order, and live until the start window closes.
-#include "core/F_Startseite.h"
+#include "entry/F_Startseite.h"
 #include "core/FileListData.h"
 #include "core/KelpoSession.h"
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
 #include "core/NDM.h"
 #include "controls/LookupDialog.h"
 #include "entry/F_start.h"
@@ -17,7 +17,7 @@
 #include "pickers/fSVZisco_Baum.h"
 #include "pickers/fSVZnace_Baum.h"
 #include "pickers/frmStammBaum.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "platform/Messenger.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"

@@ -9,7 +9,7 @@
 #include "core/Helpers.h"
 #include "core/RowValues.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "pickers/ActivityClassPicking.h"
 #include "entry/ComboBox.h"

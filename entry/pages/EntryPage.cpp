@@ -1,8 +1,8 @@
 #include "entry/pages/EntryPage.h"
 
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
 #include "core/NDM.h"
-#include "core/TranslateControls.h"
+#include "controls/TranslateControls.h"
 #include "core/Uebersetzer.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/LoadedLists.h"

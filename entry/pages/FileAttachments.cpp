@@ -8,7 +8,7 @@
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/PageForm.h"
 #include "platform/DesktopServices.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>

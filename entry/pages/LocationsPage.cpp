@@ -6,7 +6,7 @@
 #include "core/ConcentrationCalc.h"
 #include "core/RowValues.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "controls/FocusWatcher.h"

@@ -7,7 +7,7 @@
 #include "core/MaterialsData.h"
 #include "core/RowValues.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"

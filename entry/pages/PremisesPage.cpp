@@ -4,7 +4,7 @@
 #include "controls/TXEdit.h"
 #include "core/KelpoSession.h"
 #include "core/NDM.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "core/WMyStr_SQL.h"
 #include "entry/ComboBox.h"

@@ -10,7 +10,7 @@
 #include "entry/pages/FileAttachments.h"
 #include "entry/pages/PageForm.h"
 #include "platform/FbError.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "platform/Messenger.h"
 #include "timeseries/F_DataLoad.h"
 #include "timeseries/Form_OPTIONS.h"

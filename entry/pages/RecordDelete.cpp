@@ -20,7 +20,7 @@
 #include "core/SeriesDelete.h"
 #include "core/Tem.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "core/UsedMaterialData.h"
 #include "core/RowValues.h"
 #include "core/ValueError.h"

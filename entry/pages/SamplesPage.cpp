@@ -11,7 +11,7 @@
 #include "core/NDM.h"
 #include "core/RowValues.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "core/WriteScope.h"
 #include "core/IBLookupQuery.h"

@@ -4,7 +4,7 @@
 #include "controls/TXEdit.h"
 #include "core/BasicDataTable.h"
 #include "core/ConcentrationCalc.h"
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
 #include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
 #include "pickers/FANALYTICAL_CLASS.h"

@@ -8,7 +8,7 @@
 #include "core/ActivityData.h"
 #include "core/Helpers.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "core/KelpoSession.h"
 #include "core/RowValues.h"

@@ -5,7 +5,7 @@
 #include "controls/FocusWatcher.h"
 #include "core/RowValues.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
 #include "entry/PickerLaunch.h"

@@ -1,14 +1,11 @@
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QTest>
 
 using kelpo::TreeModel;
 using kelpo::TreeNode;
-using kelpo::TreeView;
 
 namespace {
 
@@ -176,81 +173,4 @@ TEST(TreeModel, AddingUnderANodeOfAnotherTreeIsRefused)
     TreeModel m, other;
     EXPECT_THROW(m.addChild(other.root(), "x"), std::invalid_argument);
     EXPECT_EQ(m.count(), 1);
-}
-
-// ---- drawing ----
-
-TEST(TreeView, ShowsChildrenIndentedBelowTheirParentAndLeavesOutHiddenBranches)
-{
-    TreeView view;
-    TreeModel& m = *view.model();
-    m.root()->setText("root");
-    TreeNode* a = m.addChild(m.root(), "a");
-    TreeNode* a1 = m.addChild(a, "a1");
-    TreeNode* b = m.addChild(m.root(), "b");
-    TreeNode* b1 = m.addChild(b, "b1");
-
-    EXPECT_EQ(view.shownNodes(), std::vector<TreeNode*>({m.root(), a, a1, b, b1}));
-    const QRect r = view.nodeRect(m.root()), ra = view.nodeRect(a), ra1 = view.nodeRect(a1);
-    EXPECT_GT(ra.left(), r.left());
-    EXPECT_GT(ra1.left(), ra.left());
-    EXPECT_GT(ra.top(), r.bottom());
-    EXPECT_GT(ra1.top(), ra.bottom());
-    EXPECT_EQ(view.nodeRect(b).left(), ra.left());
-
-    b->setHidden(true);
-    EXPECT_EQ(view.shownNodes(), std::vector<TreeNode*>({m.root(), a, a1}));
-    EXPECT_TRUE(view.nodeRect(b1).isEmpty());
-    a->setExpanded(false);
-    EXPECT_EQ(view.shownNodes(), std::vector<TreeNode*>({m.root(), a}));
-}
-
-TEST(TreeView, FixedSizeNodesKeepTheirSizeUnlessTheCaptionNeedsMoreAndRowsSnapToTheGrid)
-{
-    TreeView view;
-    TreeModel& m = *view.model();
-    kelpo::TreeNodeFormat f;
-    f.autoSize = false;
-    f.width = 253;
-    f.height = 15;
-    m.root()->setFormat(f);
-    const QString label = "a rather long label that does not fit into the box at all, not even nearly";
-    TreeNode* a = m.addChild(m.root(), label);
-    a->copyFormat(*m.root());
-    TreeNode* b = m.addChild(m.root(), "short");
-    b->copyFormat(*m.root());
-    view.setGridStep(20);
-    EXPECT_EQ(view.nodeRect(b).size(), QSize(253, 15));
-    // The long caption is not cut: the node widens, its height stays.
-    EXPECT_GT(view.nodeRect(a).width(), 253);
-    EXPECT_EQ(view.nodeRect(a).height(), 15);
-    EXPECT_EQ(view.nodeRect(a).top() - view.nodeRect(m.root()).top(), 20);
-}
-
-TEST(TreeView, AClickSelectsTheNodeUnderTheMouseOnly)
-{
-    TreeView view;
-    TreeModel& m = *view.model();
-    m.root()->setText("root");
-    TreeNode* a = m.addChild(m.root(), "a");
-    TreeNode* b = m.addChild(m.root(), "b");
-    m.select(a);
-    view.resize(300, 200);
-    view.show();
-    QSignalSpy clicked(&view, &TreeView::nodeClicked);
-
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.nodeRect(b).center());
-    ASSERT_EQ(clicked.count(), 1);
-    EXPECT_EQ(clicked.at(0).at(0).value<TreeNode*>(), b);
-    EXPECT_EQ(m.selected(), std::vector<TreeNode*>({b}));
-
-    // Empty space changes nothing.
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(295, 195));
-    EXPECT_EQ(clicked.count(), 1);
-    EXPECT_EQ(m.selected(), std::vector<TreeNode*>({b}));
-
-    // A disabled tree takes no clicks.
-    view.setEnabled(false);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.nodeRect(a).center());
-    EXPECT_EQ(clicked.count(), 1);
 }

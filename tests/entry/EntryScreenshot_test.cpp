@@ -3,13 +3,13 @@
 // The picture goes to $KELPO_TEST_ARTIFACTS/entry_window.png; under a real
 // display (QT_QPA_PLATFORM=xcb, e.g. xvfb-run) it is a grab of the screen,
 // offscreen a grab of the window.
-#include "core/F_Startseite.h"
+#include "entry/F_Startseite.h"
 #include "core/KelpoAdmin.h"
 #include "core/KelpoSession.h"
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
 #include "core/NDM.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "entry/F_start.h"
 #include "platform/DesktopServices.h"
 #include "platform/Messenger.h"

@@ -3,7 +3,7 @@
 // and leaves the page's edits on screen and in its lists, so that a later
 // Save stores them.
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "entry/TreeMaker.h"
 #include "entry/pages/ActivitiesPage.h"
 #include "entry/pages/MaterialsPage.h"

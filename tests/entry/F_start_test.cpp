@@ -3,9 +3,9 @@
 // movable panels by screen width, the save entry points of the keys, the
 // button and the close question, the wheel over combo boxes, the field help
 // and the navigation tree of a new series.
-#include "core/F_Startseite.h"
+#include "entry/F_Startseite.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "entry/ComboBox.h"
 #include "entry/DockPanels.h"
 #include "platform/Abort.h"

@@ -2,7 +2,7 @@
 // The exchange window on a program folder of its own, with the module and
 // message box it needs, the scripted messenger and the engine alone.
 #include "controls/TAlignStringGrid.h"
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
 #include "core/Uebersetzer.h"
 #include "exchange/Austausch.h"
 #include "exchange/ClientDataModule.h"

@@ -2,7 +2,7 @@
 // through the buttons, failures that must leave the files as they were, and
 // the choice of the exchange file.
 #include "controls/TAlignStringGrid.h"
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
 #include "core/Uebersetzer.h"
 #include "exchange/Austausch.h"
 #include "exchange/CaptionPanel.h"
@@ -10,7 +10,7 @@
 #include "exchange/ClientForm.h"
 #include "platform/Messenger.h"
 #include "tests/exchange/ClientFormFixture.h"
-#include "platform/OpeningNotice.h"
+#include "controls/OpeningNotice.h"
 #include "tests/exchange/ExchangeSites.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // display (QT_QPA_PLATFORM=xcb, e.g. xvfb-run) it is a grab of the screen,
 // offscreen a grab of the window.
 #include "controls/TAlignStringGrid.h"
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
 #include "exchange/ClientDataModule.h"
 #include "exchange/ClientForm.h"
 #include "platform/Messenger.h"

@@ -6,7 +6,7 @@
 // library, include it.
 #include "core/NDM.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/EntryServices.h"

@@ -5,7 +5,7 @@
 // tests, which link the entry library, include it.
 #include "controls/TXEdit.h"
 #include "core/KelpoSession.h"
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
 #include "entry/F_start.h"

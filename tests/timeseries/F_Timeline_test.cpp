@@ -3,7 +3,8 @@
 // zoom and legend clicks, the data grid, Calculate with a stand-in script
 // runner, Export, and the protocol start.
 #include "controls/TAlignStringGrid.h"
-#include "core/F_Startseite.h"
+#include "core/ProgramFiles.h"
+#include "core/UserData.h"
 #include "core/Helpers.h"
 #include "core/NDM.h"
 #include "platform/FbError.h"
@@ -558,13 +559,13 @@ TEST_F(TimelineWindowTest, ADoubleClickLoadsTheSeriesAndStartsTheProtocol)
     twoActivities();
     header(kMid + 1, "", "");
     const QString log = home + QStringLiteral("/proto.log");
-    writeScript(home + "/" + TF_Startseite::kProto,
+    writeScript(home + "/" + kelpo::ProgramFiles::kProto,
                 QStringLiteral("{ for a in \"$@\"; do printf '[%s]' \"$a\"; done; echo \" cwd=$(pwd)\"; } >> '%1'").arg(log));
     show(QString());
     EXPECT_TRUE(w->liste_Gant.empty());
     // Programs of these names run by other tests of this user would refuse the start.
     ASSERT_TRUE(waitUntil([] {
-        return !kelpo::isProgramRunning(TF_Startseite::kProto) && !kelpo::isProgramRunning(TF_Startseite::kClient);
+        return !kelpo::isProgramRunning(kelpo::ProgramFiles::kProto) && !kelpo::isProgramRunning(kelpo::ProgramFiles::kClient);
     }, 30000));
     w->ASG_0000->setRow(2);
     w->ASG_0000DblClick();
@@ -572,19 +573,19 @@ TEST_F(TimelineWindowTest, ADoubleClickLoadsTheSeriesAndStartsTheProtocol)
     EXPECT_EQ(w->liste_Gant.size(), 4u);
     ASSERT_TRUE(waitUntil([&] { return readFile(log).endsWith('\n'); }, 60000)) << msgs.lastText().toStdString();
     EXPECT_EQ(readFile(log), "[1][tester][24001101][Close] cwd=" + QDir(home).canonicalPath().toUtf8() + "\n");
-    ASSERT_TRUE(waitUntil([] { return !kelpo::isProgramRunning(TF_Startseite::kProto); }));
+    ASSERT_TRUE(waitUntil([] { return !kelpo::isProgramRunning(kelpo::ProgramFiles::kProto); }));
 
     // While a protocol program runs the series is loaded all the same, and
     // nothing further is started.
     QTemporaryDir holderDir;
     const QString hold = holderDir.path() + "/hold";
     QFile(hold).open(QIODevice::WriteOnly);
-    writeScript(holderDir.path() + "/" + TF_Startseite::kProto,
+    writeScript(holderDir.path() + "/" + kelpo::ProgramFiles::kProto,
                 QStringLiteral("while [ -e '%1' ]; do sleep 0.05; done").arg(hold));
     QProcess holder;
-    holder.start(holderDir.path() + "/" + TF_Startseite::kProto, {});
+    holder.start(holderDir.path() + "/" + kelpo::ProgramFiles::kProto, {});
     ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(waitUntil([] { return kelpo::isProgramRunning(TF_Startseite::kProto); }));
+    ASSERT_TRUE(waitUntil([] { return kelpo::isProgramRunning(kelpo::ProgramFiles::kProto); }));
     w->ASG_0000->setRow(1);
     w->ASG_0000DblClick();
     EXPECT_EQ(w->messserienr, QString::number(kMid + 1));

@@ -4,7 +4,7 @@
 #include "core/KelpoSession.h"
 #include "core/MaterialsData.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
 #include "core/IBLookupQuery.h"

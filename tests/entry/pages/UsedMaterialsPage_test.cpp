@@ -6,7 +6,7 @@
 #include "core/ActivityRelations.h"
 #include "core/MaterialsData.h"
 #include "core/TreeModel.h"
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 #include "core/UsedMaterialData.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/MaterialsPage.h"

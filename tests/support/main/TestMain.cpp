@@ -1,15 +1,22 @@
 // Default main of the test executables: a QApplication (offscreen in ctest)
-// so that widget and database tests alike can run. A test file that brings
-// its own main wins, since this object is only pulled from the archive when
-// main is missing.
+// so that widget and database tests alike can run; the tests of the layers
+// without widgets get a QGuiApplication and link no Qt Widgets. A test file
+// that brings its own main wins, since this object is only pulled from the
+// archive when main is missing.
+#ifdef KELPO_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

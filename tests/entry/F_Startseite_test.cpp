@@ -1,14 +1,15 @@
 // The start window against the demo database: the fill, the login with the
 // salted check value, the role gates, the menu settings, and the launcher
 // with stand-in programs that record how they were started.
-#include "core/F_Startseite.h"
+#include "entry/F_Startseite.h"
 
+#include "controls/Meldung.h"
 #include "core/Helpers.h"
 #include "core/KelpoAdmin.h"
 #include "core/KelpoSession.h"
-#include "core/Meldung.h"
 #include "core/NDM.h"
 #include "core/PasswordCheck.h"
+#include "core/ProgramFiles.h"
 #include "core/Uebersetzer.h"
 #include "platform/DesktopServices.h"
 #include "platform/HostInfo.h"
@@ -655,10 +656,10 @@ protected:
             "{ printf '%s' \"$(basename \"$0\")\"; for a in \"$@\"; do printf '[%s]' \"$a\"; done; "
             "printf ' cwd=%s fdb=%s\\n' \"$(pwd)\" \"$(ls -l /proc/$KELPO_TEST_PID/fd 2>/dev/null | grep -c 'kelpo.fdb')\"; "
             "} >> '%1'\n").arg(log);
-        for (const QString& name : {TF_Startseite::kExchange, TF_Startseite::kExport, TF_Startseite::kProto})
+        for (const QString& name : {kelpo::ProgramFiles::kExchange, kelpo::ProgramFiles::kExport, kelpo::ProgramFiles::kProto})
             writeScript(home.path(), name, record);
         // The client works until the test removes its hold file.
-        writeScript(home.path(), TF_Startseite::kClient,
+        writeScript(home.path(), kelpo::ProgramFiles::kClient,
                     record + QStringLiteral("n=0; while [ -e '%1' ] && [ $n -lt 400 ]; do sleep 0.05; n=$((n+1)); done")
                                  .arg(hold));
         Session->entryWindow = &entry;
@@ -763,7 +764,7 @@ TEST_F(Launcher, EachItemStartsItsProgramWithItsArgumentsAfterClosingTheConnecti
     // The version check keeps the connection open.
     NDM->connect();
     w->CheckUpdate1->trigger();
-    const QString call = awaitCall(TF_Startseite::kClient, ++n);
+    const QString call = awaitCall(kelpo::ProgramFiles::kClient, ++n);
     EXPECT_TRUE(call.startsWith(QStringLiteral("Kelpo_Client[1][Version][2.3]") + cwd() + QStringLiteral(" fdb=")));
     EXPECT_NE(call.section(QStringLiteral("fdb="), 1).toInt(), 0);
     EXPECT_TRUE(NDM->connected());
@@ -774,13 +775,13 @@ TEST_F(Launcher, LoginNameTravelsAsOneArgumentAndExchangeGetsTheCurrentUserId)
 {
     TF_Startseite* w = loggedIn(OBrien, QStringLiteral("export-pw"));
     w->SB_Export->click();
-    EXPECT_EQ(awaitCall(TF_Startseite::kExport), QStringLiteral("Kelpo_Export[1][O'Brien \"Bo\"]") + cwd() +
+    EXPECT_EQ(awaitCall(kelpo::ProgramFiles::kExport), QStringLiteral("Kelpo_Export[1][O'Brien \"Bo\"]") + cwd() +
                                                      QStringLiteral(" fdb=0"));
 
     // Opening a series makes its creator the current user id.
     session.userid = 4711;
     w->SPB_DataClick();
-    EXPECT_EQ(awaitCall(TF_Startseite::kExchange, 2).section(QLatin1Char(' '), 0, 0),
+    EXPECT_EQ(awaitCall(kelpo::ProgramFiles::kExchange, 2).section(QLatin1Char(' '), 0, 0),
               QStringLiteral("Kelpo_Exchange[1][4711][1]"));
 }
 
@@ -793,11 +794,11 @@ TEST_F(Launcher, ARunningProgramIsNotStartedTwice)
         QString message;
     };
     const Case cases[] = {
-        {TF_Startseite::kExchange, [&] { w->SPB_Data->click(); },
+        {kelpo::ProgramFiles::kExchange, [&] { w->SPB_Data->click(); },
          QStringLiteral("Kelpo-Exchange - application is already running")},
-        {TF_Startseite::kExport, [&] { w->SB_Export->click(); },
+        {kelpo::ProgramFiles::kExport, [&] { w->SB_Export->click(); },
          QStringLiteral("Kelpo-Export - application is already running")},
-        {TF_Startseite::kProto, [&] { w->SPB_Protokoll->click(); },
+        {kelpo::ProgramFiles::kProto, [&] { w->SPB_Protokoll->click(); },
          QStringLiteral("Kelpo-Protocol - application is already running")},
     };
     for (const Case& c : cases) {
@@ -818,7 +819,7 @@ TEST_F(Launcher, ARunningProgramIsNotStartedTwice)
 TEST_F(Launcher, NothingStartsWhileTheClientRuns)
 {
     TF_Startseite* w = loggedIn();
-    runHolder(TF_Startseite::kClient);
+    runHolder(kelpo::ProgramFiles::kClient);
     NDM->connect();
     w->SPB_Data->click();
     w->SB_Export->click();
@@ -832,7 +833,7 @@ TEST_F(Launcher, NothingStartsWhileTheClientRuns)
 TEST_F(Launcher, MeasurementAndTimelineOpenTheConnectionAndShowTheirWindows)
 {
     TF_Startseite* w = loggedIn();
-    runHolder(TF_Startseite::kProto);
+    runHolder(kelpo::ProgramFiles::kProto);
     w->SB_Input->click();
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.shown[0].text, QStringLiteral("Please close the Kelpo-Protocol!"));
@@ -841,7 +842,7 @@ TEST_F(Launcher, MeasurementAndTimelineOpenTheConnectionAndShowTheirWindows)
     EXPECT_FALSE(entry.isVisible());
 
     QFile::remove(holders.back().second);
-    ASSERT_TRUE(waitUntil([] { return !kelpo::isProgramRunning(TF_Startseite::kProto); }));
+    ASSERT_TRUE(waitUntil([] { return !kelpo::isProgramRunning(kelpo::ProgramFiles::kProto); }));
     w->SB_Input->click();
     EXPECT_TRUE(NDM->connected());
     EXPECT_TRUE(entry.isVisible());
@@ -899,7 +900,7 @@ TEST_F(Launcher, DataUpdateRefillsTheStartPageAndAMissingClientEndsTheWaitAtOnce
     TF_Startseite* w = loggedIn();
     // The client's user update adds a user; the refill lists it.
     kelpo::KelpoAdmin::addUser(db.path(), 1, QStringLiteral("Newcomer"), QStringLiteral("pw"), {});
-    QFile::remove(home.path() + QLatin1Char('/') + TF_Startseite::kClient);
+    QFile::remove(home.path() + QLatin1Char('/') + kelpo::ProgramFiles::kClient);
     w->UserUpdate1->trigger();
     EXPECT_TRUE(NDM->connected());
     EXPECT_EQ(w->MessinrCB->count(), 4);
@@ -929,7 +930,7 @@ TEST_F(LauncherTransferOnly, TransferKeepsTheUpdateItemsClosed)
     EXPECT_FALSE(w->UserUpdate1->isEnabled());
     NDM->connect();
     w->SB_Transfer->click();
-    EXPECT_EQ(awaitCall(TF_Startseite::kClient).section(QLatin1Char(' '), 0, 0),
+    EXPECT_EQ(awaitCall(kelpo::ProgramFiles::kClient).section(QLatin1Char(' '), 0, 0),
               QStringLiteral("Kelpo_Client[1][Transfer]"));
     EXPECT_FALSE(w->UserUpdate1->isEnabled());
     EXPECT_FALSE(w->CheckUpdate1->isEnabled());

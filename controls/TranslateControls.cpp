@@ -1,4 +1,4 @@
-#include "core/TranslateControls.h"
+#include "controls/TranslateControls.h"
 
 #include "core/Uebersetzer.h"
 #include "platform/Messenger.h"

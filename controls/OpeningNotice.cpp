@@ -1,4 +1,4 @@
-#include "platform/OpeningNotice.h"
+#include "controls/OpeningNotice.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -67,12 +67,6 @@ public:
     // True while the window's close asks the program's other windows to close.
     bool isClosing() const { return closing_; }
 
-    // The program files started from the program folder.
-    static const QString kClient;
-    static const QString kExport;
-    static const QString kProto;
-    static const QString kExchange;
-
     // State of the window.
     int institut = 9999;          // ZRI_INSTITUTE; 9999 when no row is joined to an institute
     int country = 0;              // UM_0508_COUNTRY of that institute
@@ -162,8 +156,3 @@ private:
 };
 
 extern TF_Startseite* F_Startseite;
-
-// Process-wide values of the login: the users of the institute as listed in
-// the start window, and the name of the logged-in user.
-extern Tuser_liste user_liste;
-extern QString loginname;

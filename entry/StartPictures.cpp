@@ -1,4 +1,4 @@
-#include "core/StartPictures.h"
+#include "entry/StartPictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,5 @@
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
+#include "controls/WidgetMessenger.h"
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
 #include "platform/Messenger.h"

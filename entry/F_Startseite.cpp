@@ -1,18 +1,20 @@
-#include "core/F_Startseite.h"
-#include "platform/OpeningNotice.h"
+#include "entry/F_Startseite.h"
+#include "controls/OpeningNotice.h"
 
+#include "controls/FormScaling.h"
+#include "controls/Meldung.h"
+#include "controls/TranslateControls.h"
 #include "core/DatabaseInfo.h"
 #include "core/DbErrors.h"
 #include "core/Helpers.h"
 #include "core/KelpoSession.h"
-#include "core/Meldung.h"
 #include "core/NDM.h"
 #include "core/PasswordCheck.h"
-#include "core/StartPictures.h"
-#include "core/TranslateControls.h"
+#include "core/ProgramFiles.h"
 #include "core/Uebersetzer.h"
+#include "entry/StartPictures.h"
 #include "platform/DesktopServices.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "platform/IniFile.h"
 #include "platform/Messenger.h"
 #include "platform/Process.h"
@@ -39,13 +41,8 @@
 #include <algorithm>
 
 TF_Startseite* F_Startseite = nullptr;
-Tuser_liste user_liste;
-QString loginname;
 
-const QString TF_Startseite::kClient = QStringLiteral("Kelpo_Client");
-const QString TF_Startseite::kExport = QStringLiteral("Kelpo_Export");
-const QString TF_Startseite::kProto = QStringLiteral("Kelpo_Proto");
-const QString TF_Startseite::kExchange = QStringLiteral("Kelpo_Exchange");
+using kelpo::ProgramFiles;
 
 namespace {
 
@@ -672,7 +669,7 @@ void TF_Startseite::startProgram(const QString& file, const QStringList& argumen
 
 void TF_Startseite::startClientAndWait(const QStringList& arguments)
 {
-    startProgram(kClient, arguments);
+    startProgram(ProgramFiles::kClient, arguments);
     ++waitDepth_;
     struct Leave {
         int& depth;
@@ -680,7 +677,7 @@ void TF_Startseite::startClientAndWait(const QStringList& arguments)
     } leave{waitDepth_};
     do {
         kelpo::pumpMessagesFor(100);
-    } while (kelpo::isProgramRunning(kClient));
+    } while (kelpo::isProgramRunning(ProgramFiles::kClient));
 }
 
 void TF_Startseite::closeAfterWaitIfAsked()
@@ -693,7 +690,7 @@ void TF_Startseite::closeAfterWaitIfAsked()
 
 void TF_Startseite::SB_InputClick()
 {
-    if (kelpo::isProgramRunning(kProto)) {
+    if (kelpo::isProgramRunning(ProgramFiles::kProto)) {
         kelpo::Messenger::instance().information(QStringLiteral("Please close the Kelpo-Protocol!"));
         return;
     }
@@ -727,38 +724,38 @@ void TF_Startseite::SB_TimelineClick()
 
 void TF_Startseite::SPB_DataClick()
 {
-    if (kelpo::isProgramRunning(kExchange)) {
+    if (kelpo::isProgramRunning(ProgramFiles::kExchange)) {
         kelpo::Messenger::instance().information(QStringLiteral("Kelpo-Exchange - application is already running"));
         return;
     }
-    if (kelpo::isProgramRunning(kClient))
+    if (kelpo::isProgramRunning(ProgramFiles::kClient))
         return;
     NDM->disconnect();
-    startProgram(kExchange, {languageArgument(), QString::number(Session->userid), QString::number(institut)});
+    startProgram(ProgramFiles::kExchange, {languageArgument(), QString::number(Session->userid), QString::number(institut)});
 }
 
 void TF_Startseite::SB_ExportClick()
 {
-    if (kelpo::isProgramRunning(kExport)) {
+    if (kelpo::isProgramRunning(ProgramFiles::kExport)) {
         kelpo::Messenger::instance().information(QStringLiteral("Kelpo-Export - application is already running"));
         return;
     }
-    if (kelpo::isProgramRunning(kClient))
+    if (kelpo::isProgramRunning(ProgramFiles::kClient))
         return;
     NDM->disconnect();
-    startProgram(kExport, {languageArgument(), loginname});
+    startProgram(ProgramFiles::kExport, {languageArgument(), loginname});
 }
 
 void TF_Startseite::SPB_ProtokollClick()
 {
-    if (kelpo::isProgramRunning(kProto)) {
+    if (kelpo::isProgramRunning(ProgramFiles::kProto)) {
         kelpo::Messenger::instance().information(QStringLiteral("Kelpo-Protocol - application is already running"));
         return;
     }
-    if (kelpo::isProgramRunning(kClient))
+    if (kelpo::isProgramRunning(ProgramFiles::kClient))
         return;
     NDM->disconnect();
-    startProgram(kProto, {languageArgument(), loginname, QStringLiteral("xx"), QStringLiteral("Open")});
+    startProgram(ProgramFiles::kProto, {languageArgument(), loginname, QStringLiteral("xx"), QStringLiteral("Open")});
 }
 
 void TF_Startseite::SB_DataUpdateClick()

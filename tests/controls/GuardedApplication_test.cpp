@@ -1,5 +1,5 @@
 #include "platform/FbError.h"
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 #include "platform/Messenger.h"
 
 #include <gtest/gtest.h>

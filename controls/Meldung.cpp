@@ -1,6 +1,7 @@
-#include "core/Meldung.h"
+#include "controls/Meldung.h"
 
-#include "core/Helpers.h"
+#include "controls/FormScaling.h"
+#include "controls/WidgetMessenger.h"
 #include "core/Uebersetzer.h"
 #include "platform/Messenger.h"
 
@@ -158,7 +159,7 @@ int TF_meldung::meldung(const QString& text, int butten, int butten1_cap, int bu
     default: break;
     }
 
-    followFontOf(kelpo::Messenger::workingWindow(this));
+    followFontOf(kelpo::WidgetMessenger::workingWindow(this));
 
     QStringList buttons{cmdok->text()};
     if (two)

@@ -1,5 +1,6 @@
-#include "platform/GuardedApplication.h"
+#include "controls/GuardedApplication.h"
 
+#include "controls/WidgetMessenger.h"
 #include "platform/FbError.h"
 #include "platform/Messenger.h"
 
@@ -8,8 +9,11 @@ namespace kelpo {
 GuardedApplication::GuardedApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    // Boxes find the window the user works in, also during a focus change.
-    Messenger::trackWorkingWindow();
+    // Boxes are widgets over the window the user works in, also during a
+    // focus change.
+    static WidgetMessenger widgets;
+    Messenger::installDefault(&widgets);
+    WidgetMessenger::trackWorkingWindow();
 }
 
 void reportUnexpected(const char* what)

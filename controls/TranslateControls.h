@@ -9,6 +9,8 @@
 // Control kinds: QPushButton (push and bitmap buttons), QToolButton (speed
 // buttons), QLabel, QPlainTextEdit/QTextEdit (memos), QGroupBox and plain
 // QFrame/QWidget containers (panels), pages of a QTabWidget (tab pages).
+#include "core/TaggedNodeTree.h"
+
 #include <QString>
 #include <functional>
 
@@ -21,16 +23,6 @@ namespace kelpo {
 
 // The Tag of a control, of a menu action or of any object; 0 when it has none.
 int tagOf(const QObject* o);
-
-// Trees whose node texts are translated by translatePanel implement this:
-// nodes in creation order, each with a Tag; the first text line is replaced.
-class TaggedNodeTree {
-public:
-    virtual ~TaggedNodeTree() = default;
-    virtual int taggedNodeCount() const = 0;
-    virtual int taggedNodeTag(int i) const = 0;
-    virtual void setTaggedNodeFirstLine(int i, const QString& text) = 0;
-};
 
 // What the entry window lends the translation: its field-number mode (hints
 // start with "Tag: ") and its field-help handler, bound to the double-click

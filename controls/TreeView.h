@@ -5,7 +5,7 @@
 //
 // A node is shown when neither it nor any node above it is hidden and every
 // node above it is expanded.
-#include "core/TranslateControls.h"
+#include "controls/TranslateControls.h"
 #include "core/TreeModel.h"
 
 #include <QAbstractScrollArea>

@@ -1,4 +1,4 @@
-#include "core/TreeView.h"
+#include "controls/TreeView.h"
 
 #include <QFontMetrics>
 #include <QHash>
