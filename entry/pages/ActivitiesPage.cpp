@@ -372,7 +372,7 @@ void ActivitiesPage::load_5000()
 
     readActivities();
     if (s.liste_activity.empty()) {
-        L_5005_lfdnr->setText(QStringLiteral("0"));
+        cycle.setNumber(0);
         return;
     }
 
@@ -402,13 +402,10 @@ void ActivitiesPage::load_5000()
     TreeModel& tree1 = *services().navigationTree().model();
     if (TreeNode* node = s.treemaker->findNodebyTag(tree1, TTreeMaker::kActivities))
         s.treemaker->addSecondSource(tree1, node);
-    L_5005_lfdnr->setText(QStringLiteral("1"));
     zeige_5000(s.liste_activity.front().get());
 
     const int n = s.lfdNrRelationTree;
     if (n >= 1 && n <= int(s.liste_activity.size())) {
-        L_5005_lfdnr->setText(QString::number(n));
-        s.indexactivity = n;
         zeige_5000(s.liste_activity[n - 1].get());
     }
 }
@@ -446,7 +443,7 @@ void ActivitiesPage::load_5100()
     fillCombo(CB_5166, codes5166, CodeListChoice::Default);
 
     auto none = [this] {
-        L_5106_lfdnr->setText(QStringLiteral("0"));
+        sourceCycle.setNumber(0);
         emptyGrid(ASG_5100);
         clear_5100();
     };
@@ -543,6 +540,7 @@ void swallowAll(F&& f)
 
 void ActivitiesPage::wireActivities()
 {
+    setUpCycle5000();
     connect(sb_ok_5000, &QToolButton::clicked, this, [this] { swallowAll([&] { sb_ok_5000Click(sb_ok_5000); }); });
     connect(SB_New_5000, &QToolButton::clicked, this, [this] { SB_New_5000Click(); });
     connect(SB_Left_5000, &QToolButton::clicked, this, [this] { SB_Left_5000Click(); });
@@ -563,6 +561,7 @@ void ActivitiesPage::wireActivities()
 
 void ActivitiesPage::wireSources()
 {
+    setUpCycle5100();
     connect(SB_Ok_5100, &QToolButton::clicked, this, [this] { SB_Ok_5100Click(); });
     connect(SB_New_5100, &QToolButton::clicked, this, [this] { SB_New_5100Click(); });
     connect(SB_Left_5100, &QToolButton::clicked, this, [this] { SB_Left_5100Click(); });
@@ -601,38 +600,6 @@ void ActivitiesPage::commitShownRow(QObject* sender)
         SB_Ok_5100Click();
     else if (!series().liste_activity.empty() || labelNumber(L_5005_lfdnr) > 0)
         sb_ok_5000Click(sender);
-}
-
-void ActivitiesPage::cancel(QObject*)
-{
-    TSeriesState& s = series();
-    if (sources_) {
-        TSecondsourceList* list = nullptr;
-        const int p = labelNumber(L_LFDNR_FirstOrder_5100);
-        if (p >= 1 && p <= int(s.liste_activity.size()))
-            list = &s.liste_activity[p - 1]->mSecondsource;
-        const int n = labelNumber(L_5106_lfdnr);
-        if (n == 0) {
-            load_5100();
-            return;
-        }
-        if (list && n <= int(list->size()))
-            zeige_5100((*list)[n - 1].get());
-        return;
-    }
-    const int n = labelNumber(L_5005_lfdnr);
-    if (n == 0) {
-        load_5000();
-        return;
-    }
-    if (n <= int(s.liste_activity.size()))
-        zeige_5000(s.liste_activity[n - 1].get());
-}
-
-void ActivitiesPage::paste(QObject*)
-{
-    if (!sources_)
-        SB_paste_clipboard_5000Click();
 }
 
 // ---- Activities ----
@@ -736,48 +703,76 @@ void ActivitiesPage::showClassAndCodes(const TActivityData& a)
     M_act_class_bez->setPlainText(a.mClassBezeichnung);
     M_product->setPlainText(a.mProdukt);
     takeOverClass(a.mST_5041_ACTIVITY_CODE);
-    selectCode(CB_5080, codes5080, codeText(a.mst_5080_AGITATION));
-    selectCode(CB_5077, codes5077, codeText(a.mst_5077_BLAST_TECH));
-    selectCode(CB_5075, codes5075, codeText(a.mST_5075_ORIENTATION));
-    selectCode(CB_5070, codes5070, codeText(a.mST_5070_SPRAY_TECH));
-    selectCode(CB_5076, codes5076, codeText(a.mst_5076_DROP_HEIGHT));
-    selectCode(CB_5071, codes5071, codeText(a.mST_5071_LOAD_TYPE));
+    for (const CodeField& f : processCodeFields())
+        selectCode(f.combo, *f.list, codeText(a.*f.member));
+}
+
+// The process boxes are shown after the class take-over, which places them.
+std::vector<ActivitiesPage::CodeField> ActivitiesPage::processCodeFields() const
+{
+    return {{CB_5080, &codes5080, &TActivityData::mst_5080_AGITATION},
+            {CB_5077, &codes5077, &TActivityData::mst_5077_BLAST_TECH},
+            {CB_5075, &codes5075, &TActivityData::mST_5075_ORIENTATION},
+            {CB_5070, &codes5070, &TActivityData::mST_5070_SPRAY_TECH},
+            {CB_5076, &codes5076, &TActivityData::mst_5076_DROP_HEIGHT},
+            {CB_5071, &codes5071, &TActivityData::mST_5071_LOAD_TYPE}};
+}
+
+std::vector<ActivitiesPage::CodeField> ActivitiesPage::codeFields() const
+{
+    return {{CB_5035, &codes5035, &TActivityData::mST_5035_EXP_SIT_CODE},
+            {CB_5036, &codes5036, &TActivityData::mST_5036_EXP_PATTERN},
+            {CB_5037, &codes5037, &TActivityData::mST_5037_EXP_SITUATION},
+            {CB_5056, &codes5056, &TActivityData::mST_5056_AUTOMATION},
+            {CB_5055, &codes5055, &TActivityData::mST_5055_WORKING_PATTERN},
+            {CB_5057, &codes5057, &TActivityData::mST_5057_DIST_SOURCE}};
 }
 
 void ActivitiesPage::zeige_5000(TActivityData* a)
 {
-    TSeriesState& s = series();
-    clear_5000();
     if (a) {
-        L_5005_lfdnr->setText(QString::number(a->mlfdNr));
-        s.indexactivity = a->mlfdNr;
-        showStamp(DTP_5025, TE_5025, a->mST_5025_AC_TIME_START);
-        showStamp(DTP_5026, TE_5026, a->mST_5026_AC_TIME_STOP);
-        E_5027->setText(a->mST_5027_AC_TIME);
-        RadioGroupAdapter kind(RG_5020);
-        selectCode(kind, codes5020, codeText(a->mST_5020_ACT_KIND));
-        M_5040->setPlainText(a->mST_5040_AC_TEXT);
-        selectCode(CB_5035, codes5035, codeText(a->mST_5035_EXP_SIT_CODE));
-        selectCode(CB_5036, codes5036, codeText(a->mST_5036_EXP_PATTERN));
-        selectCode(CB_5037, codes5037, codeText(a->mST_5037_EXP_SITUATION));
-        selectCode(CB_5056, codes5056, codeText(a->mST_5056_AUTOMATION));
-        if (a->mST_5069_PROC_TEMP_UNIT == 0)
-            selectDefault(CB_5069, codes5069);
-        else
-            selectCode(CB_5069, codes5069, codeText(a->mST_5069_PROC_TEMP_UNIT));
-        selectCode(CB_5055, codes5055, codeText(a->mST_5055_WORKING_PATTERN));
-        selectCode(CB_5057, codes5057, codeText(a->mST_5057_DIST_SOURCE));
-        showClassAndCodes(*a);
-        XE_5030->setText(realText(a->mST_5030_SHIFT_PART));
-        XE_5068->setText(a->mST_5068_PROC_TEMP);
-        M_5095->setPlainText(a->mst_5095_REM);
+        cycle.show(cycle.indexOf(a) + 1);
+        return;
     }
+    clear_5000();
     fillGrid5000();
     const int n = labelNumber(L_5005_lfdnr);
     if (n >= 1 && n < ASG_5000->RowCount())
         ASG_5000->setRow(n);
-    if (a)
-        selectActivityNode(n);
+}
+
+void ActivitiesPage::showFields5000(const TActivityData& a, bool pasted)
+{
+    // A paste takes everything but the times.
+    if (!pasted) {
+        showStamp(DTP_5025, TE_5025, a.mST_5025_AC_TIME_START);
+        showStamp(DTP_5026, TE_5026, a.mST_5026_AC_TIME_STOP);
+        E_5027->setText(a.mST_5027_AC_TIME);
+    }
+    RadioGroupAdapter kind(RG_5020);
+    selectCode(kind, codes5020, codeText(a.mST_5020_ACT_KIND));
+    M_5040->setPlainText(a.mST_5040_AC_TEXT);
+    for (const CodeField& f : codeFields())
+        selectCode(f.combo, *f.list, codeText(a.*f.member));
+    if (a.mST_5069_PROC_TEMP_UNIT == 0)
+        selectDefault(CB_5069, codes5069);
+    else
+        selectCode(CB_5069, codes5069, codeText(a.mST_5069_PROC_TEMP_UNIT));
+    showClassAndCodes(a);
+    XE_5030->setText(realText(a.mST_5030_SHIFT_PART));
+    XE_5068->setText(a.mST_5068_PROC_TEMP);
+    M_5095->setPlainText(a.mst_5095_REM);
+}
+
+void ActivitiesPage::shown5000(const TActivityData& a)
+{
+    series().indexactivity = a.mlfdNr;
+    showFields5000(a, false);
+    fillGrid5000();
+    const int n = labelNumber(L_5005_lfdnr);
+    if (n >= 1 && n < ASG_5000->RowCount())
+        ASG_5000->setRow(n);
+    selectActivityNode(n);
 }
 
 void ActivitiesPage::selectActivityNode(int n)
@@ -835,79 +830,100 @@ void ActivitiesPage::handTimesOn(const TActivityData& a)
     }
 }
 
-TActivityData* ActivitiesPage::sb_ok_5000Click(QObject* sender)
+// A grid line chosen: the row of its running number, no commit.
+void ActivitiesPage::ASG_5000DblClick()
+{
+    cycle.showById(ASG_5000->Cells(0, ASG_5000->Row()));
+}
+
+void ActivitiesPage::ASG_5100DblClick()
+{
+    sourceCycle.showById(ASG_5100->Cells(0, ASG_5100->Row()));
+}
+
+void ActivitiesPage::setUpCycle5000()
 {
     TSeriesState& s = series();
-    if (noTime(TE_5025) || noTime(TE_5026)) {
-        showMessage(message(44), 1, 3);
-        if (sender != sb_ok_5000)
-            throw SilentAbort();
-        return nullptr;
-    }
-    services().setCancelEnabled(true);
-    int n = labelNumber(L_5005_lfdnr);
-    if (n <= 0)
-        n = 1;
-    TActivityList& list = s.liste_activity;
-    TActivityData* t = nullptr;
-    if (!list.empty() && int(list.size()) >= n) {
-        t = list[n - 1].get();
-    } else {
-        // A number beyond the list appends, as for an empty list.
-        auto fresh = std::make_unique<TActivityData>();
-        fresh->mST_5005_AID = list.empty() ? 1 : list.back()->mST_5005_AID + 1;
-        fresh->mlfdNr = int(list.size()) + 1;
-        t = fresh.get();
-        list.push_back(std::move(fresh));
-        s.newActivity = true;
-    }
-    n = t->mlfdNr;
-    L_5005_lfdnr->setText(QString::number(n));
-    s.indexactivity = n;
-    t->mST_5001_MEASUREID = s.messserieNr.toInt();
+    auto& c = cycle;
+    c.list = &s.liste_activity;
+    c.number = L_5005_lfdnr;
+    c.okButton = sb_ok_5000;
+    c.pasteButton = SB_paste_clipboard_5000;
+    c.copySlot = &s.indexactivity_copy;
+    c.firstField = M_5040;
+    c.leftMinimum = 1;
+    c.stepReshows = true;
+    c.idOf = [](const TActivityData& a) { return QString::number(a.mST_5005_AID); };
+    c.setId = [](TActivityData& a, const QString& id) { a.mST_5005_AID = id.toInt(); };
+    c.setRunning = [](TActivityData& a, int n) { a.mlfdNr = n; };
+    c.gridKeyOf = [](const TActivityData& a) { return QString::number(a.mlfdNr); };
+    c.seriesId = [this] { return series().messserieNr; };
+    c.check = [this](QObject*) {
+        if (noTime(TE_5025) || noTime(TE_5026)) {
+            showMessage(message(44), 1, 3);
+            return false;
+        }
+        return true;
+    };
+    c.beforeCommit = [this] { services().setCancelEnabled(true); };
+    c.afterCommit = [this](TActivityData& a, bool appended) { committed5000(a, appended); };
+    c.clear = [this] {
+        ASG_5000->setRowCount(ASG_5000->RowCount() + 1);
+        clear_5000();
+    };
+    c.beforeShow = [this] { clear_5000(); };
+    c.showExtra = [this](TActivityData& a) { shown5000(a); };
+    c.pasteExtra = [this](const TActivityData& a) { showFields5000(a, true); };
+    c.cancelAtZero = [this] { load_5000(); };
+}
 
+void ActivitiesPage::readFields5000(TActivityData& a) const
+{
     if (RG_5020->ItemIndex() >= 0)
-        t->mST_5020_ACT_KIND = codes5020.codeAt(RG_5020->ItemIndex()).toInt();
-    t->mST_5025_AC_TIME_START = stampOf(DTP_5025, TE_5025);
-    t->mST_5026_AC_TIME_STOP = stampOf(DTP_5026, TE_5026);
-    t->mST_5027_AC_TIME = E_5027->text();
-    t->mST_5030_SHIFT_PART = realOf(XE_5030->text());
-    t->mST_5035_EXP_SIT_CODE = chosenCode(CB_5035, codes5035);
-    t->mST_5036_EXP_PATTERN = chosenCode(CB_5036, codes5036);
-    t->mST_5037_EXP_SITUATION = chosenCode(CB_5037, codes5037);
-    t->mST_5040_AC_TEXT = M_5040->toPlainText().left(1000);
-    t->mST_5041_ACTIVITY_CODE = XE_5041->text();
-    t->mST_5042_SOURCE_DOMAIN = XE_5042->text();
-    t->mST_5045_PHYSICAL_STATE = XE_5045->text().trimmed().toInt();
-    t->mST_5046_ACTIVITY_CLASS = XE_5046->text();
-    t->mST_5047_ACTIVITY_SUBCLASS = XE_5047->text();
-    t->mST_5055_WORKING_PATTERN = chosenCode(CB_5055, codes5055);
-    t->mST_5056_AUTOMATION = chosenCode(CB_5056, codes5056);
-    t->mST_5057_DIST_SOURCE = chosenCode(CB_5057, codes5057);
-    t->mST_5060_SECSOURCE = -1;
+        a.mST_5020_ACT_KIND = codes5020.codeAt(RG_5020->ItemIndex()).toInt();
+    a.mST_5025_AC_TIME_START = stampOf(DTP_5025, TE_5025);
+    a.mST_5026_AC_TIME_STOP = stampOf(DTP_5026, TE_5026);
+    a.mST_5027_AC_TIME = E_5027->text();
+    a.mST_5030_SHIFT_PART = realOf(XE_5030->text());
+    for (const CodeField& f : codeFields())
+        a.*f.member = chosenCode(f.combo, *f.list);
+    for (const CodeField& f : processCodeFields())
+        a.*f.member = chosenCode(f.combo, *f.list);
+    a.mST_5040_AC_TEXT = M_5040->toPlainText().left(1000);
+    a.mST_5041_ACTIVITY_CODE = XE_5041->text();
+    a.mST_5042_SOURCE_DOMAIN = XE_5042->text();
+    a.mST_5045_PHYSICAL_STATE = XE_5045->text().trimmed().toInt();
+    a.mST_5046_ACTIVITY_CLASS = XE_5046->text();
+    a.mST_5047_ACTIVITY_SUBCLASS = XE_5047->text();
+    a.mST_5060_SECSOURCE = -1;
     QString temp = XE_5068->text().trimmed();
     temp.replace(QLatin1Char(','), QLatin1Char('.'));
-    t->mST_5068_PROC_TEMP = temp;
-    t->mST_5069_PROC_TEMP_UNIT = chosenCode(CB_5069, codes5069);
-    t->mST_5070_SPRAY_TECH = chosenCode(CB_5070, codes5070);
-    t->mST_5071_LOAD_TYPE = chosenCode(CB_5071, codes5071);
-    t->mST_5075_ORIENTATION = chosenCode(CB_5075, codes5075);
-    t->mst_5076_DROP_HEIGHT = chosenCode(CB_5076, codes5076);
-    t->mst_5077_BLAST_TECH = chosenCode(CB_5077, codes5077);
-    t->mst_5080_AGITATION = chosenCode(CB_5080, codes5080);
-    t->mst_5095_REM = M_5095->toPlainText().left(500);
-    t->mSourcedomain = M_source_domain_bez->toPlainText();
-    t->mClassBezeichnung = M_act_class_bez->toPlainText();
-    t->mActTitel = M_act_titel->toPlainText();
-    t->mProdukt = M_product->toPlainText();
+    a.mST_5068_PROC_TEMP = temp;
+    a.mST_5069_PROC_TEMP_UNIT = chosenCode(CB_5069, codes5069);
+    a.mst_5095_REM = M_5095->toPlainText().left(500);
+    a.mSourcedomain = M_source_domain_bez->toPlainText();
+    a.mClassBezeichnung = M_act_class_bez->toPlainText();
+    a.mActTitel = M_act_titel->toPlainText();
+    a.mProdukt = M_product->toPlainText();
+}
+
+void ActivitiesPage::committed5000(TActivityData& a, bool appended)
+{
+    TSeriesState& s = series();
+    if (appended)
+        s.newActivity = true;
+    const int n = a.mlfdNr;
+    s.indexactivity = n;
+    a.mST_5001_MEASUREID = s.messserieNr.toInt();
+    readFields5000(a);
 
     if (ASG_5000->RowCount() <= n + 1)
         ASG_5000->setRowCount(n + 2);
-    fillRow5000(n, *t, true);
+    fillRow5000(n, a, true);
 
     // The activity tree: a new node, or the node renamed by the new times.
     TreeModel& tree2 = *services().activityTree().model();
-    const QString label = activityLabel(n, activitiesCaption(), *t);
+    const QString label = activityLabel(n, activitiesCaption(), a);
     if (s.newActivity || n > int(ActivityRelation_Liste.size())) {
         s.activityRelation->addActivity(tree2, label, n);
         s.newActivity = false;
@@ -917,8 +933,8 @@ TActivityData* ActivitiesPage::sb_ok_5000Click(QObject* sender)
         if (TreeNode* node = tree2.findByText(label))
             tree2.select(node);
     }
-    t->mActivityconnection = label;
-    t->mBezeichnung_ohne_Zeit = label.left(label.indexOf(QLatin1Char('(')));
+    a.mActivityconnection = label;
+    a.mBezeichnung_ohne_Zeit = label.left(label.indexOf(QLatin1Char('(')));
 
     fill_activity_combos();
     TreeModel& tree1 = *services().navigationTree().model();
@@ -927,135 +943,7 @@ TActivityData* ActivitiesPage::sb_ok_5000Click(QObject* sender)
         node = s.treemaker->findNodebyTag(tree1, TTreeMaker::kActivities);
     if (node)
         s.treemaker->addSecondSource(tree1, node);
-    handTimesOn(*t);
-    return t;
-}
-
-void ActivitiesPage::SB_New_5000Click()
-{
-    swallowAll([&] {
-        TSeriesState& s = series();
-        if (!s.liste_activity.empty())
-            sb_ok_5000Click(SB_New_5000);
-        ASG_5000->setRowCount(ASG_5000->RowCount() + 1);
-        L_5005_lfdnr->setText(QString::number(s.liste_activity.size() + 1));
-        clear_5000();
-        M_5040->setFocus();
-    });
-}
-
-void ActivitiesPage::SB_Right_5000Click()
-{
-    swallowAll([&] {
-        TActivityList& list = series().liste_activity;
-        if (list.empty())
-            return;
-        sb_ok_5000Click(SB_Right_5000);
-        int n = labelNumber(L_5005_lfdnr);
-        if (n < int(list.size()))
-            ++n;
-        if (n >= 1 && n <= int(list.size()))
-            zeige_5000(list[n - 1].get());
-    });
-}
-
-void ActivitiesPage::SB_Left_5000Click()
-{
-    swallowAll([&] {
-        TActivityList& list = series().liste_activity;
-        if (list.empty())
-            return;
-        sb_ok_5000Click(SB_Left_5000);
-        int n = labelNumber(L_5005_lfdnr);
-        if (n != list.front()->mlfdNr)
-            --n;
-        if (n >= 1 && n <= int(list.size()))
-            zeige_5000(list[n - 1].get());
-    });
-}
-
-void ActivitiesPage::ASG_5000DblClick()
-{
-    const QString text = ASG_5000->Cells(0, ASG_5000->Row()).trimmed();
-    if (text.isEmpty())
-        return;
-    if (TActivityData* a = TActivityData::find(text.toInt(), series().liste_activity))
-        zeige_5000(a);
-}
-
-void ActivitiesPage::SB_copy_clipboard_5000Click()
-{
-    swallowAll([&] {
-        TSeriesState& s = series();
-        if (s.liste_activity.empty())
-            return;
-        TActivityData* a = sb_ok_5000Click(SB_copy_clipboard_5000);
-        if (!a)
-            return;
-        s.indexactivity_copy.series = s.messserieNr;
-        s.indexactivity_copy.id = QString::number(a->mST_5005_AID);
-        SB_paste_clipboard_5000->setEnabled(true);
-    });
-}
-
-void ActivitiesPage::SB_paste_clipboard_5000Click()
-{
-    TSeriesState& s = series();
-    const kelpo::CopySlot& slot = s.indexactivity_copy;
-    if (slot.isEmpty() || slot.series != s.messserieNr)
-        return;
-    TActivityData* src = TActivityData::findbyaid(slot.id.toInt(), s.liste_activity);
-    if (!src)
-        return;
-    const TActivityData a = [&] {
-        // A copy of the fields; the list's row stays untouched.
-        TActivityData c;
-        c.mST_5020_ACT_KIND = src->mST_5020_ACT_KIND;
-        c.mST_5040_AC_TEXT = src->mST_5040_AC_TEXT;
-        c.mST_5035_EXP_SIT_CODE = src->mST_5035_EXP_SIT_CODE;
-        c.mST_5036_EXP_PATTERN = src->mST_5036_EXP_PATTERN;
-        c.mST_5037_EXP_SITUATION = src->mST_5037_EXP_SITUATION;
-        c.mST_5056_AUTOMATION = src->mST_5056_AUTOMATION;
-        c.mST_5069_PROC_TEMP_UNIT = src->mST_5069_PROC_TEMP_UNIT;
-        c.mST_5055_WORKING_PATTERN = src->mST_5055_WORKING_PATTERN;
-        c.mST_5057_DIST_SOURCE = src->mST_5057_DIST_SOURCE;
-        c.mST_5041_ACTIVITY_CODE = src->mST_5041_ACTIVITY_CODE;
-        c.mST_5042_SOURCE_DOMAIN = src->mST_5042_SOURCE_DOMAIN;
-        c.mST_5045_PHYSICAL_STATE = src->mST_5045_PHYSICAL_STATE;
-        c.mST_5046_ACTIVITY_CLASS = src->mST_5046_ACTIVITY_CLASS;
-        c.mST_5047_ACTIVITY_SUBCLASS = src->mST_5047_ACTIVITY_SUBCLASS;
-        c.mActTitel = src->mActTitel;
-        c.mSourcedomain = src->mSourcedomain;
-        c.mClassBezeichnung = src->mClassBezeichnung;
-        c.mProdukt = src->mProdukt;
-        c.mST_5070_SPRAY_TECH = src->mST_5070_SPRAY_TECH;
-        c.mST_5071_LOAD_TYPE = src->mST_5071_LOAD_TYPE;
-        c.mST_5075_ORIENTATION = src->mST_5075_ORIENTATION;
-        c.mst_5076_DROP_HEIGHT = src->mst_5076_DROP_HEIGHT;
-        c.mst_5077_BLAST_TECH = src->mst_5077_BLAST_TECH;
-        c.mst_5080_AGITATION = src->mst_5080_AGITATION;
-        c.mST_5030_SHIFT_PART = src->mST_5030_SHIFT_PART;
-        c.mST_5068_PROC_TEMP = src->mST_5068_PROC_TEMP;
-        c.mst_5095_REM = src->mst_5095_REM;
-        return c;
-    }();
-    RadioGroupAdapter kind(RG_5020);
-    selectCode(kind, codes5020, codeText(a.mST_5020_ACT_KIND));
-    M_5040->setPlainText(a.mST_5040_AC_TEXT);
-    selectCode(CB_5035, codes5035, codeText(a.mST_5035_EXP_SIT_CODE));
-    selectCode(CB_5036, codes5036, codeText(a.mST_5036_EXP_PATTERN));
-    selectCode(CB_5037, codes5037, codeText(a.mST_5037_EXP_SITUATION));
-    selectCode(CB_5056, codes5056, codeText(a.mST_5056_AUTOMATION));
-    if (a.mST_5069_PROC_TEMP_UNIT == 0)
-        selectDefault(CB_5069, codes5069);
-    else
-        selectCode(CB_5069, codes5069, codeText(a.mST_5069_PROC_TEMP_UNIT));
-    selectCode(CB_5055, codes5055, codeText(a.mST_5055_WORKING_PATTERN));
-    selectCode(CB_5057, codes5057, codeText(a.mST_5057_DIST_SOURCE));
-    showClassAndCodes(a);
-    XE_5030->setText(realText(a.mST_5030_SHIFT_PART));
-    XE_5068->setText(a.mST_5068_PROC_TEMP);
-    M_5095->setPlainText(a.mst_5095_REM);
+    handTimesOn(a);
 }
 
 // ---- Second sources ----
@@ -1116,150 +1004,102 @@ void ActivitiesPage::showFinding(const FindingKeys& keys)
 
 void ActivitiesPage::zeige_5100(TSecondsource* src)
 {
-    clear_5100();
     if (src) {
-        L_5106_lfdnr->setText(QString::number(src->mLfdnr));
-        selectCode(CB_5161, codes5161, codeText(src->mST_5161_SECSOURCE_TYPE));
-        selectCode(CB_5162, codes5162, codeText(src->mST_5162_SEC_PLACE));
-        selectCode(CB_5163, codes5163, codeText(src->mST_5163_SEC_DISTANCE));
-        selectCode(CB_5166, codes5166, codeText(src->mST_5166_SECWORK_PATTERN));
-        M_5195->setPlainText(src->mST_5195_REM);
+        sourceCycle.show(sourceCycle.indexOf(src) + 1);
+        return;
     }
+    clear_5100();
     fillGrid5100();
-    if (src && src->mLfdnr >= 1 && src->mLfdnr < ASG_5100->RowCount())
-        ASG_5100->setRow(src->mLfdnr);
 }
 
-void ActivitiesPage::SB_Ok_5100Click()
+void ActivitiesPage::shown5100(const TSecondsource& src)
 {
-    TSeriesState& s = series();
-    services().setCancelEnabled(true);
-    TSecondsourceList& list = *shownSources();
-    const int n = labelNumber(L_5106_lfdnr);
-    TSecondsource* t = nullptr;
-    if (n >= 1 && n <= int(list.size())) {
-        t = list[n - 1].get();
-    } else {
-        // "0" or a number beyond the list appends, as for an empty list.
-        auto fresh = std::make_unique<TSecondsource>();
-        fresh->mLfdnr = int(list.size()) + 1;
-        fresh->mST_5106_SEC_NO = list.empty() ? 1 : list.back()->mST_5106_SEC_NO + 1;
-        t = fresh.get();
-        list.push_back(std::move(fresh));
-    }
-    t->mST_5101_MID = s.messserieNr.toInt();
-    L_5106_lfdnr->setText(QString::number(t->mLfdnr));
+    selectCode(CB_5161, codes5161, codeText(src.mST_5161_SECSOURCE_TYPE));
+    selectCode(CB_5162, codes5162, codeText(src.mST_5162_SEC_PLACE));
+    selectCode(CB_5163, codes5163, codeText(src.mST_5163_SEC_DISTANCE));
+    selectCode(CB_5166, codes5166, codeText(src.mST_5166_SECWORK_PATTERN));
+    M_5195->setPlainText(src.mST_5195_REM);
+    fillGrid5100();
+    if (src.mLfdnr >= 1 && src.mLfdnr < ASG_5100->RowCount())
+        ASG_5100->setRow(src.mLfdnr);
+}
+
+int ActivitiesPage::parentAid() const
+{
+    const TSeriesState& s = series();
     const int p = labelNumber(L_LFDNR_FirstOrder_5100);
-    if (p >= 1 && p <= int(s.liste_activity.size()))
-        t->mST_5105_AID = s.liste_activity[p - 1]->mST_5005_AID;
-    t->mST_5161_SECSOURCE_TYPE = chosenCode(CB_5161, codes5161);
-    t->mST_5162_SEC_PLACE = chosenCode(CB_5162, codes5162);
-    t->mST_5163_SEC_DISTANCE = chosenCode(CB_5163, codes5163);
-    t->mST_5166_SECWORK_PATTERN = chosenCode(CB_5166, codes5166);
-    t->mST_5195_REM = M_5195->toPlainText().left(500);
-    if (ASG_5100->RowCount() <= t->mLfdnr + 1)
-        ASG_5100->setRowCount(t->mLfdnr + 2);
-    ASG_5100->setCells(0, t->mLfdnr, QString::number(t->mLfdnr));
-    ASG_5100->setCells(1, t->mLfdnr, codes5161.textOfCode(codeText(t->mST_5161_SECSOURCE_TYPE)));
-    ASG_5100->setCells(2, t->mLfdnr, codes5162.textOfCode(codeText(t->mST_5162_SEC_PLACE)));
-    ASG_5100->setCells(3, t->mLfdnr, codes5163.textOfCode(codeText(t->mST_5163_SEC_DISTANCE)));
+    return p >= 1 && p <= int(s.liste_activity.size()) ? s.liste_activity[p - 1]->mST_5005_AID : 0;
+}
+
+void ActivitiesPage::committed5100(TSecondsource& t)
+{
+    t.mST_5101_MID = series().messserieNr.toInt();
+    if (const int aid = parentAid())
+        t.mST_5105_AID = aid;
+    t.mST_5161_SECSOURCE_TYPE = chosenCode(CB_5161, codes5161);
+    t.mST_5162_SEC_PLACE = chosenCode(CB_5162, codes5162);
+    t.mST_5163_SEC_DISTANCE = chosenCode(CB_5163, codes5163);
+    t.mST_5166_SECWORK_PATTERN = chosenCode(CB_5166, codes5166);
+    t.mST_5195_REM = M_5195->toPlainText().left(500);
+    if (ASG_5100->RowCount() <= t.mLfdnr + 1)
+        ASG_5100->setRowCount(t.mLfdnr + 2);
+    ASG_5100->setCells(0, t.mLfdnr, QString::number(t.mLfdnr));
+    ASG_5100->setCells(1, t.mLfdnr, codes5161.textOfCode(codeText(t.mST_5161_SECSOURCE_TYPE)));
+    ASG_5100->setCells(2, t.mLfdnr, codes5162.textOfCode(codeText(t.mST_5162_SEC_PLACE)));
+    ASG_5100->setCells(3, t.mLfdnr, codes5163.textOfCode(codeText(t.mST_5163_SEC_DISTANCE)));
     if (L_LFDNR_FirstOrder_5100->text().isEmpty())
         L_LFDNR_FirstOrder_5100->setText(QStringLiteral("0"));
 }
 
-void ActivitiesPage::SB_New_5100Click()
+void ActivitiesPage::setUpCycle5100()
 {
-    TSeriesState& s = series();
-    TSecondsourceList& list = *shownSources();
-    const int n = labelNumber(L_5106_lfdnr);
-    const TSecondsource* shown = n >= 1 && n <= int(list.size()) ? list[n - 1].get() : nullptr;
-    // Only once the shown source is committed.
-    if (!list.empty() && shown && shown->mST_5101_MID == 0)
-        return;
-    auto fresh = std::make_unique<TSecondsource>();
-    fresh->mST_5106_SEC_NO = list.empty() ? 1 : list.back()->mST_5106_SEC_NO + 1;
-    fresh->mLfdnr = int(list.size()) + 1;
-    const int p = labelNumber(L_LFDNR_FirstOrder_5100);
-    if (p >= 1 && p <= int(s.liste_activity.size()))
-        fresh->mST_5105_AID = s.liste_activity[p - 1]->mST_5005_AID;
-    const int number = fresh->mLfdnr;
-    list.push_back(std::move(fresh));
-    ASG_5100->setRowCount(ASG_5100->RowCount() + 1);
-    L_5106_lfdnr->setText(QString::number(number));
-    clear_5100();
-    CB_5161->setFocus();
-}
+    auto& c = sourceCycle;
+    // The sources of the activity shown above them.
+    c.listOf = [this] { return shownSources(); };
+    c.number = L_5106_lfdnr;
+    c.okButton = SB_Ok_5100;
+    c.firstField = CB_5161;
+    c.leftMinimum = 1;
+    c.commitOnStep = false;
+    c.stepReshows = true;
+    c.unnamed = RecordCycle<TSecondsource>::Unnamed::Append;
+    c.idOf = [](const TSecondsource& r) { return QString::number(r.mST_5106_SEC_NO); };
+    c.setId = [](TSecondsource& r, const QString& id) { r.mST_5106_SEC_NO = id.toInt(); };
+    c.setRunning = [](TSecondsource& r, int n) { r.mLfdnr = n; };
+    c.gridKeyOf = [](const TSecondsource& r) { return QString::number(r.mLfdnr); };
+    c.beforeCommit = [this] { services().setCancelEnabled(true); };
+    c.afterCommit = [this](TSecondsource& r, bool) { committed5100(r); };
+    // New appends at once, but only once the shown source is committed.
+    c.newAppends = true;
+    c.newAllowed = [this] {
+        const TSecondsource* shown = sourceCycle.row(sourceCycle.shown());
+        return sourceCycle.count() == 0 || !shown || shown->mST_5101_MID != 0;
+    };
+    c.newRowAdded = [this](TSecondsource& r) {
+        if (const int aid = parentAid())
+            r.mST_5105_AID = aid;
+        ASG_5100->setRowCount(ASG_5100->RowCount() + 1);
+    };
+    c.clear = [this] { clear_5100(); };
+    c.beforeShow = [this] { clear_5100(); };
+    c.showExtra = [this](TSecondsource& r) { shown5100(r); };
+    c.cancelAtZero = [this] { load_5100(); };
 
-void ActivitiesPage::SB_Right_5100Click()
-{
-    TSecondsourceList& list = *shownSources();
-    if (list.empty())
-        return;
-    int n = labelNumber(L_5106_lfdnr);
-    if (n < int(list.size()))
-        ++n;
-    if (n >= 1 && n <= int(list.size()))
-        zeige_5100(list[n - 1].get());
-}
-
-void ActivitiesPage::SB_Left_5100Click()
-{
-    TSecondsourceList& list = *shownSources();
-    if (list.empty())
-        return;
-    int n = labelNumber(L_5106_lfdnr);
-    if (n != list.front()->mLfdnr)
-        --n;
-    if (n >= 1 && n <= int(list.size()))
-        zeige_5100(list[n - 1].get());
-}
-
-void ActivitiesPage::ASG_5100DblClick()
-{
-    const QString text = ASG_5100->Cells(0, ASG_5100->Row()).trimmed();
-    if (text.isEmpty())
-        return;
-    if (TSecondsource* src = TSecondsource::find(text.toInt(), *shownSources()))
-        zeige_5100(src);
-}
-
-void ActivitiesPage::SB_Order_Down_5100Click()
-{
-    TSeriesState& s = series();
-    try {
-        services().SB_SpeichernClick(SB_Order_Down_5100);
-        services().setCancelEnabled(false);
-        const int count = int(s.liste_activity.size());
-        if (count == 0)
-            return;
-        if (s.indexactivity > 1) {
-            --s.indexactivity;
-            L_LFDNR_FirstOrder_5100->setText(QString::number(s.liste_activity[s.indexactivity - 1]->mlfdNr));
-            load_5100();
+    parentStep.count = [this] { return int(series().liste_activity.size()); };
+    parentStep.position = [this] { return series().indexactivity; };
+    parentStep.up = SB_Order_Up_5100;
+    parentStep.down = SB_Order_Down_5100;
+    // Back to the previous activity saves first.
+    parentStep.before = [this](QObject* sender) {
+        if (sender == SB_Order_Down_5100) {
+            services().SB_SpeichernClick(sender);
+            services().setCancelEnabled(false);
         }
-        SB_Order_Up_5100->setEnabled(s.indexactivity < count);
-        if (s.indexactivity <= 1)
-            SB_Order_Down_5100->setEnabled(false);
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
-    }
-}
-
-void ActivitiesPage::SB_Order_Up_5100Click()
-{
-    TSeriesState& s = series();
-    const int count = int(s.liste_activity.size());
-    if (count == 0)
-        return;
-    if (s.indexactivity < count) {
-        ++s.indexactivity;
-        L_LFDNR_FirstOrder_5100->setText(QString::number(s.liste_activity[s.indexactivity - 1]->mlfdNr));
+    };
+    parentStep.go = [this](int p) {
+        series().indexactivity = p;
         load_5100();
-    }
-    if (s.indexactivity >= count)
-        SB_Order_Up_5100->setEnabled(false);
-    SB_Order_Down_5100->setEnabled(s.indexactivity > 1);
+    };
 }
 
 } // namespace kelpo

@@ -4,19 +4,23 @@
 // the other by the name it is given. The sources hang on their activity
 // (mSecondsource), so saving the activities writes the sources as well.
 //
-// Both pages keep their own record cycle: the rows hold typed fields and
-// most commands differ from the common cycle in a detail (the activity tree,
-// the times handed on to links and points, the sources of another activity).
+// Both pages step through the common record cycle; the activities' hooks
+// keep the activity tree, the choosers and the times handed on to links and
+// points; the sources' cycle runs over the sources of the activity shown
+// above them, which the parent step moves.
 #include "core/ActivityData.h"
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/ParentStep.h"
+#include "entry/pages/RecordCycle.h"
+
+#include <QToolButton>
 
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
-class QToolButton;
 class TActivityData;
 class TComboBox;
 
@@ -50,14 +54,20 @@ public:
     static QString activityLabel(int n, const QString& caption, const TActivityData& a);
 
     void commitShownRow(QObject* sender) override;
-    void cancel(QObject* sender) override;
-    void paste(QObject* sender) override;
+    void cancel(QObject*) override { sources_ ? sourceCycle.cancel() : cycle.cancel(); }
+    void paste(QObject*) override
+    {
+        if (!sources_)
+            cycle.paste();
+    }
     // The activity of the finding (its AID first); on the sources page that
     // activity's source of the finding (its number second).
     void showFinding(const FindingKeys& keys) override;
 
-    // Shows one activity (nullptr: the form cleared and the grid refilled).
+    // Shows one activity (nullptr: the form cleared and the grid refilled):
+    // the one way the page changes the activity it shows (the cycle's show).
     void zeige_5000(TActivityData* activity);
+    // Likewise one source of the activity shown above them.
     void zeige_5100(TSecondsource* source);
     void clear_5000();
     void clear_5100();
@@ -67,13 +77,13 @@ public:
     // ---- Commands of TS_5000 ----
     // The commit; the committed activity, nullptr when refused (a sender
     // other than the OK button then ends the caller silently).
-    TActivityData* sb_ok_5000Click(QObject* sender);
-    void SB_New_5000Click();
-    void SB_Left_5000Click();
-    void SB_Right_5000Click();
+    TActivityData* sb_ok_5000Click(QObject* sender) { return cycle.commit(sender); }
+    void SB_New_5000Click() { cycle.newRow(SB_New_5000); }
+    void SB_Left_5000Click() { cycle.left(SB_Left_5000); }
+    void SB_Right_5000Click() { cycle.right(SB_Right_5000); }
     void ASG_5000DblClick();
-    void SB_copy_clipboard_5000Click();
-    void SB_paste_clipboard_5000Click();
+    void SB_copy_clipboard_5000Click() { cycle.copy(SB_copy_clipboard_5000); }
+    void SB_paste_clipboard_5000Click() { cycle.paste(); }
     void SB_Act_codeClick();
     // The duration of the shown start and stop into E_5027.
     void calcDuration();
@@ -82,13 +92,13 @@ public:
     void takeOverClass(const QString& code);
 
     // ---- Commands of TS_5100 ----
-    void SB_Ok_5100Click();
-    void SB_New_5100Click();
-    void SB_Left_5100Click();
-    void SB_Right_5100Click();
+    void SB_Ok_5100Click() { sourceCycle.commit(SB_Ok_5100); }
+    void SB_New_5100Click() { sourceCycle.newRow(SB_New_5100); }
+    void SB_Left_5100Click() { sourceCycle.left(SB_Left_5100); }
+    void SB_Right_5100Click() { sourceCycle.right(SB_Right_5100); }
     void ASG_5100DblClick();
-    void SB_Order_Up_5100Click();
-    void SB_Order_Down_5100Click();
+    void SB_Order_Up_5100Click() { parentStep.step(1, SB_Order_Up_5100); }
+    void SB_Order_Down_5100Click() { parentStep.step(-1, SB_Order_Down_5100); }
 
     CodeList codes5020, codes5035, codes5036, codes5037, codes5055, codes5056, codes5057, codes5069,
         codes5070, codes5071, codes5075, codes5076, codes5077, codes5080;
@@ -161,6 +171,12 @@ public:
     QToolButton *SB_Ok_5100 = nullptr, *SB_New_5100 = nullptr, *SB_Left_5100 = nullptr,
                 *SB_Right_5100 = nullptr, *SB_Order_Up_5100 = nullptr, *SB_Order_Down_5100 = nullptr;
 
+    // The record cycles over liste_activity and over the shown activity's
+    // sources; the step over the activities above the sources.
+    RecordCycle<TActivityData> cycle;
+    RecordCycle<TSecondsource> sourceCycle;
+    ParentStep parentStep;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -172,6 +188,26 @@ private:
     void fillGrid5000();
     void fillGrid5100();
     void fillRow5000(int row, const TActivityData& a, bool timesOnly);
+    void setUpCycle5000();
+    void setUpCycle5100();
+    // The controls from a row (a paste leaves the times).
+    void showFields5000(const TActivityData& a, bool pasted);
+    void readFields5000(TActivityData& a) const;
+    // The cycle's parts of showing and committing a row.
+    void shown5000(const TActivityData& a);
+    void committed5000(TActivityData& a, bool appended);
+    void shown5100(const TSecondsource& src);
+    void committed5100(TSecondsource& src);
+    // The AID of the activity shown above the sources; 0 when none.
+    int parentAid() const;
+    // The code boxes of an activity that show and read one code member.
+    struct CodeField {
+        TComboBox* combo;
+        const CodeList* list;
+        int TActivityData::*member;
+    };
+    std::vector<CodeField> codeFields() const;
+    std::vector<CodeField> processCodeFields() const;
     void showClassAndCodes(const TActivityData& a);
     void handTimesOn(const TActivityData& a);
     void selectActivityNode(int n);

@@ -249,16 +249,16 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     v->addWidget(fields, 1);
 
     current_ = Tree_7000_Materials->root();
+    setUpCycle();
     connect(SB_OK_7000, &QToolButton::clicked, this, [this] { SB_OK_7000Click(SB_OK_7000); });
     connect(SB_7000_Choose_Material, &QToolButton::clicked, this,
             [this] { this->services().SB_suchenClick(SB_7000_Choose_Material); });
-    connect(SB_7000_New_Material, &QToolButton::clicked, this, [this] { SB_7000_New_MaterialClick(); });
+    connect(SB_7000_New_Material, &QToolButton::clicked, this, [this] { cycle.newRow(SB_7000_New_Material); });
     connect(SB_7000_Add_ingredient, &QToolButton::clicked, this, [this] { SB_7000_Add_ingredientClick(); });
-    connect(SB_Left_7000, &QToolButton::clicked, this, [this] { SB_Left_7000Click(); });
-    connect(SB_Right_7000, &QToolButton::clicked, this, [this] { SB_Right_7000Click(); });
-    connect(SB_copy_clipboard_7000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_7000Click(); });
-    connect(SB_paste_clipboard_7000, &QToolButton::clicked, this,
-            [this] { SB_paste_clipboard_7000Click(SB_paste_clipboard_7000); });
+    connect(SB_Left_7000, &QToolButton::clicked, this, [this] { cycle.left(SB_Left_7000); });
+    connect(SB_Right_7000, &QToolButton::clicked, this, [this] { cycle.right(SB_Right_7000); });
+    connect(SB_copy_clipboard_7000, &QToolButton::clicked, this, [this] { cycle.copy(SB_copy_clipboard_7000); });
+    connect(SB_paste_clipboard_7000, &QToolButton::clicked, this, [this] { cycle.paste(); });
     connect(SP_Substance_Link, &QToolButton::clicked, this, [this] { SP_Substance_LinkClick(); });
     connect(RB_7010_yes, &QRadioButton::clicked, this, [this] { RB_7010_yesClick(); });
     connect(RB_7010_no, &QRadioButton::clicked, this, [this] { RB_7010_noClick(); });
@@ -354,12 +354,11 @@ void MaterialsPage::load_7000()
         applyNanoFields();
         CB_7050->setCurrentIndex(CB_7050->count() > 0 ? 0 : -1);
         s.treemaker->removeUsedMaterial(nav);
-        L_7002_Lfdnr->setText(QStringLiteral("0"));
+        cycle.setNumber(0);
         return;
     }
     if (root->childCount() > 0)
         s.treemaker->addMaterialChilds(nav);
-    L_7002_Lfdnr->setText(QString::number(s.liste_Materials.front()->mLfdnr));
     zeige_7000(s.liste_Materials.front().get());
 }
 
@@ -396,13 +395,6 @@ void MaterialsPage::selectOnly(TreeNode* node)
     tree.clearSelection();
     if (node)
         tree.select(node);
-}
-
-TMaterialsData* MaterialsPage::shownMaterial() const
-{
-    const TMaterialsList& list = series().liste_Materials;
-    const int n = labelNumber(L_7002_Lfdnr);
-    return n >= 1 && n <= int(list.size()) ? list[n - 1].get() : nullptr;
 }
 
 TMaterialsData* MaterialsPage::appendMaterial(int ingredient, qint64 parent)
@@ -509,59 +501,80 @@ void MaterialsPage::showFinding(const FindingKeys& keys)
 
 void MaterialsPage::zeige_7000(TMaterialsData* m)
 {
-    if (!m)
-        return;
-    ingredientShown_ = m->mST_7011_INGREDIENT != 0;
-    showProductFields(!ingredientShown_);
+    if (m)
+        cycle.show(cycle.indexOf(m) + 1);
+}
 
-    showCode(CB_7030, codes7030, m->mST_7030_PRODFORM);
+void MaterialsPage::showFields7000(const TMaterialsData& m, bool pasted)
+{
+    showCode(CB_7030, codes7030, m.mST_7030_PRODFORM);
     applyProductForm(chosenCode(CB_7030));
 
     // Every show sets the nanomaterial fields: a product shown after
     // another one would otherwise keep its OECD and density fields.
-    RB_7010_no->setChecked(m->mST_7010_PURE != 0);
-    RB_7010_yes->setChecked(m->mST_7010_PURE == 0);
-    RB_7014_no->setChecked(m->mST_7014_NANO_YN != 0);
-    RB_7014_yes->setChecked(m->mST_7014_NANO_YN == 0);
+    RB_7010_no->setChecked(m.mST_7010_PURE != 0);
+    RB_7010_yes->setChecked(m.mST_7010_PURE == 0);
+    RB_7014_no->setChecked(m.mST_7014_NANO_YN != 0);
+    RB_7014_yes->setChecked(m.mST_7014_NANO_YN == 0);
     applyNanoFields();
     setNanoTypeTag();
 
-    L_7002_Lfdnr->setText(QString::number(m->mLfdnr));
-    E_7016->setText(m->mST_7016_PRODNAME);
-    E_7017->setText(m->mST_7017_TRADENAME);
-    E_7018->setText(m->mST_7018_PRODVERSION);
-    E_7019->setText(m->mST_7019_NOTATION);
-    E_7020->setText(m->mST_7020_PRODUCER);
-    ME_7021->setText(m->mST_7021_CAS);
-    showCode(CB_7023, codes7023, m->mST_7023_OECD);
-    showCode(CB_7024, codes7024, m->mST_7024_KIND_DENS);
-    XE_7025->setText(m->mST_7025_DENSITY);
-    showCode(CB_7026, codes7026, m->mST_7026_DENSITY_UNIT);
-    showCode(CB_7031, codes7031, m->mST_7031_VISCOSITY);
-    showCode(CB_7032, codes7032, m->mST_7032_DUSTINESS_CAT);
-    showCode(CB_7035, codes7035, m->mST_7035_DUST_MEAS_SYSTEM);
-    XE_7036->setText(m->mST_7036_DUSTINESS_MEAS);
-    showCode(CB_7037, codes7037, m->mST_7037_DUSTINESS_UNIT);
-    showCode(CB_7040, codes7040, m->mST_7040_MOISTURE_CONT);
-    XE_7041->setText(m->mST_7041_MOLMASS);
-    XE_7045->setText(m->mST_7045_BET);
-    showCode(CB_7046, codes7046, m->mST_7046_BET_UNIT);
-    showCode(CB_7050, codes7050, m->mST_7050_PROD_CODE);
-    XE_7060->setText(m->mST_7060_CONC);
-    showCode(CB_7061, codes7061, m->mST_7061_CONC_UNIT);
-    XE_7071->setText(QString::number(m->mST_7071_CHILD_COUNT));
-    XE_7080->setText(m->mST_7080_PARTICLE);
-    XE_7082->setText(m->mST_7082_VSPEZ_AREA);
-    RG_7086->setItemIndex(m->mST_7086_COATING_YN);
-    RG_7088->setItemIndex(m->mST_7088_DOPING_YN);
-    M_7090->setPlainText(m->mST_7090_REMARKS);
+    // A paste leaves the names and the product code.
+    if (!pasted) {
+        E_7016->setText(m.mST_7016_PRODNAME);
+        E_7019->setText(m.mST_7019_NOTATION);
+        showCode(CB_7050, codes7050, m.mST_7050_PROD_CODE);
+    }
+    E_7017->setText(m.mST_7017_TRADENAME);
+    E_7018->setText(m.mST_7018_PRODVERSION);
+    E_7020->setText(m.mST_7020_PRODUCER);
+    ME_7021->setText(m.mST_7021_CAS);
+    showCode(CB_7023, codes7023, m.mST_7023_OECD);
+    showCode(CB_7024, codes7024, m.mST_7024_KIND_DENS);
+    XE_7025->setText(m.mST_7025_DENSITY);
+    showCode(CB_7026, codes7026, m.mST_7026_DENSITY_UNIT);
+    showCode(CB_7031, codes7031, m.mST_7031_VISCOSITY);
+    showCode(CB_7032, codes7032, m.mST_7032_DUSTINESS_CAT);
+    showCode(CB_7035, codes7035, m.mST_7035_DUST_MEAS_SYSTEM);
+    XE_7036->setText(m.mST_7036_DUSTINESS_MEAS);
+    showCode(CB_7037, codes7037, m.mST_7037_DUSTINESS_UNIT);
+    showCode(CB_7040, codes7040, m.mST_7040_MOISTURE_CONT);
+    XE_7041->setText(m.mST_7041_MOLMASS);
+    XE_7045->setText(m.mST_7045_BET);
+    showCode(CB_7046, codes7046, m.mST_7046_BET_UNIT);
+    XE_7060->setText(m.mST_7060_CONC);
+    showCode(CB_7061, codes7061, m.mST_7061_CONC_UNIT);
+    XE_7071->setText(QString::number(m.mST_7071_CHILD_COUNT));
+    XE_7080->setText(m.mST_7080_PARTICLE);
+    XE_7082->setText(m.mST_7082_VSPEZ_AREA);
+    RG_7086->setItemIndex(m.mST_7086_COATING_YN);
+    RG_7088->setItemIndex(m.mST_7088_DOPING_YN);
+    M_7090->setPlainText(m.mST_7090_REMARKS);
+}
+
+void MaterialsPage::shown7000(const TMaterialsData& m)
+{
+    ingredientShown_ = m.mST_7011_INGREDIENT != 0;
+    showProductFields(!ingredientShown_);
+    showFields7000(m, false);
 
     TreeModel& tree = *Tree_7000_Materials->model();
     tree.clearSelection();
-    if (TreeNode* node = TMaterialsData::findMaterialsNode(tree, m->mNodeText)) {
+    if (TreeNode* node = TMaterialsData::findMaterialsNode(tree, m.mNodeText)) {
         current_ = node;
         tree.select(node);
         P_ingredient->setVisible(node->level() < 2);
+    }
+}
+
+void MaterialsPage::pasted7000(const TMaterialsData& src)
+{
+    showFields7000(src, true);
+    // The copied material's node is marked; the commands stay with the
+    // material shown, which takes the values at its next commit.
+    if (TreeNode* node = TMaterialsData::findMaterialsNode(*Tree_7000_Materials->model(), src.mNodeText)) {
+        selectOnly(node);
+        P_ingredient->setVisible(node->level() == 1);
     }
 }
 
@@ -630,7 +643,7 @@ void MaterialsPage::markCasNumber(bool incomplete)
     ME_7021->setStyleSheet(incomplete ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
 }
 
-bool MaterialsPage::SB_OK_7000Click(QObject*)
+bool MaterialsPage::checkShown7000()
 {
     if (E_7016->text().trimmed().isEmpty()) {
         meldung(message(38), 1, 0, 0, 3);
@@ -642,43 +655,38 @@ bool MaterialsPage::SB_OK_7000Click(QObject*)
         meldung(message(48), 1, 0, 0, 3);
         return false;
     }
+    return true;
+}
+
+void MaterialsPage::committed7000(TMaterialsData& m, bool created)
+{
     TSeriesState& s = series();
     TMaterialsList& list = s.liste_Materials;
-    TMaterialsData* m = nullptr;
-    const bool created = list.empty();
-    if (created)
-        m = appendMaterial(0, 0);
-    else
-        m = shownMaterial();
-    if (!m)
-        return false;
-
-    const int position = m->mLfdnr;
-    L_7002_Lfdnr->setText(QString::number(position));
-    readFields(*m);
-    m->mST_7001_MID = s.messserieNr.toInt();
-    if (m->mST_7011_INGREDIENT == 0) {
+    const int position = m.mLfdnr;
+    readFields(m);
+    m.mST_7001_MID = s.messserieNr.toInt();
+    if (m.mST_7011_INGREDIENT == 0) {
         // Ingredients share their product's code, none (NULL) included.
-        m->mST_7050_PROD_CODE = chosenCode(CB_7050);
-        TMaterialsData::setSecret(m->mST_7050_PROD_CODE, m->mST_7007_PRODUCTID, list);
+        m.mST_7050_PROD_CODE = chosenCode(CB_7050);
+        TMaterialsData::setSecret(m.mST_7050_PROD_CODE, m.mST_7007_PRODUCTID, list);
     }
     TreeModel& tree = *Tree_7000_Materials->model();
     const TreeNode* chosen = tree.firstSelected();
-    m->mcountofingredients = chosen ? chosen->childCount() : 0;
-    m->mNodeText = nodeText(position, m->mST_7016_PRODNAME);
+    m.mcountofingredients = chosen ? chosen->childCount() : 0;
+    m.mNodeText = nodeText(position, m.mST_7016_PRODNAME);
 
     TreeNode* node = nullptr;
     if (created) {
-        node = addMaterialNode(tree.root(), m->mNodeText, position, false);
+        node = addMaterialNode(tree.root(), m.mNodeText, position, false);
         selectOnly(node);
         current_ = node;
         s.treemaker->addMaterialChilds(*services().navigationTree().model());
     } else {
         node = s.treemaker->findMaterial(tree, position);
         if (node && node != tree.root())
-            node->setText(m->mNodeText);
+            node->setText(m.mNodeText);
     }
-    m->mST_7071_CHILD_COUNT = node ? node->childCount() : 0;
+    m.mST_7071_CHILD_COUNT = node ? node->childCount() : 0;
 
     // The data class has shown its own messages; a failed save keeps the
     // material in the list for a later save.
@@ -686,35 +694,60 @@ bool MaterialsPage::SB_OK_7000Click(QObject*)
         services().SB_SpeichernClick(SB_OK_7000);
     } catch (...) {
     }
-    return true;
 }
 
-void MaterialsPage::SB_7000_New_MaterialClick()
+bool MaterialsPage::SB_OK_7000Click(QObject* sender)
 {
-    L_Material_Information->setProperty("tag", 80081);
-    retranslate();
-    TSeriesState& s = series();
-    const TMaterialsList& list = s.liste_Materials;
-    // At most one unnamed new product at a time.
-    if (list.empty() || list.back()->mST_7016_PRODNAME.isEmpty())
-        return;
-    TMaterialsData* m = appendMaterial(0, 0);
-    if (!m)
-        return;
-    m->mNodeText = nodeText(m->mLfdnr, kProductDashes);
-    L_7002_Lfdnr->setText(QString::number(m->mLfdnr));
-    TreeNode* node = addMaterialNode(Tree_7000_Materials->root(), m->mNodeText, m->mLfdnr, false);
-    selectOnly(node);
-    current_ = node;
-    P_ingredient->show();
+    return cycle.commit(sender) != nullptr;
+}
 
-    clear_7000();
-    ingredientShown_ = false;
-    showProductFields(true);
-    applyNanoFields();
-    CB_7050->setCurrentIndex(CB_7050->count() > 0 ? 0 : -1);
-    s.parentMat = 0;
-    E_7016->setFocus();
+void MaterialsPage::setUpCycle()
+{
+    TSeriesState& s = series();
+    auto& c = cycle;
+    c.list = &s.liste_Materials;
+    c.number = L_7002_Lfdnr;
+    c.okButton = SB_OK_7000;
+    c.pasteButton = SB_paste_clipboard_7000;
+    c.copySlot = &s.indexmaterial_copy;
+    c.firstField = E_7016;
+    c.leftMinimum = 1;
+    c.stepReshows = true;
+    // A refused commit shows its message and the step goes on.
+    c.refusalStops = false;
+    // A new material is appended by New (or by the first commit).
+    c.unnamed = RecordCycle<TMaterialsData>::Unnamed::AppendToEmpty;
+    c.newAppends = true;
+    c.appendRow = [this] { return appendMaterial(0, 0); };
+    c.idOf = [](const TMaterialsData& m) { return QString::number(m.mST_7007_PRODUCTID); };
+    c.seriesId = [this] { return series().messserieNr; };
+    c.check = [this](QObject*) { return checkShown7000(); };
+    c.afterCommit = [this](TMaterialsData& m, bool created) { committed7000(m, created); };
+    c.newAllowed = [this] {
+        L_Material_Information->setProperty("tag", 80081);
+        retranslate();
+        // At most one unnamed new product at a time.
+        const TMaterialsList& list = series().liste_Materials;
+        return !list.empty() && !list.back()->mST_7016_PRODNAME.isEmpty();
+    };
+    c.newRowAdded = [this](TMaterialsData& m) {
+        m.mNodeText = nodeText(m.mLfdnr, kProductDashes);
+        TreeNode* node = addMaterialNode(Tree_7000_Materials->root(), m.mNodeText, m.mLfdnr, false);
+        selectOnly(node);
+        current_ = node;
+        P_ingredient->show();
+    };
+    c.clear = [this] {
+        clear_7000();
+        ingredientShown_ = false;
+        showProductFields(true);
+        applyNanoFields();
+        CB_7050->setCurrentIndex(CB_7050->count() > 0 ? 0 : -1);
+        series().parentMat = 0;
+    };
+    c.showExtra = [this](TMaterialsData& m) { shown7000(m); };
+    c.pasteExtra = [this](const TMaterialsData& m) { pasted7000(m); };
+    c.cancelAtZero = [this] { load_7000(); };
 }
 
 void MaterialsPage::SB_7000_Add_ingredientClick()
@@ -755,7 +788,7 @@ void MaterialsPage::SB_7000_Add_ingredientClick()
     selectOnly(node);
     current_ = node;
     product->mST_7071_CHILD_COUNT = productNode->childCount();
-    L_7002_Lfdnr->setText(QString::number(m->mLfdnr));
+    cycle.setNumber(m->mLfdnr);
     P_ingredient->hide();
 
     clear_7000();
@@ -781,130 +814,6 @@ void MaterialsPage::Tree_7000_MaterialsClickShape(TreeNode* node)
         return;
     if (TMaterialsData* m = TMaterialsData::findmaterial(node->tag(), series().liste_Materials))
         zeige_7000(m);
-}
-
-void MaterialsPage::showNumbered_7000(int n)
-{
-    const TMaterialsList& list = series().liste_Materials;
-    if (n >= 1 && n <= int(list.size())) {
-        L_7002_Lfdnr->setText(QString::number(n));
-        zeige_7000(list[n - 1].get());
-    }
-}
-
-void MaterialsPage::SB_Right_7000Click()
-{
-    try {
-        const TMaterialsList& list = series().liste_Materials;
-        if (list.empty())
-            return;
-        SB_OK_7000Click(SB_Right_7000);
-        int n = labelNumber(L_7002_Lfdnr);
-        if (n < int(list.size()))
-            ++n;
-        showNumbered_7000(n);
-    } catch (...) {
-    }
-}
-
-void MaterialsPage::SB_Left_7000Click()
-{
-    try {
-        const TMaterialsList& list = series().liste_Materials;
-        if (list.empty())
-            return;
-        SB_OK_7000Click(SB_Left_7000);
-        int n = labelNumber(L_7002_Lfdnr);
-        if (!list.empty() && n != list.front()->mLfdnr)
-            --n;
-        showNumbered_7000(n);
-    } catch (...) {
-    }
-}
-
-void MaterialsPage::SB_copy_clipboard_7000Click()
-{
-    try {
-        const TMaterialsList& list = series().liste_Materials;
-        if (list.empty())
-            return;
-        SB_OK_7000Click(SB_copy_clipboard_7000);
-        const int n = labelNumber(L_7002_Lfdnr);
-        if (n >= 1 && n <= int(list.size())) {
-            CopySlot& slot = series().indexmaterial_copy;
-            slot.series = series().messserieNr;
-            slot.id = QString::number(list[n - 1]->mST_7007_PRODUCTID);
-            SB_paste_clipboard_7000->setEnabled(true);
-        }
-    } catch (...) {
-    }
-}
-
-void MaterialsPage::SB_paste_clipboard_7000Click(QObject*)
-{
-    const TSeriesState& s = series();
-    const CopySlot& slot = s.indexmaterial_copy;
-    if (s.liste_Materials.empty() || slot.isEmpty() || slot.series != s.messserieNr)
-        return;
-    const TMaterialsData* src = nullptr;
-    for (const auto& m : s.liste_Materials)
-        if (QString::number(m->mST_7007_PRODUCTID) == slot.id)
-            src = m.get();
-    if (!src)
-        return;
-
-    showCode(CB_7030, codes7030, src->mST_7030_PRODFORM);
-    applyProductForm(chosenCode(CB_7030));
-    RB_7010_no->setChecked(src->mST_7010_PURE != 0);
-    RB_7010_yes->setChecked(src->mST_7010_PURE == 0);
-    RB_7014_no->setChecked(src->mST_7014_NANO_YN != 0);
-    RB_7014_yes->setChecked(src->mST_7014_NANO_YN == 0);
-    applyNanoFields();
-    setNanoTypeTag();
-    E_7018->setText(src->mST_7018_PRODVERSION);
-    E_7017->setText(src->mST_7017_TRADENAME);
-    E_7020->setText(src->mST_7020_PRODUCER);
-    ME_7021->setText(src->mST_7021_CAS);
-    showCode(CB_7023, codes7023, src->mST_7023_OECD);
-    showCode(CB_7024, codes7024, src->mST_7024_KIND_DENS);
-    showCode(CB_7026, codes7026, src->mST_7026_DENSITY_UNIT);
-    showCode(CB_7031, codes7031, src->mST_7031_VISCOSITY);
-    showCode(CB_7032, codes7032, src->mST_7032_DUSTINESS_CAT);
-    showCode(CB_7035, codes7035, src->mST_7035_DUST_MEAS_SYSTEM);
-    showCode(CB_7037, codes7037, src->mST_7037_DUSTINESS_UNIT);
-    showCode(CB_7040, codes7040, src->mST_7040_MOISTURE_CONT);
-    showCode(CB_7046, codes7046, src->mST_7046_BET_UNIT);
-    showCode(CB_7061, codes7061, src->mST_7061_CONC_UNIT);
-    XE_7025->setText(src->mST_7025_DENSITY);
-    XE_7036->setText(src->mST_7036_DUSTINESS_MEAS);
-    XE_7041->setText(src->mST_7041_MOLMASS);
-    XE_7045->setText(src->mST_7045_BET);
-    XE_7060->setText(src->mST_7060_CONC);
-    XE_7071->setText(QString::number(src->mST_7071_CHILD_COUNT));
-    XE_7080->setText(src->mST_7080_PARTICLE);
-    XE_7082->setText(src->mST_7082_VSPEZ_AREA);
-    RG_7086->setItemIndex(src->mST_7086_COATING_YN);
-    RG_7088->setItemIndex(src->mST_7088_DOPING_YN);
-    M_7090->setPlainText(src->mST_7090_REMARKS);
-
-    // The copied material's node is marked; the commands stay with the
-    // material shown, which takes the values at its next commit.
-    if (TreeNode* node = TMaterialsData::findMaterialsNode(*Tree_7000_Materials->model(), src->mNodeText)) {
-        selectOnly(node);
-        P_ingredient->setVisible(node->level() == 1);
-    }
-}
-
-void MaterialsPage::cancel(QObject*)
-{
-    const TMaterialsList& list = series().liste_Materials;
-    const int n = labelNumber(L_7002_Lfdnr);
-    if (n == 0) {
-        load_7000();
-        return;
-    }
-    if (n <= int(list.size()))
-        zeige_7000(list[n - 1].get());
 }
 
 void MaterialsPage::RB_7010_yesClick()

@@ -9,6 +9,7 @@
 // while the window lives (runMat of the series state survives loads).
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/RecordCycle.h"
 
 #include <QPointer>
 
@@ -44,15 +45,15 @@ public:
 
     void load_7000();
     void commitShownRow(QObject* sender) override { SB_OK_7000Click(sender); }
-    void cancel(QObject* sender) override;
-    void paste(QObject* sender) override { SB_paste_clipboard_7000Click(sender); }
+    void cancel(QObject*) override { cycle.cancel(); }
+    void paste(QObject*) override { cycle.paste(); }
     // The material of the finding (its MATRUN first).
     void showFinding(const FindingKeys& keys) override;
     void resetTrees() override;
 
+    // Shows one material: the one way the page changes the material it
+    // shows (the cycle's show).
     void zeige_7000(TMaterialsData* material);
-    // Material n (counted from 1) with its number, when there is one.
-    void showNumbered_7000(int n);
     void clear_7000();
     // Commits the shown material (the first product when the list is empty)
     // and saves the page. False when nothing was committed.
@@ -61,14 +62,9 @@ public:
     // incomplete number marked at the field.
     void showCasNumber();
     void markCasNumber(bool incomplete);
-    void SB_7000_New_MaterialClick();
     void SB_7000_Add_ingredientClick();
     void Tree_7000_MaterialsSelectShape(TreeNode* node);
     void Tree_7000_MaterialsClickShape(TreeNode* node);
-    void SB_Left_7000Click();
-    void SB_Right_7000Click();
-    void SB_copy_clipboard_7000Click();
-    void SB_paste_clipboard_7000Click(QObject* sender);
     void RB_7010_yesClick();
     void RB_7010_noClick();
     void RB_7014_yesClick();
@@ -79,6 +75,8 @@ public:
 
     // The node the commands work on (the one chosen or made last).
     TreeNode* currentNode() const { return current_; }
+    // The record cycle over liste_Materials.
+    RecordCycle<TMaterialsData> cycle;
     // The text "Website could not be opened!" is the page's own.
     static QString websiteFailure();
 
@@ -126,7 +124,15 @@ private:
     // list; nullptr (nothing appended) when no running number could be read.
     TMaterialsData* appendMaterial(int ingredient, qint64 parent);
     TreeNode* addMaterialNode(TreeNode* parent, const QString& text, int tag, bool ingredient);
-    TMaterialsData* shownMaterial() const;
+    void setUpCycle();
+    // The cycle's parts: the check of a commit (name, CAS number), the
+    // commit into the tree and the save, the show and the paste.
+    bool checkShown7000();
+    void committed7000(TMaterialsData& m, bool created);
+    // The controls from a material (a paste leaves the names and the code).
+    void showFields7000(const TMaterialsData& m, bool pasted);
+    void shown7000(const TMaterialsData& m);
+    void pasted7000(const TMaterialsData& src);
     void readFields(TMaterialsData& m) const;
     void showProductFields(bool product);
     void applyProductForm(int code);

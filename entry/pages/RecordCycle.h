@@ -20,7 +20,12 @@
 //   - hooks: check (refuse with a message), clear, the extra show, the grid
 //     fill, the after-commit step (parent ids, child node, selectors), the
 //     extra paste, the Cancel of a page showing "0", the step after the
-//     commit of Left and Right.
+//     commit of Left and Right;
+//   - where it differs from the common cycle: a list that hangs on a parent
+//     (listOf), its own append (appendRow), steps that do not commit or
+//     show the last row again, a New that appends at once, a refusal that
+//     does not stop the step, where an unnamed number commits to, the
+//     identity the copy slot keeps (copyIdOf).
 // The order step over a parent list (the page's parent shown before or
 // after) is a ParentStep beside the cycle.
 //
@@ -155,6 +160,9 @@ public:
     std::vector<CycleField<Row>> fields;
     std::vector<FieldIo> keys;            // all empty: the commit skips
     int leftMinimum = 2;                  // rows needed before Left moves
+    // The list of the moment, for a list that hangs on a parent row; `list`
+    // when unset.
+    std::function<List*()> listOf;
 
     std::function<QString(const Row&)> idOf;
     std::function<void(Row&, const QString&)> setId;
@@ -163,6 +171,28 @@ public:
     std::function<QString()> nextId;
     // The open series' number (the copy slot's series).
     std::function<QString()> seriesId;
+    // The key of a row in the grid's line (showById); idOf when unset.
+    std::function<QString(const Row&)> gridKeyOf;
+    // The page's own append of an empty row (ids, running number, tree);
+    // nullptr appends nothing. Unset: setId, setRunning.
+    std::function<Row*()> appendRow;
+
+    // Where a commit puts the controls when the shown number names no row.
+    enum class Unnamed {
+        FirstOrAppend,  // "0" is the first row, a number beyond appends
+        Append,         // "0" and a number beyond append
+        AppendToEmpty,  // only an empty list takes a new row
+    };
+    Unnamed unnamed = Unnamed::FirstOrAppend;
+    // Right and Left commit before they move.
+    bool commitOnStep = true;
+    // Right on the last row shows it again.
+    bool stepReshows = false;
+    // New appends an empty row at once (no commit first); newAllowed may
+    // refuse it, newRowAdded completes it (parent ids, tree node).
+    bool newAppends = false;
+    std::function<bool()> newAllowed;
+    std::function<void(Row&)> newRowAdded;
 
     // Refuses the shown row with its own message: false stops the commit.
     std::function<bool(QObject* sender)> check;
@@ -172,7 +202,7 @@ public:
     bool refusalStops = true;
     // The identity the copy slot keeps of a row; default idOf.
     std::function<QString(const Row&)> copyIdOf;
-    // Left and Right: runs after the commit, before the next row is shown.
+    // Left and Right: runs after their commit, before the next row is shown.
     std::function<void()> afterStepCommit;
     // Runs before the row is replaced or appended (a child node, ...).
     std::function<void()> beforeCommit;
@@ -191,15 +221,16 @@ public:
     QWidget* firstField = nullptr;
 
     // ---- The cycle ----
-    int count() const { return int(list->size()); }
+    int count() const { return int(rows().size()); }
     int shown() const { return cycleNumber(number); }
-    Row* row(int n) const { return n >= 1 && n <= count() ? (*list)[n - 1].get() : nullptr; }
+    Row* row(int n) const { return n >= 1 && n <= count() ? rows()[n - 1].get() : nullptr; }
+    List& rows() const { return listOf ? *listOf() : *list; }
 
     // The 0-based position of a row of the list; -1 when it is none.
     int indexOf(const Row* r) const
     {
         for (int i = 0; i < count(); ++i)
-            if ((*list)[i].get() == r)
+            if (rows()[i].get() == r)
                 return i;
         return -1;
     }
@@ -257,17 +288,17 @@ public:
         if (beforeCommit)
             beforeCommit();
         int n = shown();
-        if (n == 0)
+        if (n == 0 && unnamed == Unnamed::FirstOrAppend)
             n = 1;
         Row* r = row(n);
         const bool appended = r == nullptr;
         if (appended) {
-            auto fresh = std::make_unique<Row>();
-            setId(*fresh, nextId ? nextId() : lastIdPlusOne());
-            list->push_back(std::move(fresh));
+            if (unnamed == Unnamed::AppendToEmpty && count() > 0)
+                return nullptr;
+            r = append();
+            if (!r)
+                return nullptr;
             n = count();
-            r = list->back().get();
-            setRunning(*r, n);
         }
         setNumber(n);
         readFields(*r);
@@ -286,18 +317,44 @@ public:
 
     QString lastIdPlusOne() const
     {
-        if (list->empty())
+        if (rows().empty())
             return QStringLiteral("1");
-        return QString::number(idOf(*list->back()).trimmed().toLongLong() + 1);
+        return QString::number(idOf(*rows().back()).trimmed().toLongLong() + 1);
     }
 
-    // New: commit a shown row, then an empty form numbered count + 1.
+    // An empty row at the end of the list, by the page's append or the id
+    // rule; nullptr when none was appended.
+    Row* append()
+    {
+        if (appendRow)
+            return appendRow();
+        auto fresh = std::make_unique<Row>();
+        setId(*fresh, nextId ? nextId() : lastIdPlusOne());
+        rows().push_back(std::move(fresh));
+        Row* r = rows().back().get();
+        setRunning(*r, count());
+        return r;
+    }
+
+    // New: commit a shown row, then an empty form numbered count + 1 (or,
+    // with newAppends, an empty row appended and shown).
     void newRow(QObject* sender)
     {
         swallow([&] {
-            if (!list->empty())
-                commit(sender);
-            setNumber(count() + 1);
+            if (newAppends) {
+                if (newAllowed && !newAllowed())
+                    return;
+                Row* r = append();
+                if (!r)
+                    return;
+                if (newRowAdded)
+                    newRowAdded(*r);
+                setNumber(count());
+            } else {
+                if (!rows().empty())
+                    commit(sender);
+                setNumber(count() + 1);
+            }
             if (clear)
                 clear();
             if (firstField && firstField->isVisible())
@@ -308,14 +365,17 @@ public:
     void right(QObject* sender)
     {
         swallow([&] {
-            if (list->empty())
+            if (rows().empty())
                 return;
-            commit(sender);
+            if (commitOnStep)
+                commit(sender);
             if (afterStepCommit)
                 afterStepCommit();
             const int n = shown();
             if (n < count())
                 show(n + 1);
+            else if (stepReshows)
+                show(n);
         });
     }
 
@@ -324,7 +384,8 @@ public:
         swallow([&] {
             if (count() < leftMinimum)
                 return;
-            commit(sender);
+            if (commitOnStep)
+                commit(sender);
             if (afterStepCommit)
                 afterStepCommit();
             int n = shown();
@@ -340,7 +401,7 @@ public:
         if (id.trimmed().isEmpty())
             return;
         for (int i = 0; i < count(); ++i)
-            if (idOf(*(*list)[i]).trimmed() == id.trimmed()) {
+            if ((gridKeyOf ? gridKeyOf(*rows()[i]) : idOf(*rows()[i])).trimmed() == id.trimmed()) {
                 show(i + 1);
                 return;
             }
@@ -349,7 +410,7 @@ public:
     void copy(QObject* sender)
     {
         swallow([&] {
-            if (list->empty())
+            if (rows().empty())
                 return;
             commit(sender);
             if (Row* r = row(shown())) {
@@ -368,7 +429,7 @@ public:
             return nullptr;
         if (seriesId && copySlot->series != seriesId())
             return nullptr;
-        for (const auto& r : *list)
+        for (const auto& r : rows())
             if ((copyIdOf ? copyIdOf(*r) : idOf(*r)) == copySlot->id)
                 return r.get();
         return nullptr;

@@ -455,14 +455,13 @@ void ActivitiesPage::deleteRecord(QObject*)
         sources[i]->mLfdnr = i + 1;
     const int left = int(sources.size());
     if (left == 0) {
-        setShown(this, "L_5106_lfdnr", 0);
+        sourceCycle.setNumber(0);
         if (ASG_5100)
             emptyGrid(ASG_5100);
         clear_5100();
         return;
     }
     const int shown = n <= left ? n : n - 1;
-    setShown(this, "L_5106_lfdnr", shown);
     zeige_5100(sources[shown - 1].get());
 }
 
