@@ -344,10 +344,19 @@ bool TClientForm::datenbank_einrichten()
 void TClientForm::setExchangeReady(bool ready)
 {
     exchangeReady_ = ready;
-    for (QPushButton* b : {BBtn_Senden, BBtn_Holen, BBtn_Export_without, BBtn_Loeschen})
-        b->setEnabled(ready);
+    updateCommands();
     if (!ready)
         e_Da_verz->setText(kChooseDatabase);
+}
+
+void TClientForm::updateCommands()
+{
+    // Export and import need the lower list as well as the working copy.
+    const bool lower = exchangeReady_ && lowerGridFilled_;
+    BBtn_Senden->setEnabled(lower);
+    BBtn_Holen->setEnabled(lower);
+    BBtn_Export_without->setEnabled(exchangeReady_);
+    BBtn_Loeschen->setEnabled(exchangeReady_);
 }
 
 // ------------------------------------------------------------ grids
@@ -401,13 +410,21 @@ void TClientForm::fuelle_Grid(int aCol)
 
 void TClientForm::fuelle_DatenausGrid(int ACol)
 {
-    try {
-        if (!ClientDataModule->IBDatenaustausch.connected())
-            throw fb::Error(QStringLiteral("database not connected"));
-        fillGrid(ASG_Quelle, austausch->seriesRows(true, ACol));
-    } catch (const std::exception&) {
+    if (!ClientDataModule->IBDatenaustausch.connected()) {
         fillGrid(ASG_Quelle, {});
         setExchangeReady(false);
+        return;
+    }
+    try {
+        fillGrid(ASG_Quelle, austausch->seriesRows(true, ACol));
+        lowerGridFilled_ = true;
+        updateCommands();
+    } catch (const std::exception&) {
+        // Only the commands that need the lower list go off.
+        fillGrid(ASG_Quelle, {});
+        lowerGridFilled_ = false;
+        updateCommands();
+        e_Da_verz->setText(kChooseDatabase);
     }
 }
 
@@ -556,7 +573,7 @@ void TClientForm::BBtn_Export_withoutClick()
 
 void TClientForm::runExport(bool withoutConfidential)
 {
-    if (running_ || !exchangeReady_)
+    if (running_ || !exchangeReady_ || (!withoutConfidential && !lowerGridFilled_))
         return;
     RunGuard guard(this);
     if (!runMayStart())
@@ -608,7 +625,7 @@ void TClientForm::runExport(bool withoutConfidential)
 
 void TClientForm::BBtn_HolenClick()
 {
-    if (running_ || !exchangeReady_)
+    if (running_ || !exchangeReady_ || !lowerGridFilled_)
         return;
     RunGuard guard(this);
     if (!runMayStart())

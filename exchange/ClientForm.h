@@ -110,6 +110,7 @@ private:
     QList<QWidget*> commands() const;
     void buildControls();
     void setExchangeReady(bool ready);
+    void updateCommands();
     void fillGrid(kelpo::TAlignStringGrid* grid, const QList<QStringList>& rows);
     void clearTicks(kelpo::TAlignStringGrid* grid);
     QStringList tickedIds(kelpo::TAlignStringGrid* grid) const;
@@ -130,6 +131,7 @@ private:
     bool endRequested_ = false;
     int exitCode_ = 0;
     bool exchangeReady_ = false;
+    bool lowerGridFilled_ = true;   // the last fill of ASG_Quelle worked
     bool running_ = false;
 };
 

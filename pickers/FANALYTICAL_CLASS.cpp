@@ -28,7 +28,8 @@ namespace {
 TreePickerConfig analyticConfig()
 {
     TreePickerConfig c;
-    c.caption = QStringLiteral("ANALYTICAL_CLASS");
+    c.caption = QStringLiteral("Analytical method");
+    c.titleText = 9010;
     c.table = QStringLiteral("ANALYTICAL_CLASS");
     c.validColumn = QStringLiteral("AC_VALID");
     c.langColumn = QStringLiteral("AC_LANG");
@@ -127,14 +128,8 @@ TFANALYTICAL_CLASS::TFANALYTICAL_CLASS(QWidget* parent)
     addSidePanel(Panel1);
 }
 
-void TFANALYTICAL_CLASS::FormActivate()
+void TFANALYTICAL_CLASS::translated()
 {
-    if (target().caption)
-        setWindowTitle(target().caption->text());
-    if (nodeCount() > 0)
-        return;
-    BaumLaden();
-    translateControls(this, 0);
     L_Search->setText(SB_suchen->toolTip() + QStringLiteral(" by ") + L_short_tit->text().toLower());
 }
 

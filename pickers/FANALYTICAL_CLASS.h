@@ -5,7 +5,7 @@
 // also be found by part of its short title in the grid DBGrid_analytic.
 //
 // The caller sets the target's caption (the analysis page's L_9010_0, the
-// window caption at every showing), shows the picker and then reads
+// window title when the texts lack text 9010), shows the picker and then reads
 // `methode`: the chosen method, or null when nothing was taken over (Cancel,
 // Esc, the close box). Without the dialog, methodeByShortTitle resolves a
 // typed short title.
@@ -29,7 +29,7 @@ class TFANALYTICAL_CLASS : public TfrmStammBaum {
 public:
     explicit TFANALYTICAL_CLASS(QWidget* parent = nullptr);
 
-    void FormActivate() override;
+    void translated() override;
     void tvChange(QTreeWidgetItem* node) override;
     void SB_okClick() override;
     // Any close but a successful OK leaves no method.

@@ -18,7 +18,8 @@ namespace {
 TreePickerConfig collectionConfig()
 {
     TreePickerConfig c;
-    c.caption = QStringLiteral("COLLECTION_CLASS");
+    c.caption = QStringLiteral("Collection class");
+    c.titleText = 3021;
     c.table = QStringLiteral("COLLECTION_CLASS");
     c.validColumn = QStringLiteral("CL_VALID");
     c.extraWhere = QStringLiteral("CL_SHOW_FIELD=1");
@@ -59,16 +60,6 @@ TFCOLLECTION_CLASS::TFCOLLECTION_CLASS(QWidget* parent)
     M_info = makeMemo("M_info", 72, true);
     Label1 = addBox("Label1", 80111, QStringLiteral("Information"), M_info);
     setTitleBox(M_bez);
-}
-
-void TFCOLLECTION_CLASS::FormActivate()
-{
-    if (nodeCount() > 0)
-        return;
-    BaumLaden();
-    translateControls(this, 0);
-    if (target().caption)
-        setWindowTitle(target().caption->text());
 }
 
 void TFCOLLECTION_CLASS::tvChange(QTreeWidgetItem* node)

@@ -5,8 +5,8 @@
 // carries a TValue whose value is the row's CL_CODE.
 //
 // The caller sets the target before showing the picker: key = XE_3021,
-// title = M_3021_Longtitle, caption = L_3021 (its caption becomes the window
-// caption at the first showing). OK takes the code and the long title over
+// title = M_3021_Longtitle, caption = L_3021 (the window title when the
+// texts lack text 3021). OK takes the code and the long title over
 // and closes; without a code (grouping node, nothing chosen) or without a
 // long title it shows message 56 and the window stays open.
 #include "pickers/frmStammBaum.h"
@@ -16,7 +16,7 @@ class TFCOLLECTION_CLASS : public TfrmStammBaum {
 public:
     explicit TFCOLLECTION_CLASS(QWidget* parent = nullptr);
 
-    void FormActivate() override;
+
     void tvChange(QTreeWidgetItem* node) override;
     void SB_okClick() override;
 

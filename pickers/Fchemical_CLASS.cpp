@@ -143,6 +143,13 @@ QStringList TFchemical_CLASS::gridHeadings() const
     return {L_short_tit->text(), L_bez->text(), L_group->text(), Label4->text()};
 }
 
+void TFchemical_CLASS::translated()
+{
+    L_AC->setText((target().caption ? target().caption->text() : QString()) + QStringLiteral(" for all selected ") +
+                  pickerTitle().toLower());
+    l_Search->setText(SB_suchen->toolTip() + QStringLiteral(" by ") + L_short_tit->text().toLower());
+}
+
 void TFchemical_CLASS::FormActivate()
 {
     if (nodeCount() > 0) {
@@ -151,10 +158,6 @@ void TFchemical_CLASS::FormActivate()
                 setState(nodeAt(i), 2);
     } else {
         BaumLaden();
-        translateControls(this, 0);
-        L_AC->setText((target().caption ? target().caption->text() : QString()) +
-                      QStringLiteral(" for all selected ") + windowTitle().toLower());
-        l_Search->setText(SB_suchen->toolTip() + QStringLiteral(" by ") + L_short_tit->text().toLower());
     }
     // A method of an earlier opening is not offered again.
     E_short_tit_ac->clear();

@@ -3,7 +3,8 @@
 // the tickable entries (header rows), and one analytical method for all of
 // them, chosen from the method grid (found by part of its short title).
 //
-// The caller sets the target's caption (the analysis page's L_9010_0) and
+// The caller sets the target's caption (the analysis page's L_9010_0, which
+// heads the method part) and
 // shows the picker; afterwards `liste_chemical` holds one Tchemical per
 // ticked entry in tree order (null: nothing to add) and `methode` the method
 // (null: none). Every showing removes the ticks and the chosen method.
@@ -28,6 +29,7 @@ public:
     explicit TFchemical_CLASS(QWidget* parent = nullptr);
 
     void FormActivate() override;
+    void translated() override;
     void tvChange(QTreeWidgetItem* node) override;
     void SB_okClick() override;
     // Any close but a successful OK leaves no result.

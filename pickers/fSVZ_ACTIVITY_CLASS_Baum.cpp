@@ -24,7 +24,8 @@ namespace {
 TreePickerConfig activityConfig()
 {
     TreePickerConfig c;
-    c.caption = QStringLiteral("ACTIVITY CLASS");
+    c.caption = QStringLiteral("Activity class");
+    c.titleText = 5041;
     c.table = QStringLiteral("ACTIVITY_CLASS");
     c.validColumn = QStringLiteral("ACT_VALID");
     c.langColumn = QStringLiteral("ACT_LANG");
@@ -41,11 +42,6 @@ TfrmStammBaum::SearchState& activitySearch()
 }
 
 const int kProcessFields[] = {5070, 5071, 5075, 5076, 5077, 5080};
-
-QString formText(int k)
-{
-    return k < liste_uebersetzungen_formular.size() ? liste_uebersetzungen_formular[k].text : QString();
-}
 
 QLabel* hiddenLabel(QWidget* parent, const char* name)
 {
@@ -125,6 +121,17 @@ void TfSVZ_ACTIVITY_CLASS_Baum::chooseInto(const ActivityClassTarget& target)
     exec();
 }
 
+void TfSVZ_ACTIVITY_CLASS_Baum::translated()
+{
+    // The labels of the activities page's fields, from that page's texts
+    // whatever group the entry window loaded last.
+    const TResultarray fields = textGroup(5000);
+    L_5042->setText(fields.value(42).text);
+    L_5046->setText(fields.value(46).text);
+    L_5047->setText(fields.value(47).text);
+    L_5045->setText(act_.L_5045 && !act_.L_5045->text().isEmpty() ? act_.L_5045->text() : fields.value(45).text);
+}
+
 void TfSVZ_ACTIVITY_CLASS_Baum::FormActivate()
 {
     translateControls(this, 0);
@@ -132,12 +139,6 @@ void TfSVZ_ACTIVITY_CLASS_Baum::FormActivate()
         return;
     BaumLaden();
     loadedLanguage_ = sprache_geladen;
-    // The field labels of the activities page (its texts are the ones loaded).
-    L_5042->setText(formText(42));
-    L_5046->setText(formText(46));
-    L_5047->setText(formText(47));
-    if (act_.L_5045)
-        L_5045->setText(act_.L_5045->text());
 }
 
 void TfSVZ_ACTIVITY_CLASS_Baum::tvChange(QTreeWidgetItem* node)

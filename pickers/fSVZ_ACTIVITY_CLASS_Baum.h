@@ -33,6 +33,7 @@ public:
     const ActivityClassTarget& activityTarget() const { return act_; }
 
     void FormActivate() override;
+    void translated() override;
     void tvChange(QTreeWidgetItem* node) override;
     // Takes over (whether or not anything was taken) and closes.
     void SB_okClick() override;

@@ -14,7 +14,8 @@ namespace {
 TreePickerConfig iscoConfig()
 {
     TreePickerConfig c;
-    c.caption = QStringLiteral("SVZ_ISCO");
+    c.caption = QStringLiteral("Occupation");
+    c.titleText = 8022;
     c.table = QStringLiteral("ISCO_08");
     c.validColumn = QStringLiteral("IS_VALID");
     c.langColumn = QStringLiteral("IS_LANG");

@@ -10,7 +10,8 @@ namespace {
 TreePickerConfig naceConfig()
 {
     TreePickerConfig c;
-    c.caption = QStringLiteral("SVZ_NACE2");
+    c.caption = QStringLiteral("Economic activity");
+    c.titleText = 1023;
     c.table = QStringLiteral("NACE2");
     c.validColumn = QStringLiteral("NAC_VALID");
     c.langColumn = QStringLiteral("NAC_LANG");

@@ -344,7 +344,33 @@ void TfrmStammBaum::FormActivate()
     if (nodeCount() > 0)
         return;
     BaumLaden();
-    translateControls(this, 0);
+}
+
+TResultarray TfrmStammBaum::textGroup(int group)
+{
+    if (uebersetzer)
+        return uebersetzer->ermittel_Liste(&NDM->IBTable_label, sprache_geladen, group);
+    return TUebersetzer().ermittel_Liste(&NDM->IBTable_label, sprache_geladen, group);
+}
+
+QString TfrmStammBaum::fieldText(int number)
+{
+    const int group = number >= 1000 ? number - number % 1000 : number - number % 100;
+    return textGroup(group).value(number - group).text;
+}
+
+QString TfrmStammBaum::pickerTitle()
+{
+    if (config_.titleText && titledIn_ != sprache_geladen) {
+        titleFromTexts_ = fieldText(config_.titleText);
+        titledIn_ = sprache_geladen;
+    }
+    if (!titleFromTexts_.isEmpty())
+        return titleFromTexts_;
+    // The caller's label of the same field.
+    if (config_.titleText && target_.caption && !target_.caption->text().isEmpty())
+        return target_.caption->text();
+    return config_.caption;
 }
 
 void TfrmStammBaum::showEvent(QShowEvent* e)
@@ -355,6 +381,14 @@ void TfrmStammBaum::showEvent(QShowEvent* e)
         for (QWidget* w : findChildren<QWidget*>())
             w->installEventFilter(this);
     }
+    // The texts follow the language, not the tree: a tree the entry window
+    // loaded without the dialog must not leave the dialog untranslated.
+    if (translatedIn_ != sprache_geladen) {
+        translateControls(this, 0);
+        translatedIn_ = sprache_geladen;
+        translated();
+    }
+    setWindowTitle(pickerTitle());
     FormActivate();
 }
 
@@ -490,13 +524,13 @@ void TfrmStammBaum::keyPressEvent(QKeyEvent* e)
 {
     // Reached while no control took the key.
     if (isEscOrEnter(e)) {
+        // Without key preview only the tree (its own filter) and the bare
+        // window answer Esc and Enter; a key left over by a box or the grid
+        // does not close the window.
         QWidget* f = focusWidget();
-        if (config_.keyPreview || !f || f == this) {
+        if (config_.keyPreview || !f || f == this)
             handleKey(e);
-            return;
-        }
-        if (e->key() != Qt::Key_Escape)
-            return;
+        return;
     }
     QDialog::keyPressEvent(e);
 }

@@ -7,8 +7,10 @@
 //
 // What every picker shares:
 // - the tree `tv`, loaded once in one pass over the rows (`BaumLaden`) at the
-//   first activation (`FormActivate`, run on every showing), after which the
-//   window is translated (form number 0);
+//   first activation (`FormActivate`, run on every showing);
+// - the texts: every showing in a language not yet shown translates the
+//   window (form number 0), whoever loaded the tree; the title is a text of
+//   the texts table (the caller's caption label without one), never a table;
 // - the command bar `P_befehl` with expand, collapse, the three searches, OK
 //   and Cancel; Esc closes, Enter and a double click act as OK;
 // - the searches over the nodes in pre-order (collapsed branches included),
@@ -25,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include "core/Uebersetzer.h"
 #include <functional>
 
 class QFrame;
@@ -43,7 +46,7 @@ class TF_meldung;
 struct PickerTarget {
     QPointer<QLineEdit> key;      // code box; a kelpo::TXEdit is set through its own setText
     QPointer<QWidget> title;      // title memo: QPlainTextEdit or QTextEdit (or a QLineEdit)
-    QPointer<QLabel> caption;     // label whose caption the collection-class picker takes as window caption
+    QPointer<QLabel> caption;     // the caller's label of the picked field (title without a text)
 };
 
 // One classification row: every column by name (upper case) as text, NULL
@@ -69,7 +72,10 @@ Q_DECLARE_METATYPE(TValue)
 
 // How a picker reads and shows its table.
 struct TreePickerConfig {
-    QString caption;                 // fixed window caption ("SVZ_NACE2")
+    // Window title: text titleText of the texts table in the loaded language;
+    // without it the caption label of the target, then this default.
+    QString caption;
+    int titleText = 0;
     QString table;                   // classification table
     QString validColumn;             // rows with 0 are valid
     QString langColumn;              // language of the row (sprache_geladen)
@@ -123,8 +129,10 @@ public:
     // Loads the tree (one node per row at the highest changed level). On a
     // database error the tree stays empty and the error box is shown.
     void BaumLaden();
-    // Runs on every showing: loads and translates at the first one.
+    // Runs on every showing: loads the tree at the first one.
     virtual void FormActivate();
+    // The window title: from the texts, else the caller's caption.
+    QString pickerTitle();
 
     // The handlers of the pattern.
     virtual void tvChange(QTreeWidgetItem* node);
@@ -193,6 +201,14 @@ protected:
     // Writes key and title into the target's boxes.
     void writeTarget(const QString& key, const QString& title) const;
 
+    // After the window took the texts of a new language: texts made of
+    // other texts.
+    virtual void translated() {}
+    // Text `number` of the texts table in the loaded language ("" without one).
+    static QString fieldText(int number);
+    // The text group starting at `group` in the loaded language.
+    static TResultarray textGroup(int group);
+
     // Message n of group 90000 ("" when not loaded).
     static QString message(int n);
     // The program's message box with message n, OK only, information caption.
@@ -217,6 +233,9 @@ private:
     QHBoxLayout* commandBar_ = nullptr;
     QHBoxLayout* body_ = nullptr;
     QWidget* titleBox_ = nullptr;
+    int translatedIn_ = -1;   // language of the texts on the controls
+    int titledIn_ = -1;       // language of titleFromTexts_
+    QString titleFromTexts_;
 };
 
 extern TfrmStammBaum* frmStammBaum;

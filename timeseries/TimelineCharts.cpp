@@ -1,5 +1,7 @@
 #include "timeseries/TimelineCharts.h"
 
+#include "timeseries/TimeTicks.h"
+
 #include <QCategoryAxis>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -134,9 +136,8 @@ TGanttChart::TGanttChart(QWidget* parent) : QChartView(parent)
     chart_->setTitle(QStringLiteral("Timeline"));
     chart_->legend()->hide();
     chart_->setMargins(QMargins(4, 4, 4, 4));
-    x_ = new QDateTimeAxis;
-    x_->setFormat(QStringLiteral("hh.mm.ss"));
-    x_->setTickCount(7);
+    x_ = new QCategoryAxis;
+    x_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     y_ = new QCategoryAxis;
     y_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
     y_->setGridLineVisible(false);
@@ -151,7 +152,10 @@ TGanttChart::TGanttChart(QWidget* parent) : QChartView(parent)
     setRange(0, 1);
     rebuildRows();
 
-    connect(chart_, &QChart::plotAreaChanged, this, [this] { item_->refresh(); });
+    connect(chart_, &QChart::plotAreaChanged, this, [this] {
+        relabelTime();
+        item_->refresh();
+    });
     for (TGanttSeries* s : {Series1, Series2})
         connect(s, &TGanttSeries::changed, this, [this] { rebuildRows(); });
 }
@@ -162,8 +166,75 @@ void TGanttChart::setRange(double min, double max)
 {
     min_ = min;
     max_ = max;
-    x_->setRange(axisTime(min), axisTime(max));
+    x_->setRange(min, max);
+    relabelTime();
     item_->refresh();
+}
+
+void TGanttChart::relabelTime()
+{
+    for (const QString& l : x_->categoriesLabels())
+        x_->remove(l);
+    const TimeTicks ticks = timeTicks(min_, max_, int(chart_->plotArea().width()));
+    x_->setStartValue(min_);
+    QStringList used;
+    for (double at : ticks.positions) {
+        // Labels must differ; a mark nobody sees keeps a repeated one apart.
+        QString l = tickLabel(at, ticks.format);
+        while (used.contains(l))
+            l += QChar(0x200B);
+        used << l;
+        x_->append(l, at);
+    }
+}
+
+QRect TGanttChart::timeAxisArea() const
+{
+    const QRectF plot = chart_->plotArea();
+    const QPointF topLeft = mapFromScene(chart_->mapToScene(QPointF(plot.left(), plot.bottom())));
+    const QPointF bottomRight = mapFromScene(chart_->mapToScene(QPointF(plot.right(), chart_->size().height())));
+    return QRectF(topLeft, bottomRight).toAlignedRect();
+}
+
+void TGanttChart::scrollByPixels(double dx)
+{
+    const double width = chart_->plotArea().width();
+    if (width <= 0 || !(max_ > min_))
+        return;
+    const double shift = -dx / width * (max_ - min_);
+    setRange(min_ + shift, max_ + shift);
+}
+
+void TGanttChart::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && timeAxisArea().contains(e->position().toPoint())) {
+        dragging_ = true;
+        dragX_ = e->position().x();
+        e->accept();
+        return;
+    }
+    QChartView::mousePressEvent(e);
+}
+
+void TGanttChart::mouseMoveEvent(QMouseEvent* e)
+{
+    if (dragging_) {
+        scrollByPixels(e->position().x() - dragX_);
+        dragX_ = e->position().x();
+        e->accept();
+        return;
+    }
+    QChartView::mouseMoveEvent(e);
+}
+
+void TGanttChart::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (dragging_ && e->button() == Qt::LeftButton) {
+        dragging_ = false;
+        e->accept();
+        return;
+    }
+    QChartView::mouseReleaseEvent(e);
 }
 
 void TGanttChart::rebuildRows()
@@ -613,6 +684,13 @@ QRectF TConcentrationChart::plotArea(int p) const
     return QRectF(b.view->viewport()->mapTo(this, inView.topLeft()), QSizeF(inView.size()));
 }
 
+QRect TConcentrationChart::timeAxisArea(int p) const
+{
+    const QRectF plot = plotArea(p);
+    const QRect band = bandGeometry(p);
+    return QRectF(QPointF(plot.left(), plot.bottom()), QPointF(plot.right(), band.bottom())).toAlignedRect();
+}
+
 QWidget* TConcentrationChart::legendBox(int p) const
 {
     return bands_[std::size_t(p)].legend;
@@ -662,19 +740,41 @@ bool TConcentrationChart::eventFilter(QObject* watched, QEvent* event)
         if (m->button() != Qt::LeftButton)
             return false;
         dragStart_ = w->mapTo(this, m->position().toPoint());
+        for (int p = 0; p < lineCount(); ++p) {
+            if (timeAxisArea(p).contains(dragStart_)) {
+                axisDrag_ = p;
+                axisDragX_ = dragStart_.x();
+                return true;
+            }
+        }
         dragging_ = true;
         rubber_->setGeometry(QRect(dragStart_, QSize()));
         rubber_->show();
         return true;
     }
     case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (axisDrag_ >= 0) {
+            const double x = w->mapTo(this, m->position().toPoint()).x();
+            const Band& b = bands_[std::size_t(axisDrag_)];
+            const double width = plotArea(axisDrag_).width();
+            if (width > 0) {
+                const double shift = -(x - axisDragX_) / width * (b.max - b.min);
+                setRange(axisDrag_, b.min + shift, b.max + shift);
+            }
+            axisDragX_ = x;
+            return true;
+        }
         if (!dragging_)
             return false;
-        auto* m = static_cast<QMouseEvent*>(event);
         rubber_->setGeometry(QRect(dragStart_, w->mapTo(this, m->position().toPoint())).normalized());
         return true;
     }
     case QEvent::MouseButtonRelease: {
+        if (axisDrag_ >= 0) {
+            axisDrag_ = -1;
+            return true;
+        }
         if (!dragging_)
             return false;
         auto* m = static_cast<QMouseEvent*>(event);

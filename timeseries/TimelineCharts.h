@@ -83,18 +83,32 @@ public:
     // The fixed range of the time axis.
     void setRange(double min, double max);
     std::pair<double, double> range() const { return {min_, max_}; }
-    QDateTimeAxis* timeAxis() const { return x_; }
+    // The time axis: its labels sit on tidy ticks (timeTicks).
+    QCategoryAxis* timeAxis() const { return x_; }
     QCategoryAxis* rowAxis() const { return y_; }
+    // The axis-scroll tool: dragging the time axis by dx pixels moves the
+    // shown range the other way by as much time as dx pixels show.
+    void scrollByPixels(double dx);
+    // Where the time axis is drawn (below the plot area), in view pixels.
+    QRect timeAxisArea() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void rebuildRows();
+    void relabelTime();
 
     QChart* chart_;
-    QDateTimeAxis* x_;
+    QCategoryAxis* x_;
     QCategoryAxis* y_;
     TGanttBarsItem* item_;
     double min_ = 0;
     double max_ = 1;
+    bool dragging_ = false;
+    double dragX_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -172,6 +186,10 @@ public:
     // The item that draws line p into its band.
     QGraphicsItem* lineItem(int p) const;
 
+    // Where line p's time axis is drawn (below its plot area), in this
+    // widget's coordinates. Dragging there scrolls that axis alone (the
+    // axis-scroll tool); dragging anywhere else zooms.
+    QRect timeAxisArea(int p) const;
     // A zoom rectangle between two x coordinates of this widget: every time
     // axis takes the times that lie under them on that axis.
     void zoomByPixels(double x0, double x1);
@@ -213,6 +231,8 @@ private:
     QRubberBand* rubber_ = nullptr;
     QPoint dragStart_;
     bool dragging_ = false;
+    int axisDrag_ = -1;   // the band whose time axis is dragged
+    double axisDragX_ = 0;
 };
 
 } // namespace kelpo

@@ -18,6 +18,7 @@
 #include "entry/pages/GridLayout.h"
 #include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/ScrollBoxSteps.h"
 #include "platform/Abort.h"
 #include "platform/Messenger.h"
 
@@ -554,7 +555,7 @@ void ActivitiesPage::wireActivities()
     checkDatePairOnExit(DTP_5025, DTP_5026, [this] { return services().seriesBegin(); },
                         [this] { return services().seriesEnd(); });
     XE_5041->installEventFilter(this);
-    SCB_5000->viewport()->installEventFilter(this);
+    stepScrollBox(SCB_5000);
     bindKeyRules(KeyRule::BackspaceEmpties, CB_5035, CB_5036, CB_5037, CB_5055, CB_5056, CB_5057, CB_5069, CB_5070,
                  CB_5071, CB_5075, CB_5076, CB_5077, CB_5080);
 }
@@ -569,7 +570,7 @@ void ActivitiesPage::wireSources()
     connect(SB_Order_Up_5100, &QToolButton::clicked, this, [this] { SB_Order_Up_5100Click(); });
     connect(SB_Order_Down_5100, &QToolButton::clicked, this, [this] { SB_Order_Down_5100Click(); });
     connect(ASG_5100, &TAlignStringGrid::OnDblClick, this, [this] { ASG_5100DblClick(); });
-    SCB_5100->viewport()->installEventFilter(this);
+    stepScrollBox(SCB_5100);
     bindKeyRules(KeyRule::BackspaceEmpties, CB_5161, CB_5162, CB_5163, CB_5166);
 }
 
@@ -582,10 +583,6 @@ bool ActivitiesPage::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    // A click into the scroll box gives it the focus.
-    QScrollArea* box = sources_ ? SCB_5100 : SCB_5000;
-    if (box && watched == box->viewport() && event->type() == QEvent::MouseButtonPress)
-        box->setFocus();
     return EntryPage::eventFilter(watched, event);
 }
 

@@ -13,6 +13,7 @@
 #include "entry/pages/PageForm.h"
 #include "entry/pages/ValuePanel.h"
 #include "entry/pages/Vid_Panel.h"
+#include "entry/pages/ScrollBoxSteps.h"
 #include "pickers/FANALYTICAL_CLASS.h"
 #include "pickers/Fchemical_CLASS.h"
 #include "platform/Abort.h"
@@ -33,7 +34,6 @@ namespace kelpo {
 
 namespace {
 
-constexpr int kWheelStep = 10;
 
 // The next control after w that takes the focus by Tab.
 void focusNextAfter(QWidget* w)
@@ -76,6 +76,7 @@ AnalysisPage::AnalysisPage(const EntryPageSpec& spec, TSeriesState& series, Entr
     P_Value_0 = new TValuePanel(0, ScrollBox1->widget());
     ScrollBox1->viewport()->setMouseTracking(true);
     ScrollBox1->viewport()->installEventFilter(this);
+    stepScrollBox(ScrollBox1);
     body->addWidget(ScrollBox1, 3);
     buildFiles(this);
     body->addWidget(P_9000_Datei, 1);
@@ -422,14 +423,8 @@ void AnalysisPage::XE_9014Exit()
 bool AnalysisPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ScrollBox1->viewport()) {
-        if (event->type() == QEvent::MouseMove) {
+        if (event->type() == QEvent::MouseMove)
             ScrollBox1->setFocus();
-        } else if (event->type() == QEvent::Wheel) {
-            const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
-            QScrollBar* bar = ScrollBox1->verticalScrollBar();
-            bar->setValue(bar->value() - notches * kWheelStep);
-            return true;
-        }
     } else if (watched == XE_9014 && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)

@@ -399,8 +399,10 @@ void RawDataPage::MYBT_valueClick(int i)
         TFileListData().getFileBild(series().messserieNr, d.ST_11005_FID(), QStringLiteral("R"), QStringLiteral("1"));
     const int result = ImportRawFile(d, content ? content->data() : QByteArray());
     if (result != 0) {
-        // Nothing is recorded after a failed import.
-        Messenger::instance().showMessage(d.ErrorMeld + QStringLiteral(" - ") + QString::number(d.RUECK));
+        // Nothing is recorded after a failed import. A failure the importer
+        // has shown already is not shown a second time.
+        if (result != TRawImport::Failed)
+            Messenger::instance().showMessage(d.ErrorMeld + QStringLiteral(" - ") + QString::number(d.RUECK));
         return;
     }
     if (!d.ST_11030_LoadSuccess.isEmpty())

@@ -16,6 +16,7 @@
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/ScrollBoxSteps.h"
 #include "platform/Abort.h"
 #include "platform/Messenger.h"
 
@@ -727,8 +728,8 @@ void RmmPage::wire()
                     ASG_localcontrol->setRow(at.Y);
                 askDeleteLocalControl();
             });
-    SCB_4100->viewport()->installEventFilter(this);
-    SCB_4000->viewport()->installEventFilter(this);
+    stepScrollBox(SCB_4100);
+    stepScrollBox(SCB_4000);
 
     // What the user changes on the measure, so that a refused commit of
     // another command does not drop it.
@@ -751,9 +752,6 @@ void RmmPage::wire()
 
 bool RmmPage::eventFilter(QObject* watched, QEvent* event)
 {
-    for (QScrollArea* box : {SCB_4000, SCB_4100})
-        if (watched == box->viewport() && event->type() == QEvent::MouseButtonPress)
-            box->setFocus();
     if ((watched == P_4000_Filter || watched == P_Show_Vent) && event->type() == QEvent::MouseButtonPress)
         P_4000_FilterClick();
     return EntryPage::eventFilter(watched, event);

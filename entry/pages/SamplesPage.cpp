@@ -22,6 +22,7 @@
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/ScrollBoxSteps.h"
 #include "platform/Messenger.h"
 
 #include <QEvent>
@@ -210,7 +211,9 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
                                   SB_Addto_3000}));
 
     auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SCB_3000"));
     scroll->setWidgetResizable(true);
+    stepScrollBox(scroll);
     auto* fields = new QWidget(scroll);
     FieldGrid g(fields, 4);
     L_3007 = field(fields, "L_3007", 3007, "Measuring point");

@@ -228,6 +228,29 @@ TEST_F(RefusalTest, CaseTable)
              EXPECT_TRUE(shown[0].contains(QStringLiteral("ST_3090_REM")));
          },
          true},
+        {"an exchange file whose series list cannot be read",
+         [](Site& s) {
+             Site::copy(s.templateFile(), s.exchangeFile());
+             xtest::seedHeader(s.exchangeFile(), 800, 7, QVariant());
+             xtest::ddl(s.exchangeFile(), QStringLiteral("ALTER TABLE ST_0000 DROP ST_0006_MEASURESTRATEGY"));
+         },
+         [](ClientFormTest*, TClientForm& f, Site&) {
+             run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+             f.BBtn_SendenClick();
+             f.BBtn_HolenClick();
+         },
+         [](TClientForm& f, Site&, const QStringList& shown) {
+             // Only export and import, which need the lower list, go off.
+             EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+             EXPECT_TRUE(f.exchangeReady());
+             EXPECT_FALSE(f.BBtn_Senden->isEnabled());
+             EXPECT_FALSE(f.BBtn_Holen->isEnabled());
+             EXPECT_TRUE(f.BBtn_Export_without->isEnabled());
+             EXPECT_TRUE(f.BBtn_Loeschen->isEnabled());
+             EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), QString());
+             EXPECT_EQ(f.e_Da_verz->text(), QStringLiteral("Please choose a Database for Export!"));
+         },
+         true},
         {"a stale working copy and an unreadable exchange file",
          [](Site& s) {
              Site::copy(s.templateFile(), s.workingCopy());

@@ -163,7 +163,7 @@ TEST_F(ActivityClassTest, DialogSelectionAndHelp)
 {
     picker.show();
     ASSERT_EQ(picker.nodeCount(), 13);
-    EXPECT_EQ(picker.L_5046->text(), "Field 5046");
+    EXPECT_EQ(picker.L_5046->text(), "Class");   // the activities page's text, whatever group was loaded last
     picker.selectNode(nodeByText(picker, "SD1.2.1 Electrostatic powder spraying"));
     EXPECT_EQ(picker.eGruppe->text(), "SD1");
     EXPECT_EQ(picker.eKlasse->text(), "SD1.2");

@@ -1,6 +1,9 @@
 // The shared tree picker, driven through the economic-activity and the
 // occupation pickers on the demo trees.
 #include "controls/TXEdit.h"
+#include "pickers/FCOLLECTION_CLASS.h"
+#include "pickers/Fchemical_CLASS.h"
+#include "pickers/fSVZ_ACTIVITY_CLASS_Baum.h"
 #include "pickers/fSVZisco_Baum.h"
 #include "pickers/fSVZnace_Baum.h"
 #include "tests/pickers/PickerFixture.h"
@@ -12,6 +15,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -74,7 +79,7 @@ TEST_F(TreePickerTest, OneNodePerRowAtTheChangedLevel)
     expected << "0|J Information" << "1|58 Publishing" << "2|58.1 Books" << "3|58.11 Book publishing"
              << "3|58.11 Book publishing, again";
     EXPECT_EQ(nodes(picker), expected);
-    EXPECT_EQ(picker.windowTitle(), "SVZ_NACE2");
+    EXPECT_EQ(picker.windowTitle(), "Economic activity");
     // Translated at the first activation.
     EXPECT_EQ(picker.L_Schl->text(), "Key");
     EXPECT_EQ(picker.SB_ok->toolTip(), liste_uebersetzungen_80000[911].helptext);
@@ -297,6 +302,146 @@ TEST_F(OccupationPickerTest, DetailsOfTheChosenOccupation)
     picker.SB_okClick();
     EXPECT_EQ(XE_8022.text(), "7132");
     EXPECT_EQ(M_8022.toPlainText(), "Painters and related workers");
+}
+
+// Every picker, whoever loaded its tree first (the entry window loads the
+// activity-class and method trees without the dialog): the texts of the
+// texts table on its labels and in its title, Esc and Enter as each picker
+// takes them.
+class PickerTextsTest : public PickerTest {
+protected:
+    void SetUp() override
+    {
+        PickerTest::SetUp();
+        // Mark the texts so that a design text cannot pass for a translated one.
+        exec("UPDATE N_FELDNAMEN SET FN_IDENTIFIER = '<' || FN_IDENTIFIER || '>' WHERE FN_LANGUAGE = 1 AND "
+             "FN_FELD IN (80039, 80040, 80043, 80050, 80111, 80117, 1023, 8022, 5041, 5042, 5045, 5046, 5047, "
+             "3021, 9010)");
+        TUebersetzer loader;
+        liste_uebersetzungen_80000 = loader.ermittel_Liste(&NDM->IBTable_label, 1, 80000);
+        caption.setText(QStringLiteral("Caption of the caller"));
+    }
+
+    struct Picker {
+        const char* name;
+        std::function<TfrmStammBaum*()> make;
+        const char* title;
+        std::vector<std::pair<const char*, const char*>> labels;   // object name, text
+        bool keyPreview;
+        const char* box;   // a control other than the tree
+    };
+    static std::vector<Picker> pickers()
+    {
+        return {
+            {"NACE", [] { return new TfSVZnace_Baum; }, "<Economic activity>",
+             {{"L_Schl", "<Key>"}, {"L_Bez", "<Title>"}}, true, "eBez"},
+            {"ISCO", [] { return new TfSVZisco_Baum; }, "<Occupation>",
+             {{"L_schl", "<Key>"}, {"L_bez", "<Title>"}, {"L_DEFINITION", "<Definition>"}}, true, "eBez"},
+            {"activity class", [] { return new TfSVZ_ACTIVITY_CLASS_Baum; }, "<Activity class>",
+             {{"L_schl", "<Key>"}, {"L_5042", "<Source domain>"}, {"L_5046", "<Class>"}, {"L_5047", "<Subclass>"},
+              {"L_5045", "<Physical state>"}, {"Label1", "<Examples>"}},
+             true, "M_bez"},
+            {"collection class", [] { return new TFCOLLECTION_CLASS; }, "<Collection class>",
+             {{"L_schl", "<Key>"}, {"Label1", "<Information>"}}, false, "M_bez"},
+            {"method", [] { return new TFANALYTICAL_CLASS; }, "<Analytical method>",
+             {{"L_short_tit", "<Short title>"}, {"L_Search", "Search (Ctrl+F) by <short title>"}}, false,
+             "E_short_tit_find"},
+            {"value description", [] { return new TFchemical_CLASS; }, "Value description",
+             {{"L_bez", "<Title>"}, {"Label1", "<Information>"},
+              {"L_AC", "Caption of the caller for all selected value description"}},
+             false, "E_short_tit_find"},
+        };
+    }
+    std::unique_ptr<TfrmStammBaum> open(const Picker& p)
+    {
+        std::unique_ptr<TfrmStammBaum> w(p.make());
+        w->searchState() = {};
+        w->setTarget(PickerTarget{nullptr, nullptr, &caption});
+        w->BaumLaden();   // as the entry window does before any dialog
+        w->show();
+        return w;
+    }
+
+    QLabel caption;
+};
+
+TEST_F(PickerTextsTest, TitleAndLabelsFromTheTexts)
+{
+    for (const Picker& p : pickers()) {
+        SCOPED_TRACE(p.name);
+        auto w = open(p);
+        EXPECT_GT(w->nodeCount(), 0);
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(p.title));
+        for (const auto& [name, text] : p.labels) {
+            auto* l = w->findChild<QLabel*>(QLatin1String(name));
+            ASSERT_NE(l, nullptr) << name;
+            EXPECT_EQ(l->text(), QString::fromUtf8(text)) << name;
+        }
+    }
+    EXPECT_TRUE(msgs.shown.isEmpty());
+
+    // Without a text the title is the caller's caption, without that the
+    // picker's own name for it; never the table's name.
+    exec("DELETE FROM N_FELDNAMEN WHERE FN_FELD IN (1023, 9010)");
+    for (const Picker& p : {pickers()[0], pickers()[4]}) {
+        SCOPED_TRACE(p.name);
+        auto w = open(p);
+        EXPECT_EQ(w->windowTitle(), "Caption of the caller");
+        caption.clear();
+        w->hide();
+        w->show();
+        EXPECT_EQ(w->windowTitle(), p.name == std::string("NACE") ? "Economic activity" : "Analytical method");
+        caption.setText(QStringLiteral("Caption of the caller"));
+    }
+}
+
+TEST_F(PickerTextsTest, EscAndEnter)
+{
+    // With key preview the window takes Esc and Enter from every control
+    // (Enter is OK, which closes); otherwise only from the tree, and a box
+    // keeps the window open.
+    for (const Picker& p : pickers()) {
+        auto focusBox = [](TfrmStammBaum& w, const char* name) { return w.findChild<QWidget*>(QLatin1String(name)); };
+        for (const char* where : {"tv", p.box}) {
+            for (int key : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
+                SCOPED_TRACE(std::string(p.name) + " " + where + (key == Qt::Key_Escape ? " Esc" : " Enter"));
+                auto w = open(p);
+                QWidget* target = focusBox(*w, where);
+                ASSERT_NE(target, nullptr);
+                const bool fromTree = target == w->tv;
+                if (fromTree && key == Qt::Key_Return && !p.keyPreview)
+                    continue;   // OK of these pickers is tested with each of them
+                msgs.clear();
+                target->setFocus();
+                QTest::keyClick(target, Qt::Key(key));
+                EXPECT_EQ(w->isVisible(), !p.keyPreview && !fromTree);
+                EXPECT_TRUE(msgs.shown.isEmpty());
+            }
+        }
+    }
+}
+
+TEST_F(PickerTextsTest, SpaceTicksTheFocusedEntry)
+{
+    TFchemical_CLASS w;
+    w.setTarget(PickerTarget{nullptr, nullptr, &caption});
+    w.show();
+    w.tv->expandAll();
+    QTreeWidgetItem* focused = nodeByText(w, "[E] Inhalable fraction");
+    QTreeWidgetItem* underMouse = nodeByText(w, "[A] Respirable fraction");
+    w.tv->setFocus();
+    w.selectNode(focused);
+    QTest::mouseMove(w.tv->viewport(), w.tv->visualItemRect(underMouse).center());
+    QTest::keyClick(w.tv, Qt::Key_Space);
+    EXPECT_EQ(TfrmStammBaum::stateOf(focused), 3);
+    EXPECT_EQ(TfrmStammBaum::stateOf(underMouse), 2);
+    QTest::keyClick(w.tv, Qt::Key_Space);
+    EXPECT_EQ(TfrmStammBaum::stateOf(focused), 2);
+    // An entry without a check box is not ticked.
+    w.selectNode(nodeByText(w, "Mass concentrations"));
+    QTest::keyClick(w.tv, Qt::Key_Space);
+    EXPECT_EQ(TfrmStammBaum::stateOf(w.tv->currentItem()), 0);
+    EXPECT_TRUE(w.isVisible());
 }
 
 } // namespace

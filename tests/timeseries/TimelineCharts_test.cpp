@@ -2,9 +2,13 @@
 // show, thinning of long lines, and times that wrap past midnight.
 #include "timeseries/TimelineCharts.h"
 
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -78,6 +82,84 @@ TEST(TimelineCharts, TimesThatGoBackContinueOnTheNextDay)
     EXPECT_EQ(l->x, (std::vector<double>{base, base + 90, base + 120}));
     EXPECT_TRUE(std::isnan(l->y[1]));
     EXPECT_EQ(l->storedMs[2], ms(0, 1, 0));
+}
+
+// The Gantt chart's axis-scroll tool: dragging the time axis moves the
+// shown range, the labels stay on tidy ticks.
+TEST(TimelineCharts, DraggingTheGanttTimeAxisScrollsIt)
+{
+    kelpo::TGanttChart chart;
+    chart.resize(1000, 500);
+    chart.show();
+    QApplication::processEvents();
+    const double lo = kelpo::chartSeconds(QDateTime(QDate(2024, 3, 1), QTime(7, 39), Qt::UTC));
+    const double hi = kelpo::chartSeconds(QDateTime(QDate(2024, 3, 1), QTime(15, 21), Qt::UTC));
+    chart.setRange(lo, hi);
+    QApplication::processEvents();
+    const QStringList before = chart.timeAxis()->categoriesLabels();
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(before.front(), "08.00.00");
+
+    const QRect axis = chart.timeAxisArea();
+    ASSERT_TRUE(axis.isValid());
+    const double width = chart.chart()->plotArea().width();
+    const QPoint from = axis.center();
+    QTest::mousePress(chart.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(chart.viewport(), from - QPoint(100, 0));
+    QTest::mouseMove(chart.viewport(), from - QPoint(200, 0));
+    QTest::mouseRelease(chart.viewport(), Qt::LeftButton, {}, from - QPoint(200, 0));
+    // 200 pixels to the left show later times.
+    const double shift = 200 / width * (hi - lo);
+    EXPECT_NEAR(chart.range().first, lo + shift, 1e-6);
+    EXPECT_NEAR(chart.range().second, hi + shift, 1e-6);
+    const QStringList after = chart.timeAxis()->categoriesLabels();
+    EXPECT_NE(after, before);
+    for (const QString& l : after)
+        EXPECT_TRUE(l.endsWith(QLatin1String(".00.00"))) << l.toStdString();
+
+    // A drag on the plot itself does not scroll.
+    const auto range = chart.range();
+    const QPoint inPlot = chart.mapFromScene(chart.chart()->mapToScene(chart.chart()->plotArea().center()));
+    QTest::mousePress(chart.viewport(), Qt::LeftButton, {}, inPlot);
+    QTest::mouseMove(chart.viewport(), inPlot - QPoint(150, 0));
+    QTest::mouseRelease(chart.viewport(), Qt::LeftButton, {}, inPlot - QPoint(150, 0));
+    EXPECT_EQ(chart.range(), range);
+}
+
+// The concentration chart's axis-scroll tool: dragging one band's time axis
+// moves that axis alone and zooms nothing.
+TEST(TimelineCharts, DraggingATimeAxisOfTheConcentrationChartScrollsThatBand)
+{
+    kelpo::TConcentrationChart chart;
+    for (const char* title : {"Sample link 1", "Sample link 2"}) {
+        auto l = std::make_shared<kelpo::TLineData>(line({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+        l->title = QString::fromUtf8(title);
+        for (double& x : l->x)
+            x *= 60;
+        chart.addLine(l);
+    }
+    chart.resize(1000, 700);
+    chart.show();
+    QApplication::processEvents();
+    int zooms = 0;
+    QObject::connect(&chart, &kelpo::TConcentrationChart::zoomed, [&zooms] { ++zooms; });
+    const auto before0 = chart.range(0);
+    const auto [lo, hi] = chart.range(1);
+
+    const QRect axis = chart.timeAxisArea(1);
+    ASSERT_TRUE(axis.isValid());
+    const double width = chart.plotArea(1).width();
+    QWidget* viewport = chart.childAt(axis.center());
+    ASSERT_NE(viewport, nullptr);
+    const QPoint from = viewport->mapFrom(&chart, axis.center());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(120, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(120, 0));
+    const double shift = 120 / width * (hi - lo);
+    EXPECT_NEAR(chart.range(1).first, lo - shift, 1e-6);
+    EXPECT_NEAR(chart.range(1).second, hi - shift, 1e-6);
+    EXPECT_EQ(chart.range(0), before0);
+    EXPECT_EQ(zooms, 0);
 }
 
 } // namespace

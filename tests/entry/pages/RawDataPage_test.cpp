@@ -426,9 +426,10 @@ TEST_F(RawDataPageTest, AFailedImportShowsItsMessageAndChangesNothing)
     msgs.clear();
     panel(1).BT_SET_Value->click();
 
-    ASSERT_FALSE(msgs.shown.isEmpty());
-    EXPECT_TRUE(msgs.lastText().startsWith(QLatin1String("Corrupted Data File ?"))) << msgs.lastText().toStdString();
-    EXPECT_TRUE(msgs.lastText().endsWith(QLatin1String(" - 12"))) << msgs.lastText().toStdString();
+    // Shown once, by the import.
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.lastText().startsWith(QLatin1String("Corrupted Data File ?\nLine 3 is longer than 1 MiB")))
+        << msgs.lastText().toStdString();
     EXPECT_EQ(descriptions(), before);
     EXPECT_TRUE(readingsPerImport().isEmpty());
     EXPECT_EQ(panel(1).LB_LOAD_ANZ->text(), "");
