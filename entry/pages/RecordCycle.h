@@ -12,17 +12,22 @@
 //   - its list, number label, optional index field, OK and paste buttons,
 //     copy slot;
 //   - its field table (control, row field, how shown and read back, whether
-//     the paste takes it): CycleField;
+//     the paste takes it): CycleField; a row field of another type than
+//     QString goes through cycleField (a typed member or a getter/setter);
 //   - the key controls whose emptiness skips a commit;
 //   - how a row's id and running number are read and set (the id rule:
 //     last id + 1, "1" for the first, or its own nextId);
 //   - hooks: check (refuse with a message), clear, the extra show, the grid
 //     fill, the after-commit step (parent ids, child node, selectors), the
-//     extra paste, the Cancel of a page showing "0";
+//     extra paste, the Cancel of a page showing "0", the step after the
+//     commit of Left and Right;
 //   - where it differs from the common cycle: a list that hangs on a parent
 //     (listOf), its own append (appendRow), steps that do not commit or
 //     show the last row again, a New that appends at once, a refusal that
-//     does not stop the step, where an unnamed number commits to.
+//     does not stop the step, where an unnamed number commits to, the
+//     identity the copy slot keeps (copyIdOf).
+// The order step over a parent list (the page's parent shown before or
+// after) is a ParentStep beside the cycle.
 //
 // The copy slot remembers the copied row's identity (series and id), not a
 // list position: the paste takes that row, or does nothing when it is gone
@@ -68,12 +73,74 @@ FieldIo codeIo(QComboBox* combo, std::function<const CodeList&()> list, CodeRead
 // (no choice reads as the empty code).
 FieldIo codeIo(TRadioGroup* group, std::function<const CodeList&()> list);
 
+// A row value as the controls show it, and back. A code or number field
+// that holds no value is -1 in memory (an absent code).
+template <class T>
+struct CycleValue;
+
+template <>
+struct CycleValue<QString> {
+    static QString text(const QString& v) { return v; }
+    static QString value(const QString& t) { return t; }
+};
+
+template <>
+struct CycleValue<int> {
+    static QString text(int v) { return QString::number(v); }
+    static int value(const QString& t)
+    {
+        bool ok = false;
+        const int v = t.toInt(&ok);
+        return ok ? v : -1;
+    }
+};
+
 template <class Row>
 struct CycleField {
     FieldIo io;
     QString Row::*member = nullptr;
     bool paste = true;  // the paste copies it
+    // A row value that is no QString member (a typed member, a value of a
+    // part of the row): read and written through these instead of `member`.
+    std::function<QString(const Row&)> get = nullptr;
+    std::function<void(Row&, const QString&)> set = nullptr;
+    // An empty control (io.isEmpty) leaves the row's value as it is.
+    bool keepWhenEmpty = false;
+
+    QString value(const Row& r) const { return get ? get(r) : r.*member; }
+    void assign(Row& r, const QString& text) const
+    {
+        if (set)
+            set(r, text);
+        else
+            r.*member = text;
+    }
 };
+
+// A field over a member of any type CycleValue converts.
+template <class Row, class T>
+CycleField<Row> cycleField(FieldIo io, T Row::*member, bool paste = true)
+{
+    CycleField<Row> f;
+    f.io = std::move(io);
+    f.paste = paste;
+    f.get = [member](const Row& r) { return CycleValue<T>::text(r.*member); };
+    f.set = [member](Row& r, const QString& t) { r.*member = CycleValue<T>::value(t); };
+    return f;
+}
+
+// A field through a getter and a setter of the row's text.
+template <class Row>
+CycleField<Row> cycleField(FieldIo io, std::function<QString(const Row&)> get,
+                           std::function<void(Row&, const QString&)> set, bool paste = true)
+{
+    CycleField<Row> f;
+    f.io = std::move(io);
+    f.paste = paste;
+    f.get = std::move(get);
+    f.set = std::move(set);
+    return f;
+}
 
 // The label's number; "0" for anything that is none.
 int cycleNumber(const QLabel* label);
@@ -133,6 +200,10 @@ public:
     // command; false: the command goes on without the commit (the check may
     // still stop it by throwing SilentAbort itself).
     bool refusalStops = true;
+    // The identity the copy slot keeps of a row; default idOf.
+    std::function<QString(const Row&)> copyIdOf;
+    // Left and Right: runs after their commit, before the next row is shown.
+    std::function<void()> afterStepCommit;
     // Runs before the row is replaced or appended (a child node, ...).
     std::function<void()> beforeCommit;
     // Runs after the controls are read into the row (parent ids, grid,
@@ -187,7 +258,7 @@ public:
         if (beforeShow)
             beforeShow();
         for (const auto& f : fields)
-            f.io.show(r.*(f.member));
+            f.io.show(f.value(r));
         if (showExtra)
             showExtra(r);
     }
@@ -230,11 +301,18 @@ public:
             n = count();
         }
         setNumber(n);
-        for (const auto& f : fields)
-            (*r).*(f.member) = f.io.read();
+        readFields(*r);
         if (afterCommit)
             afterCommit(*r, appended);
         return r;
+    }
+
+    // The controls of the field table into a row (no hooks, no list).
+    void readFields(Row& r) const
+    {
+        for (const auto& f : fields)
+            if (!(f.keepWhenEmpty && f.io.isEmpty()))
+                f.assign(r, f.io.read());
     }
 
     QString lastIdPlusOne() const
@@ -291,6 +369,8 @@ public:
                 return;
             if (commitOnStep)
                 commit(sender);
+            if (afterStepCommit)
+                afterStepCommit();
             const int n = shown();
             if (n < count())
                 show(n + 1);
@@ -306,6 +386,8 @@ public:
                 return;
             if (commitOnStep)
                 commit(sender);
+            if (afterStepCommit)
+                afterStepCommit();
             int n = shown();
             if (n > 1)
                 --n;
@@ -333,7 +415,7 @@ public:
             commit(sender);
             if (Row* r = row(shown())) {
                 copySlot->series = seriesId ? seriesId() : QString();
-                copySlot->id = idOf(*r);
+                copySlot->id = copyIdOf ? copyIdOf(*r) : idOf(*r);
                 if (pasteButton)
                     pasteButton->setEnabled(true);
             }
@@ -348,7 +430,7 @@ public:
         if (seriesId && copySlot->series != seriesId())
             return nullptr;
         for (const auto& r : rows())
-            if (idOf(*r) == copySlot->id)
+            if ((copyIdOf ? copyIdOf(*r) : idOf(*r)) == copySlot->id)
                 return r.get();
         return nullptr;
     }
@@ -361,7 +443,7 @@ public:
             return false;
         for (const auto& f : fields)
             if (f.paste)
-                f.io.show((*src).*(f.member));
+                f.io.show(f.value(*src));
         if (pasteExtra)
             pasteExtra(*src);
         return true;

@@ -263,6 +263,7 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
 
     ASG_4000 = named(new TAlignStringGrid(this), QStringLiteral("ASG_4000"));
     v->addWidget(ASG_4000, 1);
+    setUpCycle();
     wire();
 }
 
@@ -451,7 +452,241 @@ bool isFilterVentilation(const QComboBox* combo)
     return code > 49 && code <= 70;
 }
 
+// A begin or end: the date and the time of day of one stamp.
+FieldIo stampIo(TDateEdit* date, TTimeEdit* time)
+{
+    return {[date, time](const QString& t) { showStamp(date, time, t); },
+            [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }};
+}
+
 } // namespace
+
+void RmmPage::setUpCycle()
+{
+    TSeriesState& s = series();
+    auto& c = cycle;
+    c.list = &s.liste_RMMObject;
+    c.number = L_4004_LfdNr;
+    c.okButton = SB_OK_4000;
+    c.pasteButton = SB_paste_clipboard_4000;
+    c.copySlot = &s.indexrmm_copy;
+    c.firstField = CB_Activity_4000;
+    c.leftMinimum = 1;
+    c.idOf = [](const TRMMData& r) { return QString::number(r.mST_4004_LCID); };
+    c.setId = [](TRMMData& r, const QString& id) { r.mST_4004_LCID = id.toInt(); };
+    c.setRunning = [](TRMMData& r, int n) { r.mLfdNr = n; };
+    c.nextId = [this] {
+        const TRMMDataList& list = series().liste_RMMObject;
+        return QString::number(list.empty() ? 1 : TRMMData::getnextLCID(list));
+    };
+    // A measure is copied by location and LCID.
+    c.copyIdOf = [](const TRMMData& r) {
+        return QString::number(r.mST_4003_LID) + QLatin1Char('.') + QString::number(r.mST_4004_LCID);
+    };
+    c.seriesId = [this] { return series().messserieNr; };
+
+    using F = CycleField<TRMMData>;
+    auto code = [](QComboBox* combo, const CodeList& list, int TRMMData::*member) {
+        return cycleField(codeIo(combo, [&list]() -> const CodeList& { return list; }, CodeRead::ByPosition), member);
+    };
+    c.fields = {
+        code(CB_4035, codes4035, &TRMMData::mST_4035_SEGREGATION),
+        code(CB_4040, codes4040, &TRMMData::mST_4040_VENTILATION),
+        code(CB_4041, codes4041, &TRMMData::mST_4041_EFF_VENT),
+        code(CB_4076, codes4076, &TRMMData::mST_4076_WD),
+        code(CB_4081, codes4081, &TRMMData::mST_4081_TEMP_DIM),
+        F{textIo(XE_4042), &TRMMData::mST_4042_ACH},
+        F{textIo(XE_4044), &TRMMData::mST_4044_OP_AIRFLOW},
+        F{textIo(XE_4070), &TRMMData::mST_4070_RH},
+        F{textIo(XE_4072), &TRMMData::mST_4072_AIRFLOW},
+        F{textIo(XE_4078), &TRMMData::mST_4078_AIR_PRESURE},
+        F{textIo(XE_4080), &TRMMData::mST_4080_TEMP},
+        F{textIo(M_4090), &TRMMData::mST_4090_REM},
+        F{textIo(M_4095), &TRMMData::mst_4095_REM_INDOOR},
+        F{stampIo(DTP_4015, TE_4015), &TRMMData::mST_4015_RRM_BEGIN, false},
+        F{stampIo(DTP_4016, TE_4016), &TRMMData::mST_4016_RRM_END, false},
+    };
+    // A missing time refuses the measure: from OK with message 69; from
+    // another command it stops that command (message 69) only when the form
+    // was edited, else the command goes on without the commit.
+    c.refusalStops = false;
+    c.check = [this](QObject* sender) {
+        if (!noTime(TE_4015) && !noTime(TE_4016))
+            return true;
+        if (sender == SB_OK_4000) {
+            showMessage(message(69), 1, 3);
+            return false;
+        }
+        if (edited_) {
+            showMessage(message(69), 1, 3);
+            throw SilentAbort();
+        }
+        return false;
+    };
+    c.afterCommit = [this](TRMMData& r, bool) { afterCommit(r); };
+    c.clear = [this] {
+        clear_4000();
+        series().liste_RMMClasses.clear();
+    };
+    c.beforeShow = [this] { clear_4000(); };
+    c.showExtra = [this](TRMMData& r) { showExtra(r); };
+    c.pasteExtra = [this](const TRMMData& src) { pasteExtra(src); };
+    c.cancelAtZero = [this] { load(); };
+    c.afterStepCommit = [this] { services().setCancelEnabled(false); };
+
+    order.count = [this] { return int(series().liste_locations.size()); };
+    order.position = [this] { return series().indexlocation; };
+    order.before = [this](QObject* sender) { services().SB_SpeichernClick(sender); };
+    order.go = [this](int p) {
+        TSeriesState& st = series();
+        st.indexlocation = p;
+        st.lfdnrRelationTreeFirstOrder = p;
+        L_LFDNR_FirstOrder_4000->setText(QString::number(st.liste_locations[p - 1]->mLFD_NR));
+        load();
+    };
+    order.down = SB_Order_Down_4000;
+    order.up = SB_Order_Up_4000;
+}
+
+void RmmPage::afterCommit(TRMMData& r)
+{
+    TSeriesState& s = series();
+    r.mST_4001_MID = s.messserieNr.toInt();
+    const int il = s.indexlocation;
+    if (il >= 1 && il <= int(s.liste_locations.size())) {
+        bool ok = false;
+        const int pno = s.liste_locations[il - 1]->mST_2002_PID.toInt(&ok);
+        r.mST_4002_PNO = ok ? pno : -1;
+        r.mST_4003_LID = s.liste_locations[il - 1]->mST_2003_LID.toInt();
+    }
+    readFilter(r);
+
+    // Local controls are written at once, with their measure; so is the
+    // link, but only when the user chose the activity of this measure.
+    commitLocalControl(r);
+    fillGrid4000();
+    if (linkChosen_)
+        SB_addto_4000Click(SB_OK_4000);
+
+    selectRecordNodes(r);
+    TreeModel& tree2 = *services().activityTree().model();
+    if (TreeNode* first = tree2.firstSelected()) {
+        for (auto& link : s.listeRMM_Relation)
+            if (link->mST_5403_LID == r.mST_4003_LID && link->mST_5404_LCID == r.mST_4004_LCID) {
+                r.maid = link->mST_5405_AID;
+                link->mST_5415_RRM_BEGIN = r.mST_4015_RRM_BEGIN;
+                link->mST_5416_RRM_END = r.mST_4016_RRM_END;
+                if (TActivityData* a = TActivityData::findbyaid(link->mST_5405_AID, s.liste_activity)) {
+                    link->mST_5425_AC_TIME_START = a->mST_5025_AC_TIME_START;
+                    link->mST_5426_AC_TIME_STOP = a->mST_5026_AC_TIME_STOP;
+                }
+                // The save rewrites this link: with its activity's times, not blanks.
+                r.mactime_start = link->mST_5425_AC_TIME_START;
+                r.mactime_stop = link->mST_5426_AC_TIME_STOP;
+            }
+        first->setFirstLine(fullLabel(r));
+    }
+    edited_ = false;
+}
+
+void RmmPage::showFilter(const TRMMData& r)
+{
+    P_4000_Filter->hide();
+    RG_4050->setItemIndex(-1);
+    RG_4055->setItemIndex(-1);
+    if (isFilterVentilation(CB_4040)) {
+        showCode(RG_4050, codes4050, r.mST_4050_FILTER_YN);
+        showCode(RG_4055, codes4055, r.mST_4055_RECIRC);
+        P_4000_Filter->show();
+    }
+    P_4000_FilterClass->hide();
+    if (RG_4050->ItemIndex() == 0) {
+        P_4000_FilterClass->show();
+        const int g = filterGroups.positionOfText(r.mST_4051_FILTER_GROUP);
+        CB_4051->setCurrentIndex(g);
+        L_Filtertyp->setText(filterGroups.codeAt(g));
+        refillClasses(CB_4052, filters4052, r.mST_4051_FILTER_GROUP);
+        selectCode(CB_4052, filters4052, r.mST_4052_FILTER_CLASS);
+    }
+}
+
+void RmmPage::readFilter(TRMMData& r) const
+{
+    r.mST_4050_FILTER_YN = chosenCode(RG_4050, codes4050);
+    if (CB_4051->currentIndex() >= 0)
+        r.mST_4051_FILTER_GROUP = CB_4051->currentText();
+    if (CB_4052->currentIndex() >= 0)
+        r.mST_4052_FILTER_CLASS = codeByPosition(CB_4052, filters4052);
+    r.mST_4055_RECIRC = chosenCode(RG_4055, codes4055);
+}
+
+void RmmPage::showExtra(TRMMData& r)
+{
+    TSeriesState& s = series();
+    const int locations = int(s.liste_locations.size());
+    for (int i = 0; i < locations; ++i)
+        if (s.liste_locations[i]->mST_2003_LID.toInt() == r.mST_4003_LID)
+            s.indexlocation = i + 1;
+    order.enableButtons();
+
+    const int mid = s.messserieNr.toInt();
+    auto links = T_5400::load_RMMRelation(mid, r.mST_4003_LID, 0);
+    s.listeRMM_Relation = links ? std::move(*links) : T_5400List();
+    CB_Activity_4000->setCurrentIndex(-1);
+    if (!s.listeRMM_Relation.empty()) {
+        if (s.nummeractivity > int(s.liste_activity.size()))
+            s.nummeractivity = 0;
+        // The measure's own link: the remembered activity only when the
+        // measure is linked to it, else the first link stored; never an
+        // activity the measure is not linked to, or a commit would link it.
+        int aid = 0;
+        if (s.nummeractivity > 0) {
+            const int remembered = s.liste_activity[s.nummeractivity - 1]->mST_5005_AID;
+            for (const auto& link : s.listeRMM_Relation)
+                if (link->mST_5403_LID == r.mST_4003_LID && link->mST_5404_LCID == r.mST_4004_LCID &&
+                    link->mST_5405_AID == remembered)
+                    aid = remembered;
+        }
+        if (aid == 0)
+            aid = T_5400::getAID(mid, r.mST_4003_LID, r.mST_4004_LCID);
+        CB_Activity_4000->setCurrentIndex(aid > 0 ? CB_Activity_4000->findData(aid) : -1);
+    }
+    if (s.indexlocation >= 1 && s.indexlocation <= locations)
+        L_LFDNR_FirstOrder_4000->setText(QString::number(s.liste_locations[s.indexlocation - 1]->mLFD_NR));
+
+    showFilter(r);
+    fillGrid4000();
+
+    auto controls = TRMMClassesData::load_RMM(mid, r.mST_4003_LID, r.mST_4004_LCID);
+    s.liste_RMMClasses = controls ? std::move(*controls) : TRMMClassesList();
+    if (!s.liste_RMMClasses.empty())
+        zeige_4100(*s.liste_RMMClasses.front());
+
+    selectRecordNodes(r);
+    if (r.mLfdNr >= 1 && r.mLfdNr < ASG_4000->RowCount())
+        ASG_4000->setRow(r.mLfdNr);
+    edited_ = false;
+}
+
+void RmmPage::pasteExtra(const TRMMData& src)
+{
+    TSeriesState& s = series();
+    showFilter(src);
+    edited_ = true;
+
+    // The copied measure's local controls, for the shown measure: its own
+    // LCID when it is in the list, the next free one for a new measure.
+    auto controls = TRMMClassesData::load_RMM(s.messserieNr.toInt(), src.mST_4003_LID, src.mST_4004_LCID);
+    s.liste_RMMClasses = controls ? std::move(*controls) : TRMMClassesList();
+    const int n = labelNumber(L_4004_LfdNr);
+    const int lcid = n >= 1 && n <= int(s.liste_RMMObject.size()) ? s.liste_RMMObject[n - 1]->mST_4004_LCID
+                                                                   : TRMMData::getnextLCID(s.liste_RMMObject);
+    for (auto& c : s.liste_RMMClasses)
+        c->mST_4104_LCID = lcid;
+    clearLocalPart();
+    if (!s.liste_RMMClasses.empty())
+        zeige_4100(*s.liste_RMMClasses.front());
+}
 
 void RmmPage::wire()
 {
@@ -648,86 +883,6 @@ void RmmPage::showFinding(const FindingKeys& keys)
     }
 }
 
-void RmmPage::zeige_4000(TRMMData& r)
-{
-    TSeriesState& s = series();
-    clear_4000();
-    L_4004_LfdNr->setText(QString::number(r.mLfdNr));
-    const int locations = int(s.liste_locations.size());
-    for (int i = 0; i < locations; ++i)
-        if (s.liste_locations[i]->mST_2003_LID.toInt() == r.mST_4003_LID)
-            s.indexlocation = i + 1;
-    SB_Order_Up_4000->setEnabled(s.indexlocation < locations);
-    SB_Order_Down_4000->setEnabled(s.indexlocation >= 2);
-
-    const int mid = s.messserieNr.toInt();
-    auto links = T_5400::load_RMMRelation(mid, r.mST_4003_LID, 0);
-    s.listeRMM_Relation = links ? std::move(*links) : T_5400List();
-    CB_Activity_4000->setCurrentIndex(-1);
-    if (!s.listeRMM_Relation.empty()) {
-        if (s.nummeractivity > int(s.liste_activity.size()))
-            s.nummeractivity = 0;
-        // The measure's own link: the remembered activity only when the
-        // measure is linked to it, else the first link stored; never an
-        // activity the measure is not linked to, or a commit would link it.
-        int aid = 0;
-        if (s.nummeractivity > 0) {
-            const int remembered = s.liste_activity[s.nummeractivity - 1]->mST_5005_AID;
-            for (const auto& link : s.listeRMM_Relation)
-                if (link->mST_5403_LID == r.mST_4003_LID && link->mST_5404_LCID == r.mST_4004_LCID &&
-                    link->mST_5405_AID == remembered)
-                    aid = remembered;
-        }
-        if (aid == 0)
-            aid = T_5400::getAID(mid, r.mST_4003_LID, r.mST_4004_LCID);
-        CB_Activity_4000->setCurrentIndex(aid > 0 ? CB_Activity_4000->findData(aid) : -1);
-    }
-    if (s.indexlocation >= 1 && s.indexlocation <= locations)
-        L_LFDNR_FirstOrder_4000->setText(QString::number(s.liste_locations[s.indexlocation - 1]->mLFD_NR));
-
-    selectCode(CB_4035, codes4035, QString::number(r.mST_4035_SEGREGATION));
-    selectCode(CB_4040, codes4040, QString::number(r.mST_4040_VENTILATION));
-    P_4000_Filter->hide();
-    if (isFilterVentilation(CB_4040)) {
-        showCode(RG_4050, codes4050, r.mST_4050_FILTER_YN);
-        showCode(RG_4055, codes4055, r.mST_4055_RECIRC);
-        P_4000_Filter->show();
-    }
-    P_4000_FilterClass->hide();
-    if (RG_4050->ItemIndex() == 0) {
-        P_4000_FilterClass->show();
-        const int g = filterGroups.positionOfText(r.mST_4051_FILTER_GROUP);
-        CB_4051->setCurrentIndex(g);
-        L_Filtertyp->setText(filterGroups.codeAt(g));
-        refillClasses(CB_4052, filters4052, r.mST_4051_FILTER_GROUP);
-        selectCode(CB_4052, filters4052, r.mST_4052_FILTER_CLASS);
-    }
-    selectCode(CB_4041, codes4041, QString::number(r.mST_4041_EFF_VENT));
-    selectCode(CB_4076, codes4076, QString::number(r.mST_4076_WD));
-    selectCode(CB_4081, codes4081, QString::number(r.mST_4081_TEMP_DIM));
-    XE_4042->setText(r.mST_4042_ACH);
-    XE_4044->setText(r.mST_4044_OP_AIRFLOW);
-    XE_4070->setText(r.mST_4070_RH);
-    XE_4072->setText(r.mST_4072_AIRFLOW);
-    XE_4078->setText(r.mST_4078_AIR_PRESURE);
-    XE_4080->setText(r.mST_4080_TEMP);
-    M_4090->setPlainText(r.mST_4090_REM);
-    M_4095->setPlainText(r.mst_4095_REM_INDOOR);
-    showStamp(DTP_4015, TE_4015, r.mST_4015_RRM_BEGIN);
-    showStamp(DTP_4016, TE_4016, r.mST_4016_RRM_END);
-    fillGrid4000();
-
-    auto controls = TRMMClassesData::load_RMM(mid, r.mST_4003_LID, r.mST_4004_LCID);
-    s.liste_RMMClasses = controls ? std::move(*controls) : TRMMClassesList();
-    if (!s.liste_RMMClasses.empty())
-        zeige_4100(*s.liste_RMMClasses.front());
-
-    selectRecordNodes(r);
-    if (r.mLfdNr >= 1 && r.mLfdNr < ASG_4000->RowCount())
-        ASG_4000->setRow(r.mLfdNr);
-    edited_ = false;
-}
-
 void RmmPage::zeige_4100(TRMMClassesData& d)
 {
     CB_RMM_Titel->setCurrentIndex(TRMM::getIndexfromList(series().liste_RMM, d.mST_4120_LC_CODE));
@@ -922,95 +1077,6 @@ void RmmPage::SB_AddLocalControlClick(QObject*)
     commitLocalControl(*s.liste_RMMObject[n - 1]);
 }
 
-bool RmmPage::SB_OK_4000Click(QObject* sender)
-{
-    TSeriesState& s = series();
-    if (noTime(TE_4015) || noTime(TE_4016)) {
-        if (sender == SB_OK_4000) {
-            showMessage(message(69), 1, 3);
-            return false;
-        }
-        if (edited_) {
-            showMessage(message(69), 1, 3);
-            throw SilentAbort();
-        }
-        return false;
-    }
-    TRMMDataList& list = s.liste_RMMObject;
-    int n = labelNumber(L_4004_LfdNr);
-    if (n <= 0)
-        n = 1;
-    TRMMData* r = nullptr;
-    if (!list.empty() && int(list.size()) >= n) {
-        r = list[n - 1].get();
-    } else {
-        auto fresh = std::make_unique<TRMMData>();
-        fresh->mST_4004_LCID = list.empty() ? 1 : TRMMData::getnextLCID(list);
-        fresh->mLfdNr = int(list.size()) + 1;
-        r = fresh.get();
-        list.push_back(std::move(fresh));
-    }
-    n = r->mLfdNr;
-    L_4004_LfdNr->setText(QString::number(n));
-    r->mST_4001_MID = s.messserieNr.toInt();
-    const int il = s.indexlocation;
-    if (il >= 1 && il <= int(s.liste_locations.size())) {
-        bool ok = false;
-        const int pno = s.liste_locations[il - 1]->mST_2002_PID.toInt(&ok);
-        r->mST_4002_PNO = ok ? pno : -1;
-        r->mST_4003_LID = s.liste_locations[il - 1]->mST_2003_LID.toInt();
-    }
-    r->mST_4015_RRM_BEGIN = stampOf(DTP_4015, TE_4015);
-    r->mST_4016_RRM_END = stampOf(DTP_4016, TE_4016);
-    r->mST_4035_SEGREGATION = chosenCode(CB_4035, codes4035);
-    r->mST_4040_VENTILATION = chosenCode(CB_4040, codes4040);
-    r->mST_4041_EFF_VENT = chosenCode(CB_4041, codes4041);
-    r->mST_4042_ACH = XE_4042->text();
-    r->mST_4044_OP_AIRFLOW = XE_4044->text();
-    r->mST_4050_FILTER_YN = chosenCode(RG_4050, codes4050);
-    if (CB_4051->currentIndex() >= 0)
-        r->mST_4051_FILTER_GROUP = CB_4051->currentText();
-    if (CB_4052->currentIndex() >= 0)
-        r->mST_4052_FILTER_CLASS = codeByPosition(CB_4052, filters4052);
-    r->mST_4055_RECIRC = chosenCode(RG_4055, codes4055);
-    r->mST_4070_RH = XE_4070->text();
-    r->mST_4072_AIRFLOW = XE_4072->text();
-    r->mST_4076_WD = chosenCode(CB_4076, codes4076);
-    r->mST_4078_AIR_PRESURE = XE_4078->text();
-    r->mST_4080_TEMP = XE_4080->text();
-    r->mST_4081_TEMP_DIM = chosenCode(CB_4081, codes4081);
-    r->mST_4090_REM = M_4090->toPlainText();
-    r->mst_4095_REM_INDOOR = M_4095->toPlainText();
-
-    // Local controls are written at once, with their measure; so is the
-    // link, but only when the user chose the activity of this measure.
-    commitLocalControl(*r);
-    fillGrid4000();
-    if (linkChosen_)
-        SB_addto_4000Click(sender);
-
-    selectRecordNodes(*r);
-    TreeModel& tree2 = *services().activityTree().model();
-    if (TreeNode* first = tree2.firstSelected()) {
-        for (auto& link : s.listeRMM_Relation)
-            if (link->mST_5403_LID == r->mST_4003_LID && link->mST_5404_LCID == r->mST_4004_LCID) {
-                r->maid = link->mST_5405_AID;
-                link->mST_5415_RRM_BEGIN = r->mST_4015_RRM_BEGIN;
-                link->mST_5416_RRM_END = r->mST_4016_RRM_END;
-                if (TActivityData* a = TActivityData::findbyaid(link->mST_5405_AID, s.liste_activity)) {
-                    link->mST_5425_AC_TIME_START = a->mST_5025_AC_TIME_START;
-                    link->mST_5426_AC_TIME_STOP = a->mST_5026_AC_TIME_STOP;
-                }
-                // The save rewrites this link: with its activity's times, not blanks.
-                r->mactime_start = link->mST_5425_AC_TIME_START;
-                r->mactime_stop = link->mST_5426_AC_TIME_STOP;
-            }
-        first->setFirstLine(fullLabel(*r));
-    }
-    edited_ = false;
-    return true;
-}
-
 void RmmPage::SB_addto_4000Click(QObject*)
 {
     TSeriesState& s = series();
@@ -1066,193 +1132,10 @@ void RmmPage::SB_addto_4000Click(QObject*)
     selectRecordNodes(r);
 }
 
-void RmmPage::SB_New_4000Click()
-{
-    try {
-        TSeriesState& s = series();
-        if (!s.liste_RMMObject.empty())
-            SB_OK_4000Click(SB_New_4000);
-        L_4004_LfdNr->setText(QString::number(s.liste_RMMObject.size() + 1));
-        clear_4000();
-        s.liste_RMMClasses.clear();
-        if (CB_Activity_4000->isVisible())
-            CB_Activity_4000->setFocus();
-    } catch (const SilentAbort&) {
-    }
-}
-
-void RmmPage::SB_Right_4000Click()
-{
-    try {
-        TRMMDataList& list = series().liste_RMMObject;
-        if (list.empty())
-            return;
-        SB_OK_4000Click(SB_Right_4000);
-        services().setCancelEnabled(false);
-        const int n = labelNumber(L_4004_LfdNr);
-        if (n < int(list.size()))
-            zeige_4000(*list[n].get());
-    } catch (...) {
-    }
-}
-
-void RmmPage::SB_Left_4000Click()
-{
-    try {
-        TRMMDataList& list = series().liste_RMMObject;
-        if (list.empty())
-            return;
-        SB_OK_4000Click(SB_Left_4000);
-        services().setCancelEnabled(false);
-        int n = labelNumber(L_4004_LfdNr);
-        if (n != list.front()->mLfdNr)
-            --n;
-        if (n >= 1 && n <= int(list.size()))
-            zeige_4000(*list[n - 1]);
-    } catch (...) {
-    }
-}
-
 void RmmPage::ASG_4000DblClick()
 {
-    const int n = ASG_4000->Cells(0, ASG_4000->Row()).trimmed().toInt();
-    TRMMDataList& list = series().liste_RMMObject;
-    if (n >= 1 && n <= int(list.size()))
-        zeige_4000(*list[n - 1]);
-}
-
-void RmmPage::SB_copy_clipboard_4000Click()
-{
-    try {
-        TSeriesState& s = series();
-        if (s.liste_RMMObject.empty())
-            return;
-        SB_OK_4000Click(SB_copy_clipboard_4000);
-        const int n = labelNumber(L_4004_LfdNr);
-        if (n >= 1 && n <= int(s.liste_RMMObject.size())) {
-            const TRMMData& r = *s.liste_RMMObject[n - 1];
-            s.indexrmm_copy.series = s.messserieNr;
-            s.indexrmm_copy.id = QString::number(r.mST_4003_LID) + QLatin1Char('.') + QString::number(r.mST_4004_LCID);
-            SB_paste_clipboard_4000->setEnabled(true);
-        }
-    } catch (...) {
-    }
-}
-
-void RmmPage::SB_paste_clipboard_4000Click(QObject*)
-{
-    TSeriesState& s = series();
-    const kelpo::CopySlot& slot = s.indexrmm_copy;
-    if (slot.isEmpty() || slot.series != s.messserieNr)
-        return;
-    const TRMMData* src = nullptr;
-    for (const auto& r : s.liste_RMMObject)
-        if (QString::number(r->mST_4003_LID) + QLatin1Char('.') + QString::number(r->mST_4004_LCID) == slot.id)
-            src = r.get();
-    if (!src)
-        return;
-    selectCode(CB_4035, codes4035, QString::number(src->mST_4035_SEGREGATION));
-    selectCode(CB_4040, codes4040, QString::number(src->mST_4040_VENTILATION));
-    P_4000_Filter->hide();
-    RG_4050->setItemIndex(-1);
-    RG_4055->setItemIndex(-1);
-    if (isFilterVentilation(CB_4040)) {
-        showCode(RG_4050, codes4050, src->mST_4050_FILTER_YN);
-        showCode(RG_4055, codes4055, src->mST_4055_RECIRC);
-        P_4000_Filter->show();
-    }
-    P_4000_FilterClass->hide();
-    if (RG_4050->ItemIndex() == 0) {
-        P_4000_FilterClass->show();
-        const int g = filterGroups.positionOfText(src->mST_4051_FILTER_GROUP);
-        CB_4051->setCurrentIndex(g);
-        L_Filtertyp->setText(filterGroups.codeAt(g));
-        refillClasses(CB_4052, filters4052, src->mST_4051_FILTER_GROUP);
-        selectCode(CB_4052, filters4052, src->mST_4052_FILTER_CLASS);
-    }
-    selectCode(CB_4041, codes4041, QString::number(src->mST_4041_EFF_VENT));
-    selectCode(CB_4076, codes4076, QString::number(src->mST_4076_WD));
-    selectCode(CB_4081, codes4081, QString::number(src->mST_4081_TEMP_DIM));
-    XE_4042->setText(src->mST_4042_ACH);
-    XE_4044->setText(src->mST_4044_OP_AIRFLOW);
-    XE_4070->setText(src->mST_4070_RH);
-    XE_4072->setText(src->mST_4072_AIRFLOW);
-    XE_4078->setText(src->mST_4078_AIR_PRESURE);
-    XE_4080->setText(src->mST_4080_TEMP);
-    M_4090->setPlainText(src->mST_4090_REM);
-    M_4095->setPlainText(src->mst_4095_REM_INDOOR);
-    edited_ = true;
-
-    // The copied measure's local controls, for the shown measure: its own
-    // LCID when it is in the list, the next free one for a new measure.
-    auto controls = TRMMClassesData::load_RMM(s.messserieNr.toInt(), src->mST_4003_LID, src->mST_4004_LCID);
-    s.liste_RMMClasses = controls ? std::move(*controls) : TRMMClassesList();
-    const int n = labelNumber(L_4004_LfdNr);
-    const int lcid = n >= 1 && n <= int(s.liste_RMMObject.size()) ? s.liste_RMMObject[n - 1]->mST_4004_LCID
-                                                                   : TRMMData::getnextLCID(s.liste_RMMObject);
-    for (auto& c : s.liste_RMMClasses)
-        c->mST_4104_LCID = lcid;
-    clearLocalPart();
-    if (!s.liste_RMMClasses.empty())
-        zeige_4100(*s.liste_RMMClasses.front());
-}
-
-void RmmPage::cancel(QObject*)
-{
-    TSeriesState& s = series();
-    const int n = labelNumber(L_4004_LfdNr);
-    if (n == 0) {
-        load();
-        return;
-    }
-    if (n <= int(s.liste_RMMObject.size()))
-        zeige_4000(*s.liste_RMMObject[n - 1]);
-}
-
-void RmmPage::SB_Order_Down_4000Click()
-{
-    TSeriesState& s = series();
-    try {
-        services().SB_SpeichernClick(SB_Order_Down_4000);
-        const int count = int(s.liste_locations.size());
-        if (count == 0)
-            return;
-        if (s.indexlocation > 1) {
-            --s.indexlocation;
-            s.lfdnrRelationTreeFirstOrder = s.indexlocation;
-            L_LFDNR_FirstOrder_4000->setText(QString::number(s.liste_locations[s.indexlocation - 1]->mLFD_NR));
-            load();
-        }
-        SB_Order_Up_4000->setEnabled(s.indexlocation < count);
-        if (s.indexlocation <= 1)
-            SB_Order_Down_4000->setEnabled(false);
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
-    }
-}
-
-void RmmPage::SB_Order_Up_4000Click()
-{
-    TSeriesState& s = series();
-    try {
-        services().SB_SpeichernClick(SB_Order_Up_4000);
-        const int count = int(s.liste_locations.size());
-        if (count == 0)
-            return;
-        if (s.indexlocation < count) {
-            ++s.indexlocation;
-            s.lfdnrRelationTreeFirstOrder = s.indexlocation;
-            L_LFDNR_FirstOrder_4000->setText(QString::number(s.liste_locations[s.indexlocation - 1]->mLFD_NR));
-            load();
-        }
-        if (s.indexlocation >= count)
-            SB_Order_Up_4000->setEnabled(false);
-        SB_Order_Down_4000->setEnabled(s.indexlocation > 1);
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
-    }
+    // The grid's first column holds the measure's running number.
+    cycle.show(ASG_4000->Cells(0, ASG_4000->Row()).trimmed().toInt());
 }
 
 void RmmPage::ASG_localcontrolDblClick()

@@ -7,13 +7,16 @@
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/GridLayout.h"
+#include "entry/pages/ParentStep.h"
+#include "entry/pages/RecordCycle.h"
+
+#include <QToolButton>
 
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
-class QToolButton;
 class TComboBox;
 
 namespace kelpo {
@@ -39,23 +42,27 @@ public:
     void clear() override { clear_4000(); }
 
     void commitShownRow(QObject* sender) override { SB_OK_4000Click(sender); }
-    void cancel(QObject* sender) override;
+    void cancel(QObject*) override { cycle.cancel(); }
     void paste(QObject* sender) override { SB_paste_clipboard_4000Click(sender); }
     // The location of the finding (its LID first) with its measures, then
     // the measure of the finding (its LCID second).
     void showFinding(const FindingKeys& keys) override;
 
     void clear_4000();
+    // The record cycle over liste_RMMObject; the order step over the
+    // series' locations.
+    RecordCycle<TRMMData> cycle;
+    ParentStep order;
     // Shows a measure with its links and its local controls (both read
-    // from the database).
-    void zeige_4000(TRMMData& rmm);
+    // from the database): the one way the page changes the measure shown.
+    void zeige_4000(TRMMData& rmm) { cycle.show(cycle.indexOf(&rmm) + 1); }
     void zeige_4100(TRMMClassesData& control);
 
     // The commit of the shown measure; false when nothing was committed. A
     // missing time shows message 69 from the OK button; from another
     // command it stops that command (message 69) only when the form was
     // edited, else the command goes on.
-    bool SB_OK_4000Click(QObject* sender);
+    bool SB_OK_4000Click(QObject* sender) { return cycle.commit(sender) != nullptr; }
     // The link command: the link of the shown measure to the activity
     // chosen (or, with none chosen, its links removed), written at once.
     void SB_addto_4000Click(QObject* sender);
@@ -64,14 +71,14 @@ public:
     void CB_Activity_4000Change();
     // "Add to List": a measure not in the list yet is committed first.
     void SB_AddLocalControlClick(QObject* sender);
-    void SB_New_4000Click();
-    void SB_Left_4000Click();
-    void SB_Right_4000Click();
+    void SB_New_4000Click() { cycle.newRow(SB_New_4000); }
+    void SB_Left_4000Click() { cycle.left(SB_Left_4000); }
+    void SB_Right_4000Click() { cycle.right(SB_Right_4000); }
     void ASG_4000DblClick();
-    void SB_copy_clipboard_4000Click();
-    void SB_paste_clipboard_4000Click(QObject* sender);
-    void SB_Order_Up_4000Click();
-    void SB_Order_Down_4000Click();
+    void SB_copy_clipboard_4000Click() { cycle.copy(SB_copy_clipboard_4000); }
+    void SB_paste_clipboard_4000Click(QObject*) { cycle.paste(); }
+    void SB_Order_Up_4000Click() { order.step(1, SB_Order_Up_4000); }
+    void SB_Order_Down_4000Click() { order.step(-1, SB_Order_Down_4000); }
     void SB_Delete_LocalControlClick();
     void ASG_localcontrolDblClick();
     void CB_RMM_TitelChange();
@@ -200,6 +207,16 @@ protected:
 
 private:
     void wire();
+    void setUpCycle();
+    // The page's own part of showing a measure (after the field table).
+    void showExtra(TRMMData& r);
+    // The paste's own part: the filter answers, the copied local controls.
+    void pasteExtra(const TRMMData& src);
+    // The commit's own part: ids, filter answers, local controls, link, tree.
+    void afterCommit(TRMMData& r);
+    // The filter answers, shown only for a filter ventilation, and read back.
+    void showFilter(const TRMMData& r);
+    void readFilter(TRMMData& r) const;
     void fillGrid4000();
     void fillGridLocal();
     // The local-control part of a commit: the chosen catalogue entry added,

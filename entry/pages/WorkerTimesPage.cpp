@@ -182,6 +182,7 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     ASG_5800->setRowCount(2);
     vg->addWidget(ASG_5800);
     v->addWidget(P_grid_5800, 1);
+    setUpCycle();
     wire();
 }
 
@@ -309,23 +310,175 @@ void showStamp(QDateEdit* date, TTimeEdit* time, const QString& stamp)
     setTimeOf(time, stamp);
 }
 
-// The radio rule: the chosen line's code; unchanged when none is chosen.
-void readRadio(TRadioGroup* group, const CodeList& list, QString& field)
+// A begin or end: the date and the time of day of one stamp.
+FieldIo stampIo(QDateEdit* date, TTimeEdit* time)
 {
-    if (group->ItemIndex() >= 0)
-        field = list.codeAt(group->ItemIndex());
+    return {[date, time](const QString& t) { showStamp(date, time, t); },
+            [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }};
 }
 
-// Radio groups are set only when a code is stored.
-void showRadio(TRadioGroup* group, const CodeList& list, const QString& code)
+// Radio groups are set only when a code is stored; with none chosen the
+// row keeps its code (the field keeps it when empty).
+FieldIo radioIo(TRadioGroup* group, const CodeList& list)
 {
-    if (code.trimmed().isEmpty())
-        return;
-    RadioGroupAdapter a(group);
-    selectCode(a, list, code);
+    FieldIo io = codeIo(group, [&list]() -> const CodeList& { return list; });
+    auto show = io.show;
+    io.show = [show](const QString& code) {
+        if (!code.trimmed().isEmpty())
+            show(code);
+    };
+    return io;
+}
+
+// A memo whose text is stored up to a length.
+FieldIo memoIo(QPlainTextEdit* memo, int length)
+{
+    FieldIo io = textIo(memo);
+    io.read = [memo, length] { return memo->toPlainText().left(length); };
+    return io;
 }
 
 } // namespace
+
+void WorkerTimesPage::setUpCycle()
+{
+    TSeriesState& s = series();
+    auto& c = cycle;
+    c.list = &s.liste_worker_times;
+    c.number = L_5800_lfdnr;
+    c.okButton = SB_OK_5800;
+    c.pasteButton = SB_paste_clipboard_5800;
+    c.copySlot = &s.indexworkertimes_copy;
+    c.firstField = CB_Activity_5800;
+    c.leftMinimum = 2;
+    c.idOf = [](const Tworker_timeData& t) { return t.mST_5809_RID; };
+    c.setId = [](Tworker_timeData& t, const QString& id) { t.mST_5809_RID = id; };
+    c.setRunning = [](Tworker_timeData& t, int n) { t.mLFD_NR = n; };
+    // A time is copied by worker and number.
+    c.copyIdOf = [](const Tworker_timeData& t) { return t.mST_5808_WID + QLatin1Char('.') + t.mST_5809_RID; };
+    c.seriesId = [this] { return series().messserieNr; };
+
+    // The activity: shown by its AID, read as "0" when none is chosen.
+    FieldIo activity;
+    activity.show = [this](const QString& aid) {
+        CB_Activity_5800->setCurrentIndex(-1);
+        if (aid.trimmed().toInt() > 0)
+            CB_Activity_5800->setCurrentIndex(CB_Activity_5800->findData(aid.trimmed().toInt()));
+    };
+    activity.read = [this] {
+        return CB_Activity_5800->currentIndex() >= 0 ? QString::number(CB_Activity_5800->currentData().toInt())
+                                                     : QStringLiteral("0");
+    };
+    activity.isEmpty = [this] { return CB_Activity_5800->currentIndex() < 0; };
+
+    using F = CycleField<Tworker_timeData>;
+    using T = Tworker_timeData;
+    auto code = [](QComboBox* combo, const CodeList& list, QString T::*member) {
+        return F{codeIo(combo, [&list]() -> const CodeList& { return list; }, CodeRead::ByText), member};
+    };
+    auto radio = [](TRadioGroup* group, const CodeList& list, QString T::*member) {
+        F f{radioIo(group, list), member};
+        f.keepWhenEmpty = true;
+        return f;
+    };
+    c.fields = {
+        F{activity, &T::mST_5805_AID, false},
+        F{stampIo(DTP_5820, TE_5820), &T::mST_5820_WORK_BEGIN, false},
+        F{stampIo(DTP_5821, TE_5821), &T::mST_5821_WORK_END, false},
+        F{textIo(E_5822), &T::mST_5822_WORKING_TIME, false},
+        // The protective equipment and the remark on the work: what the paste takes.
+        F{textIo(M_5890), &T::mST_5890_REM_WORKING},
+        F{memoIo(M_5832, 200), &T::mST_5832_RPE_MODEL},
+        F{memoIo(m_5895, 500), &T::mST_5895_REM_PPE},
+        code(CB_5828, codes5828, &T::mST_5828_SEPERATION),
+        code(CB_5830, codes5830, &T::mST_5830_RPE_TYP),
+        code(CB_5842, codes5842, &T::mST_5842_GOGGLES),
+        code(CB_5846, codes5846, &T::mST_5846_HEARING),
+        code(CB_5870, codes5870, &T::mST_5870_COVER),
+        code(CB_5880, codes5880, &T::mST_5880_TYP_GLOVE),
+        radio(RG_5853, codes5853, &T::mST_5853_FIT_TEST),
+        radio(RG_5840, codes5840, &T::mST_5840_RPE_OTHER),
+        radio(RG_5843, codes5843, &T::mST_5843_USE_OPTIC),
+        radio(RG_5844, codes5844, &T::mST_5844_FACE),
+        radio(RG_5848, codes5848, &T::mST_5848_HELMET),
+    };
+    // A refused time never stops the calling command.
+    c.refusalStops = false;
+    c.check = [this](QObject* sender) { return acceptShown(sender); };
+    c.afterCommit = [this](Tworker_timeData& t, bool) {
+        t.mST_5801_MID = series().messserieNr;
+        t.mST_5808_WID = shownWid();
+        relink_worker_time();
+        fill_ASG_5800();
+    };
+    c.clear = [this] { clear_5800(); };
+    c.beforeShow = [this] { clear_5800(); };
+    c.showExtra = [this](Tworker_timeData& t) { showExtra(t); };
+    c.pasteExtra = [this](const Tworker_timeData&) { P_RPE_Other_yes->setVisible(RG_5840->ItemIndex() == 0); };
+    c.cancelAtZero = [this] { load(); };
+
+    order.count = [this] { return int(series().liste_workers.size()); };
+    order.position = [this] { return labelNumber(L_Worker_LfdNr); };
+    order.before = [this](QObject* sender) {
+        SB_OK_5800Click(sender);
+        services().SB_SpeichernClick(sender);
+    };
+    order.go = [this](int p) {
+        load_5800(p);
+        P_5800_1->setFocus();
+    };
+    order.down = SB_Order_Down_5800;
+    order.up = SB_Order_Up_5800;
+}
+
+bool WorkerTimesPage::acceptShown(QObject* sender)
+{
+    if (labelNumber(L_Worker_LfdNr) == 0)
+        return false;
+    if (labelNumber(L_5800_lfdnr) == 0 && noTime(TE_5820) && noTime(TE_5821)) {
+        if (sender == SB_OK_5800)
+            showMessage(message(69), 1, 3);
+        return false;
+    }
+    const QString aid = CB_Activity_5800->currentIndex() >= 0
+                            ? QString::number(CB_Activity_5800->currentData().toInt())
+                            : QStringLiteral("0");
+    if (aid == QLatin1String("0")) {
+        showMessage(message(39), 1, 3);
+        if (CB_Activity_5800->isVisible())
+            CB_Activity_5800->setFocus();
+        return false;
+    }
+    const QString wid = shownWid();
+    const Tworker_timeList& list = series().liste_worker_times;
+    if (!wid.isEmpty() && !list.empty()) {
+        const Tworker_timeData* other = Tworker_timeData::findworker_time(wid, aid, list);
+        if (other && other->mLFD_NR != labelNumber(L_5800_lfdnr)) {
+            showMessage(L_5808_bez->text() + QStringLiteral(": ") + L_Worker_LfdNr->text() + QStringLiteral(" & ") +
+                            L_Activity_5800->text() + QStringLiteral(": ") + aid + QLatin1Char(' ') + message(11),
+                        1, 2);
+            return false;
+        }
+    }
+    return true;
+}
+
+void WorkerTimesPage::showExtra(Tworker_timeData& t)
+{
+    const auto& workers = series().liste_workers;
+    for (int i = 0; i < int(workers.size()); ++i)
+        if (workers[i]->mST_8008_WID == t.mST_5808_WID) {
+            L_Worker_LfdNr->setText(QString::number(i + 1));
+            const QString text = workerText(i + 1);
+            l_worker_bez->setText(text);
+            l_worker_bez->setToolTip(text);
+        }
+    order.enableButtons();
+    P_RPE_Other_yes->setVisible(RG_5840->ItemIndex() == 0);
+    if (ASG_5800->isVisible() && t.mLFD_NR >= 1 && t.mLFD_NR < ASG_5800->RowCount())
+        ASG_5800->setRow(t.mLFD_NR);
+    selectTimeNodes();
+}
 
 void WorkerTimesPage::wire()
 {
@@ -407,53 +560,6 @@ void WorkerTimesPage::clear_5800()
         DTP_5820->setDate(day);
         DTP_5821->setDate(day);
     }
-}
-
-void WorkerTimesPage::showEquipment(const Tworker_timeData& t)
-{
-    M_5890->setPlainText(t.mST_5890_REM_WORKING);
-    M_5832->setPlainText(t.mST_5832_RPE_MODEL);
-    m_5895->setPlainText(t.mST_5895_REM_PPE);
-    selectCode(CB_5828, codes5828, t.mST_5828_SEPERATION);
-    selectCode(CB_5830, codes5830, t.mST_5830_RPE_TYP);
-    selectCode(CB_5842, codes5842, t.mST_5842_GOGGLES);
-    selectCode(CB_5846, codes5846, t.mST_5846_HEARING);
-    selectCode(CB_5870, codes5870, t.mST_5870_COVER);
-    selectCode(CB_5880, codes5880, t.mST_5880_TYP_GLOVE);
-    showRadio(RG_5853, codes5853, t.mST_5853_FIT_TEST);
-    showRadio(RG_5840, codes5840, t.mST_5840_RPE_OTHER);
-    showRadio(RG_5843, codes5843, t.mST_5843_USE_OPTIC);
-    showRadio(RG_5844, codes5844, t.mST_5844_FACE);
-    showRadio(RG_5848, codes5848, t.mST_5848_HELMET);
-    P_RPE_Other_yes->setVisible(RG_5840->ItemIndex() == 0);
-}
-
-void WorkerTimesPage::zeige_5800(Tworker_timeData& t)
-{
-    TSeriesState& s = series();
-    clear_5800();
-    L_5800_lfdnr->setText(QString::number(t.mLFD_NR));
-    CB_Activity_5800->setCurrentIndex(-1);
-    if (t.mST_5805_AID.trimmed().toInt() > 0)
-        CB_Activity_5800->setCurrentIndex(CB_Activity_5800->findData(t.mST_5805_AID.trimmed().toInt()));
-    const auto& workers = s.liste_workers;
-    for (int i = 0; i < int(workers.size()); ++i)
-        if (workers[i]->mST_8008_WID == t.mST_5808_WID) {
-            L_Worker_LfdNr->setText(QString::number(i + 1));
-            const QString text = workerText(i + 1);
-            l_worker_bez->setText(text);
-            l_worker_bez->setToolTip(text);
-        }
-    const int p = labelNumber(L_Worker_LfdNr);
-    SB_Order_Up_5800->setEnabled(p < int(workers.size()));
-    SB_Order_Down_5800->setEnabled(p >= 2);
-    showStamp(DTP_5820, TE_5820, t.mST_5820_WORK_BEGIN);
-    showStamp(DTP_5821, TE_5821, t.mST_5821_WORK_END);
-    E_5822->setText(t.mST_5822_WORKING_TIME);
-    showEquipment(t);
-    if (ASG_5800->isVisible() && t.mLFD_NR >= 1 && t.mLFD_NR < ASG_5800->RowCount())
-        ASG_5800->setRow(t.mLFD_NR);
-    selectTimeNodes();
 }
 
 void WorkerTimesPage::selectTimeNodes()
@@ -540,81 +646,6 @@ void WorkerTimesPage::showFinding(const FindingKeys& keys)
     }
 }
 
-void WorkerTimesPage::readForm(Tworker_timeData& t) const
-{
-    t.mST_5820_WORK_BEGIN = stampOf(DTP_5820, TE_5820);
-    t.mST_5821_WORK_END = stampOf(DTP_5821, TE_5821);
-    t.mST_5822_WORKING_TIME = E_5822->text();
-    t.mST_5828_SEPERATION = codeByText(CB_5828, codes5828);
-    t.mST_5830_RPE_TYP = codeByText(CB_5830, codes5830);
-    t.mST_5832_RPE_MODEL = M_5832->toPlainText().left(200);
-    readRadio(RG_5840, codes5840, t.mST_5840_RPE_OTHER);
-    t.mST_5842_GOGGLES = codeByText(CB_5842, codes5842);
-    readRadio(RG_5843, codes5843, t.mST_5843_USE_OPTIC);
-    readRadio(RG_5844, codes5844, t.mST_5844_FACE);
-    t.mST_5846_HEARING = codeByText(CB_5846, codes5846);
-    readRadio(RG_5848, codes5848, t.mST_5848_HELMET);
-    readRadio(RG_5853, codes5853, t.mST_5853_FIT_TEST);
-    t.mST_5870_COVER = codeByText(CB_5870, codes5870);
-    t.mST_5880_TYP_GLOVE = codeByText(CB_5880, codes5880);
-    t.mST_5890_REM_WORKING = M_5890->toPlainText();
-    t.mST_5895_REM_PPE = m_5895->toPlainText().left(500);
-}
-
-bool WorkerTimesPage::SB_OK_5800Click(QObject* sender)
-{
-    TSeriesState& s = series();
-    if (labelNumber(L_Worker_LfdNr) == 0)
-        return false;
-    if (labelNumber(L_5800_lfdnr) == 0 && noTime(TE_5820) && noTime(TE_5821)) {
-        if (sender == SB_OK_5800)
-            showMessage(message(69), 1, 3);
-        return false;
-    }
-    const QString aid = CB_Activity_5800->currentIndex() >= 0
-                            ? QString::number(CB_Activity_5800->currentData().toInt())
-                            : QStringLiteral("0");
-    if (aid == QLatin1String("0")) {
-        showMessage(message(39), 1, 3);
-        if (CB_Activity_5800->isVisible())
-            CB_Activity_5800->setFocus();
-        return false;
-    }
-    const QString wid = shownWid();
-    Tworker_timeList& list = s.liste_worker_times;
-    int n = labelNumber(L_5800_lfdnr);
-    if (!wid.isEmpty() && !list.empty()) {
-        const Tworker_timeData* other = Tworker_timeData::findworker_time(wid, aid, list);
-        if (other && other->mLFD_NR != n) {
-            showMessage(L_5808_bez->text() + QStringLiteral(": ") + L_Worker_LfdNr->text() + QStringLiteral(" & ") +
-                            L_Activity_5800->text() + QStringLiteral(": ") + aid + QLatin1Char(' ') + message(11),
-                        1, 2);
-            return false;
-        }
-    }
-    if (n == 0)
-        n = 1;
-    Tworker_timeData* t = nullptr;
-    if (!list.empty() && int(list.size()) >= n) {
-        t = list[n - 1].get();
-    } else {
-        auto fresh = std::make_unique<Tworker_timeData>();
-        fresh->mST_5809_RID =
-            list.empty() ? QStringLiteral("1") : QString::number(list.back()->mST_5809_RID.trimmed().toInt() + 1);
-        fresh->mLFD_NR = int(list.size()) + 1;
-        t = fresh.get();
-        list.push_back(std::move(fresh));
-    }
-    L_5800_lfdnr->setText(QString::number(t->mLFD_NR));
-    t->mST_5801_MID = s.messserieNr;
-    t->mST_5805_AID = aid;
-    t->mST_5808_WID = wid;
-    readForm(*t);
-    relink_worker_time();
-    fill_ASG_5800();
-    return true;
-}
-
 void WorkerTimesPage::relink_worker_time()
 {
     TSeriesState& s = series();
@@ -635,119 +666,6 @@ void WorkerTimesPage::relink_worker_time()
         fill_ASG_5800();
     }
     selectTimeNodes();
-}
-
-void WorkerTimesPage::SB_New_5800Click()
-{
-    TSeriesState& s = series();
-    if (!s.liste_worker_times.empty())
-        SB_OK_5800Click(SB_New_5800);
-    L_5800_lfdnr->setText(QString::number(s.liste_worker_times.size() + 1));
-    clear_5800();
-    CB_Activity_5800->setCurrentIndex(-1);
-    if (CB_Activity_5800->isVisible())
-        CB_Activity_5800->setFocus();
-}
-
-void WorkerTimesPage::SB_Right_5800Click()
-{
-    try {
-        Tworker_timeList& list = series().liste_worker_times;
-        if (list.empty())
-            return;
-        SB_OK_5800Click(SB_Right_5800);
-        const int n = labelNumber(L_5800_lfdnr);
-        if (n < int(list.size()))
-            zeige_5800(*list[n]);
-    } catch (...) {
-    }
-}
-
-void WorkerTimesPage::SB_Left_5800Click()
-{
-    try {
-        Tworker_timeList& list = series().liste_worker_times;
-        if (list.size() < 2)
-            return;
-        SB_OK_5800Click(SB_Left_5800);
-        int n = labelNumber(L_5800_lfdnr);
-        if (n != list.front()->mLFD_NR)
-            --n;
-        if (n >= 1 && n <= int(list.size()))
-            zeige_5800(*list[n - 1]);
-    } catch (...) {
-    }
-}
-
-void WorkerTimesPage::SB_copy_clipboard_5800Click()
-{
-    try {
-        TSeriesState& s = series();
-        if (s.liste_worker_times.empty())
-            return;
-        SB_OK_5800Click(SB_copy_clipboard_5800);
-        const int n = labelNumber(L_5800_lfdnr);
-        if (n >= 1 && n <= int(s.liste_worker_times.size())) {
-            const Tworker_timeData& t = *s.liste_worker_times[n - 1];
-            s.indexworkertimes_copy.series = s.messserieNr;
-            s.indexworkertimes_copy.id = t.mST_5808_WID + QLatin1Char('.') + t.mST_5809_RID;
-            SB_paste_clipboard_5800->setEnabled(true);
-        }
-    } catch (...) {
-    }
-}
-
-void WorkerTimesPage::SB_paste_clipboard_5800Click()
-{
-    TSeriesState& s = series();
-    const kelpo::CopySlot& slot = s.indexworkertimes_copy;
-    if (slot.isEmpty() || slot.series != s.messserieNr)
-        return;
-    for (const auto& t : s.liste_worker_times)
-        if (t->mST_5808_WID + QLatin1Char('.') + t->mST_5809_RID == slot.id) {
-            showEquipment(*t);
-            return;
-        }
-}
-
-void WorkerTimesPage::cancel(QObject*)
-{
-    Tworker_timeList& list = series().liste_worker_times;
-    const int n = labelNumber(L_5800_lfdnr);
-    if (n == 0) {
-        load();
-        return;
-    }
-    if (n <= int(list.size()))
-        zeige_5800(*list[n - 1]);
-}
-
-void WorkerTimesPage::SB_Order_Down_5800Click()
-{
-    try {
-        SB_OK_5800Click(SB_Order_Down_5800);
-        services().SB_SpeichernClick(SB_Order_Down_5800);
-        const int p = labelNumber(L_Worker_LfdNr);
-        if (p > 1) {
-            load_5800(p - 1);
-            P_5800_1->setFocus();
-        }
-    } catch (...) {
-    }
-}
-
-void WorkerTimesPage::SB_Order_Up_5800Click()
-{
-    try {
-        SB_OK_5800Click(SB_Order_Up_5800);
-        services().SB_SpeichernClick(SB_Order_Up_5800);
-        const int p = labelNumber(L_Worker_LfdNr);
-        if (p < int(series().liste_workers.size())) {
-            load_5800(p + 1);
-            P_5800_1->setFocus();
-        }
-    } catch (...) {
-    }
 }
 
 void WorkerTimesPage::RG_5840Click()
@@ -784,7 +702,7 @@ void WorkerTimesPage::SB_Act_5800Click()
         if (labelNumber(L_5800_lfdnr) <= int(s.liste_worker_times.size())) {
             tmpl->mST_5801_MID = s.messserieNr;
             tmpl->mST_5808_WID = shownWid();
-            readForm(*tmpl);
+            cycle.readFields(*tmpl);
         }
         s.worker_time = std::move(tmpl);
         // The worker shown names the chooser's worker, with or without times.

@@ -8,7 +8,10 @@
 #include "core/worker_timeData.h"
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/ParentStep.h"
+#include "entry/pages/RecordCycle.h"
 
+#include <QToolButton>
 #include <functional>
 
 class QDateEdit;
@@ -16,7 +19,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
-class QToolButton;
 class TComboBox;
 
 namespace kelpo {
@@ -49,29 +51,33 @@ public:
     void load_5800(int position);
 
     void commitShownRow(QObject* sender) override { SB_OK_5800Click(sender); }
-    void cancel(QObject* sender) override;
+    void cancel(QObject*) override { cycle.cancel(); }
     void paste(QObject*) override { SB_paste_clipboard_5800Click(); }
     // The worker of the finding (its WID first) with that worker's times,
     // then the time of the finding (its number second).
     void showFinding(const FindingKeys& keys) override;
 
     void clear_5800();
+    // The record cycle over liste_worker_times; the order step over the
+    // series' workers.
+    RecordCycle<Tworker_timeData> cycle;
+    ParentStep order;
     // Shows one time of the worker's list with its number, the worker's
     // label and the grid line: the one way the page changes the time shown.
-    void zeige_5800(Tworker_timeData& time);
+    void zeige_5800(Tworker_timeData& time) { cycle.show(cycle.indexOf(&time) + 1); }
     void fill_ASG_5800();
     void ASG_5800DblClick();
     // The commit; false when refused (its message shown) or skipped.
-    bool SB_OK_5800Click(QObject* sender);
+    bool SB_OK_5800Click(QObject* sender) { return cycle.commit(sender) != nullptr; }
     // The shown time under the activity chosen, in the activity tree.
     void relink_worker_time();
-    void SB_New_5800Click();
-    void SB_Left_5800Click();
-    void SB_Right_5800Click();
-    void SB_copy_clipboard_5800Click();
-    void SB_paste_clipboard_5800Click();
-    void SB_Order_Up_5800Click();
-    void SB_Order_Down_5800Click();
+    void SB_New_5800Click() { cycle.newRow(SB_New_5800); }
+    void SB_Left_5800Click() { cycle.left(SB_Left_5800); }
+    void SB_Right_5800Click() { cycle.right(SB_Right_5800); }
+    void SB_copy_clipboard_5800Click() { cycle.copy(SB_copy_clipboard_5800); }
+    void SB_paste_clipboard_5800Click() { cycle.paste(); }
+    void SB_Order_Up_5800Click() { order.step(1, SB_Order_Up_5800); }
+    void SB_Order_Down_5800Click() { order.step(-1, SB_Order_Down_5800); }
     // The activity chooser for the shown worker, then every worker's times
     // relinked in the activity tree.
     void SB_Act_5800Click();
@@ -130,9 +136,11 @@ protected:
 
 private:
     void wire();
-    // Copies the form into a time (no activity, no ids).
-    void readForm(Tworker_timeData& t) const;
-    void showEquipment(const Tworker_timeData& t);
+    void setUpCycle();
+    // The commit's refusals (message shown); true lets the commit go on.
+    bool acceptShown(QObject* sender);
+    // The page's own part of showing a time (after the field table).
+    void showExtra(Tworker_timeData& t);
     QString caption() const;
     QString shownWid() const;
     void selectTimeNodes();

@@ -1,0 +1,92 @@
+// The record cycle's typed row fields: a member of another type than
+// QString, a getter/setter pair, and a field an empty control leaves alone.
+#include "entry/pages/RecordCycle.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kelpo;
+
+struct Row {
+    QString id;
+    int running = 0;
+    int code = 0;
+    QString text;
+    QString kept;
+    int part = 0;  // reached through a getter and a setter
+};
+
+struct TypedCycle : ::testing::Test {
+    RecordCycle<Row>::List list;
+    QLabel number{QStringLiteral("0")};
+    QLineEdit code, text, kept, part;
+    RecordCycle<Row> c;
+
+    void SetUp() override
+    {
+        c.list = &list;
+        c.number = &number;
+        c.idOf = [](const Row& r) { return r.id; };
+        c.setId = [](Row& r, const QString& id) { r.id = id; };
+        c.setRunning = [](Row& r, int n) { r.running = n; };
+        CycleField<Row> keep{textIo(&kept), &Row::kept};
+        keep.keepWhenEmpty = true;
+        c.fields = {
+            cycleField(textIo(&code), &Row::code),
+            CycleField<Row>{textIo(&text), &Row::text},
+            keep,
+            cycleField<Row>(
+                textIo(&part), [](const Row& r) { return QString::number(r.part * 10); },
+                [](Row& r, const QString& t) { r.part = t.toInt() / 10; }, false),
+        };
+    }
+};
+
+TEST_F(TypedCycle, TypedMembersRoundTripAndEmptyCodeIsAbsent)
+{
+    code.setText(QStringLiteral("42"));
+    text.setText(QStringLiteral("a"));
+    kept.setText(QStringLiteral("k"));
+    part.setText(QStringLiteral("30"));
+    Row* r = c.commit(nullptr);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->code, 42);
+    EXPECT_EQ(r->part, 3);
+    EXPECT_EQ(r->kept, QStringLiteral("k"));
+
+    // Emptied controls: the code is absent (-1), the kept field stays.
+    code.clear();
+    kept.clear();
+    c.commit(nullptr);
+    EXPECT_EQ(r->code, -1);
+    EXPECT_EQ(r->kept, QStringLiteral("k"));
+
+    code.setText(QStringLiteral("x"));
+    part.clear();
+    c.show(1);
+    EXPECT_EQ(code.text(), QStringLiteral("-1"));
+    EXPECT_EQ(kept.text(), QStringLiteral("k"));
+    EXPECT_EQ(part.text(), QStringLiteral("30"));
+}
+
+TEST_F(TypedCycle, PasteTakesTypedFieldsButNotThoseItLeavesOut)
+{
+    CopySlot slot;
+    c.copySlot = &slot;
+    code.setText(QStringLiteral("7"));
+    part.setText(QStringLiteral("50"));
+    c.commit(nullptr);
+    c.copy(nullptr);
+    c.newRow(nullptr);
+    code.clear();
+    part.clear();
+    ASSERT_TRUE(c.paste());
+    EXPECT_EQ(code.text(), QStringLiteral("7"));
+    EXPECT_TRUE(part.text().isEmpty());
+}
+
+} // namespace
