@@ -463,12 +463,14 @@ public:
     }
 
 private:
+    // A refusal (the page has said why) ends the step quietly; any other
+    // error goes on to the window, which shows it.
     template <class F>
     static void swallow(F&& f)
     {
         try {
             f();
-        } catch (...) {
+        } catch (const SilentAbort&) {
         }
     }
 };

@@ -90,3 +90,22 @@ TEST_F(TypedCycle, PasteTakesTypedFieldsButNotThoseItLeavesOut)
 }
 
 } // namespace
+
+namespace {
+
+// A step stops quietly on a refusal the page has explained; any other error
+// of its commit reaches the caller, which shows it.
+TEST_F(TypedCycle, StepsStopOnRefusalButPassOtherErrorsOn)
+{
+    text.setText(QStringLiteral("a"));
+    c.commit(nullptr);
+    c.check = [](QObject*) -> bool { throw kelpo::SilentAbort(); };
+    EXPECT_NO_THROW(c.newRow(nullptr));
+    EXPECT_NO_THROW(c.right(nullptr));
+    c.check = [](QObject*) -> bool { throw std::runtime_error("write failed"); };
+    EXPECT_THROW(c.newRow(nullptr), std::runtime_error);
+    EXPECT_THROW(c.copy(nullptr), std::runtime_error);
+    EXPECT_EQ(list.size(), 1u);
+}
+
+} // namespace
