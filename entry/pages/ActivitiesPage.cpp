@@ -528,6 +528,27 @@ std::optional<double> realOf(const QString& text)
     return ok ? v : 0.0;
 }
 
+// The list a code field looks up at each use (the page refills it).
+std::function<const CodeList&()> listOf(const CodeList& list)
+{
+    return [&list]() -> const CodeList& { return list; };
+}
+
+// A start or stop: the date and the time of one stamp.
+FieldIo stampIo(QDateEdit* date, TTimeEdit* time)
+{
+    return {[date, time](const QString& t) { showStamp(date, time, t); },
+            [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }};
+}
+
+// A memo whose text is stored up to a length.
+FieldIo memoIo(QPlainTextEdit* memo, int length)
+{
+    FieldIo io = textIo(memo);
+    io.read = [memo, length] { return memo->toPlainText().left(length); };
+    return io;
+}
+
 template <class F>
 void swallowAll(F&& f)
 {
@@ -686,45 +707,6 @@ void ActivitiesPage::SB_Act_codeClick()
     XE_5041->setFocus();
 }
 
-void ActivitiesPage::showClassAndCodes(const TActivityData& a)
-{
-    // The row's own class texts first: the take-over writes over them when
-    // it finds the class.
-    XE_5041->setText(a.mST_5041_ACTIVITY_CODE);
-    XE_5042->setText(a.mST_5042_SOURCE_DOMAIN);
-    XE_5045->setText(a.mST_5045_PHYSICAL_STATE ? QString::number(a.mST_5045_PHYSICAL_STATE) : QString());
-    XE_5046->setText(a.mST_5046_ACTIVITY_CLASS);
-    XE_5047->setText(a.mST_5047_ACTIVITY_SUBCLASS);
-    M_act_titel->setPlainText(a.mActTitel);
-    M_source_domain_bez->setPlainText(a.mSourcedomain);
-    M_act_class_bez->setPlainText(a.mClassBezeichnung);
-    M_product->setPlainText(a.mProdukt);
-    takeOverClass(a.mST_5041_ACTIVITY_CODE);
-    for (const CodeField& f : processCodeFields())
-        selectCode(f.combo, *f.list, codeText(a.*f.member));
-}
-
-// The process boxes are shown after the class take-over, which places them.
-std::vector<ActivitiesPage::CodeField> ActivitiesPage::processCodeFields() const
-{
-    return {{CB_5080, &codes5080, &TActivityData::mst_5080_AGITATION},
-            {CB_5077, &codes5077, &TActivityData::mst_5077_BLAST_TECH},
-            {CB_5075, &codes5075, &TActivityData::mST_5075_ORIENTATION},
-            {CB_5070, &codes5070, &TActivityData::mST_5070_SPRAY_TECH},
-            {CB_5076, &codes5076, &TActivityData::mst_5076_DROP_HEIGHT},
-            {CB_5071, &codes5071, &TActivityData::mST_5071_LOAD_TYPE}};
-}
-
-std::vector<ActivitiesPage::CodeField> ActivitiesPage::codeFields() const
-{
-    return {{CB_5035, &codes5035, &TActivityData::mST_5035_EXP_SIT_CODE},
-            {CB_5036, &codes5036, &TActivityData::mST_5036_EXP_PATTERN},
-            {CB_5037, &codes5037, &TActivityData::mST_5037_EXP_SITUATION},
-            {CB_5056, &codes5056, &TActivityData::mST_5056_AUTOMATION},
-            {CB_5055, &codes5055, &TActivityData::mST_5055_WORKING_PATTERN},
-            {CB_5057, &codes5057, &TActivityData::mST_5057_DIST_SOURCE}};
-}
-
 void ActivitiesPage::zeige_5000(TActivityData* a)
 {
     if (a) {
@@ -738,33 +720,9 @@ void ActivitiesPage::zeige_5000(TActivityData* a)
         ASG_5000->setRow(n);
 }
 
-void ActivitiesPage::showFields5000(const TActivityData& a, bool pasted)
-{
-    // A paste takes everything but the times.
-    if (!pasted) {
-        showStamp(DTP_5025, TE_5025, a.mST_5025_AC_TIME_START);
-        showStamp(DTP_5026, TE_5026, a.mST_5026_AC_TIME_STOP);
-        E_5027->setText(a.mST_5027_AC_TIME);
-    }
-    RadioGroupAdapter kind(RG_5020);
-    selectCode(kind, codes5020, codeText(a.mST_5020_ACT_KIND));
-    M_5040->setPlainText(a.mST_5040_AC_TEXT);
-    for (const CodeField& f : codeFields())
-        selectCode(f.combo, *f.list, codeText(a.*f.member));
-    if (a.mST_5069_PROC_TEMP_UNIT == 0)
-        selectDefault(CB_5069, codes5069);
-    else
-        selectCode(CB_5069, codes5069, codeText(a.mST_5069_PROC_TEMP_UNIT));
-    showClassAndCodes(a);
-    XE_5030->setText(realText(a.mST_5030_SHIFT_PART));
-    XE_5068->setText(a.mST_5068_PROC_TEMP);
-    M_5095->setPlainText(a.mst_5095_REM);
-}
-
 void ActivitiesPage::shown5000(const TActivityData& a)
 {
     series().indexactivity = a.mlfdNr;
-    showFields5000(a, false);
     fillGrid5000();
     const int n = labelNumber(L_5005_lfdnr);
     if (n >= 1 && n < ASG_5000->RowCount())
@@ -870,38 +828,78 @@ void ActivitiesPage::setUpCycle5000()
     };
     c.beforeShow = [this] { clear_5000(); };
     c.showExtra = [this](TActivityData& a) { shown5000(a); };
-    c.pasteExtra = [this](const TActivityData& a) { showFields5000(a, true); };
     c.cancelAtZero = [this] { load_5000(); };
-}
 
-void ActivitiesPage::readFields5000(TActivityData& a) const
-{
-    if (RG_5020->ItemIndex() >= 0)
-        a.mST_5020_ACT_KIND = codes5020.codeAt(RG_5020->ItemIndex()).toInt();
-    a.mST_5025_AC_TIME_START = stampOf(DTP_5025, TE_5025);
-    a.mST_5026_AC_TIME_STOP = stampOf(DTP_5026, TE_5026);
-    a.mST_5027_AC_TIME = E_5027->text();
-    a.mST_5030_SHIFT_PART = realOf(XE_5030->text());
-    for (const CodeField& f : codeFields())
-        a.*f.member = chosenCode(f.combo, *f.list);
-    for (const CodeField& f : processCodeFields())
-        a.*f.member = chosenCode(f.combo, *f.list);
-    a.mST_5040_AC_TEXT = M_5040->toPlainText().left(1000);
-    a.mST_5041_ACTIVITY_CODE = XE_5041->text();
-    a.mST_5042_SOURCE_DOMAIN = XE_5042->text();
-    a.mST_5045_PHYSICAL_STATE = XE_5045->text().trimmed().toInt();
-    a.mST_5046_ACTIVITY_CLASS = XE_5046->text();
-    a.mST_5047_ACTIVITY_SUBCLASS = XE_5047->text();
-    a.mST_5060_SECSOURCE = -1;
-    QString temp = XE_5068->text().trimmed();
-    temp.replace(QLatin1Char(','), QLatin1Char('.'));
-    a.mST_5068_PROC_TEMP = temp;
-    a.mST_5069_PROC_TEMP_UNIT = chosenCode(CB_5069, codes5069);
-    a.mst_5095_REM = M_5095->toPlainText().left(500);
-    a.mSourcedomain = M_source_domain_bez->toPlainText();
-    a.mClassBezeichnung = M_act_class_bez->toPlainText();
-    a.mActTitel = M_act_titel->toPlainText();
-    a.mProdukt = M_product->toPlainText();
+    using F = CycleField<TActivityData>;
+    using A = TActivityData;
+    auto code = [](QComboBox* combo, const CodeList& list, int A::*member) {
+        return cycleField(codeIo(combo, listOf(list), CodeRead::ByPosition), member);
+    };
+    // The kind is read only when one is chosen.
+    F kind = cycleField<A>(
+        codeIo(RG_5020, listOf(codes5020)), [](const A& a) { return codeText(a.mST_5020_ACT_KIND); },
+        [](A& a, const QString& t) { a.mST_5020_ACT_KIND = t.toInt(); });
+    kind.keepWhenEmpty = true;
+    // No unit stored shows the list's default.
+    FieldIo unit = codeIo(CB_5069, listOf(codes5069), CodeRead::ByPosition);
+    unit.show = [this](const QString& stored) {
+        if (stored == QLatin1String("0"))
+            selectDefault(CB_5069, codes5069);
+        else
+            selectCode(CB_5069, codes5069, stored);
+    };
+    FieldIo temperature = textIo(XE_5068);
+    temperature.read = [this] {
+        QString t = XE_5068->text().trimmed();
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        return t;
+    };
+    // The class code last of the class texts: its take-over writes over
+    // them when it finds the class, and places the process boxes.
+    FieldIo classCode = textIo(XE_5041);
+    classCode.show = [this](const QString& stored) {
+        XE_5041->setText(stored);
+        takeOverClass(stored);
+    };
+    // A paste takes everything but the times; the duration after the
+    // stamps, whose change computes one.
+    c.fields = {
+        F{stampIo(DTP_5025, TE_5025), &A::mST_5025_AC_TIME_START, false},
+        F{stampIo(DTP_5026, TE_5026), &A::mST_5026_AC_TIME_STOP, false},
+        F{textIo(E_5027), &A::mST_5027_AC_TIME, false},
+        kind,
+        F{memoIo(M_5040, 1000), &A::mST_5040_AC_TEXT},
+        code(CB_5035, codes5035, &A::mST_5035_EXP_SIT_CODE),
+        code(CB_5036, codes5036, &A::mST_5036_EXP_PATTERN),
+        code(CB_5037, codes5037, &A::mST_5037_EXP_SITUATION),
+        code(CB_5056, codes5056, &A::mST_5056_AUTOMATION),
+        code(CB_5055, codes5055, &A::mST_5055_WORKING_PATTERN),
+        code(CB_5057, codes5057, &A::mST_5057_DIST_SOURCE),
+        cycleField(unit, &A::mST_5069_PROC_TEMP_UNIT),
+        F{textIo(XE_5042), &A::mST_5042_SOURCE_DOMAIN},
+        cycleField<A>(
+            textIo(XE_5045),
+            [](const A& a) { return a.mST_5045_PHYSICAL_STATE ? QString::number(a.mST_5045_PHYSICAL_STATE) : QString(); },
+            [](A& a, const QString& t) { a.mST_5045_PHYSICAL_STATE = t.trimmed().toInt(); }),
+        F{textIo(XE_5046), &A::mST_5046_ACTIVITY_CLASS},
+        F{textIo(XE_5047), &A::mST_5047_ACTIVITY_SUBCLASS},
+        F{textIo(M_act_titel), &A::mActTitel},
+        F{textIo(M_source_domain_bez), &A::mSourcedomain},
+        F{textIo(M_act_class_bez), &A::mClassBezeichnung},
+        F{textIo(M_product), &A::mProdukt},
+        F{classCode, &A::mST_5041_ACTIVITY_CODE},
+        code(CB_5080, codes5080, &A::mst_5080_AGITATION),
+        code(CB_5077, codes5077, &A::mst_5077_BLAST_TECH),
+        code(CB_5075, codes5075, &A::mST_5075_ORIENTATION),
+        code(CB_5070, codes5070, &A::mST_5070_SPRAY_TECH),
+        code(CB_5076, codes5076, &A::mst_5076_DROP_HEIGHT),
+        code(CB_5071, codes5071, &A::mST_5071_LOAD_TYPE),
+        cycleField<A>(
+            textIo(XE_5030), [](const A& a) { return realText(a.mST_5030_SHIFT_PART); },
+            [](A& a, const QString& t) { a.mST_5030_SHIFT_PART = realOf(t); }),
+        F{temperature, &A::mST_5068_PROC_TEMP},
+        F{memoIo(M_5095, 500), &A::mst_5095_REM},
+    };
 }
 
 void ActivitiesPage::committed5000(TActivityData& a, bool appended)
@@ -912,7 +910,7 @@ void ActivitiesPage::committed5000(TActivityData& a, bool appended)
     const int n = a.mlfdNr;
     s.indexactivity = n;
     a.mST_5001_MEASUREID = s.messserieNr.toInt();
-    readFields5000(a);
+    a.mST_5060_SECSOURCE = -1;
 
     if (ASG_5000->RowCount() <= n + 1)
         ASG_5000->setRowCount(n + 2);

@@ -190,9 +190,6 @@ private:
     void fillRow5000(int row, const TActivityData& a, bool timesOnly);
     void setUpCycle5000();
     void setUpCycle5100();
-    // The controls from a row (a paste leaves the times).
-    void showFields5000(const TActivityData& a, bool pasted);
-    void readFields5000(TActivityData& a) const;
     // The cycle's parts of showing and committing a row.
     void shown5000(const TActivityData& a);
     void committed5000(TActivityData& a, bool appended);
@@ -200,15 +197,6 @@ private:
     void committed5100(TSecondsource& src);
     // The AID of the activity shown above the sources; 0 when none.
     int parentAid() const;
-    // The code boxes of an activity that show and read one code member.
-    struct CodeField {
-        TComboBox* combo;
-        const CodeList* list;
-        int TActivityData::*member;
-    };
-    std::vector<CodeField> codeFields() const;
-    std::vector<CodeField> processCodeFields() const;
-    void showClassAndCodes(const TActivityData& a);
     void handTimesOn(const TActivityData& a);
     void selectActivityNode(int n);
     // The sources of the activity named by L_LFDNR_FirstOrder_5100 (the
