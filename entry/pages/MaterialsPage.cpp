@@ -91,11 +91,6 @@ int chosenCode(const QComboBox* combo)
     return ok ? code : -1;
 }
 
-void showCode(QComboBox* combo, const CodeList& list, int code)
-{
-    selectCode(combo, list, QString::number(code));
-}
-
 void showAll(std::initializer_list<QWidget*> widgets, bool visible)
 {
     for (QWidget* w : widgets)
@@ -106,6 +101,31 @@ void showAll(std::initializer_list<QWidget*> widgets, bool visible)
 QString casOf(const QLineEdit* edit)
 {
     return readCasNumber(edit->displayText()).text;
+}
+
+// The list a code field looks up at each use (the page refills it).
+std::function<const CodeList&()> listOf(const CodeList& list)
+{
+    return [&list]() -> const CodeList& { return list; };
+}
+
+// A yes/no pair: 0 for yes, 1 for no.
+FieldIo yesNoIo(QRadioButton* yes, QRadioButton* no)
+{
+    return {[yes, no](const QString& t) {
+                const bool answer = t.toInt() != 0;
+                no->setChecked(answer);
+                yes->setChecked(!answer);
+            },
+            [no] { return no->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
+            [yes, no] { return !yes->isChecked() && !no->isChecked(); }};
+}
+
+// A radio group stored by its position; none chosen is -1.
+FieldIo indexIo(TRadioGroup* group)
+{
+    return {[group](const QString& t) { group->setItemIndex(t.toInt()); },
+            [group] { return QString::number(group->ItemIndex()); }, [group] { return group->ItemIndex() < 0; }};
 }
 
 void colourBox(QGroupBox* box, int windowsValue)
@@ -505,59 +525,9 @@ void MaterialsPage::zeige_7000(TMaterialsData* m)
         cycle.show(cycle.indexOf(m) + 1);
 }
 
-void MaterialsPage::showFields7000(const TMaterialsData& m, bool pasted)
-{
-    showCode(CB_7030, codes7030, m.mST_7030_PRODFORM);
-    applyProductForm(chosenCode(CB_7030));
-
-    // Every show sets the nanomaterial fields: a product shown after
-    // another one would otherwise keep its OECD and density fields.
-    RB_7010_no->setChecked(m.mST_7010_PURE != 0);
-    RB_7010_yes->setChecked(m.mST_7010_PURE == 0);
-    RB_7014_no->setChecked(m.mST_7014_NANO_YN != 0);
-    RB_7014_yes->setChecked(m.mST_7014_NANO_YN == 0);
-    applyNanoFields();
-    setNanoTypeTag();
-
-    // A paste leaves the names and the product code.
-    if (!pasted) {
-        E_7016->setText(m.mST_7016_PRODNAME);
-        E_7019->setText(m.mST_7019_NOTATION);
-        showCode(CB_7050, codes7050, m.mST_7050_PROD_CODE);
-    }
-    E_7017->setText(m.mST_7017_TRADENAME);
-    E_7018->setText(m.mST_7018_PRODVERSION);
-    E_7020->setText(m.mST_7020_PRODUCER);
-    ME_7021->setText(m.mST_7021_CAS);
-    showCode(CB_7023, codes7023, m.mST_7023_OECD);
-    showCode(CB_7024, codes7024, m.mST_7024_KIND_DENS);
-    XE_7025->setText(m.mST_7025_DENSITY);
-    showCode(CB_7026, codes7026, m.mST_7026_DENSITY_UNIT);
-    showCode(CB_7031, codes7031, m.mST_7031_VISCOSITY);
-    showCode(CB_7032, codes7032, m.mST_7032_DUSTINESS_CAT);
-    showCode(CB_7035, codes7035, m.mST_7035_DUST_MEAS_SYSTEM);
-    XE_7036->setText(m.mST_7036_DUSTINESS_MEAS);
-    showCode(CB_7037, codes7037, m.mST_7037_DUSTINESS_UNIT);
-    showCode(CB_7040, codes7040, m.mST_7040_MOISTURE_CONT);
-    XE_7041->setText(m.mST_7041_MOLMASS);
-    XE_7045->setText(m.mST_7045_BET);
-    showCode(CB_7046, codes7046, m.mST_7046_BET_UNIT);
-    XE_7060->setText(m.mST_7060_CONC);
-    showCode(CB_7061, codes7061, m.mST_7061_CONC_UNIT);
-    XE_7071->setText(QString::number(m.mST_7071_CHILD_COUNT));
-    XE_7080->setText(m.mST_7080_PARTICLE);
-    XE_7082->setText(m.mST_7082_VSPEZ_AREA);
-    RG_7086->setItemIndex(m.mST_7086_COATING_YN);
-    RG_7088->setItemIndex(m.mST_7088_DOPING_YN);
-    M_7090->setPlainText(m.mST_7090_REMARKS);
-}
-
 void MaterialsPage::shown7000(const TMaterialsData& m)
 {
-    ingredientShown_ = m.mST_7011_INGREDIENT != 0;
-    showProductFields(!ingredientShown_);
-    showFields7000(m, false);
-
+    XE_7071->setText(QString::number(m.mST_7071_CHILD_COUNT));
     TreeModel& tree = *Tree_7000_Materials->model();
     tree.clearSelection();
     if (TreeNode* node = TMaterialsData::findMaterialsNode(tree, m.mNodeText)) {
@@ -569,7 +539,7 @@ void MaterialsPage::shown7000(const TMaterialsData& m)
 
 void MaterialsPage::pasted7000(const TMaterialsData& src)
 {
-    showFields7000(src, true);
+    XE_7071->setText(QString::number(src.mST_7071_CHILD_COUNT));
     // The copied material's node is marked; the commands stay with the
     // material shown, which takes the values at its next commit.
     if (TreeNode* node = TMaterialsData::findMaterialsNode(*Tree_7000_Materials->model(), src.mNodeText)) {
@@ -590,40 +560,6 @@ void MaterialsPage::clear_7000()
         c->setCurrentIndex(-1);
     RG_7086->setItemIndex(-1);
     RG_7088->setItemIndex(-1);
-}
-
-void MaterialsPage::readFields(TMaterialsData& m) const
-{
-    m.mST_7016_PRODNAME = E_7016->text();
-    m.mST_7017_TRADENAME = E_7017->text();
-    m.mST_7018_PRODVERSION = E_7018->text();
-    m.mST_7019_NOTATION = E_7019->text();
-    m.mST_7020_PRODUCER = E_7020->text();
-    m.mST_7021_CAS = casOf(ME_7021);
-    m.mST_7010_PURE = RB_7010_no->isChecked() ? 1 : 0;
-    m.mST_7014_NANO_YN = RB_7014_no->isChecked() ? 1 : 0;
-    m.mST_7023_OECD = chosenCode(CB_7023);
-    m.mST_7024_KIND_DENS = chosenCode(CB_7024);
-    m.mST_7025_DENSITY = XE_7025->text();
-    m.mST_7026_DENSITY_UNIT = chosenCode(CB_7026);
-    m.mST_7030_PRODFORM = chosenCode(CB_7030);
-    m.mST_7031_VISCOSITY = chosenCode(CB_7031);
-    m.mST_7032_DUSTINESS_CAT = chosenCode(CB_7032);
-    m.mST_7035_DUST_MEAS_SYSTEM = chosenCode(CB_7035);
-    m.mST_7036_DUSTINESS_MEAS = XE_7036->text();
-    m.mST_7037_DUSTINESS_UNIT = chosenCode(CB_7037);
-    m.mST_7040_MOISTURE_CONT = chosenCode(CB_7040);
-    m.mST_7041_MOLMASS = XE_7041->text();
-    m.mST_7045_BET = XE_7045->text();
-    m.mST_7046_BET_UNIT = chosenCode(CB_7046);
-    m.mST_7060_CONC = XE_7060->text();
-    m.mST_7061_CONC_UNIT = chosenCode(CB_7061);
-    m.mST_7080_PARTICLE = XE_7080->text();
-    m.mST_7082_VSPEZ_AREA = XE_7082->text();
-    // Unanswered stays unanswered (-1, stored as NULL).
-    m.mST_7086_COATING_YN = RG_7086->ItemIndex();
-    m.mST_7088_DOPING_YN = RG_7088->ItemIndex();
-    m.mST_7090_REMARKS = M_7090->toPlainText();
 }
 
 void MaterialsPage::showCasNumber()
@@ -663,13 +599,9 @@ void MaterialsPage::committed7000(TMaterialsData& m, bool created)
     TSeriesState& s = series();
     TMaterialsList& list = s.liste_Materials;
     const int position = m.mLfdnr;
-    readFields(m);
     m.mST_7001_MID = s.messserieNr.toInt();
-    if (m.mST_7011_INGREDIENT == 0) {
-        // Ingredients share their product's code, none (NULL) included.
-        m.mST_7050_PROD_CODE = chosenCode(CB_7050);
+    if (m.mST_7011_INGREDIENT == 0)
         TMaterialsData::setSecret(m.mST_7050_PROD_CODE, m.mST_7007_PRODUCTID, list);
-    }
     TreeModel& tree = *Tree_7000_Materials->model();
     const TreeNode* chosen = tree.firstSelected();
     m.mcountofingredients = chosen ? chosen->childCount() : 0;
@@ -745,9 +677,82 @@ void MaterialsPage::setUpCycle()
         CB_7050->setCurrentIndex(CB_7050->count() > 0 ? 0 : -1);
         series().parentMat = 0;
     };
+    // A product or an ingredient decides which fields are there before the
+    // values are shown.
+    c.beforeShow = [this] {
+        if (const TMaterialsData* m = cycle.row(cycle.shown())) {
+            ingredientShown_ = m->mST_7011_INGREDIENT != 0;
+            showProductFields(!ingredientShown_);
+        }
+    };
     c.showExtra = [this](TMaterialsData& m) { shown7000(m); };
     c.pasteExtra = [this](const TMaterialsData& m) { pasted7000(m); };
     c.cancelAtZero = [this] { load_7000(); };
+
+    using F = CycleField<TMaterialsData>;
+    using M = TMaterialsData;
+    auto code = [](QComboBox* combo, const CodeList& list, int M::*member, bool paste = true) {
+        return cycleField(codeIo(combo, listOf(list), CodeRead::ByItemData), member, paste);
+    };
+    // The product form shows the fields it asks for.
+    FieldIo form = codeIo(CB_7030, listOf(codes7030), CodeRead::ByItemData);
+    form.show = [this](const QString& stored) {
+        selectCode(CB_7030, codes7030, stored);
+        applyProductForm(chosenCode(CB_7030));
+    };
+    // Every show sets the nanomaterial fields: a product shown after
+    // another one would otherwise keep its OECD and density fields.
+    FieldIo nano = yesNoIo(RB_7014_yes, RB_7014_no);
+    nano.show = [this, show = nano.show](const QString& stored) {
+        show(stored);
+        applyNanoFields();
+        setNanoTypeTag();
+    };
+    FieldIo cas = textIo(ME_7021);
+    cas.read = [this] { return casOf(ME_7021); };
+    // Ingredients share their product's code, none (NULL) included.
+    F productCode = cycleField<M>(
+        codeIo(CB_7050, listOf(codes7050), CodeRead::ByItemData),
+        [](const M& m) { return QString::number(m.mST_7050_PROD_CODE); },
+        [](M& m, const QString& t) {
+            if (m.mST_7011_INGREDIENT == 0)
+                m.mST_7050_PROD_CODE = CycleValue<int>::value(t);
+        },
+        false);
+    // A paste leaves the names and the product code.
+    c.fields = {
+        cycleField(form, &M::mST_7030_PRODFORM),
+        cycleField(yesNoIo(RB_7010_yes, RB_7010_no), &M::mST_7010_PURE),
+        cycleField(nano, &M::mST_7014_NANO_YN),
+        F{textIo(E_7016), &M::mST_7016_PRODNAME, false},
+        F{textIo(E_7019), &M::mST_7019_NOTATION, false},
+        productCode,
+        F{textIo(E_7017), &M::mST_7017_TRADENAME},
+        F{textIo(E_7018), &M::mST_7018_PRODVERSION},
+        F{textIo(E_7020), &M::mST_7020_PRODUCER},
+        F{cas, &M::mST_7021_CAS},
+        code(CB_7023, codes7023, &M::mST_7023_OECD),
+        code(CB_7024, codes7024, &M::mST_7024_KIND_DENS),
+        F{textIo(XE_7025), &M::mST_7025_DENSITY},
+        code(CB_7026, codes7026, &M::mST_7026_DENSITY_UNIT),
+        code(CB_7031, codes7031, &M::mST_7031_VISCOSITY),
+        code(CB_7032, codes7032, &M::mST_7032_DUSTINESS_CAT),
+        code(CB_7035, codes7035, &M::mST_7035_DUST_MEAS_SYSTEM),
+        F{textIo(XE_7036), &M::mST_7036_DUSTINESS_MEAS},
+        code(CB_7037, codes7037, &M::mST_7037_DUSTINESS_UNIT),
+        code(CB_7040, codes7040, &M::mST_7040_MOISTURE_CONT),
+        F{textIo(XE_7041), &M::mST_7041_MOLMASS},
+        F{textIo(XE_7045), &M::mST_7045_BET},
+        code(CB_7046, codes7046, &M::mST_7046_BET_UNIT),
+        F{textIo(XE_7060), &M::mST_7060_CONC},
+        code(CB_7061, codes7061, &M::mST_7061_CONC_UNIT),
+        F{textIo(XE_7080), &M::mST_7080_PARTICLE},
+        F{textIo(XE_7082), &M::mST_7082_VSPEZ_AREA},
+        // Unanswered stays unanswered (-1, stored as NULL).
+        cycleField(indexIo(RG_7086), &M::mST_7086_COATING_YN),
+        cycleField(indexIo(RG_7088), &M::mST_7088_DOPING_YN),
+        F{textIo(M_7090), &M::mST_7090_REMARKS},
+    };
 }
 
 void MaterialsPage::SB_7000_Add_ingredientClick()

@@ -129,11 +129,8 @@ private:
     // commit into the tree and the save, the show and the paste.
     bool checkShown7000();
     void committed7000(TMaterialsData& m, bool created);
-    // The controls from a material (a paste leaves the names and the code).
-    void showFields7000(const TMaterialsData& m, bool pasted);
     void shown7000(const TMaterialsData& m);
     void pasted7000(const TMaterialsData& src);
-    void readFields(TMaterialsData& m) const;
     void showProductFields(bool product);
     void applyProductForm(int code);
     void applyNanoFields();
