@@ -469,14 +469,6 @@ void ActivitiesPage::load_5100()
 
 namespace {
 
-// The stored code of a combo's chosen line; -1 when none is chosen.
-int chosenCode(const QComboBox* combo, const CodeList& list)
-{
-    bool ok = false;
-    const int v = codeByPosition(combo, list).toInt(&ok);
-    return ok ? v : -1;
-}
-
 QString codeText(int code)
 {
     return QString::number(code);
@@ -1009,11 +1001,6 @@ void ActivitiesPage::zeige_5100(TSecondsource* src)
 
 void ActivitiesPage::shown5100(const TSecondsource& src)
 {
-    selectCode(CB_5161, codes5161, codeText(src.mST_5161_SECSOURCE_TYPE));
-    selectCode(CB_5162, codes5162, codeText(src.mST_5162_SEC_PLACE));
-    selectCode(CB_5163, codes5163, codeText(src.mST_5163_SEC_DISTANCE));
-    selectCode(CB_5166, codes5166, codeText(src.mST_5166_SECWORK_PATTERN));
-    M_5195->setPlainText(src.mST_5195_REM);
     fillGrid5100();
     if (src.mLfdnr >= 1 && src.mLfdnr < ASG_5100->RowCount())
         ASG_5100->setRow(src.mLfdnr);
@@ -1031,11 +1018,6 @@ void ActivitiesPage::committed5100(TSecondsource& t)
     t.mST_5101_MID = series().messserieNr.toInt();
     if (const int aid = parentAid())
         t.mST_5105_AID = aid;
-    t.mST_5161_SECSOURCE_TYPE = chosenCode(CB_5161, codes5161);
-    t.mST_5162_SEC_PLACE = chosenCode(CB_5162, codes5162);
-    t.mST_5163_SEC_DISTANCE = chosenCode(CB_5163, codes5163);
-    t.mST_5166_SECWORK_PATTERN = chosenCode(CB_5166, codes5166);
-    t.mST_5195_REM = M_5195->toPlainText().left(500);
     if (ASG_5100->RowCount() <= t.mLfdnr + 1)
         ASG_5100->setRowCount(t.mLfdnr + 2);
     ASG_5100->setCells(0, t.mLfdnr, QString::number(t.mLfdnr));
@@ -1079,6 +1061,17 @@ void ActivitiesPage::setUpCycle5100()
     c.beforeShow = [this] { clear_5100(); };
     c.showExtra = [this](TSecondsource& r) { shown5100(r); };
     c.cancelAtZero = [this] { load_5100(); };
+    using S = TSecondsource;
+    auto code = [](QComboBox* combo, const CodeList& list, int S::*member) {
+        return cycleField(codeIo(combo, listOf(list), CodeRead::ByPosition), member);
+    };
+    c.fields = {
+        code(CB_5161, codes5161, &S::mST_5161_SECSOURCE_TYPE),
+        code(CB_5162, codes5162, &S::mST_5162_SEC_PLACE),
+        code(CB_5163, codes5163, &S::mST_5163_SEC_DISTANCE),
+        code(CB_5166, codes5166, &S::mST_5166_SECWORK_PATTERN),
+        CycleField<S>{memoIo(M_5195, 500), &S::mST_5195_REM},
+    };
 
     parentStep.count = [this] { return int(series().liste_activity.size()); };
     parentStep.position = [this] { return series().indexactivity; };
