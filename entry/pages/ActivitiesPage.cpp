@@ -520,25 +520,11 @@ std::optional<double> realOf(const QString& text)
     return ok ? v : 0.0;
 }
 
-// The list a code field looks up at each use (the page refills it).
-std::function<const CodeList&()> listOf(const CodeList& list)
-{
-    return [&list]() -> const CodeList& { return list; };
-}
-
 // A start or stop: the date and the time of one stamp.
 FieldIo stampIo(QDateEdit* date, TTimeEdit* time)
 {
     return {[date, time](const QString& t) { showStamp(date, time, t); },
             [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }};
-}
-
-// A memo whose text is stored up to a length.
-FieldIo memoIo(QPlainTextEdit* memo, int length)
-{
-    FieldIo io = textIo(memo);
-    io.read = [memo, length] { return memo->toPlainText().left(length); };
-    return io;
 }
 
 template <class F>
@@ -825,15 +811,15 @@ void ActivitiesPage::setUpCycle5000()
     using F = CycleField<TActivityData>;
     using A = TActivityData;
     auto code = [](QComboBox* combo, const CodeList& list, int A::*member) {
-        return cycleField(codeIo(combo, listOf(list), CodeRead::ByPosition), member);
+        return cycleField(codeIo(combo, list, CodeRead::ByPosition), member);
     };
     // The kind is read only when one is chosen.
     F kind = cycleField<A>(
-        codeIo(RG_5020, listOf(codes5020)), [](const A& a) { return codeText(a.mST_5020_ACT_KIND); },
+        codeIo(RG_5020, codes5020), [](const A& a) { return codeText(a.mST_5020_ACT_KIND); },
         [](A& a, const QString& t) { a.mST_5020_ACT_KIND = t.toInt(); });
     kind.keepWhenEmpty = true;
     // No unit stored shows the list's default.
-    FieldIo unit = codeIo(CB_5069, listOf(codes5069), CodeRead::ByPosition);
+    FieldIo unit = codeIo(CB_5069, codes5069, CodeRead::ByPosition);
     unit.show = [this](const QString& stored) {
         if (stored == QLatin1String("0"))
             selectDefault(CB_5069, codes5069);
@@ -1063,7 +1049,7 @@ void ActivitiesPage::setUpCycle5100()
     c.cancelAtZero = [this] { load_5100(); };
     using S = TSecondsource;
     auto code = [](QComboBox* combo, const CodeList& list, int S::*member) {
-        return cycleField(codeIo(combo, listOf(list), CodeRead::ByPosition), member);
+        return cycleField(codeIo(combo, list, CodeRead::ByPosition), member);
     };
     c.fields = {
         code(CB_5161, codes5161, &S::mST_5161_SECSOURCE_TYPE),

@@ -103,12 +103,6 @@ QString casOf(const QLineEdit* edit)
     return readCasNumber(edit->displayText()).text;
 }
 
-// The list a code field looks up at each use (the page refills it).
-std::function<const CodeList&()> listOf(const CodeList& list)
-{
-    return [&list]() -> const CodeList& { return list; };
-}
-
 // A yes/no pair: 0 for yes, 1 for no.
 FieldIo yesNoIo(QRadioButton* yes, QRadioButton* no)
 {
@@ -691,11 +685,11 @@ void MaterialsPage::setUpCycle()
 
     using F = CycleField<TMaterialsData>;
     using M = TMaterialsData;
-    auto code = [](QComboBox* combo, const CodeList& list, int M::*member, bool paste = true) {
-        return cycleField(codeIo(combo, listOf(list), CodeRead::ByItemData), member, paste);
+    auto code = [](QComboBox* combo, const CodeList& list, int M::*member) {
+        return cycleField(codeIo(combo, list, CodeRead::ByItemData), member);
     };
     // The product form shows the fields it asks for.
-    FieldIo form = codeIo(CB_7030, listOf(codes7030), CodeRead::ByItemData);
+    FieldIo form = codeIo(CB_7030, codes7030, CodeRead::ByItemData);
     form.show = [this](const QString& stored) {
         selectCode(CB_7030, codes7030, stored);
         applyProductForm(chosenCode(CB_7030));
@@ -712,7 +706,7 @@ void MaterialsPage::setUpCycle()
     cas.read = [this] { return casOf(ME_7021); };
     // Ingredients share their product's code, none (NULL) included.
     F productCode = cycleField<M>(
-        codeIo(CB_7050, listOf(codes7050), CodeRead::ByItemData),
+        codeIo(CB_7050, codes7050, CodeRead::ByItemData),
         [](const M& m) { return QString::number(m.mST_7050_PROD_CODE); },
         [](M& m, const QString& t) {
             if (m.mST_7011_INGREDIENT == 0)

@@ -74,4 +74,21 @@ FieldIo codeIo(TRadioGroup* group, std::function<const CodeList&()> list)
     return io;
 }
 
+FieldIo codeIo(QComboBox* combo, const CodeList& list, CodeRead read)
+{
+    return codeIo(combo, [&list]() -> const CodeList& { return list; }, read);
+}
+
+FieldIo codeIo(TRadioGroup* group, const CodeList& list)
+{
+    return codeIo(group, [&list]() -> const CodeList& { return list; });
+}
+
+FieldIo memoIo(QPlainTextEdit* memo, int length)
+{
+    FieldIo io = textIo(memo);
+    io.read = [memo, length] { return memo->toPlainText().left(length); };
+    return io;
+}
+
 } // namespace kelpo

@@ -72,6 +72,11 @@ FieldIo codeIo(QComboBox* combo, std::function<const CodeList&()> list, CodeRead
 // A code-list radio group: shown at the code's position, read by position
 // (no choice reads as the empty code).
 FieldIo codeIo(TRadioGroup* group, std::function<const CodeList&()> list);
+// The same over a page's own list object, which a refill keeps.
+FieldIo codeIo(QComboBox* combo, const CodeList& list, CodeRead read);
+FieldIo codeIo(TRadioGroup* group, const CodeList& list);
+// A memo whose text is stored up to a length.
+FieldIo memoIo(QPlainTextEdit* memo, int length);
 
 // A row value as the controls show it, and back. A code or number field
 // that holds no value is -1 in memory (an absent code).

@@ -330,14 +330,6 @@ FieldIo radioIo(TRadioGroup* group, const CodeList& list)
     return io;
 }
 
-// A memo whose text is stored up to a length.
-FieldIo memoIo(QPlainTextEdit* memo, int length)
-{
-    FieldIo io = textIo(memo);
-    io.read = [memo, length] { return memo->toPlainText().left(length); };
-    return io;
-}
-
 } // namespace
 
 void WorkerTimesPage::setUpCycle()
