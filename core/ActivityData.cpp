@@ -37,7 +37,9 @@ QVector<QVariant> activityValues(const TActivityData& a)
 {
     return {a.mST_5001_MEASUREID,
             a.mST_5005_AID,
-            a.mST_5020_ACT_KIND,
+            // 0 is the kind of a row nobody chose one for: no code, so that
+            // the check of compulsory fields finds it.
+            a.mST_5020_ACT_KIND > 0 ? QVariant(a.mST_5020_ACT_KIND) : QVariant(),
             kelpo::sqlTimestampValue(a.mST_5025_AC_TIME_START),
             kelpo::sqlTimestampValue(a.mST_5026_AC_TIME_STOP),
             timeOfDayTimestamp(a.mST_5027_AC_TIME),

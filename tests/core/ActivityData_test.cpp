@@ -87,12 +87,15 @@ TEST_F(ActivityDataTest, SaveAndLoadKeepCodesAndTimes)
     liste.push_back(activity(10, 2));
     liste.back()->mST_5025_AC_TIME_START = "";
     liste.back()->mST_5026_AC_TIME_STOP = "";
+    liste.back()->mST_5020_ACT_KIND = 2;
 
     ASSERT_TRUE(TActivityData::save_activity(liste));
     EXPECT_TRUE(activityColumn("ST_5035_EXP_SIT_CODE", 10, 1).isNull());
     EXPECT_EQ(activityColumn("ST_5036_EXP_PATTERN", 10, 1).toInt(), 3);
     EXPECT_TRUE(activityColumn("ST_5060_SECSOURCE", 10, 1).isNull());
-    EXPECT_EQ(activityColumn("ST_5020_ACT_KIND", 10, 1).toInt(), 0);
+    // No kind chosen is no code (the compulsory-field check looks for NULL).
+    EXPECT_TRUE(activityColumn("ST_5020_ACT_KIND", 10, 1).isNull());
+    EXPECT_EQ(activityColumn("ST_5020_ACT_KIND", 10, 2).toInt(), 2);
     EXPECT_EQ(activityColumn("ST_5027_AC_TIME", 10, 1).toDateTime(), at(1899, 12, 30, 1, 30));
     EXPECT_DOUBLE_EQ(activityColumn("ST_5068_PROC_TEMP", 10, 1).toDouble(), 12.5);
     EXPECT_TRUE(activityColumn("ST_5041_ACTIVITY_CODE", 10, 1).isNull());
@@ -123,9 +126,12 @@ TEST_F(ActivityDataTest, SaveAndLoadKeepCodesAndTimes)
     EXPECT_EQ((*loaded)[1]->mAC_DATETIME_START, "");
     EXPECT_EQ((*loaded)[1]->mST_5027_AC_TIME, "");
 
-    // A NULL secondary-source code comes back as 0 and is saved as 0.
+    // A NULL secondary-source code comes back as 0 and is saved as 0; a NULL
+    // kind comes back as 0 and stays NULL.
+    EXPECT_EQ(r.mST_5020_ACT_KIND, 0);
     ASSERT_TRUE(TActivityData::save_activity(*loaded));
     EXPECT_EQ(activityColumn("ST_5060_SECSOURCE", 10, 1).toInt(), 0);
+    EXPECT_TRUE(activityColumn("ST_5020_ACT_KIND", 10, 1).isNull());
     EXPECT_EQ(count("SELECT COUNT(*) FROM ST_5000 WHERE ST_5025_AC_TIME_START < '01.01.1900'"), 0);
 }
 
