@@ -184,7 +184,6 @@ private:
     void buildActivities();
     void wireActivities();
     void wireSources();
-    void init_5000();
     void fillGrid5000();
     void fillGrid5100();
     void fillRow5000(int row, const TActivityData& a, bool timesOnly);
