@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELPO_BENCH=ON >/dev/null
-cmake --build build -j"$(nproc)" --target kelpo_benchmarks
+cmake --build build -j"${JOBS:-$(nproc)}" --target kelpo_benchmarks
 ran=0
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
