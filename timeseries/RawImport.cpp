@@ -53,10 +53,15 @@ QByteArrayView TRawImport::lineAt(qsizetype start) const
 
 qsizetype TRawImport::nextLine(qsizetype start) const
 {
+    // One line end: LF, CR, CR LF, or CR CR LF (a CR LF file converted once
+    // more), never a blank line between.
     const QByteArrayView all(text_.bytes);
-    qsizetype end = start + lineAt(start).size();
-    if (end < all.size() && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n')
-        ++end;
+    const qsizetype end = start + lineAt(start).size();
+    qsizetype crs = end;
+    while (crs < all.size() && all[crs] == '\r')
+        ++crs;
+    if (crs > end && crs < all.size() && all[crs] == '\n' && crs - end <= 2)
+        return crs + 1;
     return end + 1;
 }
 
@@ -321,6 +326,10 @@ int TRawImport::open(const TImpDescData& d, const QByteArray& content)
             }
             dataStarts_.shrink_to_fit();
             dataCount_ = int(dataStarts_.size());
+            // Loading no reading would only delete what an earlier load stored.
+            if (dataCount_ == 0)
+                throw Refusal(QStringLiteral("The file holds no data line below its caption row; nothing was "
+                                             "loaded and the readings stored before stay."));
             // A CPC line that cannot be read spoils the file before anything is shown.
             if (mask_.dataArt == 81)
                 for (int i = 0; i < dataCount_; ++i)
@@ -374,6 +383,8 @@ bool TRawImport::load(const Progress& progress)
 {
     if (result_ != Success && result_ != WrongFormat)
         throw EmyFilefehler(result_ == NoCaption ? message_ : QStringLiteral("The file was not read."));
+    if (dataCount_ == 0)
+        throw EmyFilefehler(QStringLiteral("The file holds no data line."));
     const int first = *TImportMask::column(mask_.valueStart);
     const int last = std::min(valueEnd_, int(captions_.size()));
     if (captions_.size() < first)

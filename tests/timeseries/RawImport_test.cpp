@@ -48,6 +48,8 @@ TEST_F(RawImportTest, FindsTheCaptionRowByEveryRule)
     const QByteArray shift = fixture(QStringLiteral("shift.csv"));
     const QByteArray headless = "Date;Time;10 nm;25 nm;100 nm\n01.03.2024;08:00:00;1;2;3\n";
     const QByteArray noHead = "01.03.2024;08:00:00;1;2;3\n01.03.2024;08:00:01;4;5;6\n";
+    QByteArray crCrLf = shift;
+    crCrLf.replace("\r\n", "\r\r\n");
     struct Case {
         const char* name;
         QString mask;
@@ -58,6 +60,7 @@ TEST_F(RawImportTest, FindsTheCaptionRowByEveryRule)
     };
     const Case cases[] = {
         {"search text", base, shift, 0, 3, 3},
+        {"CR CR LF line ends", base, crCrLf, 0, 3, 3},
         {"line index", withElement(withElement(base, "CAPFIND", "1"), "CAPROW", "3"), shift, 0, 3, 3},
         {"after the empty line", withElement(base, "CAPFIND", "3"), shift, 0, 3, 3},
         {"the mask's own caption row",
@@ -234,7 +237,7 @@ TEST_F(RawImportTest, BrokenInputsLeaveEverythingAsItWas)
         {"wrong delimiter", base, shift, "|", 11,
          "The caption row has 1 columns, fewer than the first value column 3: wrong delimiter or mask ?", false},
         {"caption row narrower than the first value column", withElement(base, "CAPSEARCH", "Count"),
-         "Count\n5\n6\n", ";", 0,
+         "Count\n15\n16\n", ";", 0,
          "The caption row has 1 columns, fewer than the first value column 3: wrong delimiter or mask ?", false},
         {"non-numeric cell", base, badCell, ";", 0, "Line 5, column 3: \"1,5x\" is not a number.", false},
         {"a 2 MiB line", base, longLine, ";", 12, "Corrupted Data File ?\nLine 3 is longer than 1 MiB.", false},
@@ -247,6 +250,13 @@ TEST_F(RawImportTest, BrokenInputsLeaveEverythingAsItWas)
         {"no delimiter", base, shift, "", 12, "Corrupted Data File ?\nThe import description names no column delimiter.",
          false},
         {"cancel at half way", base, shift, ";", 0, "", true},
+        {"no data line", base, "Head\r\nDate;Time;10 nm;25 nm;100 nm\r\n", ";", 12,
+         "The file holds no data line below its caption row", false},
+        {"a blank line right after the captions", base,
+         "Date;Time;10 nm;25 nm;100 nm\n\n01.03.2024;08:00:00;1;2;3\n", ";", 12,
+         "The file holds no data line below its caption row", false},
+        {"only the end mark below the captions", base, "Date;Time;10 nm;25 nm;100 nm\nEND\n", ";", 12,
+         "The file holds no data line below its caption row", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
