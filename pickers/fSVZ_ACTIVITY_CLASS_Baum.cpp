@@ -154,9 +154,16 @@ void TfSVZ_ACTIVITY_CLASS_Baum::tvChange(QTreeWidgetItem* node)
 
 void TfSVZ_ACTIVITY_CLASS_Baum::getcode(const QString& xschl, int sprache)
 {
+    // A key without a row holds nothing of the code chosen before.
     L_source_domain_bez->clear();
     L_act_class_bez->clear();
     L_act_subclass_bez->clear();
+    for (QLineEdit* e : {eGruppe, eKlasse, esubKlasse})
+        e->clear();
+    for (QPlainTextEdit* m : {M_product, M_Definition, M_Examples})
+        m->clear();
+    L_ACT_SHOW_FIELD->clear();
+    XE_product_code->clear();
     fb::Statement& st = NDM->IBSQL_svz;
     try {
         TNDM::begin(st, QStringLiteral("SELECT * FROM ACTIVITY_CLASS\nWHERE  ACT_VALID=0\nAND ACT_LANG=:LANG\n"

@@ -152,6 +152,21 @@ TEST_F(ActivityClassTest, TakeOverWritesTheActivityFields)
     EXPECT_EQ(XE_5045.text(), "");
     EXPECT_EQ(M_act_class_bez.toPlainText(), "Mixing");
 
+    // A key without a code row (an entry no longer valid, an unknown key)
+    // takes nothing over from the code chosen before.
+    exec(QStringLiteral("UPDATE ACTIVITY_CLASS SET ACT_VALID = 1 WHERE ACT_CODE = 'SD3.1.1'"));
+    for (const char* key : {"SD3.1.1", "XX9"}) {
+        SCOPED_TRACE(key);
+        picker.takeOverCode(QStringLiteral("SD2.1.1"), QStringLiteral("Blasting of surfaces"), 1);
+        picker.takeOverCode(QString::fromLatin1(key), QStringLiteral("A node"), 1);
+        EXPECT_EQ(XE_5041.text(), key);
+        EXPECT_EQ(QStringList({XE_5042.text(), XE_5046->text(), XE_5045.text(), M_source_domain_bez.toPlainText(),
+                               M_act_class_bez.toPlainText(), picker.esubKlasse->text()}),
+                  QStringList({"", "", "", "", "", ""}));
+        EXPECT_EQ(shownCombos(), QStringList{});
+    }
+    picker.takeOverCode(QStringLiteral("SD3.1.2"), QStringLiteral("Loading of tanks"), 1);
+
     // Empty key: nothing is taken over, only the panel height is set.
     picker.eSchl->clear();
     picker.uebernehmeSchluessel();
