@@ -75,7 +75,7 @@ QVector<QVariant> sampleValues(TSampleData& s)
             textAsIs(s.mST_3036_DILUTION_1),
             textAsIs(s.mST_3037_DILUTION_2),
             kelpo::sqlNumberValue(s.mST_3040_VOL_FLOW),
-            s.mST_3041_VOL_FLOW_UNIT,
+            code(s.mST_3041_VOL_FLOW_UNIT),
             code(s.mST_3050_BLANK),
             kelpo::sqlNumberValue(s.mST_3070_AIR_VELOCITY),
             textAsIs(s.mST_3077_STRAT_REM)};
@@ -164,7 +164,8 @@ std::unique_ptr<TPoints> pointFromRow(const fb::Statement& st, int mid)
 }
 
 // The points of `sql` with its parameters, numbered from 1.
-std::unique_ptr<TPointsList> readPoints(int mid, const QString& sql, const QVariantMap& params)
+std::unique_ptr<TPointsList> readPoints(int mid, const QString& sql, const QVariantMap& params,
+                                        bool* failed = nullptr)
 {
     auto liste = std::make_unique<TPointsList>();
     fb::Statement& st = NDM->IBSQL1;
@@ -175,6 +176,8 @@ std::unique_ptr<TPointsList> readPoints(int mid, const QString& sql, const QVari
     // A half-read list must not reach a save that replaces the stored points.
     if (!ok)
         liste->clear();
+    if (failed)
+        *failed = !ok;
     return liste;
 }
 
@@ -389,10 +392,10 @@ QStringList TSampleData::load_SampleCarrier(int language)
 
 // ---- TPoints ----
 
-std::unique_ptr<TPointsList> TPoints::load_Point(int mid, int sid)
+std::unique_ptr<TPointsList> TPoints::load_Point(int mid, int sid, bool* failed)
 {
     return readPoints(mid, QStringLiteral("SELECT * FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3103_SID = :SID"),
-                      {{QStringLiteral("MID"), mid}, {QStringLiteral("SID"), sid}});
+                      {{QStringLiteral("MID"), mid}, {QStringLiteral("SID"), sid}}, failed);
 }
 
 std::unique_ptr<TPointsList> TPoints::load_SeriesPoints(int mid)

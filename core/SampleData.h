@@ -61,7 +61,7 @@ public:
     QString mST_3036_DILUTION_1;
     QString mST_3037_DILUTION_2;
     QString mST_3040_VOL_FLOW;
-    int mST_3041_VOL_FLOW_UNIT = 0;   // -1 is stored as -1
+    int mST_3041_VOL_FLOW_UNIT = 0;
     int mST_3050_BLANK = 0;
     QString mST_3070_AIR_VELOCITY;
     QString mst_3090_REM;              // loaded only; the save writes the strategy remark there
@@ -117,8 +117,8 @@ public:
     int mLfdNr = 0;
 
     // The points of one sample, in the database's order. Never nullptr; empty
-    // after an error.
-    static std::unique_ptr<TPointsList> load_Point(int mid, int sid);
+    // after an error (box shown), which `failed` tells when given.
+    static std::unique_ptr<TPointsList> load_Point(int mid, int sid, bool* failed = nullptr);
     // Every point of the series in one read; within a sample in the order
     // load_Point gives.
     static std::unique_ptr<TPointsList> load_SeriesPoints(int mid);

@@ -91,20 +91,34 @@ void TF_Activity::prepare(const QString& code_text, const QString& code_bez, con
                   labelText(sid ? "L_3016" : "L_5822"), QStringLiteral(" ")});
     for (int c = 1; c <= 6; ++c)
         g.setColColor(c, Qt::white);
-    const QString mid = series_->messserieNr;
+    QSet<int> linked;
+    readFailed_ = !storedLinks(linked);
+    cmdok->setEnabled(!readFailed_);
     for (int i = 0; i < int(acts.size()); ++i) {
         const TActivityData& a = *acts[i];
         const QString aid = QString::number(a.mST_5005_AID);
-        bool linked = false;
-        try {
-            linked = sid ? TPoints::checken_Points(mid, aid, code)
-                         : Tworker_timeData::checken_worker_time(mid, aid, code);
-        } catch (const std::exception&) {
-            linked = false;
-        }
-        g.setRows(i + 1, {linked ? QStringLiteral("1") : QStringLiteral("0"), QString::number(a.mlfdNr),
-                          a.mActTitel, a.mST_5025_AC_TIME_START, a.mST_5026_AC_TIME_STOP, a.mST_5027_AC_TIME, aid});
+        g.setRows(i + 1, {linked.contains(a.mST_5005_AID) ? QStringLiteral("1") : QStringLiteral("0"),
+                          QString::number(a.mlfdNr), a.mActTitel, a.mST_5025_AC_TIME_START, a.mST_5026_AC_TIME_STOP,
+                          a.mST_5027_AC_TIME, aid});
     }
+}
+
+bool TF_Activity::storedLinks(QSet<int>& aids) const
+{
+    const QString mid = series_->messserieNr;
+    if (kind == QLatin1String("SID")) {
+        bool failed = false;
+        const auto points = TPoints::load_Point(mid.toInt(), code_.toInt(), &failed);
+        for (const auto& p : *points)
+            aids.insert(p->mST_3105_AID);
+        return !failed;
+    }
+    const auto times = Tworker_timeData::getworker_time(mid, QString(), code_);
+    if (!times)
+        return false;
+    for (const auto& t : *times)
+        aids.insert(t->mST_5805_AID.toInt());
+    return true;
 }
 
 int TF_Activity::activity(const QString& code_text, const QString& code_bez, const QString& code)
@@ -144,16 +158,25 @@ void TF_Activity::cmdokClick()
         done(1);
         return;
     }
+    // Links that could not be read are neither kept nor deleted by a guess.
+    if (readFailed_) {
+        done(2);
+        return;
+    }
     TSeriesState& s = *series_;
     kelpo::TreeModel& tree2 = *services_->activityTree().model();
     const QString mid = s.messserieNr;
     int i = 0;
     if (kind == QLatin1String("WID")) {
         const int f = labelNumber("L_Worker_LfdNr");
-        s.activityRelation->deleteChilds(tree2, QStringLiteral("5800"), f);
         // The worker's stored periods; a new one takes the series and the
         // worker passed, never another worker's.
         std::unique_ptr<Tworker_timeList> stored = Tworker_timeData::getworker_time(mid, QString(), code_);
+        if (!stored) {
+            done(2);
+            return;
+        }
+        s.activityRelation->deleteChilds(tree2, QStringLiteral("5800"), f);
         Tworker_timeList links;
         const Tworker_timeData* tmpl =
             s.worker_time && s.worker_time->mST_5808_WID == code_ ? s.worker_time.get() : nullptr;
@@ -162,8 +185,7 @@ void TF_Activity::cmdokClick()
                 continue;
             const QString aid = ASG_5000->Cells(6, r);
             auto rec = std::make_unique<Tworker_timeData>();
-            const Tworker_timeData* found =
-                stored ? Tworker_timeData::findworker_time(code_, aid, *stored) : nullptr;
+            const Tworker_timeData* found = Tworker_timeData::findworker_time(code_, aid, *stored);
             if (found) {
                 *rec = *found;
             } else {
@@ -190,9 +212,14 @@ void TF_Activity::cmdokClick()
     } else if (kind == QLatin1String("SID")) {
         const int f = labelNumber("L_LFDNR_FirstOrder_3100");
         const int sid = code_.toInt();
-        s.activityRelation->deleteChilds(tree2, QStringLiteral("3100"), f);
         // The points of the sample passed, whatever sample `points` was last.
-        const std::unique_ptr<TPointsList> stored = TPoints::load_Point(mid.toInt(), sid);
+        bool failed = false;
+        const std::unique_ptr<TPointsList> stored = TPoints::load_Point(mid.toInt(), sid, &failed);
+        if (failed) {
+            done(2);
+            return;
+        }
+        s.activityRelation->deleteChilds(tree2, QStringLiteral("3100"), f);
         const TSampleData* sample = TSampleData::findSamplebyID(s.liste_Samples, sid);
         const TPoints* tmpl = s.points && s.points->mST_3103_SID == sid ? s.points.get() : nullptr;
         TPointsList links;
@@ -201,7 +228,7 @@ void TF_Activity::cmdokClick()
                 continue;
             const int aid = ASG_5000->Cells(6, r).toInt();
             auto p = std::make_unique<TPoints>();
-            const TPoints* found = stored ? TPoints::findPoint(*stored, sid, aid) : nullptr;
+            const TPoints* found = TPoints::findPoint(*stored, sid, aid);
             if (found) {
                 *p = *found;
             } else {
@@ -209,7 +236,7 @@ void TF_Activity::cmdokClick()
                     *p = *tmpl;
                 } else {
                     p->mST_3130_FUNCTION = p->mST_3140_DIST_SOURCE = p->mST_3142_DIST_WORKER = -1;
-                    p->mST_3144_DIST_VENTIL = p->mST_3152_NEARFIELD = -1;
+                    p->mST_3144_DIST_VENTIL = p->mST_3152_NEARFIELD = p->mST_3132_SECSOURCE = -1;
                 }
                 p->mST_3101_MID = mid.toInt();
                 p->mST_3103_SID = sid;

@@ -6,6 +6,7 @@
 // and hangs them under their activities in the activity tree; Cancel writes
 // nothing. Un-ticking a row with the mouse asks first.
 #include <QDialog>
+#include <QSet>
 #include <QString>
 
 class QLabel;
@@ -47,6 +48,9 @@ public:
 private:
     QString labelText(const char* name) const;
     int labelNumber(const char* name) const;
+    // The activity ids the record passed is linked to, read from the
+    // database; false when the read failed (the data class said why).
+    bool storedLinks(QSet<int>& aids) const;
     // Hangs link i of the record under the activity of grid row r.
     void linkInTree(int row, int i, int first, const QString& type, const QString& start, const QString& stop);
 
@@ -54,6 +58,8 @@ private:
     kelpo::EntryServices* services_ = nullptr;
     QWidget* pages_ = nullptr;
     QString code_;
+    // The links could not be read: the ticks say nothing, so OK writes nothing.
+    bool readFailed_ = false;
 };
 
 extern TF_Activity* F_Activity;

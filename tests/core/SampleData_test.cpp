@@ -83,10 +83,10 @@ TEST_F(SampleDataTest, SaveAndLoadKeepCodesTimesAndNumbers)
     ASSERT_TRUE(TSampleData::save_Samples(liste));
     EXPECT_TRUE(msgs.shown.isEmpty());
 
-    // -1 codes are NULL except the volume-flow unit, which keeps -1.
+    // -1 codes are NULL, the volume-flow unit's too.
     EXPECT_TRUE(sampleColumn("ST_3008_SAMP_SIT", 10, 1).isNull());
     EXPECT_EQ(sampleColumn("ST_3009_SAMPSPECS", 10, 1).toInt(), 2);
-    EXPECT_EQ(sampleColumn("ST_3041_VOL_FLOW_UNIT", 10, 1).toInt(), -1);
+    EXPECT_TRUE(sampleColumn("ST_3041_VOL_FLOW_UNIT", 10, 1).isNull());
     EXPECT_DOUBLE_EQ(sampleColumn("ST_3040_VOL_FLOW", 10, 1).toDouble(), 1.5);
     EXPECT_EQ(sampleColumn("ST_3016_SAMPTIME", 10, 1).toDateTime(), at(1899, 12, 30, 2, 30));
     EXPECT_TRUE(sampleColumn("ST_3015_SAMP_STOP", 10, 1).isNull());

@@ -100,8 +100,11 @@ TEST_F(ActivityChooserTest, TicksWriteThePointsOfThePassedSample)
     chooser.ASG_5000->setCells(0, 3, QStringLiteral("1"));
     chooser.cmdokClick();
 
-    // Link ids 1 and 2, the sample's measuring point; no other sample touched.
+    // Link ids 1 and 2, the sample's measuring point, no code and no second
+    // source (no point of the sample to take them from); no other sample touched.
     EXPECT_EQ(pointsOf(2), QStringList({"1|1|8|<null>", "2|3|8|<null>"}));
+    EXPECT_EQ(rows("SELECT ST_3132_SECSOURCE FROM ST_3100 WHERE ST_3103_SID = 2"),
+              QStringList({"<null>", "<null>"}));
     EXPECT_EQ(pointsOf(1), QStringList{"1|1|0|4"});
     EXPECT_EQ(pointsOf(3), QStringList{"1|2|0|4"});
     const kelpo::TreeModel& tree2 = *services.activities.model();
@@ -144,6 +147,34 @@ TEST_F(ActivityChooserTest, AWorkerWithoutTimesGetsOnePeriodPerTick)
     EXPECT_EQ(rows(QStringLiteral("SELECT ST_5801_MID, ST_5809_RID, ST_5805_AID FROM ST_5800 "
                                   "WHERE ST_5808_WID = 5 ORDER BY 2")),
               QStringList({QStringLiteral("%1|1|1").arg(kSeries), QStringLiteral("%1|2|2").arg(kSeries)}));
+}
+
+TEST_F(ActivityChooserTest, LinksThatCannotBeReadAreNeitherTickedNorTouched)
+{
+    NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_5800 (ST_5801_MID, ST_5808_WID, ST_5809_RID, "
+                                               "ST_5805_AID) VALUES (%1, 5, 1, 2)")
+                                    .arg(kSeries));
+    const struct {
+        const char* kind;
+        const char* code;
+        const char* table;
+        const char* stored;
+    } cases[] = {
+        {"SID", "3", "ST_3100", "SELECT ST_3105_AID FROM ST_3100 WHERE ST_3103_SID = 3"},
+        {"WID", "5", "ST_5800", "SELECT ST_5805_AID FROM ST_5800 WHERE ST_5808_WID = 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // A column that fails on every read of the table's rows.
+        NDM->IBDb1.executeImmediate(QStringLiteral("ALTER TABLE %1 ADD BROKEN COMPUTED BY (1 / 0)").arg(c.table));
+        const int shownBefore = int(msgs.shown.size());
+        chooser.prepare(QStringLiteral("Links"), QLatin1String(c.kind), QLatin1String(c.code));
+        EXPECT_GT(int(msgs.shown.size()), shownBefore);   // the read error is shown
+        EXPECT_FALSE(chooser.cmdok->isEnabled());
+        chooser.cmdokClick();
+        EXPECT_EQ(rows(QLatin1String(c.stored)), QStringList{"2"});
+        NDM->IBDb1.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP BROKEN").arg(c.table));
+    }
 }
 
 } // namespace
