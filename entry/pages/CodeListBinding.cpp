@@ -118,6 +118,42 @@ QString codeByPosition(const CodeListRadio& group, const CodeList& list)
     return list.codeAt(group.itemIndex());
 }
 
+namespace {
+
+const char* const kKept = "keptUnlistedCode";
+const char* const kKeptWatched = "keptUnlistedWatched";
+
+} // namespace
+
+void keepUnlisted(QComboBox* combo, const QString& code)
+{
+    if (!combo->property(kKeptWatched).toBool()) {
+        combo->setProperty(kKeptWatched, true);
+        // Any change of the choice ends what was kept.
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] { dropKept(combo); });
+    }
+    if (combo->currentIndex() < 0 && !code.trimmed().isEmpty())
+        combo->setProperty(kKept, code);
+    else
+        dropKept(combo);
+}
+
+void dropKept(QComboBox* combo)
+{
+    if (combo && combo->property(kKept).isValid())
+        combo->setProperty(kKept, QVariant());
+}
+
+QString keptCode(const QComboBox* combo)
+{
+    return combo->property(kKept).toString();
+}
+
+QString chosenOrKept(const QComboBox* combo, const QString& chosen)
+{
+    return combo->currentIndex() >= 0 ? chosen : keptCode(combo);
+}
+
 void RadioGroupAdapter::setItems(const QStringList& items)
 {
     group_->setItems(items);

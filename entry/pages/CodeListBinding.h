@@ -90,4 +90,16 @@ QString codeByPosition(const QComboBox* combo, const CodeList& list);
 QString codeByItemData(const QComboBox* combo);
 QString codeByPosition(const CodeListRadio& group, const CodeList& list);
 
+// A stored code that the combo's list does not hold shows no choice, but it
+// is no choice the user removed: the combo keeps it until its choice changes
+// or it is emptied (dropKept, reset_combo). Call after showing the stored
+// code; an empty code, or a code the combo shows, keeps nothing.
+void keepUnlisted(QComboBox* combo, const QString& code);
+void dropKept(QComboBox* combo);
+// The kept code; empty when none is kept.
+QString keptCode(const QComboBox* combo);
+// What the combo stores: the chosen entry's code (`chosen`) when an item is
+// chosen, else the kept code (empty: none).
+QString chosenOrKept(const QComboBox* combo, const QString& chosen);
+
 } // namespace kelpo

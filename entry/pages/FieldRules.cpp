@@ -88,8 +88,10 @@ void focusNextControl(QWidget* from)
 
 void reset_combo(QComboBox* combo)
 {
-    if (combo)
-        combo->setCurrentIndex(-1);
+    if (!combo)
+        return;
+    combo->setCurrentIndex(-1);
+    dropKept(combo);
 }
 
 void onExit(QWidget* control, std::function<void()> handler)

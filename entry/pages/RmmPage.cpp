@@ -600,23 +600,26 @@ void RmmPage::showFilter(const TRMMData& r)
         P_4000_Filter->show();
     }
     P_4000_FilterClass->hide();
+    reset_combo(CB_4051);
+    reset_combo(CB_4052);
+    L_Filtertyp->clear();
     if (RG_4050->ItemIndex() == 0) {
         P_4000_FilterClass->show();
         const int g = filterGroups.positionOfText(r.mST_4051_FILTER_GROUP);
         CB_4051->setCurrentIndex(g);
+        keepUnlisted(CB_4051, r.mST_4051_FILTER_GROUP);
         L_Filtertyp->setText(filterGroups.codeAt(g));
         refillClasses(CB_4052, filters4052, r.mST_4051_FILTER_GROUP);
         selectCode(CB_4052, filters4052, r.mST_4052_FILTER_CLASS);
+        keepUnlisted(CB_4052, r.mST_4052_FILTER_CLASS);
     }
 }
 
 void RmmPage::readFilter(TRMMData& r) const
 {
     r.mST_4050_FILTER_YN = chosenCode(RG_4050, codes4050);
-    if (CB_4051->currentIndex() >= 0)
-        r.mST_4051_FILTER_GROUP = CB_4051->currentText();
-    if (CB_4052->currentIndex() >= 0)
-        r.mST_4052_FILTER_CLASS = codeByPosition(CB_4052, filters4052);
+    r.mST_4051_FILTER_GROUP = chosenOrKept(CB_4051, CB_4051->currentText());
+    r.mST_4052_FILTER_CLASS = chosenOrKept(CB_4052, codeByPosition(CB_4052, filters4052));
     r.mST_4055_RECIRC = chosenCode(RG_4055, codes4055);
 }
 
@@ -789,7 +792,7 @@ void RmmPage::clearLocalPart()
     RG_4140->setItemIndex(-1);
     for (QComboBox* c : {static_cast<QComboBox*>(CB_4131), static_cast<QComboBox*>(CB_4141),
                          static_cast<QComboBox*>(CB_4142), static_cast<QComboBox*>(CB_4143)})
-        c->setCurrentIndex(-1);
+        reset_combo(c);
     L_4100_Filtertyp->clear();
     M_4170->clear();
     XE_4130->clear();
@@ -801,7 +804,7 @@ void RmmPage::clearLocalPart()
 void RmmPage::clear_4000()
 {
     for (QComboBox* c : {CB_Activity_4000, CB_4035, CB_4040, CB_4041, CB_4051, CB_4052, CB_4076, CB_4081})
-        c->setCurrentIndex(-1);
+        reset_combo(c);
     selectDefault(CB_4081, codes4081);
     for (TXEdit* e : {XE_4042, XE_4044, XE_4070, XE_4072, XE_4078, XE_4080})
         e->clear();
@@ -891,8 +894,10 @@ void RmmPage::zeige_4100(TRMMClassesData& d)
     selectCode(CB_4141, codes4141, QString::number(d.mST_4141_EFF_VENT));
     refillClasses(CB_4142, filters4142, d.mST_4143_FILTER_GROUP);
     selectCode(CB_4142, filters4142, d.mST_4142_FILTER_CLASS);
+    keepUnlisted(CB_4142, d.mST_4142_FILTER_CLASS);
     const int g = filterGroups.positionOfText(d.mST_4143_FILTER_GROUP);
     CB_4143->setCurrentIndex(g);
+    keepUnlisted(CB_4143, d.mST_4143_FILTER_GROUP);
     L_4100_Filtertyp->setText(filterGroups.codeAt(g));
     XE_4130->setText(d.mST_4130_VOL_FLOW);
     XE_4144->setText(d.mST_4144_OP_AIRFLOW);
@@ -910,9 +915,11 @@ void RmmPage::CB_RMM_TitelChange()
 {
     const int i = CB_RMM_Titel->currentIndex();
     const auto& catalogue = series().liste_RMM;
+    // The filter answer belongs to the ventilation details: hidden with
+    // them, it holds none, as nobody gave it.
     if (i < 0 || i >= int(catalogue.size())) {
         P_Show_Vent->hide();
-        RG_4140->setItemIndex(1);
+        RG_4140->setItemIndex(-1);
         RG_4140Click();
         return;
     }
@@ -931,7 +938,7 @@ void RmmPage::CB_RMM_TitelChange()
                                                            Qt::SmoothTransformation));
     const bool vent = entry.mRMM_SHOW_VENT == 1;
     P_Show_Vent->setVisible(vent);
-    RG_4140->setItemIndex(vent ? 0 : 1);
+    RG_4140->setItemIndex(vent ? 0 : -1);
     RG_4140Click();
 }
 
@@ -944,8 +951,8 @@ static void showFilterClass(const TRadioGroup* filter, QWidget* panel, QComboBox
         return;
     }
     panel->hide();
-    classes->setCurrentIndex(-1);
-    group->setCurrentIndex(-1);
+    reset_combo(classes);
+    reset_combo(group);
     type->clear();
 }
 
@@ -1054,10 +1061,8 @@ void RmmPage::commitLocalControl(TRMMData& owner)
         d.mST_4141_EFF_VENT = chosenCode(CB_4141, codes4141);
         d.mST_4140_FILTER_YN = chosenCode(RG_4140, codes4140);
         d.mST_4135_RECIRC = chosenCode(RG_4135, codes4135);
-        if (CB_4142->currentIndex() >= 0)
-            d.mST_4142_FILTER_CLASS = codeByPosition(CB_4142, filters4142);
-        if (CB_4143->currentIndex() >= 0)
-            d.mST_4143_FILTER_GROUP = CB_4143->currentText();
+        d.mST_4142_FILTER_CLASS = chosenOrKept(CB_4142, codeByPosition(CB_4142, filters4142));
+        d.mST_4143_FILTER_GROUP = chosenOrKept(CB_4143, CB_4143->currentText());
         d.mST_4130_VOL_FLOW = XE_4130->text();
         d.mST_4144_OP_AIRFLOW = XE_4144->text();
         d.mST_4170_REM = M_4170->toPlainText();

@@ -155,14 +155,31 @@ void selectItemData(QComboBox* combo, int code)
         combo->setCurrentIndex(combo->findData(code));
 }
 
-// The chosen item's code; `keep` when nothing is chosen, -1 for an empty code.
-int itemCode(const QComboBox* combo, int keep)
+// A row's code shown: a stored code the list lacks is kept until the user
+// changes the choice.
+void showItemCode(QComboBox* combo, int code)
 {
-    if (combo->currentIndex() < 0)
-        return keep;
+    selectItemData(combo, code);
+    keepUnlisted(combo, code < 0 ? QString() : QString::number(code));
+}
+
+// What the combo stores: the chosen item's code (-1 for the empty item), a
+// kept code, or -1 when nothing is chosen.
+int itemCode(const QComboBox* combo)
+{
     bool ok = false;
-    const int code = combo->currentData().toString().trimmed().toInt(&ok);
+    const int code = chosenOrKept(combo, combo->currentData().toString()).trimmed().toInt(&ok);
     return ok ? code : -1;
+}
+
+// The list's entries after an empty first item, which chooses none; the
+// default shifts by that item.
+void fillWithEmptyFirst(QComboBox* combo, const CodeList& list)
+{
+    fillObjectCombo(combo, list, CodeListChoice::None);
+    combo->insertItem(0, QString(), QString());
+    const int d = list.defaultPosition();
+    combo->setCurrentIndex(d >= 0 ? d + 1 : -1);
 }
 
 int radioCode(const TRadioGroup* group, const CodeList& list)
@@ -443,7 +460,7 @@ void SamplesPage::clear_3000()
     for (QComboBox* c : {static_cast<QComboBox*>(CB_3004), static_cast<QComboBox*>(CB_3008),
                          static_cast<QComboBox*>(CB_3020), static_cast<QComboBox*>(CB_3021),
                          static_cast<QComboBox*>(cb_3041)})
-        c->setCurrentIndex(-1);
+        reset_combo(c);
     selectDefault(cb_3041, list(3041));
     RadioGroupAdapter blank(RG_3050);
     selectDefault(blank, list(3050));
@@ -534,14 +551,14 @@ void SamplesPage::showExtra(TSampleData& r)
         if (at < 0)
             CB_3007->setEditText(r.mST_3007_MP_NAME);
     }
-    selectItemData(CB_3008, r.mST_3008_SAMP_SIT);
+    showItemCode(CB_3008, r.mST_3008_SAMP_SIT);
     showRadioCode(RG_3009, list(3009), r.mST_3009_SAMPSPECS);
     showRadioCode(RG_3010, list(3010), r.mST_3010_SHIFTTASK);
-    selectItemData(CB_3020, r.mST_3020_COLLECTION);
+    showItemCode(CB_3020, r.mST_3020_COLLECTION);
     showRadioCode(RG_3030, list(3030), r.mST_3030_IMPACTORY);
     showRadioCode(RG_3035, list(3035), r.mST_3035_DILUTION);
     P_3000_Dilution->setVisible(RG_3035->ItemIndex() == 0);
-    selectItemData(cb_3041, r.mST_3041_VOL_FLOW_UNIT);
+    showItemCode(cb_3041, r.mST_3041_VOL_FLOW_UNIT);
     setTimeText(TE_3028, r.mST_3028_TIME_INTERVAL);
     setTimeText(TE_3029, r.mST_3029_AVER_INTERVAL);
     showCollectionTitle();
@@ -640,7 +657,7 @@ void SamplesPage::afterCommit(TSampleData& r, bool)
     // A date that does not convert is no date.
     const QDate measured = dateOf(DE_3006);
     r.mST_3006_MEASDATE = measured.isValid() ? measured.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-    r.mST_3008_SAMP_SIT = itemCode(CB_3008, r.mST_3008_SAMP_SIT);
+    r.mST_3008_SAMP_SIT = itemCode(CB_3008);
     r.mST_3009_SAMPSPECS = radioCode(RG_3009, list(3009));
     r.mST_3010_SHIFTTASK = radioCode(RG_3010, list(3010));
     const QString start = stampOf(DTP_3014, TE_3014);
@@ -651,12 +668,12 @@ void SamplesPage::afterCommit(TSampleData& r, bool)
     r.mST_3014_SAMP_START = start;
     r.mST_3015_SAMP_STOP = stop;
     r.mST_3016_SAMPTIME = E_3016->text();
-    r.mST_3020_COLLECTION = itemCode(CB_3020, r.mST_3020_COLLECTION);
+    r.mST_3020_COLLECTION = itemCode(CB_3020);
     r.mST_3028_TIME_INTERVAL = timeText(TE_3028);
     r.mST_3029_AVER_INTERVAL = timeText(TE_3029);
     r.mST_3030_IMPACTORY = radioCode(RG_3030, list(3030));
     r.mST_3035_DILUTION = radioCode(RG_3035, list(3035));
-    r.mST_3041_VOL_FLOW_UNIT = itemCode(cb_3041, r.mST_3041_VOL_FLOW_UNIT);
+    r.mST_3041_VOL_FLOW_UNIT = itemCode(cb_3041);
     r.mST_3050_BLANK = radioCode(RG_3050, list(3050));
     L_3003_lfdnr->setText(QString::number(r.mLfdnr));
     fill_ASG_3000();
@@ -696,17 +713,17 @@ void SamplesPage::pasteExtra(const TSampleData& r)
                           : EmptyDateTime);
     if (r.mST_3002_MPID > 0)
         CB_3007->setCurrentIndex(list(3007).positionOfCode(QString::number(r.mST_3002_MPID)));
-    selectItemData(CB_3008, r.mST_3008_SAMP_SIT);
+    showItemCode(CB_3008, r.mST_3008_SAMP_SIT);
     showRadioCode(RG_3009, list(3009), r.mST_3009_SAMPSPECS);
     showRadioCode(RG_3010, list(3010), r.mST_3010_SHIFTTASK);
-    selectItemData(CB_3020, r.mST_3020_COLLECTION);
+    showItemCode(CB_3020, r.mST_3020_COLLECTION);
     P_Collection->setVisible(!XE_3021->text().isEmpty());
     setTimeText(TE_3028, r.mST_3028_TIME_INTERVAL);
     setTimeText(TE_3029, r.mST_3029_AVER_INTERVAL);
     showRadioCode(RG_3030, list(3030), r.mST_3030_IMPACTORY);
     showRadioCode(RG_3035, list(3035), r.mST_3035_DILUTION);
     P_3000_Dilution->setVisible(RG_3035->ItemIndex() == 0);
-    selectItemData(cb_3041, r.mST_3041_VOL_FLOW_UNIT);
+    showItemCode(cb_3041, r.mST_3041_VOL_FLOW_UNIT);
     showCollectionTitle();
 }
 
@@ -779,7 +796,8 @@ void SamplesPage::CB_3004Change()
                                               : TSampleData::findDevice(CB_3004->currentText(), s.liste_devices);
     if (d) {
         E_3013->setText(d->mSt_0803_SERNO);
-        CB_3020->setCurrentIndex(-1);
+        reset_combo(CB_3020);
+        reset_combo(cb_3041);
         selectItemData(CB_3020, d->mST_0820_COLLECTION);
         E_3011->setText(TSampleData::getDeviceTitlebycode(sprache_aktuell, d->mSt_0810_DEVICE_CODE));
         XE_3040->setText(QString::number(d->mST_0840_VOL));
@@ -792,8 +810,8 @@ void SamplesPage::CB_3004Change()
         for (QLineEdit* e : {E_3013, E_3004, E_3011})
             e->clear();
         XE_3040->clear();
-        CB_3020->setCurrentIndex(-1);
-        cb_3041->setCurrentIndex(-1);
+        reset_combo(CB_3020);
+        reset_combo(cb_3041);
     }
     services().Change();
 }
@@ -905,8 +923,9 @@ void SamplesPage::load()
     const QDate begin = seriesBegin(s);
     DE_3006->setDatum(begin.isValid() ? fromQDate(begin) : EmptyDateTime);
 
-    // Situation and collection media hold data lines only, codes as item data.
-    fillObjectCombo(CB_3008, loadFieldCodes(w, 3008), CodeListChoice::Default);
+    // Situation and collection media: an empty first item (none), then the data
+    // lines with their codes as item data.
+    fillWithEmptyFirst(CB_3008, loadFieldCodes(w, 3008));
     for (auto [group, field] : {std::pair{RG_3009, 3009}, {RG_3010, 3010}, {RG_3030, 3030}, {RG_3035, 3035},
                                 {RG_3050, 3050}})
         fillRadio(group, loadFieldCodes(w, field), CodeListChoice::Default);
@@ -919,7 +938,7 @@ void SamplesPage::load()
         media.clear();
         Messenger::instance().error(QString::fromUtf8(e.what()));
     }
-    fillObjectCombo(CB_3020, CodeList(media), CodeListChoice::Default);
+    fillWithEmptyFirst(CB_3020, CodeList(media));
     fillObjectCombo(cb_3041, loadUnitCodes(w, 3041), CodeListChoice::None);
 
     auto read = TSampleData::load_Samples(mid);

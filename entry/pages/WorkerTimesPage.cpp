@@ -317,19 +317,6 @@ FieldIo stampIo(QDateEdit* date, TTimeEdit* time)
             [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }};
 }
 
-// Radio groups are set only when a code is stored; with none chosen the
-// row keeps its code (the field keeps it when empty).
-FieldIo radioIo(TRadioGroup* group, const CodeList& list)
-{
-    FieldIo io = codeIo(group, [&list]() -> const CodeList& { return list; });
-    auto show = io.show;
-    io.show = [show](const QString& code) {
-        if (!code.trimmed().isEmpty())
-            show(code);
-    };
-    return io;
-}
-
 } // namespace
 
 void WorkerTimesPage::setUpCycle()
@@ -368,10 +355,10 @@ void WorkerTimesPage::setUpCycle()
     auto code = [](QComboBox* combo, const CodeList& list, QString T::*member) {
         return F{codeIo(combo, [&list]() -> const CodeList& { return list; }, CodeRead::ByText), member};
     };
+    // A radio group shows what the row holds, none included, and stores
+    // what it shows.
     auto radio = [](TRadioGroup* group, const CodeList& list, QString T::*member) {
-        F f{radioIo(group, list), member};
-        f.keepWhenEmpty = true;
-        return f;
+        return F{codeIo(group, list), member};
     };
     c.fields = {
         F{activity, &T::mST_5805_AID, false},
@@ -664,8 +651,15 @@ void WorkerTimesPage::RG_5840Click()
 {
     const bool other = RG_5840->ItemIndex() == 0;
     P_RPE_Other_yes->setVisible(other);
-    if (other)
+    if (other) {
         P_RPE_Other_yes->setFocus();
+        return;
+    }
+    // Answers that no longer apply are not kept hidden and stored.
+    reset_combo(CB_5842);
+    reset_combo(CB_5846);
+    for (TRadioGroup* g : {RG_5843, RG_5844, RG_5848})
+        g->setItemIndex(-1);
 }
 
 void WorkerTimesPage::CB_Activity_5800Change()

@@ -15,12 +15,15 @@
 #include "entry/ComboBox.h"
 #include "entry/pages/RmmPage.h"
 #include "tests/entry/pages/ComboClearing.h"
+#include "tests/entry/pages/ShownCodes.h"
 #include "tests/entry/pages/SubRecordPageFixture.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -386,6 +389,133 @@ TEST_F(RmmCycleTest, BackspaceClearsEveryCodeToNull)
     EXPECT_EQ(rows(testsupport::selectColumns(local, "ST_4100", "ST_4120_LC_CODE = 'LC.1'")),
               QStringList{testsupport::allNull(local.size())});
     testsupport::chooseThenBackspace({{page->CB_RMM_Titel, ""}});
+}
+
+// A stored measure of location 2 with a filter and a local control with one:
+// each way of removing a filter choice stores none, on the stored rows.
+TEST_F(RmmCycleTest, AFilterChoiceTheUserRemovesIsStoredAsNone)
+{
+    using P = kelpo::RmmPage;
+    const auto press = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); };
+    const auto answerNo = [](kelpo::TRadioGroup* g) {
+        g->setItemIndex(1);
+        emit g->itemClicked(1);
+    };
+    const struct {
+        const char* how;
+        std::function<void(P&)> remove;
+        const char* measure;   // filter, group, class
+        const char* control;   // the local control's filter, group, class
+    } cases[] = {
+        {"nothing", [](P&) {}, "1|HEPA|H13", "1|EPA|E10"},
+        {"Backspace on the group", [&](P& p) { press(p.CB_4051); }, "1|<null>|H13", "1|EPA|E10"},
+        {"Backspace on the class", [&](P& p) { press(p.CB_4052); }, "1|HEPA|<null>", "1|EPA|E10"},
+        {"filter answered No", [&](P& p) { answerNo(p.RG_4050); }, "2|<null>|<null>", "1|EPA|E10"},
+        {"ventilation out of 50 to 70",
+         [](P& p) {
+             const int natural = p.codes4040.positionOfCode("20");
+             p.CB_4040->setCurrentIndex(natural);
+             emit p.CB_4040->activated(natural);
+         },
+         "<null>|<null>|<null>", "1|EPA|E10"},
+        {"Backspace on the local group", [&](P& p) { press(p.CB_4143); }, "1|HEPA|H13", "1|<null>|E10"},
+        {"Backspace on the local class", [&](P& p) { press(p.CB_4142); }, "1|HEPA|H13", "1|EPA|<null>"},
+        {"local filter answered No", [&](P& p) { answerNo(p.RG_4140); }, "1|HEPA|H13", "2|<null>|<null>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        NDM->IBDb1.executeImmediate(QStringLiteral(
+            "UPDATE ST_4000 SET ST_4040_VENTILATION = 50, ST_4050_FILTER_YN = 1, ST_4051_FILTER_GROUP = 'HEPA', "
+            "ST_4052_FILTER_CLASS = 'H13' WHERE ST_4003_LID = 2 AND ST_4004_LCID = 1"));
+        NDM->IBDb1.executeImmediate(QStringLiteral("DELETE FROM ST_4100"));
+        NDM->IBDb1.executeImmediate(
+            QStringLiteral("INSERT INTO ST_4100 (ST_4101_MID, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
+                           "ST_4120_LC_CODE, ST_4140_FILTER_YN, ST_4142_FILTER_CLASS, ST_4143_FILTER_GROUP) "
+                           "VALUES (%1, 2, 1, 1, 'LC.1', 1, 'E10', 'EPA')")
+                .arg(kSeries));
+        series.lfdnrRelationTreeFirstOrder = 2;
+        series.lfdNrRelationTree = 1;
+        page->load();
+        ASSERT_EQ(page->L_4004_LfdNr->text(), "1");
+        ASSERT_EQ(page->CB_4051->currentText(), "HEPA");
+        ASSERT_EQ(page->CB_4143->currentText(), "EPA");
+        c.remove(*page);
+        page->SB_OK_4000Click(page->SB_OK_4000);
+        ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+        EXPECT_EQ(rows("SELECT ST_4050_FILTER_YN, ST_4051_FILTER_GROUP, ST_4052_FILTER_CLASS FROM ST_4000 "
+                       "WHERE ST_4003_LID = 2 AND ST_4004_LCID = 1"),
+                  QStringList{QLatin1String(c.measure)});
+        EXPECT_EQ(rows("SELECT ST_4140_FILTER_YN, ST_4143_FILTER_GROUP, ST_4142_FILTER_CLASS FROM ST_4100"),
+                  QStringList{QLatin1String(c.control)});
+    }
+
+    // A group and class the lists lack, left alone, stay as they are.
+    NDM->IBDb1.executeImmediate(QStringLiteral(
+        "UPDATE ST_4000 SET ST_4051_FILTER_GROUP = 'ULPA', ST_4052_FILTER_CLASS = 'U15' WHERE ST_4003_LID = 2"));
+    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_4100 SET ST_4140_FILTER_YN = 1, "
+                                               "ST_4143_FILTER_GROUP = 'ULPA', ST_4142_FILTER_CLASS = 'U16'"));
+    page->load();
+    EXPECT_EQ(page->CB_4051->currentIndex(), -1);
+    EXPECT_EQ(page->CB_4143->currentIndex(), -1);
+    page->SB_OK_4000Click(page->SB_OK_4000);
+    ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows("SELECT ST_4051_FILTER_GROUP, ST_4052_FILTER_CLASS FROM ST_4000 WHERE ST_4003_LID = 2 "
+                   "AND ST_4004_LCID = 1"),
+              QStringList{"ULPA|U15"});
+    EXPECT_EQ(rows("SELECT ST_4143_FILTER_GROUP, ST_4142_FILTER_CLASS FROM ST_4100"), QStringList{"ULPA|U16"});
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
+// A new measure saved with nothing touched but its times and a local
+// control: every code column holds what its control showed, and a reopen
+// shows what the columns hold.
+TEST_F(RmmCycleTest, ANewMeasureStoresWhatItsControlsShow)
+{
+    setTimes();
+    page->CB_RMM_Titel->setCurrentIndex(0);
+    page->CB_RMM_TitelChange();
+    const auto text = [](const QComboBox* c) {
+        return testsupport::ShownCode{[c] { return c->currentIndex() < 0 ? QString() : c->currentText(); }, ""};
+    };
+    auto group = text(page->CB_4051);
+    group.column = "ST_4051_FILTER_GROUP";
+    auto localGroup = text(page->CB_4143);
+    localGroup.column = "ST_4143_FILTER_GROUP";
+    using testsupport::shownCode;
+    const std::vector<testsupport::ShownCode> measure = {
+        shownCode(page->CB_4035, page->codes4035, "ST_4035_SEGREGATION"),
+        shownCode(page->CB_4040, page->codes4040, "ST_4040_VENTILATION"),
+        shownCode(page->CB_4041, page->codes4041, "ST_4041_EFF_VENT"),
+        shownCode(page->RG_4050, page->codes4050, "ST_4050_FILTER_YN"),
+        group,
+        shownCode(page->CB_4052, page->filters4052, "ST_4052_FILTER_CLASS"),
+        shownCode(page->RG_4055, page->codes4055, "ST_4055_RECIRC"),
+        shownCode(page->CB_4076, page->codes4076, "ST_4076_WD"),
+        shownCode(page->CB_4081, page->codes4081, "ST_4081_TEMP_DIM"),
+    };
+    const std::vector<testsupport::ShownCode> control = {
+        shownCode(page->CB_4131, page->codes4131, "ST_4131_UNIT"),
+        shownCode(page->RG_4135, page->codes4135, "ST_4135_RECIRC"),
+        shownCode(page->RG_4140, page->codes4140, "ST_4140_FILTER_YN"),
+        shownCode(page->CB_4141, page->codes4141, "ST_4141_EFF_VENT"),
+        shownCode(page->CB_4142, page->filters4142, "ST_4142_FILTER_CLASS"),
+        localGroup,
+    };
+    // Shown: the temperature unit's default, the control's filter answer.
+    const QString shownMeasure = testsupport::shownRow(measure);
+    const QString shownControl = testsupport::shownRow(control);
+    EXPECT_EQ(shownMeasure, "<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|500");
+    EXPECT_EQ(shownControl, "<null>|<null>|1|<null>|<null>|<null>");
+    page->SB_OK_4000Click(page->SB_OK_4000);
+    ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(testsupport::storedRow(measure, "ST_4000", "ST_4003_LID = 1"), QStringList{shownMeasure});
+    EXPECT_EQ(testsupport::storedRow(control, "ST_4100", "ST_4103_LID = 1"), QStringList{shownControl});
+
+    page->load();
+    ASSERT_EQ(page->L_4004_LfdNr->text(), "1");
+    EXPECT_EQ(testsupport::shownRow(measure), shownMeasure);
+    EXPECT_EQ(testsupport::shownRow(control), shownControl);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
 TEST_F(RmmCycleTest, LocalControlsAddedStoredAndDeleted)

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <functional>
+
 namespace {
 
 class SamplesPageTest : public testsupport::SubRecordPageFixture {
@@ -104,13 +106,15 @@ TEST_F(SamplesPageTest, LoadListsEachMeasuringPointOnceAndAddsTheSamplePointsNod
     EXPECT_EQ(page->ASG_3000->ColCount(), 6);
     EXPECT_EQ(page->ASG_3000->Cells(2, 0), "Sampling ID");
     EXPECT_EQ(page->ASG_3000->ColWidths(1), 150);
-    // Situation and collection media: data lines only, the codes as item data.
+    // Situation and collection media: an empty first item, then the data
+    // lines with the codes as item data.
     const QStringList situations = services.codeList(3008);
     ASSERT_GT(situations.size(), 1);
-    EXPECT_EQ(page->CB_3008->count(), situations.size() - 1);
-    EXPECT_EQ(page->CB_3008->itemData(0).toString(), situations[1].section(QLatin1Char('='), -1));
-    EXPECT_EQ(page->CB_3020->count(), 3);
-    EXPECT_EQ(page->CB_3020->itemData(1).toString(), "2");
+    EXPECT_EQ(page->CB_3008->count(), situations.size());
+    EXPECT_EQ(page->CB_3008->itemText(0), "");
+    EXPECT_EQ(page->CB_3008->itemData(1).toString(), situations[1].section(QLatin1Char('='), -1));
+    EXPECT_EQ(page->CB_3020->count(), 4);
+    EXPECT_EQ(page->CB_3020->itemData(2).toString(), "2");
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 
     // Another series without samples: nothing of the first stays.
@@ -432,6 +436,88 @@ TEST_F(SamplesCycleTest, PasteTakesAllButTimesAndRemark)
     EXPECT_EQ(page->CB_3007->currentText(), "Bench");
     EXPECT_TRUE(page->M_3017->toPlainText().isEmpty());
     EXPECT_FALSE(kelpo::toQTime(page->TE_3014->Zeit()).isValid());
+}
+
+// The stored codes of a sample: situation, collection medium, flow unit.
+QStringList storedCodes(int sid)
+{
+    return testsupport::queryRows(
+        QStringLiteral("SELECT ST_3008_SAMP_SIT, ST_3020_COLLECTION, ST_3041_VOL_FLOW_UNIT FROM ST_3000 "
+                       "WHERE ST_3003_SID = %1")
+            .arg(sid));
+}
+
+TEST_F(SamplesCycleTest, ACodeTheUserRemovesIsStoredAsNone)
+{
+    storeSamples();
+    // Sample 1 holds a code of each list; sample 2 codes the lists lack.
+    exec(QStringLiteral("UPDATE ST_3000 SET ST_3008_SAMP_SIT = 2, ST_3020_COLLECTION = 3, "
+                        "ST_3041_VOL_FLOW_UNIT = 141 WHERE ST_3003_SID = 1"));
+    exec(QStringLiteral("UPDATE ST_3000 SET ST_3008_SAMP_SIT = 77, ST_3020_COLLECTION = 78, "
+                        "ST_3041_VOL_FLOW_UNIT = 79 WHERE ST_3003_SID = 2"));
+    // Sample 3 holds none.
+    exec(QStringLiteral("UPDATE ST_3000 SET ST_3008_SAMP_SIT = NULL, ST_3020_COLLECTION = NULL, "
+                        "ST_3041_VOL_FLOW_UNIT = NULL, ST_3002_MPID = 1, ST_3007_MP_NAME = 'Bench' "
+                        "WHERE ST_3003_SID = 3"));
+    const struct {
+        const char* how;
+        std::function<void(kelpo::SamplesPage&)> remove;
+        const char* stored;
+    } cases[] = {
+        {"Backspace on the situation", [](kelpo::SamplesPage& p) { QTest::keyClick(p.CB_3008, Qt::Key_Backspace); },
+         "<null>|3|141"},
+        {"Backspace on the medium", [](kelpo::SamplesPage& p) { QTest::keyClick(p.CB_3020, Qt::Key_Backspace); },
+         "2|<null>|141"},
+        {"Backspace on the unit", [](kelpo::SamplesPage& p) { QTest::keyClick(p.cb_3041, Qt::Key_Backspace); },
+         "2|3|<null>"},
+        {"the empty first items",
+         [](kelpo::SamplesPage& p) {
+             for (QComboBox* c : {static_cast<QComboBox*>(p.CB_3008), static_cast<QComboBox*>(p.CB_3020)}) {
+                 c->setCurrentIndex(0);
+                 emit c->activated(0);
+             }
+         },
+         "<null>|<null>|141"},
+        {"a paste of a sample without codes",
+         [](kelpo::SamplesPage& p) {
+             p.SB_Right_3000Click();
+             p.SB_Right_3000Click();
+             p.SB_copy_clipboard_3000Click();
+             p.SB_Left_3000Click();
+             p.SB_Left_3000Click();
+             p.SB_paste_clipboard_3000Click(p.SB_paste_clipboard_3000);
+         },
+         "<null>|<null>|<null>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        exec(QStringLiteral("UPDATE ST_3000 SET ST_3008_SAMP_SIT = 2, ST_3020_COLLECTION = 3, "
+                            "ST_3041_VOL_FLOW_UNIT = 141 WHERE ST_3003_SID = 1"));
+        open();
+        ASSERT_EQ(page->L_3003_lfdnr->text(), "1");
+        EXPECT_EQ(page->CB_3008->currentText(), "Cleaning");
+        EXPECT_EQ(page->CB_3020->currentText(), "Impinger");
+        c.remove(*page);
+        ASSERT_EQ(page->L_3003_lfdnr->text(), "1");
+        page->SB_OK_3000Click(page->SB_OK_3000);
+        // Sample 2, shown and committed untouched, keeps the codes its lists lack.
+        page->SB_Right_3000Click();
+        EXPECT_EQ(page->CB_3008->currentIndex(), -1);
+        page->SB_OK_3000Click(page->SB_OK_3000);
+        ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+        EXPECT_EQ(storedCodes(1), QStringList{QLatin1String(c.stored)});
+        EXPECT_EQ(storedCodes(2), QStringList{"77|78|79"});
+    }
+    // Removed on sample 2 too, they are gone.
+    open();
+    page->SB_Right_3000Click();
+    for (QComboBox* c : {static_cast<QComboBox*>(page->CB_3008), static_cast<QComboBox*>(page->CB_3020),
+                         static_cast<QComboBox*>(page->cb_3041)})
+        QTest::keyClick(c, Qt::Key_Backspace);
+    page->SB_OK_3000Click(page->SB_OK_3000);
+    ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(storedCodes(2), QStringList{"<null>|<null>|<null>"});
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
 TEST_F(SamplesCycleTest, DeviceLookUpFillsTheDeviceFields)

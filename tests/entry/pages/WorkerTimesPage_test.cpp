@@ -224,6 +224,51 @@ TEST_F(WorkerTimesCycleTest, BackspaceClearsACodeToNullAndEnterMovesOn)
     testsupport::enterMovesOn(entered);
 }
 
+// The radio answers of worker 2's stored times: a time without answers
+// shows none, a paste of it removes time 1's, and "No" for other
+// protection removes the answers of the panel it hides.
+TEST_F(WorkerTimesCycleTest, RadioAnswersShowAndStoreWhatTheRowHolds)
+{
+    const auto exec = [](const char* sql) { NDM->IBDb1.executeImmediate(QLatin1String(sql)); };
+    const auto answers = [] {
+        return rows("SELECT ST_5809_RID, ST_5853_FIT_TEST, ST_5840_RPE_OTHER, ST_5843_USE_OPTIC, ST_5844_FACE, "
+                    "ST_5848_HELMET FROM ST_5800 WHERE ST_5808_WID = 2 ORDER BY 1");
+    };
+    const char* answered = "UPDATE ST_5800 SET ST_5853_FIT_TEST = 1, ST_5840_RPE_OTHER = 1, ST_5843_USE_OPTIC = 1, "
+                           "ST_5844_FACE = 1, ST_5848_HELMET = 1 WHERE ST_5808_WID = 2 AND ST_5809_RID = 1";
+    exec("UPDATE ST_5800 SET ST_5821_WORK_END = '16.05.2025 10:00:00' WHERE ST_5808_WID = 2");
+    exec(answered);
+    series.lfdnrRelationTreeFirstOrder = 2;
+    page->load();
+    ASSERT_EQ(page->L_5800_lfdnr->text(), "1");
+    EXPECT_EQ(page->RG_5853->ItemIndex(), 0);
+    EXPECT_TRUE(page->P_RPE_Other_yes->isVisibleTo(page.get()));
+
+    page->SB_Right_5800Click();
+    ASSERT_EQ(page->L_5800_lfdnr->text(), "2");
+    const std::vector<kelpo::TRadioGroup*> groups{page->RG_5853, page->RG_5840, page->RG_5843, page->RG_5844,
+                                                  page->RG_5848};
+    for (kelpo::TRadioGroup* g : groups)
+        EXPECT_EQ(g->ItemIndex(), -1) << g->objectName().toStdString();
+    page->SB_copy_clipboard_5800Click();
+    page->SB_Left_5800Click();
+    page->SB_paste_clipboard_5800Click();
+    ASSERT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
+    ASSERT_EQ(page->save(page->SB_OK_5800), kelpo::TabSave::Saved);
+    EXPECT_EQ(answers(), (QStringList{"1|<null>|<null>|<null>|<null>|<null>", "2|<null>|<null>|<null>|<null>|<null>"}));
+
+    exec(answered);
+    page->load();
+    ASSERT_EQ(page->L_5800_lfdnr->text(), "1");
+    page->RG_5840->setItemIndex(1);
+    emit page->RG_5840->itemClicked(1);
+    EXPECT_FALSE(page->P_RPE_Other_yes->isVisibleTo(page.get()));
+    ASSERT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
+    ASSERT_EQ(page->save(page->SB_OK_5800), kelpo::TabSave::Saved);
+    EXPECT_EQ(answers().value(0), "1|1|" + page->codes5840.codeAt(1) + "|<null>|<null>|<null>");
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
 TEST_F(WorkerTimesCycleTest, ChooserRelinksEveryWorkerAndOrderUpStaysOnTheLast)
 {
     series.lfdnrRelationTreeFirstOrder = 1;
