@@ -156,12 +156,12 @@ VALUES (90006, 1, 'The password is wrong or no user is chosen.', NULL, 0, NULL);
 -- Code lists and the message box's texts
 -- ===========================================================================
 
--- Kind of location (field 2004): "Outdoor" is the default; "Tent" is no
--- longer valid and is not listed.
+-- Kind of location (field 2004): no default (an answer about the workplace);
+-- "Tent" is no longer valid and is not listed.
 INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID)
 VALUES (2004, 1, 1, 'Indoor', '0', 1, 0);
 INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID)
-VALUES (2004, 2, 1, 'Outdoor', '1', 2, 0);
+VALUES (2004, 2, 1, 'Outdoor', '0', 2, 0);
 INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID)
 VALUES (2004, 3, 1, 'Vehicle', '0', 3, 0);
 INSERT INTO BASICDATATABLE (BD_FIELD_NO, BD_CODE_NR, BD_LANG, BD_DESCRIPTION, BD_DEFAULT, BD_SORT, BD_VALID)

@@ -45,7 +45,9 @@ TEST_F(CodeListTest, FieldListsWithTheirDefaultRow)
         QStringList expected;
     };
     const Case cases[] = {
-        {"default on the second row", 2004, 0, 1, {"1", "Indoor=1", "Outdoor=2", "Vehicle=3"}},
+        {"default on the last row", 9030, 0, 1,
+         {"4", "Detected=1", "Probably detected=2", "Uncertain=3", "Probably not detected=4", "Not detected=5"}},
+        {"no default", 2004, 0, 1, {"-1", "Indoor=1", "Outdoor=2", "Vehicle=3"}},
         {"default on the first row", 2540, 0, 1, {"0", "Not confidential=0", "Confidential=1"}},
         {"no default, by sort", 2040, 0, 1, {"-1", "Not known=9", "Good=1", "Fair=2", "Poor=3"}},
         {"invalid codes only with their validity", 2004, 1, 1, {"-1", "Tent=9"}},

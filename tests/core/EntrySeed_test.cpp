@@ -21,30 +21,38 @@ protected:
     TBasicDataTable table;
 };
 
-TEST_F(EntrySeedTest, OneCodeListPerPageWithAValidDefault)
+// Every page finds its code lists; a list proposes a default only where one
+// answer is a sensible preset, none for answers about the workplace, the
+// exposure, the equipment or the worker.
+TEST_F(EntrySeedTest, OneCodeListPerPageDefaultOnlyWhereAPresetFits)
 {
     struct Case {
         const char* page;
         int field;
-        const char* defaultCode;
+        const char* defaultCode;   // empty: none
     };
     const Case cases[] = {
-        {"TS_0000", 6, "1"},    {"TS_1000", 1021, "0"}, {"TS_2000", 2004, "2"},
-        {"TS_3000", 3008, "1"}, {"TS_3100", 3130, "1"}, {"TS_4000", 4040, "20"},
-        {"TS_5000", 5035, "1"}, {"TS_5100", 5163, "2"}, {"TS_5300", 5310, "1"},
-        {"TS_5800", 5830, "1"}, {"TS_7000", 7030, "2"}, {"TS_8000", 8030, "9"},
-        {"TS_9000", 9030, "5"},
+        {"TS_0000", 6, ""},     {"TS_0000", 12, "10"},  {"TS_1000", 1021, ""},  {"TS_1000", 1142, "0"},
+        {"TS_2000", 2004, ""},  {"TS_2000", 2540, "0"}, {"TS_3000", 3008, ""},  {"TS_3100", 3130, ""},
+        {"TS_4000", 4040, ""},  {"TS_4000", 4140, ""},  {"TS_5000", 5020, ""},  {"TS_5000", 5035, ""},
+        {"TS_5100", 5163, ""},  {"TS_5300", 5310, ""},  {"TS_5800", 5830, ""},  {"TS_7000", 7030, ""},
+        {"TS_7000", 7050, "0"}, {"TS_8000", 8030, ""},  {"TS_9000", 9030, "5"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " field " + std::to_string(c.field));
         const QStringList list = table.BS_SVZ_Bez_liste(c.field, 0, 1);
-        ASSERT_GE(list.size(), 3) << c.page << " field " << c.field;
+        ASSERT_GE(list.size(), 3);
         bool ok = false;
         const int def = list[0].toInt(&ok);
-        ASSERT_TRUE(ok && def >= 0 && def < list.size() - 1) << c.page << " header " << list[0].toStdString();
-        EXPECT_EQ(kelpo::codeOfLine(list[def + 1]), QString(c.defaultCode)) << c.page;
+        ASSERT_TRUE(ok && def >= -1 && def < list.size() - 1) << list[0].toStdString();
+        EXPECT_EQ(def < 0 ? QString() : kelpo::codeOfLine(list[def + 1]), QString(c.defaultCode));
         for (qsizetype i = 1; i < list.size(); ++i)
-            EXPECT_FALSE(kelpo::textOfLine(list[i]).isEmpty()) << c.page << " " << list[i].toStdString();
+            EXPECT_FALSE(kelpo::textOfLine(list[i]).isEmpty()) << list[i].toStdString();
     }
+    // Units keep theirs.
+    const QStringList temperature = table.getDimension(5069, 0, 1);
+    ASSERT_GE(temperature.size(), 2);
+    EXPECT_EQ(kelpo::codeOfLine(temperature[temperature[0].toInt() + 1]), "500");
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 

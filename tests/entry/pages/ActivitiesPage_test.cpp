@@ -12,6 +12,7 @@
 #include "entry/pages/CodeListBinding.h"
 #include "pickers/fSVZ_ACTIVITY_CLASS_Baum.h"
 #include "tests/entry/pages/ComboClearing.h"
+#include "tests/entry/pages/ShownCodes.h"
 #include "tests/entry/pages/DataPageTest.h"
 
 #include <QComboBox>
@@ -343,6 +344,45 @@ TEST_F(ActivitiesCycleTest, BackspaceClearsEveryCodeToNull)
     ASSERT_EQ(sources->save(sources->SB_Ok_5100), kelpo::TabSave::Saved);
     EXPECT_EQ(rows(testsupport::selectColumns(sourceCombos, "ST_5100", "ST_5105_AID = 1")),
               QStringList{testsupport::allNull(sourceCombos.size())});
+}
+
+// A new activity saved with nothing touched but its times: every code
+// column holds what its control showed, and a reopen shows what the
+// columns hold.
+TEST_F(ActivitiesCycleTest, ANewActivityStoresWhatItsControlsShow)
+{
+    auto page = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    page->load();
+    const QDate day(2025, 5, 23);
+    setPair(*page, day, QTime(8, 0), day, QTime(9, 0));
+    using testsupport::shownCode;
+    kelpo::ActivitiesPage& p = *page;
+    const std::vector<testsupport::ShownCode> codes = {
+        shownCode(p.RG_5020, p.codes5020, "ST_5020_ACT_KIND"),
+        shownCode(p.CB_5035, p.codes5035, "ST_5035_EXP_SIT_CODE"),
+        shownCode(p.CB_5036, p.codes5036, "ST_5036_EXP_PATTERN"),
+        shownCode(p.CB_5037, p.codes5037, "ST_5037_EXP_SITUATION"),
+        shownCode(p.CB_5055, p.codes5055, "ST_5055_WORKING_PATTERN"),
+        shownCode(p.CB_5056, p.codes5056, "ST_5056_AUTOMATION"),
+        shownCode(p.CB_5057, p.codes5057, "ST_5057_DIST_SOURCE"),
+        shownCode(p.CB_5069, p.codes5069, "ST_5069_PROC_TEMP_UNIT"),
+        shownCode(p.CB_5070, p.codes5070, "ST_5070_SPRAY_TECH"),
+        shownCode(p.CB_5071, p.codes5071, "ST_5071_LOAD_TYPE"),
+        shownCode(p.CB_5075, p.codes5075, "ST_5075_ORIENTATION"),
+        shownCode(p.CB_5076, p.codes5076, "ST_5076_DROP_HEIGHT"),
+        shownCode(p.CB_5077, p.codes5077, "ST_5077_BLAST_TECH"),
+        shownCode(p.CB_5080, p.codes5080, "ST_5080_AGITATION"),
+    };
+    const QString shown = testsupport::shownRow(codes);
+    // The first kind ("Main activity") and the unit's default; nothing else.
+    EXPECT_EQ(shown, "1|<null>|<null>|<null>|<null>|<null>|<null>|500|<null>|<null>|<null>|<null>|<null>|<null>");
+    page->sb_ok_5000Click(page->sb_ok_5000);
+    ASSERT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Saved);
+    EXPECT_EQ(testsupport::storedRow(codes, "ST_5000", "ST_5005_AID = 1"), QStringList{shown});
+
+    page->load();
+    ASSERT_EQ(page->L_5005_lfdnr->text(), "1");
+    EXPECT_EQ(testsupport::shownRow(codes), shown);
 }
 
 TEST_F(ActivitiesCycleTest, SecondSourcesNewCommitAndOrder)
