@@ -1,6 +1,7 @@
 // The start window against the demo database: the fill, the login with the
 // salted check value, the role gates, the menu settings, and the launcher
 // with stand-in programs that record how they were started.
+#include "tests/support/Pictures.h"
 #include "entry/F_Startseite.h"
 
 #include "controls/Meldung.h"
@@ -940,20 +941,23 @@ TEST_F(LauncherTransferOnly, TransferKeepsTheUpdateItemsClosed)
 TEST_F(StartWindow, ScreenshotsBeforeAndAfterLogin)
 {
     TF_Startseite* w = show();
-    const QString folder = qEnvironmentVariable("KELPO_TEST_ARTIFACTS");
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
     auto save = [&](const char* name) {
         QTest::qWait(50);
         const QImage img = w->grab().toImage();
-        EXPECT_FALSE(img.isNull());
-        if (!folder.isEmpty()) {
-            EXPECT_TRUE(img.save(folder + QLatin1Char('/') + QLatin1String(name)));
-        }
+        EXPECT_TRUE(testsupport::hasContent(img));
+        EXPECT_TRUE(testsupport::keepPicture(img, QLatin1String(name)));
     };
+    // Before: the login asks for user and password. After: the login is
+    // gone and the user's one program (export) can be started.
     w->MessinrCB->setCurrentIndex(Miller);
+    EXPECT_TRUE(w->P_Login->isVisible());
+    EXPECT_FALSE(w->P_Buttons->isVisible());
     save("start_window_before_login.png");
     login(OBrien, QStringLiteral("export-pw"));
+    EXPECT_FALSE(w->P_Login->isVisible()) << msgs.lastText().toStdString();
+    EXPECT_TRUE(w->P_Buttons->isVisible());
+    EXPECT_TRUE(w->SB_Export->isEnabled());
+    EXPECT_FALSE(w->SB_Input->isEnabled());
     save("start_window_after_login.png");
 }
 

@@ -3,6 +3,7 @@
 // through the value-description picker, the commit and save of the panels,
 // the change of sample and the method of a panel. The raw-data page's frame
 // is checked here too.
+#include "tests/support/Pictures.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TXEdit.h"
 #include "core/BasicDataTable.h"
@@ -516,13 +517,15 @@ TEST_F(AnalysisPageTest, Screenshot)
     QTest::mouseClick(panel(*page, 3)->SB_Close, Qt::LeftButton);
     QTest::mouseClick(panel(*page, 1)->B_Labor, Qt::LeftButton);
     panel(*page, 1)->XE_Lab_Value->setText("0.25");
-    EXPECT_TRUE(panel(*page, 3)->isCollapsed());
     QApplication::processEvents();
-    const QString folder = qEnvironmentVariable("KELPO_TEST_ARTIFACTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "no artifact folder";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(page->grab().save(folder + "/analysis_tab.png"));
+    // What the picture shows: the laboratory part of panel 1, panel 3 collapsed.
+    EXPECT_TRUE(panel(*page, 1)->P_Labor->isVisibleTo(panel(*page, 1)));
+    EXPECT_FALSE(panel(*page, 1)->P_Quantitativ->isVisibleTo(panel(*page, 1)));
+    EXPECT_FALSE(panel(*page, 2)->isCollapsed());
+    EXPECT_TRUE(panel(*page, 3)->isCollapsed());
+    const QImage shot = page->grab().toImage();
+    EXPECT_TRUE(testsupport::hasContent(shot));
+    EXPECT_TRUE(testsupport::keepPicture(shot, QStringLiteral("analysis_tab.png")));
 }
 
 TEST_F(AnalysisPageTest, RawDataPageFrame)

@@ -3,12 +3,16 @@
 #include "controls/TDateEdit.h"
 #include "controls/TXEdit.h"
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/FileAttachments.h"
 #include "entry/pages/PremisesPage.h"
 #include "entry/pages/SeriesPage.h"
 #include "tests/support/PageFixture.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -122,27 +126,49 @@ TEST_F(SeriesPageTest, AFileOrPictureNeedsAShortName)
     auto page = makePage<kelpo::SeriesPage>("TS_0000", 1);
     page->show();
     QApplication::setActiveWindow(page.get());
-    const QStringList before = rows(QStringLiteral("SELECT COUNT(*) FROM ST_2500"));
-    for (QLineEdit* name : {static_cast<QLineEdit*>(page->XE_0007), static_cast<QLineEdit*>(page->xe_000p)}) {
-        SCOPED_TRACE(name->objectName().toStdString());
-        for (QWidget* w = name; w && w != page.get(); w = w->parentWidget())
+    QTemporaryDir dir;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QString picture = dir.filePath(QStringLiteral("site plan.png"));
+    ASSERT_TRUE(image.save(picture));
+    kelpo::setFileChooser([&picture](QWidget*) { return picture; });
+    const struct {
+        QToolButton* add;
+        QLineEdit* name;
+        QToolButton* save;
+        const char* stored;
+    } cases[] = {
+        {page->SB_0007, page->XE_0007, page->SB_0007_1, "M|plan"},
+        {page->SB_000p, page->xe_000p, page->sb_000p_1, "I|plan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name->objectName().toStdString());
+        c.add->click();
+        EXPECT_EQ(c.name->text(), "site plan");
+        for (QWidget* w = c.name; w && w != page.get(); w = w->parentWidget())
             w->show();
         msgs.clear();
-        name->setText(QStringLiteral("plan"));
-        name->setFocus();
+        c.name->setText(QStringLiteral("plan"));
+        c.name->setFocus();
         page->XE_0010->setFocus();
         EXPECT_TRUE(msgs.shown.isEmpty());
 
-        name->clear();
-        name->setFocus();
+        c.name->clear();
+        c.name->setFocus();
         page->XE_0010->setFocus();
         ASSERT_EQ(msgs.shown.size(), 1);
         EXPECT_TRUE(msgs.lastText().endsWith(": " + kelpo::EntryPage::message(21)));
-        EXPECT_EQ(QApplication::focusWidget(), name) << "back into the name";
-        name->setText(QStringLiteral("plan"));
+        EXPECT_EQ(QApplication::focusWidget(), c.name) << "back into the name";
+        c.name->setText(QStringLiteral("plan"));
         page->XE_0010->setFocus();
+
+        // The chosen file is stored under the name typed last.
+        c.save->click();
+        EXPECT_TRUE(rows(QStringLiteral("SELECT ST_2503_FILEPOSITION, ST_2510_SHORT_NAME FROM ST_2500"))
+                        .contains(QLatin1String(c.stored)));
     }
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ST_2500")), before);
+    kelpo::setFileChooser({});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ST_2500")), QStringList{"2"});
 
     // Leaving the input date moves the focus on from it, wherever it went.
     page->DEdatum->setFocus();

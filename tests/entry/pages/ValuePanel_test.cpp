@@ -1,6 +1,7 @@
 // The value panels of the analysis page on the demo database: building from
 // the template, stacking by sort number, removing, unit combos, the commit
 // and the laboratory calculation.
+#include "tests/support/Pictures.h"
 #include "entry/pages/ValuePanel.h"
 #include "entry/pages/Vid_Panel.h"
 
@@ -310,11 +311,16 @@ TEST_F(ValuePanelTest, Screenshot)
     panel(1)->B_LaborClick();
     panel(1)->XE_Lab_Value->setText("0.25");
     QApplication::processEvents();
-    const QString folder = qEnvironmentVariable("KELPO_TEST_ARTIFACTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "no artifact folder";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(box->grab().save(folder + "/value_panels.png"));
+    // What the picture shows: the laboratory part of panel 1, panel 2 as it
+    // came with the template's labels, panel 3 collapsed.
+    EXPECT_TRUE(panel(1)->P_Labor->isVisibleTo(panel(1)));
+    EXPECT_FALSE(panel(1)->P_Quantitativ->isVisibleTo(panel(1)));
+    EXPECT_FALSE(panel(2)->isCollapsed());
+    EXPECT_EQ(panel(2)->L_Volumen_Value->text(), labels.flow);
+    EXPECT_TRUE(panel(3)->isCollapsed());
+    const QImage shot = box->grab().toImage();
+    EXPECT_TRUE(testsupport::hasContent(shot));
+    EXPECT_TRUE(testsupport::keepPicture(shot, QStringLiteral("value_panels.png")));
 }
 
 } // namespace
