@@ -115,4 +115,45 @@ QStringList columnsLacking(fb::Attachment& from, fb::Attachment& to, const QStri
     return out;
 }
 
+namespace {
+
+// Column name to "type subtype length scale" of one table.
+QHash<QString, QString> columnTypes(fb::Attachment& db, const QString& table)
+{
+    fb::Transaction tr(db, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    QHash<QString, QString> out;
+    {
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0), "
+                                 "COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH), COALESCE(f.RDB$FIELD_SCALE, 0) "
+                                 "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                 "WHERE rf.RDB$RELATION_NAME = ?"));
+        st.setParam(0, table);
+        st.execute();
+        while (st.fetch())
+            out.insert(st.text(0).toUpper(),
+                       QStringList{st.text(1), st.text(2), st.text(3), st.text(4)}.join(QLatin1Char(' ')));
+    }
+    tr.commit();
+    return out;
+}
+
+} // namespace
+
+QStringList columnsOfAnotherShape(fb::Attachment& file, fb::Attachment& reference, const QString& table,
+                                  const QString& key)
+{
+    const QHash<QString, QString> have = columnTypes(file, table);
+    const QHash<QString, QString> want = columnTypes(reference, table);
+    QStringList out;
+    if (!have.contains(key))
+        out << key;
+    for (auto it = have.cbegin(); it != have.cend(); ++it)
+        if (it.value() != want.value(it.key()))
+            out << it.key();
+    out.sort();
+    return out;
+}
+
 } // namespace exchange
