@@ -511,6 +511,10 @@ std::unique_ptr<QProgressDialog> makeProgress(QWidget* parent)
     dlg->setMinimumDuration(0);
     dlg->setAutoClose(false);
     dlg->setAutoReset(false);
+    // The dialog would show itself after its built-in delay even while a
+    // question (message 61) is open, and take that box's input: it shows
+    // only when a series starts.
+    dlg->reset();
     return dlg;
 }
 
@@ -559,6 +563,9 @@ bool TClientForm::runMayStart()
         return true;
     ClientDataModule->disconnectExchange();
     setExchangeReady(false);
+    // The list no longer stands for a file in use.
+    fillGrid(ASG_Quelle, {});
+    Panel4->hide();
     return false;
 }
 

@@ -163,6 +163,7 @@ TEST_F(ExchangeFileSafetyTest, ALinkOrTheMainDatabaseNeverServesAsTheExchangeFil
         for (const auto& m : msgs.shown)
             EXPECT_EQ(m.icon, kelpo::MsgIcon::Information);
         EXPECT_FALSE(f.exchangeReady());
+        EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), QString()) << "no list of a file not in use";
         stop();
         EXPECT_EQ(mainState(site), before);
         EXPECT_EQ(statOf(site.db).st_ino, mainBefore.st_ino);
