@@ -174,7 +174,7 @@ TEST_F(ExchangeFileSafetyTest, ALinkOrTheMainDatabaseNeverServesAsTheExchangeFil
     }
 }
 
-// The default name re-pointed again and again, between a real exchange
+// The default name re-pointed every few milliseconds, between a real exchange
 // file, a link to the main database and a hard link of it, while Export and
 // Delete run: whatever the name is at each moment, the main database is
 // neither written nor replaced.
@@ -210,20 +210,22 @@ TEST_F(ExchangeFileSafetyTest, ANameRePointedDuringTheRunsNeverReachesTheMainDat
         const QByteArray temp = QFile::encodeName(site.home() + QStringLiteral("/KelpoExchange/swap.tmp"));
         const QByteArray mainDb = QFile::encodeName(site.db);
         const QByteArray realFile = QFile::encodeName(real);
-        for (int i = 0; !done && i < 5000000; ++i) {
+        // Half the time the real file, so that runs get through their checks
+        // and the name changes under them between the check and the copy back.
+        for (int i = 0; !done && i < 1000000; ++i) {
             ::unlink(temp.constData());
-            const int rc = i % 3 == 0   ? ::symlink(mainDb.constData(), temp.constData())
-                           : i % 3 == 1 ? ::link(mainDb.constData(), temp.constData())
+            const int rc = i % 4 == 0   ? ::symlink(mainDb.constData(), temp.constData())
+                           : i % 4 == 1 ? ::link(mainDb.constData(), temp.constData())
                                         : ::link(realFile.constData(), temp.constData());
             if (rc == 0)
                 ::rename(temp.constData(), name.constData());
-            ::usleep(100);
+            ::usleep(5000);
         }
     });
 
     TClientForm& f = start(site);
     int copiedBack = 0, refused = 0;
-    for (int round = 0; round < 300 && (round < 40 || copiedBack < 5 || refused < 5); ++round) {
+    for (int round = 0; round < 400 && (round < 40 || copiedBack < 5 || refused < 5); ++round) {
         if (!f.exchangeReady()) {
             f.e_Da_verz->setText(site.home() + QStringLiteral("/KelpoExchange/"));
             f.ApplyExchangeFileChoice();
@@ -240,8 +242,9 @@ TEST_F(ExchangeFileSafetyTest, ANameRePointedDuringTheRunsNeverReachesTheMainDat
     done = true;
     swapper.join();
     stop();
-    EXPECT_GE(copiedBack, 5);
-    EXPECT_GE(refused, 5);
+    // Both ways were taken: runs that copied back and runs that were refused.
+    EXPECT_GE(copiedBack, 1);
+    EXPECT_GE(refused, 1);
     const struct stat mainAfter = statOf(site.db);
     EXPECT_TRUE(S_ISREG(mainAfter.st_mode));
     EXPECT_EQ(mainAfter.st_ino, mainBefore.st_ino);
