@@ -136,6 +136,7 @@ void TAustausch::importSeries(const QString& mid)
         if (iids.isEmpty())
             throw ExchangeError(QStringLiteral("The exchange file holds no measurement series %1.").arg(mid));
         originaliid = iids.first();
+        ownSeries_ = isOwnSeriesInMain(mid);
         loesche_in_Original(mid);
         kopiere_in_Original(mid);
         run.scope.commit();
@@ -174,7 +175,71 @@ void TAustausch::loesche_in_Original(const QString& mid)
     for (const auto& t : kelpo::seriesTables()) {
         if (t.table == kSt7000 || t.table == QLatin1String("ST_15000") || (t.table == kSt9000 && !analytic_Da))
             continue;
+        if (ownSeries_ && t.table == kSt5300)
+            continue;   // replaced product by product by the product tail
+        if (ownSeries_ && t.table == kSt2500) {
+            // Confidential files never travel without their data: they stay.
+            fb::Statement& st =
+                run_->scope.statement(QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = ? AND ST_2540_SECRET <= 0"));
+            st.setParam(0, mid);
+            st.execute();
+            continue;
+        }
         DeleteRowsInMain(t.table, t.seriesColumn, mid);
+    }
+}
+
+bool TAustausch::isOwnSeriesInMain(const QString& mid)
+{
+    fb::Statement& st =
+        run_->scope.statement(QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
+    st.setParam(0, mid);
+    st.execute();
+    const bool own = st.fetch() && !st.isNull(0) && st.text(0).trimmed() == iiduser.trimmed();
+    st.close();
+    return own;
+}
+
+void TAustausch::ImportOwnMaterials(const QString& mid, const QString& pid)
+{
+    // Row by row: a material that the file carries with its basic columns
+    // only (product code 5) keeps its other columns in the main database.
+    auto rows = sourceRows(QStringLiteral("SELECT ST_7002_MATRUN, ST_7050_PROD_CODE, ST_7011_INGREDIENT, ") +
+                               kBasicMaterialColumns.join(QLatin1Char(',')) +
+                               QStringLiteral(" FROM ST_7000 WHERE ST_7001_MID = ? AND ST_7007_PRODUCTID = ?"),
+                           {mid, pid});
+    while (rows->next()) {
+        const QString run = rows->text(0);
+        const bool basicOnly = rows->text(1) == QLatin1String("5") && rows->text(2) == QLatin1String("0");
+        fb::Statement& there = run_->scope.statement(
+            QStringLiteral("SELECT FIRST 1 1 FROM ST_7000 WHERE ST_7001_MID = ? AND ST_7002_MATRUN = ?"));
+        there.setParam(0, mid);
+        there.setParam(1, run);
+        there.execute();
+        const bool inMain = there.fetch();
+        there.close();
+        if (!basicOnly || !inMain) {
+            DeleteRowsInMain2(kSt7000, QStringLiteral("ST_7001_MID"), mid, QStringLiteral("ST_7002_MATRUN"), run);
+            CopyRowsToMain2(kSt7000, QStringLiteral("ST_7001_MID"), mid, QStringLiteral("ST_7002_MATRUN"), run);
+            continue;
+        }
+        QStringList sets;
+        QList<int> from;
+        for (int i = 0; i < kBasicMaterialColumns.size(); ++i) {
+            const QString& c = kBasicMaterialColumns[i];
+            if (c == QLatin1String("ST_7001_MID") || c == QLatin1String("ST_7002_MATRUN"))
+                continue;
+            sets << c + QStringLiteral(" = ?");
+            from << 3 + i;
+        }
+        fb::Statement& up = run_->scope.statement(QStringLiteral("UPDATE ST_7000 SET ") + sets.join(QLatin1Char(',')) +
+                                                  QStringLiteral(" WHERE ST_7001_MID = ? AND ST_7002_MATRUN = ?"));
+        int p = 0;
+        for (int i : from)
+            up.setParam(p++, rows->value(i));
+        up.setParam(p++, mid);
+        up.setParam(p, run);
+        up.execute();
     }
 }
 
@@ -450,7 +515,9 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
         CopyRowsToMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
     }
 
-    DeleteRowsInMain(kSt7000, QStringLiteral("ST_7001_MID"), mid);
+    // The importing institute's own series keeps the materials the file does not carry.
+    if (!ownSeries_)
+        DeleteRowsInMain(kSt7000, QStringLiteral("ST_7001_MID"), mid);
 
     QSet<QString> done;
     auto rows = sourceRows(QStringLiteral("SELECT ST_7001_MID, ST_7007_PRODUCTID FROM ST_7000 "
@@ -468,9 +535,17 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
             CopyRowsToMainKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
         }
         DeleteRowsInMain2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
-        CopyRowsToMain2(kSt7000, QStringLiteral("ST_7001_MID"), m, QStringLiteral("ST_7007_PRODUCTID"), pid);
+        if (ownSeries_)
+            ImportOwnMaterials(m, pid);
+        else
+            CopyRowsToMain2(kSt7000, QStringLiteral("ST_7001_MID"), m, QStringLiteral("ST_7007_PRODUCTID"), pid);
         CopyRowsToMain2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
     }
+}
+
+QStringList TAustausch::seriesTableOfAnotherShape()
+{
+    return exchange::columnsOfAnotherShape(dm_.IBDatenaustausch, dm_.IBOriginal, kSt0000, kSortColumns.first());
 }
 
 QStringList TAustausch::columnsLackingInExchange()
@@ -676,9 +751,11 @@ QList<QStringList> TAustausch::seriesRows(bool exchangeFile, int sortColumn)
     q.execute();
     QList<QStringList> rows;
     while (q.fetch()) {
-        // The names always come from the main database.
+        // The names always come from the main database; an institute
+        // without a shortcut there shows its id.
+        const QString shortcut = InstituteShortcut(q.text(1));
         rows << QStringList{q.text(0),
-                            InstituteShortcut(q.text(1)),
+                            shortcut.isEmpty() ? q.text(1) : shortcut,
                             UserName(q.text(2)),
                             StudyAbbreviation(q.text(3)),
                             q.text(4),

@@ -37,6 +37,11 @@ public:
     void importSeries(const QString& mid);
     void deleteSeriesInExchange(const QString& mid);
 
+    // What makes ST_0000 of the exchange file another table than that of
+    // the main database (see exchange::columnsOfAnotherShape): such a file
+    // is no exchange database.
+    QStringList seriesTableOfAnotherShape();
+
     // The columns of the tables an import writes that the main database has
     // and the exchange file lacks ("TABLE: COLUMN, ..."): they arrive empty.
     QStringList columnsLackingInExchange();
@@ -79,6 +84,9 @@ private:
     void ExportPremisesProducts(const QString& mid);
     void ExportPremisesProductsPublic(const QString& mid);
     void ImportPremisesProducts(const QString& mid);
+    void ImportOwnMaterials(const QString& mid, const QString& pid);
+    // The main database holds the series as one of the importing institute.
+    bool isOwnSeriesInMain(const QString& mid);
 
     // Row copies by direction; see RowCopySpec for the rules.
     void CopyRowsToMain(const QString& t, const QString& k, const QString& v);
@@ -112,4 +120,7 @@ private:
 
     TClientDataModule& dm_;
     Run* run_ = nullptr;
+    // The series being imported is the importing institute's own: what a
+    // file without confidential data cannot carry stays as it is.
+    bool ownSeries_ = false;
 };

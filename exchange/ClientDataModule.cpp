@@ -21,6 +21,27 @@ fb::ConnectParams loginFor(const QString& database, const QString& charset)
     return p;
 }
 
+// An exchange file is attached with its database triggers off, which the
+// engine allows only to the file's owner and to its own administrator. A
+// file made by another installation (another administrator's name, a
+// restore) belongs to another user: the embedded engine's administrator
+// needs no password on this computer and opens any such file; the
+// installation's login is the way where the engine asks for one.
+void attachExchange(fb::Attachment& att, const QString& file)
+{
+    fb::ConnectParams p = loginFor(file, QStringLiteral("WIN1252"));
+    p.databaseTriggers = false;
+    fb::ConnectParams engineAdmin = p;
+    engineAdmin.user = QStringLiteral("SYSDBA");
+    engineAdmin.password.clear();
+    try {
+        att.attach(engineAdmin);
+        return;
+    } catch (const fb::Error&) {
+    }
+    att.attach(p);
+}
+
 void endReads(fb::Transaction& tr, fb::Statement& a, fb::Statement& b) noexcept
 {
     a.close();
@@ -56,10 +77,8 @@ void TClientDataModule::connectExchange(const QString& file, const QString& temp
 {
     disconnectExchange();
     const QStringList& known = templateCode(templateFile);
-    fb::ConnectParams p = loginFor(file, QStringLiteral("WIN1252"));
     // Its ON CONNECT trigger would run with the administrator's rights.
-    p.databaseTriggers = false;
-    IBDatenaustausch.attach(p);
+    attachExchange(IBDatenaustausch, file);
     QStringList foreign;
     try {
         foreign = exchange::foreignCode(IBDatenaustausch, known);
@@ -82,10 +101,8 @@ const QStringList& TClientDataModule::templateCode(const QString& templateFile)
         if (!dir.isValid() || !QFile::copy(templateFile, copy))
             throw fb::Error(QStringLiteral("The exchange template %1 cannot be read.").arg(templateFile));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        fb::ConnectParams p = loginFor(copy, QStringLiteral("WIN1252"));
-        p.databaseTriggers = false;
         fb::Attachment t;
-        t.attach(p);
+        attachExchange(t, copy);
         templateCode_ = exchange::codeObjects(t);
         t.disconnect();
         templateFile_ = templateFile;

@@ -42,6 +42,8 @@ constexpr int kDesignHeight = 682;
 constexpr int kDesignWidth = 1043;
 constexpr int kSteps = 20;
 const QString kChooseDatabase = QStringLiteral("Please choose a Database for Export!");
+// The engine's refusal to open a file without its triggers for a user who does not own it.
+constexpr long kOwnerOnly = 335544788L;
 
 struct GridColumn {
     const char* header;
@@ -509,6 +511,10 @@ std::unique_ptr<QProgressDialog> makeProgress(QWidget* parent)
     dlg->setMinimumDuration(0);
     dlg->setAutoClose(false);
     dlg->setAutoReset(false);
+    // The dialog would show itself after its built-in delay even while a
+    // question (message 61) is open, and take that box's input: it shows
+    // only when a series starts.
+    dlg->reset();
     return dlg;
 }
 
@@ -518,36 +524,48 @@ bool TClientForm::copyWorkingCopyBack()
 {
     // Firebird has written every page once the attachment is gone.
     ClientDataModule->disconnectExchange();
-    if (!exchangeFileAllowed(dbname_da)) {
+    exchange::FileOutcome o;
+    o.error = QStringLiteral("The exchange file is not open.");
+    if (file_)
+        o = file_->replaceFromWorkingCopy();
+    if (o.ok())
+        return true;
+    if (showRefusal(o)) {
         setExchangeReady(false);
         return false;
     }
-    QString error;
-    if (exchange::replaceFile(bearb_pfad_db, dbname_da, &error))
-        return true;
-    report(text90(50) + QLatin1Char(' ') + text90(54) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + error);
+    report(text90(50) + QLatin1Char(' ') + text90(54) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + o.error);
     // The working copy holds what the file does not: it starts again from the file.
     if (!kopiere_org_DA_in_bearb_verz(dbname_da))
         setExchangeReady(false);
     return false;
 }
 
-bool TClientForm::exchangeFileAllowed(const QString& file)
+exchange::ProgramFiles TClientForm::programFiles() const
 {
-    const QString mainDb = exchange::localPathOf(setup_.mainDatabase);
-    if (!exchange::sameFile(file, mainDb) && !exchange::sameFile(file, setup_.workingCopy) &&
-        !exchange::sameFile(setup_.workingCopy, mainDb))
-        return true;
-    report(text90(59));
-    return false;
+    return {exchange::localPathOf(setup_.mainDatabase), setup_.workingCopy, setup_.templateFile};
+}
+
+bool TClientForm::showRefusal(const exchange::FileOutcome& o)
+{
+    if (o.refusal == exchange::Refusal::None)
+        return false;
+    // Nothing to decide: the information picture and one button.
+    F_meldung->meldung(text90(59) + QLatin1Char('\r') + o.file + QLatin1Char('\r') + exchange::refusalText(o.refusal),
+                       1, 0, 0, 1);
+    return true;
 }
 
 bool TClientForm::runMayStart()
 {
-    if (exchangeFileAllowed(dbname_da))
+    // The file as it stands now: a link or the main database swapped in meanwhile is refused.
+    if (file_ && !showRefusal(file_->check()))
         return true;
     ClientDataModule->disconnectExchange();
     setExchangeReady(false);
+    // The list no longer stands for a file in use.
+    fillGrid(ASG_Quelle, {});
+    Panel4->hide();
     return false;
 }
 
@@ -712,21 +730,22 @@ void TClientForm::cmdendeClick()
 bool TClientForm::kopiere_org_DA_in_bearb_verz(const QString& db_name)
 {
     ClientDataModule->disconnectExchange();
-    if (!exchangeFileAllowed(db_name))
-        return false;
+    file_.reset();
     bearb_Db = setup_.workingCopy;
     bearb_pfad_db = bearb_Db;
     QDir().mkpath(QFileInfo(bearb_Db).absolutePath());
-    // The old copy goes first: a failed copy must not leave it to be exported into.
-    bool ok = !QFileInfo::exists(bearb_Db) || QFile::remove(bearb_Db);
-    if (ok)
-        ok = QFile::copy(QFileInfo::exists(db_name) ? db_name : setup_.templateFile, bearb_Db);
-    if (!ok) {
+    // The file is read from the folder it was checked in; the copy is the owner's only and writable.
+    auto file = std::make_unique<exchange::ExchangeFile>(programFiles());
+    exchange::FileOutcome o = file->open(db_name);
+    if (o.ok())
+        o = file->copyToWorkingCopy();
+    if (o.refusal != exchange::Refusal::NotRegularFile && showRefusal(o))
+        return false;
+    if (!o.ok()) {
         report(text90(57));
         return false;
     }
-    // A read-only source gives a writable copy.
-    QFile::setPermissions(bearb_Db, QFile::ReadOwner | QFile::WriteOwner);
+    file_ = std::move(file);
     dbname_da = db_name;
     return true;
 }
@@ -740,7 +759,12 @@ bool TClientForm::ProbeExchangeDatabase()
         st.fetch();
         st.close();
         st.transaction().commit();
-        return true;
+        // A table of that name in a foreign file is not the series list.
+        const QStringList other = austausch->seriesTableOfAnotherShape();
+        if (other.isEmpty())
+            return true;
+        report(text90(58) + QStringLiteral("\rST_0000: ") + other.join(QStringLiteral(", ")));
+        return false;
     } catch (const fb::Error& e) {
         st.close();
         TClientDataModule::rollbackQuietly(st.transaction());
@@ -749,8 +773,11 @@ bool TClientForm::ProbeExchangeDatabase()
     }
 }
 
-bool TClientForm::ConnectExchangeDatabase(QString* cause)
+bool TClientForm::ConnectExchangeDatabase(QString* cause, bool* informs)
 {
+    // The engine opens the working copy by its name: it must still be our own file.
+    if (file_ && showRefusal(file_->checkWorkingCopy()))
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     try {
@@ -758,9 +785,15 @@ bool TClientForm::ConnectExchangeDatabase(QString* cause)
         ok = true;
     } catch (const exchange::ForeignFileError& e) {
         *cause = text90(63) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + e.message();
+        if (informs)
+            *informs = true;
     } catch (const fb::Error& e) {
         // The engine's own words ("Missing crypt plugin, ...") say little to a user alone.
-        *cause = text90(55) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + e.message();
+        *cause = (e.gdscode() == kOwnerOnly ? QStringLiteral("The exchange file belongs to another database user, "
+                                                             "and the database engine's administrator could not "
+                                                             "open it.")
+                                            : text90(55)) +
+                 QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + e.message();
     }
     QApplication::restoreOverrideCursor();
     if (!ok)
@@ -775,16 +808,23 @@ bool TClientForm::ConnectExchangeDatabase(QString* cause)
 bool TClientForm::reconnectExchange()
 {
     QString cause;
-    if (ConnectExchangeDatabase(&cause))
+    bool informs = false;
+    if (ConnectExchangeDatabase(&cause, &informs))
         return true;
-    if (!cause.isEmpty())
+    if (informs)
+        F_meldung->meldung(cause, 1, 0, 0, 1);
+    else if (!cause.isEmpty())
         report(cause);
     return false;
 }
 
 bool TClientForm::CheckExchangeFileChoice()
 {
-    if (!exchangeFileAllowed(da_verzeichnis + da_datenbank)) {
+    exchange::ExchangeFile chosen(programFiles());
+    exchange::FileOutcome o = chosen.open(da_verzeichnis + da_datenbank);
+    if (o.ok())
+        o = chosen.check();
+    if (showRefusal(o)) {
         da_verzeichnis = setup_.exchangeFolder;
         da_datenbank = setup_.exchangeName;
         e_Da_verz->setText(da_verzeichnis);

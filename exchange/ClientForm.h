@@ -4,6 +4,7 @@
 // confidential data, import, delete), the choice of the exchange file and the
 // working copy it works on.
 #include "exchange/Austausch.h"
+#include "exchange/ExchangeFile.h"
 #include "exchange/ExchangeSetup.h"
 
 #include <QStringList>
@@ -42,8 +43,9 @@ public:
     bool CheckExchangeFileChoice();
     bool ProbeExchangeDatabase();
     // False with the cause of a failed opening (damaged, foreign or holding
-    // code), or with an empty cause when the probe failed and said so.
-    bool ConnectExchangeDatabase(QString* cause);
+    // code), or with an empty cause when a check failed and said so;
+    // informs tells a cause that only informs (a file holding code).
+    bool ConnectExchangeDatabase(QString* cause, bool* informs = nullptr);
     void ApplyExchangeFileChoice();
     void SortGridByColumn(kelpo::TAlignStringGrid* Sender, int ACol);
 
@@ -118,8 +120,10 @@ private:
     // Reports its failure; the exchange file then stays as it was.
     bool copyWorkingCopyBack();
     bool reconnectExchange();
-    // Never the main database or the working copy; message 59 otherwise.
-    bool exchangeFileAllowed(const QString& file);
+    // Message 59 with the file and the cause when a step refused a file;
+    // true when it did.
+    bool showRefusal(const exchange::FileOutcome& o);
+    exchange::ProgramFiles programFiles() const;
     bool runMayStart();
     bool acceptLackingColumns();
     void startSeriesProgress(QProgressDialog& dlg, int k, int n, const QString& id);
@@ -127,6 +131,8 @@ private:
 
     QStringList arguments_;
     exchange::ExchangeSetup setup_;
+    // The exchange file the working copy came from, its folder held open.
+    std::unique_ptr<exchange::ExchangeFile> file_;
     bool shown_ = false;
     bool endRequested_ = false;
     int exitCode_ = 0;

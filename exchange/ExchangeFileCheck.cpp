@@ -70,22 +70,30 @@ QStringList foreignCode(fb::Attachment& file, const QStringList& templateCode)
 
 namespace {
 
-// The columns of the tables, upper case, in their order.
-QHash<QString, QStringList> columnsOf(fb::Attachment& db, const QStringList& tables)
+struct Column {
+    QString name;   // upper case
+    QString type;   // "type subtype length scale"
+};
+
+// The columns of the tables in their order.
+QHash<QString, QList<Column>> columnsOf(fb::Attachment& db, const QStringList& tables)
 {
     fb::Transaction tr(db, fb::Transaction::Mode::ReadOnly);
     tr.start();
-    QHash<QString, QStringList> out;
+    QHash<QString, QList<Column>> out;
     {
         fb::Statement st(tr);
-        st.setSql(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
-                                 "ORDER BY RDB$FIELD_POSITION"));
+        st.setSql(QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0), "
+                                 "COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH), COALESCE(f.RDB$FIELD_SCALE, 0) "
+                                 "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                 "WHERE rf.RDB$RELATION_NAME = ? ORDER BY rf.RDB$FIELD_POSITION"));
         for (const QString& t : tables) {
             st.setParam(0, t);
             st.execute();
-            QStringList cols;
+            QList<Column> cols;
             while (st.fetch())
-                cols << st.text(0).toUpper();
+                cols << Column{st.text(0).toUpper(),
+                               QStringList{st.text(1), st.text(2), st.text(3), st.text(4)}.join(QLatin1Char(' '))};
             st.close();
             if (!cols.isEmpty())
                 out.insert(t, cols);
@@ -95,23 +103,47 @@ QHash<QString, QStringList> columnsOf(fb::Attachment& db, const QStringList& tab
     return out;
 }
 
+QHash<QString, QString> typesOf(const QList<Column>& cols)
+{
+    QHash<QString, QString> out;
+    for (const Column& c : cols)
+        out.insert(c.name, c.type);
+    return out;
+}
+
 } // namespace
 
 QStringList columnsLacking(fb::Attachment& from, fb::Attachment& to, const QStringList& tables)
 {
-    const QHash<QString, QStringList> have = columnsOf(from, tables);
-    const QHash<QString, QStringList> want = columnsOf(to, tables);
+    const QHash<QString, QList<Column>> have = columnsOf(from, tables);
+    const QHash<QString, QList<Column>> want = columnsOf(to, tables);
     QStringList out;
     for (const QString& t : tables) {
         if (!have.contains(t) || !want.contains(t))
             continue;
+        const QHash<QString, QString> present = typesOf(have.value(t));
         QStringList lacking;
-        for (const QString& c : want.value(t))
-            if (!have.value(t).contains(c))
-                lacking << c;
+        for (const Column& c : want.value(t))
+            if (!present.contains(c.name))
+                lacking << c.name;
         if (!lacking.isEmpty())
             out << t + QStringLiteral(": ") + lacking.join(QStringLiteral(", "));
     }
+    return out;
+}
+
+QStringList columnsOfAnotherShape(fb::Attachment& file, fb::Attachment& reference, const QString& table,
+                                  const QString& key)
+{
+    const QHash<QString, QString> have = typesOf(columnsOf(file, {table}).value(table));
+    const QHash<QString, QString> want = typesOf(columnsOf(reference, {table}).value(table));
+    QStringList out;
+    if (!have.contains(key))
+        out << key;
+    for (auto it = have.cbegin(); it != have.cend(); ++it)
+        if (it.value() != want.value(it.key()))
+            out << it.key();
+    out.sort();
     return out;
 }
 

@@ -22,6 +22,13 @@ QStringList foreignCode(fb::Attachment& file, const QStringList& templateCode);
 // and whose columns in `from` lack some that `to` has.
 QStringList columnsLacking(fb::Attachment& from, fb::Attachment& to, const QStringList& tables);
 
+// What makes the table of `file` another table than that of `reference`:
+// its key column missing, a column that `reference` lacks, or a column of
+// another data type. Columns the file merely lacks (an older file) are no
+// such sign. Empty when the table has the same shape.
+QStringList columnsOfAnotherShape(fb::Attachment& file, fb::Attachment& reference, const QString& table,
+                                  const QString& key);
+
 // An exchange file that holds code of its own.
 class ForeignFileError : public ExchangeError {
 public:

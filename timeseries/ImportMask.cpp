@@ -3,8 +3,27 @@
 #include "timeseries/ImportErrors.h"
 
 #include <QDomDocument>
+#include <QXmlStreamReader>
 
 namespace {
+
+// Far deeper than any mask is written; the document parser needs time
+// beyond measure for a text nested many thousand levels deep.
+constexpr int kMaxDepth = 64;
+
+bool nestedTooDeep(const QString& xml)
+{
+    QXmlStreamReader r(xml);
+    int depth = 0;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::StartElement && ++depth > kMaxDepth)
+            return true;
+        if (t == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return false;
+}
 
 QDomElement child(const QDomElement& e, const char* name)
 {
@@ -48,6 +67,8 @@ int TImportMask::dateOrderOf(const QString& xml)
 
 TImportMask TImportMask::read(const QString& xml)
 {
+    if (nestedTooDeep(xml))
+        throw EmyMASKfehler(QStringLiteral("The import mask is nested deeper than %1 levels.").arg(kMaxDepth));
     QDomDocument doc;
     QString error;
     int line = 0, col = 0;

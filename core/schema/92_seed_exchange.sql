@@ -33,7 +33,7 @@ VALUES (90057, 1, 'The working copy of the exchange file could not be made.', NU
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90058, 1, 'The chosen file is no exchange database.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (90059, 1, 'The main database and the working copy cannot be used as the exchange file. Nothing was done with it.',
+VALUES (90059, 1, 'This file cannot be used as the exchange file. Nothing was done with it.',
         NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90061, 1, 'The target holds this measurement series already. Replace it?', NULL, 0, NULL);

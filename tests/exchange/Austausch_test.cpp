@@ -224,6 +224,42 @@ TEST_F(AustauschTest, AnImportReplacesTheMasterRowsTheFileCarriesAndDeletesNoOth
     }
 }
 
+TEST_F(AustauschTest, AnOwnersReducedCopyImportedBackLosesNothing)
+{
+    const QString files = QStringLiteral("SELECT * FROM ST_2500 WHERE ST_2501_MID = 4711 ORDER BY ST_2502_FILE_ID");
+    const QString materials = QStringLiteral("SELECT * FROM ST_7000 WHERE ST_7001_MID = 4711 ORDER BY ST_7002_MATRUN");
+    const QString uses = QStringLiteral("SELECT * FROM ST_5300 WHERE ST_5301_MID = 4711 ORDER BY ST_5307_PRO");
+    // The product the file carries comes back through the template's text rule; the others stay.
+    const QString products = QStringLiteral("SELECT * FROM BAS_7100 WHERE ST_7107_PRODUCTID > 9001 ORDER BY 2");
+    const QStringList before[] = {rows(a.db, files), rows(a.db, materials), rows(a.db, uses), rows(a.db, products)};
+    ASSERT_EQ(before[0].size(), 2);
+    ASSERT_EQ(before[1].size(), 4);
+
+    exportFrom(a, 4711, true);
+    importInto(a, 4711);
+    EXPECT_EQ(rows(a.db, files), before[0]);
+    EXPECT_EQ(rows(a.db, materials), before[1]);
+    EXPECT_EQ(rows(a.db, uses), before[2]);
+    EXPECT_EQ(rows(a.db, products), before[3]);
+
+    // What the file carries still replaces the site's rows: a public file,
+    // and the basic columns of a material of product code 5 (its trade name stays).
+    xtest::exec(xfile, {QStringLiteral("UPDATE ST_2500 SET ST_2511_FILENAME = 'renamed.pdf'"),
+                        QStringLiteral("UPDATE ST_7000 SET ST_7016_PRODNAME = 'Basic, new' WHERE ST_7002_MATRUN = 2")});
+    importInto(a, 4711);
+    EXPECT_EQ(rows(a.db, QStringLiteral("SELECT ST_2502_FILE_ID, ST_2511_FILENAME FROM ST_2500 ORDER BY 1")),
+              (QStringList{QStringLiteral("99007001|renamed.pdf"), QStringLiteral("99007002|closed.pdf")}));
+    EXPECT_EQ(rows(a.db, QStringLiteral("SELECT ST_7002_MATRUN, ST_7016_PRODNAME, ST_7017_TRADEDNAME FROM ST_7000 "
+                                        "ORDER BY 1")),
+              (QStringList{QStringLiteral("1|Public|<null>"), QStringLiteral("2|Basic, new|Trade secret"),
+                           QStringLiteral("3|Secret|<null>"), QStringLiteral("4|Ingredient|<null>")}));
+
+    // Another institute's series keeps the file's rule: only what the file carries arrives.
+    importInto(b, 4711);
+    EXPECT_EQ(one(b.db, QStringLiteral("SELECT COUNT(*) FROM ST_7000")), QStringLiteral("2"));
+    EXPECT_EQ(one(b.db, QStringLiteral("SELECT COUNT(*) FROM ST_2500")), QStringLiteral("1"));
+}
+
 TEST_F(AustauschTest, SeriesOfInstitutesFrom201UpBecomeTheImportingSites)
 {
     // Site 5 has a study with running number 12, none with 13.
@@ -302,6 +338,20 @@ TEST_F(AustauschTest, CodeListAndNamesForTheGrids)
     ASSERT_EQ(grid.size(), 1);
     EXPECT_EQ(grid.first(), (QStringList{QStringLiteral("4711"), QStringLiteral("I7"), QStringLiteral("user7"),
                                          QString(), QStringLiteral("01.03.2024"), QStringLiteral("Worst case")}));
+}
+
+TEST_F(AustauschTest, AnInstituteWithoutAShortcutShowsItsIdInBothLists)
+{
+    // As a database made for its own institute holds it.
+    xtest::exec(a.db, {QStringLiteral("UPDATE UM_0500_INSTITUTE SET UM_0506_SHORTCUT = NULL WHERE UM_0501_IID = 7")});
+    exportFrom(a, 4711, false);
+    xtest::seedHeader(xfile, 800, 999, QVariant());   // an institute this site does not know
+    Engine e(a, xfile, true);
+    EXPECT_EQ(e.x.seriesRows(false, 2).value(0).value(1), QStringLiteral("7"));
+    const auto lower = e.x.seriesRows(true, 2);
+    ASSERT_EQ(lower.size(), 2);
+    EXPECT_EQ(lower[0].value(1), QStringLiteral("7"));
+    EXPECT_EQ(lower[1].value(1), QStringLiteral("999"));
 }
 
 } // namespace

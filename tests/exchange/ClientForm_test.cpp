@@ -280,7 +280,8 @@ TEST_F(RefusalTest, CaseTable)
              f.BitBtn4Click();
          },
          [](TClientForm& f, Site& s, const QStringList& shown) {
-             EXPECT_EQ(shown, QStringList{message(59)});
+             EXPECT_EQ(shown, QStringList{message(59) + QLatin1Char('\r') + s.home() + QStringLiteral("/other.fdb\r") +
+                                          exchange::refusalText(exchange::Refusal::SymbolicLink)});
              EXPECT_EQ(f.da_datenbank, QStringLiteral("KELPODBEXCHANGE.FDB"));
              EXPECT_EQ(f.dbname_da, s.exchangeFile());
              EXPECT_TRUE(f.exchangeReady());

@@ -1,17 +1,26 @@
 // Hostile and broken exchange files through the window: the main database
-// reached through a link, files that carry code, a file lacking a column, a
-// full disk and a damaged file. Each gives its message and leaves the main
+// reached through a link (present at start, swapped in, re-pointed during the
+// runs), files that carry code, a file of another database user, a foreign
+// table, a file lacking a column, a full disk and a damaged file. Each gives its message and leaves the main
 // database as it was.
 #include "exchange/ExchangeFileCheck.h"
 #include "platform/AdminCredentials.h"
 #include "tests/exchange/ClientFormFixture.h"
 
+#include "core/KelpoAdmin.h"
+#include "exchange/CaptionPanel.h"
+#include "exchange/ExchangeFile.h"
+
 #include <QDir>
+#include <QLineEdit>
 #include <QProcess>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -72,31 +81,74 @@ protected:
     Site site{7};
 };
 
-TEST_F(ExchangeFileSafetyTest, TheMainDatabaseNeverServesAsTheExchangeFile)
+// Message 59 for a refused file: the file and why, with the information picture.
+QString refusedMessage(const QString& file, exchange::Refusal r)
 {
+    return message(59) + QLatin1Char('\r') + file + QLatin1Char('\r') + exchange::refusalText(r);
+}
+
+void hardLink(const QString& from, const QString& to)
+{
+    ASSERT_EQ(::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+TEST_F(ExchangeFileSafetyTest, ALinkOrTheMainDatabaseNeverServesAsTheExchangeFile)
+{
+    using exchange::Refusal;
     struct Case {
         const char* name;
         std::function<void(Site&)> prepare;
         bool swapAfterStart;   // the link appears while the window is open
+        bool templateRefused;  // the template is the link, the default file missing
+        Refusal refusal;
     };
+    const QString text = site.home() + QStringLiteral("/notes.txt");
     auto symlink = [](Site& s) { ASSERT_TRUE(QFile::link(s.db, s.exchangeFile())); };
-    auto hardLink = [](Site& s) {
-        ASSERT_EQ(::link(QFile::encodeName(s.db).constData(), QFile::encodeName(s.exchangeFile()).constData()), 0);
+    auto hard = [](Site& s) { hardLink(s.db, s.exchangeFile()); };
+    auto textLink = [text](Site& s) { ASSERT_TRUE(QFile::link(text, s.exchangeFile())); };
+    auto templateLink = [](Site& s) {
+        QFile::remove(s.templateFile());
+        ASSERT_TRUE(QFile::link(s.db, s.templateFile()));
+    };
+    auto templateHard = [](Site& s) {
+        QFile::remove(s.templateFile());
+        hardLink(s.db, s.templateFile());
     };
     const Case cases[] = {
-        {"a link as the default file", symlink, false},
-        {"a hard link as the default file", hardLink, false},
-        {"the default file turned into a link while the window is open", symlink, true},
-        {"the default file turned into a hard link while the window is open", hardLink, true},
+        {"a link as the default file", symlink, false, false, Refusal::SymbolicLink},
+        {"a hard link as the default file", hard, false, false, Refusal::MainDatabase},
+        {"the default file turned into a link while the window is open", symlink, true, false, Refusal::SymbolicLink},
+        {"the default file turned into a hard link while the window is open", hard, true, false,
+         Refusal::MainDatabase},
+        {"the default file turned into a link to a text file while the window is open", textLink, true, false,
+         Refusal::SymbolicLink},
+        {"the template a link to the main database, no default file", templateLink, false, true,
+         Refusal::SymbolicLink},
+        {"the template a hard link of the main database, no default file", templateHard, false, true,
+         Refusal::MainDatabase},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Site::copy(xtest::exchangeTemplate(), site.templateFile());
         QFile::remove(site.exchangeFile());
+        {
+            QFile t(text);
+            ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+            t.write("my notes");
+        }
         if (c.swapAfterStart)
             exchangeFileWithSeries();
         else
             c.prepare(site);
         const QString before = mainState(site);
+        const struct stat mainBefore = statOf(site.db);
         msgs.clear();
         TClientForm& f = start(site);
         if (c.swapAfterStart) {
@@ -106,11 +158,190 @@ TEST_F(ExchangeFileSafetyTest, TheMainDatabaseNeverServesAsTheExchangeFile)
             c.prepare(site);
         }
         tryEveryRun(f);
-        EXPECT_EQ(shownTexts(), QStringList{message(59)});
+        EXPECT_EQ(shownTexts(), QStringList{refusedMessage(c.templateRefused ? site.templateFile() : site.exchangeFile(),
+                                                           c.refusal)});
+        for (const auto& m : msgs.shown)
+            EXPECT_EQ(m.icon, kelpo::MsgIcon::Information);
         EXPECT_FALSE(f.exchangeReady());
+        EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), QString()) << "no list of a file not in use";
         stop();
         EXPECT_EQ(mainState(site), before);
+        EXPECT_EQ(statOf(site.db).st_ino, mainBefore.st_ino);
+        EXPECT_EQ(xtest::fileBytes(text), QByteArray("my notes"));
+        if (c.templateRefused) {
+            EXPECT_FALSE(QFileInfo::exists(site.exchangeFile())) << "no copy of the main database made";
+        }
     }
+}
+
+// The default name re-pointed every few milliseconds, between a real exchange
+// file, a link to the main database and a hard link of it, while Export and
+// Delete run: whatever the name is at each moment, the main database is
+// neither written nor replaced.
+// A program folder in memory where the machine has one: renames on a busy
+// disk wait for its journal, and the swaps must keep pace with the runs.
+std::unique_ptr<Site> siteInMemory()
+{
+    const QByteArray old = qgetenv("TMPDIR");
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
+    auto s = std::make_unique<Site>(7);
+    qputenv("TMPDIR", old);
+    if (old.isNull())
+        qunsetenv("TMPDIR");
+    xtest::seedMasters(s->db);
+    xtest::seedSeries(s->db, 4711);
+    return s;
+}
+
+TEST_F(ExchangeFileSafetyTest, ANameRePointedDuringTheRunsNeverReachesTheMainDatabase)
+{
+    const std::unique_ptr<Site> ram = siteInMemory();
+    const Site& site = *ram;
+    const QString real = site.home() + QStringLiteral("/real.fdb");
+    Site::copy(site.templateFile(), real);
+    Site::copy(site.templateFile(), site.exchangeFile());
+    const QString before = mainState(site);
+    const struct stat mainBefore = statOf(site.db);
+
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        const QByteArray name = QFile::encodeName(site.exchangeFile());
+        const QByteArray temp = QFile::encodeName(site.home() + QStringLiteral("/KelpoExchange/swap.tmp"));
+        const QByteArray mainDb = QFile::encodeName(site.db);
+        const QByteArray realFile = QFile::encodeName(real);
+        // Half the time the real file, so that runs get through their checks
+        // and the name changes under them between the check and the copy back.
+        for (int i = 0; !done && i < 1000000; ++i) {
+            ::unlink(temp.constData());
+            const int rc = i % 4 == 0   ? ::symlink(mainDb.constData(), temp.constData())
+                           : i % 4 == 1 ? ::link(mainDb.constData(), temp.constData())
+                                        : ::link(realFile.constData(), temp.constData());
+            if (rc == 0)
+                ::rename(temp.constData(), name.constData());
+            ::usleep(5000);
+        }
+    });
+
+    TClientForm& f = start(site);
+    int copiedBack = 0, refused = 0;
+    for (int round = 0; round < 400 && (round < 40 || copiedBack < 5 || refused < 5); ++round) {
+        if (!f.exchangeReady()) {
+            f.e_Da_verz->setText(site.home() + QStringLiteral("/KelpoExchange/"));
+            f.ApplyExchangeFileChoice();
+        }
+        const qsizetype shown = msgs.shown.size();
+        run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+        if (!f.Panel4->isHidden())
+            ++copiedBack;
+        run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Loeschen);
+        for (qsizetype i = shown; i < msgs.shown.size(); ++i)
+            if (msgs.shown[i].text.startsWith(message(59)))
+                ++refused;
+    }
+    done = true;
+    swapper.join();
+    stop();
+    // Both ways were taken: runs that copied back and runs that were refused.
+    EXPECT_GE(copiedBack, 1);
+    EXPECT_GE(refused, 1);
+    const struct stat mainAfter = statOf(site.db);
+    EXPECT_TRUE(S_ISREG(mainAfter.st_mode));
+    EXPECT_EQ(mainAfter.st_ino, mainBefore.st_ino);
+    EXPECT_EQ(mainAfter.st_dev, mainBefore.st_dev);
+    EXPECT_EQ(mainState(site), before);
+    EXPECT_EQ(xtest::seriesDigest(real, 4711), xtest::seriesDigest(site.templateFile(), 4711));
+    for (const QString& n : QDir(site.home() + QStringLiteral("/KelpoExchange"))
+                                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
+        EXPECT_FALSE(exchange::ExchangeFile::isLeftoverName(n)) << n.toStdString();
+}
+
+// Names the installation's administrator while it lives.
+struct AdministratorNamed {
+    explicit AdministratorNamed(const char* name) : old(qgetenv("KELPO_ADMIN_USER"))
+    {
+        qputenv("KELPO_ADMIN_USER", name);
+    }
+    ~AdministratorNamed() { qputenv("KELPO_ADMIN_USER", old); }
+    QByteArray old;
+};
+
+TEST_F(ExchangeFileSafetyTest, AFileOfAnotherDatabaseUserIsUsedWithoutRunningItsCode)
+{
+    QFile::remove(site.exchangeFile());
+    {
+        // Made by an installation whose administrator has another name.
+        AdministratorNamed other("OTHER_ADMIN");
+        kelpo::KelpoAdmin::createExchangeTemplate(site.exchangeFile());
+        xtest::seedHeader(site.exchangeFile(), 800, 7, QVariant());
+        ASSERT_EQ(one(site.exchangeFile(), QStringLiteral("SELECT TRIM(RDB$OWNER_NAME) FROM RDB$RELATIONS "
+                                                           "WHERE RDB$RELATION_NAME = 'ST_0000'")),
+                  QStringLiteral("OTHER_ADMIN"));
+    }
+    TClientForm& f = start(site);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(f.exchangeReady());
+    EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), QStringLiteral("800"));
+    run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+    run(f.ASG_Quelle, {QStringLiteral("800")}, f.BBtn_Holen);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    stop();
+    EXPECT_EQ(one(site.db, QStringLiteral("SELECT COUNT(*) FROM ST_0000 WHERE ST_0001_MEASUREID = 800")),
+              QStringLiteral("1"));
+    const auto counts = xtest::seriesCounts(site.db, 4711);
+    {
+        AdministratorNamed other("OTHER_ADMIN");
+        EXPECT_EQ(xtest::seriesCounts(site.exchangeFile(), 4711), counts);
+        // Its code is still refused, not run.
+        xtest::ddl(site.exchangeFile(), QStringLiteral("CREATE TRIGGER GREETING ACTIVE ON CONNECT AS BEGIN ") +
+                                            writeIntoMain(site) + QStringLiteral(" END"));
+    }
+    const QString before = mainState(site);
+    msgs.clear();
+    TClientForm& g = start(site);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(shownTexts().first().startsWith(message(63))) << shownTexts().first().toStdString();
+    EXPECT_EQ(msgs.shown.first().icon, kelpo::MsgIcon::Information);
+    EXPECT_FALSE(g.exchangeReady());
+    stop();
+    EXPECT_EQ(mainState(site), before);
+}
+
+TEST_F(ExchangeFileSafetyTest, LeftoversOfAKilledCopyBackGoAndNewFilesAreTheOwnersOnly)
+{
+    const mode_t oldMask = ::umask(022);
+    QFile::remove(site.exchangeFile());
+    // What a copy back killed half-way leaves.
+    const QString leftover = site.home() + QStringLiteral("/KelpoExchange/.KELPODBEXCHANGE.FDB.k1LL3d");
+    QFile(leftover).open(QIODevice::WriteOnly);
+    const QDir folder(site.home() + QStringLiteral("/KelpoExchange"));
+    const auto entries = [&] { return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+
+    TClientForm& f = start(site);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("KelpoDBxchange.fdb")});
+    EXPECT_EQ(statOf(site.workingCopy()).st_mode & 0777, mode_t(0600));
+    run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(statOf(site.exchangeFile()).st_mode & 0777, mode_t(0600));
+    EXPECT_EQ(statOf(site.workingCopy()).st_mode & 0777, mode_t(0600));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
+    stop();
+    ::umask(oldMask);
+}
+
+TEST_F(ExchangeFileSafetyTest, AForeignTableOfTheSeriesListsNameGetsTheNoExchangeDatabaseMessage)
+{
+    QFile::remove(site.exchangeFile());
+    {
+        fb::Attachment att;
+        att.create(xtest::login(site.exchangeFile(), QStringLiteral("WIN1252")), QStringLiteral("WIN1252"));
+        att.executeImmediate(QStringLiteral("CREATE TABLE ST_0000 (NAME VARCHAR(20), AMOUNT INTEGER)"));
+    }
+    xtest::exec(site.exchangeFile(), {QStringLiteral("INSERT INTO ST_0000 VALUES ('pears', 3)")});
+    TClientForm& f = start(site);
+    EXPECT_EQ(shownTexts(), QStringList{message(58) + QStringLiteral("\rST_0000: AMOUNT, NAME, ST_0001_MEASUREID")});
+    EXPECT_FALSE(f.exchangeReady());
+    stop();
 }
 
 TEST_F(ExchangeFileSafetyTest, AFileThatCarriesCodeIsRefusedBeforeItRuns)
@@ -150,6 +381,7 @@ TEST_F(ExchangeFileSafetyTest, AFileThatCarriesCodeIsRefusedBeforeItRuns)
         ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
         const QString shown = shownTexts().first();
         EXPECT_TRUE(shown.startsWith(message(63) + QLatin1Char('\r') + site.exchangeFile())) << shown.toStdString();
+        EXPECT_EQ(msgs.shown.first().icon, kelpo::MsgIcon::Information) << "it only informs";
         EXPECT_TRUE(shown.contains(QLatin1String(c.object))) << shown.toStdString();
         EXPECT_FALSE(f.exchangeReady());
         stop();

@@ -51,47 +51,10 @@ TEST(ExchangeSetup, SettingsGiveTheMainDatabaseAndTheWorkingCopy)
     }
 }
 
-TEST(ExchangeSetup, SameFileSeesThroughLinksAndNotThroughCase)
+TEST(ExchangeSetup, LocalPathDropsTheHost)
 {
-    QTemporaryDir dir;
-    const QString file = dir.path() + QStringLiteral("/kelpo.fdb");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    ASSERT_TRUE(QFile::link(file, dir.path() + QStringLiteral("/link.fdb")));
-    ASSERT_TRUE(QFile::link(dir.path(), dir.path() + QStringLiteral("/sub")));
-    EXPECT_TRUE(exchange::sameFile(dir.path() + QStringLiteral("/link.fdb"), file));
-    EXPECT_TRUE(exchange::sameFile(dir.path() + QStringLiteral("/sub/./kelpo.fdb"), file));
-    EXPECT_TRUE(exchange::sameFile(dir.path() + QStringLiteral("/sub/new.fdb"), dir.path() + QStringLiteral("/new.fdb")));
-    EXPECT_FALSE(exchange::sameFile(dir.path() + QStringLiteral("/KELPO.FDB"), file));
-    // A hard link has a path of its own and is the same file.
-    const QString hard = dir.path() + QStringLiteral("/hard.fdb");
-    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(hard).constData()), 0);
-    EXPECT_TRUE(exchange::sameFile(hard, file));
     EXPECT_EQ(exchange::localPathOf(QStringLiteral("srv:/data/kelpo.fdb")), QStringLiteral("/data/kelpo.fdb"));
     EXPECT_EQ(exchange::localPathOf(QStringLiteral("/data/a:b/kelpo.fdb")), QStringLiteral("/data/a:b/kelpo.fdb"));
-}
-
-TEST(ExchangeSetup, ReplaceFileWritesThroughALinkAndGivesTheSystemsErrorText)
-{
-    QTemporaryDir dir;
-    const QString source = dir.path() + QStringLiteral("/source.fdb");
-    const QString real = dir.path() + QStringLiteral("/real.fdb");
-    const QString link = dir.path() + QStringLiteral("/link.fdb");
-    for (const auto& [path, bytes] : {std::pair{source, QByteArray("new")}, std::pair{real, QByteArray("old")}}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    ASSERT_TRUE(QFile::link(real, link));
-    QString error;
-    ASSERT_TRUE(exchange::replaceFile(source, link, &error)) << error.toStdString();
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    QFile f(real);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("new"));
-    EXPECT_FALSE(exchange::replaceFile(source, dir.path() + QStringLiteral("/gone/x.fdb"), &error));
-    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOENT)));
 }
 
 } // namespace

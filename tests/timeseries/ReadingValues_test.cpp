@@ -165,4 +165,17 @@ TEST(ImportMask, ReadsEveryElement)
     EXPECT_THROW(TImportMask::read(QStringLiteral("<M><CAPTION></M>")), EmyMASKfehler);
 }
 
+TEST(ImportMask, AMaskNestedBeyondReasonIsRefusedAtOnce)
+{
+    auto nested = [](int depth) { return QString(QStringLiteral("<A>")).repeated(depth) +
+                                         QString(QStringLiteral("</A>")).repeated(depth); };
+    EXPECT_NO_THROW(TImportMask::read(nested(64)));
+    try {
+        TImportMask::read(nested(100000));
+        ADD_FAILURE() << "a mask nested 100000 deep was read";
+    } catch (const EmyMASKfehler& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The import mask is nested deeper than 64 levels."));
+    }
+}
+
 } // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// The exchange file on disk. Every step works on the file it checked: the
+// folder is opened once and held, a name inside it is never resolved
+// through a link, and the copy back writes a new file in that folder and
+// renames it over the name, so that no other file is ever written. The
+// template and the working copy are read the same way. No widgets.
+#include <QString>
+
+namespace exchange {
+
+// Why a file cannot serve as the exchange file, its template or the working copy.
+enum class Refusal { None, SymbolicLink, NotRegularFile, MainDatabase, WorkingCopy, Template };
+
+// The line that says why, after the file's path.
+QString refusalText(Refusal r);
+
+// The files of the program that never serve as an exchange file.
+struct ProgramFiles {
+    QString mainDatabase;   // local path
+    QString workingCopy;
+    QString templateFile;
+};
+
+// The end of a step: a refused file (and which), or the system's text of a failure.
+struct FileOutcome {
+    Refusal refusal = Refusal::None;
+    QString file;      // the refused file
+    QString error;     // the system's text of a failure
+    bool ok() const { return refusal == Refusal::None && error.isEmpty(); }
+};
+
+class ExchangeFile {
+public:
+    explicit ExchangeFile(const ProgramFiles& files) : files_(files) {}
+    ~ExchangeFile();
+    ExchangeFile(const ExchangeFile&) = delete;
+    ExchangeFile& operator=(const ExchangeFile&) = delete;
+
+    // Opens the folder of path (a link to the folder is followed, once) and
+    // removes what interrupted copies back left there.
+    FileOutcome open(const QString& path);
+    const QString& path() const { return path_; }
+
+    // The exchange file as its name stands now; a missing file is fine.
+    FileOutcome check() const;
+    // A new working copy (owner only) of the exchange file, or of the
+    // template when there is none: each read from the file that was checked.
+    FileOutcome copyToWorkingCopy() const;
+    // Replaces the exchange file by the working copy: a new file in the held
+    // folder, flushed and renamed over the name. On failure the file is as it was.
+    FileOutcome replaceFromWorkingCopy() const;
+    // The working copy before the engine opens it: our own regular file.
+    FileOutcome checkWorkingCopy() const;
+
+    // Hidden copies that a killed copy back leaves beside the file ".NAME.XXXXXX".
+    static bool isLeftoverName(const QString& name);
+
+private:
+    ProgramFiles files_;
+    QString path_;
+    QString name_;
+    int folder_ = -1;
+};
+
+} // namespace exchange
