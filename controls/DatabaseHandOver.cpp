@@ -8,6 +8,8 @@
 #include "platform/Process.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QProgressDialog>
 
 namespace kelpo {
@@ -36,6 +38,7 @@ TDatabaseHandOver::TDatabaseHandOver(QWidget* parent, const QString& program, co
     notice_->setAutoClose(false);
     notice_->setAutoReset(false);
     notice_->setMinimumDuration(0);
+    place();
     notice_->show();
     QApplication::processEvents();
     if (handedOver_) {
@@ -55,8 +58,26 @@ TDatabaseHandOver::~TDatabaseHandOver()
 
 void TDatabaseHandOver::setState(const QString& text)
 {
-    if (notice_)
-        notice_->setLabelText(intro_ + QStringLiteral("\n\n") + text);
+    if (!notice_)
+        return;
+    notice_->setLabelText(intro_ + QStringLiteral("\n\n") + text);
+    place();
+}
+
+void TDatabaseHandOver::place()
+{
+    // Wide enough for its text, and over the middle of the window it
+    // belongs to (or of the screen), wholly on the screen.
+    notice_->adjustSize();
+    const QWidget* over = notice_->parentWidget() ? notice_->parentWidget()->window() : nullptr;
+    const QScreen* screen = over && over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    QPoint at = (over && over->isVisible() ? over->frameGeometry() : area).center() - notice_->rect().center();
+    if (area.isValid()) {
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - notice_->width())));
+        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - notice_->height())));
+    }
+    notice_->move(at);
 }
 
 void TDatabaseHandOver::pump()

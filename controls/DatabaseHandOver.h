@@ -43,6 +43,8 @@ public:
     void takeBack();
 
 private:
+    void place();
+
     QString program_;
     QString intro_;
     QPointer<QProgressDialog> notice_;
