@@ -39,7 +39,9 @@ public:
     // CREATE DATABASE with the given default character set; stays attached.
     void create(const ConnectParams& p, const QString& defaultCharset = QStringLiteral("UTF8"),
                 int pageSize = 8192);
-    void disconnect();                        // no effect when not connected
+    // Rolls back what is still open on the handle (never commits) and
+    // detaches; no effect when not connected.
+    void disconnect();
     void drop();                              // drop the attached database
     // A handle is held (it may be dead: see lost()).
     bool connected() const;
