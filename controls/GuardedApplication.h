@@ -20,7 +20,9 @@ void reportUnexpected(const char* what);
 
 } // namespace kelpo
 
+#include "core/DbErrors.h"
 #include "platform/Abort.h"
+#include "platform/FbError.h"
 #include <exception>
 
 template <typename F>
@@ -30,6 +32,9 @@ bool kelpo::runGuarded(F&& f)
         f();
         return true;
     } catch (const SilentAbort&) {
+    } catch (const fb::Error& e) {
+        // A server that cannot be reached is said in words.
+        reportUnexpected(databaseErrorText(e).toUtf8().constData());
     } catch (const std::exception& e) {
         reportUnexpected(e.what());
     } catch (...) {

@@ -189,7 +189,7 @@ QString TBasicDataTable::getDimensionByCode(const QString& value, int language)
         return text;
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(q.transaction());
-        kelpo::showDatabaseError(e.message());
+        kelpo::showDatabaseError(e);
     } catch (const kelpo::ValueError& e) {
         TNDM::rollbackQuietly(q.transaction());
         kelpo::showDatabaseError(e.message());

@@ -86,6 +86,38 @@ DatabaseSetup databaseSetupFromSettings(const QString& programFolder,
     return s;
 }
 
+QString ServerAddress::text() const
+{
+    return QStringLiteral("%1, port %2").arg(host, port);
+}
+
+ServerAddress serverAddressOf(const QString& databaseName)
+{
+    ServerAddress a;
+    const qsizetype colon = databaseName.indexOf(QLatin1Char(':'));
+    // One letter before the colon is a drive, not a host.
+    if (colon <= 1)
+        return a;
+    const QString server = databaseName.left(colon);
+    if (server.contains(QLatin1Char('\\')))
+        return a;
+    const qsizetype slash = server.indexOf(QLatin1Char('/'));
+    a.host = slash < 0 ? server : server.left(slash);
+    a.port = slash < 0 ? QStringLiteral("3050") : server.mid(slash + 1);
+    return a;
+}
+
+QString missingHostMessage(const DatabaseSetup& setup, const QString& settingsFile)
+{
+    if (!setup.serverMode || serverAddressOf(setup.databaseName).isServer())
+        return QString();
+    return QStringLiteral("The settings file %1 asks for a database server (Netz=1 or Net=1), but names none: "
+                          "the setting Host is empty. Set Host to the name or address of the database server "
+                          "(host/port when the server does not listen on port 3050), and dbPfad to the "
+                          "database folder on that server.")
+        .arg(settingsFile);
+}
+
 DatabaseSetup databaseSetupFromSettings(const QString& programFolder, const IniFile& settings)
 {
     if (!settings.exists())

@@ -33,6 +33,21 @@ DatabaseSetup databaseSetupFromSettings(const QString& programFolder,
 // The same from kelpo.ini of the program folder (no settings file when it is missing).
 DatabaseSetup databaseSetupFromSettings(const QString& programFolder, const IniFile& settings);
 
+// The server part of a database name: "host:path" or "host/port:path" name
+// a server (the port defaults to 3050); a path alone, or one that starts
+// with a drive letter ("D:\db"), names a file on this computer (empty host).
+struct ServerAddress {
+    QString host;
+    QString port;
+    bool isServer() const { return !host.isEmpty(); }
+    QString text() const;   // "host, port 3050"
+};
+ServerAddress serverAddressOf(const QString& databaseName);
+
+// Server mode without a server: neither Host nor the database folder names
+// one. The message for the settings; empty when a server is named.
+QString missingHostMessage(const DatabaseSetup& setup, const QString& settingsFile);
+
 // Name and settings of the retry against this computer's own server by its address.
 QString fallbackDatabaseFolder(const QString& programFolder);            // for dbPfad
 QString fallbackDatabaseName(const QString& address, const QString& programFolder);

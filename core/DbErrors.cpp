@@ -1,5 +1,7 @@
 #include "core/DbErrors.h"
 
+#include "core/DatabaseName.h"
+#include "platform/FbError.h"
 #include "platform/Messenger.h"
 
 namespace kelpo {
@@ -7,6 +9,23 @@ namespace kelpo {
 void showDatabaseError(const QString& message)
 {
     Messenger::instance().error(QStringLiteral("database-error: \r\r") + message);
+}
+
+QString databaseErrorText(const fb::Error& error)
+{
+    if (!error.serverUnreachable())
+        return error.message();
+    const ServerAddress server = serverAddressOf(error.database());
+    const QString which = server.isServer() ? QStringLiteral(" (%1)").arg(server.text()) : QString();
+    return QStringLiteral("The database server%1 cannot be reached. Nothing was saved, and your edits are kept "
+                          "on the screen. Once the server runs again, repeat the action (Save): the program "
+                          "connects again by itself.\r\r%2")
+        .arg(which, error.message());
+}
+
+void showDatabaseError(const fb::Error& error)
+{
+    showDatabaseError(databaseErrorText(error));
 }
 
 void showLoaderDatabaseError(const QString& message)

@@ -2,10 +2,20 @@
 // The error boxes of the data layer, shown through the messenger seam.
 #include <QString>
 
+namespace fb { class Error; }
+
 namespace kelpo {
 
 // "database-error: ", two carriage returns and the server message.
 void showDatabaseError(const QString& message);
+// The same for an error of the database layer: a server that cannot be
+// reached is said in words (see databaseErrorText).
+void showDatabaseError(const fb::Error& error);
+// The text for an error of the database layer: for a server that cannot
+// be reached, that it cannot be reached (host and port), that nothing was
+// saved, that the edits are kept, and that the next action connects again;
+// the server's own message follows. Any other error: its message.
+QString databaseErrorText(const fb::Error& error);
 // The text and code-list loaders' form: "Database Error : ", the message,
 // two carriage returns and "Notify you please, the KAPPA-DV".
 void showLoaderDatabaseError(const QString& message);

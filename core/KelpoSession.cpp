@@ -2,6 +2,7 @@
 
 #include "core/DatabaseName.h"
 #include "core/NDM.h"
+#include "platform/FbError.h"
 #include "core/UserNameKey.h"
 #include "platform/AdminCredentials.h"
 #include "platform/DesktopServices.h"
@@ -61,6 +62,32 @@ bool TKelpoSession::datenbank_einrichten()
         std::function<void(const QString&)> tell;
         ~Done() { tell(QString()); }
     } done{tell};
+    // The notice goes before any box shows: it would cover the box's text.
+    auto fail = [&](const QString& text) {
+        tell(QString());
+        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + text + QStringLiteral("\r\r"));
+        kelpo::openDocument(p + QStringLiteral("Help/Kelpo_INI.pdf"));
+        endRequested = true;
+        QCoreApplication::exit(1);
+        return false;
+    };
+
+    if (setup.serverMode) {
+        // A server set-up that fails is reported as it is: a retry against a
+        // file on this computer has nothing to do with it.
+        const QString missing = kelpo::missingHostMessage(setup, p + QStringLiteral("kelpo.ini"));
+        if (!missing.isEmpty())
+            return fail(missing);
+        tell(params.database);
+        try {
+            NDM->IBDb1.connect();
+        } catch (const fb::Error& e) {
+            return fail(startFailureText(e, params.database, p + QStringLiteral("kelpo.ini")));
+        }
+        kelpo::usernamekey::ensureKey(NDM->IBDb1);
+        return true;
+    }
+
     QString firstFailure;
     tell(params.database);
     try {
@@ -81,13 +108,8 @@ bool TKelpoSession::datenbank_einrichten()
     try {
         NDM->IBDb1.connect();
     } catch (const fb::Error& e) {
-        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + firstFailure +
-                                           QStringLiteral("\r\rRetry with ") + params.database + QStringLiteral(": ") +
-                                           e.message() + QStringLiteral("\r\r"));
-        kelpo::openDocument(p + QStringLiteral("Help/Kelpo_INI.pdf"));
-        endRequested = true;
-        QCoreApplication::exit(1);
-        return false;
+        return fail(firstFailure + QStringLiteral("\r\rRetry with ") + params.database + QStringLiteral(": ") +
+                    e.message());
     }
     kelpo::usernamekey::ensureKey(NDM->IBDb1);
     // Only a retry that worked may replace the settings: a passing outage
@@ -97,4 +119,27 @@ bool TKelpoSession::datenbank_einrichten()
     inidatei->writeString(QStringLiteral("KELPO"), QStringLiteral("Host"), address);
     inidatei->writeString(QStringLiteral("KELPO"), QStringLiteral("dbPfad"), kelpo::fallbackDatabaseFolder(p));
     return true;
+}
+
+QString TKelpoSession::startFailureText(const fb::Error& e, const QString& database, const QString& settingsFile)
+{
+    const kelpo::ServerAddress server = kelpo::serverAddressOf(database);
+    switch (e.kind()) {
+    case fb::Error::Kind::LoginRefused:
+        return QStringLiteral("The database server %1 (the setting Host in %2) refused the administrator login "
+                              "%3 for the database %4. %5 Check that this login exists on the server with this "
+                              "password.\r\rServer message: %6")
+            .arg(server.host, settingsFile, kelpo::adminUserSource(), database, kelpo::adminPasswordSource(),
+                 e.message());
+    case fb::Error::Kind::Unreachable:
+    case fb::Error::Kind::LinkLost:
+        return QStringLiteral("The database server %1 cannot be reached on port %2 (database %3). Check the "
+                              "settings Host (the server's name or address; host/port when the server does not "
+                              "listen on port 3050) and dbPfad (the database folder on the server) in %4, and "
+                              "that the server runs.\r\rServer message: %5")
+            .arg(server.host, server.port, database, settingsFile, e.message());
+    case fb::Error::Kind::Other:
+        break;
+    }
+    return e.message();
 }

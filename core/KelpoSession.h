@@ -10,6 +10,7 @@
 
 class QWidget;
 namespace kelpo { class IniFile; }
+namespace fb { class Error; }
 
 class TKelpoSession {
 public:
@@ -50,10 +51,15 @@ public:
     QPointer<QWidget> timelineWindow;
 
     // Reads kelpo.ini, builds the database name and connects NDM->IBDb1 with
-    // the administrator login; on a failed connection retries once against
-    // this computer's own server, and after a second failure reports it,
-    // opens the settings help and requests the end. True when connected.
+    // the administrator login. On a failed connection to a local file it
+    // retries once against this computer's own server; a server set-up is
+    // not retried. A failure that stays is reported (naming what to check),
+    // the settings help opens and the end is requested. True when connected.
     bool datenbank_einrichten();
+    // The start-up message for a failed attach to `database`: a refused
+    // administrator login and a server that cannot be reached name the
+    // settings and sources to check.
+    static QString startFailureText(const fb::Error& e, const QString& database, const QString& settingsFile);
 
     static QString programFolderSlash();   // the program folder ending in "/"
 };

@@ -45,21 +45,47 @@ void TNDM::rollbackQuietly(fb::Transaction& tr) noexcept
 
 void TNDM::disconnect()
 {
-    if (!IBDb1.connected())
+    if (!IBDb1.connected()) {
+        IBDb1.setReopenOnUse(false);
         return;
-    for (fb::Transaction* t : all_) {
-        if (t->active()) {
-            try {
-                t->commit();
-            } catch (...) {
-                rollbackQuietly(*t);
-            }
-        }
     }
-    IBDb1.disconnect();
+    for (fb::Transaction* t : all_)
+        rollbackQuietly(*t);
+    try {
+        IBDb1.disconnect();
+    } catch (const fb::Error&) {
+        // Detached either way: a link that broke has nothing left to close.
+    }
 }
 
 void TNDM::connect()
 {
+    IBDb1.ping();
     IBDb1.connect();
+}
+
+void TNDM::release()
+{
+    disconnect();
+}
+
+void TNDM::takeBack()
+{
+    IBDb1.setReopenOnUse(true);
+    IBDb1.connect();
+}
+
+bool TNDM::available(QString* why)
+{
+    try {
+        IBDb1.ping();
+        IBDb1.reopenIfWanted();
+    } catch (const fb::Error& e) {
+        if (why)
+            *why = e.message();
+        return false;
+    }
+    if (!IBDb1.connected() && why)
+        *why = QStringLiteral("database not connected");
+    return IBDb1.connected();
 }

@@ -48,11 +48,24 @@ public:
     // Roll back when active; never throws (used on the failure road).
     static void rollbackQuietly(fb::Transaction& tr) noexcept;
 
-    // Commits every open transaction and closes the connection.
+    // Closes the connection. Work that no window finished is rolled back,
+    // never committed.
     void disconnect();
-    // Opens the connection again with the parameters of the last set-up.
+    // Opens the connection with the parameters of the last set-up; a link
+    // to the server that broke meanwhile is attached anew.
     void connect();
     bool connected() const { return IBDb1.connected(); }
+
+    // For an outside program that needs the embedded database for itself:
+    // closes the connection as disconnect() does; takeBack() returns it.
+    void release();
+    // Opens the connection again after release() (errors pass on). When it
+    // fails, the next transaction start of any window tries again.
+    void takeBack();
+    // Whether the database can take a save now: the connection works, or a
+    // lost or wanted-back connection could be opened again. False with the
+    // reason in `why` otherwise.
+    bool available(QString* why = nullptr);
 
 private:
     fb::Transaction* all_[8];

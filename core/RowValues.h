@@ -70,7 +70,7 @@ bool guardedDb(fb::Transaction& tr, Work&& work)
         return true;
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(tr);
-        showDatabaseError(e.message());
+        showDatabaseError(e);
     } catch (const ValueError& e) {
         TNDM::rollbackQuietly(tr);
         showDatabaseError(e.message());
@@ -108,7 +108,7 @@ public:
             return true;
         } catch (const fb::Error& e) {
             rollBack();
-            showDatabaseError(e.message());
+            showDatabaseError(e);
         } catch (const ValueError& e) {
             rollBack();
             showDatabaseError(e.message());

@@ -48,7 +48,7 @@ bool deleteSeries(qlonglong mid, int institute)
         scope.commit();
         return stored;
     } catch (const fb::Error& e) {
-        showDatabaseError(e.message());
+        showDatabaseError(e);
     }
     return false;
 }

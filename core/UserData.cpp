@@ -31,7 +31,7 @@ std::unique_ptr<TUserData> TUserData::getuserroles(const QString& USERNAME) cons
         TNDM::finish(st);
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(NDM->IBTransaction1);
-        kelpo::showDatabaseError(e.message());
+        kelpo::showDatabaseError(e);
         roles->mAPPLICATIONNAME.clear();
     }
     return roles;
@@ -51,7 +51,7 @@ QString TUserData::getidfromUser(const QString& username) const
         return id;
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(NDM->IBTransaction1);
-        kelpo::showDatabaseError(e.message());
+        kelpo::showDatabaseError(e);
     }
     return QString();
 }

@@ -1,4 +1,5 @@
 #include "entry/F_Startseite.h"
+#include "controls/DatabaseHandOver.h"
 #include "controls/OpeningNotice.h"
 
 #include "controls/FormScaling.h"
@@ -663,13 +664,25 @@ QString TF_Startseite::languageArgument() const
 void TF_Startseite::startProgram(const QString& file, const QStringList& arguments)
 {
     const QString folder = TKelpoSession::programFolderSlash();
-    // A missing program starts nothing and shows nothing.
-    kelpo::startProgram(folder + file, arguments, folder);
+    // On a server the program attaches beside us and nobody waits. A missing
+    // program starts nothing and shows nothing.
+    if (kelpo::TDatabaseHandOver::programsAttachBeside()) {
+        kelpo::startProgram(folder + file, arguments, folder);
+        return;
+    }
+    // The embedded database is the program's alone while it runs.
+    const QString name = QFileInfo(file).completeBaseName();
+    kelpo::TDatabaseHandOver handOver(this, name, QStringLiteral("PD_outside"));
+    handOver.setState(QStringLiteral("%1 is running.").arg(name));
+    kelpo::startProgramAndWait(folder + file, arguments, folder, [&] { handOver.pump(); }, 100, true);
+    handOver.waitWhileRunning(file);
+    handOver.takeBack();
 }
 
 void TF_Startseite::startClientAndWait(const QStringList& arguments)
 {
-    startProgram(ProgramFiles::kClient, arguments);
+    const QString folder = TKelpoSession::programFolderSlash();
+    kelpo::startProgram(folder + ProgramFiles::kClient, arguments, folder);
     ++waitDepth_;
     struct Leave {
         int& depth;
@@ -678,6 +691,18 @@ void TF_Startseite::startClientAndWait(const QStringList& arguments)
     do {
         kelpo::pumpMessagesFor(100);
     } while (kelpo::isProgramRunning(ProgramFiles::kClient));
+}
+
+void TF_Startseite::runClient(const QStringList& arguments)
+{
+    if (kelpo::TDatabaseHandOver::programsAttachBeside()) {
+        startClientAndWait(arguments);
+        return;
+    }
+    kelpo::TDatabaseHandOver handOver(this, QFileInfo(ProgramFiles::kClient).completeBaseName(),
+                                      QStringLiteral("PD_outside"));
+    startClientAndWait(arguments);
+    handOver.takeBack();
 }
 
 void TF_Startseite::closeAfterWaitIfAsked()
@@ -697,7 +722,7 @@ void TF_Startseite::SB_InputClick()
     try {
         NDM->connect();
     } catch (const fb::Error& e) {
-        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + e.message());
+        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + kelpo::databaseErrorText(e));
         return;
     }
     if (QWidget* w = Session->entryWindow) {
@@ -712,7 +737,7 @@ void TF_Startseite::SB_TimelineClick()
     try {
         NDM->connect();
     } catch (const fb::Error& e) {
-        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + e.message());
+        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + kelpo::databaseErrorText(e));
         return;
     }
     if (QWidget* w = Session->timelineWindow) {
@@ -730,7 +755,6 @@ void TF_Startseite::SPB_DataClick()
     }
     if (kelpo::isProgramRunning(ProgramFiles::kClient))
         return;
-    NDM->disconnect();
     startProgram(ProgramFiles::kExchange, {languageArgument(), QString::number(Session->userid), QString::number(institut)});
 }
 
@@ -742,7 +766,6 @@ void TF_Startseite::SB_ExportClick()
     }
     if (kelpo::isProgramRunning(ProgramFiles::kClient))
         return;
-    NDM->disconnect();
     startProgram(ProgramFiles::kExport, {languageArgument(), loginname});
 }
 
@@ -754,7 +777,6 @@ void TF_Startseite::SPB_ProtokollClick()
     }
     if (kelpo::isProgramRunning(ProgramFiles::kClient))
         return;
-    NDM->disconnect();
     startProgram(ProgramFiles::kProto, {languageArgument(), loginname, QStringLiteral("xx"), QStringLiteral("Open")});
 }
 
@@ -767,8 +789,7 @@ void TF_Startseite::SB_DataUpdateClick()
         L_Datatransfer->show();
         P_version->show();
         P_version->raise();
-        NDM->disconnect();
-        startClientAndWait({languageArgument(), QStringLiteral("Stammdatei")});
+        runClient({languageArgument(), QStringLiteral("Stammdatei")});
         SB_DataUpdate->setEnabled(true);
         fillStartPage();
         QCoreApplication::processEvents();
@@ -789,8 +810,7 @@ void TF_Startseite::UserUpdate1Click()
         QCoreApplication::processEvents();
         const bool wasEnabled = UserUpdate1->isEnabled();
         UserUpdate1->setEnabled(false);
-        NDM->disconnect();
-        startClientAndWait({languageArgument(), QStringLiteral("User")});
+        runClient({languageArgument(), QStringLiteral("User")});
         UserUpdate1->setEnabled(wasEnabled);
         fillStartPage();
         L_Datatransfer->hide();
@@ -809,8 +829,7 @@ void TF_Startseite::SB_TransferClick()
         // Back to the state the roles gave it, not simply on.
         const bool wasEnabled = UserUpdate1->isEnabled();
         UserUpdate1->setEnabled(false);
-        NDM->disconnect();
-        startClientAndWait({languageArgument(), QStringLiteral("Transfer")});
+        runClient({languageArgument(), QStringLiteral("Transfer")});
         UserUpdate1->setEnabled(wasEnabled);
         L_Datatransfer->hide();
         P_Buttons->setEnabled(true);

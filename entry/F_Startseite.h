@@ -146,6 +146,8 @@ private:
     void loadAndTranslate();
     void applyRoleGates();
     void startClientAndWait(const QStringList& arguments);
+    // The client program with the database handed over while it works.
+    void runClient(const QStringList& arguments);
     void startProgram(const QString& file, const QStringList& arguments);
     void closeAfterWaitIfAsked();
     QString languageArgument() const;

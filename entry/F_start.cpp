@@ -735,6 +735,25 @@ void TF_start::closeEvent(QCloseEvent* event)
         local = std::make_unique<TF_meldung>(this);
         box = local.get();
     }
+    // Closing always works: the question to save comes only when the
+    // database can take a save; else the user may close without one.
+    QString why;
+    if (!NDM || !NDM->available(&why)) {
+        const int leave = kelpo::Messenger::instance().ask(
+            kelpo::MsgIcon::Warning, windowTitle(),
+            QStringLiteral("The database cannot take a save now, so your edits cannot be saved. Close the window "
+                           "without saving them?\r\r%1")
+                .arg(why),
+            {QStringLiteral("Close without saving"), QStringLiteral("Cancel")});
+        if (leave != 0) {
+            event->ignore();
+            return;
+        }
+        if (F_Startseite && !F_Startseite->isClosing())
+            F_Startseite->setVisible(true);
+        event->accept();
+        return;
+    }
     const int answer = box->meldung(text90000(10), 2, 0, 15, 4);
     if (answer != 1) {
         event->ignore();
@@ -943,6 +962,10 @@ bool TF_start::isSaveButton(const QObject* sender)
 void TF_start::SB_SpeichernClick(QObject* sender)
 {
     kelpo::formatSettings().decimalSeparator = QLatin1Char('.');
+    // A server that went away and came back since the last action: the
+    // save goes over a new connection (a failure shows with the save's own).
+    if (NDM)
+        NDM->available();
     // Outside any handler: a row the page refuses aborts the save.
     if (isSaveButton(sender))
         ok_active_tab(sender);
@@ -1291,7 +1314,7 @@ int TF_start::delete_import_of_sample(const QString& sid)
         kelpo::showDatabaseError(e.message());
         return 1;
     } catch (const fb::Error& e) {
-        kelpo::showDatabaseError(e.message());
+        kelpo::showDatabaseError(e);
         return 1;
     }
     importOfSampleDeleted(sid);

@@ -188,7 +188,7 @@ void TFANALYTICAL_CLASS::setcode(const QString& xschl, int sprache)
         TNDM::finish(st);
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(NDM->IBTransaction_svz);
-        kelpo::showDatabaseError(e.message());
+        kelpo::showDatabaseError(e);
     }
 }
 

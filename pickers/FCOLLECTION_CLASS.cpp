@@ -93,7 +93,7 @@ void TFCOLLECTION_CLASS::setcode(const QString& xschl, int sprache)
         TNDM::finish(st);
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(NDM->IBTransaction_svz);
-        kelpo::showDatabaseError(e.message());
+        kelpo::showDatabaseError(e);
     }
 }
 

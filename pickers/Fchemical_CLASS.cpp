@@ -202,7 +202,7 @@ void TFchemical_CLASS::setcode(const QString& xschl, int sprache)
         TNDM::finish(st);
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(NDM->IBTransaction_svz);
-        kelpo::showDatabaseError(e.message());
+        kelpo::showDatabaseError(e);
     }
 }
 
@@ -221,7 +221,7 @@ void TFchemical_CLASS::setcode_ac(const QString& xschl, int sprache)
         TNDM::finish(st);
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(NDM->IBTransaction_svz);
-        kelpo::showDatabaseError(e.message());
+        kelpo::showDatabaseError(e);
     }
 }
 
@@ -301,7 +301,7 @@ int TFchemical_CLASS::getcolorbycode(int code)
         return color;
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(NDM->IBTransaction_svz);
-        kelpo::showDatabaseError(e.message());
+        kelpo::showDatabaseError(e);
         return 0;
     }
 }

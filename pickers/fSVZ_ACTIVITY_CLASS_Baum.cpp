@@ -186,7 +186,7 @@ void TfSVZ_ACTIVITY_CLASS_Baum::getcode(const QString& xschl, int sprache)
         TNDM::finish(st);
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(NDM->IBTransaction_svz);
-        kelpo::showDatabaseError(e.message());
+        kelpo::showDatabaseError(e);
         return;
     }
     // Titles of domain and class from the tree; the last matching node wins.

@@ -329,7 +329,7 @@ void TfrmStammBaum::BaumLaden()
         tv->clear();
         tv->setUpdatesEnabled(true);
         TNDM::rollbackQuietly(NDM->IBTransaction_svz);
-        kelpo::showDatabaseError(e.message());
+        kelpo::showDatabaseError(e);
         return;
     }
     if (config_.collapseLevel1AfterLoad) {
@@ -472,7 +472,7 @@ void TfrmStammBaum::tvChange(QTreeWidgetItem* node)
         details(key.trimmed());
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(NDM->IBTransaction_svz);
-        kelpo::showDatabaseError(e.message());
+        kelpo::showDatabaseError(e);
         return;
     }
     search_->lastPosition = absoluteIndexOf(node);

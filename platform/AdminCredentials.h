@@ -8,5 +8,9 @@ namespace kelpo {
 
 QString adminUser();
 QString adminPassword();
+// Where adminUser() and adminPassword() come from, in words for a message
+// that helps to mend a refused login (never the password itself).
+QString adminUserSource();
+QString adminPasswordSource();
 
 } // namespace kelpo

@@ -9,7 +9,52 @@
 
 namespace fb {
 
-void raise(const ISC_STATUS* status)
+namespace {
+
+// The kind of failure from every engine code of the status vector.
+Error::Kind kindOf(const ISC_STATUS* status)
+{
+    bool unreachable = false, lost = false, login = false;
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = *p++;
+        if (type == isc_arg_cstring) {
+            p += 2;
+            continue;
+        }
+        const ISC_STATUS code = *p++;
+        if (type != isc_arg_gds)
+            continue;
+        switch (code) {
+        case isc_net_connect_err:
+        case isc_net_connect_listen_err:
+        case isc_net_lookup_err:
+        case isc_net_event_connect_timeout:
+            unreachable = true;
+            break;
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_conn_lost:
+        case isc_att_shutdown:
+        case isc_net_server_shutdown:
+            lost = true;
+            break;
+        case isc_login:
+            login = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (unreachable)
+        return Error::Kind::Unreachable;
+    if (lost)
+        return Error::Kind::LinkLost;
+    return login ? Error::Kind::LoginRefused : Error::Kind::Other;
+}
+
+Error errorOf(const ISC_STATUS* status)
 {
     QStringList parts;
     char buf[1024];
@@ -18,13 +63,37 @@ void raise(const ISC_STATUS* status)
         parts << QString::fromUtf8(buf);
     const int sqlcode = isc_sqlcode(status);
     const long gds = status[1];
-    throw Error(parts.join(QLatin1Char('\n')), sqlcode, gds);
+    return Error(parts.join(QLatin1Char('\n')), sqlcode, gds, kindOf(status));
+}
+
+} // namespace
+
+void raise(const ISC_STATUS* status)
+{
+    throw errorOf(status);
 }
 
 void check(const ISC_STATUS* status)
 {
     if (status[0] == 1 && status[1] != 0)
         raise(status);
+}
+
+void raise(const ISC_STATUS* status, Attachment& att)
+{
+    Error e = errorOf(status);
+    e.setDatabase(att.params().database);
+    // Every later call on the dead handle would fail the same way: the next
+    // transaction start attaches anew.
+    if (e.kind() == Error::Kind::LinkLost && att.connected())
+        att.impl()->lost = true;
+    throw e;
+}
+
+void check(const ISC_STATUS* status, Attachment& att)
+{
+    if (status[0] == 1 && status[1] != 0)
+        raise(status, att);
 }
 
 namespace {
@@ -95,8 +164,29 @@ Attachment::~Attachment()
 
 bool Attachment::connected() const { return d_->db != 0; }
 
+bool Attachment::lost() const { return d_->db != 0 && d_->lost; }
+
+void Attachment::dropDeadHandle() noexcept
+{
+    if (!d_->db)
+        return;
+    // The server is gone: its side of the attachment went with it. The
+    // detach only frees the client's handle; its error says nothing new.
+    ISC_STATUS_ARRAY st;
+    for (Transaction* t : std::vector<Transaction*>(d_->open))
+        t->ended();
+    isc_detach_database(st, &d_->db);
+    d_->db = 0;
+    d_->lost = false;
+}
+
 void Attachment::connect()
 {
+    if (lost()) {
+        dropDeadHandle();
+        // Wanted back: should this attach fail, the next use tries again.
+        reopenOnUse_ = true;
+    }
     if (connected())
         return;
     checkParams(params_);
@@ -127,9 +217,15 @@ void Attachment::connect()
     ISC_STATUS_ARRAY st;
     isc_db_handle h = 0;
     isc_attach_database(st, short(name.size()), name.constData(), &h, short(dpb.size()), dpb.constData());
-    check(st);
+    if (st[0] == 1 && st[1]) {
+        Error e = errorOf(st);
+        e.setDatabase(params_.database);
+        throw e;
+    }
     d_->db = h;
+    d_->lost = false;
     ++d_->serial;
+    reopenOnUse_ = false;
 }
 
 void Attachment::create(const ConnectParams& p, const QString& defaultCharset, int pageSize)
@@ -155,13 +251,30 @@ void Attachment::create(const ConnectParams& p, const QString& defaultCharset, i
     isc_dsql_execute_immediate(st, &h, &tr, 0, text.constData(), ushort(params_.dialect), nullptr);
     check(st);
     d_->db = h;
+    d_->lost = false;
     ++d_->serial;
 }
 
 void Attachment::disconnect()
 {
+    reopenOnUse_ = false;
     if (!connected())
         return;
+    if (lost()) {
+        dropDeadHandle();
+        return;
+    }
+    // A close never commits work that was not finished.
+    for (Transaction* t : std::vector<Transaction*>(d_->open)) {
+        try {
+            t->rollback();
+        } catch (const Error&) {
+        }
+    }
+    if (lost()) {
+        dropDeadHandle();
+        return;
+    }
     ISC_STATUS_ARRAY st;
     isc_detach_database(st, &d_->db);
     if (st[0] == 1 && st[1]) {
@@ -170,6 +283,30 @@ void Attachment::disconnect()
         raise(st);
     }
     d_->db = 0;
+}
+
+bool Attachment::ping()
+{
+    if (!connected() || lost())
+        return false;
+    const char item = isc_info_attachment_id;
+    char res[32] = {};
+    ISC_STATUS_ARRAY st;
+    isc_database_info(st, &d_->db, 1, &item, sizeof res, res);
+    if (st[0] == 1 && st[1]) {
+        try {
+            raise(st, *this);
+        } catch (const Error&) {
+        }
+        return false;
+    }
+    return true;
+}
+
+void Attachment::reopenIfWanted()
+{
+    if (lost() || (!connected() && reopenOnUse_))
+        connect();
 }
 
 void Attachment::drop()
@@ -192,7 +329,7 @@ void Attachment::executeImmediate(const QString& sql)
     ISC_STATUS_ARRAY st;
     isc_dsql_execute_immediate(st, &d_->db, static_cast<isc_tr_handle*>(tr.handlePtr()), 0, text.constData(),
                                ushort(params_.dialect), nullptr);
-    check(st);
+    check(st, *this);
     tr.commit();
 }
 

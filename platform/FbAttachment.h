@@ -32,14 +32,34 @@ public:
     void setParams(const ConnectParams& p) { params_ = p; }
     const ConnectParams& params() const { return params_; }
 
-    void connect();                          // attach with params()
+    // Attaches with params(); an attachment whose link to the server broke
+    // first lets go of its dead handle and attaches anew.
+    void connect();
     void attach(const ConnectParams& p) { setParams(p); connect(); }
     // CREATE DATABASE with the given default character set; stays attached.
     void create(const ConnectParams& p, const QString& defaultCharset = QStringLiteral("UTF8"),
                 int pageSize = 8192);
-    void disconnect();                        // no effect when not connected
+    // Rolls back what is still open on the handle (never commits) and
+    // detaches; no effect when not connected.
+    void disconnect();
     void drop();                              // drop the attached database
+    // A handle is held (it may be dead: see lost()).
     bool connected() const;
+    // The link to the server broke (the server stopped, the network went):
+    // every call on the handle fails. Transactions and statements of the
+    // old handle are void once the attachment connects again.
+    bool lost() const;
+    // Whether the next transaction start attaches again by itself after a
+    // close (the owner closed it for a while and wants it back); a lost
+    // link is always attached again there. connect() and disconnect() clear it.
+    void setReopenOnUse(bool on) { reopenOnUse_ = on; }
+    bool reopenOnUse() const { return reopenOnUse_; }
+    // Asks the server whether the handle still works (one short call):
+    // false when not connected or the link is lost (then marked lost).
+    bool ping();
+    // Run by every transaction start: attaches again when the link was lost
+    // or a reopen is wanted; its failure passes on.
+    void reopenIfWanted();
 
     // Runs one DDL/DML statement in a transaction of its own and commits it.
     void executeImmediate(const QString& sql);
@@ -57,9 +77,12 @@ public:
     Impl* impl() const { return d_.get(); }
 
 private:
+    void dropDeadHandle() noexcept;
+
     ConnectParams params_;
     std::unique_ptr<Impl> d_;
     bool win1252_ = false;
+    bool reopenOnUse_ = false;
     friend class Transaction;
 };
 

@@ -370,7 +370,7 @@ void BatchInsert::bindAndRun(Statement& st, int firstRow, int rows)
     }
     ISC_STATUS_ARRAY status;
     isc_dsql_execute(status, static_cast<isc_tr_handle*>(tr_.handlePtr()), &d.stmt, 1, d.in);
-    check(status);
+    check(status, att);
 }
 
 void BatchInsert::writeRows(int count)

@@ -39,7 +39,7 @@ QByteArray readBlob(Attachment& att, Transaction& tr, const void* blobId)
     ISC_STATUS_ARRAY st;
     isc_blob_handle bh = 0;
     isc_open_blob2(st, &att.impl()->db, static_cast<isc_tr_handle*>(tr.handlePtr()), &bh, &id, 0, nullptr);
-    check(st);
+    check(st, att);
     QByteArray bytes;
     char buf[32768];
     for (;;) {
@@ -50,7 +50,7 @@ QByteArray readBlob(Attachment& att, Transaction& tr, const void* blobId)
         if (r != 0 && r != isc_segment) {
             ISC_STATUS_ARRAY st2;
             isc_close_blob(st2, &bh);
-            raise(st);
+            raise(st, att);
         }
         bytes.append(buf, got);
     }
@@ -64,7 +64,7 @@ ISC_QUAD writeBlob(Attachment& att, Transaction& tr, const char* data, qsizetype
     isc_blob_handle bh = 0;
     ISC_QUAD id;
     isc_create_blob2(st, &att.impl()->db, static_cast<isc_tr_handle*>(tr.handlePtr()), &bh, &id, 0, nullptr);
-    check(st);
+    check(st, att);
     qsizetype left = size;
     while (left > 0) {
         const ushort chunk = ushort(std::min<qsizetype>(left, 32768));
@@ -72,13 +72,13 @@ ISC_QUAD writeBlob(Attachment& att, Transaction& tr, const char* data, qsizetype
         if (st[0] == 1 && st[1]) {
             ISC_STATUS_ARRAY st2;
             isc_cancel_blob(st2, &bh);
-            raise(st);
+            raise(st, att);
         }
         data += chunk;
         left -= chunk;
     }
     isc_close_blob(st, &bh);
-    check(st);
+    check(st, att);
     return id;
 }
 
@@ -182,7 +182,7 @@ void Statement::prepare()
 
     ISC_STATUS_ARRAY st;
     isc_dsql_allocate_statement(st, &att.impl()->db, &d_->stmt);
-    check(st);
+    check(st, att);
 
     std::free(d_->out);
     d_->out = allocDa(20);
@@ -193,32 +193,32 @@ void Statement::prepare()
         ISC_STATUS_ARRAY st2;
         isc_dsql_free_statement(st2, &d_->stmt, DSQL_drop);
         d_->stmt = 0;
-        raise(st);
+        raise(st, att);
     }
     if (d_->out->sqld > d_->out->sqln) {
         const int n = d_->out->sqld;
         std::free(d_->out);
         d_->out = allocDa(n);
         isc_dsql_describe(st, &d_->stmt, 1, d_->out);
-        check(st);
+        check(st, att);
     }
     std::free(d_->in);
     d_->in = allocDa(20);
     isc_dsql_describe_bind(st, &d_->stmt, 1, d_->in);
-    check(st);
+    check(st, att);
     if (d_->in->sqld > d_->in->sqln) {
         const int n = d_->in->sqld;
         std::free(d_->in);
         d_->in = allocDa(n);
         isc_dsql_describe_bind(st, &d_->stmt, 1, d_->in);
-        check(st);
+        check(st, att);
     }
 
     // Statement type.
     const char item = isc_info_sql_stmt_type;
     char res[16] = {};
     isc_dsql_sql_info(st, &d_->stmt, 1, &item, sizeof res, res);
-    check(st);
+    check(st, att);
     d_->type = res[0] == isc_info_sql_stmt_type ? int(isc_vax_integer(res + 3, short(isc_vax_integer(res + 1, 2)))) : 0;
 
     // Output buffers.
@@ -466,11 +466,11 @@ void Statement::execute()
     XSQLDA* in = d_->in->sqld > 0 ? d_->in : nullptr;
     if (d_->type == isc_info_sql_stmt_exec_procedure) {
         isc_dsql_execute2(st, trh, &d_->stmt, 1, in, d_->out->sqld > 0 ? d_->out : nullptr);
-        check(st);
+        check(st, *d_->att);
         d_->pendingRow = d_->out->sqld > 0;
     } else {
         isc_dsql_execute(st, trh, &d_->stmt, 1, in);
-        check(st);
+        check(st, *d_->att);
         d_->cursorOpen = isSelect();
     }
 }
@@ -492,7 +492,7 @@ bool Statement::fetch()
         d_->closeCursor();
         return false;
     }
-    check(st);
+    check(st, *d_->att);
     d_->hasRow = true;
     return true;
 }
@@ -853,7 +853,7 @@ qint64 Statement::rowsAffected()
     char res[64] = {};
     ISC_STATUS_ARRAY st;
     isc_dsql_sql_info(st, &d_->stmt, 1, &item, sizeof res, res);
-    check(st);
+    check(st, *d_->att);
     if (res[0] != isc_info_sql_records)
         return 0;
     qint64 total = 0;

@@ -1,6 +1,8 @@
 #include "platform/FbTransaction.h"
 #include "platform/FbInternal.h"
 
+#include <algorithm>
+
 namespace fb {
 
 Transaction::Transaction(Attachment& att, Mode mode, Lock lock) : att_(&att), mode_(mode), lock_(lock) {}
@@ -10,8 +12,15 @@ Transaction::~Transaction()
     if (active()) {
         ISC_STATUS_ARRAY st;
         isc_rollback_transaction(st, &handle_);
-        handle_ = 0;
+        ended();
     }
+}
+
+void Transaction::ended()
+{
+    handle_ = 0;
+    auto& open = att_->impl()->open;
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
 }
 
 bool Transaction::active() const { return handle_ != 0; }
@@ -22,6 +31,9 @@ void Transaction::start()
 {
     if (active())
         throw Error(QStringLiteral("transaction is already active"));
+    // A lost link, or a close the owner wants undone, attaches again here:
+    // the next action of the user finds the database back.
+    att_->reopenIfWanted();
     if (!att_->connected())
         throw Error(QStringLiteral("database not connected"));
     // Isolation stays the server's default (concurrency); so does the lock
@@ -30,7 +42,8 @@ void Transaction::start()
                         char(isc_tpb_concurrency), char(lock_ == Lock::NoWait ? isc_tpb_nowait : isc_tpb_wait)};
     ISC_STATUS_ARRAY st;
     isc_start_transaction(st, &handle_, 1, &att_->impl()->db, short(sizeof tpb), tpb);
-    check(st);
+    check(st, *att_);
+    att_->impl()->open.push_back(this);
 }
 
 void Transaction::commit()
@@ -39,8 +52,8 @@ void Transaction::commit()
         throw Error(QStringLiteral("transaction is not active"));
     ISC_STATUS_ARRAY st;
     isc_commit_transaction(st, &handle_);
-    check(st);
-    handle_ = 0;
+    check(st, *att_);
+    ended();
 }
 
 void Transaction::commitRetaining()
@@ -49,7 +62,7 @@ void Transaction::commitRetaining()
         throw Error(QStringLiteral("transaction is not active"));
     ISC_STATUS_ARRAY st;
     isc_commit_retaining(st, &handle_);
-    check(st);
+    check(st, *att_);
 }
 
 void Transaction::rollback()
@@ -59,12 +72,15 @@ void Transaction::rollback()
     ISC_STATUS_ARRAY st;
     isc_rollback_transaction(st, &handle_);
     // After a lost connection the handle is gone either way.
-    handle_ = 0;
-    check(st);
+    ended();
+    check(st, *att_);
 }
 
 void Transaction::restart()
 {
+    // After a lost link there is nothing to commit: the handle went with it.
+    if (att_->lost())
+        att_->reopenIfWanted();
     if (active())
         commit();
     start();

@@ -27,6 +27,9 @@ public:
     void* handlePtr();   // isc_tr_handle*, for the layer's own use
 
 private:
+    friend class Attachment;
+    void ended();   // the handle is gone: forget it and leave the attachment's list
+
     Attachment* att_;
     Mode mode_;
     Lock lock_;

@@ -123,9 +123,9 @@ bool startProgram(const QString& program, const QStringList& arguments, const QS
 }
 
 int startProgramAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder,
-                        const std::function<void()>& pump, int intervalMs)
+                        const std::function<void()>& pump, int intervalMs, bool ownSession)
 {
-    const pid_t pid = spawn(program, arguments, workingFolder, false);
+    const pid_t pid = spawn(program, arguments, workingFolder, ownSession);
     if (pid <= 0)
         return -1;
     const int fd = openPidFd(pid);

@@ -15,12 +15,13 @@ namespace kelpo {
 // could not be started (missing file, not executable).
 bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder);
 
-// Starts `program` (as startProgram does, but in our session) and waits
-// until it has ended; while it runs, `pump` is called every `intervalMs`
-// milliseconds (the caller keeps its windows responsive there). Returns the exit code, or -1 when it could not start or
-// crashed.
+// Starts `program` (as startProgram does, but in our session unless
+// `ownSession`) and waits until it has ended; while it runs, `pump` is
+// called every `intervalMs` milliseconds (the caller keeps its windows
+// responsive there). Returns the exit code, or -1 when it could not start
+// or crashed.
 int startProgramAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder,
-                        const std::function<void()>& pump, int intervalMs = 100);
+                        const std::function<void()>& pump, int intervalMs = 100, bool ownSession = false);
 
 // True when a live process of this user has `executableName` (file name
 // without folder) as its executable name, compared upper-cased, whole name.

@@ -318,7 +318,7 @@ bool TF_Timeline::ensureConnected()
         NDM->connect();
         return true;
     } catch (const fb::Error& e) {
-        kelpo::showDatabaseError(e.message());
+        kelpo::showDatabaseError(e);
         return false;
     }
 }

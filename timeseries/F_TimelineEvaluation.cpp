@@ -2,6 +2,8 @@
 // script), Export (chart picture and value list) and the protocol start.
 #include "timeseries/F_Timeline.h"
 
+#include "controls/DatabaseHandOver.h"
+
 #include "core/DbErrors.h"
 #include "core/ProgramFiles.h"
 #include "core/UserData.h"
@@ -130,26 +132,20 @@ void TF_Timeline::bbtn_calculateClick()
         return;
     }
 
-    // The script works on the database: no connection of ours meanwhile. The
-    // whole program waits, so that no window tries to use the closed
-    // database, and the connection is back before any window takes input.
+    // The script works on the database: with the embedded database no
+    // connection of ours meanwhile. The whole program waits, so that no
+    // window tries to use the closed database, and the connection is back
+    // before any window takes input.
     const QString folder = kelpo::programFolder();
     const QString runner = scriptRunner(folder);
     const QString name = runner.isEmpty() ? kRunner : runner;
     runnerRunning_ = true;
     setDatabaseCommandsEnabled(false);
     int code = -1;
-    QString reconnectError;
     {
-        kelpo::TStepProgress wait(this, QStringLiteral("PD_runner"), QString(), false, Qt::ApplicationModal);
-        const auto state = [&](const QString& what) {
-            wait.setLabel(QStringLiteral("The R evaluation script works on the database, which is closed meanwhile.\n"
-                                         "The program waits until it has ended.\n\n") +
-                          what);
-        };
-        state(QStringLiteral("Starting %1 ...").arg(name));
-        wait.showNow();
-        NDM->disconnect();
+        kelpo::TDatabaseHandOver wait(this, QStringLiteral("The R evaluation script"), QStringLiteral("PD_runner"));
+        wait.setState(QStringLiteral("Starting %1 ...").arg(name));
+        wait.pump();
         processPendingTwice();
         if (!runner.isEmpty()) {
             QElapsedTimer running;
@@ -162,19 +158,13 @@ void TF_Timeline::bbtn_calculateClick()
                 folder, [&] {
                     if (const qint64 s = running.elapsed() / 1000; s != shown) {
                         shown = s;
-                        state(QStringLiteral("%1 is running (%2 s).").arg(name).arg(s));
+                        wait.setState(QStringLiteral("%1 is running (%2 s).").arg(name).arg(s));
                     }
-                    wait.step();
+                    wait.pump();
                 });
         }
-        state(code == 0 ? QStringLiteral("%1 has ended. Opening the database again ...").arg(name)
-                        : QStringLiteral("Opening the database again ..."));
-        wait.step();
-        try {
-            NDM->connect();
-        } catch (const fb::Error& e) {
-            reconnectError = e.message();
-        }
+        // A failed reopen is shown there, with Retry.
+        wait.takeBack();
     }
     runnerRunning_ = false;
     setDatabaseCommandsEnabled(true);
@@ -183,9 +173,6 @@ void TF_Timeline::bbtn_calculateClick()
             code == -1 ? QStringLiteral("%1 could not be started or did not end normally (exit code -1).").arg(name)
                        : QStringLiteral("%1 ended with exit code %2.").arg(name).arg(code));
     }
-    // Shown now; the next command connects first.
-    if (!reconnectError.isEmpty())
-        kelpo::showDatabaseError(reconnectError);
     statusBar()->showMessage(QStringLiteral("Calculate: evaluation %1 with %L2 readings stored; %3 %4.")
                                  .arg(evaluation)
                                  .arg(copied)

@@ -311,7 +311,7 @@ bool TMesswerteBerech::save_Messdaten(const TMesswerteBerechList& liste_Messdate
         scope.commit();
         return true;
     } catch (const fb::Error& e) {
-        showDatabaseError(e.message());
+        showDatabaseError(e);
     } catch (const ValueError& e) {
         showDatabaseError(e.message());
     }

@@ -78,7 +78,7 @@ bool inOneTransaction(Body&& body)
         return true;
     } catch (const StepFailed&) {
     } catch (const fb::Error& e) {
-        showDatabaseError(e.message());
+        showDatabaseError(e);
     } catch (const ValueError& e) {
         showDatabaseError(e.message());
     } catch (const EmyImportError& e) {

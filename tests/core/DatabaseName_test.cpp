@@ -133,3 +133,28 @@ TEST(DatabaseNameTest, ReadsSectionKelpoOfTheSettingsFile)
     EXPECT_EQ(s.databaseName, QString("db1:/var/kelpo/kelpo.fdb"));
     EXPECT_EQ(s.pVersion, QString("3.0"));
 }
+
+TEST(DatabaseNameTest, ServerPartOfTheName)
+{
+    struct Case {
+        QString name, host, port;
+    };
+    const Case cases[] = {
+        {"srv:D:\\db\\kelpo.fdb", "srv", "3050"},
+        {"10.0.0.5/3051:/data/db/kelpo.fdb", "10.0.0.5", "3051"},
+        {"127.0.0.1:/tmp/kelpo.fdb", "127.0.0.1", "3050"},
+        {"/data/db/kelpo.fdb", "", ""},
+        {"D:\\db\\kelpo.fdb", "", ""},
+        {"\\kelpo.fdb", "", ""},
+    };
+    for (const Case& c : cases) {
+        const ServerAddress a = serverAddressOf(c.name);
+        EXPECT_EQ(a.host, c.host) << c.name.toStdString();
+        EXPECT_EQ(a.port, c.port) << c.name.toStdString();
+    }
+    // Server mode that names no server: the message names the setting.
+    const DatabaseSetup none = setupFrom({{"Netz", "1"}});
+    EXPECT_TRUE(missingHostMessage(none, "/opt/kelpo/kelpo.ini").contains("the setting Host is empty"));
+    EXPECT_TRUE(missingHostMessage(setupFrom({{"Netz", "1"}, {"dbPfad", "srv:/db"}}), "kelpo.ini").isEmpty());
+    EXPECT_TRUE(missingHostMessage(setupFrom({{"dbPfad", "/db"}}), "kelpo.ini").isEmpty());
+}

@@ -5,6 +5,8 @@
 #include "platform/IniFile.h"
 #include "platform/Messenger.h"
 #include "tests/support/HomeFolderTest.h"
+#include "tests/support/ServerDatabase.h"
+#include "tests/support/TcpProxy.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -112,6 +114,102 @@ TEST_F(SetUpRoad, RetryThroughOwnServerRewritesSettingsOnlyAfterSuccess)
     EXPECT_EQ(f.readString(QStringLiteral("KELPO"), QStringLiteral("dbPfad")), home.path() + QStringLiteral("/database/"));
     NDM->disconnect();
     qputenv("KELPO_ADMIN_PASSWORD", oldPw);
+}
+
+// Every box is logged beside the opening notice's calls, so that the order
+// of the two shows.
+class LoggingMessenger : public kelpo::ScriptedMessenger {
+public:
+    explicit LoggingMessenger(QStringList& log) : log_(log) {}
+    int ask(kelpo::MsgIcon icon, const QString& caption, const QString& text, const QStringList& buttons,
+            QWidget* parent) override
+    {
+        log_ << QStringLiteral("box");
+        return ScriptedMessenger::ask(icon, caption, text, buttons, parent);
+    }
+
+private:
+    QStringList& log_;
+};
+
+TEST_F(SetUpRoad, ServerStartFailuresNameWhatToCheckAndAreNotRetriedLocally)
+{
+    const QString pw = qEnvironmentVariable("KELPO_TEST_SERVER_PASSWORD");
+    if (pw.isEmpty())
+        GTEST_SKIP() << "no loopback server";
+    testsupport::TestDatabase db;
+    testsupport::ServerDatabase server(db.path());
+    testsupport::TcpProxy closed;
+    closed.stop();   // a port where nothing listens
+    const QByteArray oldPw = qgetenv("KELPO_ADMIN_PASSWORD");
+    const QByteArray oldUser = qgetenv("KELPO_ADMIN_USER");
+    qunsetenv("KELPO_ADMIN_USER");
+    const QString settings = ini();
+    const QString name = server.folder() + QStringLiteral("/kelpo.fdb");
+    auto serverName = [&](const QString& host) { return host + QStringLiteral(":") + name; };
+    const QString unreachable = QStringLiteral(
+        "Database Error: The database server %1 cannot be reached on port %2 (database %3). Check the settings Host "
+        "(the server's name or address; host/port when the server does not listen on port 3050) and dbPfad (the "
+        "database folder on the server) in %4, and that the server runs.\r\rServer message: ");
+    struct Case {
+        const char* what;
+        QString host;
+        QString password;
+        QString expectStart;   // the box's text up to the server's own message
+    };
+    const Case cases[] = {
+        {"wrong password", QStringLiteral("127.0.0.1"), pw + QStringLiteral("-wrong"),
+         QStringLiteral("Database Error: The database server 127.0.0.1 (the setting Host in %1) refused the "
+                        "administrator login KELPO_ADMIN (KELPO_ADMIN_USER is not set) for the database %2. The "
+                        "password was taken from the environment variable KELPO_ADMIN_PASSWORD. Check that this "
+                        "login exists on the server with this password.\r\rServer message: ")
+             .arg(settings, serverName(QStringLiteral("127.0.0.1")))},
+        {"wrong port", QStringLiteral("127.0.0.1/%1").arg(closed.port()), pw,
+         unreachable.arg(QStringLiteral("127.0.0.1"), QString::number(closed.port()),
+                         serverName(QStringLiteral("127.0.0.1/%1").arg(closed.port())), settings)},
+        {"unknown host", QStringLiteral("kelpo-no-such-host.invalid"), pw,
+         unreachable.arg(QStringLiteral("kelpo-no-such-host.invalid"), QStringLiteral("3050"),
+                         serverName(QStringLiteral("kelpo-no-such-host.invalid")), settings)},
+        {"no Host", QString(), pw,
+         QStringLiteral("Database Error: The settings file %1 asks for a database server (Netz=1 or Net=1), but "
+                        "names none: the setting Host is empty. Set Host to the name or address of the database "
+                        "server (host/port when the server does not listen on port 3050), and dbPfad to the "
+                        "database folder on that server.\r\r")
+             .arg(settings)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList log;
+        LoggingMessenger boxes(log);
+        session.endRequested = false;
+        session.opening = [&](const QString& database) {
+            log << (database.isEmpty() ? QStringLiteral("notice gone") : QStringLiteral("notice"));
+        };
+        qputenv("KELPO_ADMIN_PASSWORD", c.password.toUtf8());
+        writeIni(QStringLiteral("[KELPO]\nNetz=1\nHost=%1\ndbPfad=%2\n").arg(c.host, server.folder()));
+
+        EXPECT_FALSE(session.datenbank_einrichten());
+        EXPECT_TRUE(session.endRequested);
+        EXPECT_FALSE(NDM->connected());
+        // One box for the failure (no retry on this computer), then the one
+        // for the missing settings help.
+        ASSERT_EQ(boxes.shown.size(), 2);
+        const QString text = boxes.shown[0].text;
+        EXPECT_TRUE(text.startsWith(c.expectStart)) << text.toStdString() << "\n" << c.expectStart.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Retry"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\r")));
+        // The notice is gone before the first box shows.
+        ASSERT_FALSE(log.isEmpty());
+        const qsizetype box = log.indexOf(QStringLiteral("box"));
+        ASSERT_GT(box, 0) << log.join(", ").toStdString();
+        EXPECT_EQ(log[box - 1], QStringLiteral("notice gone")) << log.join(", ").toStdString();
+        kelpo::IniFile f(ini());
+        EXPECT_EQ(f.readString(QStringLiteral("KELPO"), QStringLiteral("Host")), c.host) << "settings kept";
+        session.opening = nullptr;
+    }
+    qputenv("KELPO_ADMIN_PASSWORD", oldPw);
+    if (!oldUser.isEmpty())
+        qputenv("KELPO_ADMIN_USER", oldUser);
 }
 
 } // namespace

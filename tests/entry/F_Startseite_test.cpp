@@ -739,15 +739,14 @@ TEST_F(Launcher, EachItemStartsItsProgramWithItsArgumentsAfterClosingTheConnecti
         const char* what;
         std::function<void()> press;
         QString call;
-        bool connectedAfter;
     };
     const Case cases[] = {
-        {"Data Exchange", [&] { w->SPB_Data->click(); }, QStringLiteral("Kelpo_Exchange[1][2053][1]"), false},
-        {"Export", [&] { w->SB_Export->click(); }, QStringLiteral("Kelpo_Export[1][Miller]"), false},
-        {"Protocol", [&] { w->SPB_Protokoll->click(); }, QStringLiteral("Kelpo_Proto[1][Miller][xx][Open]"), false},
-        {"Data Update", [&] { w->SB_DataUpdate->click(); }, QStringLiteral("Kelpo_Client[1][Stammdatei]"), true},
-        {"Transfer to Server", [&] { w->SB_Transfer->click(); }, QStringLiteral("Kelpo_Client[1][Transfer]"), false},
-        {"User Update", [&] { w->UserUpdate1->trigger(); }, QStringLiteral("Kelpo_Client[1][User]"), true},
+        {"Data Exchange", [&] { w->SPB_Data->click(); }, QStringLiteral("Kelpo_Exchange[1][2053][1]")},
+        {"Export", [&] { w->SB_Export->click(); }, QStringLiteral("Kelpo_Export[1][Miller]")},
+        {"Protocol", [&] { w->SPB_Protokoll->click(); }, QStringLiteral("Kelpo_Proto[1][Miller][xx][Open]")},
+        {"Data Update", [&] { w->SB_DataUpdate->click(); }, QStringLiteral("Kelpo_Client[1][Stammdatei]")},
+        {"Transfer to Server", [&] { w->SB_Transfer->click(); }, QStringLiteral("Kelpo_Client[1][Transfer]")},
+        {"User Update", [&] { w->UserUpdate1->trigger(); }, QStringLiteral("Kelpo_Client[1][User]")},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -757,7 +756,8 @@ TEST_F(Launcher, EachItemStartsItsProgramWithItsArgumentsAfterClosingTheConnecti
         c.press();
         const QString call = awaitCall(c.call.section(QLatin1Char('['), 0, 0), ++n);
         EXPECT_EQ(call, c.call + cwd() + QStringLiteral(" fdb=0")) << "started while holding the database";
-        EXPECT_EQ(NDM->connected(), c.connectedAfter);
+        // The connection open before is back once the program has ended.
+        EXPECT_TRUE(NDM->connected());
         EXPECT_TRUE(w->P_Buttons->isEnabled());
         EXPECT_FALSE(w->L_Datatransfer->isVisible());
     }
@@ -935,7 +935,7 @@ TEST_F(LauncherTransferOnly, TransferKeepsTheUpdateItemsClosed)
               QStringLiteral("Kelpo_Client[1][Transfer]"));
     EXPECT_FALSE(w->UserUpdate1->isEnabled());
     EXPECT_FALSE(w->CheckUpdate1->isEnabled());
-    EXPECT_FALSE(NDM->connected()) << "the connection stays closed after a transfer";
+    EXPECT_TRUE(NDM->connected()) << "the connection is back after a transfer";
 }
 
 TEST_F(StartWindow, ScreenshotsBeforeAndAfterLogin)

@@ -1,0 +1,298 @@
+// The entry window keeps its database: an outside program started from the
+// start window (a stand-in that records how it found the database), and a
+// server that goes away and comes back (a relay in front of the loopback
+// server). Edits typed before stay on screen and are stored by the next save.
+#include "controls/TXEdit.h"
+#include "core/ProgramFiles.h"
+#include "entry/F_Startseite.h"
+#include "entry/pages/PremisesPage.h"
+#include "platform/Process.h"
+#include "platform/FbStatement.h"
+#include "tests/support/FixtureSeries.h"
+#include "tests/support/ServerDatabase.h"
+#include "tests/support/TcpProxy.h"
+#include "tests/support/WindowFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMid = 2501077;
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+class ConnectionReturn : public testsupport::WindowFixture {
+protected:
+    void TearDown() override
+    {
+        delete F_Startseite;
+        F_Startseite = nullptr;
+        WindowFixture::TearDown();
+    }
+
+    kelpo::PremisesPage& premises() const { return *qobject_cast<kelpo::PremisesPage*>(window->TS_1000); }
+
+    // The series open with an edit typed and not saved.
+    void typeEdit(const QString& size)
+    {
+        storeFixtureSeriesOnce();
+        openSeries(kMid);
+        window->PC_Eingabe->setCurrentWidget(window->TS_1000);
+        premises().XE_1020->setText(size);
+    }
+    void storeFixtureSeriesOnce()
+    {
+        if (testsupport::queryRows(QStringLiteral("SELECT 1 FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(kMid))
+                .isEmpty())
+            testsupport::storeFixtureSeries(kMid);
+    }
+    QStringList stored() const
+    {
+        return testsupport::queryRows(
+            QStringLiteral("SELECT ST_1020_PREMSIZE FROM ST_1000 WHERE ST_1001_MID = %1").arg(kMid));
+    }
+
+    // A stand-in of the program in the program folder: `body` runs after it
+    // has recorded its arguments and how many handles of the database file
+    // this test process holds.
+    void standIn(const QString& name, const QString& body = QString())
+    {
+        QFile f(home + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\n"
+                               "printf '%s fdb=%s\\n' \"$(basename \"$0\")\" "
+                               "\"$(ls -l /proc/%1/fd 2>/dev/null | grep -c 'kelpo.fdb')\" >> '%2'\n%3\n")
+                    .arg(::getpid())
+                    .arg(log(), body)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString log() const { return home + QStringLiteral("/calls.log"); }
+};
+
+TEST_F(ConnectionReturn, AnOutsideProgramOnTheEmbeddedDatabaseKeepsTheEditsForTheSave)
+{
+    showWindow();
+    standIn(kelpo::ProgramFiles::kExchange, QStringLiteral("sleep 0.5"));
+    F_Startseite = new TF_Startseite;
+    Session->entryWindow = window.get();
+    typeEdit(QStringLiteral("typed before the exchange"));
+    msgs.clear();
+
+    // While the program runs, the whole program waits behind the notice.
+    bool sawNotice = false;
+    bool inputWithoutConnection = false;
+    QString noticeText;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* modal = QApplication::activeModalWidget();
+        if (!modal && !NDM->connected())
+            inputWithoutConnection = true;
+        if (sawNotice || !modal || modal->objectName() != QLatin1String("PD_outside") || NDM->connected())
+            return;
+        sawNotice = true;
+        EXPECT_EQ(modal->windowModality(), Qt::ApplicationModal);
+        noticeText = qobject_cast<QProgressDialog*>(modal)->labelText();
+        // A click on Save meanwhile goes nowhere.
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          window->SB_Speichern->mapTo(window.get(), window->SB_Speichern->rect().center()));
+    });
+    watch.start(20);
+    F_Startseite->SPB_DataClick();
+    watch.stop();
+
+    EXPECT_TRUE(sawNotice);
+    EXPECT_FALSE(inputWithoutConnection);
+    EXPECT_TRUE(noticeText.contains(QStringLiteral("Kelpo_Exchange works on the database"))) << noticeText.toStdString();
+    EXPECT_EQ(readFile(log()), QStringLiteral("Kelpo_Exchange fdb=0\n")) << "started while holding the database";
+    EXPECT_TRUE(NDM->connected()) << "the connection is back when the program has ended";
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(premises().XE_1020->text(), QStringLiteral("typed before the exchange"));
+    EXPECT_EQ(stored(), QStringList{"<null>"}) << "nothing saved by the click during the wait";
+
+    window->SB_Speichern->click();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(stored(), QStringList{"typed before the exchange"});
+
+    // Exit works: the save question, then both windows close.
+    window->PC_Eingabe->setCurrentWidget(window->TS_1000);
+    premises().XE_1020->setText(QStringLiteral("typed before exit"));
+    msgs.queueAnswer(0);
+    F_Startseite->show();
+    EXPECT_TRUE(F_Startseite->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(NDM->connected());
+    testsupport::connectNdm(homeDb());
+    EXPECT_EQ(stored(), QStringList{"typed before exit"});
+}
+
+TEST_F(ConnectionReturn, AFailedReopenIsShownAndTheNextActionTriesAgain)
+{
+    showWindow();
+    // The program takes the database file away while it runs.
+    standIn(kelpo::ProgramFiles::kExport,
+            QStringLiteral("mv '%1' '%1.away'").arg(homeDb()));
+    F_Startseite = new TF_Startseite;
+    Session->entryWindow = window.get();
+    typeEdit(QStringLiteral("typed before the export"));
+    msgs.clear();
+
+    msgs.queueAnswer(1);   // Cancel on the Retry box
+    F_Startseite->SB_ExportClick();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(QStringLiteral("After Kelpo_Export the database could not be opened "
+                                                             "again. Your windows and your edits are kept")))
+        << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Retry", "Cancel"}));
+    EXPECT_FALSE(NDM->connected());
+
+    // Closing works without the database: it offers to close without saving.
+    msgs.queueAnswer(1);   // not now
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(msgs.shown.size(), 2);
+    EXPECT_TRUE(msgs.shown[1].text.startsWith(QStringLiteral("The database cannot take a save now")))
+        << msgs.shown[1].text.toStdString();
+    EXPECT_EQ(msgs.shown[1].buttons, (QStringList{"Close without saving", "Cancel"}));
+    EXPECT_EQ(premises().XE_1020->text(), QStringLiteral("typed before the export"));
+
+    // The file is back: the next Save opens the database and stores the edit.
+    ASSERT_TRUE(QFile::rename(homeDb() + QStringLiteral(".away"), homeDb()));
+    window->SB_Speichern->click();
+    EXPECT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+    EXPECT_TRUE(NDM->connected());
+    EXPECT_EQ(stored(), QStringList{"typed before the export"});
+
+    // Without the database the window closes when the user says so.
+    NDM->release();
+    ASSERT_TRUE(QFile::rename(homeDb(), homeDb() + QStringLiteral(".away")));
+    NDM->IBDb1.setReopenOnUse(true);
+    msgs.queueAnswer(0);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(QFile::rename(homeDb() + QStringLiteral(".away"), homeDb()));
+}
+
+// The same window on the loopback server, reached through a relay.
+class ServerConnection : public ConnectionReturn {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::ServerDatabase::available())
+            GTEST_SKIP() << "no loopback server (KELPO_TEST_SERVER_PASSWORD unset)";
+        ConnectionReturn::SetUp();
+        server = std::make_unique<testsupport::ServerDatabase>(db.path());
+        oldPassword = qgetenv("KELPO_ADMIN_PASSWORD");
+        qputenv("KELPO_ADMIN_PASSWORD", testsupport::ServerDatabase::password().toUtf8());
+        QFile ini(home + QStringLiteral("/kelpo.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[KELPO]\r\nNetz=1\r\nHost=127.0.0.1/%1\r\ndbPfad=%2\r\nScaled=false\r\n")
+                      .arg(relay.port())
+                      .arg(server->folder())
+                      .toUtf8());
+    }
+    void TearDown() override
+    {
+        if (!server)
+            return;
+        ConnectionReturn::TearDown();
+        qputenv("KELPO_ADMIN_PASSWORD", oldPassword);
+    }
+
+    // The attachment's own id on the server.
+    static qlonglong attachmentId()
+    {
+        return testsupport::queryRows(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).value(0).toLongLong();
+    }
+
+    testsupport::TcpProxy relay;
+    std::unique_ptr<testsupport::ServerDatabase> server;
+    QByteArray oldPassword;
+};
+
+TEST_F(ServerConnection, AServerThatStopsAndStartsTakesTheEditsTypedMeanwhile)
+{
+    showWindow();
+    ASSERT_EQ(NDM->IBDb1.params().database, server->name(relay.port()));
+    typeEdit(QStringLiteral("saved before"));
+    window->SB_Speichern->click();
+    ASSERT_EQ(stored(), QStringList{"saved before"});
+
+    relay.stop();
+    premises().XE_1020->setText(QStringLiteral("typed while the server was away"));
+    msgs.clear();
+    window->SB_Speichern->click();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(
+        QStringLiteral("The database server (127.0.0.1, port %1) cannot be reached. Nothing was saved, and your "
+                       "edits are kept on the screen.")
+            .arg(relay.port())))
+        << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(premises().XE_1020->text(), QStringLiteral("typed while the server was away"));
+
+    relay.start();
+    window->SB_Speichern->click();
+    EXPECT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    EXPECT_EQ(stored(), QStringList{"typed while the server was away"});
+
+    // Stopped and started while nobody worked: the next save goes through.
+    relay.stop();
+    relay.start();
+    premises().XE_1020->setText(QStringLiteral("typed after a quiet outage"));
+    window->SB_Speichern->click();
+    EXPECT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    EXPECT_EQ(stored(), QStringList{"typed after a quiet outage"});
+}
+
+TEST_F(ServerConnection, OutsideProgramsAttachBesideTheOpenConnection)
+{
+    for (const QString& name : {kelpo::ProgramFiles::kExchange, kelpo::ProgramFiles::kExport,
+                                kelpo::ProgramFiles::kProto, kelpo::ProgramFiles::kClient})
+        standIn(name);
+    showWindow();
+    F_Startseite = new TF_Startseite;
+    Session->entryWindow = window.get();
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        QString program;
+        bool sameAttachment;   // the updates rebuild it from the settings afterwards
+    };
+    TF_Startseite* s = F_Startseite;
+    const Case cases[] = {
+        {"Data Exchange", [&] { s->SPB_DataClick(); }, kelpo::ProgramFiles::kExchange, true},
+        {"Export", [&] { s->SB_ExportClick(); }, kelpo::ProgramFiles::kExport, true},
+        {"Protocol", [&] { s->SPB_ProtokollClick(); }, kelpo::ProgramFiles::kProto, true},
+        {"Transfer", [&] { s->SB_TransferClick(); }, kelpo::ProgramFiles::kClient, true},
+        {"Data Update", [&] { s->SB_DataUpdateClick(); }, kelpo::ProgramFiles::kClient, false},
+        {"User Update", [&] { s->UserUpdate1Click(); }, kelpo::ProgramFiles::kClient, false},
+    };
+    int calls = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qlonglong before = attachmentId();
+        c.press();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(log()).count('\n') > calls; }, 20000));
+        ++calls;
+        EXPECT_TRUE(readFile(log()).section('\n', calls - 1, calls - 1).startsWith(c.program));
+        EXPECT_TRUE(NDM->connected());
+        if (c.sameAttachment)
+            EXPECT_EQ(attachmentId(), before) << "the connection was closed";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !kelpo::isProgramRunning(c.program); }, 20000));
+    }
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
+} // namespace
