@@ -364,6 +364,8 @@ void TF_start::buildTopBar(QWidget* parent)
     L_Premise = named(new QLabel(QStringLiteral("Premise:"), P_aktuell_Premise), "L_Premise");
     setTag(L_Premise, 80016);
     L_aktuell_Premise = named(new QLabel(P_aktuell_Premise), "L_aktuell_Premise");
+    // Room for a long name from the start, so the commands beside it never move.
+    L_aktuell_Premise->setFixedWidth(L_aktuell_Premise->fontMetrics().averageCharWidth() * 32);
     prem->addWidget(L_Premise);
     prem->addWidget(L_aktuell_Premise);
     P_aktuell_Premise->hide();
@@ -735,24 +737,27 @@ void TF_start::closeEvent(QCloseEvent* event)
         local = std::make_unique<TF_meldung>(this);
         box = local.get();
     }
-    const int answer = box->meldung(text90000(10), 2, 0, 15, 4);
-    if (answer != 1) {
-        event->ignore();
-        return;
-    }
-    // A save that fails keeps the window open with the user's edits; the
-    // failure has been shown already.
-    bool saved = false;
-    try {
-        SB_SpeichernClick(this);
-        saved = true;
-    } catch (const kelpo::SilentAbort&) {
-    } catch (const std::exception& e) {
-        kelpo::reportUnexpected(e.what());
-    }
-    if (!saved) {
-        event->ignore();
-        return;
+    // Right after a save there is nothing to ask about.
+    if (inputSinceSave_) {
+        const int answer = box->meldung(text90000(10), 2, 0, 15, 4);
+        if (answer != 1) {
+            event->ignore();
+            return;
+        }
+        // A save that fails keeps the window open with the user's edits; the
+        // failure has been shown already.
+        bool saved = false;
+        try {
+            SB_SpeichernClick(this);
+            saved = true;
+        } catch (const kelpo::SilentAbort&) {
+        } catch (const std::exception& e) {
+            kelpo::reportUnexpected(e.what());
+        }
+        if (!saved) {
+            event->ignore();
+            return;
+        }
     }
     // Back to the start window, unless it is the one ending the program.
     if (F_Startseite && !F_Startseite->isClosing())
@@ -786,8 +791,28 @@ bool TF_start::belongsHere(const QWidget* w) const
     return top == P_Activity_beweglich;
 }
 
+void TF_start::noteInput(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!belongsHere(w) || qobject_cast<QMenuBar*>(w) || w == cmdende)
+        return;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A key travelling on to the parents of its receiver counts once.
+        if (event == lastKeyEvent_ && lastKeyTarget_ && w != lastKeyTarget_ && w->isAncestorOf(lastKeyTarget_))
+            return;
+        const bool closeKey = key->key() == Qt::Key_S && (key->modifiers() & Qt::AltModifier);
+        if (closeKey || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt ||
+            key->key() == Qt::Key_Meta)
+            return;
+    }
+    inputSinceSave_ = true;
+}
+
 bool TF_start::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        noteInput(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -965,6 +990,8 @@ void TF_start::SB_SpeichernClick(QObject* sender)
         // A stored header shows the series' areas.
         series.treemaker->addMeasurementChilds(*Tree1->model());
     }
+    if (result != TabSave::Failed)
+        inputSinceSave_ = false;
     if (P_plausi_beweglich->isVisible() && sender != SB_loeschen)
         SB_plausiClick(SB_Speichern);
 }
