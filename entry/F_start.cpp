@@ -990,7 +990,9 @@ void TF_start::SB_SpeichernClick(QObject* sender)
         // A stored header shows the series' areas.
         series.treemaker->addMeasurementChilds(*Tree1->model());
     }
-    if (result != TabSave::Failed)
+    // Only a save that wrote something settles the edits; one that wrote
+    // nothing (no series number yet) leaves them to the close question.
+    if (result == TabSave::Saved)
         inputSinceSave_ = false;
     if (P_plausi_beweglich->isVisible() && sender != SB_loeschen)
         SB_plausiClick(SB_Speichern);

@@ -356,6 +356,7 @@ TEST_F(EntryWindowTest, CloseQuestion)
         {"no stays", 1, TF_start::TabSave::Saved, true, {}},
         {"yes with a failed save stays with the edits", 0, TF_start::TabSave::Failed, true, {"save"}},
         {"right after a save it closes unasked", -1, TF_start::TabSave::Saved, false, {}, true},
+        {"after a save that wrote nothing it still asks", 1, TF_start::TabSave::Nothing, true, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -377,7 +378,7 @@ TEST_F(EntryWindowTest, CloseQuestion)
         EXPECT_EQ(w.isVisible(), c.staysOpen);
         EXPECT_EQ(F_Startseite->isVisible(), !c.staysOpen);
         EXPECT_EQ(log.calls, c.calls) << "no row commit, no reload that would drop the edits";
-        if (c.savedLast) {
+        if (c.savedLast && c.result == TF_start::TabSave::Saved) {
             EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
             window.reset();
             delete F_Startseite;
