@@ -649,12 +649,18 @@ void TF_start::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!event->spontaneous()) {
         fitToScreen();
-        // The window manager may have placed the window at its own size:
-        // once it is mapped, the window asks again.
-        QTimer::singleShot(250, this, [this] {
+        // The window manager may place the window at its own size, and on a
+        // busy machine it maps the window late: for a few seconds the window
+        // looks again and asks once more while it does not cover the screen.
+        auto* check = new QTimer(this);
+        check->setInterval(300);
+        connect(check, &QTimer::timeout, this, [this, check, ticks = 0]() mutable {
             if (isVisible() && !coversAvailableArea())
                 fitToScreen(true);
+            if (++ticks >= 10)
+                check->deleteLater();
         });
+        check->start();
         guarded([&] { FormShow(); });
     }
 }
