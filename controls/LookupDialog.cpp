@@ -1,5 +1,7 @@
 #include "controls/LookupDialog.h"
 
+#include "core/LookupTexts.h"
+
 #include "controls/IBQueryModel.h"
 #include "controls/TVKODBGrid.h"
 #include "controls/TXEdit.h"
@@ -72,7 +74,7 @@ void showFullText(QWidget* parent, const QString& text)
     const QRect mon = monitorOf(parent);
     d.setFixedSize(mon.width() / 2, mon.height() / 2);
     centre(&d, parent);
-    auto* cancel = new QPushButton(QStringLiteral("&Abbrechen"), &d);
+    auto* cancel = new QPushButton(LookupTexts::current().cancel, &d);
     cancel->setObjectName(QStringLiteral("cmdcancel"));
     QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
     auto* memo = new QPlainTextEdit(&d);
@@ -125,14 +127,15 @@ TTextForm::TTextForm(QWidget* parent, const QString& caption) : QDialog(parent)
     const int panelWidth = cw - 2 * m.margin;
     const int panelHeight = 2 * fh + 2 * m.lineGap;
     panel->setGeometry(m.margin, m.topMargin, panelWidth, panelHeight);
-    auto* label = new QLabel(QStringLiteral("Zeichenfolge"), panel);
+    const LookupTexts texts = LookupTexts::current();
+    auto* label = new QLabel(texts.characters, panel);
     label->adjustSize();
     label->move(m.gap, fh / 2 + m.lineGap);
     FText = new QLineEdit(panel);
     FText->setObjectName(QStringLiteral("FText"));
     FText->setGeometry(2 * m.gap + label->width(), m.lineGap, panelWidth - 3 * m.gap - label->width(), 2 * fh);
 
-    FSuchArt = new TRadioGroup(QStringLiteral("Suchart"), TIBLookupQuery::SearchKindNames(), this);
+    FSuchArt = new TRadioGroup(texts.searchKind, TIBLookupQuery::SearchKindNames(), this);
     FSuchArt->setObjectName(QStringLiteral("FSuchArt"));
     FSuchArt->setItemIndex(0);
     const int groupHeight = 7 * fh;
@@ -143,13 +146,13 @@ TTextForm::TTextForm(QWidget* parent, const QString& caption) : QDialog(parent)
                           cw - m.margin - 2 * m.buttonWidth - m.smallGap, buttonTop);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* cancel = makeButton(this, QStringLiteral("cmdcancel"), QStringLiteral("&Abbrechen"), m,
+    auto* cancel = makeButton(this, QStringLiteral("cmdcancel"), texts.cancel, m,
                               cw - m.margin - m.buttonWidth, buttonTop);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     const int statusHeight = 2 * fh;
     const int ch = 4 * m.lineGap + panelHeight + groupHeight + statusHeight + m.buttonHeight;
-    auto* status = new QLabel(QStringLiteral("Geben Sie die Zeichenfolge ein, nach der gesucht werden soll"), this);
+    auto* status = new QLabel(texts.enterCharacters, this);
     status->setObjectName(QStringLiteral("status"));
     status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->setGeometry(0, ch - statusHeight, cw, statusHeight);
@@ -162,7 +165,8 @@ int chooseField(QWidget* parent, const QStringList& labels)
 {
     QDialog d(parent);
     d.setObjectName(QStringLiteral("FieldChooser"));
-    d.setWindowTitle(QStringLiteral("Verfügbare Felder"));
+    const LookupTexts texts = LookupTexts::current();
+    d.setWindowTitle(texts.availableFields);
     const TDialogMetrics m = TDialogMetrics::of(d.font());
     auto* group = new TRadioGroup(QString(), labels, &d);
     group->setObjectName(QStringLiteral("FFelder"));
@@ -175,7 +179,7 @@ int chooseField(QWidget* parent, const QStringList& labels)
     auto* ok = makeButton(&d, QStringLiteral("cmdok"), QStringLiteral("&OK"), m, m.margin, top);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
-    auto* cancel = makeButton(&d, QStringLiteral("cmdcancel"), QStringLiteral("&Abbrechen"), m,
+    auto* cancel = makeButton(&d, QStringLiteral("cmdcancel"), texts.cancel, m,
                               m.margin + m.buttonWidth + m.gap, top);
     QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
     d.setFixedSize(cw, ch);
@@ -308,6 +312,7 @@ TLookupDialog::TLookupDialog(TIBLookupQuery& query) : QDialog(ownerWindow(query.
     }
 
     const int buttonTop = ch - kStatusHeight - m_.lineGap - m_.buttonHeight;
+    const LookupTexts texts = LookupTexts::current();
     if (!q_.NurZurueck) {
         ok_ = makeButton(this, QStringLiteral("cmdok"), QStringLiteral("&OK"), m_,
                          cw - m_.margin - 2 * m_.buttonWidth - m_.smallGap, buttonTop);
@@ -316,22 +321,22 @@ TLookupDialog::TLookupDialog(TIBLookupQuery& query) : QDialog(ownerWindow(query.
         connect(ok_, &QPushButton::clicked, this, [this] { okClicked(); });
     }
     cancel_ = makeButton(this, QStringLiteral("cmdcancel"),
-                         q_.NurZurueck ? QStringLiteral("&Zurück") : QStringLiteral("&Abbrechen"), m_,
+                         q_.NurZurueck ? texts.back : texts.cancel, m_,
                          cw - m_.margin - m_.buttonWidth, buttonTop);
     cancel_->setIcon(style()->standardIcon(q_.NurZurueck ? QStyle::SP_ArrowBack : QStyle::SP_DialogCancelButton));
     connect(cancel_, &QPushButton::clicked, this, [this] { cancelClicked(); });
     if (q_.EnableTextsuche) {
-        search_ = makeButton(this, QStringLiteral("cmdSearch"), QStringLiteral("&Textsuche"), m_, m_.margin,
+        search_ = makeButton(this, QStringLiteral("cmdSearch"), texts.textSearch, m_, m_.margin,
                              buttonTop);
         connect(search_, &QPushButton::clicked, this, [this] { searchClicked(); });
-        reset_ = makeButton(this, QStringLiteral("cmdReset"), QStringLiteral("&Rücksetzen"), m_,
+        reset_ = makeButton(this, QStringLiteral("cmdReset"), texts.reset, m_,
                             m_.margin + m_.buttonWidth + m_.gap, buttonTop);
         reset_->hide();
         connect(reset_, &QPushButton::clicked, this, [this] { resetClicked(); });
     }
 
     if (q_.Favoriten) {
-        andere_ = makeButton(this, QStringLiteral("cmdandere"), QStringLiteral("A&ndere"), m_,
+        andere_ = makeButton(this, QStringLiteral("cmdandere"), texts.otherRows, m_,
                              search_ ? search_->geometry().right() + 1 + m_.gap : m_.margin, buttonTop);
         andere_->hide();
         connect(andere_, &QPushButton::clicked, this, [this] { otherRowsClicked(); });
@@ -449,7 +454,7 @@ void TLookupDialog::otherRowsClicked()
     FieldSettingsApplied();
     if (!rows) {
         if (q_.EnableMessage)
-            Messenger::instance().information(QStringLiteral("Keine Daten gefunden"));
+            Messenger::instance().information(LookupTexts::current().noData);
         return;
     }
     grid_->setFocus();
@@ -464,7 +469,7 @@ void TLookupDialog::searchClicked()
     const int pos = pickField(this, ds, fields);
     if (pos < 0)
         return;
-    TTextForm form(this, QStringLiteral("Klartextsuche ") + ds.Field(pos).DisplayLabel);
+    TTextForm form(this, LookupTexts::current().textSearchCaption + ds.Field(pos).DisplayLabel);
     if (form.exec() != QDialog::Accepted || form.FText->text().isEmpty())
         return;
     try {

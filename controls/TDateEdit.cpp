@@ -6,7 +6,9 @@
 #include "controls/TXEdit.h"
 #include "platform/Messenger.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -273,6 +275,15 @@ void TDateEdit::changeEvent(QEvent* e)
             w->setFont(font());
         layoutFromFont();
     }
+}
+
+void TDateEdit::mousePressEvent(QMouseEvent* e)
+{
+    // A click on a separator or the border takes the focus into the field
+    // too, so that what is typed next lands here.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        nedtag_->setFocus(Qt::MouseFocusReason);
+    QFrame::mousePressEvent(e);
 }
 
 } // namespace kelpo

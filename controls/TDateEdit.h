@@ -6,6 +6,7 @@
 #include <QFrame>
 
 class QLabel;
+class QMouseEvent;
 
 namespace kelpo {
 
@@ -47,6 +48,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void recompute();

@@ -5,6 +5,7 @@
 #include <QFrame>
 
 class QLabel;
+class QMouseEvent;
 
 namespace kelpo {
 
@@ -57,6 +58,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     QString invalidTimeText() const;

@@ -126,8 +126,10 @@ int WidgetMessenger::ask(MsgIcon icon, const QString& caption, const QString& te
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
                       1, grid->columnCount());
     }
-    if (!parent)
-        placeOverWorkingWindow(box);
+    // Without a window of this program to sit over (a refusal at start-up)
+    // the box comes in front of every other program's window.
+    if (!parent && !placeOverWorkingWindow(box))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
     return int(made.indexOf(box.clickedButton()));
 }

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kelpo {
 
 namespace {
@@ -58,7 +60,11 @@ CasNumber readCasNumber(const QString& shown)
             return complete(front, middle, check);
     }
 
-    // One run of digits from the start, the dashes passed over.
+    // One run of digits from the start, the dashes passed over; dashes typed
+    // without the blanks of a masked form must stand between the groups.
+    const bool masked = std::any_of(shown.begin(), shown.end(), isBlank);
+    if (!masked && shown.contains(QLatin1Char('-')))
+        return incomplete;
     QString run = shown;
     run.remove(QLatin1Char('-'));
     if (!leftAligned(run) || digits.size() < 5 || digits.size() > 10)

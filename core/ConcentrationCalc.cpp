@@ -89,7 +89,8 @@ TConcentrationCalc::Result TConcentrationCalc::calculate(const QString& labValue
     if (c == 0 || !std::isfinite(c))
         return r;
     r.outcome = Outcome::Value;
-    r.value = TTem::numberText(c);
+    // Nine significant digits are what the calculation claims.
+    r.value = TTem::numberText(QString::number(c, 'e', 8).toDouble());
     r.unit = unit;
     return r;
 }

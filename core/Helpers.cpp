@@ -308,5 +308,7 @@ QString pairDuration(const QDate& startDate, const QTime& startTime, const QDate
     const qint64 ms = start.msecsTo(stop);
     if (ms < 0)
         return QString();
-    return formatHours(withSeconds, double(ms) / 86400000.0);
+    // Two-digit hours, the form the stored duration reads back in.
+    const QString text = formatHours(withSeconds, double(ms) / 86400000.0);
+    return text.indexOf(QLatin1Char(':')) == 1 ? QLatin1Char('0') + text : text;
 }

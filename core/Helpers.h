@@ -43,7 +43,8 @@ QString formatDateTime(const QString& pattern, const QDateTime& value,
 QString formatHours(bool withSeconds, double days);
 
 // The duration of a start-stop pair of the entry pages (samples, activities,
-// worker exposure times), by formatHours: an empty time counts as 00:00:00
+// worker exposure times), by formatHours with at least two hour digits, as a
+// stored duration reads back ("02:00:00"): an empty time counts as 00:00:00
 // of its date; an empty or invalid date, or a stop before its start, gives
 // an empty duration, never a negative one.
 QString pairDuration(const QDate& startDate, const QTime& startTime, const QDate& stopDate,

@@ -1,5 +1,7 @@
 #include "core/IBLookupQuery.h"
 
+#include "core/LookupTexts.h"
+
 #include "platform/FbError.h"
 #include "platform/FormatSettings.h"
 #include "platform/Messenger.h"
@@ -247,7 +249,7 @@ bool TIBLookupQuery::execute(quintptr appHandle)
         if (!isFavorit_ && !openQueryItself()) {
             busy.release();
             if (EnableMessage)
-                kelpo::Messenger::instance().information(QStringLiteral("Keine Daten gefunden"));
+                kelpo::Messenger::instance().information(kelpo::LookupTexts::current().noData);
             if (!KeepOpen)
                 restoreAndClose();
             return false;
@@ -443,10 +445,11 @@ QString TIBLookupQuery::StatusText(bool withFields)
         }
     }
     QStringList parts;
+    const kelpo::LookupTexts texts = kelpo::LookupTexts::current();
     if (longText)
-        parts << QStringLiteral("F2 - Anzeige Kompletttext");
+        parts << texts.fullTextKey;
     if (SetTag9999)
-        parts << QStringLiteral("F3 - Anzeige Komplettinhalt");
+        parts << texts.fullContentKey;
     if (!Status.isEmpty())
         parts << Status;
     return parts.join(QStringLiteral(" / "));
@@ -548,8 +551,7 @@ QString TIBLookupQuery::SearchExpression(int position)
 
 QStringList TIBLookupQuery::SearchKindNames()
 {
-    return {QStringLiteral("Fragment"), QStringLiteral("Fragment (linksbündig) Groß-/Kleinschreibung"),
-            QStringLiteral("Exakte Übereinstimmung Groß-/Kleinschreibung")};
+    return kelpo::LookupTexts::current().searchKinds;
 }
 
 QString TIBLookupQuery::SearchCondition(TSearchKind kind, const QString& paramName)

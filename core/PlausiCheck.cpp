@@ -254,6 +254,33 @@ void PlausiCheck::checkArea(const Area& a)
             sql += QStringLiteral(" ORDER BY ") + a.order;
         rows = readRows(sql, columns);
     }
+    // A product and an ingredient show different fields: a gap in a field the
+    // material's form does not show is none the user could fill.
+    const bool materials = a.table == QLatin1String("ST_7000");
+    auto shownFields = [&](const Row& r) {
+        if (!materials)
+            return fields;
+        static const QList<int> productOnly{7017, 7023, 7024, 7025, 7026, 7030, 7050};
+        static const QList<int> ingredientOnly{7021, 7060, 7061};
+        const QList<int>& hidden = r.value["ST_7011_INGREDIENT"].toInt() != 0 ? productOnly : ingredientOnly;
+        std::vector<PlausiField> out;
+        for (const PlausiField& f : fields)
+            if (!hidden.contains(f.field))
+                out.push_back(f);
+        return out;
+    };
+    if (materials) {
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](const Row& r) {
+                                      const auto shown = shownFields(r);
+                                      const bool gap = std::any_of(shown.begin(), shown.end(), [&](const PlausiField& f) {
+                                          return r[f.column].isEmpty();
+                                      });
+                                      // A product may also come for a used material's gap.
+                                      return !gap && r.value["ST_7011_INGREDIENT"].toInt() != 0;
+                                  }),
+                   rows.end());
+    }
 
     std::vector<int> records;   // the record node of each main row that got one
     std::vector<Row> recordRows;
@@ -288,12 +315,10 @@ void PlausiCheck::checkArea(const Area& a)
                         point = add(node, r["ST_3007_MP_NAME"], a.tab, QString(),
                                     {r["ST_3002_MPID"], r["ST_3003_SID"], QString(), QString()}, 2);
                     }
-                } else if (a.table == QLatin1String("ST_7000") && r.value["ST_7011_INGREDIENT"].toInt() != 0) {
-                    continue;   // an ingredient counts but shows no node
                 }
                 const int rec = add(a.shape == Area::Shape::Samples ? point : node, a.recordText(r), a.tab,
                                     QString(), keys, 2);
-                addGaps(rec, fields, r, gapTab, keys);
+                addGaps(rec, shownFields(r), r, gapTab, keys);
                 records.push_back(rec);
                 recordRows.push_back(r);
             }

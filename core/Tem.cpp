@@ -142,16 +142,7 @@ QVariantList valueRow(const TTem& t)
 
 QString TTem::numberText(double value)
 {
-    // "1.23450000e+03" -> "1.23450000E+3", the point as the display separator.
-    const QString s = QString::number(value, 'e', 8);
-    const qsizetype e = s.indexOf(QLatin1Char('e'));
-    QString mantissa = s.left(e);
-    const QChar sign = s.at(e + 1);
-    QString exponent = s.mid(e + 2);
-    while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0')))
-        exponent.remove(0, 1);
-    mantissa.replace(QLatin1Char('.'), kelpo::formatSettings().decimalSeparator);
-    return mantissa + QLatin1Char('E') + sign + exponent;
+    return kelpo::displayNumber(value);
 }
 
 std::unique_ptr<TTemList> TTem::get_TEM(const QString& mid, const QString& sid, const QString& vid)

@@ -113,6 +113,6 @@ public:
     // errors of the procedure call propagate.
     static double getStandard(int aDimFrom, double aValue);
 
-    // The display text of a stored number: 1234.5 -> "1.23450000E+3".
+    // The display text of a stored number: 1234.5 -> "1234.5", 1e-5 -> "0.00001".
     static QString numberText(double value);
 };

@@ -54,7 +54,8 @@ std::unique_ptr<Tworker_timeData> periodFromRow(const fb::Statement& st)
     w->mST_5809_RID = text(st, "ST_5809_RID");
     w->mST_5820_WORK_BEGIN = dateTimeText(st, "ST_5820_WORK_BEGIN");
     w->mST_5821_WORK_END = dateTimeText(st, "ST_5821_WORK_END");
-    w->mST_5822_WORKING_TIME = timeText(st, "ST_5822_WORKING_TIME");
+    // The working time is hours and minutes, as the page works it out.
+    w->mST_5822_WORKING_TIME = timeText(st, "ST_5822_WORKING_TIME").left(5);
     w->mST_5828_SEPERATION = text(st, "ST_5828_SEPERATION");
     w->mST_5830_RPE_TYP = text(st, "ST_5830_RPE_TYP");
     w->mST_5832_RPE_MODEL = text(st, "ST_5832_RPE_MODEL");

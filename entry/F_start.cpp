@@ -364,6 +364,8 @@ void TF_start::buildTopBar(QWidget* parent)
     L_Premise = named(new QLabel(QStringLiteral("Premise:"), P_aktuell_Premise), "L_Premise");
     setTag(L_Premise, 80016);
     L_aktuell_Premise = named(new QLabel(P_aktuell_Premise), "L_aktuell_Premise");
+    // Room for a long name from the start, so the commands beside it never move.
+    L_aktuell_Premise->setFixedWidth(L_aktuell_Premise->fontMetrics().averageCharWidth() * 32);
     prem->addWidget(L_Premise);
     prem->addWidget(L_aktuell_Premise);
     P_aktuell_Premise->hide();
@@ -647,12 +649,18 @@ void TF_start::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!event->spontaneous()) {
         fitToScreen();
-        // The window manager may have placed the window at its own size:
-        // once it is mapped, the window asks again.
-        QTimer::singleShot(250, this, [this] {
+        // The window manager may place the window at its own size, and on a
+        // busy machine it maps the window late: for a few seconds the window
+        // looks again and asks once more while it does not cover the screen.
+        auto* check = new QTimer(this);
+        check->setInterval(300);
+        connect(check, &QTimer::timeout, this, [this, check, ticks = 0]() mutable {
             if (isVisible() && !coversAvailableArea())
                 fitToScreen(true);
+            if (++ticks >= 10)
+                check->deleteLater();
         });
+        check->start();
         guarded([&] { FormShow(); });
     }
 }
@@ -738,7 +746,7 @@ void TF_start::closeEvent(QCloseEvent* event)
     // Closing always works: the question to save comes only when the
     // database can take a save; else the user may close without one.
     QString why;
-    if (!NDM || !NDM->available(&why)) {
+    if (inputSinceSave_ && (!NDM || !NDM->available(&why))) {
         const int leave = kelpo::Messenger::instance().ask(
             kelpo::MsgIcon::Warning, windowTitle(),
             QStringLiteral("The database cannot take a save now, so your edits cannot be saved. Close the window "
@@ -754,24 +762,27 @@ void TF_start::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    const int answer = box->meldung(text90000(10), 2, 0, 15, 4);
-    if (answer != 1) {
-        event->ignore();
-        return;
-    }
-    // A save that fails keeps the window open with the user's edits; the
-    // failure has been shown already.
-    bool saved = false;
-    try {
-        SB_SpeichernClick(this);
-        saved = true;
-    } catch (const kelpo::SilentAbort&) {
-    } catch (const std::exception& e) {
-        kelpo::reportUnexpected(e.what());
-    }
-    if (!saved) {
-        event->ignore();
-        return;
+    // Right after a save there is nothing to ask about.
+    if (inputSinceSave_) {
+        const int answer = box->meldung(text90000(10), 2, 0, 15, 4);
+        if (answer != 1) {
+            event->ignore();
+            return;
+        }
+        // A save that fails keeps the window open with the user's edits; the
+        // failure has been shown already.
+        bool saved = false;
+        try {
+            SB_SpeichernClick(this);
+            saved = true;
+        } catch (const kelpo::SilentAbort&) {
+        } catch (const std::exception& e) {
+            kelpo::reportUnexpected(e.what());
+        }
+        if (!saved) {
+            event->ignore();
+            return;
+        }
     }
     // Back to the start window, unless it is the one ending the program.
     if (F_Startseite && !F_Startseite->isClosing())
@@ -805,8 +816,28 @@ bool TF_start::belongsHere(const QWidget* w) const
     return top == P_Activity_beweglich;
 }
 
+void TF_start::noteInput(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!belongsHere(w) || qobject_cast<QMenuBar*>(w) || w == cmdende)
+        return;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A key travelling on to the parents of its receiver counts once.
+        if (event == lastKeyEvent_ && lastKeyTarget_ && w != lastKeyTarget_ && w->isAncestorOf(lastKeyTarget_))
+            return;
+        const bool closeKey = key->key() == Qt::Key_S && (key->modifiers() & Qt::AltModifier);
+        if (closeKey || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt ||
+            key->key() == Qt::Key_Meta)
+            return;
+    }
+    inputSinceSave_ = true;
+}
+
 bool TF_start::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        noteInput(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -988,6 +1019,10 @@ void TF_start::SB_SpeichernClick(QObject* sender)
         // A stored header shows the series' areas.
         series.treemaker->addMeasurementChilds(*Tree1->model());
     }
+    // Only a save that wrote something settles the edits; one that wrote
+    // nothing (no series number yet) leaves them to the close question.
+    if (result == TabSave::Saved)
+        inputSinceSave_ = false;
     if (P_plausi_beweglich->isVisible() && sender != SB_loeschen)
         SB_plausiClick(SB_Speichern);
 }

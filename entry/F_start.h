@@ -327,6 +327,10 @@ private:
     std::unique_ptr<kelpo::PlausiCheck> plausi_;
     // Set when the navigation's save of the page shown failed.
     bool navigationFailed_ = false;
+    // A key or click reached the window after its last successful save: only
+    // then does closing ask whether to save.
+    bool inputSinceSave_ = true;
+    void noteInput(QObject* watched, QEvent* event);
     // Set when the last save was refused because another connection changed
     // the series after this window opened it.
     bool saveRefused_ = false;

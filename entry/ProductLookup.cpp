@@ -5,6 +5,8 @@
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryPage.h"
 
+#include <utility>
+
 namespace kelpo {
 
 ProductLookup lookupProduct(TSeriesState& series, const QString& nameTitle, const QString& tradeTitle,
@@ -15,7 +17,11 @@ ProductLookup lookupProduct(TSeriesState& series, const QString& nameTitle, cons
                             "from BAS_7100 where ST_7112_Parent is null order by ST_7116_Prodname"));
     q.Titles = QStringList{nameTitle, tradeTitle, versionTitle, idTitle};
     q.DispWidth = QStringList{QStringLiteral("40"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("20")};
-    if (!q.execute() || q.Values.size() < 4)
+    // Titled as the page's button; the shared query's other callers keep theirs.
+    const QString before = std::exchange(q.Caption, EntryPage::caption80000(85));
+    const bool chosen = q.execute();
+    q.Caption = before;
+    if (!chosen || q.Values.size() < 4)
         return ProductLookup::Cancelled;
     bool ok = false;
     const qint64 id = q.Values.at(3).trimmed().toLongLong(&ok);

@@ -75,6 +75,9 @@ int confirm(int message, const QString& id)
     return F_meldung->meldung(text90(message) + QLatin1Char(' ') + id, 2, 0, 15, 3);
 }
 
+// "Measurement series imported into the main database:", the ids and the database follow.
+constexpr int kImportedMessage = 95;
+
 // A report with the question picture; the answer is not used.
 void report(const QString& text)
 {
@@ -129,7 +132,7 @@ TClientForm::TClientForm(const QStringList& arguments, QWidget* parent)
     : QWidget(parent), arguments_(arguments)
 {
     setObjectName(QStringLiteral("ClientForm"));
-    setWindowTitle(QStringLiteral("Kelpo data exange"));
+    setWindowTitle(QStringLiteral("Kelpo data exchange"));
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(9);
     setFont(f);
@@ -184,6 +187,13 @@ void TClientForm::buildControls()
     l3->addWidget(L_anzeige);
     l3->addWidget(pb, 1);
     l3->addWidget(Panel4);
+    // The progress bar and the end notice keep their room while hidden: the
+    // buttons beside them keep their size when they appear.
+    for (QWidget* w : std::initializer_list<QWidget*>{pb, Panel4}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
     layout->addWidget(Panel3);
 
     Panel2 = makePanel(this, "Panel2", 80091);
@@ -664,17 +674,24 @@ void TClientForm::BBtn_HolenClick()
             return;
         }
         int k = 0;
+        QStringList imported;
         for (const QString& id : ids) {
             ++k;
             if (austausch->pruefeobvorhandeninOriginal(id) && confirm(61, id) != 1)
                 continue;
             startSeriesProgress(*dlg, k, int(ids.size()), id);
             austausch->importSeries(id);
+            imported << id;
         }
         dlg->hide();
         Panel4->show();
         fuelle_Grid(2);
         QApplication::processEvents();
+        // The main database changed where nothing on screen shows it: say what came in.
+        if (!imported.isEmpty())
+            F_meldung->meldung(text90(kImportedMessage) + QLatin1Char('\r') + imported.join(QStringLiteral(", ")) +
+                                   QLatin1Char('\r') + setup_.mainDatabase,
+                               1, 0, 0, 1);
     } catch (const std::exception& e) {
         dlg->hide();
         report(text90(50) + QLatin1Char(' ') + errorText(e));

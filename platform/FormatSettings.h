@@ -37,4 +37,8 @@ struct FormatSettings {
 // The settings of this process; user-interface thread only.
 FormatSettings& formatSettings();
 
+// A number as a person writes it: no exponent, the fewest digits that read
+// back as the same double, the decimal separator of these settings.
+QString displayNumber(double value);
+
 } // namespace kelpo

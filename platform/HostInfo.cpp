@@ -54,4 +54,10 @@ QString systemLanguageName()
     return QLocale::languageToString(QLocale::system().language());
 }
 
+QChar systemDecimalSeparator()
+{
+    const QString point = QLocale(QLocale().language()).decimalPoint();
+    return point.isEmpty() ? QLatin1Char('.') : point.at(0);
+}
+
 } // namespace kelpo

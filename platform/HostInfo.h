@@ -1,6 +1,7 @@
 #pragma once
 // This computer's name and IPv4 address, the program folder, the user's
 // temporary folder and the system's language.
+#include <QChar>
 #include <QString>
 #include <functional>
 
@@ -17,5 +18,9 @@ QString programFolder();
 // The English name of the system's language ("German"); "C" for the plain
 // C locale.
 QString systemLanguageName();
+
+// The decimal separator of that language ("," for German, "." for English),
+// from the default locale, which is the system's unless a test sets another.
+QChar systemDecimalSeparator();
 
 } // namespace kelpo

@@ -65,7 +65,7 @@ QString SingleInstance::lockPath(const QString& name, QString* error)
     return dir + QLatin1Char('/') + name + QStringLiteral(".lock");
 }
 
-SingleInstance::SingleInstance(const QString& name)
+SingleInstance::SingleInstance(const QString& name, const QString& note)
 {
     const QString path = lockPath(name, &error_);
     if (path.isEmpty())
@@ -82,12 +82,23 @@ SingleInstance::SingleInstance(const QString& name)
         return;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK)
+        if (errno != EWOULDBLOCK) {
             error_ = QStringLiteral("The lock file %1 cannot be locked: %2").arg(path, systemError(errno));
+        } else {
+            char buf[4096];
+            const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+            holder_ = n > 0 ? QString::fromUtf8(buf, int(n)) : QString();
+        }
         ::close(fd);
         return;
     }
     fd_ = fd;
+    const QByteArray text = note.toUtf8();
+    if (::ftruncate(fd, 0) == 0 && !text.isEmpty()) {
+        // Without the note a refused copy only cannot name this one.
+        const ssize_t written = ::pwrite(fd, text.constData(), size_t(text.size()), 0);
+        (void)written;
+    }
 }
 
 SingleInstance::~SingleInstance()

@@ -10,7 +10,9 @@ namespace kelpo {
 
 class SingleInstance {
 public:
-    explicit SingleInstance(const QString& name);
+    // `note` is written into the lock file while this process holds it
+    // (the program folder), for a refused copy to tell which one runs.
+    explicit SingleInstance(const QString& name, const QString& note = QString());
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -21,6 +23,8 @@ public:
     // not private to this user, an error opening the file); empty when
     // acquired or when another process (or another guard) holds the name.
     const QString& error() const { return error_; }
+    // The note of the process holding the name, when this one was refused.
+    const QString& holder() const { return holder_; }
 
     // The lock file of `name`; empty with `error` set when its folder is unusable.
     static QString lockPath(const QString& name, QString* error = nullptr);
@@ -28,6 +32,7 @@ public:
 private:
     int fd_ = -1;
     QString error_;
+    QString holder_;
 };
 
 } // namespace kelpo

@@ -50,15 +50,35 @@ constexpr int kPointColor = 23000;
 constexpr int kRMMColor = 30000;
 constexpr int kWorkerColor = 60000;
 
-QString caption80000(int n)
+QString textAt(const TResultarray& list, int n)
 {
-    return n >= 0 && n < liste_uebersetzungen_80000.size() ? liste_uebersetzungen_80000[n].text : QString();
+    return n >= 0 && n < list.size() ? list[n].text : QString();
 }
 
-QString formText(int n)
-{
-    return n >= 0 && n < liste_uebersetzungen_formular.size() ? liste_uebersetzungen_formular[n].text : QString();
-}
+// The control translation reads the process-wide lists: they hold the
+// window's own texts for the call and the entry window's again afterwards.
+class LentTexts {
+public:
+    LentTexts(TResultarray& t80000, TResultarray& t90000, TResultarray& form)
+        : t80000_(t80000), t90000_(t90000), form_(form)
+    {
+        swapAll();
+    }
+    ~LentTexts() { swapAll(); }
+    LentTexts(const LentTexts&) = delete;
+    LentTexts& operator=(const LentTexts&) = delete;
+
+private:
+    void swapAll()
+    {
+        std::swap(t80000_, liste_uebersetzungen_80000);
+        std::swap(t90000_, liste_uebersetzungen_90000);
+        std::swap(form_, liste_uebersetzungen_formular);
+    }
+    TResultarray& t80000_;
+    TResultarray& t90000_;
+    TResultarray& form_;
+};
 
 // A date-time text of the program; invalid for an empty text. A text that
 // is no date-time raises ValueError.
@@ -79,10 +99,10 @@ QString labelTime(const QString& pattern, const QDateTime& dt)
     return formatDateTime(pattern, dt.isValid() ? dt : QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC));
 }
 
-QString barLabel(const QString& number, int captionEntry, const QDateTime& start, const QDateTime& stop,
+QString barLabel(const QString& number, const QString& caption, const QDateTime& start, const QDateTime& stop,
                  const QString& pattern)
 {
-    return QStringLiteral("[") + number + QStringLiteral("] ") + caption80000(captionEntry) + QStringLiteral(" (") +
+    return QStringLiteral("[") + number + QStringLiteral("] ") + caption + QStringLiteral(" (") +
            labelTime(pattern, start) + QLatin1Char('-') + labelTime(pattern, stop) + QLatin1Char(')');
 }
 
@@ -268,7 +288,6 @@ void TF_Timeline::FormCreate()
     if (const QScreen* s = screen())
         ScaleFormToScreen(this, 755, s->size().width() <= 1300 ? 1024 : 1366);
 
-    sprache_geladen = 1;
     // The language of the system, when the language list knows its name.
     int language = 1;
     const QString name = kelpo::systemLanguageName().left(19).trimmed().toLower();
@@ -288,7 +307,8 @@ void TF_Timeline::FormCreate()
             language = 1;
         }
     }
-    sprache_aktuell = language;
+    language_ = language;
+    decimal_ = kelpo::systemDecimalSeparator();
 }
 
 void TF_Timeline::showEvent(QShowEvent* e)
@@ -332,17 +352,19 @@ void TF_Timeline::setDatabaseCommandsEnabled(bool on)
 
 void TF_Timeline::FormShow()
 {
-    sprache_geladen = 1;
     messwerteberech = std::make_unique<TMesswerteBerech>();
     // While the script runs the connection stays closed; the window keeps
     // what it shows.
     if (runnerRunning_ || !ensureConnected())
         return;
     std::shared_ptr<IUebersetzer> loader = uebersetzer ? uebersetzer : std::make_shared<TUebersetzer>();
-    liste_uebersetzungen_90000 = loader->ermittel_Liste(&NDM->IBTable_label, sprache_aktuell, 90000);
-    liste_uebersetzungen_80000 = loader->ermittel_Liste(&NDM->IBTable_label, sprache_aktuell, 80000);
-    liste_uebersetzungen_formular = loader->ermittel_Liste(&NDM->IBTable_label, sprache_geladen, 1);
-    translateControls(this, 1);
+    texts90000_ = loader->ermittel_Liste(&NDM->IBTable_label, language_, 90000);
+    texts80000_ = loader->ermittel_Liste(&NDM->IBTable_label, language_, 80000);
+    textsForm_ = loader->ermittel_Liste(&NDM->IBTable_label, kLoadedLanguage, 1);
+    {
+        LentTexts lent(texts80000_, texts90000_, textsForm_);
+        translateControls(this, 1);
+    }
     measurement = std::make_shared<TMeasurement>();
     fill_SeriesList();
     const QString open = entrySeries ? entrySeries() : QString();
@@ -364,7 +386,7 @@ void TF_Timeline::fill_SeriesList()
     TBasicDataTable basicDataTable;
     const QStringList feld_0004_liste = basicDataTable.BAS_Bez_liste(
         QStringLiteral("SELECT BAS_0555_ABBREV,BAS_0551_STID FROM BAS_0550 order by BAS_0554_SORT"));
-    const QStringList feld_0009_liste = basicDataTable.BS_SVZ_Bez_liste(9, 0, sprache_geladen);
+    const QStringList feld_0009_liste = basicDataTable.BS_SVZ_Bez_liste(9, 0, kLoadedLanguage);
 
     ASG_0000->setRowCount(int(liste_Measurement.size()) + 1);
     for (std::size_t i = 0; i < liste_Measurement.size(); ++i) {
@@ -380,7 +402,7 @@ void TF_Timeline::fill_SeriesList()
     // Headers: the texts of the columns' own fields (series id 1, study 4,
     // OECD 91, input date 5); group 1 is indexed by field number - 1. The
     // institute has no field text of its own there.
-    if (ASG_0000->Cells(0, 0) != formText(0)) {
+    if (ASG_0000->Cells(0, 0) != textAt(textsForm_, 0)) {
         const int h = L_G_0000->sizeHint().height();
         ASG_0000->setDefaultRowHeight(h);
         ASG_0000->setRowHeights(0, int(std::round(1.5 * h)));
@@ -389,7 +411,7 @@ void TF_Timeline::fill_SeriesList()
             ASG_0000->setColWidths(c, int(ASG_0000->ClientWidth() * f[c]));
         const int entries[5] = {0, 3, -1, 90, 4};
         for (int c = 0; c < 5; ++c)
-            ASG_0000->setCells(c, 0, entries[c] < 0 ? QStringLiteral("Institute") : formText(entries[c]));
+            ASG_0000->setCells(c, 0, entries[c] < 0 ? QStringLiteral("Institute") : textAt(textsForm_, entries[c]));
     }
     const int lineHeight = std::max(ASG_0000->DefaultRowHeight(), ASG_0000->fontMetrics().height() + 5);
     for (int r = 1; r < ASG_0000->RowCount(); ++r)
@@ -429,7 +451,7 @@ void TF_Timeline::load_Timeline()
 
     // Activities and their labels.
     try {
-        liste_activity = TActivityData::load_activity(id, sprache_geladen);
+        liste_activity = TActivityData::load_activity(id, kLoadedLanguage);
     } catch (const fb::Error& e) {
         kelpo::Messenger::instance().error(e.message());
         liste_activity.reset();
@@ -437,7 +459,7 @@ void TF_Timeline::load_Timeline()
     if (!liste_activity)
         liste_activity = std::make_unique<TActivityList>();
     for (auto& a : *liste_activity) {
-        a->mActivityconnection = barLabel(QString::number(a->mlfdNr), 31, dateTimeOf(a->mST_5025_AC_TIME_START),
+        a->mActivityconnection = barLabel(QString::number(a->mlfdNr), textAt(texts80000_, 31), dateTimeOf(a->mST_5025_AC_TIME_START),
                                           dateTimeOf(a->mST_5026_AC_TIME_STOP), QStringLiteral("dd.mm hh:mm"));
         a->mBezeichnung_ohne_Zeit = beforeParenthesis(a->mActivityconnection);
     }
@@ -459,7 +481,7 @@ void TF_Timeline::load_Timeline()
             r.activity = act->mlfdNr;
             r.start = dateTimeOf(p.mST_3114_SAMP_START);
             r.stop = dateTimeOf(p.mST_3115_SAMP_STOP);
-            r.label = barLabel(QStringLiteral("%1.%2").arg(i + 1).arg(j + 1), 54, r.start, r.stop,
+            r.label = barLabel(QStringLiteral("%1.%2").arg(i + 1).arg(j + 1), textAt(texts80000_, 54), r.start, r.stop,
                                QStringLiteral("dd.mm hh:mm"));
             r.color = kPointColor;
             r.kind = TBarKind::SamplePoint;
@@ -490,7 +512,7 @@ void TF_Timeline::load_Timeline()
             r.activity = act->mlfdNr;
             r.start = dateTimeOf(link->mST_5415_RRM_BEGIN);
             r.stop = dateTimeOf(link->mST_5416_RRM_END);
-            r.label = barLabel(QStringLiteral("%1.%2").arg(l).arg(c), 42, r.start, r.stop,
+            r.label = barLabel(QStringLiteral("%1.%2").arg(l).arg(c), textAt(texts80000_, 42), r.start, r.stop,
                                QStringLiteral("dd.mm hh:mm"));
             r.color = kRMMColor;
             r.kind = TBarKind::RMM;
@@ -520,7 +542,7 @@ void TF_Timeline::load_Timeline()
             r.activity = act->mlfdNr;
             r.start = dateTimeOf(t->mST_5820_WORK_BEGIN);
             r.stop = dateTimeOf(t->mST_5821_WORK_END);
-            r.label = barLabel(QStringLiteral("%1.%2").arg(w).arg(rr), 41, r.start, r.stop,
+            r.label = barLabel(QStringLiteral("%1.%2").arg(w).arg(rr), textAt(texts80000_, 41), r.start, r.stop,
                                QStringLiteral("dd.MM hh:mm"));
             r.color = kWorkerColor;
             r.kind = TBarKind::WorkerTime;
@@ -676,6 +698,7 @@ void TF_Timeline::Btn_SelectClick()
             continue;
         total += qsizetype(readings.size());
         auto werte = std::make_unique<TWerte>();
+        werte->decimal = decimal_;
         werte->Activity = QString::number(point.mST_3105_AID);
         werte->Sample_Link = g.Text_ohne_Zeit;
         RG_Series->addItem(g.Text_ohne_Zeit);
@@ -755,6 +778,7 @@ void TF_Timeline::recompute(Recompute mode)
         if (first == line.x.end() || *first > to)
             continue;   // no reading in the window
         auto werte = std::make_unique<TWerte>();
+        werte->decimal = decimal_;
         werte->Sample_Link = line.title;
         std::vector<double> values = kelpo::valuesBetween(line, from, to);
         werte->Berechne(values);
@@ -809,7 +833,7 @@ void TF_Timeline::fill_MeasureGrid()
     advStr_Measure->setHorizontalHeaderLabels({QStringLiteral("Sample Link"), QStringLiteral("Start"),
                                                QStringLiteral("Stop"), QStringLiteral("Arithmetic Mean"),
                                                QStringLiteral("5% Percentile"), QStringLiteral("95% Percentile"),
-                                               QStringLiteral("Median"), QStringLiteral("Standard Devation")});
+                                               QStringLiteral("Median"), QStringLiteral("Standard Deviation")});
     // One empty line when there is nothing to show.
     advStr_Measure->setRowCount(std::max<int>(1, int(liste_werte.size())));
     for (std::size_t r = 0; r < liste_werte.size(); ++r) {

@@ -13,6 +13,7 @@
 #include "core/ActivityData.h"
 #include "core/Measurement.h"
 #include "core/SampleData.h"
+#include "core/Uebersetzer.h"
 #include "timeseries/GantItem.h"
 #include "timeseries/Messwerte.h"
 #include "timeseries/TimelineCharts.h"
@@ -129,6 +130,14 @@ private:
     void recompute(Recompute mode);
     void startProtocol();
     const TSampleLink* linkOfLine(int p) const;
+
+    // The window's own language and texts; the entry window's stay as they
+    // are. Texts of the controls, code lists and activities are read in
+    // language 1, which the protocol program is told too.
+    static constexpr int kLoadedLanguage = 1;
+    int language_ = 1;   // the system's language, for captions and messages
+    TResultarray texts80000_, texts90000_, textsForm_;
+    QChar decimal_ = QLatin1Char('.');   // of the statistics, by the system's language
 
     kelpo::TReadingsModel* dataModel_;
     std::vector<TShownLine> lines_;

@@ -247,6 +247,6 @@ void TF_Timeline::startProtocol()
         return;
     const QString folder = kelpo::programFolder();
     kelpo::startProgram(folder + QLatin1Char('/') + kelpo::ProgramFiles::kProto,
-                        {QString::number(sprache_geladen), loginname, messserienr, QStringLiteral("Close")},
+                        {QString::number(kLoadedLanguage), loginname, messserienr, QStringLiteral("Close")},
                         folder + QLatin1Char('/'));
 }

@@ -209,6 +209,20 @@ QString formatNumber3(double v, NumberSeparators s)
     return out + groupThousands(intPart, s.thousands) + s.decimal + frac;
 }
 
+QString formatFixed(double v, int decimals, QChar decimal)
+{
+    if (!std::isfinite(v))
+        return nonFinite(v);
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v));
+    QString text = QString::fromLatin1(buf);
+    const bool allZero = std::none_of(buf, buf + std::strlen(buf), [](char c) { return c >= '1' && c <= '9'; });
+    if (v < 0 && !allZero)
+        text.prepend(QLatin1Char('-'));
+    text.replace(QLatin1Char('.'), decimal);
+    return text;
+}
+
 double parseNumber(QStringView text, NumberSeparators s)
 {
     const QStringView t = text.trimmed();

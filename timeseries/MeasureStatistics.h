@@ -48,6 +48,10 @@ QString formatGeneral(double v, NumberSeparators s = {});
 // digits ("12.345,679"); from 10^12 on the general form.
 QString formatNumber3(double v, NumberSeparators s = {});
 
+// Exactly `decimals` decimals after `decimal`, no thousands separators
+// ("-1234,500"); a result that rounds to zero has no minus sign.
+QString formatFixed(double v, int decimals, QChar decimal);
+
 // A number text with the decimal separator of `s` (no thousands separators,
 // blanks around allowed, an exponent allowed). Raises ValueError otherwise.
 double parseNumber(QStringView text, NumberSeparators s = {});

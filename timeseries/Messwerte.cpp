@@ -175,13 +175,14 @@ void setResults(TWerte& w, std::vector<double>& values)
         w.StandardDevation.clear();
         return;
     }
-    w.Percentile5 = kelpo::formatGeneral(s.percentile5);
-    w.Percentile95 = kelpo::formatGeneral(s.percentile95);
-    w.ArithmeticMean = kelpo::formatNumber3(s.mean);
-    w.Min = kelpo::formatNumber3(s.min);
-    w.Max = kelpo::formatNumber3(s.max);
-    w.Median = kelpo::formatNumber3(s.median);
-    w.StandardDevation = s.count > 1 ? kelpo::formatNumber3(s.standardDeviation) : QString();
+    auto text = [&w](double v) { return kelpo::formatFixed(v, TWerte::kDecimals, w.decimal); };
+    w.Percentile5 = text(s.percentile5);
+    w.Percentile95 = text(s.percentile95);
+    w.ArithmeticMean = text(s.mean);
+    w.Min = text(s.min);
+    w.Max = text(s.max);
+    w.Median = text(s.median);
+    w.StandardDevation = s.count > 1 ? text(s.standardDeviation) : QString();
 }
 
 } // namespace

@@ -89,6 +89,10 @@ public:
     QString Percentile5;
     QString Percentile95;
     QStringList Werte;   // value texts with decimal ","
+    // The results' decimal separator: every result has three decimals and no
+    // thousands separators, in the grid and the value list alike.
+    QChar decimal = QLatin1Char(',');
+    static constexpr int kDecimals = 3;
 
     // Computes the seven results from the value texts (decimal ","). A text
     // that is no number raises ValueError and leaves the results as they

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTimeAxis>
+#include <QFontMetrics>
 #include <QGraphicsItem>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -178,14 +179,22 @@ void TGanttChart::relabelTime()
     const TimeTicks ticks = timeTicks(min_, max_, int(chart_->plotArea().width()));
     x_->setStartValue(min_);
     QStringList used;
+    int widest = 0;
+    const QFontMetrics metrics(x_->labelsFont());
     for (double at : ticks.positions) {
         // Labels must differ; a mark nobody sees keeps a repeated one apart.
         QString l = tickLabel(at, ticks.format);
+        widest = std::max(widest, metrics.horizontalAdvance(l));
         while (used.contains(l))
             l += QChar(0x200B);
         used << l;
         x_->append(l, at);
     }
+    // A label stands centred on its mark: the last one needs half its width
+    // beside the plot. A changed margin comes back here once, then holds.
+    const int right = std::max(4, widest / 2 + 4);
+    if (chart_->margins().right() != right)
+        chart_->setMargins(QMargins(4, 4, right, 4));
 }
 
 QRect TGanttChart::timeAxisArea() const

@@ -36,7 +36,7 @@ QString valueListFileName(const TWerte& first)
 QByteArray valueListCsv(const TWerteList& werte)
 {
     QString text = QStringLiteral("Sample Link;Start;Stop;Arithmetic Mean;5% Percentile;95% Percentile;Median;"
-                                  "Standard Devation\r\n");
+                                  "Standard Deviation\r\n");
     for (const auto& w : werte)
         text += QStringList{w->Sample_Link, w->Start, w->Stop, w->ArithmeticMean, w->Percentile5,
                             w->Percentile95, w->Median, w->StandardDevation}

@@ -18,6 +18,7 @@
 #include "pickers/fSVZnace_Baum.h"
 #include "pickers/frmStammBaum.h"
 #include "controls/GuardedApplication.h"
+#include "platform/HostInfo.h"
 #include "platform/Messenger.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -33,14 +34,16 @@ int main(int argc, char** argv)
     kelpo::TerminationSignals termination;
     kelpo::StreamMessenger::installFromEnvironment();
 
-    kelpo::SingleInstance guard(QStringLiteral("Pkelpo"));
+    kelpo::SingleInstance guard(QStringLiteral("Pkelpo"), kelpo::programFolder());
     if (!guard.acquired() && !guard.error().isEmpty()) {
         kelpo::Messenger::instance().error(guard.error());
         return 1;
     }
     if (!guard.acquired()) {
-        kelpo::Messenger::instance().information(QStringLiteral("Kelpo - application is already running"),
-                                                 QStringLiteral("Kelpo"));
+        QString text = QStringLiteral("Kelpo - application is already running");
+        if (!guard.holder().isEmpty())
+            text += QStringLiteral("\r(program folder ") + guard.holder() + QLatin1Char(')');
+        kelpo::Messenger::instance().information(text, QStringLiteral("Kelpo"));
         return 0;
     }
 

@@ -1,9 +1,9 @@
 -- Messages (group 90000) of the record commits, the premise choice and the
 -- date checks of the entry window, language 1.
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (90039, 1, 'Please choose an activity for this sample point.', NULL, 0, NULL);
+VALUES (90039, 1, 'Please choose an activity first.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (90044, 1, 'Please enter the start and stop times and the device of the sample.', NULL, 0, NULL);
+VALUES (90044, 1, 'Please enter the start and stop times first (for a sample also its device).', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90046, 1, 'Please enter the name of the measuring point.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)

@@ -491,6 +491,9 @@ QWidget* buildAttachmentSet(QWidget* parent, const AttachmentNames& n, TRadioGro
     f->addRow(buttonBar(P, row));
     P->hide();
     bl->addWidget(P);
+    // The list and the preview keep their room while hidden: the next set
+    // beside this one stays where it is when they open or close.
+    keepRoomWhenHidden({c.list, P});
     return box;
 }
 

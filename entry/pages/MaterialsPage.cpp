@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolButton>
@@ -182,8 +183,9 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     v->addWidget(buttonBar(in, {L_7002_Lfdnr, SB_OK_7000, SB_7000_New_Material, SB_Left_7000, SB_Right_7000,
                                 SB_copy_clipboard_7000, SB_paste_clipboard_7000, P_ingredient}));
 
-    L_Material_Information = makeLabel(in, "L_Material_Information", QStringLiteral("Product"), 80081, true);
-    L_Nano_Type = makeLabel(in, "L_Nano_Type", QStringLiteral("Nanomaterial, pure"), 80086, true);
+    // One line each whatever their texts, so that no choice moves the form below.
+    L_Material_Information = makeLabel(in, "L_Material_Information", QStringLiteral("Product"), 80081, false);
+    L_Nano_Type = makeLabel(in, "L_Nano_Type", QStringLiteral("Nanomaterial, pure"), 80086, false);
     v->addWidget(buttonBar(in, {L_Material_Information, L_Nano_Type}));
 
     GB_Material_Confidential = control<QGroupBox>(in, "GB_Material_Confidential");
@@ -210,7 +212,9 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     L_7014 = makeLabel(fields, "L_7014", QStringLiteral("Nanomaterial"), 7014, true);
     g.add(L_7014, yesNo(fields, RB_7014_yes, RB_7014_no, "RB_7014_yes", "RB_7014_no"));
     ME_7021 = field<QLineEdit>(g, fields, L_7021, "L_7021", "ME_7021", QStringLiteral("CAS number"), 7021);
-    ME_7021->setInputMask(QStringLiteral("9999999-99-9;_"));
+    // Digits and dashes as typed; leaving the field shows the number in its
+    // three groups, the form it is stored in ("13463-67-7").
+    ME_7021->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]{0,12}")), ME_7021));
     connect(ME_7021, &QLineEdit::editingFinished, this, [this] { showCasNumber(); });
     connect(ME_7021, &QLineEdit::textChanged, this, [this] { markCasNumber(false); });
     CB_7023 = field<TComboBox>(g, fields, L_7023, "L_7023", "CB_7023", QStringLiteral("OECD class"), 7023);

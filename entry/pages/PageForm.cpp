@@ -15,6 +15,7 @@
 #include "entry/pages/LoadedLists.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace kelpo {
@@ -83,6 +85,24 @@ void keepRoomWhenHidden(const QList<QWidget*>& widgets)
         QSizePolicy p = w->sizePolicy();
         p.setRetainSizeWhenHidden(true);
         w->setSizePolicy(p);
+    }
+}
+
+void updateKeptRoom(const QList<QWidget*>& widgets)
+{
+    // Innermost layouts first: a hidden container's size hint is made of its
+    // children's, which are as stale as its own.
+    for (QWidget* w : widgets) {
+        QList<QWidget*> all = w->findChildren<QWidget*>();
+        std::reverse(all.begin(), all.end());
+        all << w;
+        for (QWidget* c : all) {
+            if (QLayout* l = c->layout()) {
+                l->invalidate();
+                l->activate();
+            }
+            c->updateGeometry();
+        }
     }
 }
 

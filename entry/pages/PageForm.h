@@ -62,6 +62,10 @@ QDateEdit* datePicker(QWidget* parent, const QString& name, int tag = 0);
 // Fields that a choice shows or hides keep their room while hidden, so that
 // the form does not move under the mouse when they come.
 void keepRoomWhenHidden(const QList<QWidget*>& widgets);
+// After the contents of such hidden widgets changed (lists filled): their
+// kept room follows, inner ones first in `widgets`. A hidden widget's layout
+// does not tell its parent by itself.
+void updateKeptRoom(const QList<QWidget*>& widgets);
 
 // A speed button with its caption (and Tag when not 0).
 QToolButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int tag = 0);

@@ -148,6 +148,8 @@ PremisesPage::PremisesPage(const EntryPageSpec& spec, TSeriesState& series, Entr
     std::tie(L_1090, M_1090) = memo("L_1090", "M_1090", 1090, QStringLiteral("Remark"));
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
+    // The fields keep their heights at the top; spare room stays below them.
+    g->setRowStretch(g->rowCount(), 1);
     SB_1000->setWidget(form);
     v->addWidget(SB_1000, 3);
 

@@ -36,6 +36,18 @@ namespace {
 
 const QString kNoFile = QStringLiteral(" <> ");
 
+// The sample as its page lists it: running number, the sample's own number
+// and the measuring point it was taken at ("2 (S-17) at MP1").
+QString sampleName(int position, const TSampleData& sample)
+{
+    QString name = QString::number(position);
+    if (!sample.mST_3012_ORGSAMPNO.trimmed().isEmpty())
+        name += QStringLiteral(" (") + sample.mST_3012_ORGSAMPNO.trimmed() + QLatin1Char(')');
+    if (!sample.mST_3007_MP_NAME.trimmed().isEmpty())
+        name += QStringLiteral(" at ") + sample.mST_3007_MP_NAME.trimmed();
+    return name;
+}
+
 // Clears the build flag however the build ends.
 struct Loading {
     explicit Loading(bool& flag) : flag_(flag) { flag_ = true; }
@@ -206,7 +218,7 @@ void RawDataPage::load_11000()
         d.ST_11003_SID = sid;
         d.ST_11004_DID = QString::number(sample.mST_3004_DID);
         d.ST_11004_NAME = TSampleData::getDeviceTitlebycode(sprache_aktuell, sample.mST_3011_DEVICE_CODE);
-        d.ST_11003_NAME = sample.mST_3007_MP_NAME;
+        d.ST_11003_NAME = sampleName(i + 1, sample);
 
         const bool masks = d.SetMAskCodeINFOFromDB(d.ST_11004_DID);
         SampPN->BT_SET_Value->setEnabled(masks);

@@ -363,6 +363,7 @@ void RmmPage::load()
     fillObjectCombo(CB_4141, codes4141, none);
     fillObjectCombo(CB_4143, filterGroups, none);
     fillObjectCombo(CB_4142, filters4142, none);
+    updateKeptRoom({P_4100_Filterclass, P_Show_Vent});
 
     if (locations == 0) {
         // Nothing of another location or series stays on the page.

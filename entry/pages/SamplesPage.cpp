@@ -23,6 +23,7 @@
 #include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
 #include "entry/pages/ScrollBoxSteps.h"
+#include "platform/FormatSettings.h"
 #include "platform/Messenger.h"
 
 #include <QEvent>
@@ -800,7 +801,8 @@ void SamplesPage::CB_3004Change()
         reset_combo(cb_3041);
         selectItemData(CB_3020, d->mST_0820_COLLECTION);
         E_3011->setText(TSampleData::getDeviceTitlebycode(sprache_aktuell, d->mSt_0810_DEVICE_CODE));
-        XE_3040->setText(QString::number(d->mST_0840_VOL));
+        // A device without a flow leaves the field empty for typing.
+        XE_3040->setText(d->mST_0840_VOL != 0.0 ? kelpo::displayNumber(d->mST_0840_VOL) : QString());
         // The unit is a code of the unit list, not a position in it.
         selectItemData(cb_3041, d->mST_0841_VOL_DIM);
         if (!d->mST_0828_TIINTER.trimmed().isEmpty())

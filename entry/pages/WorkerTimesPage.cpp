@@ -182,6 +182,8 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     ASG_5800->setRowCount(2);
     vg->addWidget(ASG_5800);
     v->addWidget(P_grid_5800, 1);
+    // The grid's room stays while it is hidden: the form above keeps its place.
+    keepRoomWhenHidden({P_grid_5800});
     setUpCycle();
     wire();
 }

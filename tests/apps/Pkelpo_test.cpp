@@ -49,7 +49,9 @@ TEST(Pkelpo, SecondCopyIsRefusedAndFirstRunsOn)
     ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(second.readAllStandardError().contains("Kelpo - application is already running"));
+    const QString said = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_TRUE(said.contains("Kelpo - application is already running")) << said.toStdString();
+    EXPECT_TRUE(said.contains("program folder " + home.path())) << said.toStdString();
 
     EXPECT_EQ(first.state(), QProcess::Running) << "the first copy was disturbed";
     first.terminate();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -97,6 +98,27 @@ TEST_F(PanelTest, EnteringThePanelLandsInTheFirstPart)
     EXPECT_EQ(focused(), QStringLiteral("edstunde"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(focused(), QStringLiteral("after"));
+}
+
+TEST_F(PanelTest, AClickAnywhereOnThePanelTakesWhatIsTypedNext)
+{
+    // The separator between two parts and the border beside the last part.
+    const QLabel* dot = dateEdit->findChild<QLabel*>();
+    ASSERT_NE(dot, nullptr);
+    const QPoint spots[] = {dot->geometry().center(), QPoint(dateEdit->width() - 2, dateEdit->height() / 2)};
+    for (const QPoint& at : spots) {
+        before->setFocus();
+        dateEdit->setDatum(kelpo::EmptyDateTime);
+        QTest::mouseClick(dateEdit->childAt(at) ? dateEdit->childAt(at) : dateEdit, Qt::LeftButton, {},
+                          dateEdit->childAt(at) ? dateEdit->childAt(at)->mapFrom(dateEdit, at) : at);
+        EXPECT_EQ(focused(), QStringLiteral("edtag")) << at.x();
+        type(QStringLiteral("15.03.2024"));
+        EXPECT_EQ(dateEdit->Datum(), date(2024, 3, 15)) << at.x();
+        EXPECT_TRUE(before->text().isEmpty());
+    }
+    before->setFocus();
+    QTest::mouseClick(timeEdit, Qt::LeftButton, {}, QPoint(timeEdit->width() - 2, timeEdit->height() / 2));
+    EXPECT_EQ(focused(), QStringLiteral("edstunde"));
 }
 
 struct DateTyping {

@@ -4,6 +4,7 @@
 #include "controls/TVKODBGrid.h"
 #include "controls/TXEdit.h"
 #include "core/NDM.h"
+#include "core/Uebersetzer.h"
 #include "platform/Messenger.h"
 #include "tests/support/DbTestHelpers.h"
 #include "tests/support/QtPrinters.h"
@@ -281,6 +282,31 @@ TEST_F(LookupDialogTest, FieldChooserOffersTheCandidates)
     });
     EXPECT_FALSE(q().execute());
     EXPECT_EQ(q().SQLText(), kSql);
+}
+
+TEST_F(LookupDialogTest, TextsComeFromTheTextsTableInTheUsersLanguage)
+{
+    liste_uebersetzungen_80000 = TUebersetzer().ermittel_Liste(&NDM->IBTable_label, 1, 80000);
+    whenModal("kelpo::TLookupDialog", [&](QWidget* w) {
+        TLookupDialog* d = lookup(w);
+        EXPECT_EQ(child<QPushButton>(d, "cmdSearch")->text(), QStringLiteral("&Text search"));
+        EXPECT_EQ(child<QPushButton>(d, "cmdcancel")->text(), QStringLiteral("&Cancel"));
+        EXPECT_EQ(d->statusText(), QStringLiteral("F2 - Show the full text"));
+        whenModal("QDialog", [&](QWidget* chooser) {
+            EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Available fields"));
+            EXPECT_EQ(child<QPushButton>(chooser, "cmdcancel")->text(), QStringLiteral("&Cancel"));
+            whenModal("kelpo::TTextForm", [&](QWidget* f) {
+                EXPECT_EQ(f->windowTitle(), QStringLiteral("Text search in Name"));
+                EXPECT_EQ(child<QLabel>(f, "status")->text(), QStringLiteral("Type the characters to search for"));
+                click(f, "cmdcancel");
+            });
+            click(chooser, "cmdok");
+        });
+        click(d, "cmdSearch");
+        click(d, "cmdcancel");
+    });
+    EXPECT_FALSE(q().execute());
+    liste_uebersetzungen_80000.clear();
 }
 
 TEST_F(LookupDialogTest, DatabaseErrorInTheDialogIsShownAndTheRowsStay)

@@ -38,6 +38,9 @@ TEST(CasNumberTest, ReadsTheGroupsOrReportsTheNumberIncomplete)
         {"_______-67-7", State::Incomplete, ""},
         {"1______-67-7", State::Incomplete, ""},
         {"12a45-67-7", State::Incomplete, ""},
+        // Typed dashes stand between the groups.
+        {"13463-6-7", State::Incomplete, ""},
+        {"1346-367-7", State::Incomplete, ""},
     };
     for (const Case& c : cases) {
         const CasNumber got = kelpo::readCasNumber(QString::fromLatin1(c.shown));

@@ -46,9 +46,11 @@ TEST(ConcentrationCalcTest, CalculationTable)
         int resultUnit;
     };
     const Case cases[] = {
-        {"7", 500, "1000000", "2", Outcome::Value, "1,00000000E+0", 511},
-        {"7", 603, "1.5", "0.5", Outcome::Value, "4,00000000E+0", 452},
-        {"7", 603, "1,5", "0,5", Outcome::Value, "4,00000000E+0", 452},
+        {"7", 500, "1000000", "2", Outcome::Value, "1", 511},
+        {"7", 603, "1.5", "0.5", Outcome::Value, "4", 452},
+        {"7", 603, "1,5", "0,5", Outcome::Value, "4", 452},
+        {"7", 603, "9", "1", Outcome::Value, "0,333333333", 452},     // nine significant digits
+        {"7", 603, "9000", "1", Outcome::Value, "0,000333333333", 452},
         {"7", 603, "0", "1", Outcome::BadFlowOrTime, "", -1},
         {"7", 603, "0.0", "1", Outcome::BadFlowOrTime, "", -1},
         {"7", 603, "", "1", Outcome::BadFlowOrTime, "", -1},

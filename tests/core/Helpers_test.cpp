@@ -169,10 +169,12 @@ TEST(PairDuration, EmptyTimeIsMidnightAndNoNegativeOrDatelessDuration)
         bool seconds;
         const char* expected;
     } cases[] = {
-        {d, QTime(23, 0), next, QTime(1, 0), true, "2:00:00"},
-        {d, QTime(22, 0), next, QTime(6, 30), true, "8:30:00"},
-        {d, QTime(22, 0), next, QTime(6, 0), false, "8:00"},
-        {d, QTime(), d, QTime(2, 15), false, "2:15"},
+        {d, QTime(23, 0), next, QTime(1, 0), true, "02:00:00"},
+        {d, QTime(22, 0), next, QTime(6, 30), true, "08:30:00"},
+        {d, QTime(22, 0), next, QTime(6, 0), false, "08:00"},
+        {d, QTime(), d, QTime(2, 15), false, "02:15"},
+        {d, QTime(8, 0), next, QTime(10, 50), true, "26:50:00"},
+        {d, QTime(9, 10), d, QTime(10, 0), true, "00:50:00"},
         {d, QTime(8, 0), d, QTime(7, 0), true, ""},
         {QDate(), QTime(8, 0), d, QTime(9, 0), true, ""},
         {d, QTime(8, 0), QDate(), QTime(9, 0), true, ""},

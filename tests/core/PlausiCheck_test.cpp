@@ -162,13 +162,17 @@ TEST_F(PlausiCheckTest, SubRecordsFindTheirParentOrHangUnderTheArea)
         << dump.toStdString();
 }
 
-TEST_F(PlausiCheckTest, IngredientsShowNoNodeAndUsedMaterialsTakeTheirGroupText)
+TEST_F(PlausiCheckTest, MaterialsShowOnlyGapsTheirFormShowsAndUsedMaterialsTakeTheirGroupText)
 {
     exec("INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
          "ST_7011_INGREDIENT, ST_7016_PRODNAME, ST_7030_PRODFORM) VALUES (?, 1, 5, 1, 5000001, 0, 'Paint', 2)",
          {kMid});
     exec("INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7007_PRODUCTID, ST_7011_INGREDIENT) "
          "VALUES (?, 2, 5000002, 1)",
+         {kMid});
+    // An ingredient has no product form to fill: nothing to find.
+    exec("INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7007_PRODUCTID, ST_7011_INGREDIENT, ST_7016_PRODNAME) "
+         "VALUES (?, 3, 5000003, 1, 'Silica')",
          {kMid});
     exec("INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO, ST_5308_SORT, ST_5310_USED_AS) "
          "VALUES (?, 1, 5000001, 1, 1)",
@@ -181,7 +185,9 @@ TEST_F(PlausiCheckTest, IngredientsShowNoNodeAndUsedMaterialsTakeTheirGroupText)
               "  4 Materials|7000|||||\n"
               "    2 Paint|7000||1|5|1|5000001\n"
               "      2 Used materials, group 2|5300||1|5000001|1|\n"
-              "        3 Amount used|5300|5320|1|5000001|1|");
+              "        3 Amount used|5300|5320|1|5000001|1|\n"
+              "    2 |7000||2|||5000002\n"
+              "      3 Product name|7000|7016|2|||5000002");
     ASSERT_EQ(liste_uebersetzungen_formular.size(), 1);
     EXPECT_EQ(liste_uebersetzungen_formular[0].text, "page");
 }

@@ -58,21 +58,24 @@ using TemTest = SeriesDbTest;
 
 } // namespace
 
-TEST(TemNumberText, ScientificWithNineDigitsAndTheDisplaySeparator)
+TEST(TemNumberText, ShortestPlainDecimalThatReadsBackAndTheDisplaySeparator)
 {
     struct Case {
         double value;
         const char* text;
     };
-    const Case cases[] = {{1234.5, "1.23450000E+3"},       {0.0, "0.00000000E+0"},
-                          {0.000123456789, "1.23456789E-4"}, {-2.5, "-2.50000000E+0"},
-                          {9.9999999999, "1.00000000E+1"},  {1e-300, "1.00000000E-300"},
-                          {6.02214076e23, "6.02214076E+23"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TTem::numberText(c.value), QString::fromLatin1(c.text)) << c.value;
+    const Case cases[] = {{0.42, "0.42"},       {0.01, "0.01"},         {0.05, "0.05"},
+                          {1234.5, "1234.5"},   {0.0, "0"},             {-0.0, "0"},
+                          {-2.5, "-2.5"},       {1e-5, "0.00001"},      {0.000123456789, "0.000123456789"},
+                          {6.02214076e23, "602214076000000000000000"}, {1.0 / 3.0, "0.3333333333333333"}};
+    for (const Case& c : cases) {
+        const QString text = TTem::numberText(c.value);
+        EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.value;
+        EXPECT_EQ(text.toDouble(), c.value) << c.value;
+    }
 
     DecimalSeparator comma(',');
-    EXPECT_EQ(TTem::numberText(1234.5), "1,23450000E+3");
+    EXPECT_EQ(TTem::numberText(1234.5), "1234,5");
 }
 
 TEST_F(TemTest, UnchangedSaveKeepsEveryStoredDigitAndEveryNull)
@@ -90,11 +93,11 @@ TEST_F(TemTest, UnchangedSaveKeepsEveryStoredDigitAndEveryNull)
         const TTem& t = *loaded->front();
         const QString point = QString(QLatin1Char(separator));
         EXPECT_EQ(t.mST_9001_MID, 10);
-        EXPECT_EQ(t.mST_9032_VALUE, "1" + point + "23450000E+3");
-        EXPECT_EQ(t.mST_9044_S, "1" + point + "23456789E-7");
-        EXPECT_EQ(t.mST_9066_LAB_VALUE, "0" + point + "00000000E+0");
+        EXPECT_EQ(t.mST_9032_VALUE, "1234" + point + "5");
+        EXPECT_EQ(t.mST_9044_S, "0" + point + "000000123456789012345");
+        EXPECT_EQ(t.mST_9066_LAB_VALUE, "0");
         EXPECT_EQ(t.mST_9046_LIMIT, "");
-        EXPECT_EQ(t.mST_9028_QUA_VALUE, "0" + point + "00000000E+0");   // NULL shows 0
+        EXPECT_EQ(t.mST_9028_QUA_VALUE, "0");   // NULL shows 0
         for (int codeValue : {t.mST_9002_MPID, t.mST_9011_ANA_METH, t.mST_9026_V_QUA, t.mST_9030_LIKELIHOOD,
                               t.mST_9036_UNIT, t.mST_9058_TIME})
             EXPECT_EQ(codeValue, -1);

@@ -66,7 +66,7 @@ TEST_F(WorkerTimeTest, EmptyTextsAreNullExceptPlainTexts)
     liste.push_back(period("2", "1", ""));
     Tworker_timeData& w = *liste.back();
     w.mST_5820_WORK_BEGIN = "24.12.2020 07:00";
-    w.mST_5822_WORKING_TIME = "00:00";
+    w.mST_5822_WORKING_TIME = "08:30";
     w.mST_5830_RPE_TYP = "3";
     ASSERT_TRUE(Tworker_timeData::saveworker_time(liste));
 
@@ -86,7 +86,7 @@ TEST_F(WorkerTimeTest, EmptyTextsAreNullExceptPlainTexts)
     EXPECT_EQ(r.mST_5805_AID, "");
     EXPECT_EQ(r.mST_5820_WORK_BEGIN, "24.12.2020 07:00:00");
     EXPECT_EQ(r.mST_5821_WORK_END, "");
-    EXPECT_EQ(r.mST_5822_WORKING_TIME, "00:00:00");
+    EXPECT_EQ(r.mST_5822_WORKING_TIME, "08:30");
     EXPECT_EQ(r.mST_5828_SEPERATION, "");
     EXPECT_EQ(r.mST_5830_RPE_TYP, "3");
 

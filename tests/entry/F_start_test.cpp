@@ -349,11 +349,14 @@ TEST_F(EntryWindowTest, CloseQuestion)
         TF_start::TabSave result;
         bool staysOpen;
         QStringList calls;
+        bool savedLast = false;   // saved after the last key: no question
     };
     const Case cases[] = {
         {"yes saves and closes", 0, TF_start::TabSave::Saved, false, {"save"}},
         {"no stays", 1, TF_start::TabSave::Saved, true, {}},
         {"yes with a failed save stays with the edits", 0, TF_start::TabSave::Failed, true, {"save"}},
+        {"right after a save it closes unasked", -1, TF_start::TabSave::Saved, false, {}, true},
+        {"after a save that wrote nothing it still asks", 1, TF_start::TabSave::Nothing, true, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -362,13 +365,26 @@ TEST_F(EntryWindowTest, CloseQuestion)
         F_Startseite = new TF_Startseite;
         w.PC_Eingabe->setCurrentWidget(w.TS_2000);
         log.result = c.result;
+        QTest::keyClick(w.TS_2000, Qt::Key_A);
+        if (c.savedLast) {
+            QTest::keyClick(w.TS_2000, Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(w.TS_2000, Qt::Key_Alt);
+        }
         log.calls.clear();
         msgs.clear();
-        msgs.queueAnswer(c.button);
+        if (c.button >= 0)
+            msgs.queueAnswer(c.button);
         w.close();
         EXPECT_EQ(w.isVisible(), c.staysOpen);
         EXPECT_EQ(F_Startseite->isVisible(), !c.staysOpen);
         EXPECT_EQ(log.calls, c.calls) << "no row commit, no reload that would drop the edits";
+        if (c.savedLast && c.result == TF_start::TabSave::Saved) {
+            EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+            window.reset();
+            delete F_Startseite;
+            F_Startseite = nullptr;
+            continue;
+        }
         ASSERT_FALSE(msgs.shown.isEmpty());
         EXPECT_EQ(msgs.shown[0].text, "Save the changes before closing?");
         EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Question);

@@ -430,7 +430,11 @@ TEST_F(ExchangeFileSafetyTest, AFileLackingAColumnAsksBeforeTheImportAndNoImport
     msgs.queueAnswer(0);
     msgs.queueAnswer(0);
     run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
-    EXPECT_EQ(shownTexts(), (QStringList{question, message(61) + QStringLiteral(" 4711")}));
+    EXPECT_EQ(shownTexts().mid(0, 2), (QStringList{question, message(61) + QStringLiteral(" 4711")}));
+    // The end says what came in, and where.
+    ASSERT_EQ(msgs.shown.size(), 3);
+    EXPECT_EQ(msgs.shown[2].icon, kelpo::MsgIcon::Information);
+    EXPECT_EQ(msgs.shown[2].text, message(95) + QStringLiteral("\r4711\r") + site.db);
     EXPECT_EQ(rows(site.db, QStringLiteral("SELECT DISTINCT ST_3090_REM FROM ST_3000 WHERE ST_3001_MID = 4711")),
               QStringList{QStringLiteral("<null>")});
 }

@@ -38,7 +38,7 @@ protected:
 TEST_F(SingleInstanceFallback, PrivateFolderOrAClearMessage)
 {
     {
-        kelpo::SingleInstance first(QStringLiteral("Probe"));
+        kelpo::SingleInstance first(QStringLiteral("Probe"), QStringLiteral("/opt/kelpo äu"));
         EXPECT_TRUE(first.acquired());
         struct stat info;
         ASSERT_EQ(::lstat(native().constData(), &info), 0);
@@ -46,6 +46,7 @@ TEST_F(SingleInstanceFallback, PrivateFolderOrAClearMessage)
         kelpo::SingleInstance second(QStringLiteral("Probe"));
         EXPECT_FALSE(second.acquired());
         EXPECT_EQ(second.error(), QString()) << "held by the first copy: no error";
+        EXPECT_EQ(second.holder(), QStringLiteral("/opt/kelpo äu")) << "the refused copy knows which one runs";
     }
 
     struct Case {

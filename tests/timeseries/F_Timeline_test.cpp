@@ -7,6 +7,7 @@
 #include "core/UserData.h"
 #include "core/Helpers.h"
 #include "core/NDM.h"
+#include "core/Uebersetzer.h"
 #include "platform/FbError.h"
 #include "platform/Process.h"
 #include "tests/support/QtPrinters.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QStatusBar>
 #include <QListWidget>
@@ -85,9 +87,12 @@ protected:
         QDir().mkpath(home);
         qputenv("KELPO_HOME", home.toUtf8());
         loginname = QStringLiteral("tester");
+        // The statistics follow the language's decimal separator.
+        QLocale::setDefault(QLocale(QLocale::English));
     }
     void TearDown() override
     {
+        QLocale::setDefault(QLocale::system());
         w.reset();
         qputenv("KELPO_HOME", oldHome);
         SeriesDbTest::TearDown();
@@ -163,7 +168,24 @@ protected:
 
 TEST_F(TimelineWindowTest, ShowsTheWindowOfItsOwn)
 {
+    // The entry window's language and texts stay as they are.
+    sprache_aktuell = 2;
+    sprache_geladen = 2;
+    TListeUebersetzungen entryText;
+    entryText.text = QStringLiteral("Entry caption");
+    const TResultarray entryForm{entryText};
+    liste_uebersetzungen_formular = entryForm;
+    liste_uebersetzungen_80000 = entryForm;
+    liste_uebersetzungen_90000 = entryForm;
     show(QString());
+    EXPECT_EQ(sprache_aktuell, 2);
+    EXPECT_EQ(sprache_geladen, 2);
+    for (const TResultarray* list :
+         {&liste_uebersetzungen_formular, &liste_uebersetzungen_80000, &liste_uebersetzungen_90000}) {
+        ASSERT_EQ(list->size(), 1);
+        EXPECT_EQ(list->at(0).text, "Entry caption");
+    }
+
     EXPECT_EQ(w->windowTitle(), "Timeline");
     // The design size, scaled to the screen.
     const QSize screen = w->screen()->size();
@@ -263,9 +285,9 @@ TEST_F(TimelineWindowTest, LinesTakeBandsAndTheirStatisticsFollowZoomAndLegend)
     // Statistics of the full windows; the empty reading counts for the times only.
     EXPECT_EQ(w->advStr_Measure->horizontalHeaderItem(4)->text(), "5% Percentile");
     EXPECT_EQ(measureRow(1), QStringList({"[1.1] Sample points ", "01.03.2024 08:00:00", "01.03.2024 12:00:00",
-                                          "130,000", "22", "238", "130,000", "69,715"}));
+                                          "130.000", "22.000", "238.000", "130.000", "69.715"}));
     EXPECT_EQ(measureRow(2).mid(0, 4), QStringList({"[2.1] Sample points ", "01.03.2024 08:00:00",
-                                                    "01.03.2024 12:00:00", "140,479"}));
+                                                    "01.03.2024 12:00:00", "140.479"}));
 
     // Dragging a rectangle over the first half zooms every line into it.
     const QRectF plot = w->Chart2->plotArea(0);
@@ -286,15 +308,15 @@ TEST_F(TimelineWindowTest, LinesTakeBandsAndTheirStatisticsFollowZoomAndLegend)
     w->Chart2->zoomByPixels(plot.left(), plot.center().x());
     ASSERT_EQ(measureLines(), 3);
     EXPECT_EQ(measureRow(1), QStringList({"[1.1] Sample points ", "01.03.2024 08:00:00", "01.03.2024 10:00:00",
-                                          "70,000", "16", "124", "70,000", "35,074"}));
-    EXPECT_EQ(measureRow(3).mid(1, 3), QStringList({"01.03.2024 08:00:00", "01.03.2024 10:00:00", "90,000"}));
+                                          "70.000", "16.000", "124.000", "70.000", "35.074"}));
+    EXPECT_EQ(measureRow(3).mid(1, 3), QStringList({"01.03.2024 08:00:00", "01.03.2024 10:00:00", "90.000"}));
 
     // A legend click switches line 1 off and gives the full windows again.
     QTest::mouseClick(w->Chart2->legendBox(1), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(w->Chart2->lineVisible(1));
     ASSERT_EQ(measureLines(), 2);
     EXPECT_EQ(measureRow(1).mid(0, 4), QStringList({"[1.1] Sample points ", "01.03.2024 08:00:00",
-                                                    "01.03.2024 12:00:00", "130,000"}));
+                                                    "01.03.2024 12:00:00", "130.000"}));
     EXPECT_EQ(measureRow(2)[0], "[3.1] Sample points ");
 
     // Unzoom: every axis back to its line.
@@ -501,6 +523,7 @@ TEST_F(TimelineWindowTest, TheProgramWaitsForTheScriptAndGetsItsConnectionBackFi
 TEST_F(TimelineWindowTest, ExportWritesThePictureAndTheValueList)
 {
     twoSmallLinks();
+    QLocale::setDefault(QLocale(QLocale::German));
     show();
     w->PageControl1->setCurrentWidget(w->TabSheet2);
     QTest::mouseClick(w->B_Export, Qt::LeftButton);
@@ -518,10 +541,12 @@ TEST_F(TimelineWindowTest, ExportWritesThePictureAndTheValueList)
     EXPECT_EQ(picture.size(), QSize(1024, 850));
     EXPECT_EQ(readFile(folder + "Werteliste_01032024 080000_01032024 080200.CSV"),
               QByteArray("Sample Link;Start;Stop;Arithmetic Mean;5% Percentile;95% Percentile;Median;"
-                         "Standard Devation\r\n"
-                         "[1.1] Sample points ;01.03.2024 08:00:00;01.03.2024 08:02:00;2.000,000;1100;2900;"
-                         "2.000,000;1.000,000\r\n"
-                         "[2.1] Sample points ;01.03.2024 09:00:00;01.03.2024 09:01:00;5,000;5;5;5,000;\r\n"));
+                         "Standard Deviation\r\n"
+                         "[1.1] Sample points ;01.03.2024 08:00:00;01.03.2024 08:02:00;2000,000;1100,000;2900,000;"
+                         "2000,000;1000,000\r\n"
+                         "[2.1] Sample points ;01.03.2024 09:00:00;01.03.2024 09:01:00;5,000;5,000;5,000;5,000;\r\n"));
+    // The grid shows the same texts.
+    EXPECT_EQ(measureRow(1).mid(3), QStringList({"2000,000", "1100,000", "2900,000", "2000,000", "1000,000"}));
 
     // A folder that cannot be made is named in the error box.
     QDir(home + "/export").removeRecursively();

@@ -26,20 +26,20 @@ QStringList resultsOf(const TWerte& w)
     return {w.Percentile5, w.Percentile95, w.ArithmeticMean, w.Median, w.Min, w.Max, w.StandardDevation};
 }
 
-TEST(MeasureStatistics, ResultsInTheTimelineFormat)
+TEST(MeasureStatistics, ResultsInOneFormatThreeDecimalsNoGroups)
 {
     const QStringList twice{"12345,6789", "12345,6789"};
     const std::vector<Row> rows{
-        {{"1", "5", "3", "2", "4"}, {"1,2", "4,8", "3,000", "3,000", "1,000", "5,000", "1,581"}},
-        {{"2", "4"}, {"2,1", "3,9", "3,000", "3,000", "2,000", "4,000", "1,414"}},
-        {QStringList(6, "7"), {"7", "7", "7,000", "7,000", "7,000", "7,000", "0,000"}},
-        {twice, {"12345,6789", "12345,6789", "12.345,679", "12.345,679", "12.345,679", "12.345,679", "0,000"}},
+        {{"1", "5", "3", "2", "4"}, {"1,200", "4,800", "3,000", "3,000", "1,000", "5,000", "1,581"}},
+        {{"2", "4"}, {"2,100", "3,900", "3,000", "3,000", "2,000", "4,000", "1,414"}},
+        {QStringList(6, "7"), {"7,000", "7,000", "7,000", "7,000", "7,000", "7,000", "0,000"}},
+        {twice, {"12345,679", "12345,679", "12345,679", "12345,679", "12345,679", "12345,679", "0,000"}},
         // One value: no standard deviation (n - 1 is zero).
-        {{"2,5"}, {"2,5", "2,5", "2,500", "2,500", "2,500", "2,500", ""}},
+        {{"2,5"}, {"2,500", "2,500", "2,500", "2,500", "2,500", "2,500", ""}},
         // No value: nothing to show.
         {{}, {"", "", "", "", "", "", ""}},
         // Numbers, not texts, are ordered: 10 comes after 9.
-        {{"10", "9"}, {"9,05", "9,95", "9,500", "9,500", "9,000", "10,000", "0,707"}},
+        {{"10", "9"}, {"9,050", "9,950", "9,500", "9,500", "9,000", "10,000", "0,707"}},
     };
     for (const Row& r : rows) {
         TWerte w;
@@ -49,6 +49,14 @@ TEST(MeasureStatistics, ResultsInTheTimelineFormat)
     }
     EXPECT_EQ(CompareValuesNumerically({"10", "9"}, 0, 1), 1);
     EXPECT_EQ(CompareValuesNumerically({"9", "9,0"}, 0, 1), 0);
+
+    // The separator of the language in use; thousands never grouped.
+    TWerte english;
+    english.decimal = QLatin1Char('.');
+    english.Berechne(QStringList{"1073651,2", "565,3", "1583,405"});
+    EXPECT_EQ(resultsOf(english), QStringList({"667,111", "966444,420", "358599,968", "1583,405", "565,300",
+                                               "1073651,200", "619252,741"})
+                                      .replaceInStrings(",", "."));
 }
 
 TEST(MeasureStatistics, NumberTexts)
@@ -62,6 +70,10 @@ TEST(MeasureStatistics, NumberTexts)
     EXPECT_EQ(kelpo::formatNumber3(123456789012.345), "123.456.789.012,000");
     EXPECT_EQ(kelpo::formatNumber3(-0.0001), "0,000");
     EXPECT_EQ(kelpo::formatNumber3(999.9996), "1.000,000");
+    EXPECT_EQ(kelpo::formatFixed(1234567.8916, 3, QLatin1Char(',')), "1234567,892");
+    EXPECT_EQ(kelpo::formatFixed(-0.0001, 3, QLatin1Char('.')), "0.000");
+    EXPECT_EQ(kelpo::formatFixed(-2.5, 3, QLatin1Char('.')), "-2.500");
+    EXPECT_EQ(kelpo::formatFixed(1e-7, 3, QLatin1Char(',')), "0,000");
 }
 
 TEST(MeasureStatistics, AValueThatIsNoNumberStopsAndKeepsTheResults)

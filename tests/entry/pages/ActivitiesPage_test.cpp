@@ -219,7 +219,7 @@ TEST_F(ActivitiesCycleTest, CommitNumbersLabelsAndTimesTheActivity)
 
     const QDate day(2025, 5, 23);
     setPair(*page, day, QTime(8, 0), day, QTime(16, 30));
-    EXPECT_EQ(page->E_5027->text(), "8:30:00");
+    EXPECT_EQ(page->E_5027->text(), "08:30:00");
     page->M_5040->setPlainText("Bagging");
     QTest::mouseClick(page->sb_ok_5000, Qt::LeftButton);
 
@@ -229,7 +229,7 @@ TEST_F(ActivitiesCycleTest, CommitNumbersLabelsAndTimesTheActivity)
     EXPECT_EQ(a.mlfdNr, 1);
     EXPECT_EQ(a.mST_5001_MEASUREID, kSeries);
     EXPECT_EQ(a.mST_5025_AC_TIME_START, "23.05.2025 08:00:00");
-    EXPECT_EQ(a.mST_5027_AC_TIME, "8:30:00");
+    EXPECT_EQ(a.mST_5027_AC_TIME, "08:30:00");
     EXPECT_EQ(a.mST_5060_SECSOURCE, -1);
     const QString label = "[1] " + caption() + " (23.05 08:00-23.05 16:30)";
     EXPECT_EQ(a.mActivityconnection, label);
@@ -240,7 +240,7 @@ TEST_F(ActivitiesCycleTest, CommitNumbersLabelsAndTimesTheActivity)
 
     // Over midnight; a stop before the start gives no duration.
     setPair(*page, day, QTime(22, 0), day.addDays(1), QTime(2, 0));
-    EXPECT_EQ(page->E_5027->text(), "4:00:00");
+    EXPECT_EQ(page->E_5027->text(), "04:00:00");
     setPair(*page, day, QTime(22, 0), day, QTime(2, 0));
     EXPECT_EQ(page->E_5027->text(), "");
 }

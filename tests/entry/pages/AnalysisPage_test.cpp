@@ -275,7 +275,7 @@ TEST_F(AnalysisPageTest, ThreeValuesAddedSortedSavedAndRemoved)
     TValuePanel* first = panel(*page, 1);
     EXPECT_EQ(first->L_Value->text(), "[A] Respirable fraction");
     EXPECT_EQ(first->CB_Quantitativ_Dim->currentIndex(), -1);
-    EXPECT_EQ(first->XE_Quantitativ->text(), "2.50000000E-1");
+    EXPECT_EQ(first->XE_Quantitativ->text(), "0.25");
     EXPECT_EQ(first->RG_Qualitativ->ItemIndex(), 1);
     EXPECT_TRUE(first->P_Qualitativ->isVisible());
     EXPECT_EQ(first->L_Value->palette().color(QPalette::WindowText), QColor(0, 128, 0)) << "the class colour";
@@ -335,7 +335,7 @@ TEST_F(AnalysisPageTest, ChangingTheSampleKeepsTheEditAndNumbersFromOne)
     EXPECT_EQ(page->L_LFDNR_FirstOrder_9000->text(), "1");
     EXPECT_EQ(page->CB_Samples_9000->currentIndex(), 0);
     EXPECT_EQ(stack(*page), QStringList({"P_Value_1#1", "P_Value_2#2"}));
-    EXPECT_EQ(panel(*page, 2)->XE_Quantitativ->text(), "3.25000000E+0");
+    EXPECT_EQ(panel(*page, 2)->XE_Quantitativ->text(), "3.25");
 }
 
 // A save that fails keeps the sample shown and its edited values, for the
@@ -382,7 +382,7 @@ TEST_F(AnalysisPageTest, FailedSaveKeepsTheSampleAndItsValues)
     QToolButton save;
     save.setObjectName("SB_Speichern");
     EXPECT_EQ(page->save(&save), kelpo::TabSave::Failed);
-    EXPECT_EQ(panel(*page, 1)->XE_Quantitativ->text(), "7.50000000E-1");
+    EXPECT_EQ(panel(*page, 1)->XE_Quantitativ->text(), "0.75");
 }
 
 // The delete command as the window runs it: the save first, the delete,
@@ -477,7 +477,7 @@ TEST_F(AnalysisPageTest, LaboratoryValueOfThePanelsOwnValueDescription)
     p->XE_Lab_Value->setText("2");
     QTest::mouseClick(p->B_Berechnen, Qt::LeftButton);
     // 2 over 1.8 l/h in millionths for 1.5 h.
-    EXPECT_EQ(p->XE_Quantitativ->text(), "7.40740741E+5");
+    EXPECT_EQ(p->XE_Quantitativ->text(), "740740.741");
     EXPECT_EQ(TValuePanel::unitOf(p->CB_Quantitativ_Dim), 511);
     EXPECT_TRUE(msgs.shown.isEmpty());
 

@@ -353,7 +353,7 @@ TEST_F(MaterialsCommandsTest, CasNumberFromDigitsAloneOrRefusedIncomplete)
         if (c.stored) {
             EXPECT_TRUE(msgs.shown.isEmpty()) << c.typed;
             EXPECT_EQ(cas, QStringList{QString::fromLatin1(c.stored)}) << c.typed;
-            EXPECT_EQ(page->ME_7021->text(), QString::fromLatin1(c.stored).isEmpty() ? "--" : c.stored) << c.typed;
+            EXPECT_EQ(page->ME_7021->displayText(), QString::fromLatin1(c.stored)) << c.typed;
         } else {
             ASSERT_EQ(msgs.shown.size(), 1) << c.typed;
             EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(48)) << c.typed;
@@ -361,6 +361,11 @@ TEST_F(MaterialsCommandsTest, CasNumberFromDigitsAloneOrRefusedIncomplete)
             EXPECT_EQ(page->ME_7021->toolTip(), kelpo::EntryPage::message(48)) << "the field says so";
         }
     }
+    // Read back, the number shows as it is stored.
+    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_7000 SET ST_7021_CAS = '13463-67-7'"));
+    page->load();
+    page->Tree_7000_MaterialsClickShape(page->Tree_7000_Materials->root()->child(0)->child(0));
+    EXPECT_EQ(page->ME_7021->displayText(), "13463-67-7");
 }
 
 TEST_F(MaterialsCommandsTest, StoredNotationSurvivesShowAndOk)
@@ -408,6 +413,31 @@ TEST_F(MaterialsCommandsTest, VisibilityFollowsKindFormAndNanomaterial)
     page->RB_7010_no->click();
     EXPECT_FALSE(page->XE_7041->isHidden());
     EXPECT_EQ(page->L_Nano_Type->property("tag").toInt(), 80087);
+}
+
+TEST_F(MaterialsCommandsTest, ChoicesDoNotMoveTheFormBelow)
+{
+    liste_uebersetzungen_80000 = TUebersetzer().ermittel_Liste(&NDM->IBTable_label, 1, 80000);
+    ASSERT_FALSE(kelpo::EntryPage::caption80000(87).isEmpty());
+    page->resize(900, 700);
+    page->show();
+    page->RB_7014_yes->click();
+    page->RB_7010_yes->click();
+    QCoreApplication::processEvents();
+    const QList<QWidget*> below{page->E_7016, page->RB_7010_no, page->RB_7014_yes};
+    auto places = [&] {
+        QList<QRect> out;
+        for (QWidget* w : below)
+            out << QRect(w->mapTo(page.get(), QPoint()), w->size());
+        return out;
+    };
+    const QList<QRect> before = places();
+    for (QRadioButton* choice : {page->RB_7010_no, page->RB_7010_yes, page->RB_7010_no}) {
+        choice->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(places(), before) << choice->objectName().toStdString() << " " << page->L_Nano_Type->text().toStdString();
+    }
+    liste_uebersetzungen_80000.clear();
 }
 
 TEST_F(MaterialsCommandsTest, SubstanceSearchOpensOnlyWebAddresses)

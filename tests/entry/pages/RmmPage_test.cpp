@@ -18,7 +18,9 @@
 #include "tests/entry/pages/ShownCodes.h"
 #include "tests/entry/pages/SubRecordPageFixture.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -516,6 +518,36 @@ TEST_F(RmmCycleTest, ANewMeasureStoresWhatItsControlsShow)
     EXPECT_EQ(testsupport::shownRow(measure), shownMeasure);
     EXPECT_EQ(testsupport::shownRow(control), shownControl);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
+TEST_F(RmmCycleTest, ChoosingALocalControlMovesNothingBelow)
+{
+    page->resize(1400, 900);
+    page->show();
+    page->PC_4000->setCurrentWidget(page->Tab_4100_localcontrol);
+    QCoreApplication::processEvents();
+    const QList<QWidget*> below{page->M_4170, page->ASG_localcontrol};
+    auto places = [&] {
+        QList<QRect> out;
+        for (QWidget* w : below)
+            out << QRect(w->mapTo(page.get(), QPoint()), w->size());
+        return out;
+    };
+    const QList<QRect> before = places();
+    // With ventilation details, with none, and none chosen.
+    for (int choice : {0, 1, 0, -1}) {
+        page->CB_RMM_Titel->setCurrentIndex(choice);
+        page->CB_RMM_TitelChange();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(places(), before) << choice;
+    }
+    // A filter shows the filter class beside it, in room kept for it.
+    page->CB_RMM_Titel->setCurrentIndex(0);
+    page->CB_RMM_TitelChange();
+    page->RG_4140->setItemIndex(0);
+    page->RG_4140Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(places(), before);
 }
 
 TEST_F(RmmCycleTest, LocalControlsAddedStoredAndDeleted)

@@ -258,7 +258,7 @@ TEST_F(SamplesCycleTest, SamplingTimeFromTheStartAndStopPair)
     open();
     setPair(QDate(2025, 5, 23), QTime(22, 0), QDate(2025, 5, 24), QTime(6, 30));
     page->TE_3014Exit();
-    EXPECT_EQ(page->E_3016->text(), "8:30:00");
+    EXPECT_EQ(page->E_3016->text(), "08:30:00");
     setPair(QDate(2025, 5, 24), QTime(22, 0), QDate(2025, 5, 24), QTime(6, 30));
     page->TE_3015Exit();
     EXPECT_EQ(page->E_3016->text(), "") << "a stop before the start gives no time";
@@ -547,6 +547,18 @@ TEST_F(SamplesCycleTest, DeviceLookUpFillsTheDeviceFields)
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
     EXPECT_EQ(page->CB_3020->currentIndex(), -1);
     EXPECT_EQ(page->cb_3041->currentIndex(), -1);
+
+    // A device without a flow (NULL reads as 0) leaves the field empty: the
+    // flow then reads as typed.
+    for (auto& d : series.liste_devices)
+        if (d->mSt_0802_DID == 2)
+            d->mST_0840_VOL = 0;
+    pick = QStringLiteral("2");
+    page->SB_DeviceClick();
+    EXPECT_EQ(page->E_3004->text(), "Impactor 2");
+    EXPECT_TRUE(page->XE_3040->text().isEmpty());
+    QTest::keyClicks(page->XE_3040, "1.5");
+    EXPECT_EQ(page->XE_3040->text(), "1.5");
 }
 
 TEST_F(SamplesCycleTest, WhatTheUserChangesEnablesCancel)

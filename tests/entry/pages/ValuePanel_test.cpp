@@ -199,7 +199,7 @@ TEST_F(ValuePanelTest, UnitCombosShowAndCommitTheirCodes)
     stored.mST_9029_QUA_VALUE_UNIT = -1;
     stored.mST_9068_LAB_UNIT = 604;
     stored.mST_9066_LAB_VALUE = "5";
-    stored.mST_9028_QUA_VALUE = "1.50000000E+0";
+    stored.mST_9028_QUA_VALUE = "1.5";
     p->showRow(stored, list9026, list9030);
     EXPECT_EQ(p->CB_Quantitativ_Dim->currentIndex(), -1);
     EXPECT_EQ(p->CB_Nachweis_Dim->currentText(), "ug/m3");
@@ -217,7 +217,7 @@ TEST_F(ValuePanelTest, UnitCombosShowAndCommitTheirCodes)
     EXPECT_EQ(row.mST_9068_LAB_UNIT, 604);
     EXPECT_EQ(row.mST_9026_V_QUA, 2);
     EXPECT_EQ(row.mST_9030_LIKELIHOOD, 3);
-    EXPECT_EQ(row.mST_9028_QUA_VALUE, "1.50000000E+0");
+    EXPECT_EQ(row.mST_9028_QUA_VALUE, "1.5");
     EXPECT_EQ(row.mST_9067_LAB_VALUE_STR, "5");
 
     p->RG_Qualitativ->setItemIndex(-1);
@@ -246,7 +246,7 @@ TEST_F(ValuePanelTest, LaboratoryCalculationOnThePanel)
     QTest::mouseClick(p->B_Berechnen, Qt::LeftButton);
     EXPECT_TRUE(p->P_Quantitativ->isVisible());
     EXPECT_FALSE(p->P_Labor->isVisible());
-    EXPECT_EQ(p->XE_Quantitativ->text(), "4.00000000E+0");
+    EXPECT_EQ(p->XE_Quantitativ->text(), "4");
     EXPECT_EQ(TValuePanel::unitOf(p->CB_Quantitativ_Dim), 452);
     EXPECT_EQ(p->B_Labor->palette().color(QPalette::ButtonText), TValuePanel::labDoneColour());
     EXPECT_TRUE(msgs.shown.isEmpty());
@@ -271,7 +271,7 @@ TEST_F(ValuePanelTest, LaboratoryCalculationOnThePanel)
     // Unit 500 converts into itself: the flow counts in millionths, unit 511.
     EXPECT_DOUBLE_EQ(TTem::getStandard(500, 2.0), 2.0);
     const auto r = TConcentrationCalc::calculate("2", 500, "1000000", "2");
-    EXPECT_EQ(r.value, "1.00000000E+0");
+    EXPECT_EQ(r.value, "1");
     EXPECT_EQ(r.unit, 511);
 }
 

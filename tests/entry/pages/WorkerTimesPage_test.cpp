@@ -145,7 +145,7 @@ TEST_F(WorkerTimesCycleTest, CommitNeedsOneActivityPerTime)
     page->load();
     ASSERT_EQ(page->L_5800_lfdnr->text(), "0");
     setTimes(QTime(22, 0), QTime(6, 0), 1);
-    EXPECT_EQ(page->E_5822->text(), "8:00");
+    EXPECT_EQ(page->E_5822->text(), "08:00");
 
     // No activity: message 39, nothing committed.
     page->SB_OK_5800Click(page->SB_OK_5800);
