@@ -186,8 +186,8 @@ private:
     void showCollectionTitle();
     CodeList list(int field) const;
 
-    // Samples (by SID) whose start or stop a commit changed since the last
-    // save: the save gives their stored points the new times.
+    // Samples (by SID) whose start, stop or measuring point a commit
+    // changed since the last save: the save moves their stored points along.
     std::set<int> retimed_;
 };
 
