@@ -433,8 +433,7 @@ bool TPoints::save_allePoint(kelpo::WriteScope& scope, const TPointsList& liste)
     return replacePoints(w, liste, true);
 }
 
-bool TPoints::followSample(kelpo::WriteScope& scope, int mid, int sid, int mpid, const QString& start,
-                           const QString& stop)
+bool TPoints::setSampleTimes(kelpo::WriteScope& scope, int mid, int sid, const QString& start, const QString& stop)
 {
     kelpo::RowWriter w(scope);
     return w.guarded([&] {
@@ -442,11 +441,24 @@ bool TPoints::followSample(kelpo::WriteScope& scope, int mid, int sid, int mpid,
         const QVariant from = kelpo::sqlTimestampValue(start);
         const QVariant to = kelpo::sqlTimestampValue(stop);
         fb::Statement& st = w.statement(QStringLiteral(
-            "UPDATE ST_3100 SET ST_3102_MP_ID = :MPID, ST_3114_SAMP_START = :START, ST_3115_SAMP_STOP = :STOP "
+            "UPDATE ST_3100 SET ST_3114_SAMP_START = :START, ST_3115_SAMP_STOP = :STOP "
             "WHERE ST_3101_MID = :MID AND ST_3103_SID = :SID"));
-        st.setParam(QStringLiteral("MPID"), mpid > 0 ? QVariant(mpid) : QVariant());
         st.setParam(QStringLiteral("START"), from);
         st.setParam(QStringLiteral("STOP"), to);
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("SID"), sid);
+        st.execute();
+        w.done();
+    });
+}
+
+bool TPoints::setMeasuringPoint(kelpo::WriteScope& scope, int mid, int sid, int mpid)
+{
+    kelpo::RowWriter w(scope);
+    return w.guarded([&] {
+        fb::Statement& st = w.statement(QStringLiteral(
+            "UPDATE ST_3100 SET ST_3102_MP_ID = :MPID WHERE ST_3101_MID = :MID AND ST_3103_SID = :SID"));
+        st.setParam(QStringLiteral("MPID"), mpid > 0 ? QVariant(mpid) : QVariant());
         st.setParam(QStringLiteral("MID"), mid);
         st.setParam(QStringLiteral("SID"), sid);
         st.execute();

@@ -6,9 +6,9 @@
 // shown row commits it exactly as OK does: New, Right, Left, Copy and a
 // grid line chosen (leaveForLine) commit first, and a refusal (the page has
 // said why) stops the command with the row and its edits still shown. Only
-// Cancel drops edits: it shows the list's row again. A row the user typed
-// nothing into is not committed when left, and leaving it says nothing; a
-// new one (its form as New or an empty load left it) is never stored. Paste fills the controls from the
+// Cancel drops edits: it shows the list's row again. Leaving a row the user
+// typed nothing into refuses nothing and says nothing; a new one (its form
+// as New or an empty load left it) is not stored. Paste fills the controls from the
 // copied row. Nothing here writes to the database: the page's save does.
 //
 // A page declares:
@@ -176,8 +176,9 @@ public:
     std::vector<FieldIo> keys;            // all empty: the commit skips
     // The controls a record is typed into. A row whose form still holds
     // what its showing (or New, or an empty load: markBlank) left there is
-    // untouched: leaving it commits nothing and says nothing, and OK on an
-    // untouched new row stores nothing. Unset: every row counts as typed.
+    // untouched: leaving it refuses nothing and says nothing, and leaving
+    // an untouched new row stores nothing (OK stores what it proposes).
+    // Unset: every row counts as typed.
     QWidget* form = nullptr;
     int leftMinimum = 2;                  // rows needed before Left moves
     // The list of the moment, for a list that hangs on a parent row; `list`
@@ -317,16 +318,17 @@ public:
             return nullptr;
         if (skip && skip(sender))
             return nullptr;
-        const bool same = untouched();
-        if (same && sender != okButton)
+        // Untouched and left: a new row is not stored, a stored one is
+        // committed as it shows without being refused (nothing the user
+        // typed can be wrong).
+        const bool leftUntouched = sender != okButton && untouched();
+        if (leftUntouched && shownIsNew_)
             return nullptr;
-        if (check && !check(sender)) {
+        if (check && !leftUntouched && !check(sender)) {
             if (sender != okButton)
                 throw SilentAbort();
             return nullptr;
         }
-        if (same && shownIsNew_)
-            return nullptr;
         if (beforeCommit)
             beforeCommit();
         int n = shown();

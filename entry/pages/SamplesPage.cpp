@@ -623,7 +623,7 @@ void SamplesPage::afterCommit(TSampleData& r, bool)
     const int mpid = CodeList(points).codeOfText(name).toInt();
     // The stored points of the sample follow a new measuring point with the next save.
     if (mpid != r.mST_3002_MPID)
-        retimed_.insert(r.mST_3003_SID);
+        moved_.insert(r.mST_3003_SID);
     r.mST_3002_MPID = mpid;
     CB_3007->setCurrentIndex(CB_3007->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
     r.mST_3001_MID = s.messserieNr.toInt();
@@ -891,6 +891,7 @@ void SamplesPage::load()
     SB_paste_clipboard_3000->setEnabled(false);
     s.liste_Points.clear();
     retimed_.clear();
+    moved_.clear();
     for (TTimeEdit* t : {TE_3014, TE_3015, TE_3028, TE_3029})
         setUpTime(t, true);
     asgLayout().apply(*ASG_3000);
@@ -999,11 +1000,14 @@ TabSave SamplesPage::save(QObject* sender)
         ok = TSampleData::save_Samples(scope, s.liste_Samples);
         // A sample whose times or measuring point changed passes them to
         // its stored points.
-        for (const auto& sample : s.liste_Samples)
+        for (const auto& sample : s.liste_Samples) {
             if (ok && retimed_.count(sample->mST_3003_SID))
-                ok = TPoints::followSample(scope, s.messserieNr.toInt(), sample->mST_3003_SID,
-                                           sample->mST_3002_MPID, sample->mST_3014_SAMP_START,
-                                           sample->mST_3015_SAMP_STOP);
+                ok = TPoints::setSampleTimes(scope, s.messserieNr.toInt(), sample->mST_3003_SID,
+                                             sample->mST_3014_SAMP_START, sample->mST_3015_SAMP_STOP);
+            if (ok && moved_.count(sample->mST_3003_SID))
+                ok = TPoints::setMeasuringPoint(scope, s.messserieNr.toInt(), sample->mST_3003_SID,
+                                                sample->mST_3002_MPID);
+        }
         // The list holds the shown sample's points only: they replace that
         // sample's points, never the whole series'.
         if (ok && !s.liste_Points.empty())
@@ -1011,6 +1015,7 @@ TabSave SamplesPage::save(QObject* sender)
         if (ok) {
             scope.commit();
             retimed_.clear();
+            moved_.clear();
         }
     } catch (const std::exception& e) {
         Messenger::instance().error(QString::fromUtf8(e.what()));

@@ -426,7 +426,7 @@ TEST_F(EntryWindowTest, ClosingTheStartWindowClosesTheEntryWindowFirst)
         EXPECT_EQ(w.isVisible(), !c.ends);
         EXPECT_EQ(F_Startseite->isVisible(), !c.ends);
         EXPECT_EQ(NDM->connected(), !c.ends);
-        EXPECT_EQ(log.calls, c.ends ? QStringList{"save"} : QStringList{});
+        EXPECT_EQ(log.calls, c.ends ? (QStringList{"ok", "save"}) : QStringList{});
         window.reset();
         delete F_Startseite;
         F_Startseite = nullptr;

@@ -212,7 +212,7 @@ struct LeavingCycle : ::testing::Test {
         c.clear();
         c.markBlank();
         for (const char* t : {"a", "b"}) {
-            c.newRow(nullptr);
+            c.newRow(&command);
             text->setText(QLatin1String(t));
             c.commit(nullptr);
         }
@@ -267,7 +267,7 @@ TEST_F(LeavingCycle, EveryLeavingCommandCommitsStopsOnARefusalAndSkipsAnUntouche
         EXPECT_EQ(list.size(), 2u);
 
         // A stored row nobody typed into, which the page would refuse: left
-        // without a commit and without a word.
+        // without a word.
         c.show(2);
         refusals = 0;
         k.run(c, grid, &command);
@@ -277,7 +277,7 @@ TEST_F(LeavingCycle, EveryLeavingCommandCommitsStopsOnARefusalAndSkipsAnUntouche
         // A new row nobody typed into (its kind proposed by the list): not
         // stored, not checked, nothing said.
         refuse = false;
-        c.newRow(nullptr);
+        c.newRow(&command);
         ASSERT_EQ(number.text(), QStringLiteral("3"));
         refuse = true;
         refusals = 0;
@@ -287,7 +287,7 @@ TEST_F(LeavingCycle, EveryLeavingCommandCommitsStopsOnARefusalAndSkipsAnUntouche
 
         // Changed, even only its proposed kind: a new row.
         refuse = false;
-        c.newRow(nullptr);
+        c.newRow(&command);
         kind->setCurrentIndex(1);
         k.run(c, grid, &command);
         ASSERT_EQ(list.size(), 3u);
