@@ -64,15 +64,6 @@ protected:
         WindowFixture::TearDown();
     }
 
-    void choose(int tag)
-    {
-        kelpo::TreeNode* node = window->series.treemaker->findNodebyTag(*window->Tree1->model(), tag);
-        ASSERT_NE(node, nullptr) << tag;
-        window->Tree1->model()->clearSelection();
-        window->Tree1->model()->select(node);
-        window->Tree1SelectShape(node);
-    }
-
     template <class T>
     T* child(const char* name) const
     {
