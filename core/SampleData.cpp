@@ -455,6 +455,20 @@ bool TPoints::setSampleTimes(kelpo::WriteScope& scope, int mid, int sid, const Q
     });
 }
 
+bool TPoints::setMeasuringPoint(kelpo::WriteScope& scope, int mid, int sid, int mpid)
+{
+    kelpo::RowWriter w(scope);
+    return w.guarded([&] {
+        fb::Statement& st = w.statement(QStringLiteral(
+            "UPDATE ST_3100 SET ST_3102_MP_ID = :MPID WHERE ST_3101_MID = :MID AND ST_3103_SID = :SID"));
+        st.setParam(QStringLiteral("MPID"), mpid > 0 ? QVariant(mpid) : QVariant());
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("SID"), sid);
+        st.execute();
+        w.done();
+    });
+}
+
 int TPoints::getmax_RID(int mid)
 {
     int next = 0;

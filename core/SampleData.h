@@ -137,6 +137,10 @@ public:
     // caller's unit of work. False after an error (box shown).
     static bool setSampleTimes(kelpo::WriteScope& scope, int mid, int sid, const QString& start,
                                const QString& stop);
+    // Every stored point of sample sid of series mid takes the sample's
+    // measuring point (NULL when mpid is not above 0), as part of the
+    // caller's unit of work. False after an error (box shown).
+    static bool setMeasuringPoint(kelpo::WriteScope& scope, int mid, int sid, int mpid);
     // The next free link id of the series: 1 + the largest, 1 when none, 0
     // after an error.
     static int getmax_RID(int mid);

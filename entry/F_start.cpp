@@ -992,13 +992,18 @@ bool TF_start::isSaveButton(const QObject* sender)
 
 void TF_start::SB_SpeichernClick(QObject* sender)
 {
+    saveWindow(sender, true);
+}
+
+void TF_start::saveWindow(QObject* sender, bool commitShown)
+{
     kelpo::formatSettings().decimalSeparator = QLatin1Char('.');
     // A server that went away and came back since the last action: the
     // save goes over a new connection (a failure shows with the save's own).
     if (NDM)
         NDM->available();
     // Outside any handler: a row the page refuses aborts the save.
-    if (isSaveButton(sender))
+    if (commitShown)
         ok_active_tab(sender);
     const TabSave result = save_active_tab(sender);
     if (result == TabSave::Failed && saveRefused_) {
@@ -1290,8 +1295,9 @@ void TF_start::SB_loeschenClick(QObject* sender)
             return;
         }
     }
-    // The page shown is saved first; a failed save ends the command.
-    SB_SpeichernClick(sender);
+    // What the page has committed is saved first; a failed save ends the
+    // command. The shown row is the one deleted: its edits go with it.
+    saveWindow(sender, false);
     // A delete changes the series as a save does, except on the header
     // page, whose delete takes the header row itself.
     const int mid = series.messserieNr.toInt();

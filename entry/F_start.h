@@ -69,10 +69,11 @@ public:
 
     // The show sequence; run by every showing and by the language items.
     void FormShow();
-    // Saves the active page. Only the Save button commits the shown row
-    // first (a refused row aborts the save). A failed save keeps the page's
-    // edits (the page rereads itself only for its own Save where it has that
-    // rule) and, unless the sender is the Save button, raises
+    // Saves the active page. Every save commits the page's shown row first,
+    // exactly as its OK does (a refused row aborts the save and the command
+    // that asked for it, the row still shown). A failed save keeps the
+    // page's edits (the page rereads itself only for its own Save where it
+    // has that rule) and, unless the sender is the Save button, raises
     // kelpo::SaveError to abort the calling action.
     void SB_SpeichernClick(QObject* sender) override;
     void Extra2Click(QObject* sender);
@@ -153,6 +154,9 @@ public:
     // ---- Dispatch to the page shown ----
     void ok_active_tab(QObject* sender);
     TabSave save_active_tab(QObject* sender);
+    // The save of SB_SpeichernClick; `commitShown` false saves what is
+    // committed only (the delete, which takes the shown row away).
+    void saveWindow(QObject* sender, bool commitShown);
     void load_tab(QWidget* page);
     void clear_0000();
     void clear_1000();

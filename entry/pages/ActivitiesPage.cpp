@@ -374,6 +374,7 @@ void ActivitiesPage::load_5000()
     readActivities();
     if (s.liste_activity.empty()) {
         cycle.setNumber(0);
+        cycle.markBlank();
         return;
     }
 
@@ -447,6 +448,7 @@ void ActivitiesPage::load_5100()
         sourceCycle.setNumber(0);
         emptyGrid(ASG_5100);
         clear_5100();
+        sourceCycle.markBlank();
     };
     if (count == 0) {
         none();
@@ -548,7 +550,10 @@ void ActivitiesPage::wireActivities()
     connect(SB_copy_clipboard_5000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_5000Click(); });
     connect(SB_paste_clipboard_5000, &QToolButton::clicked, this, [this] { SB_paste_clipboard_5000Click(); });
     connect(SB_Act_code, &QToolButton::clicked, this, [this] { SB_Act_codeClick(); });
-    connect(ASG_5000, &TAlignStringGrid::OnDblClick, this, [this] { ASG_5000DblClick(); });
+    connect(ASG_5000, &TAlignStringGrid::OnDblClick, this, [this] {
+        if (cycle.leaveForLine(ASG_5000))
+            ASG_5000DblClick();
+    });
     onDatePairChange(DTP_5025, TE_5025, DTP_5026, TE_5026, this, [this] { calcDuration(); });
     // Leaving a date of the pair checks it against the series and the other date.
     checkDatePairOnExit(DTP_5025, DTP_5026, [this] { return services().seriesBegin(); },
@@ -568,7 +573,10 @@ void ActivitiesPage::wireSources()
     connect(SB_Right_5100, &QToolButton::clicked, this, [this] { SB_Right_5100Click(); });
     connect(SB_Order_Up_5100, &QToolButton::clicked, this, [this] { SB_Order_Up_5100Click(); });
     connect(SB_Order_Down_5100, &QToolButton::clicked, this, [this] { SB_Order_Down_5100Click(); });
-    connect(ASG_5100, &TAlignStringGrid::OnDblClick, this, [this] { ASG_5100DblClick(); });
+    connect(ASG_5100, &TAlignStringGrid::OnDblClick, this, [this] {
+        if (sourceCycle.leaveForLine(ASG_5100))
+            ASG_5100DblClick();
+    });
     stepScrollBox(SCB_5100);
     bindKeyRules(KeyRule::BackspaceEmpties, CB_5161, CB_5162, CB_5163, CB_5166);
 }
@@ -593,7 +601,7 @@ void ActivitiesPage::fill_activity_combos()
 void ActivitiesPage::commitShownRow(QObject* sender)
 {
     if (sources_)
-        SB_Ok_5100Click();
+        sourceCycle.commit(sender);
     else if (!series().liste_activity.empty() || labelNumber(L_5005_lfdnr) > 0)
         sb_ok_5000Click(sender);
 }
@@ -791,6 +799,7 @@ void ActivitiesPage::setUpCycle5000()
     c.setRunning = [](TActivityData& a, int n) { a.mlfdNr = n; };
     c.gridKeyOf = [](const TActivityData& a) { return QString::number(a.mlfdNr); };
     c.seriesId = [this] { return series().messserieNr; };
+    c.form = this;
     c.check = [this](QObject*) {
         if (noTime(TE_5025) || noTime(TE_5026)) {
             showMessage(message(44), 1, 3);
@@ -1023,7 +1032,7 @@ void ActivitiesPage::setUpCycle5100()
     c.okButton = SB_Ok_5100;
     c.firstField = CB_5161;
     c.leftMinimum = 1;
-    c.commitOnStep = false;
+    c.form = this;
     c.stepReshows = true;
     c.unnamed = RecordCycle<TSecondsource>::Unnamed::Append;
     c.idOf = [](const TSecondsource& r) { return QString::number(r.mST_5106_SEC_NO); };
@@ -1032,7 +1041,7 @@ void ActivitiesPage::setUpCycle5100()
     c.gridKeyOf = [](const TSecondsource& r) { return QString::number(r.mLfdnr); };
     c.beforeCommit = [this] { services().setCancelEnabled(true); };
     c.afterCommit = [this](TSecondsource& r, bool) { committed5100(r); };
-    // New appends at once, but only once the shown source is committed.
+    // New commits the shown source and appends an empty one at once.
     c.newAppends = true;
     c.newAllowed = [this] {
         const TSecondsource* shown = sourceCycle.row(sourceCycle.shown());
@@ -1063,11 +1072,14 @@ void ActivitiesPage::setUpCycle5100()
     parentStep.position = [this] { return series().indexactivity; };
     parentStep.up = SB_Order_Up_5100;
     parentStep.down = SB_Order_Down_5100;
-    // Back to the previous activity saves first.
+    // The shown source is committed first; back to the previous activity
+    // saves as well (the window's save commits it).
     parentStep.before = [this](QObject* sender) {
         if (sender == SB_Order_Down_5100) {
             services().SB_SpeichernClick(sender);
             services().setCancelEnabled(false);
+        } else {
+            sourceCycle.commit(sender);
         }
     };
     parentStep.go = [this](int p) {

@@ -146,7 +146,10 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     connect(SB_copy_clipboard_2000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_2000Click(); });
     connect(SB_paste_clipboard_2000, &QToolButton::clicked, this,
             [this] { SB_paste_clipboard_2000Click(SB_paste_clipboard_2000); });
-    connect(ASG_2000, &TAlignStringGrid::OnDblClick, this, [this] { ASG_2000DblClick(); });
+    connect(ASG_2000, &TAlignStringGrid::OnDblClick, this, [this] {
+        if (cycle.leaveForLine(ASG_2000))
+            ASG_2000DblClick();
+    });
     for (TXEdit* e : {XE_2015, XE_2016, XE_2017})
         connect(e, &QLineEdit::textChanged, this, [this] { calc_volume_2000(); });
     CB_2020->installEventFilter(this);
@@ -203,6 +206,7 @@ void LocationsPage::setUpCycle()
           &TLocationData::mST_2040_HOUSEKEEP},
         F{textIo(M_2050), &TLocationData::mST_2050_REM},
     };
+    c.form = this;
     c.keys = {textIo(XE_2005), codeIo(CB_2004, [this]() -> const CodeList& { return codes2004; }, CodeRead::ByText),
               textIo(M_2006)};
     c.beforeCommit = [this] {
@@ -459,6 +463,7 @@ void LocationsPage::load()
         showLocation(n >= 1 && n <= cycle.count() ? n : 1);
     } else {
         L_2000_lfdNr->setText(QStringLiteral("0"));
+        cycle.markBlank();
         maker.removeRmm(tree);
     }
 }

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -285,7 +286,15 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     connect(CB_7030, &QComboBox::activated, this, [this] { CB_7030Select(); });
     bindKeyRules(KeyRule::BackspaceEmpties, CB_7023, CB_7024, CB_7026, CB_7030, CB_7031, CB_7032, CB_7035, CB_7037,
                  CB_7040, CB_7046, CB_7050, CB_7061);
-    connect(Tree_7000_Materials, &TreeView::nodeClicked, this, [this](TreeNode* node) {
+    connect(Tree_7000_Materials, &TreeView::nodeClicked, this, [this](TreeNode* clicked) {
+        // The product shown is left as by a step: a refusal keeps it shown.
+        const QPointer<TreeNode> node(clicked);
+        if (!cycle.leave(Tree_7000_Materials)) {
+            selectOnly(current_);
+            return;
+        }
+        if (!node)
+            return;
         Tree_7000_MaterialsSelectShape(node);
         Tree_7000_MaterialsClickShape(node);
     });
@@ -373,6 +382,7 @@ void MaterialsPage::load_7000()
         CB_7050->setCurrentIndex(CB_7050->count() > 0 ? 0 : -1);
         s.treemaker->removeUsedMaterial(nav);
         cycle.setNumber(0);
+        cycle.markBlank();
         return;
     }
     if (root->childCount() > 0)
@@ -643,8 +653,7 @@ void MaterialsPage::setUpCycle()
     c.firstField = E_7016;
     c.leftMinimum = 1;
     c.stepReshows = true;
-    // A refused commit shows its message and the step goes on.
-    c.refusalStops = false;
+    c.form = this;
     // A new material is appended by New (or by the first commit).
     c.unnamed = RecordCycle<TMaterialsData>::Unnamed::AppendToEmpty;
     c.newAppends = true;

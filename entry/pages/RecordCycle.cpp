@@ -2,6 +2,9 @@
 
 #include "controls/TRadioGroup.h"
 
+#include <QAbstractButton>
+#include <QDateTimeEdit>
+
 namespace kelpo {
 
 int cycleNumber(const QLabel* label)
@@ -9,6 +12,26 @@ int cycleNumber(const QLabel* label)
     bool ok = false;
     const int n = label ? label->text().trimmed().toInt(&ok) : 0;
     return ok && n > 0 ? n : 0;
+}
+
+QStringList formState(const QWidget* form)
+{
+    QStringList state;
+    if (!form)
+        return state;
+    for (const QWidget* w : form->findChildren<QWidget*>()) {
+        if (auto* e = qobject_cast<const QLineEdit*>(w))
+            state << e->text();
+        else if (auto* m = qobject_cast<const QPlainTextEdit*>(w))
+            state << m->toPlainText();
+        else if (auto* c = qobject_cast<const QComboBox*>(w))
+            state << QString::number(c->currentIndex()) + QLatin1Char(':') + c->currentText();
+        else if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
+            state << QString::number(int(b->isChecked()));
+        else if (auto* d = qobject_cast<const QDateTimeEdit*>(w))
+            state << d->dateTime().toString(Qt::ISODate);
+    }
+    return state;
 }
 
 FieldIo textIo(QLineEdit* edit)

@@ -2,11 +2,14 @@
 // The record cycle of every sub-record page: one row of an in-memory list is
 // shown in the page's controls at a time; a number label holds the shown
 // row's 1-based position ("0" nothing shown, count + 1 a new row not in the
-// list yet). OK commits the controls into the list (replace or append); New,
-// Right, Left, Copy commit first; a grid double click shows a row without
-// committing; Paste fills the controls from the copied row; Cancel shows the
-// list's row again. Nothing here writes to the database: the page's save
-// does.
+// list yet). OK commits the controls into the list (replace or append). Leaving the
+// shown row commits it exactly as OK does: New, Right, Left, Copy and a
+// grid line chosen (leaveForLine) commit first, and a refusal (the page has
+// said why) stops the command with the row and its edits still shown. Only
+// Cancel drops edits: it shows the list's row again. Leaving a row the user
+// typed nothing into refuses nothing and says nothing; a new one (its form
+// as New or an empty load left it) is not stored. Paste fills the controls from the
+// copied row. Nothing here writes to the database: the page's save does.
 //
 // A page declares:
 //   - its list, number label, optional index field, OK and paste buttons,
@@ -14,7 +17,8 @@
 //   - its field table (control, row field, how shown and read back, whether
 //     the paste takes it): CycleField; a row field of another type than
 //     QString goes through cycleField (a typed member or a getter/setter);
-//   - the key controls whose emptiness skips a commit;
+//   - the key controls whose emptiness skips a commit; the form whose
+//     untouched state after New skips it too;
 //   - how a row's id and running number are read and set (the id rule:
 //     last id + 1, "1" for the first, or its own nextId);
 //   - hooks: check (refuse with a message), clear, the extra show, the grid
@@ -23,9 +27,9 @@
 //     commit of Left and Right;
 //   - where it differs from the common cycle: a list that hangs on a parent
 //     (listOf), its own append (appendRow), steps that do not commit or
-//     show the last row again, a New that appends at once, a refusal that
-//     does not stop the step, where an unnamed number commits to, the
-//     identity the copy slot keeps (copyIdOf).
+//     show the last row again, a New that appends at once, a state in which
+//     there is nothing to commit (skip), where an unnamed number commits
+//     to, the identity the copy slot keeps (copyIdOf).
 // The order step over a parent list (the page's parent shown before or
 // after) is a ParentStep beside the cycle.
 //
@@ -43,8 +47,10 @@
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelpo {
@@ -150,6 +156,10 @@ CycleField<Row> cycleField(FieldIo io, std::function<QString(const Row&)> get,
 // The label's number; "0" for anything that is none.
 int cycleNumber(const QLabel* label);
 
+// What the user can change in the controls below `form` (texts, choices,
+// ticks, dates), in a fixed order: equal states mean nothing was typed.
+QStringList formState(const QWidget* form);
+
 template <class Row>
 class RecordCycle {
 public:
@@ -164,6 +174,12 @@ public:
     CopySlot* copySlot = nullptr;
     std::vector<CycleField<Row>> fields;
     std::vector<FieldIo> keys;            // all empty: the commit skips
+    // The controls a record is typed into. A row whose form still holds
+    // what its showing (or New, or an empty load: markBlank) left there is
+    // untouched: leaving it refuses nothing and says nothing, and leaving
+    // an untouched new row stores nothing (OK stores what it proposes).
+    // Unset: every row counts as typed.
+    QWidget* form = nullptr;
     int leftMinimum = 2;                  // rows needed before Left moves
     // The list of the moment, for a list that hangs on a parent row; `list`
     // when unset.
@@ -189,8 +205,6 @@ public:
         AppendToEmpty,  // only an empty list takes a new row
     };
     Unnamed unnamed = Unnamed::FirstOrAppend;
-    // Right and Left commit before they move.
-    bool commitOnStep = true;
     // Right on the last row shows it again.
     bool stepReshows = false;
     // New appends an empty row at once (no commit first); newAllowed may
@@ -199,12 +213,12 @@ public:
     std::function<bool()> newAllowed;
     std::function<void(Row&)> newRowAdded;
 
-    // Refuses the shown row with its own message: false stops the commit.
+    // Nothing to commit and nothing refused (a row the form cannot hold
+    // yet): the command goes on without a commit, without a message.
+    std::function<bool(QObject* sender)> skip;
+    // Refuses the shown row with its own message: false stops the commit,
+    // and for a sender other than OK the command that called it.
     std::function<bool(QObject* sender)> check;
-    // A refusal of the commit for a sender other than OK stops the calling
-    // command; false: the command goes on without the commit (the check may
-    // still stop it by throwing SilentAbort itself).
-    bool refusalStops = true;
     // The identity the copy slot keeps of a row; default idOf.
     std::function<QString(const Row&)> copyIdOf;
     // Left and Right: runs after their commit, before the next row is shown.
@@ -266,6 +280,7 @@ public:
             f.io.show(f.value(r));
         if (showExtra)
             showExtra(r);
+        markShown(false);
     }
 
     bool keysEmpty() const
@@ -278,15 +293,39 @@ public:
         return true;
     }
 
+    // The form as it is now is an untouched new row (a page that shows an
+    // empty new row itself calls it after filling the form).
+    void markBlank() { markShown(true); }
+
+    // Nothing typed since the shown row was shown, set up or committed.
+    bool untouched() const { return shown_ && formState(form) == *shown_; }
+
     // The commit. Returns the committed row, nullptr when nothing was
     // committed. A refusal for a sender other than the OK button aborts the
-    // caller silently.
+    // caller silently (the check has shown why).
     Row* commit(QObject* sender)
     {
+        // A hook of this commit that saves the window (which commits the
+        // shown row) finds the row being committed already.
+        if (committing_)
+            return nullptr;
+        struct Guard {
+            bool& on;
+            explicit Guard(bool& b) : on(b) { on = true; }
+            ~Guard() { on = false; }
+        } guard(committing_);
         if (keysEmpty())
             return nullptr;
-        if (check && !check(sender)) {
-            if (refusalStops && sender != okButton)
+        if (skip && skip(sender))
+            return nullptr;
+        // Untouched and left: a new row is not stored, a stored one is
+        // committed as it shows without being refused (nothing the user
+        // typed can be wrong).
+        const bool leftUntouched = sender != okButton && untouched();
+        if (leftUntouched && shownIsNew_)
+            return nullptr;
+        if (check && !leftUntouched && !check(sender)) {
+            if (sender != okButton)
                 throw SilentAbort();
             return nullptr;
         }
@@ -309,7 +348,38 @@ public:
         readFields(*r);
         if (afterCommit)
             afterCommit(*r, appended);
+        markShown(false);
         return r;
+    }
+
+    // The commit of a command that leaves the shown row (a step, a delete
+    // of a part of it, a grid line chosen): false when the row was refused,
+    // which ends the command; the row stays shown with its edits. A page
+    // whose OK does more than the commit passes its OK as `commitShown`.
+    bool leave(QObject* sender, const std::function<void(QObject*)>& commitShown = {})
+    {
+        try {
+            if (commitShown)
+                commitShown(sender);
+            else
+                commit(sender);
+            return true;
+        } catch (const SilentAbort&) {
+            return false;
+        }
+    }
+
+    // A grid line chosen: the shown row is left first, then the line the
+    // user chose (the commit may refill the grid) is the grid's line again.
+    template <class Grid>
+    bool leaveForLine(Grid* grid, const std::function<void(QObject*)>& commitShown = {})
+    {
+        const int line = grid->Row();
+        if (!leave(grid, commitShown))
+            return false;
+        if (line >= 1 && line < grid->RowCount())
+            grid->setRow(line);
+        return true;
     }
 
     // The controls of the field table into a row (no hooks, no list).
@@ -341,11 +411,12 @@ public:
         return r;
     }
 
-    // New: commit a shown row, then an empty form numbered count + 1 (or,
+    // New: commit the shown row, then an empty form numbered count + 1 (or,
     // with newAppends, an empty row appended and shown).
     void newRow(QObject* sender)
     {
         swallow([&] {
+            commit(sender);
             if (newAppends) {
                 if (newAllowed && !newAllowed())
                     return;
@@ -356,12 +427,11 @@ public:
                     newRowAdded(*r);
                 setNumber(count());
             } else {
-                if (!rows().empty())
-                    commit(sender);
                 setNumber(count() + 1);
             }
             if (clear)
                 clear();
+            markBlank();
             if (firstField && firstField->isVisible())
                 firstField->setFocus();
         });
@@ -372,8 +442,7 @@ public:
         swallow([&] {
             if (rows().empty())
                 return;
-            if (commitOnStep)
-                commit(sender);
+            commit(sender);
             if (afterStepCommit)
                 afterStepCommit();
             const int n = shown();
@@ -389,8 +458,7 @@ public:
         swallow([&] {
             if (count() < leftMinimum)
                 return;
-            if (commitOnStep)
-                commit(sender);
+            commit(sender);
             if (afterStepCommit)
                 afterStepCommit();
             int n = shown();
@@ -468,6 +536,20 @@ public:
     }
 
 private:
+    // The form of a new row as it was set up, while that row is shown.
+    void markShown(bool isNew)
+    {
+        if (!form)
+            return;
+        shown_ = formState(form);
+        shownIsNew_ = isNew;
+    }
+
+    // The form as the shown row was shown, set up or committed.
+    std::optional<QStringList> shown_;
+    bool shownIsNew_ = false;
+    bool committing_ = false;
+
     // A refusal (the page has said why) ends the step quietly; any other
     // error goes on to the window, which shows it.
     template <class F>

@@ -384,6 +384,7 @@ void RmmPage::load()
         emptyRows(ASG_localcontrol);
         s.liste_RMMClasses.clear();
         clear_4000();
+        cycle.markBlank();
         return;
     }
     if (s.lfdNrRelationTree < 1 || s.lfdNrRelationTree > int(s.liste_RMMObject.size()))
@@ -510,18 +511,14 @@ void RmmPage::setUpCycle()
     // A missing time refuses the measure: from OK with message 69; from
     // another command it stops that command (message 69) only when the form
     // was edited, else the command goes on without the commit.
-    c.refusalStops = false;
-    c.check = [this](QObject* sender) {
+    c.form = this;
+    c.skip = [this](QObject* sender) {
+        return sender != SB_OK_4000 && !edited_ && (noTime(TE_4015) || noTime(TE_4016));
+    };
+    c.check = [this](QObject*) {
         if (!noTime(TE_4015) && !noTime(TE_4016))
             return true;
-        if (sender == SB_OK_4000) {
-            showMessage(message(69), 1, 3);
-            return false;
-        }
-        if (edited_) {
-            showMessage(message(69), 1, 3);
-            throw SilentAbort();
-        }
+        showMessage(message(69), 1, 3);
         return false;
     };
     c.afterCommit = [this](TRMMData& r, bool) { afterCommit(r); };
@@ -705,7 +702,10 @@ void RmmPage::wire()
     connect(SB_Order_Down_4000, &QToolButton::clicked, this, [this] { SB_Order_Down_4000Click(); });
     connect(SB_AddLocalControl, &QToolButton::clicked, this, [this] { SB_AddLocalControlClick(SB_AddLocalControl); });
     connect(SB_Delete_LocalControl, &QToolButton::clicked, this, [this] { SB_Delete_LocalControlClick(); });
-    connect(ASG_4000, &TAlignStringGrid::OnDblClick, this, [this] { ASG_4000DblClick(); });
+    connect(ASG_4000, &TAlignStringGrid::OnDblClick, this, [this] {
+        if (cycle.leaveForLine(ASG_4000))
+            ASG_4000DblClick();
+    });
     connect(ASG_localcontrol, &TAlignStringGrid::OnDblClick, this, [this] { ASG_localcontrolDblClick(); });
     connect(CB_RMM_Titel, &QComboBox::activated, this, [this] { CB_RMM_TitelChange(); });
     connect(RG_4050, &TRadioGroup::itemClicked, this, [this] { RG_4050Click(); });
@@ -1160,6 +1160,10 @@ void RmmPage::SB_Delete_LocalControlClick()
 void RmmPage::askDeleteLocalControl()
 {
     TSeriesState& s = series();
+    // The measure's edits are committed first: the measure is shown again
+    // from the list below.
+    if (!cycle.leaveForLine(ASG_localcontrol))
+        return;
     const QString cell = ASG_localcontrol->Cells(0, ASG_localcontrol->Row()).trimmed();
     if (cell.isEmpty())
         return;

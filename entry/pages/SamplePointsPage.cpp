@@ -65,6 +65,7 @@ void SamplePointsPage::setUpCycle()
     c.okButton = SB_OK_3100;
     c.firstField = CB_Activity_3100;
     c.leftMinimum = 1;
+    c.form = this;
     c.idOf = [](const TPoints& r) { return QString::number(r.mST_3104_AID_LINK_RID); };
     c.setId = [](TPoints& r, const QString& id) { r.mST_3104_AID_LINK_RID = id.toInt(); };
     c.setRunning = [](TPoints& r, int n) { r.mLfdNr = n; };
@@ -270,8 +271,9 @@ void SamplePointsPage::SB_OK_3100Click(QObject* sender)
 
 bool SamplePointsPage::saveFirst(QObject* sender)
 {
-    // The window's Save, so that its plausibility rerun follows; a failed
-    // save aborts silently after its own message.
+    // The window's Save (which commits the shown point first), so that its
+    // plausibility rerun follows; a refused point or a failed save aborts
+    // silently after its own message.
     services().SB_SpeichernClick(sender);
     return true;
 }
@@ -281,13 +283,12 @@ void SamplePointsPage::SB_New_3100Click()
     try {
         if (!saveFirst(SB_New_3100))
             return;
-        if (!series().liste_Points.empty())
-            SB_OK_3100Click(SB_New_3100);
         ASG_3100->setRowCount(ASG_3100->RowCount() + 1);
         L_3102_lfdnr->setText(QString::number(cycle.count() + 1));
         clear_3100();
         if (const TSampleData* sample = parentSample())
             CB_3103->setCurrentIndex(CB_3103->findData(sample->mST_3003_SID));
+        cycle.markBlank();
         if (CB_Activity_3100->isVisible())
             CB_Activity_3100->setFocus();
     } catch (const SilentAbort&) {

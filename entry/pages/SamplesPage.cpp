@@ -362,7 +362,10 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     connect(SB_copy_clipboard_3000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_3000Click(); });
     connect(SB_paste_clipboard_3000, &QToolButton::clicked, this,
             [this] { SB_paste_clipboard_3000Click(SB_paste_clipboard_3000); });
-    connect(ASG_3000, &TAlignStringGrid::OnDblClick, this, [this] { ASG_3000DblClick(); });
+    connect(ASG_3000, &TAlignStringGrid::OnDblClick, this, [this] {
+        if (cycle.leaveForLine(ASG_3000))
+            ASG_3000DblClick();
+    });
     connect(SB_Device, &QToolButton::clicked, this, [this] { SB_DeviceClick(); });
     connect(CB_3004, &QComboBox::activated, this, [this] { CB_3004Change(); });
     connect(SB_Collection_Class, &QToolButton::clicked, this, [this] { SB_Collection_ClassClick(); });
@@ -438,6 +441,7 @@ void SamplesPage::setUpCycle()
         F{textIo(XE_3070), &TSampleData::mST_3070_AIR_VELOCITY},
         F{textIo(XE_3021), &TSampleData::mST_3021_SAMPL_CARRIER},
     };
+    c.form = this;
     c.check = [this](QObject* sender) { return checkSample(sender); };
     c.afterCommit = [this](TSampleData& r, bool appended) { afterCommit(r, appended); };
     c.clear = [this] { clear_3000(); };
@@ -634,7 +638,11 @@ void SamplesPage::afterCommit(TSampleData& r, bool)
         s.liste_SamplesPoint.push_back(std::move(p));
         s.indexsample = int(s.liste_Samples.size());
     }
-    r.mST_3002_MPID = CodeList(points).codeOfText(name).toInt();
+    const int mpid = CodeList(points).codeOfText(name).toInt();
+    // The stored points of the sample follow a new measuring point with the next save.
+    if (mpid != r.mST_3002_MPID)
+        moved_.insert(r.mST_3003_SID);
+    r.mST_3002_MPID = mpid;
     CB_3007->setCurrentIndex(CB_3007->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
     r.mST_3001_MID = s.messserieNr.toInt();
 
@@ -679,12 +687,14 @@ void SamplesPage::afterCommit(TSampleData& r, bool)
     L_3003_lfdnr->setText(QString::number(r.mLfdnr));
     fill_ASG_3000();
 
-    // The sample's points take its times; unsaved points stay as they are.
+    // The sample's points take its measuring point and times; unsaved
+    // points stay as they are.
     TreeModel& tree2 = *w.activityTree().model();
     const QString caption = w.selectedNode() ? w.selectedNode()->firstLine() : QString();
     for (auto& p : s.liste_Points) {
         if (p->mST_3103_SID != r.mST_3003_SID)
             continue;
+        p->mST_3102_MP_ID = r.mST_3002_MPID;
         p->mST_3114_SAMP_START = r.mST_3014_SAMP_START;
         p->mST_3115_SAMP_STOP = r.mST_3015_SAMP_STOP;
         s.treemaker->selectedNode(tree2, r.mLfdnr, p->mLfdNr, caption);
@@ -901,6 +911,7 @@ void SamplesPage::load()
     SB_paste_clipboard_3000->setEnabled(false);
     s.liste_Points.clear();
     retimed_.clear();
+    moved_.clear();
     for (TTimeEdit* t : {TE_3014, TE_3015, TE_3028, TE_3029})
         setUpTime(t, true);
     asgLayout().apply(*ASG_3000);
@@ -957,6 +968,7 @@ void SamplesPage::load()
         clear_3000();
         L_3003_lfdnr->setText(QStringLiteral("0"));
         emptyRows(ASG_3000);
+        cycle.markBlank();
         return;
     }
 
@@ -1007,11 +1019,16 @@ TabSave SamplesPage::save(QObject* sender)
     try {
         WriteScope scope(NDM->IBDb1);
         ok = TSampleData::save_Samples(scope, s.liste_Samples);
-        // A sample whose times changed passes them to its stored points.
-        for (const auto& sample : s.liste_Samples)
+        // A sample whose times or measuring point changed passes them to
+        // its stored points.
+        for (const auto& sample : s.liste_Samples) {
             if (ok && retimed_.count(sample->mST_3003_SID))
                 ok = TPoints::setSampleTimes(scope, s.messserieNr.toInt(), sample->mST_3003_SID,
                                              sample->mST_3014_SAMP_START, sample->mST_3015_SAMP_STOP);
+            if (ok && moved_.count(sample->mST_3003_SID))
+                ok = TPoints::setMeasuringPoint(scope, s.messserieNr.toInt(), sample->mST_3003_SID,
+                                                sample->mST_3002_MPID);
+        }
         // The list holds the shown sample's points only: they replace that
         // sample's points, never the whole series'.
         if (ok && !s.liste_Points.empty())
@@ -1019,6 +1036,7 @@ TabSave SamplesPage::save(QObject* sender)
         if (ok) {
             scope.commit();
             retimed_.clear();
+            moved_.clear();
         }
     } catch (const std::exception& e) {
         Messenger::instance().error(QString::fromUtf8(e.what()));
@@ -1120,7 +1138,10 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
     connect(SB_New_3100, &QToolButton::clicked, this, [this] { SB_New_3100Click(); });
     connect(SB_Right_3100, &QToolButton::clicked, this, [this] { SB_Right_3100Click(); });
     connect(SB_Left_3100, &QToolButton::clicked, this, [this] { SB_Left_3100Click(); });
-    connect(ASG_3100, &TAlignStringGrid::OnDblClick, this, [this] { ASG_3100DblClick(); });
+    connect(ASG_3100, &TAlignStringGrid::OnDblClick, this, [this] {
+        if (cycle.leaveForLine(ASG_3100, [this](QObject* sender) { SB_OK_3100Click(sender); }))
+            ASG_3100DblClick();
+    });
     connect(SB_Order_Up_3100, &QToolButton::clicked, this, [this] { SB_Order_Up_3100Click(); });
     connect(SB_Order_Down_3100, &QToolButton::clicked, this, [this] { SB_Order_Down_3100Click(); });
     connect(SB_3100_addto, &QToolButton::clicked, this, [this] { SB_3100_addtoClick(SB_3100_addto); });
@@ -1191,6 +1212,7 @@ void SamplePointsPage::load()
         if (!s.liste_activity.empty() && CB_Activity_3100->count() > 0)
             CB_Activity_3100->setCurrentIndex(0);
         showActivityTimes();
+        cycle.markBlank();
         return;
     }
     TreeModel& tree = *w.navigationTree().model();

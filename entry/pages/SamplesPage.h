@@ -186,9 +186,11 @@ private:
     void showCollectionTitle();
     CodeList list(int field) const;
 
-    // Samples (by SID) whose start or stop a commit changed since the last
-    // save: the save gives their stored points the new times.
+    // Samples (by SID) whose start and stop, or measuring point, a commit
+    // changed since the last save: the save gives their stored points the
+    // new times, or the new measuring point.
     std::set<int> retimed_;
+    std::set<int> moved_;
 };
 
 class SamplePointsPage : public EntryPage {

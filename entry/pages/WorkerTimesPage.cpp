@@ -261,10 +261,12 @@ void WorkerTimesPage::load_5800(int position)
     const int times = int(s.liste_worker_times.size());
     if (s.lfdNrRelationTree >= 1 && s.lfdNrRelationTree <= times)
         ASG_5800->setRow(s.lfdNrRelationTree);
-    if (times > 0)
+    if (times > 0) {
         ASG_5800DblClick();
-    else
+    } else {
         L_5800_lfdnr->setText(QStringLiteral("0"));
+        cycle.markBlank();
+    }
 }
 
 TabSave WorkerTimesPage::save(QObject* sender)
@@ -284,6 +286,7 @@ void WorkerTimesPage::reload()
     if (series().liste_worker_times.empty()) {
         clear_5800();
         L_5800_lfdnr->setText(QStringLiteral("0"));
+        cycle.markBlank();
     } else {
         load_5800(labelNumber(L_Worker_LfdNr));
     }
@@ -383,8 +386,13 @@ void WorkerTimesPage::setUpCycle()
         radio(RG_5844, codes5844, &T::mST_5844_FACE),
         radio(RG_5848, codes5848, &T::mST_5848_HELMET),
     };
-    // A refused time never stops the calling command.
-    c.refusalStops = false;
+    c.form = this;
+    // No worker, or an empty form of a worker without times: nothing to
+    // commit (OK says what is missing).
+    c.skip = [this](QObject* sender) {
+        return labelNumber(L_Worker_LfdNr) == 0 ||
+               (sender != SB_OK_5800 && labelNumber(L_5800_lfdnr) == 0 && noTime(TE_5820) && noTime(TE_5821));
+    };
     c.check = [this](QObject* sender) { return acceptShown(sender); };
     c.afterCommit = [this](Tworker_timeData& t, bool) {
         t.mST_5801_MID = series().messserieNr;
@@ -400,10 +408,8 @@ void WorkerTimesPage::setUpCycle()
 
     order.count = [this] { return int(series().liste_workers.size()); };
     order.position = [this] { return labelNumber(L_Worker_LfdNr); };
-    order.before = [this](QObject* sender) {
-        SB_OK_5800Click(sender);
-        services().SB_SpeichernClick(sender);
-    };
+    // The window's save commits the shown time first.
+    order.before = [this](QObject* sender) { services().SB_SpeichernClick(sender); };
     order.go = [this](int p) {
         load_5800(p);
         P_5800_1->setFocus();
@@ -472,7 +478,10 @@ void WorkerTimesPage::wire()
     connect(SB_Order_Up_5800, &QToolButton::clicked, this, [this] { SB_Order_Up_5800Click(); });
     connect(SB_Order_Down_5800, &QToolButton::clicked, this, [this] { SB_Order_Down_5800Click(); });
     connect(SB_Act_5800, &QToolButton::clicked, this, [this] { SB_Act_5800Click(); });
-    connect(ASG_5800, &TAlignStringGrid::OnDblClick, this, [this] { ASG_5800DblClick(); });
+    connect(ASG_5800, &TAlignStringGrid::OnDblClick, this, [this] {
+        if (cycle.leaveForLine(ASG_5800))
+            ASG_5800DblClick();
+    });
     connect(RG_5840, &TRadioGroup::itemClicked, this, [this] { RG_5840Click(); });
     connect(CB_Activity_5800, &QComboBox::activated, this, [this] { CB_Activity_5800Change(); });
     onDatePairChange(DTP_5820, TE_5820, DTP_5821, TE_5821, this, [this] { calcDuration(); });

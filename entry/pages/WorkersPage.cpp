@@ -94,7 +94,10 @@ WorkersPage::WorkersPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     connect(SB_paste_clipboard_8000, &QToolButton::clicked, this,
             [this] { SB_paste_clipboard_8000Click(SB_paste_clipboard_8000); });
     connect(SB_8022, &QToolButton::clicked, this, [this] { SB_8022Click(); });
-    connect(ASG_8000, &TAlignStringGrid::OnDblClick, this, [this] { ASG_8000DblClick(); });
+    connect(ASG_8000, &TAlignStringGrid::OnDblClick, this, [this] {
+        if (cycle.leaveForLine(ASG_8000))
+            ASG_8000DblClick();
+    });
 }
 
 namespace {
@@ -146,6 +149,7 @@ void WorkersPage::setUpCycle()
         F{textIo(M_8090), &TworkerData::mST_8090_REMARKS_WORK},
     };
     c.keys = {textIo(XE_8021)};
+    c.form = this;
     c.beforeCommit = [this] {
         if (TreeNode* node = services().selectedNode())
             series().treemaker->addWorkerChild(*services().navigationTree().model(), node);
@@ -357,6 +361,7 @@ void WorkersPage::load()
             maker.addWorkerChild(tree, node);
     } else {
         L_8000_LfdNr->setText(QStringLiteral("0"));
+        cycle.markBlank();
         maker.removeWorkerExp(tree);
     }
 }

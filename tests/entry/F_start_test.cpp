@@ -263,29 +263,32 @@ TEST_F(EntryWindowTest, ActivityPanelDocksRightAbove1300Pixels)
     }
 }
 
-TEST_F(EntryWindowTest, OnlyTheSaveButtonCommitsTheShownRowFirst)
+TEST_F(EntryWindowTest, EverySaveCommitsTheShownRowFirst)
 {
     TF_start& w = createAndShow();
     w.PC_Eingabe->setCurrentWidget(w.TS_2000);
 
     log.calls.clear();
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(log.calls, QStringList{"save"});
+    EXPECT_EQ(log.calls, (QStringList{"ok", "save"}));
 
     // A key that its receiver leaves travels up through the parents: still one save.
     auto* inner = new QLabel(QStringLiteral("x"), w.TS_2000);
     log.calls.clear();
     QTest::keyClick(inner, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(log.calls, QStringList{"save"});
+    EXPECT_EQ(log.calls, (QStringList{"ok", "save"}));
 
     log.calls.clear();
     QTest::mouseClick(w.SB_Speichern, Qt::LeftButton);
     EXPECT_EQ(log.calls, (QStringList{"ok", "save"}));
 
-    // A refused row aborts the save.
+    // A refused row aborts the save, whoever asked for it.
     log.refuseRow = true;
     log.calls.clear();
     QTest::mouseClick(w.SB_Speichern, Qt::LeftButton);
+    EXPECT_EQ(log.calls, QStringList{"ok"});
+    log.calls.clear();
+    EXPECT_THROW(w.SB_SpeichernClick(&w), kelpo::SilentAbort);
     EXPECT_EQ(log.calls, QStringList{"ok"});
     log.refuseRow = false;
 
@@ -295,7 +298,7 @@ TEST_F(EntryWindowTest, OnlyTheSaveButtonCommitsTheShownRowFirst)
     msgs.clear();
     log.calls.clear();
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(log.calls, QStringList{"save"});
+    EXPECT_EQ(log.calls, (QStringList{"ok", "save"}));
     EXPECT_THROW(w.SB_SpeichernClick(&w), kelpo::SaveError);
     EXPECT_NO_THROW(w.SB_SpeichernClick(w.SB_Speichern));
     for (const auto& m : msgs.shown)
@@ -304,7 +307,7 @@ TEST_F(EntryWindowTest, OnlyTheSaveButtonCommitsTheShownRowFirst)
     // Opening the "Programm" menu saves, swallowing the failure.
     log.calls.clear();
     emit w.mdatei->aboutToShow();
-    EXPECT_EQ(log.calls, QStringList{"save"});
+    EXPECT_EQ(log.calls, (QStringList{"ok", "save"}));
 }
 
 TEST_F(EntryWindowTest, MouseWheelLeavesComboChoicesAlone)
@@ -352,9 +355,9 @@ TEST_F(EntryWindowTest, CloseQuestion)
         bool savedLast = false;   // saved after the last key: no question
     };
     const Case cases[] = {
-        {"yes saves and closes", 0, TF_start::TabSave::Saved, false, {"save"}},
+        {"yes saves and closes", 0, TF_start::TabSave::Saved, false, {"ok", "save"}},
         {"no stays", 1, TF_start::TabSave::Saved, true, {}},
-        {"yes with a failed save stays with the edits", 0, TF_start::TabSave::Failed, true, {"save"}},
+        {"yes with a failed save stays with the edits", 0, TF_start::TabSave::Failed, true, {"ok", "save"}},
         {"right after a save it closes unasked", -1, TF_start::TabSave::Saved, false, {}, true},
         {"after a save that wrote nothing it still asks", 1, TF_start::TabSave::Nothing, true, {}, true},
     };
@@ -377,7 +380,7 @@ TEST_F(EntryWindowTest, CloseQuestion)
         w.close();
         EXPECT_EQ(w.isVisible(), c.staysOpen);
         EXPECT_EQ(F_Startseite->isVisible(), !c.staysOpen);
-        EXPECT_EQ(log.calls, c.calls) << "no row commit, no reload that would drop the edits";
+        EXPECT_EQ(log.calls, c.calls) << "the row committed first, no reload that would drop the edits";
         if (c.savedLast && c.result == TF_start::TabSave::Saved) {
             EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
             window.reset();
@@ -439,7 +442,7 @@ TEST_F(EntryWindowTest, ClosingTheStartWindowClosesTheEntryWindowFirst)
         EXPECT_EQ(w.isVisible(), !c.ends);
         EXPECT_EQ(F_Startseite->isVisible(), !c.ends);
         EXPECT_EQ(NDM->connected(), !c.ends);
-        EXPECT_EQ(log.calls, c.ends ? QStringList{"save"} : QStringList{});
+        EXPECT_EQ(log.calls, c.ends ? (QStringList{"ok", "save"}) : QStringList{});
         window.reset();
         delete F_Startseite;
         F_Startseite = nullptr;

@@ -4,11 +4,14 @@
 // place, the window made and shown on demand. Header-only: only the entry
 // tests, which link the entry library, include it.
 #include "controls/TXEdit.h"
+#include "controls/TreeView.h"
 #include "core/KelpoSession.h"
 #include "controls/Meldung.h"
 #include "core/NDM.h"
+#include "core/TreeModel.h"
 #include "core/Uebersetzer.h"
 #include "entry/F_start.h"
+#include "entry/TreeMaker.h"
 #include "entry/pages/SeriesPage.h"
 #include "platform/Messenger.h"
 #include "tests/support/DbTestHelpers.h"
@@ -109,6 +112,16 @@ protected:
         page.XE_messserie->setText(QString::number(mid));
         page.XE_messserieExit();
         ASSERT_EQ(window->series.messserieNr, QString::number(mid));
+    }
+
+    // The navigation node of that Tag chosen as by a click.
+    void choose(int tag)
+    {
+        kelpo::TreeNode* node = window->series.treemaker->findNodebyTag(*window->Tree1->model(), tag);
+        ASSERT_NE(node, nullptr) << tag;
+        window->Tree1->model()->clearSelection();
+        window->Tree1->model()->select(node);
+        window->Tree1SelectShape(node);
     }
 
     QByteArray oldHome;

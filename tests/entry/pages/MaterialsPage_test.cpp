@@ -131,6 +131,7 @@ protected:
         Session->userid = 1;
         page = makePage<kelpo::MaterialsPage>("TS_7000", 7000);
         services.saveCommand = [this](QObject* sender) {
+            page->commitShownRow(sender);
             if (page->save(sender) == kelpo::TabSave::Failed)
                 throw kelpo::SaveError();
         };

@@ -1,11 +1,15 @@
 // The record cycle's variants for pages that step differently: a list that
-// hangs on a parent row, steps without a commit, a New that appends at once,
-// a commit that only an empty list appends to, a grid keyed by the running
-// number.
+// hangs on a parent row, a New that appends at once, a commit that only an
+// empty list appends to, a grid keyed by the running number; and the rule
+// every command that leaves the shown row keeps: it commits first, a
+// refusal stops it, a new row nobody typed into is not stored.
 #include "entry/pages/RecordCycle.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -47,12 +51,11 @@ struct CycleSteps : ::testing::Test {
     }
 };
 
-TEST_F(CycleSteps, ParentListStepsWithoutCommitAndReshowsTheLast)
+TEST_F(CycleSteps, ParentListStepsAndReshowsTheLast)
 {
     add(first, QStringLiteral("10"), QStringLiteral("a"));
     add(first, QStringLiteral("20"), QStringLiteral("b"));
     add(second, QStringLiteral("5"), QStringLiteral("z"));
-    c.commitOnStep = false;
     c.stepReshows = true;
     c.leftMinimum = 1;
 
@@ -60,15 +63,17 @@ TEST_F(CycleSteps, ParentListStepsWithoutCommitAndReshowsTheLast)
     text.setText(QStringLiteral("edited"));
     c.right(nullptr);
     EXPECT_EQ(number.text(), QStringLiteral("2"));
-    EXPECT_EQ(first[0]->text, QStringLiteral("a")) << "no commit on the step";
-    text.setText(QStringLiteral("edited"));
+    EXPECT_EQ(first[0]->text, QStringLiteral("edited")) << "the step commits first";
+    text.setText(QStringLiteral("b2"));
     c.right(nullptr);
-    EXPECT_EQ(text.text(), QStringLiteral("b")) << "the last one shown again";
+    EXPECT_EQ(number.text(), QStringLiteral("2"));
+    EXPECT_EQ(first[1]->text, QStringLiteral("b2")) << "the last one committed";
+    EXPECT_EQ(text.text(), QStringLiteral("b2")) << "and shown again";
 
     // The grid's key is the running number, not the id.
     c.gridKeyOf = [](const Row& r) { return QString::number(r.running); };
     c.showById(QStringLiteral("1"));
-    EXPECT_EQ(text.text(), QStringLiteral("a"));
+    EXPECT_EQ(text.text(), QStringLiteral("edited"));
     c.showById(QStringLiteral("10"));
     EXPECT_EQ(number.text(), QStringLiteral("1"));
 
@@ -89,21 +94,28 @@ TEST_F(CycleSteps, NewAppendsAtOnceUnlessRefused)
     int completed = 0;
     c.newAllowed = [&] { return allowed; };
     c.newRowAdded = [&](Row&) { ++completed; };
-    text.setText(QStringLiteral("left alone"));
+    c.keys = {textIo(&text)};
 
     c.newRow(nullptr);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0]->id, QStringLiteral("1"));
     EXPECT_EQ(first[0]->running, 1);
-    EXPECT_EQ(first[0]->text, QString()) << "New commits nothing";
     EXPECT_EQ(number.text(), QStringLiteral("1"));
-    EXPECT_TRUE(text.text().isEmpty());
     EXPECT_EQ(completed, 1);
+
+    // The shown row is committed before the next one is appended.
+    text.setText(QStringLiteral("typed"));
+    c.newRow(nullptr);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0]->text, QStringLiteral("typed"));
+    EXPECT_EQ(number.text(), QStringLiteral("2"));
+    EXPECT_TRUE(text.text().isEmpty());
+    EXPECT_EQ(completed, 2);
 
     allowed = false;
     c.newRow(nullptr);
-    EXPECT_EQ(first.size(), 1u);
-    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(first.size(), 2u);
+    EXPECT_EQ(completed, 2);
 }
 
 TEST_F(CycleSteps, UnnamedNumbersCommitByTheirRule)
@@ -149,6 +161,138 @@ TEST_F(CycleSteps, UnnamedNumbersCommitByTheirRule)
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->text, QStringLiteral("x"));
     EXPECT_EQ(number.text(), QStringLiteral("1"));
+}
+
+// Every command that leaves the shown row, on a form with a code whose
+// list proposes a default (which alone is nothing typed).
+struct LeavingCycle : ::testing::Test {
+    // A grid whose line the commit moves, as a refill of the page's grid does.
+    struct Grid : QObject {
+        int line = 1;
+        int lines = 4;
+        int Row() const { return line; }
+        int RowCount() const { return lines; }
+        void setRow(int n) { line = n; }
+    };
+
+    RecordCycle<Row>::List list;
+    QLabel number{QStringLiteral("0")};
+    QWidget form;
+    QLineEdit* text = new QLineEdit(&form);
+    QComboBox* kind = new QComboBox(&form);
+    QObject command;  // the button of the command, not OK
+    Grid grid;
+    RecordCycle<Row> c;
+    int refusals = 0;
+    bool refuse = false;
+
+    void SetUp() override
+    {
+        kind->addItems({QStringLiteral("proposed"), QStringLiteral("other")});
+        c.list = &list;
+        c.number = &number;
+        c.form = &form;
+        c.copySlot = &slot;
+        c.leftMinimum = 1;
+        c.idOf = [](const Row& r) { return r.id; };
+        c.setId = [](Row& r, const QString& id) { r.id = id; };
+        c.setRunning = [](Row& r, int n) { r.running = n; };
+        c.fields = {CycleField<Row>{textIo(text), &Row::text}};
+        c.clear = [this] {
+            text->clear();
+            kind->setCurrentIndex(0);
+        };
+        c.check = [this](QObject*) {
+            if (!refuse)
+                return true;
+            ++refusals;
+            return false;
+        };
+        c.afterCommit = [this](Row&, bool) { grid.line = 2; };
+        c.clear();
+        c.markBlank();
+        for (const char* t : {"a", "b"}) {
+            c.newRow(&command);
+            text->setText(QLatin1String(t));
+            c.commit(nullptr);
+        }
+    }
+
+    CopySlot slot;
+};
+
+TEST_F(LeavingCycle, EveryLeavingCommandCommitsStopsOnARefusalAndSkipsAnUntouchedRow)
+{
+    struct Command {
+        const char* what;
+        std::function<void(RecordCycle<Row>&, Grid&, QObject*)> run;
+        QString shownAfter;  // the number shown after the typed row was committed
+    };
+    const Command commands[] = {
+        {"New", [](RecordCycle<Row>& c, Grid&, QObject* by) { c.newRow(by); }, QStringLiteral("3")},
+        {"Left", [](RecordCycle<Row>& c, Grid&, QObject* by) { c.left(by); }, QStringLiteral("1")},
+        {"Right", [](RecordCycle<Row>& c, Grid&, QObject* by) { c.right(by); }, QStringLiteral("2")},
+        {"Copy", [](RecordCycle<Row>& c, Grid&, QObject* by) { c.copy(by); }, QStringLiteral("2")},
+        {"grid line",
+         [](RecordCycle<Row>& c, Grid& g, QObject*) {
+             g.line = 1;
+             if (c.leaveForLine(&g))
+                 c.show(g.Row());
+         },
+         QStringLiteral("1")},
+    };
+    ASSERT_EQ(list.size(), 2u);
+    for (const Command& k : commands) {
+        SCOPED_TRACE(k.what);
+        list[1]->text = QStringLiteral("b");
+
+        // Typed into the shown row: stored before the command moves on.
+        refuse = false;
+        c.show(2);
+        text->setText(QStringLiteral("typed"));
+        k.run(c, grid, &command);
+        EXPECT_EQ(list[1]->text, QStringLiteral("typed"));
+        EXPECT_EQ(number.text(), k.shownAfter);
+
+        // Refused: the command stops, the row and its edits stay shown.
+        c.show(2);
+        text->setText(QStringLiteral("refused"));
+        refuse = true;
+        refusals = 0;
+        k.run(c, grid, &command);
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(number.text(), QStringLiteral("2"));
+        EXPECT_EQ(text->text(), QStringLiteral("refused"));
+        EXPECT_EQ(list[1]->text, QStringLiteral("typed"));
+        EXPECT_EQ(list.size(), 2u);
+
+        // A stored row nobody typed into, which the page would refuse: left
+        // without a word.
+        c.show(2);
+        refusals = 0;
+        k.run(c, grid, &command);
+        EXPECT_EQ(refusals, 0);
+        EXPECT_EQ(number.text(), k.shownAfter);
+
+        // A new row nobody typed into (its kind proposed by the list): not
+        // stored, not checked, nothing said.
+        refuse = false;
+        c.newRow(&command);
+        ASSERT_EQ(number.text(), QStringLiteral("3"));
+        refuse = true;
+        refusals = 0;
+        k.run(c, grid, &command);
+        EXPECT_EQ(list.size(), 2u);
+        EXPECT_EQ(refusals, 0);
+
+        // Changed, even only its proposed kind: a new row.
+        refuse = false;
+        c.newRow(&command);
+        kind->setCurrentIndex(1);
+        k.run(c, grid, &command);
+        ASSERT_EQ(list.size(), 3u);
+        list.pop_back();
+    }
 }
 
 } // namespace

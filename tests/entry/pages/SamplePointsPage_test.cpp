@@ -71,9 +71,11 @@ protected:
                                                   {page->CB_Activity_3100});
         services.chosen = nodeOf(TTreeMaker::kSamplePoints);
         ASSERT_NE(services.chosen, nullptr);
-        // The window's Save: the tab's save, a failure aborts the caller.
+        // The window's Save: the shown row's commit, the tab's save; a
+        // failure aborts the caller.
         services.saveCommand = [this](QObject* sender) {
             senders << sender;
+            page->commitShownRow(sender);
             if (refuseSave || page->save(sender) == kelpo::TabSave::Failed)
                 throw kelpo::SaveError();
         };
