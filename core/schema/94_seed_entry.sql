@@ -1295,8 +1295,8 @@ VALUES (90073, 1, 'Please enter the begin and end dates of the measurement serie
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90080, 1, 'This measurement series was changed elsewhere after it was opened here. Nothing was saved; open the series again.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (90101, 1, 'The running number of the new series is empty: type a number from 1 to 99 into the box right of %1. Nothing was saved; what you typed is kept.', NULL, 0, NULL);
+VALUES (90101, 1, 'Please type the running number (1 to 99) into the box right of %1. Nothing was saved; what you typed is kept.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (90102, 1, 'Please fill in: %1. What you typed is kept.', NULL, 0, NULL);
+VALUES (90102, 1, 'Please fill in %1. Nothing was saved; what you typed is kept.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (90103, 1, '%1: the text has %3 characters; at most %2 are stored. Please shorten it; what you typed is kept.', NULL, 0, NULL);
+VALUES (90103, 1, '"%1" holds %3 characters; at most %2 are stored. Please shorten it; what you typed is kept.', NULL, 0, NULL);

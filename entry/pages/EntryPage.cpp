@@ -47,7 +47,7 @@ QString EntryPage::textTooLongMessage(const QString& field, int length, int type
 {
     QString text = message(103);
     if (text.isEmpty())
-        text = QStringLiteral("%1: the text has %3 characters; at most %2 are stored. Please shorten it; what you "
+        text = QStringLiteral("\"%1\" holds %3 characters; at most %2 are stored. Please shorten it; what you "
                               "typed is kept.");
     return text.arg(field, QString::number(length), QString::number(typed));
 }

@@ -401,11 +401,11 @@ QString PremisesPage::missingFieldsText() const
     QStringList empty;
     for (const auto& [label, edit] : {std::pair{L_1002, XE_1002}, std::pair{L_1104, XE_1104}})
         if (edit->text().trimmed().isEmpty())
-            empty << label->text();
-    QString named = message(kEmptyFieldsNamed);
-    if (named.isEmpty())
-        named = QStringLiteral("Please fill in: %1. What you typed is kept.");
-    return message(60) + QStringLiteral("\n\n") + named.arg(empty.join(QStringLiteral(", ")));
+            empty << QLatin1Char('"') + label->text() + QLatin1Char('"');
+    QString text = message(kEmptyFieldsNamed);
+    if (text.isEmpty())
+        text = QStringLiteral("Please fill in %1. Nothing was saved; what you typed is kept.");
+    return text.arg(empty.join(QStringLiteral(", ")));
 }
 
 void PremisesPage::showMaster(const TPremiseData_BAS& m)

@@ -681,9 +681,9 @@ QString SeriesPage::missingRunningNumberText() const
 {
     QString text = message(kMissingRunningNumber);
     if (text.isEmpty())
-        text = QStringLiteral("The running number of the new series is empty: type a number from 1 to 99 into the "
-                              "box right of %1. Nothing was saved; what you typed is kept.");
-    return L_messserie->text() + QStringLiteral(": ") + text.arg(E_year_institute->text());
+        text = QStringLiteral("Please type the running number (1 to 99) into the box right of %1. Nothing was "
+                              "saved; what you typed is kept.");
+    return text.arg(E_year_institute->text());
 }
 
 void SeriesPage::fillHeaderRecord()

@@ -191,8 +191,8 @@ TEST_F(SeriesPageTest, ANewSeriesWithoutItsRunningNumberIsRefusedAndKept)
     page->XE_0040->setText(QStringLiteral("Spring campaign"));
     EXPECT_EQ(page->save(saveButton()), kelpo::TabSave::Failed);
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("running number"))) << msgs.lastText().toStdString();
-    EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("right of ") + prefix)) << msgs.lastText().toStdString();
+    EXPECT_EQ(msgs.lastText(), "Please type the running number (1 to 99) into the box right of " + prefix +
+                                   ". Nothing was saved; what you typed is kept.");
     EXPECT_EQ(rows(stored), before);
     EXPECT_EQ(page->XE_0040->text(), "Spring campaign");
     EXPECT_FALSE(kelpo::isEmptyDateTime(page->DE_0042->Datum()));
@@ -219,9 +219,9 @@ TEST_F(SeriesPageTest, APremiseWithoutNumberOrNameIsRefusedNamingTheField)
         QString named;   // the empty fields the message names
     };
     const Case cases[] = {
-        {"a name and a remark", {}, "Cement works", "Kiln hall", "Premise number"},
-        {"only a remark", {}, {}, "Kiln hall", "Premise number, Premise"},
-        {"a number alone", "41", {}, {}, "Premise"},
+        {"a name and a remark", {}, "Cement works", "Kiln hall", "\"Premise number\""},
+        {"only a remark", {}, {}, "Kiln hall", "\"Premise number\", \"Premise\""},
+        {"a number alone", "41", {}, {}, "\"Premise\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,8 +238,7 @@ TEST_F(SeriesPageTest, APremiseWithoutNumberOrNameIsRefusedNamingTheField)
         page->M_1090->setPlainText(c.remark);
         EXPECT_EQ(page->save(saveButton()), kelpo::TabSave::Failed);
         ASSERT_EQ(msgs.shown.size(), 1);
-        EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("fill in: ") + c.named + QLatin1Char('.')))
-            << msgs.lastText().toStdString();
+        EXPECT_EQ(msgs.lastText(), "Please fill in " + c.named + ". Nothing was saved; what you typed is kept.");
         EXPECT_EQ(rows(stored), before);
         EXPECT_EQ(page->XE_1002->text(), c.number);
         EXPECT_EQ(page->XE_1104->text(), c.name);

@@ -194,9 +194,9 @@ TEST_F(WorkerTimesCycleTest, AMemoLongerThanItIsStoredIsRefusedNamingTheField)
 
     EXPECT_FALSE(page->SB_OK_5800Click(page->SB_OK_5800));
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_EQ(msgs.lastText(),
-              page->L_5832->text() + ": the text has 250 characters; at most 200 are stored. Please shorten it; what "
-                                     "you typed is kept.");
+    EXPECT_EQ(msgs.lastText(), "\"" + page->L_5832->text() +
+                                   "\" holds 250 characters; at most 200 are stored. Please shorten it; what you "
+                                   "typed is kept.");
     EXPECT_TRUE(series.liste_worker_times.empty());
     EXPECT_EQ(page->M_5832->toPlainText(), tooLong);
 
