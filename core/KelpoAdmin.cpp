@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -148,6 +150,21 @@ void setLocalInstitute(fb::Attachment& att, int institute, const QString& name)
     st.setParam(QStringLiteral("ID"), institute);
     st.setParam(QStringLiteral("NAME"), name);
     st.execute();
+    // The master rows the set-up seeds for its own institute (devices,
+    // their import masks, studies, premises) belong to the new one, so
+    // that its pages list them.
+    static const char* const kOwnRows[][2] = {
+        {"ST_0800", "ST_0801_IID"},
+        {"BAS_0900", "ST_0901_IID"},
+        {"BAS_0550", "BAS_0552_INST"},
+        {"BAS_1100", "BAS_1103_IID"},
+    };
+    for (const auto& [table, column] : kOwnRows) {
+        st.setSql(QStringLiteral("UPDATE %1 SET %2 = :ID WHERE %2 IN (SELECT ZRI_INSTITUTE FROM ZRINFO)")
+                      .arg(QLatin1String(table), QLatin1String(column)));
+        st.setParam(QStringLiteral("ID"), institute);
+        st.execute();
+    }
     st.setSql(QStringLiteral("UPDATE ZRINFO SET ZRI_INSTITUTE = :ID"));
     st.setParam(QStringLiteral("ID"), institute);
     st.execute();
@@ -164,11 +181,18 @@ void checkInstitute(int id, const QString& name)
 
 void createFrom(const QString& file, bool seed, int institute = 0, const QString& instituteName = QString())
 {
+    if (KelpoAdmin::namesServerDatabase(file))
+        throw std::runtime_error(
+            file.toStdString() + " names a database on a server; kelpo-admin creates a local file only: create it "
+            "here (kelpo-admin create /tmp/kelpo.fdb), copy it into the server's database folder and give it to the "
+            "server's user (chown firebird:firebird kelpo.fdb), as the README's server mode says");
     const QFileInfo target(file);
     if (target.exists() || target.isSymLink())
         throw std::runtime_error("file exists already: " + file.toStdString());
     const QString folder = target.absolutePath();
-    QDir().mkpath(folder);
+    // Folders are the administrator's to make, with the owner and rights they need.
+    if (!QFileInfo(folder).isDir())
+        throw std::runtime_error("there is no folder " + folder.toStdString() + "; create it first");
     removeStaleTemporaries(folder, target.fileName());
     const QString temp = folder + QLatin1Char('/') + target.fileName() + kCreating + QString::number(::getpid());
 
@@ -176,6 +200,9 @@ void createFrom(const QString& file, bool seed, int institute = 0, const QString
     try {
         throwIfTerminated();
         att.create(paramsFor(temp));
+        // The database holds confidential series: its owner's alone.
+        if (::chmod(QFile::encodeName(temp).constData(), S_IRUSR | S_IWUSR) != 0)
+            throw std::runtime_error("cannot make " + temp.toStdString() + " private: " + std::strerror(errno));
         for (const QString& s : KelpoAdmin::schemaScripts())
             applyStatements(att, readResource(s), true);
         if (seed)
@@ -201,6 +228,15 @@ void createFrom(const QString& file, bool seed, int institute = 0, const QString
 }
 
 } // namespace
+
+bool KelpoAdmin::namesServerDatabase(const QString& name)
+{
+    // "host:path", "host/port:path", a protocol prefix or a Windows share.
+    static const QRegularExpression server(
+        QStringLiteral("^(?:(?:inet[46]?|wnet|xnet)://|\\\\\\\\|[^/:\\\\]+(?:/[^/:]+)?:)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return server.match(name).hasMatch();
+}
 
 QStringList KelpoAdmin::schemaScripts()
 {

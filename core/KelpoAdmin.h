@@ -27,13 +27,20 @@ public:
     // Raw input that must be UTF-8; `what` ("the password") names it in the message.
     static QString decodeUtf8(const QByteArray& bytes, const char* what);
 
+    // Whether a database name is one for a Firebird server ("host:path",
+    // "host/port:path", "inet://…") rather than a local file.
+    static bool namesServerDatabase(const QString& name);
+
     // Each throws fb::Error or std::runtime_error with a one-line message.
     // The two creates build the file under a temporary name beside it and
     // rename it when complete; a pending SIGTERM, SIGINT or SIGHUP (when the
-    // caller blocks them) stops them with nothing left behind.
+    // caller blocks them) stops them with nothing left behind. They make a
+    // local file only (readable by its owner alone), in a folder that
+    // exists, and refuse a server's database name.
     static void createMainDatabase(const QString& file, bool withDemoSeed = true);
     // The demo database with the given institute as its own (ZRINFO) in
-    // place of the demo institute.
+    // place of the demo institute; the master rows seeded for the demo
+    // institute (devices, masks, studies) are the new one's.
     static void createMainDatabase(const QString& file, int institute, const QString& instituteName);
     static void createExchangeTemplate(const QString& file);
     static void addInstitute(const QString& file, int id, const QString& name);

@@ -464,15 +464,59 @@ void Statement::execute()
     }
 
     XSQLDA* in = d_->in->sqld > 0 ? d_->in : nullptr;
-    if (d_->type == isc_info_sql_stmt_exec_procedure) {
-        isc_dsql_execute2(st, trh, &d_->stmt, 1, in, d_->out->sqld > 0 ? d_->out : nullptr);
-        check(st, *d_->att);
-        d_->pendingRow = d_->out->sqld > 0;
-    } else {
-        isc_dsql_execute(st, trh, &d_->stmt, 1, in);
-        check(st, *d_->att);
-        d_->cursorOpen = isSelect();
+    try {
+        if (d_->type == isc_info_sql_stmt_exec_procedure) {
+            isc_dsql_execute2(st, trh, &d_->stmt, 1, in, d_->out->sqld > 0 ? d_->out : nullptr);
+            check(st, *d_->att);
+            d_->pendingRow = d_->out->sqld > 0;
+        } else {
+            isc_dsql_execute(st, trh, &d_->stmt, 1, in);
+            check(st, *d_->att);
+            d_->cursorOpen = isSelect();
+        }
+    } catch (const Error& e) {
+        // The engine's truncation message names no column: name the texts that are too long.
+        const QString named = e.message().contains(QLatin1String("string right truncation"))
+                                  ? d_->tooLongTexts()
+                                  : QString();
+        if (named.isEmpty())
+            throw;
+        Error named_(named + QLatin1Char('\n') + e.message(), e.sqlcode(), e.gdscode(), e.kind());
+        named_.setDatabase(e.database());
+        throw named_;
     }
+}
+
+QString Statement::Impl::tooLongTexts() const
+{
+    QStringList out;
+    for (int i = 0; i < in->sqld; ++i) {
+        const XSQLVAR& v = in->sqlvar[i];
+        const InParam& p = params[i];
+        if (p.ind != 0 || p.blob || (v.sqltype & ~1) != SQL_VARYING ||
+            (p.origType != SQL_VARYING && p.origType != SQL_TEXT))
+            continue;
+        short len = 0;
+        std::memcpy(&len, p.buf.data(), 2);
+        QByteArray bytes(p.buf.data() + 2, len);
+        while (bytes.endsWith(' '))
+            bytes.chop(1);
+        // Lengths come in bytes of the character set; the engine counts characters.
+        const int cs = v.sqlsubtype & 0xFF;
+        const int described = p.origSub & 0xFF;
+        const int bytesPerChar = described == 4 ? 4 : described == 3 ? 3 : 1;
+        const qsizetype typed = cs == 4 || cs == 3 ? QString::fromUtf8(bytes).toUcs4().size() : bytes.size();
+        const int limit = p.origLen / bytesPerChar;
+        if (typed > limit) {
+            const QString name = i < names.size() && !names[i].isEmpty() ? names[i]
+                                                                         : QStringLiteral("parameter %1").arg(i + 1);
+            out << QStringLiteral("%1: the text has %2 characters; at most %3 are stored")
+                       .arg(name)
+                       .arg(typed)
+                       .arg(limit);
+        }
+    }
+    return out.join(QLatin1Char('\n'));
 }
 
 bool Statement::fetch()

@@ -59,6 +59,9 @@ struct Statement::Impl {
         QByteArray blobData;
     };
     std::vector<InParam> params;
+    // "NAME: the text has n characters; at most m are stored" for each bound
+    // text longer than its parameter is described; empty when none is.
+    QString tooLongTexts() const;
     std::vector<std::vector<char>> outBufs;
     std::vector<short> outInd;
     // Result columns by name as given and by case-folded name; built on

@@ -42,7 +42,9 @@
 --   TS_8000 workers                          texts of group 8000: 8020 to 8090
 --   TS_9000 analysis values, P_Value_0       texts of group 9000: 9010 to 9066
 --   several pages                            80000 entries of buttons and labels: 80021, 80052, 80053, 80081, 80085, 80086, 80087, 80088, 80200, 80909, 80910, 80913, 80915, 80929, 80930
---   TS_0000, TS_5100, TS_7000                messages 11, 14, 24, 42, 52, 60, 73
+--   TS_0000, TS_5100, TS_7000                messages 11, 14, 24, 42, 52, 60, 73, 101
+--   TS_1000                                  message 102
+--   memos of the sub-record pages            message 103
 --
 -- Defaults (BD_DEFAULT '1'): a new record proposes a list's default, so only
 -- lists with one answer that an institute would preset have one (the data's
@@ -1299,3 +1301,9 @@ INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GR
 VALUES (90073, 1, 'Please enter the begin and end dates of the measurement series.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90080, 1, 'This measurement series was changed elsewhere after it was opened here. Nothing was saved; open the series again.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90101, 1, 'Please type the running number (1 to 99) into the box right of %1. Nothing was saved; what you typed is kept.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90102, 1, 'Please fill in %1. Nothing was saved; what you typed is kept.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90103, 1, '"%1" holds %3 characters; at most %2 are stored. Please shorten it; what you typed is kept.', NULL, 0, NULL);

@@ -7,6 +7,9 @@
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/LoadedLists.h"
 
+#include <QLabel>
+#include <QVariant>
+
 #include <memory>
 
 namespace kelpo {
@@ -27,6 +30,26 @@ bool EntryPage::isOwnSave(const QObject* sender)
 QString EntryPage::message(int n)
 {
     return liste_uebersetzungen_90000.value(n).text;
+}
+
+QString EntryPage::fieldCaption(const QWidget* field)
+{
+    const QVariant tag = field->property("tag");
+    const QWidget* page = field->window();
+    if (tag.isValid() && tag.toInt() != 0)
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            if (label->property("tag") == tag && !label->text().trimmed().isEmpty())
+                return label->text().trimmed();
+    return field->objectName();
+}
+
+QString EntryPage::textTooLongMessage(const QString& field, int length, int typed)
+{
+    QString text = message(103);
+    if (text.isEmpty())
+        text = QStringLiteral("\"%1\" holds %3 characters; at most %2 are stored. Please shorten it; what you "
+                              "typed is kept.");
+    return text.arg(field, QString::number(length), QString::number(typed));
 }
 
 QString EntryPage::caption80000(int n)

@@ -55,6 +55,7 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     FieldGrid g(fields, 4);
     L_2005 = makeLabel(fields, QStringLiteral("L_2005"), QStringLiteral("Location"), 2005);
     XE_2005 = makeEdit(fields, "XE_2005", 2005);
+    XE_2005->setMaxLength(255);   // the length of its column
     g.add(L_2005, XE_2005, 2);
     L_2004 = makeLabel(fields, QStringLiteral("L_2004"), QStringLiteral("Kind of location"), 2004);
     CB_2004 = makeCombo(fields, "CB_2004", 2004);

@@ -382,6 +382,34 @@ void PremisesPage::clear()
     selectDefault(CB_1142, list(1142));
 }
 
+bool PremisesPage::typedAnything() const
+{
+    for (const TXEdit* e : {XE_1002, XE_1104, XE_1105, XE_1106, XE_1107, XE_1020, XE_1050, XE_1023, XE_1024, XE_1025})
+        if (!e->text().trimmed().isEmpty())
+            return true;
+    for (const QPlainTextEdit* m : {M_1022, M_1090})
+        if (!m->toPlainText().trimmed().isEmpty())
+            return true;
+    // The preset country and the proposed classes are no answer of the user.
+    const QString country = codeByText(CB_1108, list(kCountryField));
+    return (!country.isEmpty() && country != QString::number(series().COUNTRY)) ||
+           CB_1021->currentIndex() != list(1021).defaultPosition() ||
+           CB_1051->currentIndex() != list(1051).defaultPosition() ||
+           CB_1142->currentIndex() != list(1142).defaultPosition();
+}
+
+QString PremisesPage::missingFieldsText() const
+{
+    QStringList empty;
+    for (const auto& [label, edit] : {std::pair{L_1002, XE_1002}, std::pair{L_1104, XE_1104}})
+        if (edit->text().trimmed().isEmpty())
+            empty << QLatin1Char('"') + label->text() + QLatin1Char('"');
+    QString text = message(kEmptyFieldsNamed);
+    if (text.isEmpty())
+        text = QStringLiteral("Please fill in %1. Nothing was saved; what you typed is kept.");
+    return text.arg(empty.join(QStringLiteral(", ")));
+}
+
 void PremisesPage::showMaster(const TPremiseData_BAS& m)
 {
     XE_1104->setText(m.BAS_1104_PREMISE);
@@ -534,9 +562,11 @@ TabSave PremisesPage::save(QObject*)
 {
     TSeriesState& s = series();
     if (XE_1002->text().trimmed().isEmpty() || XE_1104->text().trimmed().isEmpty()) {
-        if (services().shownPremise().isEmpty())
+        if (services().shownPremise().isEmpty() && !typedAnything())
             return TabSave::Nothing;
-        meldung(message(60), 1, 0, 0, 3);
+        // Refused with the empty fields named; what was typed stays shown.
+        meldung(missingFieldsText(), 1, 0, 0, 3);
+        (XE_1002->text().trimmed().isEmpty() ? XE_1002 : XE_1104)->setFocus();
         return TabSave::Failed;
     }
     const QString size = codeByText(CB_1021, list(1021));

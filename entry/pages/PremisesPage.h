@@ -118,6 +118,12 @@ private:
     void showMaster(const TPremiseData_BAS& m);
     void showPremiseNumber(int n);
     void bindFieldRules();
+    // Whether the user typed or chose anything on the page (the preset
+    // country and proposed classes are no answer).
+    bool typedAnything() const;
+    // The refusal of a save without premise number or name, naming them.
+    QString missingFieldsText() const;
+    static constexpr int kEmptyFieldsNamed = 102;
 };
 
 } // namespace kelpo

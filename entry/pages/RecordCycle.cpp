@@ -1,6 +1,7 @@
 #include "entry/pages/RecordCycle.h"
 
 #include "controls/TRadioGroup.h"
+#include "entry/pages/EntryPage.h"
 
 #include <QAbstractButton>
 #include <QDateTimeEdit>
@@ -111,6 +112,15 @@ FieldIo memoIo(QPlainTextEdit* memo, int length)
 {
     FieldIo io = textIo(memo);
     io.read = [memo, length] { return memo->toPlainText().left(length); };
+    io.refuses = [memo, length] {
+        const qsizetype typed = memo->toPlainText().size();
+        if (typed <= length)
+            return false;
+        EntryPage::meldung(EntryPage::textTooLongMessage(EntryPage::fieldCaption(memo), length, int(typed)), 1, 0,
+                           0, 3);
+        memo->setFocus();
+        return true;
+    };
     return io;
 }
 

@@ -63,6 +63,9 @@ struct FieldIo {
     std::function<void(const QString&)> show;
     std::function<QString()> read;
     std::function<bool()> isEmpty;
+    // When set: says why the shown value cannot be taken (a text longer
+    // than is stored) and returns true; the commit is then refused.
+    std::function<bool()> refuses = nullptr;
 };
 
 // Texts of line edits, memos and editable combos.
@@ -81,7 +84,8 @@ FieldIo codeIo(TRadioGroup* group, std::function<const CodeList&()> list);
 // The same over a page's own list object, which a refill keeps.
 FieldIo codeIo(QComboBox* combo, const CodeList& list, CodeRead read);
 FieldIo codeIo(TRadioGroup* group, const CodeList& list);
-// A memo whose text is stored up to a length.
+// A memo whose text is stored up to a length: a longer text is refused
+// with a message naming the field and the length, never cut unseen.
 FieldIo memoIo(QPlainTextEdit* memo, int length);
 
 // A row value as the controls show it, and back. A code or number field
@@ -324,7 +328,7 @@ public:
         const bool leftUntouched = sender != okButton && untouched();
         if (leftUntouched && shownIsNew_)
             return nullptr;
-        if (check && !leftUntouched && !check(sender)) {
+        if (!leftUntouched && ((check && !check(sender)) || fieldRefuses())) {
             if (sender != okButton)
                 throw SilentAbort();
             return nullptr;
@@ -380,6 +384,15 @@ public:
         if (line >= 1 && line < grid->RowCount())
             grid->setRow(line);
         return true;
+    }
+
+    // The first field that cannot take its shown value says so.
+    bool fieldRefuses() const
+    {
+        for (const auto& f : fields)
+            if (f.io.refuses && f.io.refuses())
+                return true;
+        return false;
     }
 
     // The controls of the field table into a row (no hooks, no list).

@@ -658,6 +658,34 @@ void SeriesPage::XE_messserieExit()
         services().load_measurement();
 }
 
+bool SeriesPage::typedIntoNewSeries() const
+{
+    for (const TXEdit* e : {XE_0010, XE_0040})
+        if (!e->text().trimmed().isEmpty())
+            return true;
+    if (!M_0096_enm_rem->toPlainText().trimmed().isEmpty())
+        return true;
+    for (const TDateEdit* d : {DE_0013, DE_0042, DE_0044})
+        if (!isEmptyDateTime(d->Datum()))
+            return true;
+    for (const TComboBox* c : {CB_0004, CB_0092, CB_0093})
+        if (!c->currentText().isEmpty())
+            return true;
+    // The proposed entries of the cleared page are no answer of the user.
+    return CB_0006->currentIndex() != list(6).defaultPosition() ||
+           CB_0091->currentIndex() != list(9).defaultPosition() ||
+           CB_0012->currentIndex() != list(12).defaultPosition();
+}
+
+QString SeriesPage::missingRunningNumberText() const
+{
+    QString text = message(kMissingRunningNumber);
+    if (text.isEmpty())
+        text = QStringLiteral("Please type the running number (1 to 99) into the box right of %1. Nothing was "
+                              "saved; what you typed is kept.");
+    return text.arg(E_year_institute->text());
+}
+
 void SeriesPage::fillHeaderRecord()
 {
     TSeriesState& s = series();
@@ -688,8 +716,15 @@ TabSave SeriesPage::save(QObject*)
 
     const bool opened = !XE_messserie->isHidden() && !XE_messserie->text().trimmed().isEmpty();
     if (XE_messserie->text().trimmed().isEmpty() && XE_0001->text().trimmed().isEmpty()) {
-        if (s.messserieNr.isEmpty() && services().shownPremise().isEmpty())
-            return TabSave::Nothing;
+        if (s.messserieNr.isEmpty() && services().shownPremise().isEmpty()) {
+            if (!XE_messserie->isHidden() || !typedIntoNewSeries())
+                return TabSave::Nothing;
+            // A new series with its header typed but no running number:
+            // nothing can be stored, and the edits stay for the number.
+            meldung(missingRunningNumberText(), 1, 0, 0, 3);
+            XE_0001->setFocus();
+            return TabSave::Failed;
+        }
         meldung(message(60), 1, 0, 0, 3);
         s.messserieNr.clear();
         return TabSave::Failed;

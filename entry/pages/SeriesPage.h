@@ -138,6 +138,12 @@ private:
     // Number fields in the opened form: the full number shown.
     void showOpenedNumber();
     void fillHeaderRecord();
+    // Whether the user typed or chose anything into the header of a new
+    // series (dates, texts, choices other than the proposed ones).
+    bool typedIntoNewSeries() const;
+    // The refusal of a new series without its running number, naming the box.
+    QString missingRunningNumberText() const;
+    static constexpr int kMissingRunningNumber = 101;
     void bindFieldRules();
 };
 

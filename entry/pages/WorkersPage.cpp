@@ -44,12 +44,15 @@ WorkersPage::WorkersPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     FieldGrid g(fields, 3);
     L_8020 = makeLabel(fields, QStringLiteral("L_8020"), QStringLiteral("Worker number"), 8020);
     XE_8020 = makeEdit(fields, "XE_8020", 8020);
+    XE_8020->setMaxLength(255);   // the lengths of their columns
     g.add(L_8020, XE_8020);
     L_8021 = makeLabel(fields, QStringLiteral("L_8021"), QStringLiteral("Job name"), 8021);
     XE_8021 = makeEdit(fields, "XE_8021", 8021);
+    XE_8021->setMaxLength(255);
     g.add(L_8021, XE_8021, 2);
     L_8022 = makeLabel(fields, QStringLiteral("L_8022"), QStringLiteral("Occupation"), 8022);
     XE_8022 = makeEdit(fields, "XE_8022", 8022);
+    XE_8022->setMaxLength(40);
     SB_8022 = makeButton(fields, QStringLiteral("SB_8022"), QStringLiteral("..."), 80906);
     auto* code = buttonBar(fields, {XE_8022, SB_8022});
     g.add(L_8022, code);

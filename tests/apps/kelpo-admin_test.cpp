@@ -6,11 +6,14 @@
 #include "tests/support/DbTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,10 +22,12 @@ struct Outcome {
     QString out, err;
 };
 
-Outcome admin(const QStringList& args, const QString& input = QString())
+Outcome admin(const QStringList& args, const QString& input = QString(), const QString& workingFolder = QString())
 {
     Outcome r;
     QProcess p;
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
     p.start(qEnvironmentVariable("KELPO_HOME") + QStringLiteral("/kelpo-admin"), args);
     if (!p.waitForStarted())
         return r;
@@ -100,10 +105,17 @@ TEST_F(AdminTool, CommandsAndRefusals)
         {"an unknown command", {"drop", d}, {}, 2, "^kelpo-admin: unknown command 'drop'.*$"},
         {"no database there", {"set-password", fresh("none.fdb"), "--name", "kim"}, "pw\n", 1,
          "^kelpo-admin: there is no database .*none\\.fdb$"},
+        {"create in a folder that does not exist", {"create", fresh("no/such/e.fdb")}, {}, 1,
+         "^kelpo-admin: there is no folder .*/no/such; create it first$"},
+        {"create on a server by host and port", {"create", "127.0.0.1/3050:/srv/kelpo/f.fdb"}, {}, 1,
+         "^kelpo-admin: 127\\.0\\.0\\.1/3050:/srv/kelpo/f\\.fdb names a database on a server; .*"
+         "copy it into the server's database folder .*chown firebird:firebird.*$"},
+        {"create on a server by host", {"create", "dbserver:kelpo/g.fdb"}, {}, 1,
+         "^kelpo-admin: dbserver:kelpo/g\\.fdb names a database on a server; .*$"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome r = admin(c.args, c.input);
+        const Outcome r = admin(c.args, c.input, dir.path());
         EXPECT_EQ(r.status, c.status) << r.err.toStdString();
         const QString shown = c.status == 0 ? r.out : r.err;
         EXPECT_EQ(shown.count(QLatin1Char('\n')), c.line.isEmpty() ? 0 : 1) << shown.toStdString();
@@ -116,8 +128,20 @@ TEST_F(AdminTool, CommandsAndRefusals)
     EXPECT_EQ(rowsOf(created, "SELECT UM_0501_IID, UM_0502_INSTITUTE FROM UM_0500_INSTITUTE"),
               QStringList{"7|Labor Nord"});
     EXPECT_EQ(rowsOf(created, "SELECT ZRI_INSTITUTE FROM ZRINFO"), QStringList{"7"});
+    // So are the master rows seeded for the demo institute: its devices and
+    // their masks, its studies (the other institute's study stays its own).
+    EXPECT_EQ(rowsOf(created, "SELECT ST_0801_IID, COUNT(*) FROM ST_0800 GROUP BY 1"), QStringList{"7|3"});
+    EXPECT_EQ(rowsOf(created, "SELECT DISTINCT ST_0901_IID FROM BAS_0900"), QStringList{"7"});
+    EXPECT_EQ(rowsOf(created, "SELECT BAS_0552_INST, COUNT(*) FROM BAS_0550 GROUP BY 1"), (QStringList{"2|1", "7|2"}));
+    // Readable and writable by its owner alone.
+    struct stat made {};
+    ASSERT_EQ(::stat(QFile::encodeName(created).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0600u);
+    // Nothing of the refused creates: no file, no folder.
     for (const char* never : {"a.fdb", "b.fdb", "c.fdb", "d.fdb"})
         EXPECT_FALSE(QFile::exists(fresh(never))) << never;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"made.fdb"}));
 
     // Trimmed roles; the new password checks, the first one no longer does.
     EXPECT_EQ(rowsOf(d, "SELECT ROLENAME FROM USERSINROLES WHERE USERNAME = 'kim' ORDER BY 1"),

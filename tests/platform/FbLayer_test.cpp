@@ -188,6 +188,39 @@ TEST_F(FbLayer, ErrorsCarryMessageAndSqlcode)
     EXPECT_THROW(st.execute(), Error) << "duplicate key accepted";
 }
 
+TEST_F(FbLayer, ATextTooLongForItsColumnIsRefusedNamingTheColumn)
+{
+    Transaction tr(att);
+    tr.start();
+    Statement st(tr);
+    st.setSql(QStringLiteral("INSERT INTO T (ID, TXT) VALUES (:ID, :TXT)"));
+    struct Case {
+        const char* what;
+        QString text;
+        QString refusal;   // the line that names the column, empty when stored
+    };
+    const Case cases[] = {
+        {"one character too many", QString(201, QLatin1Char('a')),
+         "TXT: the text has 201 characters; at most 200 are stored"},
+        {"characters of two bytes", QString(300, QChar(0xE4)), "TXT: the text has 300 characters; at most 200 are stored"},
+        {"blanks past the end, which the engine drops", QString(200, QLatin1Char('b')) + QStringLiteral("   "), {}},
+        {"as long as the column", QString(200, QChar(0x20AC)), {}},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        st.setParam(QStringLiteral("ID"), ++id);
+        st.setParam(QStringLiteral("TXT"), c.text);
+        try {
+            st.execute();
+            EXPECT_TRUE(c.refusal.isEmpty()) << "stored";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message().section(QLatin1Char('\n'), 0, 0), c.refusal);
+            EXPECT_TRUE(e.message().contains(QLatin1String("string right truncation"))) << "the engine's words follow";
+        }
+    }
+}
+
 TEST_F(FbLayer, NamedParametersRepeatAndSkipLiterals)
 {
     Transaction tr(att);

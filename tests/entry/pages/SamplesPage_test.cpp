@@ -8,6 +8,7 @@
 #include "controls/TXEdit.h"
 #include "core/ActivityData.h"
 #include "core/IBLookupQuery.h"
+#include "core/KelpoAdmin.h"
 #include "core/SampleData.h"
 #include "core/TreeModel.h"
 #include "entry/ComboBox.h"
@@ -15,6 +16,8 @@
 #include "tests/entry/pages/SubRecordPageFixture.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -559,6 +562,37 @@ TEST_F(SamplesCycleTest, DeviceLookUpFillsTheDeviceFields)
     EXPECT_TRUE(page->XE_3040->text().isEmpty());
     QTest::keyClicks(page->XE_3040, "1.5");
     EXPECT_EQ(page->XE_3040->text(), "1.5");
+}
+
+// A database that kelpo-admin made for institute 7 in place of the fixture's.
+class OwnInstituteSamplesTest : public SamplesCycleTest {
+protected:
+    void SetUp() override
+    {
+        QTemporaryDir made;
+        const QString path = made.path() + QStringLiteral("/kelpo.fdb");
+        kelpo::KelpoAdmin::createMainDatabase(path, 7, QStringLiteral("Labor Nord"));
+        ASSERT_TRUE(QFile::remove(db.path()));
+        ASSERT_TRUE(QFile::copy(path, db.path()));
+        SamplesCycleTest::SetUp();
+        exec(QStringLiteral("UPDATE ST_0000 SET ST_0002_INSTITUTEID = 7"));
+        series.institut = 7;
+    }
+};
+
+TEST_F(OwnInstituteSamplesTest, ADatabaseMadeForAnInstituteListsItsDevicesAndTakesASample)
+{
+    open();
+    ASSERT_EQ(page->CB_3004->count(), 3) << "the seeded devices are the institute's";
+    newSample();
+    ASSERT_FALSE(page->E_3004->text().isEmpty());
+    page->SB_OK_3000Click(page->SB_OK_3000);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows(QStringLiteral("SELECT D.ST_0801_IID FROM ST_3000 S JOIN ST_0800 D ON D.ST_0802_DID = S.ST_3004_DID "
+                                  "WHERE S.ST_3001_MID = %1")
+                       .arg(kSeries)),
+              QStringList{"7"});
 }
 
 TEST_F(SamplesCycleTest, WhatTheUserChangesEnablesCancel)

@@ -2,6 +2,9 @@
 // premise of the premises page.
 #include "controls/TDateEdit.h"
 #include "controls/TXEdit.h"
+#include "controls/DateTimeValue.h"
+#include "core/Uebersetzer.h"
+#include "entry/ComboBox.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/FileAttachments.h"
 #include "entry/pages/PremisesPage.h"
@@ -19,6 +22,23 @@
 namespace {
 
 using SeriesPageTest = testsupport::PageFixture;
+
+// The messages of the demo language for one test.
+struct MessagesLoaded {
+    MessagesLoaded() : saved(liste_uebersetzungen_90000)
+    {
+        liste_uebersetzungen_90000 = TUebersetzer().ermittel_Liste(&NDM->IBTable_label, 1, 90000);
+    }
+    ~MessagesLoaded() { liste_uebersetzungen_90000 = saved; }
+    TResultarray saved;
+};
+
+QObject* saveButton()
+{
+    static QObject button;
+    button.setObjectName(QStringLiteral("SB_Speichern"));
+    return &button;
+}
 
 TEST_F(SeriesPageTest, NewSeriesLeavesTheOpenedOneBehind)
 {
@@ -176,6 +196,80 @@ TEST_F(SeriesPageTest, AFileOrPictureNeedsAShortName)
     QWidget* now = QApplication::focusWidget();
     EXPECT_NE(now, page->M_0096_enm_rem);
     EXPECT_FALSE(page->DEdatum->isAncestorOf(now) || now == page->DEdatum);
+}
+
+TEST_F(SeriesPageTest, ANewSeriesWithoutItsRunningNumberIsRefusedAndKept)
+{
+    const MessagesLoaded messages;
+    auto page = makePage<kelpo::SeriesPage>("TS_0000", 1);
+    page->initialisiere_0000();
+    page->newRecord(page.get());
+    const QString prefix = page->E_year_institute->text();
+    const QString stored = QStringLiteral("SELECT COUNT(*) FROM ST_0000");
+    const QStringList before = rows(stored);
+
+    // Nothing typed: nothing stored, nothing said.
+    EXPECT_EQ(page->save(saveButton()), kelpo::TabSave::Nothing);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+
+    // A header typed without the number.
+    page->DE_0042->setDatum(kelpo::fromQDate(QDate(2025, 5, 23)));
+    page->XE_0040->setText(QStringLiteral("Spring campaign"));
+    EXPECT_EQ(page->save(saveButton()), kelpo::TabSave::Failed);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.lastText(), "Please type the running number (1 to 99) into the box right of " + prefix +
+                                   ". Nothing was saved; what you typed is kept.");
+    EXPECT_EQ(rows(stored), before);
+    EXPECT_EQ(page->XE_0040->text(), "Spring campaign");
+    EXPECT_FALSE(kelpo::isEmptyDateTime(page->DE_0042->Datum()));
+    EXPECT_TRUE(page->XE_0001->isVisible());
+
+    // With the number the same edits are stored.
+    msgs.clear();
+    page->XE_0001->setText(QStringLiteral("7"));
+    EXPECT_EQ(page->save(saveButton()), kelpo::TabSave::Saved);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ST_0040_CAMPAIGN FROM ST_0000 WHERE ST_0001_MEASUREID = ") +
+                   QString::number(prefix.toInt() * 100 + 7)),
+              QStringList{"Spring campaign"});
+}
+
+TEST_F(SeriesPageTest, APremiseWithoutNumberOrNameIsRefusedNamingTheField)
+{
+    const MessagesLoaded messages;
+    const QString stored = QStringLiteral("SELECT COUNT(*) FROM BAS_1100");
+    const QStringList before = rows(stored);
+    struct Case {
+        const char* what;
+        QString number, name, remark;
+        QString named;   // the empty fields the message names
+    };
+    const Case cases[] = {
+        {"a name and a remark", {}, "Cement works", "Kiln hall", "\"Premise number\""},
+        {"only a remark", {}, {}, "Kiln hall", "\"Premise number\", \"Premise\""},
+        {"a number alone", "41", {}, {}, "\"Premise\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto page = makePage<kelpo::PremisesPage>("TS_1000", 1000);
+        page->load();
+        page->newRecord(page.get());
+        ASSERT_TRUE(services.premise.isEmpty());
+        msgs.clear();
+        EXPECT_EQ(page->save(saveButton()), kelpo::TabSave::Nothing) << "nothing typed";
+        EXPECT_TRUE(msgs.shown.isEmpty());
+
+        page->XE_1002->setText(c.number);
+        page->XE_1104->setText(c.name);
+        page->M_1090->setPlainText(c.remark);
+        EXPECT_EQ(page->save(saveButton()), kelpo::TabSave::Failed);
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.lastText(), "Please fill in " + c.named + ". Nothing was saved; what you typed is kept.");
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_EQ(page->XE_1002->text(), c.number);
+        EXPECT_EQ(page->XE_1104->text(), c.name);
+        EXPECT_EQ(page->M_1090->toPlainText(), c.remark);
+    }
 }
 
 } // namespace
