@@ -48,6 +48,9 @@ public:
     // Roll back when active; never throws (used on the failure road).
     static void rollbackQuietly(fb::Transaction& tr) noexcept;
 
+    // Prepared texts each shared statement keeps besides its current one.
+    static constexpr int kKeptForms = 40;
+
     // Commits every open transaction and closes the connection.
     void disconnect();
     // Opens the connection again with the parameters of the last set-up.

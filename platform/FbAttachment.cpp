@@ -1,4 +1,5 @@
 #include "platform/FbInternal.h"
+#include "platform/FbStatement.h"
 #include "platform/FbTransaction.h"
 
 #include <QStringList>
@@ -162,6 +163,7 @@ void Attachment::disconnect()
 {
     if (!connected())
         return;
+    d_->dropKeptStatements();
     ISC_STATUS_ARRAY st;
     isc_detach_database(st, &d_->db);
     if (st[0] == 1 && st[1]) {
@@ -176,16 +178,24 @@ void Attachment::drop()
 {
     if (!connected())
         return;
+    d_->dropKeptStatements();
     ISC_STATUS_ARRAY st;
     isc_drop_database(st, &d_->db);
     check(st);
     d_->db = 0;
 }
 
+void Attachment::Impl::dropKeptStatements()
+{
+    for (Statement* s : keepers)
+        s->dropKept();
+}
+
 void Attachment::executeImmediate(const QString& sql)
 {
     if (!connected())
         throw Error(QStringLiteral("database not connected"));
+    d_->dropKeptStatements();
     Transaction tr(*this);
     tr.start();
     const QByteArray text = encode(sql);

@@ -5,11 +5,19 @@
 #include "platform/FbAttachment.h"
 #include "platform/FbError.h"
 
+#include <vector>
+
 namespace fb {
+
+class Statement;
 
 struct Attachment::Impl {
     isc_db_handle db = 0;
     unsigned serial = 0;     // changes with every connect, to spot stale statement handles
+    // Statements that keep prepared forms (Statement::keepPrepared): they
+    // let them go before a schema change or a detach, which they would hold up.
+    std::vector<Statement*> keepers;
+    void dropKeptStatements();
 };
 
 // Throws fb::Error with the server's message when the status vector holds an error.
