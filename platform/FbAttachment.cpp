@@ -185,10 +185,11 @@ void Attachment::drop()
     d_->db = 0;
 }
 
-void Attachment::Impl::dropKeptStatements()
+void Attachment::Impl::dropKeptStatements(const Statement* except)
 {
     for (Statement* s : keepers)
-        s->dropKept();
+        if (s != except)
+            s->dropKept();
 }
 
 void Attachment::executeImmediate(const QString& sql)

@@ -17,7 +17,7 @@ struct Attachment::Impl {
     // Statements that keep prepared forms (Statement::keepPrepared): they
     // let them go before a schema change or a detach, which they would hold up.
     std::vector<Statement*> keepers;
-    void dropKeptStatements();
+    void dropKeptStatements(const Statement* except = nullptr);
 };
 
 // Throws fb::Error with the server's message when the status vector holds an error.

@@ -209,6 +209,10 @@ void Statement::keepPrepared(int count)
 void Statement::dropKept()
 {
     kept_.clear();
+    // The current form too, unless a cursor is open on it; it prepares
+    // again when it runs next.
+    if (keep_ > 0 && !d_->cursorOpen && !d_->pendingRow)
+        d_->freeStmt();
 }
 
 void Statement::unregisterKeeper()
@@ -534,7 +538,7 @@ void Statement::execute()
 
     // A schema change waits for no prepared form of this attachment.
     if (d_->type == isc_info_sql_stmt_ddl)
-        d_->att->impl()->dropKeptStatements();
+        d_->att->impl()->dropKeptStatements(this);
 
     XSQLDA* in = d_->in->sqld > 0 ? d_->in : nullptr;
     if (d_->type == isc_info_sql_stmt_exec_procedure) {

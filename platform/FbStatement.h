@@ -43,11 +43,12 @@ public:
     // Keeps the prepared forms of up to `count` texts besides the current
     // one, the least recently used let go first, for a statement that runs
     // the same few texts again and again (the shared statements of the
-    // loads). They go on a schema change through the attachment's
-    // executeImmediate or a DDL statement, and on a detach. Such a
-    // statement must not outlive its attachment.
+    // loads). They go, with the current form when no cursor is open on it,
+    // on a schema change through the attachment's executeImmediate or a DDL
+    // statement, and on a detach. Such a statement must not outlive its
+    // attachment.
     void keepPrepared(int count);
-    void dropKept();                         // lets every kept form go
+    void dropKept();
     void clearSql() { setSql(QString()); }
     void addSql(const QString& line);        // appends a line
     const QString& sql() const { return sql_; }
