@@ -192,20 +192,24 @@ void store(const QString& path, const std::vector<TReadingPoint>& readings)
 
 using Bare = benchrounds::BareClient;
 
-// The same rows as the timeline reads them, into a reserved array.
-long long bareRead(Bare& b, std::vector<TReadingPoint>& out)
+// The shift's readings in time order through the bare client API: the
+// statement prepared and its window bound, the columns fetched into the
+// buffers of `into` (NULL flags in `nulls`); `row` runs per fetched row.
+template <class Row>
+long long bareWindowRead(Bare& b, const std::string& columns, const std::vector<void*>& into, short* nulls, Row row)
 {
-    const char* sql = "SELECT ST_11116_TIME, ST_11150_VALUE FROM ST_11100 WHERE ST_11101_MID = ? AND "
-                      "ST_11102_IMID = ? AND ST_11116_TIME BETWEEN ? AND ? ORDER BY ST_11116_TIME";
+    const std::string sql = "SELECT " + columns +
+                            " FROM ST_11100 WHERE ST_11101_MID = ? AND ST_11102_IMID = ? AND ST_11116_TIME "
+                            "BETWEEN ? AND ? ORDER BY ST_11116_TIME";
+    const int n = int(into.size());
     b.start(true);
-    isc_tr_handle& tr = b.tr;
     isc_stmt_handle stmt = 0;
     isc_dsql_allocate_statement(b.st, &b.db, &stmt);
     b.check();
-    auto* outDa = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(2)));
+    auto* outDa = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(n)));
     outDa->version = SQLDA_VERSION1;
-    outDa->sqln = 2;
-    isc_dsql_prepare(b.st, &tr, &stmt, 0, sql, 3, outDa);
+    outDa->sqln = short(n);
+    isc_dsql_prepare(b.st, &b.tr, &stmt, 0, sql.c_str(), 3, outDa);
     b.check();
     auto* in = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(4)));
     in->version = SQLDA_VERSION1;
@@ -213,43 +217,51 @@ long long bareRead(Bare& b, std::vector<TReadingPoint>& out)
     isc_dsql_describe_bind(b.st, &stmt, 1, in);
     b.check();
     qint32 mid = 1, imid = 0;
-    ISC_TIMESTAMP from{}, to{};
     const auto stamp = [](const QDateTime& t) {
         ISC_TIMESTAMP x;
         x.timestamp_date = ISC_DATE(t.date().toJulianDay() - 2400001);
         x.timestamp_time = ISC_TIME(t.time().msecsSinceStartOfDay()) * 10;
         return x;
     };
-    from = stamp(kStart);
-    to = stamp(kStart.addSecs(kSeconds));
+    ISC_TIMESTAMP from = stamp(kStart), to = stamp(kStart.addSecs(kSeconds));
     short inNull[4] = {};
     void* inData[4] = {&mid, &imid, &from, &to};
     for (int i = 0; i < 4; ++i) {
         in->sqlvar[i].sqldata = static_cast<char*>(inData[i]);
         in->sqlvar[i].sqlind = &inNull[i];
     }
-    ISC_TIMESTAMP time{};
-    double value = 0;
-    short nulls[2] = {};
-    outDa->sqlvar[0].sqldata = reinterpret_cast<char*>(&time);
-    outDa->sqlvar[0].sqlind = &nulls[0];
-    outDa->sqlvar[1].sqldata = reinterpret_cast<char*>(&value);
-    outDa->sqlvar[1].sqlind = &nulls[1];
-    isc_dsql_execute(b.st, &tr, &stmt, 1, in);
+    for (int i = 0; i < n; ++i) {
+        outDa->sqlvar[i].sqldata = static_cast<char*>(into[std::size_t(i)]);
+        outDa->sqlvar[i].sqlind = &nulls[i];
+    }
+    isc_dsql_execute(b.st, &b.tr, &stmt, 1, in);
     b.check();
-    out.clear();
+    long long rows = 0;
     while (isc_dsql_fetch(b.st, &stmt, 1, outDa) == 0) {
-        TReadingPoint p;
-        p.timeMs = (qint64(time.timestamp_date) - 40587) * 86400000 + time.timestamp_time / 10;
-        p.hasValue = nulls[1] >= 0;
-        p.value = p.hasValue ? value : 0;
-        out.push_back(p);
+        row();
+        ++rows;
     }
     isc_dsql_free_statement(b.st, &stmt, DSQL_drop);
     free(in);
     free(outDa);
     b.commit();
-    return (long long)out.size();
+    return rows;
+}
+
+// The same rows as the timeline reads them, into a reserved array.
+long long bareRead(Bare& b, std::vector<TReadingPoint>& out)
+{
+    ISC_TIMESTAMP time{};
+    double value = 0;
+    short nulls[2] = {};
+    out.clear();
+    return bareWindowRead(b, "ST_11116_TIME, ST_11150_VALUE", {&time, &value}, nulls, [&] {
+        TReadingPoint p;
+        p.timeMs = (qint64(time.timestamp_date) - 40587) * 86400000 + time.timestamp_time / 10;
+        p.hasValue = nulls[1] >= 0;
+        p.value = p.hasValue ? value : 0;
+        out.push_back(p);
+    });
 }
 
 benchrounds::Figure timelineRead(const QString& folder, const std::vector<TReadingPoint>& readings)
@@ -328,68 +340,27 @@ struct BareReadings {
 // The 12 columns of the shift's readings into a reserved array.
 long long bareEvaluationRead(Bare& b, BareReadings& out)
 {
-    const std::string sql = std::string("SELECT ") + kEvaluationColumns +
-                            " FROM ST_11100 WHERE ST_11101_MID = ? AND ST_11102_IMID = ? AND ST_11116_TIME "
-                            "BETWEEN ? AND ? ORDER BY ST_11116_TIME";
-    b.start(true);
-    isc_stmt_handle stmt = 0;
-    isc_dsql_allocate_statement(b.st, &b.db, &stmt);
-    b.check();
-    auto* outDa = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(12)));
-    outDa->version = SQLDA_VERSION1;
-    outDa->sqln = 12;
-    isc_dsql_prepare(b.st, &b.tr, &stmt, 0, sql.c_str(), 3, outDa);
-    b.check();
-    auto* in = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(4)));
-    in->version = SQLDA_VERSION1;
-    in->sqln = 4;
-    isc_dsql_describe_bind(b.st, &stmt, 1, in);
-    b.check();
-    qint32 mid = 1, imid = 0;
-    const auto stamp = [](const QDateTime& t) {
-        ISC_TIMESTAMP x;
-        x.timestamp_date = ISC_DATE(t.date().toJulianDay() - 2400001);
-        x.timestamp_time = ISC_TIME(t.time().msecsSinceStartOfDay()) * 10;
-        return x;
-    };
-    ISC_TIMESTAMP from = stamp(kStart), to = stamp(kStart.addSecs(kSeconds));
-    short inNull[4] = {};
-    void* inData[4] = {&mid, &imid, &from, &to};
-    for (int i = 0; i < 4; ++i) {
-        in->sqlvar[i].sqldata = static_cast<char*>(inData[i]);
-        in->sqlvar[i].sqlind = &inNull[i];
-    }
     BareReading r{};
     struct {
         short length;
         char bytes[1024];
     } caption{};
     short nulls[12] = {};
-    void* outData[12] = {&r.rsid, &r.isid, &r.date, &r.time, &r.pClass, &caption, &r.capGroup, &r.pSize,
-                         &r.pSizeUnit, &r.value, &r.valueUnit, &r.dnFactor};
-    for (int i = 0; i < 12; ++i) {
-        outDa->sqlvar[i].sqldata = static_cast<char*>(outData[i]);
-        outDa->sqlvar[i].sqlind = &nulls[i];
-    }
-    isc_dsql_execute(b.st, &b.tr, &stmt, 1, in);
-    b.check();
     out.rows.clear();
     out.captions.clear();
-    while (isc_dsql_fetch(b.st, &stmt, 1, outDa) == 0) {
-        r.nulls = 0;
-        for (int i = 0; i < 12; ++i)
-            if (nulls[i] < 0)
-                r.nulls |= quint16(1u << i);
-        r.captionAt = qint32(out.captions.size());
-        r.captionLength = nulls[5] < 0 ? 0 : caption.length;
-        out.captions.append(caption.bytes, std::size_t(r.captionLength));
-        out.rows.push_back(r);
-    }
-    isc_dsql_free_statement(b.st, &stmt, DSQL_drop);
-    free(in);
-    free(outDa);
-    b.commit();
-    return (long long)out.rows.size();
+    return bareWindowRead(b, kEvaluationColumns,
+                          {&r.rsid, &r.isid, &r.date, &r.time, &r.pClass, &caption, &r.capGroup, &r.pSize,
+                           &r.pSizeUnit, &r.value, &r.valueUnit, &r.dnFactor},
+                          nulls, [&] {
+                              r.nulls = 0;
+                              for (int i = 0; i < 12; ++i)
+                                  if (nulls[i] < 0)
+                                      r.nulls |= quint16(1u << i);
+                              r.captionAt = qint32(out.captions.size());
+                              r.captionLength = nulls[5] < 0 ? 0 : caption.length;
+                              out.captions.append(caption.bytes, std::size_t(r.captionLength));
+                              out.rows.push_back(r);
+                          });
 }
 
 benchrounds::Figure evaluationRead(const QString& folder, const std::vector<TReadingPoint>& readings)
