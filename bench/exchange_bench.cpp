@@ -16,8 +16,8 @@
 // progress and the refill of the upper list) on a program folder of its own,
 // against the engine alone importing the same series from the same exchange
 // file (TAustausch::importSeries), each into a fresh copy of the same main
-// database, the window opened and the engine attached before the clock
-// starts, sides alternating. The rows that arrive are counted on both sides.
+// database holding 2,000 other series, the window opened and the engine
+// attached before the clock starts, sides alternating. The rows that arrive are counted on both sides.
 // "exchange window ratio: <median>" (window time / engine time).
 #include "core/KelpoAdmin.h"
 #include "core/SeriesTables.h"
@@ -510,6 +510,7 @@ double referenceRun(const QString& source, const QString& exchangeFile, const QS
 // ---- the window's import ---------------------------------------------------------
 
 constexpr int kWindowInstitute = 7;
+constexpr int kOtherSeries = 2000;   // below kMid
 
 // A program folder as the exchange program finds it: kelpo.ini, the main
 // database, the template and the exchange file holding the series.
@@ -633,6 +634,13 @@ int main(int argc, char** argv)
         att.attach(login(windowMain, "UTF8"));
         att.executeImmediate(QStringLiteral("INSERT INTO UM_0500_INSTITUTE (UM_0501_IID, UM_0502_INSTITUTE, "
                                             "UM_0506_SHORTCUT) VALUES (7, 'Institute 7', 'I7')"));
+        // A main database in use holds other series: the window lists them
+        // again after the import, with the names of their institutes and users.
+        att.executeImmediate(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE m INTEGER = 1; BEGIN WHILE (m <= %1) DO BEGIN "
+            "INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, ST_0005_INPUTDATE) "
+            "VALUES (:m, 7, 1, DATE '2024-03-01'); m = m + 1; END END")
+                                 .arg(kOtherSeries));
     }
     const int user = kelpo::KelpoAdmin::addUser(windowMain, kWindowInstitute, QStringLiteral("user7"),
                                                 QStringLiteral("pw"), {});
