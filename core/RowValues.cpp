@@ -264,7 +264,10 @@ std::optional<double> doubleOrNone(const fb::Statement& st, const char* column)
 
 QString text(const fb::Statement& st, const char* column)
 {
-    return st.text(cell(st, column).index);
+    const int i = st.columnIndex(column);
+    if (i < 0)
+        throw fb::Error(QStringLiteral("column %1 not found").arg(QLatin1String(column)));
+    return st.text(i);
 }
 
 QString dateText(const fb::Statement& st, const char* column)

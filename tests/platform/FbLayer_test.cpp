@@ -333,6 +333,7 @@ TEST_F(FbLayer, KeptFormsComeBackAndGiveWayToSchemaChanges)
     }
     EXPECT_THROW(read(byId, 1), Error);
     // A detach lets the kept forms go; after a new attach the text prepares anew.
+    tr.rollback();
     att.disconnect();
     att.connect();
     EXPECT_EQ(read(QStringLiteral("SELECT ID FROM T"), QVariant()), std::make_pair(false, QStringList{"1"}));
