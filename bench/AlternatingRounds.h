@@ -98,4 +98,53 @@ inline Figure measure(const std::string& name, int rounds, long long rows, Side 
     return f;
 }
 
+// The same with a side that is the best of several means of the same work
+// (a reference at several block sizes, say): in each round every means
+// runs, and the fastest one's time is that side's time.
+inline Figure measureBest(const std::string& name, int rounds, long long rows, std::vector<Side> bestOf,
+                          const std::vector<std::string>& bestNames, Side other, const char* otherName,
+                          bool bestIsNumerator)
+{
+    Figure f{name, {}};
+    const auto runSide = [&](Side& side, const std::string& sideName) {
+        if (side.prepare)
+            side.prepare();
+        const double t0 = cpuSeconds();
+        const long long handled = side.run();
+        const double took = cpuSeconds() - t0;
+        require(handled == rows, name + ": " + sideName + " handled " + std::to_string(handled) + " rows, not " +
+                                     std::to_string(rows));
+        if (side.check) {
+            const long long found = side.check();
+            require(found == rows, name + ": " + sideName + " left " + std::to_string(found) + " rows, not " +
+                                       std::to_string(rows));
+        }
+        return took;
+    };
+    for (int round = 0; round < rounds; ++round) {
+        double best = 0, ours = 0;
+        std::string line;
+        std::size_t winner = 0;
+        for (int k = 0; k < 2; ++k) {
+            if ((k == 0) == (round % 2 == 0)) {
+                for (std::size_t i = 0; i < bestOf.size(); ++i) {
+                    const double t = runSide(bestOf[i], bestNames[i]);
+                    line += bestNames[i] + " " + std::to_string(t) + " s, ";
+                    if (i == 0 || t < best) {
+                        best = t;
+                        winner = i;
+                    }
+                }
+            } else {
+                ours = runSide(other, otherName);
+            }
+        }
+        f.ratios.push_back(bestIsNumerator ? best / ours : ours / best);
+        std::printf("%s round %d: %s%s %.4f s CPU, best %s, %lld rows each\n", name.c_str(), round + 1, line.c_str(),
+                    otherName, ours, bestNames[winner].c_str(), rows);
+        std::fflush(stdout);
+    }
+    return f;
+}
+
 } // namespace benchrounds

@@ -10,16 +10,29 @@
 // rows that arrive are counted on both sides before a ratio is printed.
 // Last lines: min/median/max of the per-round ratios, then
 // "exchange ratio: <median>" (reference time / engine time).
+//
+// The exchange window's import: the Import button of the window
+// (TClientForm::BBtn_HolenClick on the ticked series, with its questions,
+// progress and the refill of the upper list) on a program folder of its own,
+// against the engine alone importing the same series from the same exchange
+// file (TAustausch::importSeries), each into a fresh copy of the same main
+// database holding 2,000 other series, the window opened and the engine
+// attached before the clock starts, sides alternating. The rows that arrive are counted on both sides.
+// "exchange window ratio: <median>" (window time / engine time).
 #include "core/KelpoAdmin.h"
 #include "core/SeriesTables.h"
 #include "exchange/Austausch.h"
 #include "exchange/ClientDataModule.h"
+#include "exchange/ClientForm.h"
+#include "controls/Meldung.h"
+#include "controls/TAlignStringGrid.h"
+#include "platform/Messenger.h"
 #include "platform/AdminCredentials.h"
 #include "platform/FbStatement.h"
 
 #include <ibase.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -494,6 +507,69 @@ double referenceRun(const QString& source, const QString& exchangeFile, const QS
     return cpuSeconds() - start;
 }
 
+// ---- the window's import ---------------------------------------------------------
+
+constexpr int kWindowInstitute = 7;
+constexpr int kOtherSeries = 2000;   // below kMid
+
+// A program folder as the exchange program finds it: kelpo.ini, the main
+// database, the template and the exchange file holding the series.
+struct ProgramFolder {
+    QString home;
+    QString main() const { return home + QStringLiteral("/database/kelpo.fdb"); }
+    QString templ() const { return home + QStringLiteral("/KelpoExchange/KelpoDBxchange.fdb"); }
+    QString exchangeFile() const { return home + QStringLiteral("/KelpoExchange/KELPODBEXCHANGE.FDB"); }
+};
+
+ProgramFolder makeProgramFolder(const QString& home, const QString& templ)
+{
+    ProgramFolder p{home};
+    for (const char* sub : {"/database", "/KelpoExchange", "/Temporary"})
+        QDir().mkpath(home + QLatin1String(sub));
+    QFile ini(home + QStringLiteral("/kelpo.ini"));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[KELPO]\r\nAnalytic=true\r\n") < 0)
+        throw std::runtime_error("cannot write kelpo.ini");
+    copyOf(templ, p.templ());
+    return p;
+}
+
+// The window's Import of series kMid; the CPU seconds of the click.
+double windowImport(const ProgramFolder& folder, int user)
+{
+    qputenv("KELPO_HOME", folder.home.toUtf8());
+    TClientForm form({QStringLiteral("1"), QString::number(user), QString::number(kWindowInstitute)});
+    form.show();
+    QApplication::processEvents();
+    if (!form.exchangeReady())
+        throw std::runtime_error("the exchange window is not ready");
+    bool ticked = false;
+    for (int r = 1; r < form.ASG_Quelle->RowCount(); ++r)
+        if (form.ASG_Quelle->Cells(2, r) == QString::number(kMid)) {
+            form.ASG_Quelle->setCells(0, r, QStringLiteral("1"));
+            ticked = true;
+        }
+    if (!ticked)
+        throw std::runtime_error("the window does not list the series");
+    const double start = cpuSeconds();
+    form.BBtn_HolenClick();
+    return cpuSeconds() - start;
+}
+
+// The engine alone importing series kMid from `exchangeFile` into `target`.
+double engineImport(const QString& target, const QString& exchangeFile, const QString& templ, int user)
+{
+    TClientDataModule in;
+    in.connectOriginal(target);
+    in.connectExchange(exchangeFile, templ);
+    TAustausch x(in);
+    x.analytic_Da = true;
+    x.iiduser = QString::number(kWindowInstitute);
+    x.iduser = QString::number(user);
+    const double start = cpuSeconds();
+    x.importSeries(QString::number(kMid));
+    return cpuSeconds() - start;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -504,7 +580,9 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
                           ? QStringLiteral("/dev/shm/kelpo-exchange-bench-XXXXXX")
                           : QDir::tempPath() + QStringLiteral("/kelpo-exchange-bench-XXXXXX"));
@@ -543,5 +621,73 @@ int main(int argc, char** argv)
     std::cout << "exchange ratio min/median/max: " << *std::min_element(ratios.begin(), ratios.end()) << " / "
               << median(ratios) << " / " << *std::max_element(ratios.begin(), ratios.end()) << "\n";
     std::cout << "exchange ratio: " << median(ratios) << "\n";
+
+    // The window's import against the engine's, from one exchange file.
+    kelpo::ScriptedMessenger quiet;
+    quiet.defaultAnswer = 1;
+    ClientDataModule = new TClientDataModule;
+    F_meldung = new TF_meldung;
+    const QString windowMain = dir.path() + QStringLiteral("/window-main.fdb");
+    copyOf(emptyMain, windowMain);
+    {
+        fb::Attachment att;
+        att.attach(login(windowMain, "UTF8"));
+        att.executeImmediate(QStringLiteral("INSERT INTO UM_0500_INSTITUTE (UM_0501_IID, UM_0502_INSTITUTE, "
+                                            "UM_0506_SHORTCUT) VALUES (7, 'Institute 7', 'I7')"));
+        // A main database in use holds other series: the window lists them
+        // again after the import, with the names of their institutes and users.
+        att.executeImmediate(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE m INTEGER = 1; BEGIN WHILE (m <= %1) DO BEGIN "
+            "INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, ST_0005_INPUTDATE) "
+            "VALUES (:m, 7, 1, DATE '2024-03-01'); m = m + 1; END END")
+                                 .arg(kOtherSeries));
+    }
+    const int user = kelpo::KelpoAdmin::addUser(windowMain, kWindowInstitute, QStringLiteral("user7"),
+                                                QStringLiteral("pw"), {});
+    const QString filled = dir.path() + QStringLiteral("/filled.fdb");
+    copyOf(templ, filled);
+    {
+        TClientDataModule out;
+        out.connectOriginal(source);
+        out.connectExchange(filled, templ);
+        TAustausch x(out);
+        x.analytic_Da = true;
+        x.exportSeries(QString::number(kMid), false);
+    }
+    const ProgramFolder folder = makeProgramFolder(dir.path() + QStringLiteral("/home"), templ);
+    std::vector<double> windowRatios;
+    for (int round = 1; round <= 3; ++round) {
+        double w = 0, e = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool window = (side == 0) == (round % 2 == 1);
+            QString target;
+            if (window) {
+                target = copyOf(windowMain, folder.main());
+                copyOf(filled, folder.exchangeFile());
+                w = windowImport(folder, user);
+            } else {
+                target = copyOf(windowMain, dir.path() + QStringLiteral("/t.fdb"));
+                const QString x = copyOf(filled, dir.path() + QStringLiteral("/x.fdb"));
+                e = engineImport(target, x, templ, user);
+            }
+            const qint64 copied = countRows(target);
+            if (copied != expected) {
+                std::cerr << (window ? "window" : "engine") << " imported " << copied << " rows of " << expected
+                          << "; last message: " << quiet.lastText().toStdString() << "\n";
+                return 1;
+            }
+        }
+        std::cout << "exchange window round " << round << ": window " << w << " s, engine " << e << " s CPU, "
+                  << expected << " rows each\n";
+        windowRatios.push_back(w / e);
+    }
+    delete F_meldung;
+    F_meldung = nullptr;
+    delete ClientDataModule;
+    ClientDataModule = nullptr;
+    std::cout << "exchange window ratio min/median/max: "
+              << *std::min_element(windowRatios.begin(), windowRatios.end()) << " / " << median(windowRatios)
+              << " / " << *std::max_element(windowRatios.begin(), windowRatios.end()) << "\n";
+    std::cout << "exchange window ratio: " << median(windowRatios) << "\n";
     return 0;
 }

@@ -1,12 +1,19 @@
 // Our Firebird layer against the bare client API: 200,000 rows of the
 // time-series reading shape inserted in one transaction with one prepared
-// statement, then fetched back, each row's value read as a number. Both
-// sides attach outside the timing, insert into a fresh database and select
-// on a fresh attachment; the rounds alternate the sides
-// (bench/AlternatingRounds.h). Prints the ratios (bare time / ours) last.
+// statement (fb::Statement::setParam and execute per row against the bare
+// isc_dsql_execute with native buffers), then fetched back with every
+// column read as the row loaders read theirs (kelpo::rowvalues: numbers,
+// texts, dates and times by column name, on a statement of the database
+// module that keeps its prepared form) against a bare fetch that makes the
+// same values and texts from its buffers by hand. Both sides attach outside
+// the timing, insert into a fresh database and select on a fresh
+// attachment; the rounds alternate the sides (bench/AlternatingRounds.h).
+// Prints the ratios (bare time / ours) last.
 #include "bench/AlternatingRounds.h"
 #include "bench/BareClient.h"
 #include "core/KelpoAdmin.h"
+#include "core/NDM.h"
+#include "core/RowValues.h"
 #include "platform/FbStatement.h"
 
 #include <ibase.h>
@@ -14,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -71,26 +79,43 @@ long long layerInsert(fb::Attachment& att)
     return kRows;
 }
 
+// What a select makes of the rows, the same on both sides.
+struct Taken {
+    long long rows = 0;
+    qint64 whole = 0;
+    double numbers = 0;
+    qint64 textLength = 0;
+
+    bool operator==(const Taken&) const = default;
+};
+
+Taken g_layerTaken, g_bareTaken;
+
 long long layerSelect(fb::Attachment& att)
 {
+    using namespace kelpo::rowvalues;
     fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
-    tr.start();
     fb::Statement st(tr);
-    st.setSql(QString::fromLatin1(kSelect));
+    st.keepPrepared(TNDM::kKeptForms);
+    TNDM::begin(st, QString::fromLatin1(kSelect));
     st.setParam(0, 1);
     st.execute();
-    double sum = 0;
-    int n = 0;
-    // The same work as the bare side: each row fetched, its value read as a
-    // number (the native reader the program's bulk reads use).
+    Taken t;
+    // Every column as a loader reads it: by name, in the kind its row field holds.
     while (st.fetch()) {
-        sum += st.doubleAt(12);
-        ++n;
+        t.whole += intOrZero(st, "ST_11101_MID") + intOrZero(st, "ST_11102_IMID") + intOrZero(st, "ST_11103_RSID") +
+                   intOrZero(st, "ST_11104_ISID") + codeOrMinusOne(st, "ST_11105_MARKER") +
+                   codeOrMinusOne(st, "ST_11120_PCLASS") + codeOrMinusOne(st, "ST_11131_CAPGROUP") +
+                   codeOrMinusOne(st, "ST_11141_P_SIZE_UNIT") + codeOrMinusOne(st, "ST_11151_VALUE_UNIT");
+        t.textLength += dateText(st, "ST_11115_DATE").size() + timeText(st, "ST_11116_TIME").size() +
+                        text(st, "ST_11130_CAPTION").size();
+        t.numbers += doubleOrNone(st, "ST_11140_P_SIZE").value_or(0) + doubleOrNone(st, "ST_11150_VALUE").value_or(0) +
+                     doubleOrNone(st, "ST_11161_DN_FACTOR").value_or(0);
+        ++t.rows;
     }
-    tr.commit();
-    if (sum <= 0)
-        throw std::runtime_error("sum");
-    return n;
+    TNDM::finish(st);
+    g_layerTaken = t;
+    return t.rows;
 }
 
 // ---- bare client API -------------------------------------------------------
@@ -156,6 +181,23 @@ long long bareInsert(Bare& b)
     return kRows;
 }
 
+// "dd.MM.yyyy" and "HH:mm:ss" by hand.
+QString dateDigits(ISC_DATE d)
+{
+    const QDate date = QDate::fromJulianDay(qint64(d) + 2400001);
+    char buf[11];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", date.day(), date.month(), date.year());
+    return QString::fromLatin1(buf, 10);
+}
+
+QString timeDigits(ISC_TIME t)
+{
+    const int s = int(t / 10000);
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+    return QString::fromLatin1(buf, 8);
+}
+
 long long bareSelect(Bare& b)
 {
     b.start(true);
@@ -174,7 +216,7 @@ long long bareSelect(Bare& b)
     short inNull = 0;
     in->sqlvar[0].sqldata = reinterpret_cast<char*>(&mid);
     in->sqlvar[0].sqlind = &inNull;
-    char buffers[15][300];
+    alignas(8) char buffers[15][1100];
     short nulls[15];
     for (int c = 0; c < 15; ++c) {
         out->sqlvar[c].sqldata = buffers[c];
@@ -182,21 +224,38 @@ long long bareSelect(Bare& b)
     }
     isc_dsql_execute(b.st, &b.tr, &stmt, 1, in);
     b.check();
-    double sum = 0;
-    int n = 0;
-    while (isc_dsql_fetch(b.st, &stmt, 1, out) == 0) {
+    Taken t;
+    const auto whole = [&](int c, int ifNull) {
+        qint32 v;
+        std::memcpy(&v, buffers[c], 4);
+        return nulls[c] < 0 ? ifNull : v;
+    };
+    const auto number = [&](int c) {
         double v;
-        std::memcpy(&v, buffers[12], 8);
-        sum += v;
-        ++n;
+        std::memcpy(&v, buffers[c], 8);
+        return nulls[c] < 0 ? 0 : v;
+    };
+    while (isc_dsql_fetch(b.st, &stmt, 1, out) == 0) {
+        t.whole += whole(0, 0) + whole(1, 0) + whole(2, 0) + whole(3, 0) + whole(4, -1) + whole(7, -1) +
+                   whole(9, -1) + whole(11, -1) + whole(13, -1);
+        ISC_DATE date;
+        std::memcpy(&date, buffers[5], 4);
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, buffers[6], 8);
+        short length;
+        std::memcpy(&length, buffers[8], 2);
+        t.textLength += (nulls[5] < 0 ? 0 : dateDigits(date).size()) +
+                        (nulls[6] < 0 ? 0 : timeDigits(ts.timestamp_time).size()) +
+                        (nulls[8] < 0 ? 0 : QString::fromUtf8(buffers[8] + 2, length).size());
+        t.numbers += number(10) + number(12) + number(14);
+        ++t.rows;
     }
     isc_dsql_free_statement(b.st, &stmt, DSQL_drop);
     free(in);
     free(out);
     b.commit();
-    if (sum <= 0)
-        throw std::runtime_error("sum");
-    return n;
+    g_bareTaken = t;
+    return t.rows;
 }
 
 long long countRows(const QString& path)
@@ -248,6 +307,13 @@ int main(int argc, char** argv)
                            return countRows(bareDb);
                        }};
     // Each select on a fresh attachment to the database its side filled.
+    // Both sides must make the same of the rows (the first round's bare side sets the mark).
+    const auto same = [](const Taken& t) {
+        static Taken first;
+        if (first.rows == 0)
+            first = t;
+        return t == first ? t.rows : 0LL;
+    };
     const Side layerSel{[&] {
                             layerAtt = std::make_unique<fb::Attachment>();
                             layerAtt->attach(params(layerDb));
@@ -255,12 +321,12 @@ int main(int argc, char** argv)
                         [&] { return layerSelect(*layerAtt); },
                         [&] {
                             layerAtt.reset();
-                            return (long long)kRows;
+                            return same(g_layerTaken);
                         }};
     const Side bareSel{[&] { bare = std::make_unique<Bare>(bareDb); }, [&] { return bareSelect(*bare); },
                        [&] {
                            bare.reset();
-                           return (long long)kRows;
+                           return same(g_bareTaken);
                        }};
 
     std::vector<benchrounds::Figure> figures;

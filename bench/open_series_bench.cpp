@@ -1,6 +1,7 @@
-// Opening a series in the entry window (header and everything below it, the
-// activity-tree links included) against the same rows read with one SELECT
-// per table through our layer, both in this run. The series at size 1x:
+// Opening a series in the entry window (TF_start::load_0000 and
+// load_measurement: the header and everything below it, the activity-tree
+// links included) against the same rows read with one SELECT per table
+// through our layer, every value of every row taken, both in this run. The series at size 1x:
 // 50 locations with 4 measures each, 200 samples with 5 points each,
 // 40 activities, 30 workers with 5 periods each, 40 materials; 4x and 8x
 // have that many times of each. Process CPU time, sides alternated within

@@ -4,11 +4,16 @@
 //   for its range and size) against drawing the same thinned segments, one
 //   vertical min-max segment per pixel column, on a bare image; the two
 //   pictures must be equal inside the plot area;
-// - timeline read: the readings of the shift read by the timeline against a
-//   bare client-API fetch of the same rows into a reserved array, each on a
+// - timeline read: the readings of the shift read by the timeline
+//   (TMesswert::readPoints, time and value) against a bare client-API fetch
+//   of the same rows into a reserved array, each on a fresh attachment;
+// - evaluation read: the same readings as Calculate reads them
+//   (TMesswert::getlisteXY, the 12 columns of each reading into typed
+//   arrays) against a bare client-API fetch of the same 12 columns into a
+//   reserved array of records and a byte pool for the captions, each on a
 //   fresh attachment.
 // The rounds alternate the sides (bench/AlternatingRounds.h). Prints the
-// ratios last: ours / bare image for the paint, bare / ours for the read.
+// ratios last: ours / bare image for the paint, bare / ours for the reads.
 #include "bench/AlternatingRounds.h"
 #include "bench/BareClient.h"
 #include "core/KelpoAdmin.h"
@@ -32,6 +37,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -168,8 +174,9 @@ void store(const QString& path, const std::vector<TReadingPoint>& readings)
     imp.execute();
     fb::Statement st(tr);
     st.setSql(QStringLiteral("INSERT INTO ST_11100 (ST_11101_MID, ST_11102_IMID, ST_11103_RSID, ST_11104_ISID, "
-                             "ST_11115_DATE, ST_11116_TIME, ST_11130_CAPTION, ST_11150_VALUE) "
-                             "VALUES (1, 0, ?, 0, ?, ?, ?, ?)"));
+                             "ST_11115_DATE, ST_11116_TIME, ST_11130_CAPTION, ST_11150_VALUE, ST_11120_PCLASS, "
+                             "ST_11131_CAPGROUP, ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, ST_11151_VALUE_UNIT, "
+                             "ST_11161_DN_FACTOR) VALUES (1, 0, ?, 0, ?, ?, ?, ?, 3, 1, ?, 140, 162, 1.0)"));
     for (std::size_t i = 0; i < readings.size(); ++i) {
         const QDateTime t = QDateTime::fromMSecsSinceEpoch(readings[i].timeMs, Qt::UTC);
         st.setParam(0, int(i + 1));
@@ -177,6 +184,7 @@ void store(const QString& path, const std::vector<TReadingPoint>& readings)
         st.setParam(2, t);
         st.setParam(3, QStringLiteral("%1 nm").arg(10 * (i % kChannels + 1)));
         st.setParam(4, readings[i].hasValue ? QVariant(readings[i].value) : QVariant());
+        st.setParam(5, 0.1 * double(i % kChannels + 1));
         st.execute();
     }
     tr.commit();
@@ -184,20 +192,24 @@ void store(const QString& path, const std::vector<TReadingPoint>& readings)
 
 using Bare = benchrounds::BareClient;
 
-// The same rows as the timeline reads them, into a reserved array.
-long long bareRead(Bare& b, std::vector<TReadingPoint>& out)
+// The shift's readings in time order through the bare client API: the
+// statement prepared and its window bound, the columns fetched into the
+// buffers of `into` (NULL flags in `nulls`); `row` runs per fetched row.
+template <class Row>
+long long bareWindowRead(Bare& b, const std::string& columns, const std::vector<void*>& into, short* nulls, Row row)
 {
-    const char* sql = "SELECT ST_11116_TIME, ST_11150_VALUE FROM ST_11100 WHERE ST_11101_MID = ? AND "
-                      "ST_11102_IMID = ? AND ST_11116_TIME BETWEEN ? AND ? ORDER BY ST_11116_TIME";
+    const std::string sql = "SELECT " + columns +
+                            " FROM ST_11100 WHERE ST_11101_MID = ? AND ST_11102_IMID = ? AND ST_11116_TIME "
+                            "BETWEEN ? AND ? ORDER BY ST_11116_TIME";
+    const int n = int(into.size());
     b.start(true);
-    isc_tr_handle& tr = b.tr;
     isc_stmt_handle stmt = 0;
     isc_dsql_allocate_statement(b.st, &b.db, &stmt);
     b.check();
-    auto* outDa = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(2)));
+    auto* outDa = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(n)));
     outDa->version = SQLDA_VERSION1;
-    outDa->sqln = 2;
-    isc_dsql_prepare(b.st, &tr, &stmt, 0, sql, 3, outDa);
+    outDa->sqln = short(n);
+    isc_dsql_prepare(b.st, &b.tr, &stmt, 0, sql.c_str(), 3, outDa);
     b.check();
     auto* in = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(4)));
     in->version = SQLDA_VERSION1;
@@ -205,43 +217,51 @@ long long bareRead(Bare& b, std::vector<TReadingPoint>& out)
     isc_dsql_describe_bind(b.st, &stmt, 1, in);
     b.check();
     qint32 mid = 1, imid = 0;
-    ISC_TIMESTAMP from{}, to{};
     const auto stamp = [](const QDateTime& t) {
         ISC_TIMESTAMP x;
         x.timestamp_date = ISC_DATE(t.date().toJulianDay() - 2400001);
         x.timestamp_time = ISC_TIME(t.time().msecsSinceStartOfDay()) * 10;
         return x;
     };
-    from = stamp(kStart);
-    to = stamp(kStart.addSecs(kSeconds));
+    ISC_TIMESTAMP from = stamp(kStart), to = stamp(kStart.addSecs(kSeconds));
     short inNull[4] = {};
     void* inData[4] = {&mid, &imid, &from, &to};
     for (int i = 0; i < 4; ++i) {
         in->sqlvar[i].sqldata = static_cast<char*>(inData[i]);
         in->sqlvar[i].sqlind = &inNull[i];
     }
-    ISC_TIMESTAMP time{};
-    double value = 0;
-    short nulls[2] = {};
-    outDa->sqlvar[0].sqldata = reinterpret_cast<char*>(&time);
-    outDa->sqlvar[0].sqlind = &nulls[0];
-    outDa->sqlvar[1].sqldata = reinterpret_cast<char*>(&value);
-    outDa->sqlvar[1].sqlind = &nulls[1];
-    isc_dsql_execute(b.st, &tr, &stmt, 1, in);
+    for (int i = 0; i < n; ++i) {
+        outDa->sqlvar[i].sqldata = static_cast<char*>(into[std::size_t(i)]);
+        outDa->sqlvar[i].sqlind = &nulls[i];
+    }
+    isc_dsql_execute(b.st, &b.tr, &stmt, 1, in);
     b.check();
-    out.clear();
+    long long rows = 0;
     while (isc_dsql_fetch(b.st, &stmt, 1, outDa) == 0) {
-        TReadingPoint p;
-        p.timeMs = (qint64(time.timestamp_date) - 40587) * 86400000 + time.timestamp_time / 10;
-        p.hasValue = nulls[1] >= 0;
-        p.value = p.hasValue ? value : 0;
-        out.push_back(p);
+        row();
+        ++rows;
     }
     isc_dsql_free_statement(b.st, &stmt, DSQL_drop);
     free(in);
     free(outDa);
     b.commit();
-    return (long long)out.size();
+    return rows;
+}
+
+// The same rows as the timeline reads them, into a reserved array.
+long long bareRead(Bare& b, std::vector<TReadingPoint>& out)
+{
+    ISC_TIMESTAMP time{};
+    double value = 0;
+    short nulls[2] = {};
+    out.clear();
+    return bareWindowRead(b, "ST_11116_TIME, ST_11150_VALUE", {&time, &value}, nulls, [&] {
+        TReadingPoint p;
+        p.timeMs = (qint64(time.timestamp_date) - 40587) * 86400000 + time.timestamp_time / 10;
+        p.hasValue = nulls[1] >= 0;
+        p.value = p.hasValue ? value : 0;
+        out.push_back(p);
+    });
 }
 
 benchrounds::Figure timelineRead(const QString& folder, const std::vector<TReadingPoint>& readings)
@@ -293,6 +313,107 @@ benchrounds::Figure timelineRead(const QString& folder, const std::vector<TReadi
     return benchrounds::measure("timeline read", kRounds, kReadings, api, ours, "bare fetch", "timeline read");
 }
 
+// ---- evaluation read ----------------------------------------------------------
+
+const char* kEvaluationColumns =
+    "ST_11103_RSID, ST_11104_ISID, ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, ST_11130_CAPTION, "
+    "ST_11131_CAPGROUP, ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, ST_11150_VALUE, ST_11151_VALUE_UNIT, "
+    "ST_11161_DN_FACTOR";
+
+// One reading as the bare side keeps it: the fetched values, the caption as
+// a place in a byte pool.
+struct BareReading {
+    qint32 rsid, isid;
+    ISC_DATE date;
+    ISC_TIMESTAMP time;
+    qint32 pClass, capGroup, pSizeUnit, valueUnit;
+    double pSize, value, dnFactor;
+    qint32 captionAt, captionLength;
+    quint16 nulls;
+};
+
+struct BareReadings {
+    std::vector<BareReading> rows;
+    std::string captions;
+};
+
+// The 12 columns of the shift's readings into a reserved array.
+long long bareEvaluationRead(Bare& b, BareReadings& out)
+{
+    BareReading r{};
+    struct {
+        short length;
+        char bytes[1024];
+    } caption{};
+    short nulls[12] = {};
+    out.rows.clear();
+    out.captions.clear();
+    return bareWindowRead(b, kEvaluationColumns,
+                          {&r.rsid, &r.isid, &r.date, &r.time, &r.pClass, &caption, &r.capGroup, &r.pSize,
+                           &r.pSizeUnit, &r.value, &r.valueUnit, &r.dnFactor},
+                          nulls, [&] {
+                              r.nulls = 0;
+                              for (int i = 0; i < 12; ++i)
+                                  if (nulls[i] < 0)
+                                      r.nulls |= quint16(1u << i);
+                              r.captionAt = qint32(out.captions.size());
+                              r.captionLength = nulls[5] < 0 ? 0 : caption.length;
+                              out.captions.append(caption.bytes, std::size_t(r.captionLength));
+                              out.rows.push_back(r);
+                          });
+}
+
+benchrounds::Figure evaluationRead(const QString& folder, const std::vector<TReadingPoint>& readings)
+{
+    const QString path = folder + QStringLiteral("/read.fdb");
+    NDM->IBDb1.setParams(params(path));
+    BareReadings bareOut;
+    bareOut.rows.reserve(std::size_t(kReadings));
+    bareOut.captions.reserve(std::size_t(kReadings) * 8);
+    TReadingRows ourOut;
+    std::unique_ptr<Bare> bare;
+    const QString from = kStart.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    const QString to = kStart.addSecs(kSeconds).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    // Both sides read what was stored: the values, the sizes and the captions' length.
+    double storedSum = 0;
+    for (const TReadingPoint& p : readings)
+        storedSum += p.hasValue ? p.value : 0;
+    const auto sameSum = [&](double sum, double sizes, std::size_t captionBytes, std::size_t rows) {
+        const bool same = std::abs(sum - storedSum) <= 1e-9 * std::abs(storedSum) &&
+                          std::abs(sizes - 0.1 * 8.5 * double(kReadings)) < 1e-6 * double(kReadings) &&
+                          captionBytes > 5 * rows;
+        return same ? (long long)rows : 0LL;
+    };
+    const benchrounds::Side ours{[&] { NDM->IBDb1.connect(); },
+                                 [&] {
+                                     ourOut = TMesswert::getlisteXY(from, to, 1, 1);
+                                     return (long long)ourOut.size();
+                                 },
+                                 [&] {
+                                     NDM->disconnect();
+                                     double sum = 0, sizes = 0;
+                                     std::size_t bytes = 0;
+                                     for (const auto& r : ourOut.readings) {
+                                         sum += (r.nulls & (1u << TReadingRows::Value)) ? 0 : r.value;
+                                         sizes += r.pSize;
+                                         bytes += std::size_t(ourOut.captions.at(r.caption).size());
+                                     }
+                                     return sameSum(sum, sizes, bytes, ourOut.readings.size());
+                                 }};
+    const benchrounds::Side api{[&] { bare = std::make_unique<Bare>(path); },
+                                [&] { return bareEvaluationRead(*bare, bareOut); },
+                                [&] {
+                                    bare.reset();
+                                    double sum = 0, sizes = 0;
+                                    for (const auto& r : bareOut.rows) {
+                                        sum += (r.nulls & (1u << 9)) ? 0 : r.value;
+                                        sizes += r.pSize;
+                                    }
+                                    return sameSum(sum, sizes, bareOut.captions.size(), bareOut.rows.size());
+                                }};
+    return benchrounds::measure("evaluation read", kRounds, kReadings, api, ours, "bare fetch", "evaluation read");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -306,6 +427,7 @@ int main(int argc, char** argv)
         std::vector<benchrounds::Figure> figures;
         figures.push_back(chartPaint(readings));
         figures.push_back(timelineRead(dir.path(), readings));
+        figures.push_back(evaluationRead(dir.path(), readings));
         for (const auto& f : figures)
             f.print();
     } catch (const std::exception& e) {

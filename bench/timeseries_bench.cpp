@@ -1,13 +1,19 @@
 // The raw-data import against the strongest reference of the same work: a
 // generated shift of a 16-channel device at 1 Hz (28,800 lines, 460,800
 // readings) read with the demo size-channel mask and stored by the import
-// (the file opened, parsed and stored, as the raw-data tab does), against the
-// same readings, parsed beforehand, stored through EXECUTE BLOCK statements
-// of 128 readings straight through the client API (the import's own
-// statement text, at 128 rows where the import uses 64). Both sides
-// attach outside the timing, each on a fresh copy of the demo database in a
-// RAM folder, alternating within each round; the rows written are counted
-// and compared before a ratio is printed. Times are CPU time of the process.
+// (TRawImport::open and load: the file opened, parsed and stored, as the
+// raw-data tab does), against the same readings, parsed beforehand, stored
+// through the import's own EXECUTE BLOCK statement text straight through
+// the client API at 32, 64 and 128 readings per execute, the statements
+// prepared before the timing; the fastest of the three is the reference of
+// the round ("import ratio", reference time / import time).
+// For information, without a target: "import limit ratio", the same rows
+// made inside the engine by one EXECUTE BLOCK loop (no client transfer,
+// prepared before the timing) against the import (loop time / import
+// time). Every side attaches outside the timing, each on a fresh copy of the
+// demo database in a RAM folder, alternating within each round; the rows
+// written are compared column by column (counts, sums, extremes) before a
+// ratio is printed. Times are CPU time of the process.
 //
 // Memory: each measurement runs in a process of its own (this program with
 // --memory), attached and warmed by a reference store of one shift, so that
@@ -45,8 +51,8 @@ constexpr int kShiftLines = 28800;
 constexpr int kChannels = 16;
 constexpr int kRounds = 5;
 constexpr int kMemoryRounds = 3;
-// The reference's readings per execute.
-constexpr int kReferenceRows = 128;
+// The reference's readings per execute, the best of which counts.
+constexpr int kReferenceRows[] = {32, 64, 128};
 constexpr int kJulianOffset = 2400001;
 
 QByteArray rawFile(int lines)
@@ -214,27 +220,24 @@ private:
     std::vector<short> nulls_;
 };
 
-// Stores the readings under series `mid` on an attached client; the rows stored.
-long long bareStore(Bare& b, int mid, const std::vector<Reading>& readings, const Units& units)
-{
-    const QStringList names = captions();
-    std::vector<QByteArray> caption;
-    std::vector<double> size;
-    int captionLength = 1;
-    for (int c = 0; c < kChannels; ++c) {
-        caption.push_back(names[c].toUtf8());
-        size.push_back(10.0 * (c + 1));
-        captionLength = std::max(captionLength, int(names[c].size()));
-    }
-    b.start(false);
+// The reference's store, prepared before the timing: attached, the
+// transaction started, the block statements for n readings and for the
+// tail prepared, the shared parameters bound.
+struct PreparedStore {
+    PreparedStore(const QString& path, int n, std::size_t readings, int mid, const Units& units) : bare(path)
     {
-        const int n = kReferenceRows;
-        Block full(b, n, captionLength);
-        const size_t tail = readings.size() % size_t(n);
-        std::unique_ptr<Block> rest;
-        if (tail)
-            rest = std::make_unique<Block>(b, int(tail), captionLength);
-        for (Block* block : {&full, rest.get()}) {
+        const QStringList names = captions();
+        int captionLength = 1;
+        for (int c = 0; c < kChannels; ++c) {
+            caption.push_back(names[c].toUtf8());
+            size.push_back(10.0 * (c + 1));
+            captionLength = std::max(captionLength, int(names[c].size()));
+        }
+        bare.start(false);
+        full = std::make_unique<Block>(bare, n, captionLength);
+        if (readings % std::size_t(n))
+            rest = std::make_unique<Block>(bare, int(readings % std::size_t(n)), captionLength);
+        for (Block* block : {full.get(), rest.get()}) {
             if (!block)
                 continue;
             block->set(0, qint32(mid));
@@ -242,26 +245,85 @@ long long bareStore(Bare& b, int mid, const std::vector<Reading>& readings, cons
             block->set(2, qint32(units.size));
             block->set(3, qint32(units.value));
         }
-        for (size_t at = 0; at < readings.size();) {
-            Block& block = readings.size() - at >= size_t(n) ? full : *rest;
-            int p = 4;
-            for (int k = 0; k < block.rows(); ++k, ++at) {
-                const Reading& r = readings[at];
-                const int channel = int(at % kChannels);
-                block.set(p++, qint32(at + 1));
-                block.set(p++, qint32(0));
-                block.set(p++, r.date);
-                block.set(p++, r.stamp);
-                block.setText(p++, caption[size_t(channel)]);
-                block.set(p++, size[size_t(channel)]);
-                block.set(p++, r.value);
-            }
-            block.execute();
-        }
     }
-    b.commit();
+    Bare bare;
+    std::vector<QByteArray> caption;
+    std::vector<double> size;
+    std::unique_ptr<Block> full, rest;
+};
+
+// Stores the readings through the prepared blocks and commits; the rows stored.
+long long bareStore(PreparedStore& s, const std::vector<Reading>& readings)
+{
+    const std::size_t n = std::size_t(s.full->rows());
+    for (std::size_t at = 0; at < readings.size();) {
+        Block& block = readings.size() - at >= n ? *s.full : *s.rest;
+        int p = 4;
+        for (int k = 0; k < block.rows(); ++k, ++at) {
+            const Reading& r = readings[at];
+            const std::size_t channel = at % kChannels;
+            block.set(p++, qint32(at + 1));
+            block.set(p++, qint32(0));
+            block.set(p++, r.date);
+            block.set(p++, r.stamp);
+            block.setText(p++, s.caption[channel]);
+            block.set(p++, s.size[channel]);
+            block.set(p++, r.value);
+        }
+        block.execute();
+    }
+    s.full.reset();
+    s.rest.reset();
+    s.bare.commit();
     return (long long)readings.size();
 }
+
+// The same rows made inside the engine by one loop: line i of the file,
+// channel c, the value "A,B" of the file as (10 A + B) / 10.
+QByteArray engineLoopSql(int mid, const Units& units)
+{
+    return QStringLiteral(
+               "EXECUTE BLOCK AS\n"
+               "DECLARE a INTEGER = 0; DECLARE i INTEGER; DECLARE c INTEGER;\n"
+               "BEGIN\n"
+               "  WHILE (a < %1) DO BEGIN\n"
+               "    i = a / %2; c = MOD(a, %2);\n"
+               "    INSERT INTO ST_11100 VALUES (%3, 0, :a + 1, 0, NULL, DATE '2024-03-01',\n"
+               "      DATEADD(:i SECOND TO TIMESTAMP '2024-03-01 06:00:00'), 0, (10 * (:c + 1)) || '.0 nm', NULL,\n"
+               "      10e0 * (:c + 1), %4, ((1000 + MOD(:i * 7 + :c * 13, 5000)) * 10 + MOD(:i + :c, 10)) / 10e0,\n"
+               "      %5, NULL);\n"
+               "    a = a + 1;\n"
+               "  END\n"
+               "END")
+        .arg(kShiftLines * kChannels)
+        .arg(kChannels)
+        .arg(mid)
+        .arg(units.size)
+        .arg(units.value)
+        .toUtf8();
+}
+
+struct PreparedLoop {
+    PreparedLoop(const QString& path, int mid, const Units& units) : bare(path)
+    {
+        bare.start(false);
+        isc_dsql_allocate_statement(bare.st, &bare.db, &stmt);
+        bare.check();
+        const QByteArray sql = engineLoopSql(mid, units);
+        isc_dsql_prepare(bare.st, &bare.tr, &stmt, 0, sql.constData(), 3, nullptr);
+        bare.check();
+    }
+    long long run()
+    {
+        isc_dsql_execute(bare.st, &bare.tr, &stmt, 1, nullptr);
+        bare.check();
+        isc_dsql_free_statement(bare.st, &stmt, DSQL_drop);
+        bare.commit();
+        return (long long)kShiftLines * kChannels;
+    }
+    Bare bare;
+    isc_stmt_handle stmt = 0;
+};
 
 // ---- our import ------------------------------------------------------------
 
@@ -319,8 +381,9 @@ int memoryRun(const QString& db, const QString& file, const Units& units)
 {
     connectNdm(db);
     {
-        Bare warm(db);
-        bareStore(warm, 2, parsedReadings(rawFile(kShiftLines)), units);
+        const std::vector<Reading> readings = parsedReadings(rawFile(kShiftLines));
+        PreparedStore warm(db, 64, readings.size(), 2, units);
+        bareStore(warm, readings);
     }
     std::ofstream("/proc/self/clear_refs") << "5";
     const qint64 base = statusKb("VmRSS");
@@ -379,9 +442,10 @@ int main(int argc, char** argv)
         tr.commit();
     }
 
-    // Each side on a fresh copy, attached before the timing; both must write the same rows.
+    // Each side on a fresh copy, attached before the timing; all must write the same rows.
     QString path, firstRows;
-    std::unique_ptr<Bare> bare;
+    std::unique_ptr<PreparedStore> store;
+    std::unique_ptr<PreparedLoop> loop;
     const auto fresh = [&] {
         path = copyOf(templ, dir.path(), QStringLiteral("run"));
     };
@@ -394,15 +458,20 @@ int main(int argc, char** argv)
                                                     " / " + firstRows.toStdString());
         return rows;
     };
-    const benchrounds::Side reference{[&] {
-                                          fresh();
-                                          bare = std::make_unique<Bare>(path);
-                                      },
-                                      [&] { return bareStore(*bare, 1, readings, units); },
-                                      [&] {
-                                          bare.reset();
-                                          return check("the reference");
-                                      }};
+    std::vector<benchrounds::Side> references;
+    std::vector<std::string> referenceNames;
+    for (const int n : kReferenceRows) {
+        references.push_back({[&, n] {
+                                  fresh();
+                                  store = std::make_unique<PreparedStore>(path, n, readings.size(), 1, units);
+                              },
+                              [&] { return bareStore(*store, readings); },
+                              [&] {
+                                  store.reset();
+                                  return check("the reference");
+                              }});
+        referenceNames.push_back("reference " + std::to_string(n) + " rows");
+    }
     const benchrounds::Side ours{[&] {
                                      fresh();
                                      connectNdm(path);
@@ -412,8 +481,19 @@ int main(int argc, char** argv)
                                      NDM->disconnect();
                                      return check("the import");
                                  }};
-    const benchrounds::Figure time =
-        benchrounds::measure("import", kRounds, expected, reference, ours, "reference", "import");
+    const benchrounds::Side engineLoop{[&] {
+                                           fresh();
+                                           loop = std::make_unique<PreparedLoop>(path, 1, units);
+                                       },
+                                       [&] { return loop->run(); },
+                                       [&] {
+                                           loop.reset();
+                                           return check("the engine loop");
+                                       }};
+    const benchrounds::Figure time = benchrounds::measureBest("import", kRounds, expected, references,
+                                                              referenceNames, ours, "import", true);
+    const benchrounds::Figure limit =
+        benchrounds::measure("import limit", kRounds, expected, engineLoop, ours, "engine loop", "import");
 
     // Memory, each measurement in a process of its own.
     std::vector<double> memory[2];
@@ -453,6 +533,7 @@ int main(int argc, char** argv)
     QFile::remove(path);
 
     time.print();
+    limit.print();
     // The figure is the larger median of the two sizes.
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());

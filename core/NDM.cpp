@@ -6,6 +6,10 @@ TNDM::TNDM()
     : all_{&IBTransactionDB, &IBTransaction1, &IBTransaction2, &IBTransaction3, &IBTransaction4,
            &IBTransaction_svz, &IBTransaction_label, &IBTransaction_analytic}
 {
+    // The loads run a few dozen texts over and over on the shared
+    // statements: each keeps its prepared forms for the session.
+    for (fb::Statement* st : {&IBSQL1, &IBSQL2, &IBSQL3, &IBSQL4, &IBSQL_svz, &IBQry_analytic, &IBStoredProc1})
+        st->keepPrepared(kKeptForms);
 }
 
 TNDM::~TNDM()

@@ -48,6 +48,9 @@ public:
     // Roll back when active; never throws (used on the failure road).
     static void rollbackQuietly(fb::Transaction& tr) noexcept;
 
+    // Prepared texts each shared statement keeps besides its current one.
+    static constexpr int kKeptForms = 40;
+
     // Closes the connection. Work that no window finished is rolled back,
     // never committed.
     void disconnect();

@@ -54,11 +54,16 @@ QVariant quotedTextValue(const QString& text, SqlKind kind)
 
 QString loadedText(const fb::Statement& st, int column)
 {
-    const QVariant v = st.value(column);
-    if (v.typeId() == QMetaType::QDate && v.toDate() == rowvalues::zeroDate())
+    if (st.isNull(column))
         return QString();
-    if (v.typeId() == QMetaType::QDateTime && v.toDateTime().date() == rowvalues::zeroDate()
-        && v.toDateTime().time() == QTime(0, 0))
+    // The zero date-time: milliseconds of 30.12.1899 00:00 counted from 1970.
+    constexpr qint64 zeroMs = -25569LL * 86400000;
+    const auto type = st.columnInfo(column).type;
+    if (type == fb::Statement::ColumnType::Date) {
+        const qint64 ms = st.msecsAt(column);
+        return ms == zeroMs ? QString() : st.text(column);
+    }
+    if (type == fb::Statement::ColumnType::Timestamp && st.msecsAt(column) == zeroMs)
         return QString();
     return st.text(column);
 }
@@ -124,9 +129,49 @@ namespace kelpo::rowvalues {
 
 namespace {
 
-QVariant columnValue(const fb::Statement& st, const char* column)
+using Type = fb::Statement::ColumnType;
+
+// A column of the current row, found by name once per prepared statement.
+struct Cell {
+    int index;
+    Type type;
+    bool null;
+};
+
+Cell cell(const fb::Statement& st, const char* column)
 {
-    return st.value(QLatin1String(column));
+    const int i = st.columnIndex(column);
+    if (i < 0)
+        throw fb::Error(QStringLiteral("column %1 not found").arg(QLatin1String(column)));
+    return {i, st.columnInfo(i).type, st.isNull(i)};
+}
+
+bool isWhole(Type t)
+{
+    return t == Type::Integer || t == Type::BigInt;
+}
+
+bool isNumber(Type t)
+{
+    return isWhole(t) || t == Type::Numeric || t == Type::Float;
+}
+
+constexpr qint64 kMsPerDay = 86400000;
+constexpr qint64 kJulianDayOfEpoch = 2440588;   // 01.01.1970
+
+// A date or timestamp read natively: the day and the time of day.
+struct Stamp {
+    QDate date;
+    QTime time;
+};
+
+Stamp stampAt(const fb::Statement& st, int i)
+{
+    const qint64 ms = st.msecsAt(i);
+    qint64 days = ms / kMsPerDay;
+    if (ms % kMsPerDay < 0)
+        --days;
+    return {QDate::fromJulianDay(kJulianDayOfEpoch + days), QTime::fromMSecsSinceStartOfDay(int(ms - days * kMsPerDay))};
 }
 
 // "dd.MM.yyyy" written digit by digit (the format parser is slow for the
@@ -171,43 +216,72 @@ QString dateTimeForm(const QDate& d, const QTime& t)
     return s;
 }
 
+// The date (or the date and time) of a column that holds one, natively
+// where the column is a date or timestamp; nullopt for other kinds.
+std::optional<Stamp> stampOf(const fb::Statement& st, const Cell& c)
+{
+    if (c.type == Type::Date || c.type == Type::Timestamp)
+        return stampAt(st, c.index);
+    return std::nullopt;
+}
+
 } // namespace
+
+// Numbers, dates and times come straight from the fetch buffer; other
+// kinds of column (a number held as text, say) as their value converts.
 
 int intOrZero(const fb::Statement& st, const char* column)
 {
-    const QVariant v = columnValue(st, column);
-    return v.isNull() ? 0 : v.toInt();
+    const Cell c = cell(st, column);
+    if (c.null)
+        return 0;
+    return isWhole(c.type) ? int(st.int64At(c.index)) : st.value(c.index).toInt();
 }
 
 int codeOrMinusOne(const fb::Statement& st, const char* column)
 {
-    const QVariant v = columnValue(st, column);
-    return v.isNull() ? -1 : v.toInt();
+    const Cell c = cell(st, column);
+    if (c.null)
+        return -1;
+    return isWhole(c.type) ? int(st.int64At(c.index)) : st.value(c.index).toInt();
 }
 
 double doubleOrZero(const fb::Statement& st, const char* column)
 {
-    const QVariant v = columnValue(st, column);
-    return v.isNull() ? 0.0 : v.toDouble();
+    const Cell c = cell(st, column);
+    if (c.null)
+        return 0.0;
+    return isNumber(c.type) ? st.doubleAt(c.index) : st.value(c.index).toDouble();
 }
 
 std::optional<double> doubleOrNone(const fb::Statement& st, const char* column)
 {
-    const QVariant v = columnValue(st, column);
-    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+    const Cell c = cell(st, column);
+    if (c.null)
+        return std::nullopt;
+    return isNumber(c.type) ? st.doubleAt(c.index) : st.value(c.index).toDouble();
 }
 
 QString text(const fb::Statement& st, const char* column)
 {
-    return st.text(st.columnIndex(QLatin1String(column)));
+    const int i = st.columnIndex(column);
+    if (i < 0)
+        throw fb::Error(QStringLiteral("column %1 not found").arg(QLatin1String(column)));
+    return st.text(i);
 }
 
 QString dateText(const fb::Statement& st, const char* column)
 {
-    const QVariant v = columnValue(st, column);
-    if (v.isNull())
+    const Cell c = cell(st, column);
+    if (c.null)
         return QString();
-    const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    QDate d;
+    if (const auto s = stampOf(st, c)) {
+        d = s->date;
+    } else {
+        const QVariant v = st.value(c.index);
+        d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    }
     if (d == zeroDate())
         return QString();
     return dateForm(d);
@@ -215,24 +289,42 @@ QString dateText(const fb::Statement& st, const char* column)
 
 QString dateTimeText(const fb::Statement& st, const char* column)
 {
-    const QVariant v = columnValue(st, column);
-    if (v.isNull())
+    const Cell c = cell(st, column);
+    if (c.null)
         return QString();
-    if (v.typeId() == QMetaType::QDate) {
-        const QDate d = v.toDate();
-        return d == zeroDate() ? QString() : dateForm(d);
+    Stamp s;
+    if (const auto native = stampOf(st, c)) {
+        s = *native;
+        if (c.type == Type::Date)
+            return s.date == zeroDate() ? QString() : dateForm(s.date);
+    } else {
+        const QVariant v = st.value(c.index);
+        if (v.typeId() == QMetaType::QDate) {
+            const QDate d = v.toDate();
+            return d == zeroDate() ? QString() : dateForm(d);
+        }
+        const QDateTime dt = v.toDateTime();
+        s = {dt.date(), dt.time()};
     }
-    const QDateTime dt = v.toDateTime();
-    if (dt.date() == zeroDate() && dt.time() == QTime(0, 0))
+    if (s.date == zeroDate() && s.time == QTime(0, 0))
         return QString();
-    return dateTimeForm(dt.date(), dt.time());
+    return dateTimeForm(s.date, s.time);
 }
 
 QString timeText(const fb::Statement& st, const char* column)
 {
-    const QVariant v = columnValue(st, column);
-    if (v.isNull())
+    const Cell c = cell(st, column);
+    if (c.null)
         return QString();
+    if (c.type == Type::Timestamp) {
+        const Stamp s = stampAt(st, c.index);
+        if (s.date != zeroDate())
+            return dateTimeForm(s.date, s.time);
+        return timeForm(s.time);
+    }
+    if (c.type == Type::Time)
+        return timeForm(QTime::fromMSecsSinceStartOfDay(int(st.msecsAt(c.index))));
+    const QVariant v = st.value(c.index);
     if (v.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
         if (dt.date() != zeroDate())

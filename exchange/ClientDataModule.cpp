@@ -59,6 +59,10 @@ TClientDataModule::TClientDataModule()
       IBSQL1_Austausch(IBTransaction1_Austausch),
       IBQuery_Austausch(IBTransaction1_Austausch)
 {
+    // The series lists look up names row by row with a few texts in turn:
+    // each keeps its prepared form instead of preparing per row.
+    for (fb::Statement* st : {&IBSQL1_Original, &IBQuery1, &IBSQL1_Austausch, &IBQuery_Austausch})
+        st->keepPrepared(8);
 }
 
 TClientDataModule::~TClientDataModule()

@@ -1,4 +1,5 @@
 #include "platform/FbInternal.h"
+#include "platform/FbStatement.h"
 #include "platform/FbTransaction.h"
 
 #include <QStringList>
@@ -172,6 +173,7 @@ void Attachment::dropDeadHandle() noexcept
         return;
     // The server is gone: its side of the attachment went with it. The
     // detach only frees the client's handle; its error says nothing new.
+    d_->dropKeptStatements();
     ISC_STATUS_ARRAY st;
     for (Transaction* t : std::vector<Transaction*>(d_->open))
         t->ended();
@@ -275,6 +277,7 @@ void Attachment::disconnect()
         dropDeadHandle();
         return;
     }
+    d_->dropKeptStatements();
     ISC_STATUS_ARRAY st;
     isc_detach_database(st, &d_->db);
     if (st[0] == 1 && st[1]) {
@@ -313,16 +316,25 @@ void Attachment::drop()
 {
     if (!connected())
         return;
+    d_->dropKeptStatements();
     ISC_STATUS_ARRAY st;
     isc_drop_database(st, &d_->db);
     check(st);
     d_->db = 0;
 }
 
+void Attachment::Impl::dropKeptStatements(const Statement* except)
+{
+    for (Statement* s : keepers)
+        if (s != except)
+            s->dropKept();
+}
+
 void Attachment::executeImmediate(const QString& sql)
 {
     if (!connected())
         throw Error(QStringLiteral("database not connected"));
+    d_->dropKeptStatements();
     Transaction tr(*this);
     tr.start();
     const QByteArray text = encode(sql);

@@ -10,6 +10,7 @@
 namespace fb {
 
 class Transaction;
+class Statement;
 
 struct Attachment::Impl {
     isc_db_handle db = 0;
@@ -18,6 +19,10 @@ struct Attachment::Impl {
     // The transactions started on this handle and not yet ended: a close
     // rolls them back, a dead handle takes them with it.
     std::vector<Transaction*> open;
+    // Statements that keep prepared forms (Statement::keepPrepared): they
+    // let them go before a schema change or a detach, which they would hold up.
+    std::vector<Statement*> keepers;
+    void dropKeptStatements(const Statement* except = nullptr);
 };
 
 // Throws fb::Error with the server's message when the status vector holds an error.

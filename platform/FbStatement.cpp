@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -138,19 +139,89 @@ QStringList parameterNames(const QString& sql)
 
 Statement::Statement(Transaction& tr) : tr_(&tr), d_(std::make_unique<Impl>()) {}
 
-Statement::~Statement() = default;
+Statement::~Statement()
+{
+    dropKept();
+    unregisterKeeper();
+}
 
 void Statement::setTransaction(Transaction& tr)
 {
     d_->closeCursor();
+    if (keptOn_ && &tr.attachment() != keptOn_) {
+        dropKept();
+        unregisterKeeper();
+        tr_ = &tr;
+        keepPrepared(keep_);
+        return;
+    }
     tr_ = &tr;
 }
 
 void Statement::setSql(const QString& sql)
 {
+    if (keep_ > 0) {
+        d_->closeCursor();
+        if (d_->valid() && !sql_.isEmpty() && sql != sql_) {
+            kept_.emplace_back(sql_, std::move(d_));
+            if (int(kept_.size()) > keep_)
+                kept_.erase(kept_.begin());
+            d_ = std::make_unique<Impl>();
+        }
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->first != sql)
+                continue;
+            std::unique_ptr<Impl> form = std::move(it->second);
+            kept_.erase(it);
+            if (form->valid()) {
+                d_ = std::move(form);
+                d_->resetParams();
+                sql_ = sql;
+                return;
+            }
+            break;
+        }
+        if (sql == sql_ && d_->valid()) {
+            d_->resetParams();
+            return;
+        }
+    }
     d_->freeStmt();
     sql_ = sql;
     d_->params.clear();
+}
+
+void Statement::keepPrepared(int count)
+{
+    keep_ = std::max(count, 0);
+    while (int(kept_.size()) > keep_)
+        kept_.erase(kept_.begin());
+    Attachment* att = &tr_->attachment();
+    if (keep_ > 0 && keptOn_ != att) {
+        unregisterKeeper();
+        att->impl()->keepers.push_back(this);
+        keptOn_ = att;
+    } else if (keep_ == 0) {
+        unregisterKeeper();
+    }
+}
+
+void Statement::dropKept()
+{
+    kept_.clear();
+    // The current form too, unless a cursor is open on it; it prepares
+    // again when it runs next.
+    if (keep_ > 0 && !d_->cursorOpen && !d_->pendingRow)
+        d_->freeStmt();
+}
+
+void Statement::unregisterKeeper()
+{
+    if (!keptOn_)
+        return;
+    auto& list = keptOn_->impl()->keepers;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    keptOn_ = nullptr;
 }
 
 void Statement::addSql(const QString& line)
@@ -171,6 +242,8 @@ void Statement::prepare()
         throw Error(QStringLiteral("transaction is not active"));
     d_->freeStmt();
     d_->columnsIndexed = false;
+    d_->columnByLatin1.clear();
+    d_->nextNamed = 0;
     d_->att = &att;
     d_->serial = att.impl()->serial;
     d_->names.clear();
@@ -463,6 +536,10 @@ void Statement::execute()
         std::memcpy(p.buf.data(), &id, sizeof id);
     }
 
+    // A schema change waits for no prepared form of this attachment.
+    if (d_->type == isc_info_sql_stmt_ddl)
+        d_->att->impl()->dropKeptStatements(this);
+
     XSQLDA* in = d_->in->sqld > 0 ? d_->in : nullptr;
     try {
         if (d_->type == isc_info_sql_stmt_exec_procedure) {
@@ -621,6 +698,26 @@ int Statement::columnIndex(const QString& name) const
     return d_->columnByFolded.value(name.toCaseFolded(), -1);
 }
 
+int Statement::columnIndex(const char* name) const
+{
+    auto& named = d_->columnByLatin1;
+    const auto matches = [name](const Impl::NamedColumn& c) {
+        return c.name == name && std::strcmp(name, c.bytes.constData()) == 0;
+    };
+    if (d_->nextNamed < named.size() && matches(named[d_->nextNamed]))
+        return named[d_->nextNamed++].index;
+    for (std::size_t k = 0; k < named.size(); ++k)
+        if (matches(named[k])) {
+            d_->nextNamed = k + 1;
+            return named[k].index;
+        }
+    const int index = columnIndex(QString::fromLatin1(name));
+    if (named.size() < 256)
+        named.push_back({name, QByteArray(name), index});
+    d_->nextNamed = named.size();
+    return index;
+}
+
 bool Statement::isNull(int i) const
 {
     if (i < 0 || i >= columnCount())
@@ -746,6 +843,16 @@ QVariant Statement::value(const QString& name) const
 
 QString Statement::text(int i) const
 {
+    if (isNull(i))
+        return QString();
+    // Text straight from the buffer, the common case of row loads.
+    const XSQLVAR& x = d_->out->sqlvar[i];
+    const int type = x.sqltype & ~1;
+    if (type == SQL_VARYING && (x.sqlsubtype & 0xFF) != kCharsetOctets) {
+        short len;
+        std::memcpy(&len, x.sqldata, 2);
+        return d_->att->decode(x.sqldata + 2, len);
+    }
     const QVariant v = value(i);
     if (v.isNull())
         return QString();

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace fb {
 
@@ -34,8 +36,19 @@ public:
     Transaction& transaction() const { return *tr_; }
     void setTransaction(Transaction& tr);
 
-    // Statement text; changing it drops the prepared form.
+    // Statement text; changing it drops the prepared form, unless the
+    // statement keeps prepared forms: then the form of a text set before
+    // comes back without a new prepare (its parameters NULL again).
     void setSql(const QString& sql);
+    // Keeps the prepared forms of up to `count` texts besides the current
+    // one, the least recently used let go first, for a statement that runs
+    // the same few texts again and again (the shared statements of the
+    // loads). They go, with the current form when no cursor is open on it,
+    // on a schema change through the attachment's executeImmediate or a DDL
+    // statement, and on a detach. Such a statement must not outlive its
+    // attachment.
+    void keepPrepared(int count);
+    void dropKept();
     void clearSql() { setSql(QString()); }
     void addSql(const QString& line);        // appends a line
     const QString& sql() const { return sql_; }
@@ -68,6 +81,10 @@ public:
     };
     ColumnInfo columnInfo(int i) const;
     int columnIndex(const QString& name) const;   // -1 when absent
+    // The same for a name given as Latin-1 characters; the answer is kept
+    // per name for the prepared form, so that reading a column by name row
+    // after row looks the name up once.
+    int columnIndex(const char* name) const;
     QVariant value(int i) const;
     QVariant value(const QString& name) const;
     bool isNull(int i) const;
@@ -92,9 +109,13 @@ public:
 
 private:
     friend class BatchInsert;
+    void unregisterKeeper();
     Transaction* tr_;
     QString sql_;
     std::unique_ptr<Impl> d_;
+    int keep_ = 0;
+    Attachment* keptOn_ = nullptr;           // where this statement is registered as a keeper
+    std::vector<std::pair<QString, std::unique_ptr<Impl>>> kept_;   // most recently used last
 };
 
 } // namespace fb

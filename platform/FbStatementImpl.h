@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -69,6 +70,16 @@ struct Statement::Impl {
     mutable QHash<QString, int> columnByName;
     mutable QHash<QString, int> columnByFolded;
     mutable bool columnsIndexed = false;
+    // Columns asked for by Latin-1 name: the name, its bytes to make sure,
+    // the column. Kept in the order asked, so that a row read column by
+    // column finds each at the next place.
+    struct NamedColumn {
+        const char* name;
+        QByteArray bytes;
+        int index;
+    };
+    mutable std::vector<NamedColumn> columnByLatin1;
+    mutable std::size_t nextNamed = 0;
 
     ~Impl()
     {
@@ -89,6 +100,25 @@ struct Statement::Impl {
     }
 
     bool valid() const { return stmt && att && att->connected() && att->impl()->serial == serial; }
+
+    // Every parameter NULL in its declared form, as after a prepare.
+    void resetParams()
+    {
+        for (int i = 0; in && i < in->sqld; ++i) {
+            XSQLVAR& v = in->sqlvar[i];
+            InParam& p = params[std::size_t(i)];
+            p.ind = -1;
+            p.blob = false;
+            p.blobData.clear();
+            p.buf.assign(std::size_t(std::max<int>(p.origLen + 2, 8)), 0);
+            v.sqltype = short(p.origType | 1);
+            v.sqlscale = p.origScale;
+            v.sqlsubtype = p.origSub;
+            v.sqllen = p.origLen;
+            v.sqldata = p.buf.data();
+            v.sqlind = &p.ind;
+        }
+    }
 
     void closeCursor()
     {

@@ -95,23 +95,25 @@ void TF_Timeline::bbtn_calculateClick()
                     return progress.step();
                 },
                 &cancelled);
-            for (const auto& m : *readings) {
+            rows.reserve(rows.size() + std::size_t(readings.size()));
+            for (qsizetype i = 0; i < readings.size(); ++i) {
+                const TMesswert m = readings.row(i);
                 auto r = std::make_unique<TMesswerteBerech>();
                 r->mST_15001_MID = messserienr;
                 r->mST_15002_EVALUATION = evaluation;
                 r->mST_15003_RID = QString::number(rid++);
                 r->mST_15005_AID_LINK_RID = QString::number(point.mST_3104_AID_LINK_RID);
                 r->mST_15006_AID = QString::number(point.mST_3105_AID);
-                r->mST_15009_DATE = m->mST_11115_DATE;
-                r->mST_15010_TIME = m->mST_11116_TIME;
-                r->mST_15020_PCLASS = m->mST_11120_PCLASS;
-                r->mST_15030_CAPTION = m->mST_11130_CAPTION;
-                r->mST_15031_CAPGROUP = m->mST_11131_CAPGROUP;
-                r->mST_15040_P_SIZE = m->mST_11140_P_SIZE;
-                r->mST_15041_P_SIZE_UNIT = m->mST_11141_P_SIZE_UNIT;
-                r->mST_15050_VALUE = m->mST_11150_VALUE;
-                r->mST_15051_VALUE_UNIT = m->mST_11151_VALUE_UNIT;
-                r->mST_15061_DN_FACTOR = m->mST_11061_DN_FACTOR;
+                r->mST_15009_DATE = m.mST_11115_DATE;
+                r->mST_15010_TIME = m.mST_11116_TIME;
+                r->mST_15020_PCLASS = m.mST_11120_PCLASS;
+                r->mST_15030_CAPTION = m.mST_11130_CAPTION;
+                r->mST_15031_CAPGROUP = m.mST_11131_CAPGROUP;
+                r->mST_15040_P_SIZE = m.mST_11140_P_SIZE;
+                r->mST_15041_P_SIZE_UNIT = m.mST_11141_P_SIZE_UNIT;
+                r->mST_15050_VALUE = m.mST_11150_VALUE;
+                r->mST_15051_VALUE_UNIT = m.mST_11151_VALUE_UNIT;
+                r->mST_15061_DN_FACTOR = m.mST_11061_DN_FACTOR;
                 rows.push_back(std::move(r));
             }
         }

@@ -3,14 +3,18 @@
 #include "core/DbErrors.h"
 #include "core/NDM.h"
 #include "core/RowValues.h"
-#include "core/RowValues.h"
 #include "core/ValueError.h"
 #include "core/WMyStr_SQL.h"
 #include "core/WriteScope.h"
 #include "platform/FbError.h"
 #include "timeseries/MeasureStatistics.h"
 
+#include <QLocale>
+
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -154,13 +158,11 @@ QString timestampText(const QDateTime& dt)
     return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
-QString dateText(const QVariant& v)
-{
-    if (v.isNull())
-        return QString();
-    const QDate d = v.toDate();
-    return d == kelpo::rowvalues::zeroDate() ? QString() : d.toString(QStringLiteral("dd.MM.yyyy"));
-}
+// Captions found by their bytes without making a string of them.
+struct CaptionHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 void setResults(TWerte& w, std::vector<double>& values)
 {
@@ -187,40 +189,84 @@ void setResults(TWerte& w, std::vector<double>& values)
 
 } // namespace
 
-std::unique_ptr<TMesswertList> TMesswert::getlisteXY(const QString& timestart, const QString& timestop, int sid,
-                                                     int mid, const TReadProgress& progress, bool* stopped)
+TReadingRows TMesswert::getlisteXY(const QString& timestart, const QString& timestop, int sid, int mid,
+                                   const TReadProgress& progress, bool* stopped)
 {
-    auto list = std::make_unique<TMesswertList>();
+    using R = TReadingRows;
+    TReadingRows out;
+    // Each caption once: a device has a few channels, and a reading names one.
+    std::unordered_map<std::string, qint32, CaptionHash, std::equal_to<>> captions;
     readWindow(timestart, timestop, sid, mid,
                QStringLiteral("ST_11103_RSID, ST_11104_ISID, ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, "
                               "ST_11130_CAPTION, ST_11131_CAPGROUP, ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, "
                               "ST_11150_VALUE, ST_11151_VALUE_UNIT, ST_11161_DN_FACTOR"),
                [&](const fb::Statement& st) {
-                   auto m = std::make_unique<TMesswert>();
-                   m->mST_11103_RSID = st.text(0);
-                   m->mST_11104_ISID = st.text(1);
-                   m->mST_11115_DATE = dateText(st.value(2));
-                   m->mST_11116_TIME = st.isNull(3) ? QString() : timestampText(st.value(3).toDateTime());
-                   m->mST_11120_PCLASS = st.text(4);
-                   m->mST_11130_CAPTION = st.text(5);
-                   m->mST_11131_CAPGROUP = st.text(6);
-                   m->mST_11140_P_SIZE = st.text(7);
-                   m->mST_11141_P_SIZE_UNIT = st.text(8);
-                   m->mST_11150_VALUE = st.text(9);
-                   m->mST_11151_VALUE_UNIT = st.text(10);
-                   m->mST_11061_DN_FACTOR = st.text(11);
-                   list->push_back(std::move(m));
+                   R::Reading r;
+                   for (int c = 0; c < R::ColumnCount; ++c)
+                       if (st.isNull(c))
+                           r.nulls |= quint16(1u << c);
+                   r.rsid = st.int64At(R::RSID);
+                   r.isid = st.int64At(R::ISID);
+                   r.dateMs = st.msecsAt(R::Date);
+                   r.timeMs = st.msecsAt(R::Time);
+                   r.pClass = qint32(st.int64At(R::PClass));
+                   r.capGroup = qint32(st.int64At(R::CapGroup));
+                   r.pSize = st.doubleAt(R::PSize);
+                   r.pSizeUnit = qint32(st.int64At(R::PSizeUnit));
+                   r.value = st.doubleAt(R::Value);
+                   r.valueUnit = qint32(st.int64At(R::ValueUnit));
+                   r.dnFactor = st.doubleAt(R::DnFactor);
+                   if (!(r.nulls & (1u << R::Caption))) {
+                       const QByteArrayView bytes = st.textBytes(R::Caption);
+                       const std::string_view key(bytes.data(), std::size_t(bytes.size()));
+                       auto it = captions.find(key);
+                       if (it == captions.end()) {
+                           it = captions.emplace(std::string(key), qint32(out.captions.size())).first;
+                           out.captions << st.text(R::Caption);
+                       }
+                       r.caption = it->second;
+                   }
+                   out.readings.push_back(r);
                },
                progress, stopped);
-    return list;
+    return out;
+}
+
+TMesswert TReadingRows::row(qsizetype i) const
+{
+    const Reading& r = readings[std::size_t(i)];
+    const auto has = [&](Column c) { return !(r.nulls & (1u << c)); };
+    const auto whole = [&](Column c, qint64 v) { return has(c) ? QString::number(v) : QString(); };
+    // Shortest exact digits, never an exponent: the layer's text of a number.
+    const auto number = [&](Column c, double v) {
+        return has(c) ? QString::number(v, 'f', QLocale::FloatingPointShortest) : QString();
+    };
+    TMesswert m;
+    m.mST_11103_RSID = whole(RSID, r.rsid);
+    m.mST_11104_ISID = whole(ISID, r.isid);
+    if (has(Date)) {
+        const QDate d = QDateTime::fromMSecsSinceEpoch(r.dateMs, Qt::UTC).date();
+        if (d != kelpo::rowvalues::zeroDate())
+            m.mST_11115_DATE = d.toString(QStringLiteral("dd.MM.yyyy"));
+    }
+    if (has(Time))
+        m.mST_11116_TIME = timestampText(QDateTime::fromMSecsSinceEpoch(r.timeMs, Qt::UTC));
+    m.mST_11120_PCLASS = whole(PClass, r.pClass);
+    m.mST_11130_CAPTION = r.caption >= 0 ? captions.at(r.caption) : QString();
+    m.mST_11131_CAPGROUP = whole(CapGroup, r.capGroup);
+    m.mST_11140_P_SIZE = number(PSize, r.pSize);
+    m.mST_11141_P_SIZE_UNIT = whole(PSizeUnit, r.pSizeUnit);
+    m.mST_11150_VALUE = number(Value, r.value);
+    m.mST_11151_VALUE_UNIT = whole(ValueUnit, r.valueUnit);
+    m.mST_11061_DN_FACTOR = number(DnFactor, r.dnFactor);
+    return m;
 }
 
 std::vector<TReadingPoint> TMesswert::readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
                                                  const TReadProgress& progress, bool* stopped)
 {
-    // A shift of a 16-channel device at 1 Hz without growing the array.
+    // The array grows with the rows read: a one-channel hour stays small.
     std::vector<TReadingPoint> points;
-    points.reserve(1 << 19);
     readWindow(timestart, timestop, sid, mid, QStringLiteral("ST_11116_TIME, ST_11150_VALUE"),
                [&](const fb::Statement& st) {
                    TReadingPoint p;

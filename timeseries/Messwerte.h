@@ -26,7 +26,6 @@
 
 class TMesswert;
 class TMesswerteBerech;
-using TMesswertList = std::vector<std::unique_ptr<TMesswert>>;
 using TMesswerteBerechList = std::vector<std::unique_ptr<TMesswerteBerech>>;
 
 // The day on which readings of an import without date column are stored.
@@ -44,6 +43,8 @@ struct TReadingPoint {
 // (the caller keeps its window painting there); false stops the read.
 using TReadProgress = std::function<bool(qsizetype rowsRead)>;
 
+class TReadingRows;
+
 class TMesswert {
 public:
     QString mST_11103_RSID;
@@ -60,18 +61,50 @@ public:
     QString mST_11061_DN_FACTOR; // column ST_11161_DN_FACTOR
 
     // The readings of series mid and sample sid (0: the import with the
-    // lowest import id of the series) inside the window, in time order. A
-    // database error (or a bound that is no date-time) shows the
-    // database-error box and gives what was read so far; so does a read that
-    // `progress` stops, which sets *stopped.
-    static std::unique_ptr<TMesswertList> getlisteXY(const QString& timestart, const QString& timestop, int sid,
-                                                     int mid, const TReadProgress& progress = {},
-                                                     bool* stopped = nullptr);
+    // lowest import id of the series) inside the window, in time order, as
+    // typed arrays read straight from the fetch buffer. A database error (or
+    // a bound that is no date-time) shows the database-error box and gives
+    // what was read so far; so does a read that `progress` stops, which
+    // sets *stopped.
+    static TReadingRows getlisteXY(const QString& timestart, const QString& timestop, int sid, int mid,
+                                   const TReadProgress& progress = {}, bool* stopped = nullptr);
     // The same readings as time and value only, for charts of many readings:
     // read straight from the fetch buffer, no text or variant per value.
     static std::vector<TReadingPoint> readPoints(const QString& timestart, const QString& timestop, int sid,
                                                  int mid, const TReadProgress& progress = {},
                                                  bool* stopped = nullptr);
+};
+
+// Readings as typed arrays: one fixed-size record per reading, the
+// captions once each. row(i) gives a reading's texts as the fields of
+// TMesswert hold them.
+class TReadingRows {
+public:
+    enum Column { RSID, ISID, Date, Time, PClass, Caption, CapGroup, PSize, PSizeUnit, Value, ValueUnit,
+                  DnFactor, ColumnCount };
+    struct Reading {
+        qint64 rsid = 0;
+        qint64 isid = 0;
+        qint64 dateMs = 0;        // milliseconds since the epoch, the stored wall clock read as UTC
+        qint64 timeMs = 0;
+        double pSize = 0;
+        double value = 0;
+        double dnFactor = 0;
+        qint32 pClass = 0;
+        qint32 capGroup = 0;
+        qint32 pSizeUnit = 0;
+        qint32 valueUnit = 0;
+        qint32 caption = -1;      // into captions(); -1 for NULL
+        quint16 nulls = 0;        // one bit per Column
+    };
+
+    qsizetype size() const { return qsizetype(readings.size()); }
+    bool empty() const { return readings.empty(); }
+    bool isNull(qsizetype i, Column c) const { return readings[std::size_t(i)].nulls & (1u << c); }
+    TMesswert row(qsizetype i) const;
+
+    std::vector<Reading> readings;
+    QStringList captions;
 };
 
 // The statistics of one window, as display texts.

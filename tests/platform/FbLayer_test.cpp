@@ -320,3 +320,56 @@ TEST_F(FbLayer, NumberTextHasNoExponentAndAllDigits)
 }
 
 } // namespace
+
+namespace {
+
+// A statement that keeps its prepared forms: a text set again comes back
+// prepared with its parameters NULL, and a schema change is not held up by
+// the forms it keeps.
+TEST_F(FbLayer, KeptFormsComeBackAndGiveWayToSchemaChanges)
+{
+    att.executeImmediate(QStringLiteral("INSERT INTO T (ID, TXT) VALUES (1, 'eins')"));
+    att.executeImmediate(QStringLiteral("CREATE TABLE U (ID INTEGER)"));
+    Transaction tr(att, Transaction::Mode::ReadOnly);
+    Statement st(tr);
+    st.keepPrepared(4);
+    const QString byId = QStringLiteral("SELECT TXT FROM T WHERE ID = :ID OR :ID IS NULL");
+    const auto read = [&](const QString& sql, const QVariant& id) {
+        tr.restart();
+        st.setSql(sql);
+        const bool wasPrepared = st.prepared();
+        if (!id.isNull())
+            st.setParam(QStringLiteral("ID"), id);
+        st.execute();
+        QStringList out;
+        while (st.fetch())
+            out << st.text(0);
+        tr.commit();
+        return std::make_pair(wasPrepared, out);
+    };
+    EXPECT_EQ(read(byId, 1), std::make_pair(false, QStringList{"eins"}));
+    EXPECT_EQ(read(QStringLiteral("SELECT ID FROM U"), QVariant()), std::make_pair(false, QStringList{}));
+    // Back without a prepare; the parameter bound before is NULL again.
+    EXPECT_EQ(read(byId, QVariant()), std::make_pair(true, QStringList{"eins"}));
+    EXPECT_EQ(read(QStringLiteral("SELECT ID FROM U"), QVariant()).first, true);
+
+    // Dropping the table a kept form reads works, both ways a schema changes.
+    att.executeImmediate(QStringLiteral("DROP TABLE U"));
+    EXPECT_THROW(read(QStringLiteral("SELECT ID FROM U"), QVariant()), Error);
+    {
+        Transaction ddl(att);
+        ddl.start();
+        Statement drop(ddl);
+        drop.setSql(QStringLiteral("ALTER TABLE T DROP TXT"));
+        drop.execute();
+        EXPECT_NO_THROW(ddl.commit());
+    }
+    EXPECT_THROW(read(byId, 1), Error);
+    // A detach lets the kept forms go; after a new attach the text prepares anew.
+    tr.rollback();
+    att.disconnect();
+    att.connect();
+    EXPECT_EQ(read(QStringLiteral("SELECT ID FROM T"), QVariant()), std::make_pair(false, QStringList{"1"}));
+}
+
+} // namespace

@@ -14,11 +14,11 @@ namespace {
 
 class MesswerteTest : public SeriesDbTest {};
 
-QStringList timesOf(const TMesswertList& l)
+QStringList timesOf(const TReadingRows& l)
 {
     QStringList out;
-    for (const auto& m : l)
-        out << m->mST_11116_TIME;
+    for (qsizetype i = 0; i < l.size(); ++i)
+        out << l.row(i).mST_11116_TIME;
     return out;
 }
 
@@ -26,22 +26,22 @@ TEST_F(MesswerteTest, ANightShiftWindowCrossesMidnight)
 {
     storeImport(7, 1, 3, every(utc(2024, 3, 1, 21, 0), utc(2024, 3, 2, 8, 0), 60));
     auto l = TMesswert::getlisteXY("01.03.2024 22:00:00", "02.03.2024 06:30:00", 3, 7);
-    ASSERT_EQ(l->size(), 511u);
-    EXPECT_EQ(l->front()->mST_11116_TIME, "01.03.2024 22:00:00");
-    EXPECT_EQ(l->back()->mST_11116_TIME, "02.03.2024 06:30:00");
-    EXPECT_TRUE(std::is_sorted(l->begin(), l->end(), [](const auto& a, const auto& b) {
-        return QDateTime::fromString(a->mST_11116_TIME, "dd.MM.yyyy HH:mm:ss") <
-               QDateTime::fromString(b->mST_11116_TIME, "dd.MM.yyyy HH:mm:ss");
+    ASSERT_EQ(l.size(), 511);
+    EXPECT_EQ(l.row(0).mST_11116_TIME, "01.03.2024 22:00:00");
+    EXPECT_EQ(l.row(l.size() - 1).mST_11116_TIME, "02.03.2024 06:30:00");
+    const QStringList times = timesOf(l);
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end(), [](const QString& a, const QString& b) {
+        return QDateTime::fromString(a, "dd.MM.yyyy HH:mm:ss") < QDateTime::fromString(b, "dd.MM.yyyy HH:mm:ss");
     }));
     // The other columns as stored; sample 0 finds the same import.
-    const TMesswert& m = *l->front();
+    const TMesswert m = l.row(0);
     EXPECT_EQ(QStringList({m.mST_11103_RSID, m.mST_11115_DATE, m.mST_11120_PCLASS, m.mST_11130_CAPTION,
                            m.mST_11140_P_SIZE, m.mST_11150_VALUE, m.mST_11151_VALUE_UNIT, m.mST_11061_DN_FACTOR}),
               QStringList({"61", "01.03.2024", "3", "Number concentration", "0.1", "10", "30", "1"}));
     EXPECT_EQ(TMesswert::readPoints("01.03.2024 22:00", "02.03.2024 06:30", 0, 7).size(), 511u);
     // A reversed window and another sample select nothing.
-    EXPECT_TRUE(TMesswert::getlisteXY("02.03.2024 06:30:00", "01.03.2024 22:00:00", 3, 7)->empty());
-    EXPECT_TRUE(TMesswert::getlisteXY("01.03.2024 22:00:00", "02.03.2024 06:30:00", 4, 7)->empty());
+    EXPECT_TRUE(TMesswert::getlisteXY("02.03.2024 06:30:00", "01.03.2024 22:00:00", 3, 7).empty());
+    EXPECT_TRUE(TMesswert::getlisteXY("01.03.2024 22:00:00", "02.03.2024 06:30:00", 4, 7).empty());
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
@@ -51,16 +51,16 @@ TEST_F(MesswerteTest, AnImportWithoutDatesIsComparedByTimeOfDayAndWraps)
     for (const auto& [start, stop] : std::vector<std::pair<QString, QString>>{
              {"01.03.2024 23:00:00", "02.03.2024 01:00:00"}, {"23:00:00", "01:00"}}) {
         auto l = TMesswert::getlisteXY(start, stop, 3, 7);
-        ASSERT_EQ(l->size(), 121u) << start.toStdString();
+        ASSERT_EQ(l.size(), 121) << start.toStdString();
         // From the start on, then past midnight up to the stop.
-        EXPECT_EQ(l->at(0)->mST_11116_TIME, "01.01.1900 23:00:00");
-        EXPECT_EQ(l->at(59)->mST_11116_TIME, "01.01.1900 23:59:00");
-        EXPECT_EQ(l->at(60)->mST_11116_TIME, "01.01.1900 00:00:00");
-        EXPECT_EQ(l->back()->mST_11116_TIME, "01.01.1900 01:00:00");
+        EXPECT_EQ(l.row(0).mST_11116_TIME, "01.01.1900 23:00:00");
+        EXPECT_EQ(l.row(59).mST_11116_TIME, "01.01.1900 23:59:00");
+        EXPECT_EQ(l.row(60).mST_11116_TIME, "01.01.1900 00:00:00");
+        EXPECT_EQ(l.row(l.size() - 1).mST_11116_TIME, "01.01.1900 01:00:00");
     }
     // A window of a day or more takes every reading of the import.
-    EXPECT_EQ(TMesswert::getlisteXY("01.03.2024 08:00", "02.03.2024 08:00", 3, 7)->size(), 1440u);
-    EXPECT_EQ(TMesswert::getlisteXY("01.03.2024 08:00", "01.03.2024 08:30", 3, 7)->size(), 31u);
+    EXPECT_EQ(TMesswert::getlisteXY("01.03.2024 08:00", "02.03.2024 08:00", 3, 7).size(), 1440);
+    EXPECT_EQ(TMesswert::getlisteXY("01.03.2024 08:00", "01.03.2024 08:30", 3, 7).size(), 31);
 }
 
 TEST_F(MesswerteTest, TheLowestImportOfTheSeriesAndReadingsWithoutValue)
@@ -70,24 +70,78 @@ TEST_F(MesswerteTest, TheLowestImportOfTheSeriesAndReadingsWithoutValue)
                     return i == 1 ? std::optional<double>() : std::optional<double>(0.25 * i);
                 }));
     auto l = TMesswert::getlisteXY("01.03.2024 09:00:00", "01.03.2024 10:00:00", 0, 7);
-    EXPECT_EQ(timesOf(*l), QStringList({"01.03.2024 09:00:00", "01.03.2024 09:00:30", "01.03.2024 09:01:00",
+    EXPECT_EQ(timesOf(l), QStringList({"01.03.2024 09:00:00", "01.03.2024 09:00:30", "01.03.2024 09:01:00",
                                         "01.03.2024 09:01:30", "01.03.2024 09:02:00"}));
-    EXPECT_EQ(l->at(1)->mST_11150_VALUE, "");
-    EXPECT_EQ(l->at(2)->mST_11150_VALUE, "0.5");
+    EXPECT_EQ(l.row(1).mST_11150_VALUE, "");
+    EXPECT_EQ(l.row(2).mST_11150_VALUE, "0.5");
     const auto points = TMesswert::readPoints("01.03.2024 09:00:00", "01.03.2024 10:00:00", 0, 7);
     ASSERT_EQ(points.size(), 5u);
     EXPECT_FALSE(points[1].hasValue);
     EXPECT_EQ(points[4].value, 1.0);
     EXPECT_EQ(points[4].timeMs, utc(2024, 3, 1, 9, 2).toMSecsSinceEpoch());
-    EXPECT_EQ(TMesswert::getlisteXY("01.03.2024 09:00:00", "01.03.2024 10:00:00", 5, 7)->size(), 11u);
+    EXPECT_EQ(TMesswert::getlisteXY("01.03.2024 09:00:00", "01.03.2024 10:00:00", 5, 7).size(), 11);
+}
+
+// The typed read gives each reading's texts exactly as reading the columns
+// as values gave them: NULLs, times with milliseconds, the zero date,
+// captions with umlauts, large and small numbers.
+TEST_F(MesswerteTest, TypedReadingsGiveTheTextsTheValuesGave)
+{
+    exec("INSERT INTO ST_11000 (ST_11001_MID, ST_11002_IMID, ST_11003_SID) VALUES (7, 1, 3)");
+    const QString insert = "INSERT INTO ST_11100 VALUES (7, 1, ?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const QDateTime t0 = utc(2024, 3, 1, 9, 0);
+    const QVariant null;
+    const std::vector<QVariantList> rows{
+        {1, 2147483647, QDate(2024, 3, 1), t0, 3, "Größe µm äöü", 1, 0.1, 20, 1.0 / 3.0, 30, 1.0},
+        {2, 0, null, t0.addMSecs(1250), null, null, null, null, null, null, null, null},
+        {3, -5, QDate(1899, 12, 30), t0.addSecs(2), -1, "10.0 nm", 2, 1e-300, 0, -12345678.5, 162, 2.5e15},
+        {4, 4, QDate(2024, 3, 1), t0.addSecs(3), 0, "Größe µm äöü", 0, 0.0, 1, 1e21, 1, 0.0},
+    };
+    for (const QVariantList& r : rows)
+        exec(insert, r);
+    const TReadingRows typed = TMesswert::getlisteXY("01.03.2024 08:00:00", "01.03.2024 10:00:00", 3, 7);
+    ASSERT_EQ(typed.size(), qsizetype(rows.size()));
+    EXPECT_EQ(typed.captions.size(), 2);
+
+    NDM->IBTransaction4.restart();
+    fb::Statement st(NDM->IBTransaction4);
+    st.setSql("SELECT ST_11103_RSID, ST_11104_ISID, ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, "
+              "ST_11130_CAPTION, ST_11131_CAPGROUP, ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, ST_11150_VALUE, "
+              "ST_11151_VALUE_UNIT, ST_11161_DN_FACTOR FROM ST_11100 WHERE ST_11101_MID = 7 ORDER BY ST_11116_TIME");
+    st.execute();
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        ASSERT_TRUE(st.fetch());
+        const TMesswert m = typed.row(i);
+        const QVariant date = st.value(2), time = st.value(3);
+        const QDateTime dt = time.toDateTime();
+        const QStringList viaValues{
+            st.text(0), st.text(1),
+            date.isNull() || date.toDate() == QDate(1899, 12, 30) ? QString()
+                                                                   : date.toDate().toString("dd.MM.yyyy"),
+            time.isNull() ? QString()
+                          : dt.toString(dt.time().msec() ? "dd.MM.yyyy HH:mm:ss.zzz" : "dd.MM.yyyy HH:mm:ss"),
+            st.text(4), st.text(5), st.text(6), st.text(7), st.text(8), st.text(9), st.text(10), st.text(11)};
+        EXPECT_EQ(QStringList({m.mST_11103_RSID, m.mST_11104_ISID, m.mST_11115_DATE, m.mST_11116_TIME,
+                               m.mST_11120_PCLASS, m.mST_11130_CAPTION, m.mST_11131_CAPGROUP, m.mST_11140_P_SIZE,
+                               m.mST_11141_P_SIZE_UNIT, m.mST_11150_VALUE, m.mST_11151_VALUE_UNIT,
+                               m.mST_11061_DN_FACTOR}),
+                  viaValues)
+            << i;
+    }
+    st.close();
+    NDM->IBTransaction4.commit();
+    EXPECT_EQ(typed.row(0).mST_11130_CAPTION, "Größe µm äöü");
+    EXPECT_EQ(typed.row(1).mST_11116_TIME, "01.03.2024 09:00:01.250");
+    EXPECT_TRUE(typed.isNull(1, TReadingRows::Value));
+    EXPECT_FALSE(typed.isNull(3, TReadingRows::Value));
 }
 
 TEST_F(MesswerteTest, ABoundThatIsNoDateTimeIsReported)
 {
     storeImport(7, 1, 3, every(utc(2024, 3, 1, 9, 0), utc(2024, 3, 1, 9, 10), 60));
-    EXPECT_TRUE(TMesswert::getlisteXY("31.02.2024 09:00", "01.03.2024 10:00", 3, 7)->empty());
+    EXPECT_TRUE(TMesswert::getlisteXY("31.02.2024 09:00", "01.03.2024 10:00", 3, 7).empty());
     EXPECT_TRUE(shownDatabaseError());
-    EXPECT_TRUE(TMesswert::getlisteXY("", "01.03.2024 10:00", 3, 7)->empty());
+    EXPECT_TRUE(TMesswert::getlisteXY("", "01.03.2024 10:00", 3, 7).empty());
 }
 
 std::unique_ptr<TMesswerteBerech> row(int mid, int eva, int rid, const QString& value)
@@ -173,8 +227,8 @@ TEST_F(MesswerteTest, LongReadsAndSavesStopWhenTold)
     EXPECT_EQ(points.back().timeMs, utc(2024, 3, 1, 8, 16, 31).toMSecsSinceEpoch());
     EXPECT_EQ(TMesswert::getlisteXY("01.03.2024 06:00:00", "01.03.2024 12:00:00", 3, 7,
                                     [](qsizetype) { return false; }, &stopped)
-                  ->size(),
-              8192u);
+                  .size(),
+              8192);
     EXPECT_TRUE(stopped);
 
     exec("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID) VALUES (7, 1, 0)");
