@@ -2,13 +2,15 @@
 // clients of one server): a claim of a series is refused once another
 // connection has changed the series since it was read, while another
 // connection's claim of it is unfinished, and once the series is deleted.
-// Only a write that changes the series' rows moves its version.
+// Only a write that changes the series' rows moves its version. Each case
+// runs on the embedded engine and, when it runs, on the loopback server.
 #include "core/SeriesClaim.h"
 
 #include "core/WriteScope.h"
 #include "platform/FbStatement.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,12 +20,27 @@ using kelpo::SeriesClaim;
 using Outcome = kelpo::SeriesClaim::Outcome;
 constexpr int kMid = 2501001;
 
-class SeriesClaimTest : public ::testing::Test {
+enum class Engine { Embedded, Server };
+
+class SeriesClaimTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
+        QString name = db.path();
+        QString password;
+        if (GetParam() == Engine::Server) {
+            password = qEnvironmentVariable("KELPO_TEST_SERVER_PASSWORD");
+            if (password.isEmpty())
+                GTEST_SKIP() << "no loopback server (KELPO_TEST_SERVER_PASSWORD unset)";
+            // The server runs as its own user: the file must be open to it.
+            QFile::setPermissions(db.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+            QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                                 QFile::WriteOther);
+            name = QStringLiteral("127.0.0.1:") + db.path();
+        }
         for (fb::Attachment* att : {&a, &b})
-            att->attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+            att->attach({name, QStringLiteral("KELPO_ADMIN"), password, QStringLiteral("UTF8"), 3});
         a.executeImmediate(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, "
                                           "ST_0010_INTERN_CODE, ST_0030_CHANGEDATE) VALUES (%1, 1, 'X', '2025-03-01')")
                                .arg(kMid));
@@ -66,7 +83,7 @@ protected:
     fb::Attachment a, b;
 };
 
-TEST_F(SeriesClaimTest, OnlyAChangeMovesTheVersion)
+TEST_P(SeriesClaimTest, OnlyAChangeMovesTheVersion)
 {
     OpenSeries seenByA = opened(a);
     OpenSeries seenByB = opened(b);
@@ -117,7 +134,7 @@ TEST_F(SeriesClaimTest, OnlyAChangeMovesTheVersion)
     EXPECT_EQ(st.text(0), QStringLiteral("Hall,Shed"));
 }
 
-TEST_F(SeriesClaimTest, UnfinishedClaimElsewhereRefusesAtOnce)
+TEST_P(SeriesClaimTest, UnfinishedClaimElsewhereRefusesAtOnce)
 {
     OpenSeries seenByA = opened(a);
     OpenSeries seenByB = opened(b);
@@ -138,7 +155,7 @@ TEST_F(SeriesClaimTest, UnfinishedClaimElsewhereRefusesAtOnce)
     EXPECT_EQ(again.take(), Outcome::Claimed);
 }
 
-TEST_F(SeriesClaimTest, SeriesDeletedElsewhereIsSaidAsSuch)
+TEST_P(SeriesClaimTest, SeriesDeletedElsewhereIsSaidAsSuch)
 {
     OpenSeries seenByA = opened(a);
     b.executeImmediate(QStringLiteral("DELETE FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(kMid));
@@ -146,7 +163,7 @@ TEST_F(SeriesClaimTest, SeriesDeletedElsewhereIsSaidAsSuch)
     EXPECT_EQ(claim.take(), Outcome::Deleted);
 }
 
-TEST_F(SeriesClaimTest, WritesOutsideAClaimAreUnaffected)
+TEST_P(SeriesClaimTest, WritesOutsideAClaimAreUnaffected)
 {
     // B's claim lives, and the database is B's too: A's writes do not join it.
     OpenSeries seenByB = opened(b);
@@ -155,5 +172,10 @@ TEST_F(SeriesClaimTest, WritesOutsideAClaimAreUnaffected)
     EXPECT_NO_THROW(writeLocations(a, QStringLiteral("Shed")));
     EXPECT_FALSE(claim.taken());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SeriesClaimTest, ::testing::Values(Engine::Embedded, Engine::Server),
+                         [](const auto& info) {
+                             return std::string(info.param == Engine::Embedded ? "Embedded" : "Server");
+                         });
 
 } // namespace
