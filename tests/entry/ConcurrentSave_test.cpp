@@ -9,6 +9,11 @@
 #include "controls/TAlignStringGrid.h"
 #include "controls/TreeView.h"
 #include "core/TreeModel.h"
+#include "core/FileListData.h"
+#include "core/PremiseMove.h"
+#include "core/RMMClassesData.h"
+#include "core/RMMData.h"
+#include "core/UsedMaterialData.h"
 #include "entry/TreeMaker.h"
 #include "entry/pages/PremisesPage.h"
 #include "entry/pages/SeriesPage.h"
@@ -276,6 +281,70 @@ TEST_F(ConcurrentSaveTest, SeriesDeletedElsewhereIsSaidAndTheEditsStay)
         << "nothing was written";
     for (int r = 1; r < p.ASG_0000->RowCount(); ++r)
         EXPECT_NE(p.ASG_0000->Cells(0, r).trimmed(), QString::number(kMid)) << "the overview lists what is stored";
+}
+
+// The writes outside Save and Delete take the claim too: after a save
+// elsewhere each is refused with the same message, and nothing of it is
+// written.
+TEST_F(ConcurrentSaveTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
+{
+    for (const QString& row :
+         {QStringLiteral("INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2510_SHORT_NAME) VALUES (%1, 7, 'f')"),
+          QStringLiteral("INSERT INTO ST_4100 (ST_4101_MID, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, ST_4170_REM) "
+                         "VALUES (%1, 1, 1, 1, 'stored')"),
+          QStringLiteral("INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO) VALUES (%1, 1, 11)"),
+          QStringLiteral("INSERT INTO ST_5400 (ST_5401__MID, ST_5403_LID, ST_5404_LCID, ST_5405_AID) "
+                         "VALUES (%1, 1, 1, 1)")})
+        NDM->IBDb1.executeImmediate(row.arg(kMid));
+    openSeries(kMid);
+    OpenSeries read = readElsewhere();
+    saveElsewhere(read, QStringLiteral("20 staff"));
+    auto rows = [] {
+        return testsupport::queryRows(
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM ST_2500 WHERE ST_2501_MID = %1) || ' ' || "
+                           "(SELECT LIST(ST_4170_REM) FROM ST_4100 WHERE ST_4101_MID = %1) || ' ' || "
+                           "(SELECT COUNT(*) FROM ST_5300 WHERE ST_5301_MID = %1) || ' ' || "
+                           "(SELECT COUNT(*) FROM ST_5400 WHERE ST_5401__MID = %1) || ' ' || "
+                           "(SELECT LIST(ST_2002_PID) FROM ST_2000 WHERE ST_2001_MID = %1) FROM RDB$DATABASE")
+                .arg(kMid));
+    };
+    const QStringList before = rows();
+    ASSERT_EQ(before.size(), 1);
+    ASSERT_TRUE(before[0].startsWith(QStringLiteral("1 stored "))) << before[0].toStdString();
+    ASSERT_TRUE(before[0].endsWith(QStringLiteral(" 500,500"))) << before[0].toStdString();
+
+    TSeriesState& s = window->series;
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    } const cases[] = {
+        {"attachment delete", [] { TFileListData().deleteFileBild(QStringLiteral("7"), {}, {}, {}); }},
+        {"local controls",
+         [] {
+             TRMMClassesList list;
+             list.push_back(std::make_unique<TRMMClassesData>());
+             list.back()->mST_4101_MID = kMid;
+             list.back()->mST_4103_LID = 1;
+             list.back()->mST_4104_LCID = 1;
+             list.back()->mST_4110_LC_ID_NO = 1;
+             list.back()->mST_4170_REM = QStringLiteral("overwritten");
+             TRMMClassesData::save_RMM(list);
+         }},
+        {"activity link delete", [] { T_5400::deleteRMMactivity(kMid, 0, 1, 1); }},
+        {"used-material group delete", [] { TUsedMaterialData::delete_usedmaterial(kMid, 1); }},
+        {"premise choice", [&] { kelpo::movePremise(s.messserieNr, QStringLiteral("501"), s.liste_locations); }},
+    };
+    auto& services = static_cast<kelpo::EntryServices&>(*window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs.clear();
+        EXPECT_FALSE(services.writeSeries(c.write));
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("changed elsewhere"))) << msgs.lastText().toStdString();
+        EXPECT_EQ(rows(), before);
+    }
+    for (const auto& l : s.liste_locations)
+        EXPECT_EQ(l->mST_2002_PID, QStringLiteral("500")) << "the refused choice leaves the list as it was";
 }
 
 } // namespace
