@@ -93,15 +93,6 @@ protected:
         return claim;
     }
 
-    void choose(int tag)
-    {
-        kelpo::TreeNode* node = window->series.treemaker->findNodebyTag(*window->Tree1->model(), tag);
-        ASSERT_NE(node, nullptr) << tag;
-        window->Tree1->model()->clearSelection();
-        window->Tree1->model()->select(node);
-        window->Tree1SelectShape(node);
-    }
-
     fb::Attachment other;
 };
 

@@ -36,15 +36,6 @@ protected:
         msgs.clear();
     }
 
-    void choose(int tag)
-    {
-        kelpo::TreeNode* node = window->series.treemaker->findNodebyTag(*window->Tree1->model(), tag);
-        ASSERT_NE(node, nullptr) << tag;
-        window->Tree1->model()->clearSelection();
-        window->Tree1->model()->select(node);
-        window->Tree1SelectShape(node);
-    }
-
     static QStringList stored(QString sql)
     {
         return testsupport::queryRows(sql.replace('?', QString::number(kSeries)));

@@ -4,11 +4,14 @@
 // place, the window made and shown on demand. Header-only: only the entry
 // tests, which link the entry library, include it.
 #include "controls/TXEdit.h"
+#include "controls/TreeView.h"
+#include "core/TreeModel.h"
 #include "core/KelpoSession.h"
 #include "controls/Meldung.h"
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
 #include "entry/F_start.h"
+#include "entry/TreeMaker.h"
 #include "entry/pages/SeriesPage.h"
 #include "platform/Messenger.h"
 #include "tests/support/DbTestHelpers.h"
@@ -98,6 +101,16 @@ protected:
             window->resize(size);
         window->show();
         return *window;
+    }
+
+    // A click on the navigation node of Tag `tag` (its page's automatic save first).
+    void choose(int tag)
+    {
+        kelpo::TreeNode* node = window->series.treemaker->findNodebyTag(*window->Tree1->model(), tag);
+        ASSERT_NE(node, nullptr) << tag;
+        window->Tree1->model()->clearSelection();
+        window->Tree1->model()->select(node);
+        window->Tree1SelectShape(node);
     }
 
     kelpo::SeriesPage& seriesPage() const { return *qobject_cast<kelpo::SeriesPage*>(window->TS_0000); }
