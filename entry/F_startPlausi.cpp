@@ -151,9 +151,8 @@ void TF_start::plausiCheck()
     in.captions = liste_uebersetzungen_80000;
     in.usedMaterialGroupAids = series.usedMaterialGroupAids();
     // The check stores the series' status in its header row.
-    bool ok = false;
-    if (!writeSeries([&] { ok = plausi_->run(in, *series.measurement); }))
-        ok = false;
+    bool checked = false;
+    const bool ok = writeSeries([&] { checked = plausi_->run(in, *series.measurement); }) && checked;
     if (ok)
         series.measurementData.ST_0025_STATUS_WORK = plausi_->status();
 
