@@ -375,7 +375,7 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& name,
     if (st.value(0).toInt() == 0)
         throw std::runtime_error("no institute " + std::to_string(institute));
 
-    usernamekey::checkNameIsFree(st, institute, name);
+    usernamekey::checkNameIsFree(st, name);
 
     QStringList validRoles;
     st.setSql(QStringLiteral("SELECT DISTINCT ROLENAME FROM ROLES ORDER BY ROLENAME"));
@@ -404,7 +404,7 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& name,
     st.setParam(QStringLiteral("SALT"), QString::fromLatin1(salt.toBase64()));
     st.execute();
 
-    // Roles go by user name: a namesake of another institute may hold them already.
+    // Roles go by user name, which is this user's alone.
     st.setSql(QStringLiteral("UPDATE OR INSERT INTO USERSINROLES (USERNAME, ROLENAME) VALUES (:U, :R) "
                              "MATCHING (USERNAME, ROLENAME)"));
     for (const QString& role : roles) {

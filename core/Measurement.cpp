@@ -1,6 +1,7 @@
 #include "core/Measurement.h"
 
 #include "core/RowValues.h"
+#include "core/SeriesClaim.h"
 #include "core/WriteScope.h"
 
 #include <QDate>
@@ -188,6 +189,25 @@ void updateOrInsert(fb::Statement& st, const char* table, const std::vector<Boun
     st.execute();
 }
 
+const QStringList kHeaderKeys{QStringLiteral("ST_0001_MEASUREID"), QStringLiteral("ST_0002_INSTITUTEID")};
+
+// Whether the stored row of `keys` differs from `values` in any column (or
+// is gone), compared by the server in the columns' own types.
+bool differsFromStored(fb::Statement& st, const char* table, const std::vector<Bound>& values,
+                       const QStringList& keys)
+{
+    QStringList same, where;
+    for (const Bound& b : values)
+        (keys.contains(b.name) ? where : same) << b.name + QStringLiteral(" IS NOT DISTINCT FROM :") + b.name;
+    st.setSql(QStringLiteral("SELECT CASE WHEN %1 THEN 0 ELSE 1 END FROM %2 WHERE %3")
+                  .arg(same.join(QLatin1String(" AND ")), QLatin1String(table), where.join(QLatin1String(" AND "))));
+    bindAll(st, values);
+    st.execute();
+    const bool differs = !st.fetch() || st.value(0).toInt() != 0;
+    st.close();
+    return differs;
+}
+
 } // namespace
 
 TListe_Measurement TMeasurement::getMeasurementData(int mID, int INSTITUT)
@@ -271,13 +291,16 @@ QChar TMeasurement::savemeasurement(const TMeasurementData& data, const QString&
         }))
         return QLatin1Char('F');
 
+    kelpo::SeriesClaim::beforeHeaderWrite(NDM->IBDb1);
     const bool ok = kelpo::guardedDb(NDM->IBTransaction2, [&] {
         fb::Statement& st = NDM->IBSQL2;
         TNDM::begin(st, QString());
-        if (exists) {
+        if (exists && !differsFromStored(st, "ST_0000", values, kHeaderKeys)) {
+            // Nothing to write: the header keeps its row version, so the
+            // other windows that have the series open keep theirs.
+        } else if (exists) {
             updateOrInsert(st, "ST_0000", values,
-                           {QStringLiteral("ST_0001_MEASUREID"), QStringLiteral("ST_0002_INSTITUTEID")},
-                           QStringLiteral("ST_0030_CHANGEDATE = :CHANGEDATE"),
+                           kHeaderKeys, QStringLiteral("ST_0030_CHANGEDATE = :CHANGEDATE"),
                            {{QStringLiteral("CHANGEDATE"), QVariant(QDate::currentDate())}});
         } else {
             st.setSql(insertSql("ST_0000", values));
@@ -291,6 +314,7 @@ QChar TMeasurement::savemeasurement(const TMeasurementData& data, const QString&
 
 bool TMeasurement::deleteMeasurement(const QString& MID, int INSTITUT)
 {
+    kelpo::SeriesClaim::beforeHeaderWrite(NDM->IBDb1);
     // The institute is part of the series' key: a delete for one series never
     // reaches the same number of other institutes, also not with 0.
     return kelpo::guardedDb(NDM->IBTransaction2, [&] {
@@ -308,16 +332,32 @@ bool TMeasurement::deleteMeasurement(const QString& MID, int INSTITUT)
 bool TMeasurement::savemeasurement_status(const QString& MID, int INSTITUT, const QString& status)
 {
     qint64 changed = 0;
+    kelpo::SeriesClaim::beforeHeaderWrite(NDM->IBDb1);
     const bool ok = kelpo::guardedDb(NDM->IBTransaction2, [&] {
         const qlonglong mid = kelpo::idValue(MID);
+        const QString value = status.isNull() ? QStringLiteral("") : status;
         fb::Statement& st = NDM->IBSQL2;
-        TNDM::begin(st, QStringLiteral("UPDATE ST_0000 SET ST_0025_STATUS_WORK = :STATUS "
+        // The same status is not written again: the header keeps its version.
+        TNDM::begin(st, QStringLiteral("SELECT CASE WHEN ST_0025_STATUS_WORK IS NOT DISTINCT FROM :STATUS THEN 0 "
+                                       "ELSE 1 END FROM ST_0000 "
                                        "WHERE ST_0001_MEASUREID = :MID AND ST_0002_INSTITUTEID = :IID"));
-        st.setParam(QStringLiteral("STATUS"), QString(status.isNull() ? QStringLiteral("") : status));
+        st.setParam(QStringLiteral("STATUS"), value);
         st.setParam(QStringLiteral("MID"), mid);
         st.setParam(QStringLiteral("IID"), INSTITUT);
         st.execute();
-        changed = st.rowsAffected();
+        const bool stored = st.fetch();
+        const bool differs = stored && st.value(0).toInt() != 0;
+        st.close();
+        changed = stored ? 1 : 0;
+        if (differs) {
+            st.setSql(QStringLiteral("UPDATE ST_0000 SET ST_0025_STATUS_WORK = :STATUS "
+                                     "WHERE ST_0001_MEASUREID = :MID AND ST_0002_INSTITUTEID = :IID"));
+            st.setParam(QStringLiteral("STATUS"), value);
+            st.setParam(QStringLiteral("MID"), mid);
+            st.setParam(QStringLiteral("IID"), INSTITUT);
+            st.execute();
+            changed = st.rowsAffected();
+        }
         TNDM::finish(st);
     });
     // A status for a header that is not stored was not saved.

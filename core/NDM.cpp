@@ -1,5 +1,7 @@
 #include "core/NDM.h"
 
+#include "core/SeriesClaim.h"
+
 TNDM* NDM = nullptr;
 
 TNDM::TNDM()
@@ -22,6 +24,10 @@ TNDM::~TNDM()
 
 void TNDM::begin(fb::Statement& st, const QString& sql)
 {
+    // The shared write statements are writes of the user action running now.
+    fb::Transaction* tr = &st.transaction();
+    if (NDM && (tr == &NDM->IBTransaction2 || tr == &NDM->IBTransaction4 || tr == &NDM->IBTransactionDB))
+        kelpo::SeriesClaim::beforeWrite(tr->attachment());
     st.close();
     st.transaction().restart();
     // The same text keeps its prepared form (a prepared statement outlives

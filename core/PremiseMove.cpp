@@ -21,8 +21,12 @@ bool movePremise(const QString& MID, const QString& PID, TLocationList& location
         before.push_back(l->mST_2002_PID);
         l->mST_2002_PID = PID;
     }
+    auto restore = [&] {
+        for (std::size_t i = 0; i < locations.size(); ++i)
+            locations[i]->mST_2002_PID = before[i];
+    };
     bool ok = true;
-    {
+    try {
         WriteScope scope(NDM->IBDb1);
         for (const auto& l : locations) {
             // The measures on a list of their own: the RMM page's list stays.
@@ -42,10 +46,13 @@ bool movePremise(const QString& MID, const QString& PID, TLocationList& location
             ok = TLocationData().saveLocation(scope, MID, locations);
         if (ok)
             scope.commit();
+    } catch (...) {
+        // A refused claim, say: the list stays as it was.
+        restore();
+        throw;
     }
     if (!ok)
-        for (std::size_t i = 0; i < locations.size(); ++i)
-            locations[i]->mST_2002_PID = before[i];
+        restore();
     return ok;
 }
 

@@ -1,6 +1,14 @@
 #include "core/SeriesClaim.h"
 
+#include "core/SeriesTables.h"
+#include "platform/FbError.h"
 #include "platform/FbStatement.h"
+
+#include <QCryptographicHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
 
 namespace kelpo {
 
@@ -31,7 +39,78 @@ bool isConflict(const fb::Error& e)
            e.sqlcode() == -913;
 }
 
+// The row keeps its values; the update alone gives it a new version.
+qint64 touchHeader(fb::Transaction& tr, int mid, int institute)
+{
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("UPDATE ST_0000 SET ST_0030_CHANGEDATE = ST_0030_CHANGEDATE "
+                             "WHERE ST_0001_MEASUREID = :MID AND ST_0002_INSTITUTEID = :IID"));
+    st.setParam(QStringLiteral("MID"), mid);
+    st.setParam(QStringLiteral("IID"), institute);
+    st.execute();
+    return st.rowsAffected();
+}
+
+// Tables whose rows are many or hold files: any write gives them new
+// record versions, and they are written only by loads and deletes.
+bool comparedByVersions(const QString& table)
+{
+    static const QStringList tables{QStringLiteral("ST_2500"), QStringLiteral("ST_11000"),
+                                    QStringLiteral("ST_11100"), QStringLiteral("ST_14000"),
+                                    QStringLiteral("ST_15000")};
+    return tables.contains(table);
+}
+
+QString valueText(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("\x01");
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromLatin1(v.toByteArray().toBase64());
+    return v.toString();
+}
+
+// The claims that live, innermost last.
+std::vector<SeriesClaim*>& liveClaims()
+{
+    static std::vector<SeriesClaim*> claims;
+    return claims;
+}
+
 } // namespace
+
+QByteArray seriesDigest(fb::Transaction& tr, int mid, int institute)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const SeriesTable& t : seriesTables()) {
+        const bool header = t.table == QLatin1String("ST_0000");
+        const QString where = QStringLiteral(" FROM %1 WHERE %2 = :MID").arg(t.table, t.seriesColumn) +
+                              (header ? QStringLiteral(" AND ST_0002_INSTITUTEID = :IID") : QString());
+        fb::Statement st(tr);
+        st.setSql(comparedByVersions(t.table)
+                      ? QStringLiteral("SELECT COUNT(*), MAX(RDB$RECORD_VERSION)") + where
+                      : QStringLiteral("SELECT *") + where);
+        st.setParam(QStringLiteral("MID"), mid);
+        if (header)
+            st.setParam(QStringLiteral("IID"), institute);
+        st.execute();
+        // Rows in any order: a list written back in another order is the same list.
+        QStringList rows;
+        while (st.fetch()) {
+            QStringList values;
+            for (int i = 0; i < st.columnCount(); ++i)
+                values << valueText(st.value(i));
+            rows << values.join(QChar(0x1f));
+        }
+        st.close();
+        rows.sort();
+        hash.addData(t.table.toUtf8());
+        hash.addData(QByteArrayView("\x1e", 1));
+        hash.addData(rows.join(QChar(0x1e)).toUtf8());
+        hash.addData(QByteArrayView("\x1d", 1));
+    }
+    return hash.result();
+}
 
 qlonglong SeriesClaim::currentVersion(fb::Attachment& att, int mid, int institute)
 {
@@ -42,54 +121,126 @@ qlonglong SeriesClaim::currentVersion(fb::Attachment& att, int mid, int institut
     return v;
 }
 
-SeriesClaim::SeriesClaim(fb::Attachment& att, int mid, int institute)
-    // No wait: a window never hangs on another window's unfinished save.
-    : tr_(att, fb::Transaction::Mode::ReadWrite, fb::Transaction::Lock::NoWait), mid_(mid), institute_(institute)
+SeriesClaim::SeriesClaim(fb::Attachment& att, OpenSeries& series) : att_(att), series_(series)
 {
-    tr_.start();
+    liveClaims().push_back(this);
 }
 
 SeriesClaim::~SeriesClaim()
 {
-    rollback();
+    auto& claims = liveClaims();
+    claims.erase(std::remove(claims.begin(), claims.end(), this), claims.end());
+    releaseHeader();
 }
 
-SeriesClaim::Outcome SeriesClaim::claim(qlonglong seen)
+SeriesClaim::Outcome SeriesClaim::take()
 {
-    if (readVersion(tr_, mid_, institute_) != seen)
-        return Outcome::ChangedElsewhere;
-    try {
-        fb::Statement st(tr_);
-        // The row keeps its values; the update alone gives it a new version.
-        st.setSql(QStringLiteral("UPDATE ST_0000 SET ST_0030_CHANGEDATE = ST_0030_CHANGEDATE "
-                                 "WHERE ST_0001_MEASUREID = :MID AND ST_0002_INSTITUTEID = :IID"));
-        st.setParam(QStringLiteral("MID"), mid_);
-        st.setParam(QStringLiteral("IID"), institute_);
-        st.execute();
-        if (st.rowsAffected() == 0)
-            return Outcome::ChangedElsewhere;
-    } catch (const fb::Error& e) {
-        if (!isConflict(e))
-            throw;
-        rollback();
-        return Outcome::ChangedElsewhere;
+    if (taken_)
+        return outcome_;
+    taken_ = true;
+    const int mid = series_.mid();
+    const int institute = series_.institute();
+    // No wait: a window never hangs on another window's unfinished save.
+    tr_ = std::make_unique<fb::Transaction>(att_, fb::Transaction::Mode::ReadWrite, fb::Transaction::Lock::NoWait);
+    tr_->start();
+    if (mid == 0) {
+        releaseHeader();
+        return outcome_;
     }
-    version_ = readVersion(tr_, mid_, institute_);
-    return Outcome::Claimed;
+    const qlonglong now = readVersion(*tr_, mid, institute);
+    if (series_.readFromDatabase()) {
+        if (now != series_.version()) {
+            outcome_ = now == 0 ? Outcome::Deleted : Outcome::ChangedElsewhere;
+            releaseHeader();
+            return outcome_;
+        }
+        try {
+            if (touchHeader(*tr_, mid, institute) == 0)
+                outcome_ = Outcome::Deleted;
+        } catch (const fb::Error& e) {
+            if (!isConflict(e))
+                throw;
+            outcome_ = Outcome::ChangedElsewhere;
+        }
+        if (outcome_ != Outcome::Claimed) {
+            releaseHeader();
+            return outcome_;
+        }
+    }
+    before_ = seriesDigest(*tr_, mid, institute);
+    return outcome_;
 }
 
-void SeriesClaim::commit()
-{
-    tr_.commit();
-}
-
-void SeriesClaim::rollback() noexcept
+void SeriesClaim::releaseHeader() noexcept
 {
     try {
-        if (tr_.active())
-            tr_.rollback();
+        if (tr_ && tr_->active())
+            tr_->rollback();
     } catch (...) {
     }
+}
+
+void SeriesClaim::finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    if (!taken_ || outcome_ != Outcome::Claimed || series_.mid() == 0)
+        return;
+    const int mid = series_.mid();
+    const int institute = series_.institute();
+    {
+        fb::Transaction read(att_, fb::Transaction::Mode::ReadOnly);
+        read.start();
+        changed_ = seriesDigest(read, mid, institute) != before_;
+        read.commit();
+    }
+    if (tr_ && tr_->active()) {
+        if (changed_)
+            tr_->commit();
+        else
+            releaseHeader();
+    } else if (changed_ && series_.readFromDatabase() &&
+               currentVersion(att_, mid, institute) == series_.version()) {
+        // The header was let go for the action's own header write, which
+        // wrote nothing; the other rows changed, so the version moves now.
+        fb::Transaction tr(att_);
+        tr.start();
+        touchHeader(tr, mid, institute);
+        tr.commit();
+    }
+    series_.keep(currentVersion(att_, mid, institute));
+}
+
+SeriesClaim* SeriesClaim::on(fb::Attachment& att)
+{
+    const auto& claims = liveClaims();
+    for (auto it = claims.rbegin(); it != claims.rend(); ++it)
+        if (&(*it)->att_ == &att)
+            return *it;
+    return nullptr;
+}
+
+void SeriesClaim::beforeWrite(fb::Attachment& att)
+{
+    SeriesClaim* c = on(att);
+    if (!c || c->finished_)
+        return;
+    const Outcome o = c->take();
+    if (o != Outcome::Claimed)
+        throw Refused{o};
+}
+
+bool SeriesClaim::live(fb::Attachment& att)
+{
+    return on(att) != nullptr;
+}
+
+void SeriesClaim::beforeHeaderWrite(fb::Attachment& att)
+{
+    beforeWrite(att);
+    if (SeriesClaim* c = on(att))
+        c->releaseHeader();
 }
 
 } // namespace kelpo

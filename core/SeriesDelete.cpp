@@ -2,6 +2,7 @@
 
 #include "core/DbErrors.h"
 #include "core/NDM.h"
+#include "core/SeriesClaim.h"
 #include "core/SeriesTables.h"
 #include "core/WriteScope.h"
 #include "platform/FbError.h"
@@ -10,6 +11,7 @@ namespace kelpo {
 
 bool deleteSeries(WriteScope& scope, qlonglong mid, int institute)
 {
+    SeriesClaim::beforeHeaderWrite(scope.transaction().attachment());
     // The child tables carry no institute: only a header of this institute
     // makes the series id ours to delete.
     fb::Statement& head = scope.statement(QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include "core/DbErrors.h"
 #include "core/NDM.h"
+#include "core/UserNameKey.h"
 
 Tuser_liste user_liste;
 QString loginname;
@@ -54,6 +55,21 @@ QString TUserData::getidfromUser(const QString& username) const
         kelpo::showDatabaseError(e);
     }
     return QString();
+}
+
+QStringList TUserData::institutesOfName(const QString& username) const
+{
+    fb::Statement& st = NDM->IBSQL1;
+    try {
+        TNDM::begin(st, QString());
+        QStringList out = kelpo::usernamekey::institutesHolding(st, username);
+        TNDM::finish(st);
+        return out;
+    } catch (const fb::Error& e) {
+        TNDM::rollbackQuietly(NDM->IBTransaction1);
+        kelpo::showDatabaseError(e.message());
+    }
+    return {};
 }
 
 bool TUserData::findAPPLICATIONNAME(const QString& APPLICATIONNAME, const QStringList& userroles)

@@ -35,6 +35,12 @@ public:
     // there is none or on a database error.
     QString getidfromUser(const QString& username) const;
 
+    // The institutes (ids) whose users hold this name without regard to case.
+    // More than one: the roles cannot tell the users apart, so the name must
+    // not log in. A database error shows the database-error box and gives an
+    // empty list.
+    QStringList institutesOfName(const QString& username) const;
+
     // True when a line of the list equals the name exactly (case-sensitive).
     static bool findAPPLICATIONNAME(const QString& APPLICATIONNAME, const QStringList& userroles);
 };

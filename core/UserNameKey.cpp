@@ -28,25 +28,39 @@ bool indexExists(fb::Attachment& att, const QString& name)
 
 } // namespace
 
-void checkNameIsFree(fb::Statement& st, int institute, const QString& name)
+void checkNameIsFree(fb::Statement& st, const QString& name)
 {
-    st.setSql(QStringLiteral("SELECT FIRST 1 UM_0711_USERNAME FROM UM_0700_USERS "
-                             "WHERE UM_0702_INSTITUTEID = :INST AND (UM_0711_USERNAME = :NAME "
-                             "OR UM_0712_UPPERUSERNAME = :UPPER "
-                             "OR UPPER(UM_0711_USERNAME) = UPPER(CAST(:NAME AS VARCHAR(100))))"));
-    st.setParam(QStringLiteral("INST"), institute);
+    st.setSql(QStringLiteral("SELECT FIRST 1 UM_0711_USERNAME, UM_0702_INSTITUTEID FROM UM_0700_USERS "
+                             "WHERE UM_0711_USERNAME = :NAME OR UM_0712_UPPERUSERNAME = :UPPER "
+                             "OR UPPER(UM_0711_USERNAME) = UPPER(CAST(:NAME AS VARCHAR(100))) "
+                             "ORDER BY UM_0702_INSTITUTEID"));
     st.setParam(QStringLiteral("NAME"), name);
     st.setParam(QStringLiteral("UPPER"), name.toUpper());
     st.execute();
     if (!st.fetch())
         return;
     const QString existing = st.value(0).toString();
+    const std::string where = " in institute " + st.text(1).toStdString();
     st.close();
-    const std::string where = " in institute " + std::to_string(institute);
     if (existing == name)
-        throw std::runtime_error("a user " + name.toStdString() + " exists already" + where);
+        throw std::runtime_error("a user " + name.toStdString() + " exists already" + where +
+                                 "; a user name belongs to one user in the whole database");
     throw std::runtime_error("a user " + existing.toStdString() + " exists already" + where +
-                             "; the user names of one institute must differ in more than case");
+                             "; user names must differ in more than case in the whole database");
+}
+
+QStringList institutesHolding(fb::Statement& st, const QString& name)
+{
+    st.setSql(QStringLiteral("SELECT UM_0702_INSTITUTEID FROM UM_0700_USERS "
+                             "WHERE UPPER(UM_0711_USERNAME) = UPPER(CAST(:NAME AS VARCHAR(100))) "
+                             "ORDER BY UM_0702_INSTITUTEID"));
+    st.setParam(QStringLiteral("NAME"), name);
+    st.execute();
+    QStringList out;
+    while (st.fetch())
+        out << st.text(0);
+    st.close();
+    return out;
 }
 
 bool ensureKey(fb::Attachment& att)

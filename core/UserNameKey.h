@@ -1,8 +1,11 @@
 #pragma once
-// User names are unique within an institute without regard to case; one
-// database holds the users of several institutes, and the start window lists
-// and checks only those of its own institute.
+// One database holds the users of several institutes; the start window lists
+// and checks only those of its own institute. Roles are stored by user name,
+// so a name (without regard to case) belongs to one user in the whole
+// database: the key per institute holds it within an institute, the checks
+// here across institutes.
 #include <QString>
+#include <QStringList>
 
 namespace fb {
 class Attachment;
@@ -14,9 +17,14 @@ namespace kelpo::usernamekey {
 // The unique key that holds the rule.
 inline constexpr const char* kIndexName = "UX_UM_0700_INSTITUTE_UPPERNAME";
 
-// Throws std::runtime_error naming the user of `institute` whose name equals
-// `name` or differs from it only in case; `st` runs in the caller's transaction.
-void checkNameIsFree(fb::Statement& st, int institute, const QString& name);
+// Throws std::runtime_error naming the user (and its institute) whose name
+// equals `name` or differs from it only in case; `st` runs in the caller's
+// transaction.
+void checkNameIsFree(fb::Statement& st, const QString& name);
+
+// The institutes (ids, ascending) whose users hold `name` without regard to
+// case: more than one means a database from before the rule.
+QStringList institutesHolding(fb::Statement& st, const QString& name);
 
 // A database made when names were unique over the whole table gets the key
 // per institute. Gives false when the key could not be changed now (the

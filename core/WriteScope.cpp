@@ -1,8 +1,22 @@
 #include "core/WriteScope.h"
 
+#include "core/SeriesClaim.h"
+
 namespace kelpo {
 
-WriteScope::WriteScope(fb::Attachment& att) : tr_(att, fb::Transaction::Mode::ReadWrite)
+namespace {
+
+// Before the scope's transaction: what the claim notes as the series' rows
+// precedes the scope's writes.
+fb::Attachment& claimed(fb::Attachment& att)
+{
+    SeriesClaim::beforeWrite(att);
+    return att;
+}
+
+} // namespace
+
+WriteScope::WriteScope(fb::Attachment& att) : tr_(claimed(att), fb::Transaction::Mode::ReadWrite)
 {
     tr_.start();
 }

@@ -604,10 +604,22 @@ void TF_Startseite::B_AnmeldenClick()
     // No user chosen, or a list that was never filled: nobody to check against.
     const bool known = k >= 1 && k < user_liste.size();
     const Tuser u = known ? user_liste[k] : Tuser();
-    const bool ok = known && kelpo::passwordCheckValueB64(u.passwordsatz, typed) == u.password;
+    // Roles are kept by name: a name that users of two institutes hold would
+    // log in with the other user's roles too, so its password is not checked.
+    const QStringList institutes = known ? TUserData().institutesOfName(u.name) : QStringList();
+    const bool heldTwice = institutes.size() > 1;
+    const bool ok = known && !heldTwice && kelpo::passwordCheckValueB64(u.passwordsatz, typed) == u.password;
     typed.fill(QChar(0));
     typed.clear();
 
+    if (heldTwice) {
+        F_meldung->meldung(QStringLiteral("The user name %1 is held by users of the institutes %2. Roles are kept "
+                                          "per user name, so this name cannot log in until the administrator "
+                                          "renames one of these users.")
+                               .arg(u.name, institutes.join(QStringLiteral(", "))),
+                           1, 0, 0, 2);
+        return;
+    }
     if (!ok) {
         F_meldung->meldung(message90000(6), 1, 0, 0, 2);
         return;
@@ -619,7 +631,7 @@ void TF_Startseite::B_AnmeldenClick()
     P_Login->hide();
     P_Buttons->show();
 
-    // The chosen user's own id and roles (user names are unique).
+    // The chosen user's own id and roles (the name is this user's alone).
     userroles = TUserData().getuserroles(u.name);
     loginname = u.name;
     iduser = QString::number(u.index);

@@ -1168,10 +1168,10 @@ void TF_start::load_measurement()
 
     const int mid = series.messserieNr.toInt();
     // The version of the header as read before every other row of the series.
-    keepHeaderVersion(0);
+    series.openSeries.open(mid, series.institut, 0);
     for (const TMeasurementData& row : series.liste_measurement)
         if (row.ST_0001_MEASUREID.trimmed().toInt() == mid)
-            keepHeaderVersion(row.recordVersion);
+            series.openSeries.keep(row.recordVersion);
     series.liste_Premise = series.measurement->getPremise(mid);
     if (!series.liste_Premise.empty()) {
         const int pid = series.liste_Premise.front().ST_1002_PID.trimmed().toInt();
@@ -1298,21 +1298,10 @@ void TF_start::SB_loeschenClick(QObject* sender)
     // What the page has committed is saved first; a failed save ends the
     // command. The shown row is the one deleted: its edits go with it.
     saveWindow(sender, false);
-    // A delete changes the series as a save does, except on the header
-    // page, whose delete takes the header row itself.
-    const int mid = series.messserieNr.toInt();
-    std::optional<kelpo::SeriesClaim> claim;
-    if (activePage() != TS_0000 && mid != 0 && seenHeaderVersion() != 0) {
-        claim.emplace(NDM->IBDb1, mid, series.institut);
-        if (!claimSeries(*claim))
-            return;
-    }
-    activePage()->deleteRecord(sender);
-    if (claim) {
-        claim->commit();
-        if (series.messserieNr.toInt() == mid)
-            keepHeaderVersion(claim->version());
-    }
+    // The claim is taken by the delete's first write, after its question:
+    // a question answered No claims nothing.
+    if (!writeSeries([&] { activePage()->deleteRecord(sender); }))
+        return;
     if (series.messserieNr.isEmpty())
         return;
     // The deletes are committed: the links are read anew and there is
@@ -1347,17 +1336,21 @@ int TF_start::delete_import_of_sample(const QString& sid)
         return 1;
     if (kelpo::EntryPage::meldung(kelpo::EntryPage::message(41) + import.name(), 2, 919, 920, 3) != 1)
         return 2;
-    try {
-        kelpo::WriteScope scope(NDM->IBDb1);
-        import.remove(scope);
-        scope.commit();
-    } catch (const EmyImportError& e) {
-        kelpo::showDatabaseError(e.message());
+    bool removed = false;
+    writeSeries([&] {
+        try {
+            kelpo::WriteScope scope(NDM->IBDb1);
+            import.remove(scope);
+            scope.commit();
+            removed = true;
+        } catch (const EmyImportError& e) {
+            kelpo::showDatabaseError(e.message());
+        } catch (const fb::Error& e) {
+            kelpo::showDatabaseError(e);
+        }
+    });
+    if (!removed)
         return 1;
-    } catch (const fb::Error& e) {
-        kelpo::showDatabaseError(e);
-        return 1;
-    }
     importOfSampleDeleted(sid);
     return 1;
 }
@@ -1392,77 +1385,77 @@ TF_start::TabSave TF_start::save_active_tab(QObject* sender)
 {
     kelpo::EntryPage* page = activePage();
     saveRefused_ = false;
-    const QString opened = series.messserieNr;
-    const qlonglong seen = seenHeaderVersion();
-    // A series not read from the database (a new one) has nothing to
-    // compare; once its header is stored, the header's version is ours.
-    if (opened.toInt() == 0 || seen == 0) {
-        const QString before = series.headerVersionOf;
-        const TabSave result = page->save(sender);
-        if (page == TS_0000 && result == TabSave::Saved && series.headerVersionOf == before)
-            followOwnHeaderWrite(true);
-        return result;
-    }
-
-    kelpo::SeriesClaim claim(NDM->IBDb1, opened.toInt(), series.institut);
-    if (!claimSeries(claim)) {
+    TabSave result = TabSave::Nothing;
+    if (!writeSeries([&] { result = page->save(sender); })) {
         saveRefused_ = true;
         return TabSave::Failed;
-    }
-    if (page == TS_0000) {
-        // The claim must not hold the row the page is about to write.
-        claim.commit();
-        keepHeaderVersion(claim.version());
-        const TabSave result = page->save(sender);
-        if (result == TabSave::Saved && series.messserieNr == opened && seenHeaderVersion() == claim.version())
-            followOwnHeaderWrite(true);
-        return result;
-    }
-    const TabSave result = page->save(sender);
-    if (result == TabSave::Saved) {
-        // Committed after the page's rows: a window that opens the series
-        // meanwhile still reads the older version.
-        claim.commit();
-        if (series.messserieNr == opened && seenHeaderVersion() == seen)
-            keepHeaderVersion(claim.version());
     }
     return result;
 }
 
-bool TF_start::claimSeries(kelpo::SeriesClaim& claim)
+bool TF_start::writeSeries(const std::function<void()>& writes)
 {
-    if (claim.claim(seenHeaderVersion()) == kelpo::SeriesClaim::Outcome::Claimed)
+    // Within an action that runs under a claim already: its writes are that
+    // action's (a refusal ends the outer action).
+    if (kelpo::SeriesClaim::live(NDM->IBDb1)) {
+        writes();
         return true;
+    }
+    followOpenSeries();
+    kelpo::SeriesClaim claim(NDM->IBDb1, series.openSeries);
+    auto end = [&] {
+        claim.finish();
+        followOpenSeries();
+    };
+    try {
+        writes();
+    } catch (const kelpo::SeriesClaim::Refused& r) {
+        seriesClaimRefused(r.outcome);
+        return false;
+    } catch (...) {
+        // Whatever was written before the failure still moves the version.
+        try {
+            end();
+        } catch (...) {
+        }
+        throw;
+    }
+    // A handler on the way may have taken the refusal for a failure of its own.
+    if (claim.outcome() != kelpo::SeriesClaim::Outcome::Claimed) {
+        seriesClaimRefused(claim.outcome());
+        return false;
+    }
+    end();
+    return true;
+}
+
+void TF_start::followOpenSeries()
+{
+    // A new series stored by this window, or none open any more.
+    const int mid = series.messserieNr.toInt();
+    if (mid != series.openSeries.mid() || series.institut != series.openSeries.institute())
+        series.openSeries.open(mid, series.institut,
+                               mid != 0 ? kelpo::SeriesClaim::currentVersion(NDM->IBDb1, mid, series.institut) : 0);
+}
+
+void TF_start::seriesClaimRefused(kelpo::SeriesClaim::Outcome outcome)
+{
+    if (outcome == kelpo::SeriesClaim::Outcome::Deleted) {
+        // The screen keeps what was typed, so that it can be copied; the
+        // overview shows the series that are stored now.
+        kelpo::EntryPage::meldung(
+            QStringLiteral("This measurement series was deleted on another workstation. Nothing was saved; what "
+                           "you typed stays on the screen so that you can copy it."),
+            1, 0, 0, 3);
+        if (auto* p = qobject_cast<kelpo::SeriesPage*>(TS_0000))
+            p->fill_ASG_0000();
+        return;
+    }
     QString text = kelpo::EntryPage::message(80);
     if (text.isEmpty())
         text = QStringLiteral("This measurement series was changed elsewhere after it was opened here. Nothing "
                               "was saved; open the series again.");
     kelpo::EntryPage::meldung(text, 1, 0, 0, 3);
-    return false;
-}
-
-qlonglong TF_start::seenHeaderVersion() const
-{
-    return series.headerVersionOf == series.messserieNr ? series.headerVersion : 0;
-}
-
-void TF_start::keepHeaderVersion(qlonglong version)
-{
-    series.headerVersion = version;
-    series.headerVersionOf = series.messserieNr;
-}
-
-bool TF_start::headerVersionCurrent() const
-{
-    const int mid = series.messserieNr.toInt();
-    return mid != 0 && seenHeaderVersion() != 0 &&
-           kelpo::SeriesClaim::currentVersion(NDM->IBDb1, mid, series.institut) == seenHeaderVersion();
-}
-
-void TF_start::followOwnHeaderWrite(bool wasCurrent)
-{
-    if (wasCurrent && series.messserieNr.toInt() != 0)
-        keepHeaderVersion(kelpo::SeriesClaim::currentVersion(NDM->IBDb1, series.messserieNr.toInt(), series.institut));
 }
 
 void TF_start::load_tab(QWidget* page)

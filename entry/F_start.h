@@ -338,16 +338,14 @@ private:
     // Set when the last save was refused because another connection changed
     // the series after this window opened it.
     bool saveRefused_ = false;
-    // Claims the open series for a write; false after the message that it
-    // was changed elsewhere.
-    bool claimSeries(kelpo::SeriesClaim& claim);
-    // After this window itself wrote the header row outside a save: the new
-    // version is its own, unless the series had been changed elsewhere before.
-    void followOwnHeaderWrite(bool wasCurrent);
-    bool headerVersionCurrent() const;
-    // The version kept for the series open now; 0 when none was read.
-    qlonglong seenHeaderVersion() const;
-    void keepHeaderVersion(qlonglong version);
+    // Runs one user action's writes of the open series under its claim;
+    // false after the message that the series was changed or deleted
+    // elsewhere (nothing of the action was written).
+    bool writeSeries(const std::function<void()>& writes) override;
+    // The claim's series follows the window's: a new series once stored,
+    // none after the series was closed.
+    void followOpenSeries();
+    void seriesClaimRefused(kelpo::SeriesClaim::Outcome outcome);
 };
 
 // Created third at start-up; lives until the program ends.

@@ -151,9 +151,8 @@ void TF_start::plausiCheck()
     in.captions = liste_uebersetzungen_80000;
     in.usedMaterialGroupAids = series.usedMaterialGroupAids();
     // The check stores the series' status in its header row.
-    const bool current = headerVersionCurrent();
-    const bool ok = plausi_->run(in, *series.measurement);
-    followOwnHeaderWrite(current);
+    bool checked = false;
+    const bool ok = writeSeries([&] { checked = plausi_->run(in, *series.measurement); }) && checked;
     if (ok)
         series.measurementData.ST_0025_STATUS_WORK = plausi_->status();
 

@@ -55,6 +55,7 @@
 #include "core/RMMClassesData.h"
 #include "core/RMMData.h"
 #include "core/SampleData.h"
+#include "core/SeriesClaim.h"
 #include "core/Tem.h"
 #include "core/UsedMaterialData.h"
 #include "core/WorkerData.h"
@@ -83,10 +84,9 @@ public:
     std::shared_ptr<IMeasurement> measurement;
     TMeasurementData measurementData;
     TListe_Measurement liste_measurement;
-    // The header row's version when this window opened the series
-    // `headerVersionOf` (moved by its own saves); 0 for none read.
-    qlonglong headerVersion = 0;
-    QString headerVersionOf;
+    // The open series and its header version as read; every write of the
+    // series runs under a kelpo::SeriesClaim on it, which keeps it current.
+    kelpo::OpenSeries openSeries;
     // ST_0003_USERID of the open series as stored; a new series takes the
     // login user when it is first saved. The session's user never changes.
     QString creator;

@@ -41,7 +41,9 @@
 //      tests/support/PageFixture.h.
 //   3. Override the steps the page answers. Data go through the data
 //      classes only; a save that writes several tables joins one
-//      kelpo::WriteScope.
+//      kelpo::WriteScope. A write the page starts itself (outside the
+//      window's Save and Delete) runs inside services().writeSeries(...),
+//      which claims the series for it.
 //   4. Put the page in the factory table at the top of entry/F_start.cpp
 //      (makePage<YourPage>) in place of the empty page of that name.
 //   5. Test the page alone with testsupport::PageFixture

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QObject;
 
 namespace kelpo {
@@ -78,6 +80,15 @@ public:
     // The import of sample `sid` was deleted: the raw-data page resets its
     // description of that sample.
     virtual void importOfSampleDeleted(const QString& /*sid*/) {}
+    // Runs a write of the open series that the page starts itself (outside
+    // the window's Save and Delete) as one claimed write of the series.
+    // False when the series changed elsewhere or was deleted: the window has
+    // said so and nothing was written.
+    virtual bool writeSeries(const std::function<void()>& writes)
+    {
+        writes();
+        return true;
+    }
 };
 
 } // namespace kelpo

@@ -354,8 +354,8 @@ void FileAttachments::saveClick()
     f.mST_2590_BLOB.open(QIODevice::ReadWrite);
     f.mST_2540_SECRET = secrecyCodeChosen();
 
-    TFileListData store;
-    const QString result = store.saveFileBild(f);
+    QString result;
+    services_.writeSeries([&] { result = TFileListData().saveFileBild(f); });
     if (result.isEmpty())
         return; // the data class has said why; the preview stays for another try
     if (result == QLatin1String("N") && current_ == series_.Filesatz.get()) {
@@ -385,8 +385,9 @@ void FileAttachments::deleteClick()
         if (EntryPage::meldung(question, 2, 0, 15, 3) == 1) {
             const QString fid = current_->mST_2502_FILE_ID;
             const QString mark = current_->mST_2504_MARKLOC;
+            if (!services_.writeSeries([&] { TFileListData().deleteFileBild(fid, QString(), QString(), QString()); }))
+                return;
             current_ = nullptr;
-            TFileListData().deleteFileBild(fid, QString(), QString(), QString());
             const bool seriesList = c_.position == QLatin1String("M") || c_.position == QLatin1String("I");
             refill(seriesList ? QString() : mark);
         }

@@ -295,8 +295,11 @@ void PremisesPage::ASG_BAS_1100DblClick()
     const QString shown = XE_1002->text().trimmed();
     if (!shown.isEmpty() && shown != pid && meldung(message(51), 2, 0, 15, 3) != 1)
         return;
-    // The locations and their measures move at once; a failure stops the choice.
-    if (!movePremise(series().messserieNr, pid, series().liste_locations))
+    // The locations and their measures move at once, a write of the series
+    // like a save; a failure stops the choice.
+    bool moved = false;
+    if (!services().writeSeries([&] { moved = movePremise(series().messserieNr, pid, series().liste_locations); }) ||
+        !moved)
         return;
 
     auto cell = [&](int c) { return ASG_BAS_1100->Cells(c, r); };

@@ -274,18 +274,21 @@ void RawDataPage::load_11000()
 
 bool RawDataPage::save_11000()
 {
-    try {
-        WriteScope scope(NDM->IBDb1);
-        for (TImpDescData* d : series().liste_impdesc)
-            d->SaveDataDB(&scope);
-        scope.commit();
-        return true;
-    } catch (const EmyImportError& e) {
-        Messenger::instance().error(e.message());
-    } catch (const fb::Error& e) {
-        Messenger::instance().error(e.message());
-    }
-    return false;
+    bool saved = false;
+    services().writeSeries([&] {
+        try {
+            WriteScope scope(NDM->IBDb1);
+            for (TImpDescData* d : series().liste_impdesc)
+                d->SaveDataDB(&scope);
+            scope.commit();
+            saved = true;
+        } catch (const EmyImportError& e) {
+            Messenger::instance().error(e.message());
+        } catch (const fb::Error& e) {
+            Messenger::instance().error(e.message());
+        }
+    });
+    return saved;
 }
 
 void RawDataPage::MYBT_fileClick(int i)
@@ -326,11 +329,15 @@ void RawDataPage::MYBT_fileClick(int i)
     f.mST_2590_BLOB.close();
     f.mST_2590_BLOB.setData(source.readAll());
     f.mST_2590_BLOB.open(QIODevice::ReadWrite);
-    if (TFileListData().saveFileBild(f).isEmpty())
+    bool stored = false;
+    services().writeSeries([&] {
+        stored = !TFileListData().saveFileBild(f).isEmpty();
+        // Only once the new one is stored does the old one go.
+        if (stored && !oldId.isEmpty())
+            TFileListData().deleteFileBild(oldId, QString(), QString(), QString());
+    });
+    if (!stored)
         return; // the old file stays attached
-    // Only once the new one is stored does the old one go.
-    if (!oldId.isEmpty())
-        TFileListData().deleteFileBild(oldId, QString(), QString(), QString());
 
     const bool masks = d.ST_11020_MASKCODE_Exist;
     pn->SB_Delete_RAW_FILE->setEnabled(true);
@@ -409,7 +416,9 @@ void RawDataPage::MYBT_valueClick(int i)
     TImpDescData& d = pn->LocImpRaw();
     std::unique_ptr<QBuffer> content =
         TFileListData().getFileBild(series().messserieNr, d.ST_11005_FID(), QStringLiteral("R"), QStringLiteral("1"));
-    const int result = ImportRawFile(d, content ? content->data() : QByteArray());
+    int result = TRawImport::Failed;
+    if (!services().writeSeries([&] { result = ImportRawFile(d, content ? content->data() : QByteArray()); }))
+        return;
     if (result != 0) {
         // Nothing is recorded after a failed import. A failure the importer
         // has shown already is not shown a second time.
@@ -435,7 +444,9 @@ void RawDataPage::SB_Delete_RAW_FILEClick(int i)
         return;
     if (meldung(message(67), 2, 919, 0, 3) != 1)
         return;
-    if (!TFileListData().deleteFileBild(fid, QString(), QString(), QString()))
+    bool deleted = false;
+    services().writeSeries([&] { deleted = TFileListData().deleteFileBild(fid, QString(), QString(), QString()); });
+    if (!deleted)
         return;
     pn->LB_file->setText(kNoFile);
     paint(pn->LB_FILE_Head, QColor(255, 255, 0));

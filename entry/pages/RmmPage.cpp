@@ -1068,7 +1068,7 @@ void RmmPage::commitLocalControl(TRMMData& owner)
         d.mST_4144_OP_AIRFLOW = XE_4144->text();
         d.mST_4170_REM = M_4170->toPlainText();
     }
-    TRMMClassesData::save_RMM(list, &owner);
+    services().writeSeries([&] { TRMMClassesData::save_RMM(list, &owner); });
 }
 
 void RmmPage::SB_AddLocalControlClick(QObject*)
@@ -1093,11 +1093,15 @@ void RmmPage::SB_addto_4000Click(QObject*)
     const int m = labelNumber(L_LFDNR_FirstOrder_4000);
     TreeModel& tree2 = *services().activityTree().model();
     if (CB_Activity_4000->currentIndex() < 0) {
+        bool written = true;
         try {
-            T_5400::deleteRMMactivity(r.mST_4001_MID, 0, r.mST_4003_LID, r.mST_4004_LCID);
+            written = services().writeSeries(
+                [&] { T_5400::deleteRMMactivity(r.mST_4001_MID, 0, r.mST_4003_LID, r.mST_4004_LCID); });
         } catch (const std::exception& e) {
             Messenger::instance().error(QString::fromUtf8(e.what()));
         }
+        if (!written)
+            return;
         // Every link of the measure is gone, so is every child it has.
         for (int guard = tree2.count(); guard > 0; --guard) {
             selectRecordNodes(r);
@@ -1122,10 +1126,13 @@ void RmmPage::SB_addto_4000Click(QObject*)
         if (node && node->level() == 1) {
             const int aid = CB_Activity_4000->currentData().toInt();
             TActivityData* a = TActivityData::findbyaid(aid, s.liste_activity);
+            const QString start = a ? a->mST_5025_AC_TIME_START : QString();
+            const QString stop = a ? a->mST_5026_AC_TIME_STOP : QString();
+            if (!services().writeSeries([&] { T_5400::save_RMMRelation(r, aid, start, stop, true); }))
+                return;
             r.maid = aid;
-            r.mactime_start = a ? a->mST_5025_AC_TIME_START : QString();
-            r.mactime_stop = a ? a->mST_5026_AC_TIME_STOP : QString();
-            T_5400::save_RMMRelation(r, aid, r.mactime_start, r.mactime_stop, true);
+            r.mactime_start = start;
+            r.mactime_stop = stop;
             const QString label = fullLabel(r);
             s.activityRelation->addActivityChild(tree2, node, label, n, m, QStringLiteral("4000"));
             r.mRelation = label;

@@ -537,6 +537,8 @@ void SeriesPage::fill_ASG_0000()
     TSeriesState& s = series();
     s.liste_measurement = s.measurement->getMeasurementData(0, s.institut);
     if (s.liste_measurement.empty()) {
+        // No row of a series no longer stored stays behind the hidden grid.
+        ASG_0000->setRowCount(1);
         ASG_0000->hide();
         Memo_grid->hide();
         L_G_0000->hide();
@@ -584,6 +586,15 @@ void SeriesPage::openFromGrid(bool showActivityPanel)
     const QString number = ASG_0000->Cells(0, r).trimmed();
     if (number.isEmpty())
         return;
+    // The overview may be older than another workstation's delete.
+    if (series().measurement->getMeasurementData(number.toInt(), series().institut).empty()) {
+        meldung(QStringLiteral("The measurement series %1 no longer exists: it was deleted on another "
+                               "workstation. The overview now shows the series that are stored.")
+                    .arg(number),
+                1, 0, 0, 3);
+        fill_ASG_0000();
+        return;
+    }
     series().messserieNr = number;
     if (load_0000())
         services().load_measurement();

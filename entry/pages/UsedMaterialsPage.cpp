@@ -597,8 +597,11 @@ void UsedMaterialsPage::SB_Delete_MaterialClick()
         return;
     }
 
-    // The group is gone: its link, and its rows in the database at once.
+    // The group is gone: its rows in the database at once (refused when the
+    // series changed elsewhere: the screen stays), then its link.
     const int aid = E_AID->text().toInt();
+    if (!services().writeSeries([&] { TUsedMaterialData::delete_usedmaterial(s.messserieNr.toInt(), aid); }))
+        return;
     TUsedMaterialGroups& groups = s.liste_usedmaterialgroup;
     for (auto it = groups.begin(); it != groups.end(); ++it)
         if (it->get() == group) {
@@ -613,7 +616,6 @@ void UsedMaterialsPage::SB_Delete_MaterialClick()
         if (TreeNode* child = s.treemaker->findNode(tree, position, caption))
             s.activityRelation->deleteChild(tree, child, QStringLiteral("5300"), position, 0, false);
     }
-    TUsedMaterialData::delete_usedmaterial(s.messserieNr.toInt(), aid);
     load_5300();
 }
 

@@ -60,30 +60,45 @@ TEST(KelpoAdminChecks, NamesAndPasswordsAreRefusedNotCut)
     EXPECT_EQ(KelpoAdmin::decodeUtf8("p\xc3\xa4w", "the password"), QStringLiteral("päw"));
 }
 
-// Names are unique within an institute without regard to case; another
-// institute may have a user of the same name.
-TEST(KelpoAdminChecks, UserNamesAreUniqueWithinAnInstitute)
+QStringList rowsOf(fb::Statement& st, const char* sql)
+{
+    st.setSql(QString::fromLatin1(sql));
+    st.execute();
+    QStringList rows;
+    while (st.fetch())
+        rows << st.text(0) + QLatin1Char(' ') + st.text(1);
+    return rows;
+}
+
+// Roles are stored by user name, so a name (without regard to case) is one
+// user in the whole database: a namesake in another institute is refused,
+// naming the institute that holds it, and nothing of it is written.
+TEST(KelpoAdminChecks, UserNamesAreUniqueInTheWholeDatabase)
 {
     testsupport::TestDatabase db;
     KelpoAdmin::addInstitute(db.path(), 2, QStringLiteral("Other Institute"));
-    const QStringList admin{QStringLiteral("Administrator")};
-    KelpoAdmin::addUser(db.path(), 1, QStringLiteral("alice"), QStringLiteral("pw"), admin);
+    KelpoAdmin::addUser(db.path(), 1, QStringLiteral("alice"), QStringLiteral("pw"), {QStringLiteral("Measuring")});
     struct Case {
         int institute;
         const char* name;
         std::string refusal;   // empty: accepted
     } const cases[] = {
-        {2, "alice", ""},
-        {1, "alice", "a user alice exists already in institute 1"},
-        {1, "ALICE", "a user alice exists already in institute 1; the user names of one institute must differ in "
-                     "more than case"},
-        {2, "Alice", "a user alice exists already in institute 2; the user names of one institute must differ in "
-                     "more than case"},
+        {2, "alice", "a user alice exists already in institute 1; a user name belongs to one user in the whole "
+                     "database"},
+        {1, "alice", "a user alice exists already in institute 1; a user name belongs to one user in the whole "
+                     "database"},
+        {1, "ALICE", "a user alice exists already in institute 1; user names must differ in more than case in the "
+                     "whole database"},
+        {2, "Alice", "a user alice exists already in institute 1; user names must differ in more than case in the "
+                     "whole database"},
+        {2, "bob", ""},
+        {1, "BOB", "a user bob exists already in institute 2; user names must differ in more than case in the "
+                   "whole database"},
         {1, "b\x01", "the user name holds a control character (U+0001)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(refusal([&] { KelpoAdmin::addUser(db.path(), c.institute, QString::fromUtf8(c.name),
-                                                     QStringLiteral("pw"), admin); }),
+                                                     QStringLiteral("pw"), {QStringLiteral("Administrator")}); }),
                   c.refusal)
             << c.institute << " " << c.name;
 
@@ -92,26 +107,24 @@ TEST(KelpoAdminChecks, UserNamesAreUniqueWithinAnInstitute)
     fb::Transaction tr(att);
     tr.start();
     fb::Statement st(tr);
-    st.setSql(QStringLiteral("SELECT UM_0702_INSTITUTEID, UM_0711_USERNAME FROM UM_0700_USERS "
-                             "WHERE UPPER(UM_0711_USERNAME) = 'ALICE' ORDER BY 1"));
-    st.execute();
-    QStringList rows;
-    while (st.fetch())
-        rows << st.text(0) + QLatin1Char(' ') + st.text(1);
-    EXPECT_EQ(rows, QStringList({"1 alice", "2 alice"}));
-    st.setSql(QStringLiteral("SELECT COUNT(*) FROM USERSINROLES WHERE USERNAME = 'alice'"));
-    st.execute();
-    ASSERT_TRUE(st.fetch());
-    EXPECT_EQ(st.value(0).toInt(), 1) << "roles go by name: the namesake shares them";
+    EXPECT_EQ(rowsOf(st, "SELECT UM_0702_INSTITUTEID, UM_0711_USERNAME FROM UM_0700_USERS "
+                         "WHERE UPPER(UM_0711_USERNAME) IN ('ALICE', 'BOB') ORDER BY 1"),
+              QStringList({"1 alice", "2 bob"}));
+    EXPECT_EQ(rowsOf(st, "SELECT USERNAME, ROLENAME FROM USERSINROLES WHERE UPPER(USERNAME) = 'ALICE' ORDER BY 2"),
+              QStringList({"alice Measuring"}))
+        << "the refused namesakes gave the first user no role";
 
-    // The key holds also against writers that skip the check.
+    // The key per institute holds also against writers that skip the check.
     st.setSql(QStringLiteral("INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, UM_0711_USERNAME, "
                              "UM_0712_UPPERUSERNAME) VALUES (999, 1, 'Alice', 'ALICE')"));
     EXPECT_THROW(st.execute(), fb::Error);
     tr.rollback();
-    att.disconnect();
 
-    // A password reset names the namesake it means.
+    // A database from before the rule may hold one name in two institutes: a
+    // password reset names the namesake it means.
+    att.executeImmediate(QStringLiteral("INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, "
+                                        "UM_0711_USERNAME, UM_0712_UPPERUSERNAME) VALUES (998, 2, 'alice', 'ALICE')"));
+    att.disconnect();
     EXPECT_EQ(refusal([&] { KelpoAdmin::setPassword(db.path(), QStringLiteral("alice"), QStringLiteral("new")); }),
               "users named alice exist in the institutes 1, 2; name one with --institute");
     EXPECT_EQ(refusal([&] { KelpoAdmin::setPassword(db.path(), QStringLiteral("alice"), QStringLiteral("new"), 3); }),
@@ -134,11 +147,16 @@ TEST(KelpoAdminChecks, AddUserGivesAnEarlierDatabaseTheKeyPerInstitute)
             QStringLiteral("CREATE UNIQUE INDEX UX_UM_0700_UPPERUSERNAME ON UM_0700_USERS (UM_0712_UPPERUSERNAME)"));
     }
     KelpoAdmin::addUser(db.path(), 1, QStringLiteral("alice"), QStringLiteral("pw"), {});
-    EXPECT_EQ(refusal([&] { KelpoAdmin::addUser(db.path(), 2, QStringLiteral("alice"), QStringLiteral("pw"), {}); }),
-              "");
-    EXPECT_EQ(refusal([&] { KelpoAdmin::addUser(db.path(), 2, QStringLiteral("ALICE"), QStringLiteral("pw"), {}); }),
-              "a user alice exists already in institute 2; the user names of one institute must differ in more "
-              "than case");
+    fb::Attachment att;
+    att.attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+    fb::Transaction tr(att);
+    tr.start();
+    fb::Statement st(tr);
+    EXPECT_EQ(rowsOf(st, "SELECT TRIM(S.RDB$FIELD_NAME), 0 FROM RDB$INDEX_SEGMENTS S "
+                         "JOIN RDB$INDICES I ON I.RDB$INDEX_NAME = S.RDB$INDEX_NAME "
+                         "WHERE I.RDB$RELATION_NAME = 'UM_0700_USERS' AND I.RDB$UNIQUE_FLAG = 1 "
+                         "AND I.RDB$INDEX_NAME NOT STARTING WITH 'PK_' ORDER BY S.RDB$FIELD_POSITION"),
+              QStringList({"UM_0702_INSTITUTEID 0", "UM_0712_UPPERUSERNAME 0"}));
 }
 
 } // namespace

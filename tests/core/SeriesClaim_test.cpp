@@ -1,110 +1,181 @@
 // Two connections on one database file (two windows of two programs, or two
 // clients of one server): a claim of a series is refused once another
-// connection has saved the series since it was read, and while another
-// connection's save of it is unfinished.
+// connection has changed the series since it was read, while another
+// connection's claim of it is unfinished, and once the series is deleted.
+// Only a write that changes the series' rows moves its version. Each case
+// runs on the embedded engine and, when it runs, on the loopback server.
 #include "core/SeriesClaim.h"
 
+#include "core/WriteScope.h"
 #include "platform/FbStatement.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
 
+using kelpo::OpenSeries;
 using kelpo::SeriesClaim;
+using Outcome = kelpo::SeriesClaim::Outcome;
 constexpr int kMid = 2501001;
 
-class SeriesClaimTest : public ::testing::Test {
+enum class Engine { Embedded, Server };
+
+class SeriesClaimTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
+        QString name = db.path();
+        QString password;
+        if (GetParam() == Engine::Server) {
+            password = qEnvironmentVariable("KELPO_TEST_SERVER_PASSWORD");
+            if (password.isEmpty())
+                GTEST_SKIP() << "no loopback server (KELPO_TEST_SERVER_PASSWORD unset)";
+            // The server runs as its own user: the file must be open to it.
+            QFile::setPermissions(db.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+            QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                                 QFile::WriteOther);
+            name = QStringLiteral("127.0.0.1:") + db.path();
+        }
         for (fb::Attachment* att : {&a, &b})
-            att->attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+            att->attach({name, QStringLiteral("KELPO_ADMIN"), password, QStringLiteral("UTF8"), 3});
         a.executeImmediate(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, "
                                           "ST_0010_INTERN_CODE, ST_0030_CHANGEDATE) VALUES (%1, 1, 'X', '2025-03-01')")
                                .arg(kMid));
+        for (const char* loc : {"Hall", "Yard"})
+            a.executeImmediate(QStringLiteral("INSERT INTO ST_2000 (ST_2001_MID, ST_2003_LID, ST_2005_LOCATION) "
+                                              "VALUES (%1, %2, '%3')")
+                                   .arg(kMid)
+                                   .arg(loc[0] == 'H' ? 1 : 2)
+                                   .arg(QLatin1String(loc)));
     }
 
-    // The header row as the other connection reads it now.
-    QString header(fb::Attachment& att)
+    OpenSeries opened(fb::Attachment& att)
     {
-        fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
-        tr.start();
-        fb::Statement st(tr);
-        st.setSql(QStringLiteral("SELECT ST_0010_INTERN_CODE, ST_0030_CHANGEDATE FROM ST_0000 "
-                                 "WHERE ST_0001_MEASUREID = :M"));
-        st.setParam(QStringLiteral("M"), kMid);
-        st.execute();
-        const QString row = st.fetch() ? st.text(0) + QLatin1Char('|') + st.text(1) : QString();
-        st.close();
-        tr.commit();
-        return row;
+        OpenSeries s;
+        s.open(kMid, 1, SeriesClaim::currentVersion(att, kMid, 1));
+        return s;
+    }
+
+    // A page's save: the locations deleted and written back, the second one
+    // with `yard` as its name.
+    static void writeLocations(fb::Attachment& att, const QString& yard)
+    {
+        kelpo::WriteScope scope(att);
+        fb::Statement& del = scope.statement(QStringLiteral("DELETE FROM ST_2000 WHERE ST_2001_MID = :M"));
+        del.setParam(QStringLiteral("M"), kMid);
+        del.execute();
+        // Written back in another order than read.
+        for (const auto& [lid, name] : {std::pair{2, yard}, std::pair{1, QStringLiteral("Hall")}}) {
+            fb::Statement& ins = scope.statement(QStringLiteral(
+                "INSERT INTO ST_2000 (ST_2001_MID, ST_2003_LID, ST_2005_LOCATION) VALUES (:M, :L, :N)"));
+            ins.setParam(QStringLiteral("M"), kMid);
+            ins.setParam(QStringLiteral("L"), lid);
+            ins.setParam(QStringLiteral("N"), name);
+            ins.execute();
+        }
+        scope.commit();
     }
 
     testsupport::TestDatabase db;
     fb::Attachment a, b;
 };
 
-TEST_F(SeriesClaimTest, SecondSaveOfOneSeriesIsRefused)
+TEST_P(SeriesClaimTest, OnlyAChangeMovesTheVersion)
 {
-    const qlonglong readByA = SeriesClaim::currentVersion(a, kMid, 1);
-    const qlonglong readByB = SeriesClaim::currentVersion(b, kMid, 1);
-    ASSERT_NE(readByA, 0);
-    ASSERT_EQ(readByA, readByB);
-    const QString before = header(b);
+    OpenSeries seenByA = opened(a);
+    OpenSeries seenByB = opened(b);
+    const qlonglong read = seenByA.version();
+    ASSERT_NE(read, 0);
 
-    // A saves: the header keeps its values and gets a new version.
-    qlonglong ownedByA = 0;
-    {
-        SeriesClaim claim(a, kMid, 1);
-        ASSERT_EQ(claim.claim(readByA), SeriesClaim::Outcome::Claimed);
-        claim.commit();
-        ownedByA = claim.version();
+    struct Case {
+        const char* what;
+        const char* yard;   // nullptr: nothing written
+        bool moves;
+    } const cases[] = {
+        {"a claim without a write", nullptr, false},
+        {"the list written back as it was read", "Yard", false},
+        {"a location renamed", "Shed", true},
+        {"the same again", "Shed", false},
+    };
+    qlonglong before = read;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeriesClaim claim(a, seenByA);
+        if (c.yard)
+            writeLocations(a, QString::fromLatin1(c.yard));   // the scope takes the claim
+        else
+            ASSERT_EQ(claim.take(), Outcome::Claimed);
+        EXPECT_TRUE(claim.taken());
+        claim.finish();
+        EXPECT_EQ(claim.changed(), c.moves);
+        const qlonglong now = SeriesClaim::currentVersion(b, kMid, 1);
+        EXPECT_EQ(now != before, c.moves);
+        EXPECT_EQ(seenByA.version(), now) << "the window's own write never refuses its next one";
+        before = now;
     }
-    EXPECT_NE(ownedByA, readByA);
-    EXPECT_EQ(SeriesClaim::currentVersion(b, kMid, 1), ownedByA);
-    EXPECT_EQ(header(b), before);
 
-    // B read the series before A's save: refused.
+    // B read the series before A's change: refused, nothing of B written.
     {
-        SeriesClaim claim(b, kMid, 1);
-        EXPECT_EQ(claim.claim(readByB), SeriesClaim::Outcome::ChangedElsewhere);
+        SeriesClaim claim(b, seenByB);
+        EXPECT_THROW(writeLocations(b, QStringLiteral("B's yard")), SeriesClaim::Refused);
+        EXPECT_EQ(claim.outcome(), Outcome::ChangedElsewhere);
     }
-    // A goes on with the version of its own save.
-    {
-        SeriesClaim claim(a, kMid, 1);
-        EXPECT_EQ(claim.claim(ownedByA), SeriesClaim::Outcome::Claimed);
-    }
-    // A claim rolled back leaves the version as it was.
-    EXPECT_EQ(SeriesClaim::currentVersion(b, kMid, 1), ownedByA);
+    fb::Transaction tr(b, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("SELECT LIST(ST_2005_LOCATION, ',') FROM (SELECT ST_2005_LOCATION FROM ST_2000 "
+                             "WHERE ST_2001_MID = :M ORDER BY ST_2003_LID)"));
+    st.setParam(QStringLiteral("M"), kMid);
+    st.execute();
+    ASSERT_TRUE(st.fetch());
+    EXPECT_EQ(st.text(0), QStringLiteral("Hall,Shed"));
 }
 
-TEST_F(SeriesClaimTest, UnfinishedSaveElsewhereRefusesAtOnce)
+TEST_P(SeriesClaimTest, UnfinishedClaimElsewhereRefusesAtOnce)
 {
-    const qlonglong v = SeriesClaim::currentVersion(a, kMid, 1);
-    SeriesClaim first(a, kMid, 1);
-    ASSERT_EQ(first.claim(v), SeriesClaim::Outcome::Claimed);
+    OpenSeries seenByA = opened(a);
+    OpenSeries seenByB = opened(b);
+    auto first = std::make_unique<SeriesClaim>(a, seenByA);
+    ASSERT_EQ(first->take(), Outcome::Claimed);
 
-    // B does not wait for A's save to end (both run on this one thread).
+    // B does not wait for A's claim to end (both run on this one thread).
     {
-        SeriesClaim second(b, kMid, 1);
-        EXPECT_EQ(second.claim(v), SeriesClaim::Outcome::ChangedElsewhere);
+        SeriesClaim second(b, seenByB);
+        EXPECT_EQ(second.take(), Outcome::ChangedElsewhere);
     }
 
-    // A's save that does not happen frees the series for B again.
-    first.rollback();
-    SeriesClaim again(b, kMid, 1);
-    EXPECT_EQ(again.claim(v), SeriesClaim::Outcome::Claimed);
+    // A's action wrote nothing: the series is B's to write again, at the
+    // version both read.
+    first->finish();
+    first.reset();
+    SeriesClaim again(b, seenByB);
+    EXPECT_EQ(again.take(), Outcome::Claimed);
 }
 
-TEST_F(SeriesClaimTest, SeriesDeletedElsewhereIsRefused)
+TEST_P(SeriesClaimTest, SeriesDeletedElsewhereIsSaidAsSuch)
 {
-    const qlonglong v = SeriesClaim::currentVersion(a, kMid, 1);
+    OpenSeries seenByA = opened(a);
     b.executeImmediate(QStringLiteral("DELETE FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(kMid));
-    EXPECT_EQ(SeriesClaim::currentVersion(a, kMid, 1), 0);
-    SeriesClaim claim(a, kMid, 1);
-    EXPECT_EQ(claim.claim(v), SeriesClaim::Outcome::ChangedElsewhere);
-    EXPECT_EQ(header(b), QString());
+    SeriesClaim claim(a, seenByA);
+    EXPECT_EQ(claim.take(), Outcome::Deleted);
 }
+
+TEST_P(SeriesClaimTest, WritesOutsideAClaimAreUnaffected)
+{
+    // B's claim lives, and the database is B's too: A's writes do not join it.
+    OpenSeries seenByB = opened(b);
+    SeriesClaim claim(b, seenByB);
+    ASSERT_FALSE(SeriesClaim::live(a));
+    EXPECT_NO_THROW(writeLocations(a, QStringLiteral("Shed")));
+    EXPECT_FALSE(claim.taken());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SeriesClaimTest, ::testing::Values(Engine::Embedded, Engine::Server),
+                         [](const auto& info) {
+                             return std::string(info.param == Engine::Embedded ? "Embedded" : "Server");
+                         });
 
 } // namespace

@@ -1,9 +1,22 @@
 // Two windows on one series: the entry window here, and another connection
 // to the same database file standing for a second program (or a second
-// client of the server) that saves the series in between.
+// client of the server) that saves the series in between. Only writes that
+// change the series move its version; every write of the window (a save, a
+// delete, a premise choice) is refused once the series changed elsewhere,
+// and a series deleted elsewhere is said to be deleted.
 #include "controls/TXEdit.h"
 #include "core/SeriesClaim.h"
+#include "controls/TAlignStringGrid.h"
+#include "controls/TreeView.h"
+#include "core/TreeModel.h"
+#include "core/FileListData.h"
+#include "core/PremiseMove.h"
+#include "core/RMMClassesData.h"
+#include "core/RMMData.h"
+#include "core/UsedMaterialData.h"
+#include "entry/TreeMaker.h"
 #include "entry/pages/PremisesPage.h"
+#include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
 #include "platform/FbStatement.h"
 #include "tests/support/FixtureSeries.h"
@@ -14,6 +27,7 @@
 
 namespace {
 
+using kelpo::OpenSeries;
 using kelpo::SeriesClaim;
 constexpr int kMid = 2501002;
 
@@ -48,12 +62,20 @@ protected:
                                           .arg(kMid));
     }
 
-    // The other program's save of the premise size, claimed as the entry
-    // window claims its saves; `commit` false leaves it unfinished.
-    std::unique_ptr<SeriesClaim> saveElsewhere(qlonglong read, const QString& size, bool commit = true)
+    // The series as the other program reads it now.
+    OpenSeries readElsewhere()
     {
-        auto claim = std::make_unique<SeriesClaim>(other, kMid, 1);
-        EXPECT_EQ(claim->claim(read), SeriesClaim::Outcome::Claimed);
+        OpenSeries s;
+        s.open(kMid, 1, SeriesClaim::currentVersion(other, kMid, 1));
+        return s;
+    }
+
+    // The other program's save of the premise size, claimed as the entry
+    // window claims its saves; `finish` false leaves it unfinished.
+    std::unique_ptr<SeriesClaim> saveElsewhere(OpenSeries& seen, const QString& size, bool finish = true)
+    {
+        auto claim = std::make_unique<SeriesClaim>(other, seen);
+        EXPECT_EQ(claim->take(), SeriesClaim::Outcome::Claimed);
         fb::Transaction tr(other);
         tr.start();
         fb::Statement st(tr);
@@ -66,8 +88,8 @@ protected:
         st.setParam(QStringLiteral("S"), size);
         st.execute();
         tr.commit();
-        if (commit)
-            claim->commit();
+        if (finish)
+            claim->finish();
         return claim;
     }
 
@@ -77,7 +99,7 @@ protected:
 TEST_F(ConcurrentSaveTest, SaveAfterASaveElsewhereIsRefusedAndKeepsTheEdits)
 {
     openSeries(kMid);
-    const qlonglong readElsewhere = SeriesClaim::currentVersion(other, kMid, 1);
+    OpenSeries readBefore = readElsewhere();
 
     // Alone, the window saves again and again.
     for (const char* size : {"10 staff", "11 staff"}) {
@@ -88,12 +110,13 @@ TEST_F(ConcurrentSaveTest, SaveAfterASaveElsewhereIsRefusedAndKeepsTheEdits)
 
     // The other program read the series before those saves: its save is refused.
     {
-        SeriesClaim late(other, kMid, 1);
-        EXPECT_EQ(late.claim(readElsewhere), SeriesClaim::Outcome::ChangedElsewhere);
+        SeriesClaim late(other, readBefore);
+        EXPECT_EQ(late.take(), SeriesClaim::Outcome::ChangedElsewhere);
     }
 
     // It opens the series again and saves; now this window is behind.
-    saveElsewhere(SeriesClaim::currentVersion(other, kMid, 1), QStringLiteral("20 staff"));
+    OpenSeries readAgain = readElsewhere();
+    saveElsewhere(readAgain, QStringLiteral("20 staff"));
     EXPECT_THROW(savePremiseSize(QStringLiteral("12 staff")), kelpo::SaveError);
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("changed elsewhere"))) << msgs.lastText().toStdString();
@@ -115,15 +138,22 @@ TEST_F(ConcurrentSaveTest, SaveAfterASaveElsewhereIsRefusedAndKeepsTheEdits)
 TEST_F(ConcurrentSaveTest, SaveWhileASaveElsewhereIsUnfinishedIsRefused)
 {
     openSeries(kMid);
-    auto unfinished = saveElsewhere(SeriesClaim::currentVersion(other, kMid, 1), QStringLiteral("20 staff"), false);
+    OpenSeries read = readElsewhere();
+    auto unfinished = saveElsewhere(read, QStringLiteral("20 staff"), false);
     EXPECT_THROW(savePremiseSize(QStringLiteral("12 staff")), kelpo::SaveError);
     EXPECT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(stored(), QStringList{"20 staff"});
     EXPECT_EQ(premises().XE_1020->text(), QStringLiteral("12 staff"));
 
-    // The other save ended without storing its claim: nothing else changed
-    // the header, so the window's save goes through.
-    unfinished->rollback();
+    // The other save ends; its change moves the version, and the window,
+    // opened before, is refused until it opens the series again.
+    unfinished->finish();
+    unfinished.reset();
+    msgs.clear();
+    EXPECT_THROW(window->SB_SpeichernClick(window->SB_Speichern), kelpo::SaveError);
+    EXPECT_EQ(msgs.shown.size(), 1);
+    openSeries(kMid);
+    premises().XE_1020->setText(QStringLiteral("12 staff"));
     msgs.clear();
     ASSERT_NO_THROW(window->SB_SpeichernClick(window->SB_Speichern));
     EXPECT_EQ(stored(), QStringList{"12 staff"});
@@ -152,6 +182,160 @@ TEST_F(ConcurrentSaveTest, HeaderSaveAndPlausiCheckKeepTheWindowsOwnVersion)
     EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_0010_INTERN_CODE FROM ST_0000")),
               QStringList{"OTHER"});
     EXPECT_EQ(p.XE_0010->text(), QStringLiteral("OWN-2"));
+}
+
+// Looking claims nothing: navigation clicks whose automatic saves write the
+// lists back unchanged, and a Delete answered No, leave the version as the
+// other program read it, so that its next save goes through.
+TEST_F(ConcurrentSaveTest, LookingLeavesTheOtherWindowsSaveAlone)
+{
+    openSeries(kMid);
+    OpenSeries read = readElsewhere();
+    const qlonglong before = read.version();
+    choose(TTreeMaker::kLocations);
+    choose(TTreeMaker::kSamples);
+    choose(TTreeMaker::kLocations);
+    msgs.queueAnswer(1);   // No
+    window->SB_loeschenClick(window->SB_loeschen);
+    ASSERT_EQ(msgs.shown.size(), 1) << "the delete's question";
+    EXPECT_EQ(SeriesClaim::currentVersion(other, kMid, 1), before);
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_2000 WHERE ST_2001_MID = %1").arg(kMid)),
+              QStringList{"2"});
+
+    saveElsewhere(read, QStringLiteral("20 staff"));
+    EXPECT_EQ(stored(), QStringList{"20 staff"});
+}
+
+// A premise choice writes the window's location list as it stands: after a
+// save elsewhere it is refused, and the other program's rows stand.
+TEST_F(ConcurrentSaveTest, PremiseChoiceAfterASaveElsewhereIsRefused)
+{
+    NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, "
+                                               "BAS_1142_ID_SECRET) VALUES (501, 1, 'Second works', 0)"));
+    openSeries(kMid);
+    choose(TTreeMaker::kPremise);
+    OpenSeries read = readElsewhere();
+    other.executeImmediate(QStringLiteral("UPDATE ST_2000 SET ST_2005_LOCATION = 'Renamed elsewhere' "
+                                          "WHERE ST_2001_MID = %1 AND ST_2003_LID = 1").arg(kMid));
+    saveElsewhere(read, QStringLiteral("20 staff"));
+
+    kelpo::PremisesPage& p = premises();
+    for (int r = 1; r < p.ASG_BAS_1100->RowCount(); ++r)
+        if (p.ASG_BAS_1100->Cells(0, r).trimmed() == QLatin1String("501"))
+            p.ASG_BAS_1100->setRow(r);
+    ASSERT_GE(p.ASG_BAS_1100->Row(), 1);
+    msgs.clear();
+    msgs.queueAnswer(0);   // Yes, another premise
+    p.ASG_BAS_1100DblClick();
+    ASSERT_FALSE(msgs.shown.isEmpty());
+    EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("changed elsewhere"))) << msgs.lastText().toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_2002_PID || ' ' || ST_2005_LOCATION FROM ST_2000 "
+                                                    "WHERE ST_2001_MID = %1 ORDER BY ST_2003_LID").arg(kMid)),
+              (QStringList{"500 Renamed elsewhere", "500 Hall 2"}));
+    EXPECT_EQ(p.XE_1002->text(), QStringLiteral("500")) << "the choice did not happen";
+}
+
+// The other program deletes the series: a double click on its row in the
+// overview and the window's next save both say so; the edits stay on screen
+// and the overview lists what is stored.
+TEST_F(ConcurrentSaveTest, SeriesDeletedElsewhereIsSaidAndTheEditsStay)
+{
+    openSeries(kMid);
+    kelpo::SeriesPage& p = seriesPage();
+    window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+    p.fill_ASG_0000();
+    int row = -1;
+    for (int r = 1; r < p.ASG_0000->RowCount(); ++r)
+        if (p.ASG_0000->Cells(0, r).trimmed() == QString::number(kMid))
+            row = r;
+    ASSERT_GE(row, 1);
+    other.executeImmediate(QStringLiteral("DELETE FROM ST_2000 WHERE ST_2001_MID = %1").arg(kMid));
+    other.executeImmediate(QStringLiteral("DELETE FROM ST_1000 WHERE ST_1001_MID = %1").arg(kMid));
+    other.executeImmediate(QStringLiteral("DELETE FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(kMid));
+
+    msgs.clear();
+    p.ASG_0000->setRow(row);
+    p.openFromGrid(false);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("no longer exists"))) << msgs.lastText().toStdString();
+    EXPECT_EQ(window->series.messserieNr, QString::number(kMid)) << "the window still shows what was typed";
+
+    p.XE_0010->setText(QStringLiteral("typed after the delete"));
+    msgs.clear();
+    EXPECT_THROW(window->SB_SpeichernClick(window->SB_Speichern), kelpo::SaveError);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("deleted on another workstation")))
+        << msgs.lastText().toStdString();
+    EXPECT_EQ(p.XE_0010->text(), QStringLiteral("typed after the delete"));
+    EXPECT_TRUE(testsupport::queryRows(
+                    QStringLiteral("SELECT 1 FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(kMid)).isEmpty())
+        << "nothing was written";
+    for (int r = 1; r < p.ASG_0000->RowCount(); ++r)
+        EXPECT_NE(p.ASG_0000->Cells(0, r).trimmed(), QString::number(kMid)) << "the overview lists what is stored";
+}
+
+// The writes outside Save and Delete take the claim too: after a save
+// elsewhere each is refused with the same message, and nothing of it is
+// written.
+TEST_F(ConcurrentSaveTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
+{
+    for (const QString& row :
+         {QStringLiteral("INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2510_SHORT_NAME) VALUES (%1, 7, 'f')"),
+          QStringLiteral("INSERT INTO ST_4100 (ST_4101_MID, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, ST_4170_REM) "
+                         "VALUES (%1, 1, 1, 1, 'stored')"),
+          QStringLiteral("INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO) VALUES (%1, 1, 11)"),
+          QStringLiteral("INSERT INTO ST_5400 (ST_5401__MID, ST_5403_LID, ST_5404_LCID, ST_5405_AID) "
+                         "VALUES (%1, 1, 1, 1)")})
+        NDM->IBDb1.executeImmediate(row.arg(kMid));
+    openSeries(kMid);
+    OpenSeries read = readElsewhere();
+    saveElsewhere(read, QStringLiteral("20 staff"));
+    auto rows = [] {
+        return testsupport::queryRows(
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM ST_2500 WHERE ST_2501_MID = %1) || ' ' || "
+                           "(SELECT LIST(ST_4170_REM) FROM ST_4100 WHERE ST_4101_MID = %1) || ' ' || "
+                           "(SELECT COUNT(*) FROM ST_5300 WHERE ST_5301_MID = %1) || ' ' || "
+                           "(SELECT COUNT(*) FROM ST_5400 WHERE ST_5401__MID = %1) || ' ' || "
+                           "(SELECT LIST(ST_2002_PID) FROM ST_2000 WHERE ST_2001_MID = %1) FROM RDB$DATABASE")
+                .arg(kMid));
+    };
+    const QStringList before = rows();
+    ASSERT_EQ(before.size(), 1);
+    ASSERT_TRUE(before[0].startsWith(QStringLiteral("1 stored "))) << before[0].toStdString();
+    ASSERT_TRUE(before[0].endsWith(QStringLiteral(" 500,500"))) << before[0].toStdString();
+
+    TSeriesState& s = window->series;
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    } const cases[] = {
+        {"attachment delete", [] { TFileListData().deleteFileBild(QStringLiteral("7"), {}, {}, {}); }},
+        {"local controls",
+         [] {
+             TRMMClassesList list;
+             list.push_back(std::make_unique<TRMMClassesData>());
+             list.back()->mST_4101_MID = kMid;
+             list.back()->mST_4103_LID = 1;
+             list.back()->mST_4104_LCID = 1;
+             list.back()->mST_4110_LC_ID_NO = 1;
+             list.back()->mST_4170_REM = QStringLiteral("overwritten");
+             TRMMClassesData::save_RMM(list);
+         }},
+        {"activity link delete", [] { T_5400::deleteRMMactivity(kMid, 0, 1, 1); }},
+        {"used-material group delete", [] { TUsedMaterialData::delete_usedmaterial(kMid, 1); }},
+        {"premise choice", [&] { kelpo::movePremise(s.messserieNr, QStringLiteral("501"), s.liste_locations); }},
+    };
+    auto& services = static_cast<kelpo::EntryServices&>(*window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs.clear();
+        EXPECT_FALSE(services.writeSeries(c.write));
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("changed elsewhere"))) << msgs.lastText().toStdString();
+        EXPECT_EQ(rows(), before);
+    }
+    for (const auto& l : s.liste_locations)
+        EXPECT_EQ(l->mST_2002_PID, QStringLiteral("500")) << "the refused choice leaves the list as it was";
 }
 
 } // namespace

@@ -352,35 +352,45 @@ TEST_F(StartWindow, RolesListsApplicationNamesInNameOrder)
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
-// A user of another institute with the same name: the login takes the
-// chosen user's own id.
+// A database from before names were one user each: "Miller" of this
+// institute (only "Measuring") and "MILLER" of institute 2 (an
+// administrator, another password). Roles go by name, so neither password
+// logs the name in.
 class StartWindowForeignNamesake : public StartWindow {
 protected:
     void addDemoUsers() override
     {
         kelpo::KelpoAdmin::addInstitute(db.path(), 2, QStringLiteral("Other Institute"));
+        kelpo::KelpoAdmin::addUser(db.path(), 2, QStringLiteral("MILLER"), QStringLiteral("other-pw"),
+                                   {QStringLiteral("Administrator")});
         testsupport::connectNdm(db.path());
-        const QString insert = QStringLiteral(
-            "INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, UM_0711_USERNAME, "
-            "UM_0712_UPPERUSERNAME, UM_0720_USERPASSWORD, UM_0721_PASSWORDSALT) "
-            "VALUES (:ID, :INST, 'Miller', 'MILLER', :P, :S)");
-        exec(insert, {{"ID", 7}, {"INST", 2}, {"P", kCheckValue}, {"S", kSalt}});
-        exec(insert, {{"ID", 2053}, {"INST", 1}, {"P", kCheckValue}, {"S", kSalt}});
+        exec(QStringLiteral("INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, UM_0711_USERNAME, "
+                            "UM_0712_UPPERUSERNAME, UM_0720_USERPASSWORD, UM_0721_PASSWORDSALT) "
+                            "VALUES (2053, 1, 'Miller', 'MILLER', :P, :S)"),
+             {{"P", kCheckValue}, {"S", kSalt}});
         exec(QStringLiteral("INSERT INTO USERSINROLES (USERNAME, ROLENAME) VALUES ('Miller', 'Measuring')"));
         NDM->disconnect();
     }
 };
 
-TEST_F(StartWindowForeignNamesake, LoginTakesTheChosenUsersOwnId)
+TEST_F(StartWindowForeignNamesake, NameHeldTwiceDoesNotLogIn)
 {
     TF_Startseite* w = show();
     ASSERT_EQ(w->MessinrCB->count(), 1);
-    EXPECT_EQ(TUserData().getidfromUser(QStringLiteral("Miller")), QStringLiteral("7"))
-        << "the look-up by name finds the other institute's user first";
-    login(0, kPassword);
-    EXPECT_EQ(session.userid, 2053);
-    EXPECT_EQ(w->iduser, QStringLiteral("2053"));
-    EXPECT_TRUE(w->SB_Input->isEnabled());
+    for (const QString& password : {kPassword, QStringLiteral("other-pw")}) {
+        msgs.clear();
+        login(0, password);
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].text,
+                  QStringLiteral("The user name Miller is held by users of the institutes 1, 2. Roles are kept per "
+                                 "user name, so this name cannot log in until the administrator renames one of these "
+                                 "users."));
+        EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error);
+        EXPECT_EQ(session.userid, 0);
+        EXPECT_TRUE(w->iduser.isEmpty());
+        EXPECT_FALSE(w->P_Login->isHidden());
+        EXPECT_TRUE(w->Ed_Passwort->text().isEmpty());
+    }
 }
 
 // A database made when user names were unique over the whole table: its

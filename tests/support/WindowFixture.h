@@ -5,6 +5,7 @@
 // tests, which link the entry library, include it.
 #include "controls/TXEdit.h"
 #include "controls/TreeView.h"
+#include "core/TreeModel.h"
 #include "core/KelpoSession.h"
 #include "controls/Meldung.h"
 #include "core/NDM.h"
@@ -103,6 +104,16 @@ protected:
         return *window;
     }
 
+    // A click on the navigation node of Tag `tag` (its page's automatic save first).
+    void choose(int tag)
+    {
+        kelpo::TreeNode* node = window->series.treemaker->findNodebyTag(*window->Tree1->model(), tag);
+        ASSERT_NE(node, nullptr) << tag;
+        window->Tree1->model()->clearSelection();
+        window->Tree1->model()->select(node);
+        window->Tree1SelectShape(node);
+    }
+
     kelpo::SeriesPage& seriesPage() const { return *qobject_cast<kelpo::SeriesPage*>(window->TS_0000); }
 
     // Opens series `mid` through the number field of the series page.
@@ -112,16 +123,6 @@ protected:
         page.XE_messserie->setText(QString::number(mid));
         page.XE_messserieExit();
         ASSERT_EQ(window->series.messserieNr, QString::number(mid));
-    }
-
-    // The navigation node of that Tag chosen as by a click.
-    void choose(int tag)
-    {
-        kelpo::TreeNode* node = window->series.treemaker->findNodebyTag(*window->Tree1->model(), tag);
-        ASSERT_NE(node, nullptr) << tag;
-        window->Tree1->model()->clearSelection();
-        window->Tree1->model()->select(node);
-        window->Tree1SelectShape(node);
     }
 
     QByteArray oldHome;
