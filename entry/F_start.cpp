@@ -61,6 +61,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QDialog>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -819,7 +820,10 @@ bool TF_start::belongsHere(const QWidget* w) const
 void TF_start::noteInput(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!belongsHere(w) || qobject_cast<QMenuBar*>(w) || w == cmdende)
+    // A picker or look-up opened from here fills this window's fields: its
+    // input counts as input here.
+    const bool dialog = w && qobject_cast<QDialog*>(w->window());
+    if ((!belongsHere(w) && !dialog) || qobject_cast<QMenuBar*>(w) || w == cmdende)
         return;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -1425,7 +1429,13 @@ bool TF_start::writeSeries(const std::function<void()>& writes)
         seriesClaimRefused(claim.outcome());
         return false;
     }
-    end();
+    try {
+        end();
+    } catch (const fb::Error& e) {
+        // The link broke during the action: its write has said so already.
+        if (!e.serverUnreachable())
+            throw;
+    }
     return true;
 }
 

@@ -322,13 +322,12 @@ public:
             return nullptr;
         if (skip && skip(sender))
             return nullptr;
-        // Untouched and left: a new row is not stored, a stored one is
-        // committed as it shows without being refused (nothing the user
-        // typed can be wrong).
-        const bool leftUntouched = sender != okButton && untouched();
-        if (leftUntouched && shownIsNew_)
+        // Untouched and left: there is nothing to commit. A new row is not
+        // stored; a stored one stays in the list exactly as it was read, so
+        // that looking never rewrites it (nor claims the series).
+        if (sender != okButton && untouched())
             return nullptr;
-        if (!leftUntouched && ((check && !check(sender)) || fieldRefuses())) {
+        if ((check && !check(sender)) || fieldRefuses()) {
             if (sender != okButton)
                 throw SilentAbort();
             return nullptr;

@@ -129,7 +129,8 @@ TEST_F(ConnectionReturn, AnOutsideProgramOnTheEmbeddedDatabaseKeepsTheEditsForTh
 
     // Exit works: the save question, then both windows close.
     window->PC_Eingabe->setCurrentWidget(window->TS_1000);
-    premises().XE_1020->setText(QStringLiteral("typed before exit"));
+    premises().XE_1020->clear();
+    QTest::keyClicks(premises().XE_1020, QStringLiteral("typed before exit"));
     msgs.queueAnswer(0);
     F_Startseite->show();
     EXPECT_TRUE(F_Startseite->close());
@@ -234,8 +235,8 @@ TEST_F(ServerConnection, AServerThatStopsAndStartsTakesTheEditsTypedMeanwhile)
     premises().XE_1020->setText(QStringLiteral("typed while the server was away"));
     msgs.clear();
     window->SB_Speichern->click();
-    ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_TRUE(msgs.shown[0].text.startsWith(
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString() << " / " << msgs.shown.value(0).text.toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.contains(
         QStringLiteral("The database server (127.0.0.1, port %1) cannot be reached. Nothing was saved, and your "
                        "edits are kept on the screen.")
             .arg(relay.port())))

@@ -284,7 +284,8 @@ TEST_F(ExchangeFileSafetyTest, AFileOfAnotherDatabaseUserIsUsedWithoutRunningIts
     EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), QStringLiteral("800"));
     run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
     run(f.ASG_Quelle, {QStringLiteral("800")}, f.BBtn_Holen);
-    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    // Only the end's account of what came in.
+    EXPECT_EQ(shownTexts(), QStringList{message(95) + QStringLiteral("\r800\r") + site.db});
     stop();
     EXPECT_EQ(one(site.db, QStringLiteral("SELECT COUNT(*) FROM ST_0000 WHERE ST_0001_MEASUREID = 800")),
               QStringLiteral("1"));

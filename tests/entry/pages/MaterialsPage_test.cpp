@@ -174,9 +174,15 @@ TEST_F(MaterialsCommandsTest, ProductIdsAreNeverHandedOutTwice)
     EXPECT_EQ(stored("SELECT ST_7116_PRODNAME FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000005"),
               QStringList{"Demo paint"});
 
-    // Left on the first and Right on the last only commit and save.
+    // Left on the first and Right on the last: an untouched material has
+    // nothing to commit; a typed one is committed and saved.
     const int saves = services.saveCommands;
     page->SB_Left_7000->click();
+    page->SB_Right_7000->click();
+    EXPECT_EQ(services.saveCommands, saves);
+    page->E_7017->setText(QStringLiteral("Demo paint T"));
+    page->SB_Left_7000->click();
+    page->E_7017->setText(QStringLiteral("Demo paint T2"));
     page->SB_Right_7000->click();
     EXPECT_EQ(services.saveCommands, saves + 2);
     EXPECT_EQ(page->L_7002_Lfdnr->text(), "1");
