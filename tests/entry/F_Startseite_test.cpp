@@ -837,7 +837,7 @@ TEST_F(Launcher, NothingStartsWhileTheClientRuns)
     w->SPB_Protokoll->click();
     QTest::qWait(300);
     EXPECT_TRUE(calls().isEmpty()) << calls().join(" | ").toStdString();
-    EXPECT_TRUE(msgs.shown.isEmpty());
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     EXPECT_TRUE(NDM->connected());
 }
 

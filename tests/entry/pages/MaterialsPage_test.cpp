@@ -15,6 +15,7 @@
 #include "platform/Abort.h"
 #include "platform/DesktopServices.h"
 #include "tests/entry/pages/ComboClearing.h"
+#include "tests/support/Places.h"
 #include "tests/entry/pages/DataPageTest.h"
 
 #include <QCoreApplication>
@@ -432,12 +433,7 @@ TEST_F(MaterialsCommandsTest, ChoicesDoNotMoveTheFormBelow)
     page->RB_7010_yes->click();
     QCoreApplication::processEvents();
     const QList<QWidget*> below{page->E_7016, page->RB_7010_no, page->RB_7014_yes};
-    auto places = [&] {
-        QList<QRect> out;
-        for (QWidget* w : below)
-            out << QRect(w->mapTo(page.get(), QPoint()), w->size());
-        return out;
-    };
+    auto places = [&] { return testsupport::placesIn(page.get(), below); };
     const QList<QRect> before = places();
     for (QRadioButton* choice : {page->RB_7010_no, page->RB_7010_yes, page->RB_7010_no}) {
         choice->click();

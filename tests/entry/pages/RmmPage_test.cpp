@@ -15,6 +15,7 @@
 #include "entry/ComboBox.h"
 #include "entry/pages/RmmPage.h"
 #include "tests/entry/pages/ComboClearing.h"
+#include "tests/support/Places.h"
 #include "tests/entry/pages/ShownCodes.h"
 #include "tests/entry/pages/SubRecordPageFixture.h"
 
@@ -527,12 +528,7 @@ TEST_F(RmmCycleTest, ChoosingALocalControlMovesNothingBelow)
     page->PC_4000->setCurrentWidget(page->Tab_4100_localcontrol);
     QCoreApplication::processEvents();
     const QList<QWidget*> below{page->M_4170, page->ASG_localcontrol};
-    auto places = [&] {
-        QList<QRect> out;
-        for (QWidget* w : below)
-            out << QRect(w->mapTo(page.get(), QPoint()), w->size());
-        return out;
-    };
+    auto places = [&] { return testsupport::placesIn(page.get(), below); };
     const QList<QRect> before = places();
     // With ventilation details, with none, and none chosen.
     for (int choice : {0, 1, 0, -1}) {
