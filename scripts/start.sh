@@ -41,7 +41,7 @@ INI
 fi
 
 # The exchange template and the working-copy folder.
-bash scripts/exchange-files.sh "$home"
+bash scripts/exchange-files.sh "$home" "$bin/kelpo-admin"
 
 db=$home/database/kelpo.fdb
 if [ ! -f "$db" ]; then
