@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QTest>
 
 using kelpo::TreeModel;
@@ -54,6 +57,46 @@ TEST(TreeView, FixedSizeNodesKeepTheirSizeUnlessTheCaptionNeedsMoreAndRowsSnapTo
     EXPECT_GT(view.nodeRect(a).width(), 253);
     EXPECT_EQ(view.nodeRect(a).height(), 15);
     EXPECT_EQ(view.nodeRect(a).top() - view.nodeRect(m.root()).top(), 20);
+}
+
+TEST(TreeView, FittedToTheViewLongCaptionsEndShortAndShowInFullInTheToolTip)
+{
+    TreeView view;
+    TreeModel& m = *view.model();
+    kelpo::TreeNodeFormat f;
+    f.autoSize = false;
+    f.width = 200;
+    f.height = 15;
+    f.textMargin = 4;
+    m.root()->setFormat(f);
+    m.root()->setText("Activity Relations");
+    const QString label = "[1] Spraying a suspension onto the test panels (23.05 08:00-23.05 10:00)";
+    TreeNode* a = m.addChild(m.root(), label);
+    a->copyFormat(*m.root());
+    TreeNode* a1 = m.addChild(a, "[1.1] Bench (08:00-10:00)");
+    a1->copyFormat(*m.root());
+    view.setFitToWidth(true);
+    view.resize(280, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    const int right = view.viewport()->width();
+    for (TreeNode* n : view.shownNodes())
+        EXPECT_LE(view.nodeRect(n).right(), right) << n->firstLine().toStdString();
+    EXPECT_EQ(view.shownLines(a1), a1->lines()) << "a caption that fits stays whole";
+    ASSERT_EQ(view.shownLines(a).size(), 1);
+    EXPECT_TRUE(view.shownLines(a).first().endsWith(QChar(0x2026)));
+    EXPECT_LE(view.contentSize().width(), right);
+
+    const QPoint at = view.nodeRect(a).center();
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), label);
+
+    // With room the label is whole again.
+    view.resize(1000, 300);
+    EXPECT_EQ(view.shownLines(a), a->lines());
+    EXPECT_EQ(view.nodeRect(a1).width(), 200);
 }
 
 TEST(TreeView, AClickSelectsTheNodeUnderTheMouseOnly)
