@@ -37,20 +37,34 @@ TEST(TreeView, ShowsChildrenIndentedBelowTheirParentAndLeavesOutHiddenBranches)
     EXPECT_EQ(view.shownNodes(), std::vector<TreeNode*>({m.root(), a}));
 }
 
+namespace {
+
+// Children of the root with those captions, all in boxes of that fixed width.
+std::vector<TreeNode*> fixedBoxes(TreeModel& m, int width, const QStringList& captions)
+{
+    kelpo::TreeNodeFormat f;
+    f.autoSize = false;
+    f.width = width;
+    f.height = 15;
+    m.root()->setFormat(f);
+    std::vector<TreeNode*> out;
+    for (const QString& c : captions) {
+        out.push_back(m.addChild(m.root(), c));
+        out.back()->copyFormat(*m.root());
+    }
+    return out;
+}
+
+} // namespace
+
 TEST(TreeView, FixedSizeNodesKeepTheirSizeUnlessTheCaptionNeedsMoreAndRowsSnapToTheGrid)
 {
     TreeView view;
     TreeModel& m = *view.model();
-    kelpo::TreeNodeFormat f;
-    f.autoSize = false;
-    f.width = 253;
-    f.height = 15;
-    m.root()->setFormat(f);
     const QString label = "a rather long label that does not fit into the box at all, not even nearly";
-    TreeNode* a = m.addChild(m.root(), label);
-    a->copyFormat(*m.root());
-    TreeNode* b = m.addChild(m.root(), "short");
-    b->copyFormat(*m.root());
+    const auto nodes = fixedBoxes(m, 253, {label, "short"});
+    TreeNode* a = nodes[0];
+    TreeNode* b = nodes[1];
     view.setGridStep(20);
     EXPECT_EQ(view.nodeRect(b).size(), QSize(253, 15));
     // The long caption is not cut: the node widens, its height stays.
@@ -63,16 +77,9 @@ TEST(TreeView, FittedToTheViewLongCaptionsEndShortAndShowInFullInTheToolTip)
 {
     TreeView view;
     TreeModel& m = *view.model();
-    kelpo::TreeNodeFormat f;
-    f.autoSize = false;
-    f.width = 200;
-    f.height = 15;
-    f.textMargin = 4;
-    m.root()->setFormat(f);
-    m.root()->setText("Activity Relations");
     const QString label = "[1] Spraying a suspension onto the test panels (23.05 08:00-23.05 10:00)";
-    TreeNode* a = m.addChild(m.root(), label);
-    a->copyFormat(*m.root());
+    TreeNode* a = fixedBoxes(m, 200, {label}).front();
+    m.root()->setText("Activity Relations");
     TreeNode* a1 = m.addChild(a, "[1.1] Bench (08:00-10:00)");
     a1->copyFormat(*m.root());
     view.setFitToWidth(true);
