@@ -26,6 +26,10 @@ void TRadioGroup::setItems(const QStringList& items)
     items_ = items;
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], this);
+        // Shown now, not only once the event loop runs: a group already on
+        // screen reports its new size at once, so whoever sizes it to its
+        // items sees them.
+        b->show();
         group_->addButton(b, i);
         buttons_ << b;
     }

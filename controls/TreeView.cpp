@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QScrollBar>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -80,6 +82,12 @@ void TreeView::setIndent(int indent)
     invalidate();
 }
 
+void TreeView::setFitToWidth(bool on)
+{
+    fitWidth_ = on;
+    invalidate();
+}
+
 void TreeView::invalidate()
 {
     dirty_ = true;
@@ -114,7 +122,11 @@ void TreeView::place(TreeNode* n, int level, int& y) const
 {
     if (n->isHidden())
         return;
-    const QSize s = nodeSize(*n);
+    QSize s = nodeSize(*n);
+    if (fitWidth_) {
+        const int room = viewport()->width() - 2 * margin_ - level * indent_ - n->format().shadowSize;
+        s.setWidth(std::max(std::min(s.width(), room), std::min(s.width(), 4 * indent_)));
+    }
     placed_.push_back({n, QRect(QPoint(margin_ + level * indent_, y), s)});
     const int pitch = ((s.height() + 4 + gridStep_ - 1) / gridStep_) * gridStep_;
     y += pitch;
@@ -164,6 +176,20 @@ std::vector<TreeNode*> TreeView::shownNodes() const
     std::vector<TreeNode*> out;
     for (const Placed& p : placed_)
         out.push_back(p.node);
+    return out;
+}
+
+QStringList TreeView::shownLines(const TreeNode* n) const
+{
+    const QRect r = nodeRect(n);
+    if (r.isEmpty())
+        return {};
+    const TreeNodeFormat& f = n->format();
+    const QFontMetrics fm(fontOf(f, font()));
+    const int room = r.width() - 2 * f.textMargin - 2;
+    QStringList out;
+    for (const QString& line : n->lines())
+        out << (fm.horizontalAdvance(line) > room ? fm.elidedText(line, Qt::ElideRight, room) : line);
     return out;
 }
 
@@ -218,7 +244,7 @@ void TreeView::paintContent(QPainter& p, const QRect& clip) const
         const QRect textArea = r.adjusted(f.textMargin, 0, -f.textMargin, 0);
         p.save();
         p.setClipRect(r);
-        p.drawText(textArea, int(f.textAlignment), pl.node->lines().join(QLatin1Char('\n')));
+        p.drawText(textArea, int(f.textAlignment), shownLines(pl.node).join(QLatin1Char('\n')));
         p.restore();
         if (pl.node->isSelected()) {
             QPen pen(kSelectionColor, 1, Qt::DashLine);
@@ -277,7 +303,25 @@ void TreeView::mouseDoubleClickEvent(QMouseEvent* e)
 void TreeView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
+    if (fitWidth_) {
+        dirty_ = true;
+        placed_.clear();
+    }
     updateScrollBars();
+}
+
+bool TreeView::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        const TreeNode* n = nodeAt(toContent(help->pos()));
+        if (n && shownLines(n) != n->lines())
+            QToolTip::showText(help->globalPos(), n->lines().join(QLatin1Char('\n')), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(e);
 }
 
 void TreeView::updateScrollBars()

@@ -29,6 +29,10 @@ public:
     void setGridStep(int step);
     int indent() const { return indent_; }
     void setIndent(int indent);
+    // Nodes no wider than the view: a caption that does not fit ends in
+    // "…" and names itself in full in its tool tip.
+    bool fitsToWidth() const { return fitWidth_; }
+    void setFitToWidth(bool on);
 
     // Where a node is drawn, in content coordinates (before scrolling);
     // an empty rectangle for a node that is not shown.
@@ -37,6 +41,8 @@ public:
     TreeNode* nodeAt(const QPoint& contentPos) const;
     // The shown nodes in drawing order.
     std::vector<TreeNode*> shownNodes() const;
+    // A node's text lines as drawn (shortened where the node is narrower).
+    QStringList shownLines(const TreeNode* n) const;
     QSize contentSize() const;
 
     // Draws the whole content, unscrolled (for pictures of the tree).
@@ -60,6 +66,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
 
 private:
     struct Placed {
@@ -78,6 +85,7 @@ private:
     int gridStep_ = 20;
     int indent_ = 20;
     int margin_ = 8;
+    bool fitWidth_ = false;
     mutable bool dirty_ = true;
     bool scrollPending_ = false;
     mutable std::vector<Placed> placed_;

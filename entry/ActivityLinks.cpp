@@ -242,4 +242,6 @@ void kelpo::layoutActivityTree(TreeView& tree)
     root->setExpanded(true);
     tree.model()->setBackgroundColor(QColor(0xF1, 0xF8, 0xFE));
     tree.setGridStep(20);
+    // The tree lives in a narrow dock: long labels end in "…" there.
+    tree.setFitToWidth(true);
 }

@@ -138,6 +138,9 @@ TWMy_SampPN::TWMy_SampPN(QWidget* owner) : QFrame(owner), FLocImpRaw(std::make_u
     LB_LOAD_STAtus = contentLabel(PN_LOAD, "LB_LOAD_STAtus", kColumn);
     LB_LOAD_ANZ = contentLabel(PN_LOAD, "LB_LOAD_ANZ", kColumn);
     LB_LOAD_ANZ->setFixedHeight(25);
+    // Load reports wrap in the room the mask column leaves them.
+    for (QLabel* l : {LB_LOAD_STAtus, LB_LOAD_ANZ})
+        l->setSizePolicy(QSizePolicy::Ignored, l->sizePolicy().verticalPolicy());
     BT_SET_Value = new QPushButton(QStringLiteral("Set Value from Raw File ..."), PN_LOAD);
     BT_SET_Value->setObjectName(QStringLiteral("BT_SET_Value"));
     BT_SET_Value->setFixedHeight(25);
@@ -192,7 +195,7 @@ void TWMy_SampPN::setScrollWidth(int scrollWidth)
         col->setFixedWidth(qMax(0, w));
     // The mask names in full where the import column can spare the room
     // (it keeps what its button needs); their tool tip names them anyway.
-    const int spare = scrollWidth - 12 - TxT_SID->width() - 4 * qMax(0, w) - PN_LOAD->minimumSizeHint().width();
+    const int spare = scrollWidth - 12 - TxT_SID->width() - 4 * qMax(0, w) - BT_SET_Value->minimumSizeHint().width();
     const int wanted = RG_MASK->sizeHint().width() + 6 - qMax(0, w);
     PN_MASK->setFixedWidth(qMax(0, w) + std::clamp(wanted, 0, qMax(0, spare)));
 }

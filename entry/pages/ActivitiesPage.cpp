@@ -388,7 +388,6 @@ void ActivitiesPage::load_5000()
         ASG_5000->setCells(2, r, a->mActTitel);
         ASG_5000->setCells(3, r, a->mST_5025_AC_TIME_START);
         ASG_5000->setCells(4, r, a->mST_5026_AC_TIME_STOP);
-        ASG_5000->setRowCount(ASG_5000->RowCount() + 1);
         ++r;
         const QString label = activityLabel(a->mlfdNr, caption, *a);
         labels.emplace_back(label, a->mlfdNr);
@@ -396,6 +395,7 @@ void ActivitiesPage::load_5000()
         a->mBezeichnung_ohne_Zeit = label.left(label.indexOf(QLatin1Char('(')));
         s.newActivity = false;
     }
+    fitGridRows(ASG_5000, int(s.liste_activity.size()));
     // One drawing of the activity tree for all of them.
     s.activityRelation->addActivities(tree2, labels);
 
@@ -741,8 +741,8 @@ void ActivitiesPage::fillGrid5000()
     int r = 1;
     for (const auto& a : series().liste_activity) {
         fillRow5000(r++, *a, false);
-        ASG_5000->setRowCount(ASG_5000->RowCount() + 1);
     }
+    fitGridRows(ASG_5000, r - 1);
 }
 
 void ActivitiesPage::handTimesOn(const TActivityData& a)
@@ -810,7 +810,7 @@ void ActivitiesPage::setUpCycle5000()
     c.beforeCommit = [this] { services().setCancelEnabled(true); };
     c.afterCommit = [this](TActivityData& a, bool appended) { committed5000(a, appended); };
     c.clear = [this] {
-        ASG_5000->setRowCount(ASG_5000->RowCount() + 1);
+        fitGridRows(ASG_5000, cycle.count() + 1);
         clear_5000();
     };
     c.beforeShow = [this] { clear_5000(); };
@@ -899,8 +899,8 @@ void ActivitiesPage::committed5000(TActivityData& a, bool appended)
     a.mST_5001_MEASUREID = s.messserieNr.toInt();
     a.mST_5060_SECSOURCE = -1;
 
-    if (ASG_5000->RowCount() <= n + 1)
-        ASG_5000->setRowCount(n + 2);
+    if (ASG_5000->RowCount() <= n)
+        fitGridRows(ASG_5000, n);
     fillRow5000(n, a, true);
 
     // The activity tree: a new node, or the node renamed by the new times.
@@ -957,9 +957,9 @@ void ActivitiesPage::fillGrid5100()
         ASG_5100->setCells(1, r, codes5161.textOfCode(codeText(src->mST_5161_SECSOURCE_TYPE)));
         ASG_5100->setCells(2, r, codes5162.textOfCode(codeText(src->mST_5162_SEC_PLACE)));
         ASG_5100->setCells(3, r, codes5163.textOfCode(codeText(src->mST_5163_SEC_DISTANCE)));
-        ASG_5100->setRowCount(ASG_5100->RowCount() + 1);
         ++r;
     }
+    fitGridRows(ASG_5100, r - 1);
 }
 
 void ActivitiesPage::showFinding(const FindingKeys& keys)
@@ -1013,8 +1013,8 @@ void ActivitiesPage::committed5100(TSecondsource& t)
     t.mST_5101_MID = series().messserieNr.toInt();
     if (const int aid = parentAid())
         t.mST_5105_AID = aid;
-    if (ASG_5100->RowCount() <= t.mLfdnr + 1)
-        ASG_5100->setRowCount(t.mLfdnr + 2);
+    if (ASG_5100->RowCount() <= t.mLfdnr)
+        fitGridRows(ASG_5100, t.mLfdnr);
     ASG_5100->setCells(0, t.mLfdnr, QString::number(t.mLfdnr));
     ASG_5100->setCells(1, t.mLfdnr, codes5161.textOfCode(codeText(t.mST_5161_SECSOURCE_TYPE)));
     ASG_5100->setCells(2, t.mLfdnr, codes5162.textOfCode(codeText(t.mST_5162_SEC_PLACE)));
@@ -1050,7 +1050,7 @@ void ActivitiesPage::setUpCycle5100()
     c.newRowAdded = [this](TSecondsource& r) {
         if (const int aid = parentAid())
             r.mST_5105_AID = aid;
-        ASG_5100->setRowCount(ASG_5100->RowCount() + 1);
+        fitGridRows(ASG_5100, sourceCycle.count());
     };
     c.clear = [this] { clear_5100(); };
     c.beforeShow = [this] { clear_5100(); };

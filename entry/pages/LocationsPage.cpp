@@ -134,6 +134,7 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     L_2000_ID_Text = makeLabel(this, QStringLiteral("L_2000_ID_Text"), QStringLiteral("No."));
     L_2000_ID_Text->hide();
     ASG_2000 = named(new TAlignStringGrid(this), QStringLiteral("ASG_2000"));
+    ASG_2000->setRowCount(2);
     L_G_2000->hide();
     ASG_2000->hide();
     v->addWidget(L_G_2000);
@@ -295,8 +296,7 @@ void LocationsPage::fill_ASG_2000()
     } else {
         asgLayout().applyIfChanged(*ASG_2000);
     }
-    const int rows = int(list.size()) + 1;
-    ASG_2000->setRowCount(rows);
+    fitGridRows(ASG_2000, int(list.size()));
     for (int i = 0; i < int(list.size()); ++i) {
         const TLocationData& r = *list[i];
         ASG_2000->setRows(i + 1, {r.mST_2001_MID, r.mST_2002_PID, r.mST_2003_LID, QString::number(i + 1),
@@ -304,7 +304,7 @@ void LocationsPage::fill_ASG_2000()
                                   r.mST_2005_LOCATION});
     }
     const int n = cycleNumber(L_2000_lfdNr);
-    ASG_2000->setRow(n > 0 && n < rows ? n : 1);
+    ASG_2000->setRow(n > 0 && n < ASG_2000->RowCount() ? n : 1);
     fitLineHeights(*ASG_2000, 4);
 }
 

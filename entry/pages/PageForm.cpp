@@ -334,6 +334,11 @@ void emptyGrid(TAlignStringGrid* grid)
     grid->setRowCount(2);
 }
 
+void fitGridRows(TAlignStringGrid* grid, int dataRows)
+{
+    grid->setRowCount(std::max(1, dataRows) + 1);
+}
+
 QWidget* scrolledPage(QWidget* page, QScrollArea*& scroll, const QString& name)
 {
     auto* outer = new QVBoxLayout(page);

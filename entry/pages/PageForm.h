@@ -158,6 +158,9 @@ int labelNumber(const QLabel* label);
 
 // Every data row emptied and one empty data row left.
 void emptyGrid(TAlignStringGrid* grid);
+// The header and `dataRows` rows, no blank rows below them; a grid without
+// data keeps one empty row under its fixed one.
+void fitGridRows(TAlignStringGrid* grid, int dataRows);
 // The page's contents inside a scroll box of that name; returns the widget
 // to put them on.
 QWidget* scrolledPage(QWidget* page, QScrollArea*& scroll, const QString& name);

@@ -15,6 +15,7 @@
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/FieldRules.h"
 #include "entry/pages/GridLayout.h"
+#include "entry/pages/PageForm.h"
 #include "entry/pages/RecordCycle.h"
 
 #include <QGridLayout>
@@ -155,6 +156,7 @@ PremisesPage::PremisesPage(const EntryPageSpec& spec, TSeriesState& series, Entr
 
     L_G_1000 = named(new QLabel(QStringLiteral("Premises"), this), "L_G_1000");
     ASG_BAS_1100 = named(new TAlignStringGrid(this), "ASG_BAS_1100");
+    ASG_BAS_1100->setRowCount(2);
     ASG_BAS_1100->setOptions(ASG_BAS_1100->Options() | TAlignStringGrid::goRowSelect);
     v->addWidget(L_G_1000);
     v->addWidget(ASG_BAS_1100, 2);
@@ -542,7 +544,7 @@ void PremisesPage::fill_ASG_BAS_1100()
     }
 
     const CodeList sizes = list(1021);
-    ASG_BAS_1100->setRowCount(int(shown.size()) + 1);
+    fitGridRows(ASG_BAS_1100, int(shown.size()));
     int r = 1;
     for (const TPremiseData_BAS& m : shown) {
         const QStringList cells{m.BAS_1102_PID,       m.BAS_1103_IID,

@@ -227,6 +227,7 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     M_4170 = makeMemo(local, "M_4170", 4170);
     lg.add(L_4170, M_4170, 3);
     ASG_localcontrol = named(new TAlignStringGrid(local), QStringLiteral("ASG_localcontrol"));
+    ASG_localcontrol->setRowCount(2);
     ASG_localcontrol->setMinimumHeight(90);
     lg.addWide(ASG_localcontrol);
     SCB_4100->setWidget(local);
@@ -262,6 +263,7 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     v->addWidget(PC_4000, 2);
 
     ASG_4000 = named(new TAlignStringGrid(this), QStringLiteral("ASG_4000"));
+    ASG_4000->setRowCount(2);
     v->addWidget(ASG_4000, 1);
     setUpCycle();
     wire();
@@ -846,7 +848,7 @@ void RmmPage::fillGrid4000()
                                 r->mST_4015_RRM_BEGIN, r->mST_4016_RRM_END});
         ++row;
     }
-    ASG_4000->setRowCount(row + 1);
+    fitGridRows(ASG_4000, row - 1);
 }
 
 void RmmPage::fillGridLocal()
@@ -860,7 +862,7 @@ void RmmPage::fillGridLocal()
                                         at >= 0 ? series().liste_RMM[at]->mRMM_TITEL : QString()});
         ++row;
     }
-    ASG_localcontrol->setRowCount(row + 1);
+    fitGridRows(ASG_localcontrol, row - 1);
 }
 
 void RmmPage::selectRecordNodes(const TRMMData& r)

@@ -234,7 +234,7 @@ void SamplePointsPage::fill_ASG_3100()
     for (int r = 1; r < ASG_3100->RowCount(); ++r)
         for (int c = 0; c < 7 && c < ASG_3100->ColCount(); ++c)
             ASG_3100->setCells(c, r, QString());
-    ASG_3100->setRowCount(int(s.liste_Points.size()) + 2);
+    fitGridRows(ASG_3100, int(s.liste_Points.size()));
     const CodeList functions(services().codeList(3130));
     const CodeList near(services().codeList(3152));
     for (int i = 0; i < int(s.liste_Points.size()); ++i) {
@@ -283,7 +283,7 @@ void SamplePointsPage::SB_New_3100Click()
     try {
         if (!saveFirst(SB_New_3100))
             return;
-        ASG_3100->setRowCount(ASG_3100->RowCount() + 1);
+        fitGridRows(ASG_3100, cycle.count() + 1);
         L_3102_lfdnr->setText(QString::number(cycle.count() + 1));
         clear_3100();
         if (const TSampleData* sample = parentSample())

@@ -352,6 +352,7 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     v->addWidget(scroll, 2);
 
     ASG_3000 = named(new TAlignStringGrid(this), QStringLiteral("ASG_3000"));
+    ASG_3000->setRowCount(2);
     v->addWidget(ASG_3000, 1);
 
     setUpCycle();
@@ -581,7 +582,7 @@ void SamplesPage::fill_ASG_3000()
     for (int r = 1; r < ASG_3000->RowCount(); ++r)
         for (int c = 0; c < 6; ++c)
             ASG_3000->setCells(c, r, QString());
-    ASG_3000->setRowCount(int(samples.size()) + 2);
+    fitGridRows(ASG_3000, int(samples.size()));
     const CodeList devices = list(3004);
     for (int i = 0; i < int(samples.size()); ++i) {
         const TSampleData& r = *samples[i];
@@ -1131,6 +1132,7 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
     v->addWidget(fields);
 
     ASG_3100 = named(new TAlignStringGrid(this), QStringLiteral("ASG_3100"));
+    ASG_3100->setRowCount(2);
     v->addWidget(ASG_3100, 1);
 
     setUpCycle();
@@ -1173,9 +1175,7 @@ void SamplePointsPage::load()
     s.indexsample = first >= 1 && first <= samples ? first : 1;
 
     asgLayout().apply(*ASG_3100);
-    for (int r = 1; r < ASG_3100->RowCount(); ++r)
-        for (int c = 0; c < ASG_3100->ColCount(); ++c)
-            ASG_3100->setCells(c, r, QString());
+    emptyRows(ASG_3100);
 
     SB_Order_Up_3100->setEnabled(s.indexsample < samples);
     SB_Order_Down_3100->setEnabled(s.indexsample >= 2);

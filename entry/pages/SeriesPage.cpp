@@ -239,6 +239,7 @@ SeriesPage::SeriesPage(const EntryPageSpec& spec, TSeriesState& series, EntrySer
     Memo_grid->setMaximumHeight(40);
     Memo_grid->setFrameShape(QFrame::NoFrame);
     ASG_0000 = named(new TAlignStringGrid(this), "ASG_0000");
+    ASG_0000->setRowCount(2);
     ASG_0000->setFixedCols(0);
     ASG_0000->setOptions(ASG_0000->Options() | TAlignStringGrid::goRowSelect);
     v->addWidget(L_G_0000);
@@ -546,7 +547,7 @@ void SeriesPage::fill_ASG_0000()
     }
     const CodeList study = list(kStudyField);
     const CodeList oecd = list(9);
-    ASG_0000->setRowCount(int(s.liste_measurement.size()) + 1);
+    fitGridRows(ASG_0000, int(s.liste_measurement.size()));
     int r = 1;
     for (const TMeasurementData& m : s.liste_measurement) {
         ASG_0000->setCells(0, r, m.ST_0001_MEASUREID);

@@ -300,9 +300,9 @@ void UsedMaterialsPage::fill_ASG_5300(const TUsedMaterialList& group)
                                 amountText(line->mST_5320_AMOUNT_USED),
                                 codes5321.textOfCode(QString::number(line->mST_5321_AMOUNT_UNIT))});
         rowLines.push_back(line.get());
-        ASG_5300->setRowCount(ASG_5300->RowCount() + 1);
         ++row;
     }
+    fitGridRows(ASG_5300, row - 1);
 }
 
 TUsedMaterialData* UsedMaterialsPage::lineOfRow(int row) const
@@ -535,7 +535,7 @@ void UsedMaterialsPage::SB_Add_MaterialClick()
     const int row = int(rowLines.size()) + 1;
     writeRow(row);
     rowLines.push_back(group->back().get());
-    ASG_5300->setRowCount(row + 2);
+    fitGridRows(ASG_5300, row);
     ASG_5300->setRow(row);
 
     SB_Addto_5300Click();

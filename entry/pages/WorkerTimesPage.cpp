@@ -582,7 +582,7 @@ void WorkerTimesPage::fill_ASG_5800()
                      GridColumn::id()};
         l.apply(*ASG_5800);
     }
-    ASG_5800->setRowCount(int(list.size()) + 1);
+    fitGridRows(ASG_5800, int(list.size()));
     int row = 1;
     for (const auto& t : list) {
         QString activity;

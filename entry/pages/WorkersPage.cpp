@@ -82,6 +82,7 @@ WorkersPage::WorkersPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
 
     L_G_8000 = makeLabel(this, QStringLiteral("L_G_8000"), QStringLiteral("Workers"));
     ASG_8000 = named(new TAlignStringGrid(this), QStringLiteral("ASG_8000"));
+    ASG_8000->setRowCount(2);
     L_G_8000->hide();
     ASG_8000->hide();
     v->addWidget(L_G_8000);
@@ -242,7 +243,7 @@ void WorkersPage::fill_ASG_8000()
     } else {
         asgLayout().applyIfChanged(*ASG_8000);
     }
-    ASG_8000->setRowCount(int(list.size()) + 1);
+    fitGridRows(ASG_8000, int(list.size()));
     for (int i = 0; i < int(list.size()); ++i) {
         const TworkerData& w = *list[i];
         ASG_8000->setRows(i + 1, {w.mST_8001_MID, w.mST_8008_WID, w.mST_8020_WNO, w.mST_8021_JOBNAME,

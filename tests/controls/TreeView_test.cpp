@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QTest>
 
 using kelpo::TreeModel;
@@ -34,26 +37,73 @@ TEST(TreeView, ShowsChildrenIndentedBelowTheirParentAndLeavesOutHiddenBranches)
     EXPECT_EQ(view.shownNodes(), std::vector<TreeNode*>({m.root(), a}));
 }
 
+namespace {
+
+// Children of the root with those captions, all in boxes of that fixed width.
+std::vector<TreeNode*> fixedBoxes(TreeModel& m, int width, const QStringList& captions)
+{
+    kelpo::TreeNodeFormat f;
+    f.autoSize = false;
+    f.width = width;
+    f.height = 15;
+    m.root()->setFormat(f);
+    std::vector<TreeNode*> out;
+    for (const QString& c : captions) {
+        out.push_back(m.addChild(m.root(), c));
+        out.back()->copyFormat(*m.root());
+    }
+    return out;
+}
+
+} // namespace
+
 TEST(TreeView, FixedSizeNodesKeepTheirSizeUnlessTheCaptionNeedsMoreAndRowsSnapToTheGrid)
 {
     TreeView view;
     TreeModel& m = *view.model();
-    kelpo::TreeNodeFormat f;
-    f.autoSize = false;
-    f.width = 253;
-    f.height = 15;
-    m.root()->setFormat(f);
     const QString label = "a rather long label that does not fit into the box at all, not even nearly";
-    TreeNode* a = m.addChild(m.root(), label);
-    a->copyFormat(*m.root());
-    TreeNode* b = m.addChild(m.root(), "short");
-    b->copyFormat(*m.root());
+    const auto nodes = fixedBoxes(m, 253, {label, "short"});
+    TreeNode* a = nodes[0];
+    TreeNode* b = nodes[1];
     view.setGridStep(20);
     EXPECT_EQ(view.nodeRect(b).size(), QSize(253, 15));
     // The long caption is not cut: the node widens, its height stays.
     EXPECT_GT(view.nodeRect(a).width(), 253);
     EXPECT_EQ(view.nodeRect(a).height(), 15);
     EXPECT_EQ(view.nodeRect(a).top() - view.nodeRect(m.root()).top(), 20);
+}
+
+TEST(TreeView, FittedToTheViewLongCaptionsEndShortAndShowInFullInTheToolTip)
+{
+    TreeView view;
+    TreeModel& m = *view.model();
+    const QString label = "[1] Spraying a suspension onto the test panels (23.05 08:00-23.05 10:00)";
+    TreeNode* a = fixedBoxes(m, 200, {label}).front();
+    m.root()->setText("Activity Relations");
+    TreeNode* a1 = m.addChild(a, "[1.1] Bench (08:00-10:00)");
+    a1->copyFormat(*m.root());
+    view.setFitToWidth(true);
+    view.resize(280, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    const int right = view.viewport()->width();
+    for (TreeNode* n : view.shownNodes())
+        EXPECT_LE(view.nodeRect(n).right(), right) << n->firstLine().toStdString();
+    EXPECT_EQ(view.shownLines(a1), a1->lines()) << "a caption that fits stays whole";
+    ASSERT_EQ(view.shownLines(a).size(), 1);
+    EXPECT_TRUE(view.shownLines(a).first().endsWith(QChar(0x2026)));
+    EXPECT_LE(view.contentSize().width(), right);
+
+    const QPoint at = view.nodeRect(a).center();
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), label);
+
+    // With room the label is whole again.
+    view.resize(1000, 300);
+    EXPECT_EQ(view.shownLines(a), a->lines());
+    EXPECT_EQ(view.nodeRect(a1).width(), 200);
 }
 
 TEST(TreeView, AClickSelectsTheNodeUnderTheMouseOnly)

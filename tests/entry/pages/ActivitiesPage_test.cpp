@@ -66,7 +66,7 @@ TEST_F(ActivitiesPageTest, LoaderFillsGridTreesAndChoices)
     page->load();
 
     ASSERT_EQ(series.liste_activity.size(), 2u);
-    EXPECT_EQ(page->ASG_5000->RowCount(), 4) << "header, two activities, one empty row";
+    EXPECT_EQ(page->ASG_5000->RowCount(), 3) << "header and two activities, no blank row";
     EXPECT_EQ(page->ASG_5000->Cells(0, 1), "1");
     EXPECT_EQ(page->ASG_5000->Cells(1, 1), "Secondary activity");
     EXPECT_EQ(page->ASG_5000->Cells(3, 1), series.liste_activity[0]->mST_5025_AC_TIME_START);

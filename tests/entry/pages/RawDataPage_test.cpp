@@ -462,4 +462,23 @@ TEST_F(RawDataPageTest, ThreePanelsInTheirThreeStates)
     }
 }
 
+TEST_F(RawDataPageTest, MaskNamesStayWholeWhenAFileIsAttachedToTheShownTab)
+{
+    storeSamples({{1, 3}, {2, 3}, {3, 1}});
+    open();
+    page->resize(1400, 600);
+    page->show();
+    QApplication::processEvents();
+    auto whole = [this](const char* when) {
+        for (int i = 0; i < 3; ++i)
+            for (QRadioButton* b : panel(i).RG_MASK->buttons())
+                EXPECT_GE(b->width(), b->sizeHint().width()) << when << ", sample " << i << ": "
+                                                             << b->text().toStdString();
+    };
+    whole("shown");
+    attach(0, file(QStringLiteral("shift.csv"), kShift));
+    QApplication::processEvents();
+    whole("attached");
+}
+
 } // namespace

@@ -200,6 +200,30 @@ TEST_F(SamplePointsTest, UnsavedPointsGetDistinctLinkIdsAndOneNodeEach)
     EXPECT_EQ(series.liste_Points[0]->mST_3105_AID, 0);
 }
 
+TEST_F(SamplePointsTest, GridHoldsTheHeaderAndOneRowPerPoint)
+{
+    showSample(1);
+    ASSERT_EQ(series.liste_Points.size(), 1u);
+    EXPECT_EQ(page->ASG_3100->RowCount(), 2) << "the header and the stored point";
+
+    // No point: the one empty row a grid keeps under its header.
+    showSample(2);
+    ASSERT_TRUE(series.liste_Points.empty());
+    EXPECT_EQ(page->ASG_3100->RowCount(), 2);
+
+    commitWithActivity(0);
+    EXPECT_EQ(page->ASG_3100->RowCount(), 2);
+    EXPECT_EQ(page->ASG_3100->Cells(0, 1), "1");
+
+    // New gives the new point its row, and only that one.
+    page->SB_New_3100Click();
+    EXPECT_EQ(page->ASG_3100->RowCount(), 3);
+    commitWithActivity(1);
+    ASSERT_EQ(series.liste_Points.size(), 2u);
+    EXPECT_EQ(page->ASG_3100->RowCount(), 3);
+    EXPECT_EQ(page->ASG_3100->Cells(0, 2), "2");
+}
+
 TEST_F(SamplePointsTest, NewPointTakesThePreselectedActivityWithItsTimes)
 {
     showSample(2);

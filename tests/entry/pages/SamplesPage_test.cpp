@@ -273,7 +273,7 @@ TEST_F(SamplesCycleTest, GridDoubleClickShowsThatLinesSampleWithoutCommitting)
     exec("DELETE FROM ST_3100 WHERE ST_3103_SID = 2");
     exec("DELETE FROM ST_3000 WHERE ST_3003_SID = 2");
     open();
-    ASSERT_EQ(page->ASG_3000->RowCount(), 4) << "two samples and one blank line";
+    ASSERT_EQ(page->ASG_3000->RowCount(), 3) << "header and two samples, no blank line";
     page->E_3012->setText(QStringLiteral("edited"));
 
     page->ASG_3000->setRow(2);
@@ -281,10 +281,6 @@ TEST_F(SamplesCycleTest, GridDoubleClickShowsThatLinesSampleWithoutCommitting)
     EXPECT_EQ(page->L_3003_lfdnr->text(), "2");
     EXPECT_EQ(page->E_3012->text(), "S-3");
     EXPECT_EQ(series.liste_Samples[0]->mST_3012_ORGSAMPNO, "S-1");
-
-    page->ASG_3000->setRow(3);
-    page->ASG_3000DblClick();
-    EXPECT_EQ(page->L_3003_lfdnr->text(), "2");
 }
 
 TEST_F(SamplesCycleTest, ASampleWithoutDeviceOrMeasuringPointIsRefused)

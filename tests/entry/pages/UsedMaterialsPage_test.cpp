@@ -88,7 +88,7 @@ TEST_F(UsedMaterialsPageTest, GridOfTheGroupShown)
     ASSERT_EQ(page->shownGroup(), series.liste_usedmaterialgroup[0].get());
     ASSERT_EQ(page->ASG_5300->ColCount(), 9);
     EXPECT_EQ(page->ASG_5300->Cells(0, 0), page->L_5310->text());
-    EXPECT_EQ(page->ASG_5300->RowCount(), 4) << "two known products, header and the empty row";
+    EXPECT_EQ(page->ASG_5300->RowCount(), 3) << "header and two known products, no blank row";
     EXPECT_EQ(page->ASG_5300->Cells(0, 1), "Raw material");
     EXPECT_EQ(page->ASG_5300->Cells(1, 1), "No");
     EXPECT_EQ(page->ASG_5300->Cells(2, 1), "Paint");
@@ -284,7 +284,7 @@ TEST_F(UsedMaterialsCommandsTest, ChangeAndDeleteActOnTheLineOfTheGridRow)
 {
     storeGroups({{1, {kP0, kP1, kP2}}});
     page->load();
-    ASSERT_EQ(page->ASG_5300->RowCount(), 4);
+    ASSERT_EQ(page->ASG_5300->RowCount(), 3);
     EXPECT_EQ(page->ASG_5300->Cells(3, 1), QString::number(kP1));
     EXPECT_EQ(page->ASG_5300->Cells(3, 2), QString::number(kP2));
     TUsedMaterialList& group = *series.liste_usedmaterialgroup[0];
