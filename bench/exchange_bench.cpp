@@ -17,8 +17,10 @@
 // against the engine alone importing the same series from the same exchange
 // file (TAustausch::importSeries), each into a fresh copy of the same main
 // database holding 2,000 other series, the window opened and the engine
-// attached before the clock starts, sides alternating. The rows that arrive are counted on both sides.
-// "exchange window ratio: <median>" (window time / engine time).
+// attached before the clock starts, sides alternating over five rounds. The
+// rows that arrive are counted on both sides. Last lines: min/median/max of
+// the per-round ratios, then "exchange window ratio: <median>" (window time /
+// engine time).
 #include "core/KelpoAdmin.h"
 #include "core/SeriesTables.h"
 #include "exchange/Austausch.h"
@@ -552,7 +554,12 @@ double windowImport(const ProgramFolder& folder, int user)
         throw std::runtime_error("the window does not list the series");
     const double start = cpuSeconds();
     form.BBtn_HolenClick();
-    return cpuSeconds() - start;
+    const double took = cpuSeconds() - start;
+    // The module outlives the window: the other side runs with its own
+    // attachments only.
+    ClientDataModule->disconnectExchange();
+    ClientDataModule->disconnectOriginal();
+    return took;
 }
 
 // The engine alone importing series kMid from `exchangeFile` into `target`.
@@ -655,8 +662,11 @@ int main(int argc, char** argv)
         x.exportSeries(QString::number(kMid), false);
     }
     const ProgramFolder folder = makeProgramFolder(dir.path() + QStringLiteral("/home"), templ);
+    // Five rounds: one side takes some seconds, and on a shared machine a
+    // slow phase of that length lands on one side of a round; the median of
+    // five keeps one or two such rounds out of the figure.
     std::vector<double> windowRatios;
-    for (int round = 1; round <= 3; ++round) {
+    for (int round = 1; round <= 5; ++round) {
         double w = 0, e = 0;
         for (int side = 0; side < 2; ++side) {
             const bool window = (side == 0) == (round % 2 == 1);

@@ -749,15 +749,26 @@ QList<QStringList> TAustausch::seriesRows(bool exchangeFile, int sortColumn)
         sql += QStringLiteral(" ORDER BY ") + kSortColumns[sortColumn - 2] + QStringLiteral(" DESC");
     TClientDataModule::begin(q, sql);
     q.execute();
+    // Many series share an institute, a user and a study: each name is
+    // looked up once per list.
+    QHash<QString, QString> shortcuts, users, studies;
+    using Find = QString (TAustausch::*)(const QString&);
+    auto once = [this](QHash<QString, QString>& names, const QString& id, Find find) {
+        auto it = names.constFind(id);
+        if (it == names.constEnd())
+            it = names.insert(id, (this->*find)(id));
+        return *it;
+    };
     QList<QStringList> rows;
     while (q.fetch()) {
         // The names always come from the main database; an institute
         // without a shortcut there shows its id.
-        const QString shortcut = InstituteShortcut(q.text(1));
+        const QString iid = q.text(1);
+        const QString shortcut = once(shortcuts, iid, &TAustausch::InstituteShortcut);
         rows << QStringList{q.text(0),
-                            shortcut.isEmpty() ? q.text(1) : shortcut,
-                            UserName(q.text(2)),
-                            StudyAbbreviation(q.text(3)),
+                            shortcut.isEmpty() ? iid : shortcut,
+                            once(users, q.text(2), &TAustausch::UserName),
+                            once(studies, q.text(3), &TAustausch::StudyAbbreviation),
                             q.text(4),
                             NameForValue(strategie_liste, q.text(5))};
     }

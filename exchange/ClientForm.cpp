@@ -31,6 +31,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TClientForm* ClientForm = nullptr;
 int sprache_exchange = 1;
 
@@ -401,11 +403,11 @@ void TClientForm::fillGrid(TAlignStringGrid* grid, const QList<QStringList>& row
             grid->setCells(c, r, QString());
     }
     grid->setRowCount(2);
+    // The rows' room at once, not row by row.
+    grid->setRowCount(std::max(2, int(rows.size()) + 1));
     int r = 0;
     for (const QStringList& row : rows) {
         ++r;
-        if (grid->RowCount() < r + 1)
-            grid->setRowCount(r + 1);
         grid->setCells(0, r, QStringLiteral("0"));
         grid->setCells(1, r, QString::number(r));
         for (int c = 0; c < row.size() && c < 6; ++c)

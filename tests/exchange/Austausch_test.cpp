@@ -340,6 +340,29 @@ TEST_F(AustauschTest, CodeListAndNamesForTheGrids)
                                          QString(), QStringLiteral("01.03.2024"), QStringLiteral("Worst case")}));
 }
 
+TEST_F(AustauschTest, EachRowOfAListShowsTheNamesOfItsOwnIds)
+{
+    // Ids shared by several series and the same number standing for an
+    // institute in one column and a study in another.
+    xtest::exec(a.db,
+                {QStringLiteral("INSERT INTO BAS_0550 (BAS_0551_STID, BAS_0555_ABBREV) VALUES (201, 'Study 201')")});
+    xtest::seedHeader(a.db, 4712, 201, 201, a.user);
+    xtest::seedHeader(a.db, 4713, 7, 201, 999);
+    xtest::seedHeader(a.db, 4714, 201, QVariant(), a.user);
+    Engine e(a, xfile, true);
+    const auto grid = e.x.seriesRows(false, 2);
+    ASSERT_EQ(grid.size(), 4);
+    const QString user = QStringLiteral("user7");
+    const QList<QStringList> expected = {
+        {QStringLiteral("4714"), QStringLiteral("I201"), user, QString()},
+        {QStringLiteral("4713"), QStringLiteral("I7"), QString(), QStringLiteral("Study 201")},
+        {QStringLiteral("4712"), QStringLiteral("I201"), user, QStringLiteral("Study 201")},
+        {QStringLiteral("4711"), QStringLiteral("I7"), user, QString()},
+    };
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(grid[i].mid(0, 4), expected[i]) << "row " << i;
+}
+
 TEST_F(AustauschTest, AnInstituteWithoutAShortcutShowsItsIdInBothLists)
 {
     // As a database made for its own institute holds it.
