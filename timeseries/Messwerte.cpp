@@ -11,10 +11,12 @@
 
 #include <QLocale>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -92,12 +94,14 @@ std::vector<Range> windowRanges(const Bound& a, const Bound& b)
 
 constexpr qsizetype kProgressEvery = 8192;
 
-// Runs the reading of one window on the shared read statement; `row` takes
-// each reading. False after a database error (box shown). A read that
-// `progress` stops sets *stopped and keeps what was read.
+// Runs the reading of one window on the shared read statement. After each
+// range's statement runs, `bind` gets it and gives the reader of its rows
+// (columns resolved once), which then runs for each reading. False after a
+// database error (box shown). A read that `progress` stops sets *stopped
+// and keeps what was read.
+template <class Bind>
 bool readWindow(const QString& timestart, const QString& timestop, int sid, int mid, const QString& columns,
-                const std::function<void(const fb::Statement&)>& row, const TReadProgress& progress,
-                bool* stopped)
+                Bind&& bind, const TReadProgress& progress, bool* stopped)
 {
     if (stopped)
         *stopped = false;
@@ -135,8 +139,9 @@ bool readWindow(const QString& timestart, const QString& timestop, int sid, int 
                 for (int i = 0; i < r.params.size(); ++i)
                     st.setParam(QStringLiteral("P%1").arg(i), r.params[i]);
                 st.execute();
+                auto row = bind(std::as_const(st));
                 while (st.fetch()) {
-                    row(st);
+                    row();
                     if (progress && ++read % kProgressEvery == 0 && !progress(read)) {
                         goOn = false;
                         if (stopped)
@@ -196,39 +201,52 @@ TReadingRows TMesswert::getlisteXY(const QString& timestart, const QString& time
     TReadingRows out;
     // Each caption once: a device has a few channels, and a reading names one.
     std::unordered_map<std::string, qint32, CaptionHash, std::equal_to<>> captions;
-    readWindow(timestart, timestop, sid, mid,
-               QStringLiteral("ST_11103_RSID, ST_11104_ISID, ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, "
-                              "ST_11130_CAPTION, ST_11131_CAPGROUP, ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, "
-                              "ST_11150_VALUE, ST_11151_VALUE_UNIT, ST_11161_DN_FACTOR"),
-               [&](const fb::Statement& st) {
-                   R::Reading r;
-                   for (int c = 0; c < R::ColumnCount; ++c)
-                       if (st.isNull(c))
-                           r.nulls |= quint16(1u << c);
-                   r.rsid = st.int64At(R::RSID);
-                   r.isid = st.int64At(R::ISID);
-                   r.dateMs = st.msecsAt(R::Date);
-                   r.timeMs = st.msecsAt(R::Time);
-                   r.pClass = qint32(st.int64At(R::PClass));
-                   r.capGroup = qint32(st.int64At(R::CapGroup));
-                   r.pSize = st.doubleAt(R::PSize);
-                   r.pSizeUnit = qint32(st.int64At(R::PSizeUnit));
-                   r.value = st.doubleAt(R::Value);
-                   r.valueUnit = qint32(st.int64At(R::ValueUnit));
-                   r.dnFactor = st.doubleAt(R::DnFactor);
-                   if (!(r.nulls & (1u << R::Caption))) {
-                       const QByteArrayView bytes = st.textBytes(R::Caption);
-                       const std::string_view key(bytes.data(), std::size_t(bytes.size()));
-                       auto it = captions.find(key);
-                       if (it == captions.end()) {
-                           it = captions.emplace(std::string(key), qint32(out.captions.size())).first;
-                           out.captions << st.text(R::Caption);
-                       }
-                       r.caption = it->second;
-                   }
-                   out.readings.push_back(r);
-               },
-               progress, stopped);
+    std::string_view lastCaption;   // the key of the caption met last
+    qint32 lastIndex = -1;
+    const auto captionIndex = [&](QByteArrayView bytes, const fb::Statement& st) {
+        const std::string_view key(bytes.data(), std::size_t(bytes.size()));
+        if (lastIndex >= 0 && key == lastCaption)
+            return lastIndex;
+        auto it = captions.find(key);
+        if (it == captions.end()) {
+            it = captions.emplace(std::string(key), qint32(out.captions.size())).first;
+            out.captions << st.text(R::Caption);
+        }
+        lastCaption = it->first;
+        lastIndex = it->second;
+        return lastIndex;
+    };
+    readWindow(
+        timestart, timestop, sid, mid,
+        QStringLiteral("ST_11103_RSID, ST_11104_ISID, ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, "
+                       "ST_11130_CAPTION, ST_11131_CAPGROUP, ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, "
+                       "ST_11150_VALUE, ST_11151_VALUE_UNIT, ST_11161_DN_FACTOR"),
+        [&](const fb::Statement& st) {
+            std::array<fb::ColumnReader, R::ColumnCount> c;
+            for (int i = 0; i < R::ColumnCount; ++i)
+                c[std::size_t(i)] = st.columnReader(i);
+            return [&out, &captionIndex, &st, c] {
+                R::Reading r;
+                for (int i = 0; i < R::ColumnCount; ++i)
+                    if (c[std::size_t(i)].isNull())
+                        r.nulls |= quint16(1u << i);
+                r.timeMs = c[R::Time].msecs();
+                r.pSize = c[R::PSize].number();
+                r.value = c[R::Value].number();
+                r.dnFactor = c[R::DnFactor].number();
+                r.rsid = qint32(c[R::RSID].integer());
+                r.isid = qint32(c[R::ISID].integer());
+                r.dateDays = qint32(c[R::Date].msecs() / 86400000);
+                r.pClass = qint32(c[R::PClass].integer());
+                r.capGroup = qint32(c[R::CapGroup].integer());
+                r.pSizeUnit = qint32(c[R::PSizeUnit].integer());
+                r.valueUnit = qint32(c[R::ValueUnit].integer());
+                if (!(r.nulls & (1u << R::Caption)))
+                    r.caption = captionIndex(c[R::Caption].textBytes(), st);
+                out.readings.push_back(r);
+            };
+        },
+        progress, stopped);
     return out;
 }
 
@@ -245,7 +263,7 @@ TMesswert TReadingRows::row(qsizetype i) const
     m.mST_11103_RSID = whole(RSID, r.rsid);
     m.mST_11104_ISID = whole(ISID, r.isid);
     if (has(Date)) {
-        const QDate d = QDateTime::fromMSecsSinceEpoch(r.dateMs, Qt::UTC).date();
+        const QDate d = QDate(1970, 1, 1).addDays(r.dateDays);
         if (d != kelpo::rowvalues::zeroDate())
             m.mST_11115_DATE = d.toString(QStringLiteral("dd.MM.yyyy"));
     }
@@ -269,12 +287,14 @@ std::vector<TReadingPoint> TMesswert::readPoints(const QString& timestart, const
     std::vector<TReadingPoint> points;
     readWindow(timestart, timestop, sid, mid, QStringLiteral("ST_11116_TIME, ST_11150_VALUE"),
                [&](const fb::Statement& st) {
-                   TReadingPoint p;
-                   p.timeMs = st.msecsAt(0);
-                   p.hasValue = !st.isNull(1);
-                   if (p.hasValue)
-                       p.value = st.doubleAt(1);
-                   points.push_back(p);
+                   return [&points, time = st.columnReader(0), value = st.columnReader(1)] {
+                       TReadingPoint p;
+                       p.timeMs = time.msecs();
+                       p.hasValue = !value.isNull();
+                       if (p.hasValue)
+                           p.value = value.number();
+                       points.push_back(p);
+                   };
                },
                progress, stopped);
     return points;

@@ -15,6 +15,8 @@
 // day. Without dates on both bounds every reading is compared by its time of
 // day. A time-of-day window whose stop lies before its start wraps past
 // midnight: first the readings from the start on, then those up to the stop.
+#include "platform/LargeArray.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -83,13 +85,13 @@ public:
     enum Column { RSID, ISID, Date, Time, PClass, Caption, CapGroup, PSize, PSizeUnit, Value, ValueUnit,
                   DnFactor, ColumnCount };
     struct Reading {
-        qint64 rsid = 0;
-        qint64 isid = 0;
-        qint64 dateMs = 0;        // milliseconds since the epoch, the stored wall clock read as UTC
-        qint64 timeMs = 0;
+        qint64 timeMs = 0;        // milliseconds since the epoch, the stored wall clock read as UTC
         double pSize = 0;
         double value = 0;
         double dnFactor = 0;
+        qint32 rsid = 0;
+        qint32 isid = 0;
+        qint32 dateDays = 0;      // days since 01.01.1970
         qint32 pClass = 0;
         qint32 capGroup = 0;
         qint32 pSizeUnit = 0;
@@ -103,7 +105,7 @@ public:
     bool isNull(qsizetype i, Column c) const { return readings[std::size_t(i)].nulls & (1u << c); }
     TMesswert row(qsizetype i) const;
 
-    std::vector<Reading> readings;
+    std::vector<Reading, kelpo::LargeArrayAllocator<Reading>> readings;
     QStringList captions;
 };
 
