@@ -13,9 +13,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -163,10 +164,73 @@ QString timestampText(const QDateTime& dt)
     return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
-// Captions found by their bytes without making a string of them.
-struct CaptionHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// The captions of a read found by their bytes. A device has a few channels
+// and each reading names one: a small open-addressed table with a cheap
+// hash finds them without a string, a division or a library call per
+// reading. Indexes count from 0 in the order the captions were first met.
+class CaptionTable {
+public:
+    // The index of `key`; `added` runs for a caption met the first time.
+    template <class Added>
+    qint32 indexOf(std::string_view key, Added added)
+    {
+        const std::uint64_t h = hashOf(key);
+        for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
+            const qint32 e = slots_[i];
+            if (e < 0) {
+                const qint32 index = qint32(entries_.size());
+                entries_.push_back({h, std::string(key)});
+                slots_[i] = index;
+                if (entries_.size() * 2 > slots_.size())
+                    rehash();
+                added();
+                return index;
+            }
+            const Entry& entry = entries_[std::size_t(e)];
+            if (entry.hash == h && entry.bytes == key)
+                return e;
+        }
+    }
+
+private:
+    struct Entry {
+        std::uint64_t hash;
+        std::string bytes;
+    };
+    static std::uint64_t hashOf(std::string_view s)
+    {
+        constexpr std::uint64_t k = 0xff51afd7ed558ccdULL;
+        std::uint64_t h = s.size() * 0x9e3779b97f4a7c15ULL;
+        std::size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            h = (h ^ w) * k;
+            h ^= h >> 32;
+        }
+        if (i < s.size()) {
+            std::uint64_t w = 0;
+            for (std::size_t b = 0; i + b < s.size(); ++b)
+                w |= std::uint64_t(static_cast<unsigned char>(s[i + b])) << (8 * b);
+            h = (h ^ w) * k;
+            h ^= h >> 32;
+        }
+        return h;
+    }
+    std::size_t mask() const { return slots_.size() - 1; }
+    void rehash()
+    {
+        slots_.assign(slots_.size() * 2, -1);
+        for (std::size_t e = 0; e < entries_.size(); ++e) {
+            std::size_t i = entries_[e].hash & mask();
+            while (slots_[i] >= 0)
+                i = (i + 1) & mask();
+            slots_[i] = qint32(e);
+        }
+    }
+
+    std::vector<qint32> slots_ = std::vector<qint32>(64, -1);   // a power of two, at most half full
+    std::vector<Entry> entries_;
 };
 
 void setResults(TWerte& w, std::vector<double>& values)
@@ -199,23 +263,8 @@ TReadingRows TMesswert::getlisteXY(const QString& timestart, const QString& time
 {
     using R = TReadingRows;
     TReadingRows out;
-    // Each caption once: a device has a few channels, and a reading names one.
-    std::unordered_map<std::string, qint32, CaptionHash, std::equal_to<>> captions;
-    std::string_view lastCaption;   // the key of the caption met last
-    qint32 lastIndex = -1;
-    const auto captionIndex = [&](QByteArrayView bytes, const fb::Statement& st) {
-        const std::string_view key(bytes.data(), std::size_t(bytes.size()));
-        if (lastIndex >= 0 && key == lastCaption)
-            return lastIndex;
-        auto it = captions.find(key);
-        if (it == captions.end()) {
-            it = captions.emplace(std::string(key), qint32(out.captions.size())).first;
-            out.captions << st.text(R::Caption);
-        }
-        lastCaption = it->first;
-        lastIndex = it->second;
-        return lastIndex;
-    };
+    // Each caption once.
+    CaptionTable captions;
     readWindow(
         timestart, timestop, sid, mid,
         QStringLiteral("ST_11103_RSID, ST_11104_ISID, ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, "
@@ -225,7 +274,7 @@ TReadingRows TMesswert::getlisteXY(const QString& timestart, const QString& time
             std::array<fb::ColumnReader, R::ColumnCount> c;
             for (int i = 0; i < R::ColumnCount; ++i)
                 c[std::size_t(i)] = st.columnReader(i);
-            return [&out, &captionIndex, &st, c] {
+            return [&out, &captions, &st, c] {
                 R::Reading r;
                 for (int i = 0; i < R::ColumnCount; ++i)
                     if (c[std::size_t(i)].isNull())
@@ -241,8 +290,11 @@ TReadingRows TMesswert::getlisteXY(const QString& timestart, const QString& time
                 r.capGroup = qint32(c[R::CapGroup].integer());
                 r.pSizeUnit = qint32(c[R::PSizeUnit].integer());
                 r.valueUnit = qint32(c[R::ValueUnit].integer());
-                if (!(r.nulls & (1u << R::Caption)))
-                    r.caption = captionIndex(c[R::Caption].textBytes(), st);
+                if (!(r.nulls & (1u << R::Caption))) {
+                    const QByteArrayView bytes = c[R::Caption].textBytes();
+                    r.caption = captions.indexOf(std::string_view(bytes.data(), std::size_t(bytes.size())),
+                                                 [&] { out.captions << st.text(R::Caption); });
+                }
                 out.readings.push_back(r);
             };
         },

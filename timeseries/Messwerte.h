@@ -105,7 +105,7 @@ public:
     bool isNull(qsizetype i, Column c) const { return readings[std::size_t(i)].nulls & (1u << c); }
     TMesswert row(qsizetype i) const;
 
-    std::vector<Reading, kelpo::LargeArrayAllocator<Reading>> readings;
+    kelpo::LargeArray<Reading> readings;
     QStringList captions;
 };
 
