@@ -332,11 +332,11 @@ TMesswert TReadingRows::row(qsizetype i) const
     return m;
 }
 
-std::vector<TReadingPoint> TMesswert::readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
-                                                 const TReadProgress& progress, bool* stopped)
+TReadingPoints TMesswert::readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
+                                     const TReadProgress& progress, bool* stopped)
 {
     // The array grows with the rows read: a one-channel hour stays small.
-    std::vector<TReadingPoint> points;
+    TReadingPoints points;
     readWindow(timestart, timestop, sid, mid, QStringLiteral("ST_11116_TIME, ST_11150_VALUE"),
                [&](const fb::Statement& st) {
                    return [&points, time = st.columnReader(0), value = st.columnReader(1)] {

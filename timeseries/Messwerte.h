@@ -41,6 +41,9 @@ struct TReadingPoint {
     bool hasValue = false;
 };
 
+// Readings of a long read as time and value, in the order read.
+using TReadingPoints = kelpo::LargeArray<TReadingPoint>;
+
 // Called every few thousand rows of a long read with the count read so far
 // (the caller keeps its window painting there); false stops the read.
 using TReadProgress = std::function<bool(qsizetype rowsRead)>;
@@ -72,9 +75,8 @@ public:
                                    const TReadProgress& progress = {}, bool* stopped = nullptr);
     // The same readings as time and value only, for charts of many readings:
     // read straight from the fetch buffer, no text or variant per value.
-    static std::vector<TReadingPoint> readPoints(const QString& timestart, const QString& timestop, int sid,
-                                                 int mid, const TReadProgress& progress = {},
-                                                 bool* stopped = nullptr);
+    static TReadingPoints readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
+                                     const TReadProgress& progress = {}, bool* stopped = nullptr);
 };
 
 // Readings as typed arrays: one fixed-size record per reading, the
