@@ -178,12 +178,12 @@ public:
         for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
             const qint32 e = slots_[i];
             if (e < 0) {
+                added();   // first, so that a failure leaves the table as it was
                 const qint32 index = qint32(entries_.size());
                 entries_.push_back({h, std::string(key)});
                 slots_[i] = index;
                 if (entries_.size() * 2 > slots_.size())
                     rehash();
-                added();
                 return index;
             }
             const Entry& entry = entries_[std::size_t(e)];
