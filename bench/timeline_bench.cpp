@@ -274,7 +274,7 @@ benchrounds::Figure timelineRead(const QString& folder, const std::vector<TReadi
 
     std::vector<TReadingPoint> bareOut;
     bareOut.reserve(std::size_t(kReadings));
-    std::vector<TReadingPoint> ourOut;
+    TReadingPoints ourOut;
     std::unique_ptr<Bare> bare;
     const QString from = kStart.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     const QString to = kStart.addSecs(kSeconds).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
@@ -302,7 +302,7 @@ benchrounds::Figure timelineRead(const QString& folder, const std::vector<TReadi
                                  },
                                  [&] {
                                      NDM->disconnect();
-                                     return same(ourOut);
+                                     return same(std::vector<TReadingPoint>(ourOut.begin(), ourOut.end()));
                                  }};
     const benchrounds::Side api{[&] { bare = std::make_unique<Bare>(path); },
                                 [&] { return bareRead(*bare, bareOut); },

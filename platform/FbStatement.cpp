@@ -872,129 +872,49 @@ QString Statement::text(int i) const
     }
 }
 
-namespace {
-
-constexpr qint64 kMsPerDay = 86400000;
-constexpr qint64 kEpochDay = 40587;   // 01.01.1970 counted from 17.11.1858
-
-const XSQLVAR& column(const XSQLDA* out, int i)
+ColumnReader Statement::columnReader(int i) const
 {
-    if (!out || i < 0 || i >= out->sqld)
+    if (!d_->out || i < 0 || i >= d_->out->sqld)
         throw Error(QStringLiteral("column index %1 out of range").arg(i));
-    return out->sqlvar[i];
-}
-
-} // namespace
-
-namespace {
-
-// The unscaled value of an integer column.
-qint64 rawInteger(const XSQLVAR& v)
-{
+    const XSQLVAR& v = d_->out->sqlvar[i];
+    using Kind = ColumnReader::Kind;
+    ColumnReader c;
+    c.data_ = v.sqldata;
+    c.ind_ = &d_->outInd[std::size_t(i)];
+    c.index_ = i;
+    c.scale_ = v.sqlscale;
+    c.factor_ = std::pow(10.0, v.sqlscale);
+    c.length_ = v.sqllen;
     switch (v.sqltype & ~1) {
-    case SQL_SHORT: {
-        short s;
-        std::memcpy(&s, v.sqldata, 2);
-        return s;
+    case SQL_SHORT: c.kind_ = Kind::Short; break;
+    case SQL_LONG: c.kind_ = Kind::Long; break;
+    case SQL_INT64: c.kind_ = Kind::Int64; break;
+    case SQL_FLOAT: c.kind_ = Kind::Float; break;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: c.kind_ = Kind::Double; break;
+    case SQL_TYPE_DATE: c.kind_ = Kind::Date; break;
+    case SQL_TYPE_TIME: c.kind_ = Kind::Time; break;
+    case SQL_TIMESTAMP: c.kind_ = Kind::Timestamp; break;
+    case SQL_TEXT:
+        c.kind_ = Kind::Text;
+        c.octets_ = v.sqlsubtype == kCharsetOctets;
+        break;
+    case SQL_VARYING: c.kind_ = Kind::Varying; break;
+    default: c.kind_ = Kind::Other; break;
     }
-    case SQL_LONG: {
-        qint32 l;
-        std::memcpy(&l, v.sqldata, 4);
-        return l;
-    }
-    default: {
-        qint64 x;
-        std::memcpy(&x, v.sqldata, 8);
-        return x;
-    }
-    }
+    return c;
 }
 
-bool isInteger(const XSQLVAR& v)
+void ColumnReader::refuse(const char* what) const
 {
-    const int t = v.sqltype & ~1;
-    return t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64;
+    throw Error(QStringLiteral("column %1 is %2").arg(index_).arg(QLatin1String(what)));
 }
 
-bool isFloat(const XSQLVAR& v)
-{
-    const int t = v.sqltype & ~1;
-    return t == SQL_FLOAT || t == SQL_DOUBLE || t == SQL_D_FLOAT;
-}
+double Statement::doubleAt(int i) const { return columnReader(i).number(); }
 
-double rawFloat(const XSQLVAR& v)
-{
-    if ((v.sqltype & ~1) == SQL_FLOAT) {
-        float x;
-        std::memcpy(&x, v.sqldata, 4);
-        return x;
-    }
-    double x;
-    std::memcpy(&x, v.sqldata, 8);
-    return x;
-}
+qint64 Statement::int64At(int i) const { return columnReader(i).integer(); }
 
-} // namespace
-
-double Statement::doubleAt(int i) const
-{
-    const XSQLVAR& v = column(d_->out, i);
-    if (isFloat(v))
-        return d_->outInd[i] < 0 ? 0 : rawFloat(v);
-    if (!isInteger(v))
-        throw Error(QStringLiteral("column %1 is no number").arg(i));
-    if (d_->outInd[i] < 0)
-        return 0;
-    const double raw = double(rawInteger(v));
-    return v.sqlscale ? raw * std::pow(10.0, v.sqlscale) : raw;
-}
-
-qint64 Statement::int64At(int i) const
-{
-    const XSQLVAR& v = column(d_->out, i);
-    if (isFloat(v))
-        return d_->outInd[i] < 0 ? 0 : qint64(rawFloat(v));
-    if (!isInteger(v))
-        throw Error(QStringLiteral("column %1 is no integer").arg(i));
-    if (d_->outInd[i] < 0)
-        return 0;
-    qint64 x = rawInteger(v);
-    for (int s = v.sqlscale; s < 0; ++s)
-        x /= 10;
-    return x;
-}
-
-qint64 Statement::msecsAt(int i) const
-{
-    const XSQLVAR& v = column(d_->out, i);
-    const char* data = v.sqldata;
-    const bool null = d_->outInd[i] < 0;
-    switch (v.sqltype & ~1) {
-    case SQL_TIMESTAMP: {
-        if (null)
-            return 0;
-        ISC_TIMESTAMP x;
-        std::memcpy(&x, data, 8);
-        return (qint64(x.timestamp_date) - kEpochDay) * kMsPerDay + qint64(x.timestamp_time / 10);
-    }
-    case SQL_TYPE_DATE: {
-        if (null)
-            return 0;
-        ISC_DATE x;
-        std::memcpy(&x, data, 4);
-        return (qint64(x) - kEpochDay) * kMsPerDay;
-    }
-    case SQL_TYPE_TIME: {
-        if (null)
-            return 0;
-        ISC_TIME x;
-        std::memcpy(&x, data, 4);
-        return qint64(x / 10);
-    }
-    default:
-        throw Error(QStringLiteral("column %1 is no date or time").arg(i));
-    }
-}
+qint64 Statement::msecsAt(int i) const { return columnReader(i).msecs(); }
 
 qint64 Statement::rowsAffected()
 {

@@ -14,11 +14,53 @@
 #include <QByteArrayView>
 #include <QStringList>
 #include <QVariant>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace fb {
+
+// One result column read straight from the fetch buffer: its place and type
+// resolved once, each value then read inline, for reading many rows with no
+// call per value. It reads the statement's current row and holds while the
+// statement keeps its prepared form (a new text or prepare lets it go).
+// The reads give what Statement::doubleAt, int64At, msecsAt and textBytes
+// give, and refuse the same columns.
+class ColumnReader {
+public:
+    bool isNull() const { return *ind_ < 0; }
+    double number() const;                   // any number column, scaled; NULL reads as 0
+    qint64 integer() const;                  // an integer column (a scaled one truncated)
+    qint64 msecs() const;                    // a date, time or timestamp column
+    QByteArrayView textBytes() const;        // a text column; empty for NULL
+
+private:
+    friend class Statement;
+    enum class Kind : unsigned char { Short, Long, Int64, Float, Double, Date, Time, Timestamp, Text, Varying,
+                                      Other };
+    template <class T>
+    T load() const
+    {
+        T x;
+        std::memcpy(&x, data_, sizeof x);
+        return x;
+    }
+    qint64 raw() const
+    {
+        return kind_ == Kind::Long ? load<qint32>() : kind_ == Kind::Int64 ? load<qint64>() : load<short>();
+    }
+    [[noreturn]] void refuse(const char* what) const;
+
+    const char* data_ = nullptr;
+    const short* ind_ = nullptr;
+    Kind kind_ = Kind::Other;
+    bool octets_ = false;     // a binary text: fixed-length bytes keep their padding
+    short scale_ = 0;
+    short length_ = 0;        // bytes of a fixed-length text
+    int index_ = 0;
+    double factor_ = 1;       // 10 to the power of scale_
+};
 
 // The parameters of a statement text, one per position: the upper-cased name
 // of a ":NAME", empty for a "?". translateNamed also gives the text with every
@@ -102,6 +144,8 @@ public:
     // A date, time or timestamp column as milliseconds since the epoch,
     // the stored wall clock read as UTC (a time alone lies on 01.01.1970).
     qint64 msecsAt(int i) const;
+    // Column i for reads of many rows (see ColumnReader).
+    ColumnReader columnReader(int i) const;
 
     qint64 rowsAffected();                   // of the last execute
 
@@ -117,5 +161,84 @@ private:
     Attachment* keptOn_ = nullptr;           // where this statement is registered as a keeper
     std::vector<std::pair<QString, std::unique_ptr<Impl>>> kept_;   // most recently used last
 };
+
+inline double ColumnReader::number() const
+{
+    switch (kind_) {
+    case Kind::Double:
+        return isNull() ? 0 : load<double>();
+    case Kind::Float:
+        return isNull() ? 0 : double(load<float>());
+    case Kind::Short:
+    case Kind::Long:
+    case Kind::Int64: {
+        if (isNull())
+            return 0;
+        const double x = double(raw());
+        return scale_ ? x * factor_ : x;
+    }
+    default:
+        refuse("no number");
+    }
+}
+
+inline qint64 ColumnReader::integer() const
+{
+    switch (kind_) {
+    case Kind::Short:
+    case Kind::Long:
+    case Kind::Int64: {
+        if (isNull())
+            return 0;
+        qint64 x = raw();
+        for (int s = scale_; s < 0; ++s)
+            x /= 10;
+        return x;
+    }
+    case Kind::Double:
+        return isNull() ? 0 : qint64(load<double>());
+    case Kind::Float:
+        return isNull() ? 0 : qint64(load<float>());
+    default:
+        refuse("no integer");
+    }
+}
+
+inline qint64 ColumnReader::msecs() const
+{
+    constexpr qint64 msPerDay = 86400000;
+    constexpr qint64 epochDay = 40587;   // 01.01.1970 counted from 17.11.1858
+    switch (kind_) {
+    case Kind::Timestamp: {
+        if (isNull())
+            return 0;
+        const qint32 day = load<qint32>();
+        quint32 time;
+        std::memcpy(&time, data_ + 4, 4);
+        return (qint64(day) - epochDay) * msPerDay + qint64(time / 10);
+    }
+    case Kind::Date:
+        return isNull() ? 0 : (qint64(load<qint32>()) - epochDay) * msPerDay;
+    case Kind::Time:
+        return isNull() ? 0 : qint64(load<quint32>() / 10);
+    default:
+        refuse("no date or time");
+    }
+}
+
+inline QByteArrayView ColumnReader::textBytes() const
+{
+    if (isNull())
+        return {};
+    if (kind_ == Kind::Varying)
+        return QByteArrayView(data_ + 2, load<short>());
+    if (kind_ != Kind::Text)
+        refuse("no text");
+    qsizetype n = length_;
+    if (!octets_)
+        while (n > 0 && data_[n - 1] == ' ')
+            --n;
+    return QByteArrayView(data_, n);
+}
 
 } // namespace fb

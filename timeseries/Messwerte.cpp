@@ -11,10 +11,13 @@
 
 #include <QLocale>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -92,12 +95,14 @@ std::vector<Range> windowRanges(const Bound& a, const Bound& b)
 
 constexpr qsizetype kProgressEvery = 8192;
 
-// Runs the reading of one window on the shared read statement; `row` takes
-// each reading. False after a database error (box shown). A read that
-// `progress` stops sets *stopped and keeps what was read.
+// Runs the reading of one window on the shared read statement. After each
+// range's statement runs, `bind` gets it and gives the reader of its rows
+// (columns resolved once), which then runs for each reading. False after a
+// database error (box shown). A read that `progress` stops sets *stopped
+// and keeps what was read.
+template <class Bind>
 bool readWindow(const QString& timestart, const QString& timestop, int sid, int mid, const QString& columns,
-                const std::function<void(const fb::Statement&)>& row, const TReadProgress& progress,
-                bool* stopped)
+                Bind&& bind, const TReadProgress& progress, bool* stopped)
 {
     if (stopped)
         *stopped = false;
@@ -135,8 +140,9 @@ bool readWindow(const QString& timestart, const QString& timestop, int sid, int 
                 for (int i = 0; i < r.params.size(); ++i)
                     st.setParam(QStringLiteral("P%1").arg(i), r.params[i]);
                 st.execute();
+                auto row = bind(std::as_const(st));
                 while (st.fetch()) {
-                    row(st);
+                    row();
                     if (progress && ++read % kProgressEvery == 0 && !progress(read)) {
                         goOn = false;
                         if (stopped)
@@ -158,10 +164,73 @@ QString timestampText(const QDateTime& dt)
     return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
-// Captions found by their bytes without making a string of them.
-struct CaptionHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// The captions of a read found by their bytes. A device has a few channels
+// and each reading names one: a small open-addressed table with a cheap
+// hash finds them without a string, a division or a library call per
+// reading. Indexes count from 0 in the order the captions were first met.
+class CaptionTable {
+public:
+    // The index of `key`; `added` runs for a caption met the first time.
+    template <class Added>
+    qint32 indexOf(std::string_view key, Added added)
+    {
+        const std::uint64_t h = hashOf(key);
+        for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
+            const qint32 e = slots_[i];
+            if (e < 0) {
+                added();   // first, so that a failure leaves the table as it was
+                const qint32 index = qint32(entries_.size());
+                entries_.push_back({h, std::string(key)});
+                slots_[i] = index;
+                if (entries_.size() * 2 > slots_.size())
+                    rehash();
+                return index;
+            }
+            const Entry& entry = entries_[std::size_t(e)];
+            if (entry.hash == h && entry.bytes == key)
+                return e;
+        }
+    }
+
+private:
+    struct Entry {
+        std::uint64_t hash;
+        std::string bytes;
+    };
+    static std::uint64_t hashOf(std::string_view s)
+    {
+        constexpr std::uint64_t k = 0xff51afd7ed558ccdULL;
+        std::uint64_t h = s.size() * 0x9e3779b97f4a7c15ULL;
+        std::size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            h = (h ^ w) * k;
+            h ^= h >> 32;
+        }
+        if (i < s.size()) {
+            std::uint64_t w = 0;
+            for (std::size_t b = 0; i + b < s.size(); ++b)
+                w |= std::uint64_t(static_cast<unsigned char>(s[i + b])) << (8 * b);
+            h = (h ^ w) * k;
+            h ^= h >> 32;
+        }
+        return h;
+    }
+    std::size_t mask() const { return slots_.size() - 1; }
+    void rehash()
+    {
+        slots_.assign(slots_.size() * 2, -1);
+        for (std::size_t e = 0; e < entries_.size(); ++e) {
+            std::size_t i = entries_[e].hash & mask();
+            while (slots_[i] >= 0)
+                i = (i + 1) & mask();
+            slots_[i] = qint32(e);
+        }
+    }
+
+    std::vector<qint32> slots_ = std::vector<qint32>(64, -1);   // a power of two, at most half full
+    std::vector<Entry> entries_;
 };
 
 void setResults(TWerte& w, std::vector<double>& values)
@@ -194,41 +263,42 @@ TReadingRows TMesswert::getlisteXY(const QString& timestart, const QString& time
 {
     using R = TReadingRows;
     TReadingRows out;
-    // Each caption once: a device has a few channels, and a reading names one.
-    std::unordered_map<std::string, qint32, CaptionHash, std::equal_to<>> captions;
-    readWindow(timestart, timestop, sid, mid,
-               QStringLiteral("ST_11103_RSID, ST_11104_ISID, ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, "
-                              "ST_11130_CAPTION, ST_11131_CAPGROUP, ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, "
-                              "ST_11150_VALUE, ST_11151_VALUE_UNIT, ST_11161_DN_FACTOR"),
-               [&](const fb::Statement& st) {
-                   R::Reading r;
-                   for (int c = 0; c < R::ColumnCount; ++c)
-                       if (st.isNull(c))
-                           r.nulls |= quint16(1u << c);
-                   r.rsid = st.int64At(R::RSID);
-                   r.isid = st.int64At(R::ISID);
-                   r.dateMs = st.msecsAt(R::Date);
-                   r.timeMs = st.msecsAt(R::Time);
-                   r.pClass = qint32(st.int64At(R::PClass));
-                   r.capGroup = qint32(st.int64At(R::CapGroup));
-                   r.pSize = st.doubleAt(R::PSize);
-                   r.pSizeUnit = qint32(st.int64At(R::PSizeUnit));
-                   r.value = st.doubleAt(R::Value);
-                   r.valueUnit = qint32(st.int64At(R::ValueUnit));
-                   r.dnFactor = st.doubleAt(R::DnFactor);
-                   if (!(r.nulls & (1u << R::Caption))) {
-                       const QByteArrayView bytes = st.textBytes(R::Caption);
-                       const std::string_view key(bytes.data(), std::size_t(bytes.size()));
-                       auto it = captions.find(key);
-                       if (it == captions.end()) {
-                           it = captions.emplace(std::string(key), qint32(out.captions.size())).first;
-                           out.captions << st.text(R::Caption);
-                       }
-                       r.caption = it->second;
-                   }
-                   out.readings.push_back(r);
-               },
-               progress, stopped);
+    // Each caption once.
+    CaptionTable captions;
+    readWindow(
+        timestart, timestop, sid, mid,
+        QStringLiteral("ST_11103_RSID, ST_11104_ISID, ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, "
+                       "ST_11130_CAPTION, ST_11131_CAPGROUP, ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, "
+                       "ST_11150_VALUE, ST_11151_VALUE_UNIT, ST_11161_DN_FACTOR"),
+        [&](const fb::Statement& st) {
+            std::array<fb::ColumnReader, R::ColumnCount> c;
+            for (int i = 0; i < R::ColumnCount; ++i)
+                c[std::size_t(i)] = st.columnReader(i);
+            return [&out, &captions, &st, c] {
+                R::Reading r;
+                for (int i = 0; i < R::ColumnCount; ++i)
+                    if (c[std::size_t(i)].isNull())
+                        r.nulls |= quint16(1u << i);
+                r.timeMs = c[R::Time].msecs();
+                r.pSize = c[R::PSize].number();
+                r.value = c[R::Value].number();
+                r.dnFactor = c[R::DnFactor].number();
+                r.rsid = qint32(c[R::RSID].integer());
+                r.isid = qint32(c[R::ISID].integer());
+                r.dateDays = qint32(c[R::Date].msecs() / 86400000);
+                r.pClass = qint32(c[R::PClass].integer());
+                r.capGroup = qint32(c[R::CapGroup].integer());
+                r.pSizeUnit = qint32(c[R::PSizeUnit].integer());
+                r.valueUnit = qint32(c[R::ValueUnit].integer());
+                if (!(r.nulls & (1u << R::Caption))) {
+                    const QByteArrayView bytes = c[R::Caption].textBytes();
+                    r.caption = captions.indexOf(std::string_view(bytes.data(), std::size_t(bytes.size())),
+                                                 [&] { out.captions << st.text(R::Caption); });
+                }
+                out.readings.push_back(r);
+            };
+        },
+        progress, stopped);
     return out;
 }
 
@@ -245,7 +315,7 @@ TMesswert TReadingRows::row(qsizetype i) const
     m.mST_11103_RSID = whole(RSID, r.rsid);
     m.mST_11104_ISID = whole(ISID, r.isid);
     if (has(Date)) {
-        const QDate d = QDateTime::fromMSecsSinceEpoch(r.dateMs, Qt::UTC).date();
+        const QDate d = QDate(1970, 1, 1).addDays(r.dateDays);
         if (d != kelpo::rowvalues::zeroDate())
             m.mST_11115_DATE = d.toString(QStringLiteral("dd.MM.yyyy"));
     }
@@ -262,19 +332,21 @@ TMesswert TReadingRows::row(qsizetype i) const
     return m;
 }
 
-std::vector<TReadingPoint> TMesswert::readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
-                                                 const TReadProgress& progress, bool* stopped)
+TReadingPoints TMesswert::readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
+                                     const TReadProgress& progress, bool* stopped)
 {
     // The array grows with the rows read: a one-channel hour stays small.
-    std::vector<TReadingPoint> points;
+    TReadingPoints points;
     readWindow(timestart, timestop, sid, mid, QStringLiteral("ST_11116_TIME, ST_11150_VALUE"),
                [&](const fb::Statement& st) {
-                   TReadingPoint p;
-                   p.timeMs = st.msecsAt(0);
-                   p.hasValue = !st.isNull(1);
-                   if (p.hasValue)
-                       p.value = st.doubleAt(1);
-                   points.push_back(p);
+                   return [&points, time = st.columnReader(0), value = st.columnReader(1)] {
+                       TReadingPoint p;
+                       p.timeMs = time.msecs();
+                       p.hasValue = !value.isNull();
+                       if (p.hasValue)
+                           p.value = value.number();
+                       points.push_back(p);
+                   };
                },
                progress, stopped);
     return points;

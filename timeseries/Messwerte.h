@@ -15,6 +15,8 @@
 // day. Without dates on both bounds every reading is compared by its time of
 // day. A time-of-day window whose stop lies before its start wraps past
 // midnight: first the readings from the start on, then those up to the stop.
+#include "platform/LargeArray.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -38,6 +40,9 @@ struct TReadingPoint {
     double value = 0.0;
     bool hasValue = false;
 };
+
+// Readings of a long read as time and value, in the order read.
+using TReadingPoints = kelpo::LargeArray<TReadingPoint>;
 
 // Called every few thousand rows of a long read with the count read so far
 // (the caller keeps its window painting there); false stops the read.
@@ -70,9 +75,8 @@ public:
                                    const TReadProgress& progress = {}, bool* stopped = nullptr);
     // The same readings as time and value only, for charts of many readings:
     // read straight from the fetch buffer, no text or variant per value.
-    static std::vector<TReadingPoint> readPoints(const QString& timestart, const QString& timestop, int sid,
-                                                 int mid, const TReadProgress& progress = {},
-                                                 bool* stopped = nullptr);
+    static TReadingPoints readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
+                                     const TReadProgress& progress = {}, bool* stopped = nullptr);
 };
 
 // Readings as typed arrays: one fixed-size record per reading, the
@@ -83,13 +87,13 @@ public:
     enum Column { RSID, ISID, Date, Time, PClass, Caption, CapGroup, PSize, PSizeUnit, Value, ValueUnit,
                   DnFactor, ColumnCount };
     struct Reading {
-        qint64 rsid = 0;
-        qint64 isid = 0;
-        qint64 dateMs = 0;        // milliseconds since the epoch, the stored wall clock read as UTC
-        qint64 timeMs = 0;
+        qint64 timeMs = 0;        // milliseconds since the epoch, the stored wall clock read as UTC
         double pSize = 0;
         double value = 0;
         double dnFactor = 0;
+        qint32 rsid = 0;
+        qint32 isid = 0;
+        qint32 dateDays = 0;      // days since 01.01.1970
         qint32 pClass = 0;
         qint32 capGroup = 0;
         qint32 pSizeUnit = 0;
@@ -103,7 +107,7 @@ public:
     bool isNull(qsizetype i, Column c) const { return readings[std::size_t(i)].nulls & (1u << c); }
     TMesswert row(qsizetype i) const;
 
-    std::vector<Reading> readings;
+    kelpo::LargeArray<Reading> readings;
     QStringList captions;
 };
 

@@ -284,7 +284,7 @@ void TGanttChart::rebuildRows()
 // ---------------------------------------------------------------------------
 // Concentration chart
 
-std::shared_ptr<TLineData> makeLine(const QString& title, const std::vector<TReadingPoint>& readings)
+std::shared_ptr<TLineData> makeLine(const QString& title, std::span<const TReadingPoint> readings)
 {
     auto l = std::make_shared<TLineData>();
     l->title = title;

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -124,7 +125,7 @@ struct TLineData {
 
 // Builds the line of readings in the order read. A time that goes back (a
 // time-of-day window wrapping past midnight) goes on the next day.
-std::shared_ptr<TLineData> makeLine(const QString& title, const std::vector<TReadingPoint>& readings);
+std::shared_ptr<TLineData> makeLine(const QString& title, std::span<const TReadingPoint> readings);
 
 // The values of the line whose x lies in [from, to].
 std::vector<double> valuesBetween(const TLineData& line, double from, double to);

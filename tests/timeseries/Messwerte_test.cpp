@@ -91,17 +91,22 @@ TEST_F(MesswerteTest, TypedReadingsGiveTheTextsTheValuesGave)
     const QString insert = "INSERT INTO ST_11100 VALUES (7, 1, ?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     const QDateTime t0 = utc(2024, 3, 1, 9, 0);
     const QVariant null;
-    const std::vector<QVariantList> rows{
+    std::vector<QVariantList> rows{
         {1, 2147483647, QDate(2024, 3, 1), t0, 3, "Größe µm äöü", 1, 0.1, 20, 1.0 / 3.0, 30, 1.0},
         {2, 0, null, t0.addMSecs(1250), null, null, null, null, null, null, null, null},
         {3, -5, QDate(1899, 12, 30), t0.addSecs(2), -1, "10.0 nm", 2, 1e-300, 0, -12345678.5, 162, 2.5e15},
         {4, 4, QDate(2024, 3, 1), t0.addSecs(3), 0, "Größe µm äöü", 0, 0.0, 1, 1e21, 1, 0.0},
     };
+    // A device with many channels: each caption met several times, more
+    // of them than the caption table first holds.
+    for (int i = 0; i < 150; ++i)
+        rows.push_back({5 + i, i, QDate(2024, 3, 1), t0.addSecs(10 + i), i % 4, QString("Kanal %1 ä").arg(i % 60),
+                        1, 0.1 * i, 20, 0.5 * i, 30, 1.0});
     for (const QVariantList& r : rows)
         exec(insert, r);
     const TReadingRows typed = TMesswert::getlisteXY("01.03.2024 08:00:00", "01.03.2024 10:00:00", 3, 7);
     ASSERT_EQ(typed.size(), qsizetype(rows.size()));
-    EXPECT_EQ(typed.captions.size(), 2);
+    EXPECT_EQ(typed.captions.size(), 2 + 60);
 
     NDM->IBTransaction4.restart();
     fb::Statement st(NDM->IBTransaction4);

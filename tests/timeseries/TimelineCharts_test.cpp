@@ -77,7 +77,8 @@ TEST(TimelineCharts, TimesThatGoBackContinueOnTheNextDay)
     const auto ms = [](int h, int m, int s, int z = 0) {
         return QDateTime(QDate(1900, 1, 1), QTime(h, m, s, z), Qt::UTC).toMSecsSinceEpoch();
     };
-    const auto l = kelpo::makeLine("x", {{ms(23, 59, 0, 900), 1, true}, {ms(0, 0, 30), 0, false}, {ms(0, 1, 0), 2, true}});
+    const auto l = kelpo::makeLine(
+        "x", std::vector<TReadingPoint>{{ms(23, 59, 0, 900), 1, true}, {ms(0, 0, 30), 0, false}, {ms(0, 1, 0), 2, true}});
     const double base = kelpo::chartSeconds(QDateTime(QDate(1900, 1, 1), QTime(23, 59, 0), Qt::UTC));
     EXPECT_EQ(l->x, (std::vector<double>{base, base + 90, base + 120}));
     EXPECT_TRUE(std::isnan(l->y[1]));
