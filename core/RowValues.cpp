@@ -138,12 +138,17 @@ struct Cell {
     bool null;
 };
 
+Cell cellAt(const fb::Statement& st, int i)
+{
+    return {i, st.columnInfo(i).type, st.isNull(i)};
+}
+
 Cell cell(const fb::Statement& st, const char* column)
 {
     const int i = st.columnIndex(column);
     if (i < 0)
         throw fb::Error(QStringLiteral("column %1 not found").arg(QLatin1String(column)));
-    return {i, st.columnInfo(i).type, st.isNull(i)};
+    return cellAt(st, i);
 }
 
 bool isWhole(Type t)
@@ -289,7 +294,12 @@ QString dateText(const fb::Statement& st, const char* column)
 
 QString dateTimeText(const fb::Statement& st, const char* column)
 {
-    const Cell c = cell(st, column);
+    return dateTimeText(st, cell(st, column).index);
+}
+
+QString dateTimeText(const fb::Statement& st, int column)
+{
+    const Cell c = cellAt(st, column);
     if (c.null)
         return QString();
     Stamp s;

@@ -1,6 +1,7 @@
 #include "entry/ActivityLinks.h"
 
 #include "controls/TreeView.h"
+#include "core/ActivityLinkRows.h"
 #include "core/TreeModel.h"
 #include "core/Uebersetzer.h"
 #include "entry/TSeriesState.h"
@@ -31,6 +32,13 @@ QString key(int first, int second)
 {
     return QLatin1Char('[') + QString::number(first) + QLatin1Char('.') + QString::number(second) +
            QStringLiteral("] ");
+}
+
+// The 1-based position of `id` among `ids`; 0 when it is not there.
+int position(const std::vector<int>& ids, int id)
+{
+    const auto at = std::find(ids.begin(), ids.end(), id);
+    return at == ids.end() ? 0 : int(at - ids.begin()) + 1;
 }
 
 } // namespace
@@ -110,25 +118,26 @@ void ActivityLinks::rebuild(const QStringList& kinds)
 void ActivityLinks::rebuildSamplePoints()
 {
     const int mid = seriesId();
-    const std::unique_ptr<TSampleList> samples = TSampleData::load_Samples(mid);
+    const auto samples = ActivityLinkRows::sampleIds(mid);
     if (!samples)
         return;
     // One read for the series; each sample's points keep their read order.
-    std::map<int, std::vector<const TPoints*>> pointsOf;
-    const std::unique_ptr<TPointsList> all = TPoints::load_SeriesPoints(mid);
-    for (const auto& point : *all)
-        pointsOf[point->mST_3103_SID].push_back(point.get());
+    // A failed read of the points leaves the samples without links.
+    std::map<int, std::vector<const ActivityLinkRows::Point*>> pointsOf;
+    const auto all = ActivityLinkRows::points(mid);
+    if (all)
+        for (const auto& point : *all)
+            pointsOf[point.sid].push_back(&point);
     const QString text = caption(54);
     std::vector<TActivityRelations::ChildLink> found;
     int s = 0;
-    for (const auto& sample : *samples) {
+    for (const int sid : *samples) {
         ++s;
         int p = 0;
-        for (const TPoints* point : pointsOf[sample->mST_3003_SID]) {
+        for (const ActivityLinkRows::Point* point : pointsOf[sid]) {
             ++p;
-            if (const TreeNode* node = activityNode(point->mST_3105_AID))
-                found.push_back({node, key(s, p) + text + period(point->mST_3114_SAMP_START, point->mST_3115_SAMP_STOP),
-                                 p, s});
+            if (const TreeNode* node = activityNode(point->aid))
+                found.push_back({node, key(s, p) + text + period(point->start, point->stop), p, s});
         }
     }
     series_.activityRelation->addActivityChildren(tree_, QStringLiteral("3100"), found);
@@ -137,85 +146,86 @@ void ActivityLinks::rebuildSamplePoints()
 void ActivityLinks::rebuildMeasures()
 {
     const int mid = seriesId();
-    const std::unique_ptr<QStringList> lids = TRMMData::loadlid(mid);
-    const std::unique_ptr<T_5400List> links = T_5400::load_RMMRelation(mid, 0, 0);
-    const std::unique_ptr<TRMMDataList> measures = TRMMData::load_RMMData(mid, 0);
+    const auto lids = ActivityLinkRows::locationIds(mid);
+    const auto links = ActivityLinkRows::measureLinks(mid);
+    const auto measures = ActivityLinkRows::measureKeys(mid);
     if (!lids || !links || !measures)
         return;
     // Each location's measures in LCID order: the record number within it.
     std::map<int, std::vector<int>> lcidsOf;
     for (const auto& m : *measures)
-        lcidsOf[m->mST_4003_LID].push_back(m->mST_4004_LCID);
+        lcidsOf[m.lid].push_back(m.lcid);
     for (auto& [lid, lcids] : lcidsOf)
         std::sort(lcids.begin(), lcids.end());
 
     const QString text = caption(42);
     std::vector<TActivityRelations::ChildLink> found;
     for (const auto& r : *links) {
-        if (r->mST_5405_AID <= 0)
+        if (r.aid <= 0)
             continue;
-        const int l = int(lids->indexOf(QString::number(r->mST_5403_LID))) + 1;
-        const std::vector<int>& lcids = lcidsOf[r->mST_5403_LID];
-        const auto at = std::find(lcids.begin(), lcids.end(), r->mST_5404_LCID);
+        const int l = position(*lids, r.lid);
+        const std::vector<int>& lcids = lcidsOf[r.lid];
+        const auto at = std::find(lcids.begin(), lcids.end(), r.lcid);
         const int c = at == lcids.end() ? 0 : int(at - lcids.begin()) + 1;
-        if (const TreeNode* node = activityNode(r->mST_5405_AID))
-            found.push_back({node, key(l, c) + text + period(r->mST_5415_RRM_BEGIN, r->mST_5416_RRM_END), c, l});
+        if (const TreeNode* node = activityNode(r.aid))
+            found.push_back({node, key(l, c) + text + period(r.begin, r.end), c, l});
     }
     series_.activityRelation->addActivityChildren(tree_, QStringLiteral("4000"), found);
 }
 
 void ActivityLinks::rebuildWorkerTimes()
 {
-    const QString mid = QString::number(seriesId());
-    // Read in key order (no sort of the wide rows on the server), then put
-    // in activity order; each activity's periods stay in worker, period order.
-    const std::unique_ptr<Tworker_timeList> times = Tworker_timeData::getworker_time_orderbyWID(mid, {}, {});
-    const std::unique_ptr<TworkerList> workers = TworkerData().getworker(seriesId());
+    const int mid = seriesId();
+    // Read in key order (no sort on the server), then put in activity
+    // order; each activity's periods stay in worker, period order.
+    auto times = ActivityLinkRows::periods(mid);
+    const auto workers = ActivityLinkRows::workerIds(mid);
     if (!times || !workers)
         return;
-    std::stable_sort(times->begin(), times->end(), [](const auto& a, const auto& b) {
-        return a->mST_5805_AID.trimmed().toInt() < b->mST_5805_AID.trimmed().toInt();
-    });
+    std::stable_sort(times->begin(), times->end(),
+                     [](const auto& a, const auto& b) { return a.aid.value_or(0) < b.aid.value_or(0); });
     // Each worker's periods in period-number order: the position within it.
-    std::map<QString, std::vector<int>> ridsOf;
+    std::map<int, std::vector<int>> ridsOf;
     for (const auto& t : *times)
-        ridsOf[t->mST_5808_WID.trimmed()].push_back(t->mST_5809_RID.toInt());
+        ridsOf[t.wid].push_back(t.rid);
     for (auto& [wid, rids] : ridsOf)
         std::sort(rids.begin(), rids.end());
 
     const QString text = caption(41);
     std::vector<TActivityRelations::ChildLink> found;
     for (const auto& t : *times) {
-        if (t->mST_5805_AID.trimmed().isEmpty())
+        if (!t.aid)
             continue;
-        const QString wid = t->mST_5808_WID.trimmed();
-        const int w = TworkerData().findindex(wid.toInt(), *workers) + 1;
-        const std::vector<int>& rids = ridsOf[wid];
-        const auto at = std::find(rids.begin(), rids.end(), t->mST_5809_RID.toInt());
+        const int w = position(*workers, t.wid);
+        const std::vector<int>& rids = ridsOf[t.wid];
+        const auto at = std::find(rids.begin(), rids.end(), t.rid);
         const int n = at == rids.end() ? 0 : int(at - rids.begin()) + 1;
-        if (const TreeNode* node = activityNode(t->mST_5805_AID.toInt()))
-            found.push_back({node, key(w, n) + text + period(t->mST_5820_WORK_BEGIN, t->mST_5821_WORK_END), n, w});
+        if (const TreeNode* node = activityNode(*t.aid))
+            found.push_back({node, key(w, n) + text + period(t.begin, t.end), n, w});
     }
     series_.activityRelation->addActivityChildren(tree_, QStringLiteral("5800"), found);
 }
 
 void ActivityLinks::rebuildUsedMaterials()
 {
-    const std::unique_ptr<TUsedMaterialGroups> groups = TUsedMaterialData::load_usedMaterial(seriesId());
-    if (!groups)
+    const auto aids = ActivityLinkRows::usedMaterialActivities(seriesId());
+    if (!aids)
         return;
     const QString text = caption(30);
+    // The materials of one activity are one group, numbered in read order.
     int g = 0;
-    for (const auto& group : *groups) {
+    for (std::size_t first = 0; first < aids->size();) {
+        std::size_t end = first;
+        while (end < aids->size() && (*aids)[end] == (*aids)[first])
+            ++end;
         ++g;
-        if (group->empty())
-            continue;
-        if (const TreeNode* node = activityNode(group->front()->mST_5305_AID))
+        if (const TreeNode* node = activityNode((*aids)[first]))
             series_.activityRelation->addActivityChild(tree_, node,
                                                        QLatin1Char('[') + QString::number(g) + QStringLiteral("] ") +
                                                            text + QStringLiteral(" (") +
-                                                           QString::number(group->size()) + QLatin1Char(')'),
+                                                           QString::number(end - first) + QLatin1Char(')'),
                                                        g, -1, QStringLiteral("5300"), false);
+        first = end;
     }
 }
 
