@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <vector>
 
@@ -22,16 +23,73 @@ QString caption(int n)
     return liste_uebersetzungen_80000.value(n).text;
 }
 
-QString period(const QString& from, const QString& to)
+// The stored form "dd.MM.yyyy[ HH:mm[:ss]]" checked digit by digit: the
+// format parser is slow for the many links of a series.
+bool plainStamp(QStringView t)
 {
-    return QStringLiteral(" (") + ActivityLinks::shortTime(from) + QLatin1Char('-') + ActivityLinks::shortTime(to) +
-           QLatin1Char(')');
+    if (t.size() != 10 && t.size() != 16 && t.size() != 19)
+        return false;
+    auto digits = [&t](qsizetype at, qsizetype n, int& value) {
+        value = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int d = 0, m = 0, y = 0, h = 0, mi = 0, sec = 0;
+    if (!(digits(0, 2, d) && t[2] == u'.' && digits(3, 2, m) && t[5] == u'.' && digits(6, 4, y) &&
+          QDate::isValid(y, m, d)))
+        return false;
+    if (t.size() == 10)
+        return true;
+    const bool seconds = t.size() == 19;
+    return t[10] == u' ' && digits(11, 2, h) && t[13] == u':' && digits(14, 2, mi) &&
+           (!seconds || (t[16] == u':' && digits(17, 2, sec))) && QTime::isValid(h, mi, sec);
 }
 
-QString key(int first, int second)
+// Appends ActivityLinks::shortTime(dateTime).
+void appendShortTime(QString& s, const QString& dateTime)
 {
-    return QLatin1Char('[') + QString::number(first) + QLatin1Char('.') + QString::number(second) +
-           QStringLiteral("] ");
+    const QStringView t = QStringView(dateTime).trimmed();
+    if (!plainStamp(t)) {
+        s += ActivityLinks::shortTime(dateTime);
+        return;
+    }
+    s += t.left(5);
+    s += QLatin1Char(' ');
+    if (t.size() == 10)
+        s += QLatin1String("00:00");
+    else
+        s += t.mid(11, 5);
+}
+
+void appendNumber(QString& s, int n)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    s += QLatin1String(digits, end - digits);
+}
+
+// "[first.second] text (from-to)", the times as shortTime gives them.
+QString label(int first, int second, const QString& text, const QString& from, const QString& to)
+{
+    QString s;
+    s.reserve(text.size() + 40);
+    s += QLatin1Char('[');
+    appendNumber(s, first);
+    s += QLatin1Char('.');
+    appendNumber(s, second);
+    s += QLatin1String("] ");
+    s += text;
+    s += QLatin1String(" (");
+    appendShortTime(s, from);
+    s += QLatin1Char('-');
+    appendShortTime(s, to);
+    s += QLatin1Char(')');
+    return s;
 }
 
 // The 1-based position of `id` among `ids`; 0 when it is not there.
@@ -56,27 +114,9 @@ QString ActivityLinks::shortTime(const QString& dateTime)
 {
     // Plain dates and times, no zone: nothing here depends on the clock's zone.
     const QString t = dateTime.trimmed();
-    // The stored form "dd.MM.yyyy HH:mm[:ss]" read digit by digit: the
-    // format parser is slow for the many links of a series. Anything else
-    // goes the long way below.
-    if (t.size() == 16 || t.size() == 19) {
-        auto digits = [&t](qsizetype at, qsizetype n, int& value) {
-            value = 0;
-            for (qsizetype i = at; i < at + n; ++i) {
-                const char16_t c = t[i].unicode();
-                if (c < u'0' || c > u'9')
-                    return false;
-                value = value * 10 + (c - u'0');
-            }
-            return true;
-        };
-        int d = 0, m = 0, y = 0, h = 0, mi = 0, sec = 0;
-        const bool seconds = t.size() == 19;
-        if (digits(0, 2, d) && t[2] == u'.' && digits(3, 2, m) && t[5] == u'.' && digits(6, 4, y) && t[10] == u' ' &&
-            digits(11, 2, h) && t[13] == u':' && digits(14, 2, mi) && (!seconds || (t[16] == u':' && digits(17, 2, sec))) &&
-            QDate::isValid(y, m, d) && QTime::isValid(h, mi, sec))
-            return t.left(5) + QLatin1Char(' ') + t.mid(11, 5);
-    }
+    // The stored form read digit by digit; anything else goes the long way.
+    if (plainStamp(t))
+        return t.left(5) + QLatin1Char(' ') + (t.size() == 10 ? QStringLiteral("00:00") : t.mid(11, 5));
     const QDate d = QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
     if (!d.isValid())
         return {};
@@ -95,8 +135,13 @@ const TreeNode* ActivityLinks::activityNode(int aid) const
 {
     if (aid <= 0)
         return nullptr;
+    const auto known = nodes_.find(aid);
+    if (known != nodes_.end())
+        return known->second;
     const TActivityData* act = TActivityData::findbyaid(aid, series_.liste_activity);
-    return act ? series_.treemaker->findActivityNode(tree_, act->mlfdNr) : nullptr;
+    const TreeNode* node = act ? series_.treemaker->findActivityNode(tree_, act->mlfdNr) : nullptr;
+    nodes_.emplace(aid, node);
+    return node;
 }
 
 void ActivityLinks::rebuild(const QStringList& kinds)
@@ -117,6 +162,7 @@ void ActivityLinks::rebuild(const QStringList& kinds)
 
 void ActivityLinks::rebuildSamplePoints()
 {
+    nodes_.clear();
     const int mid = seriesId();
     const auto samples = ActivityLinkRows::sampleIds(mid);
     if (!samples)
@@ -137,7 +183,7 @@ void ActivityLinks::rebuildSamplePoints()
         for (const ActivityLinkRows::Point* point : pointsOf[sid]) {
             ++p;
             if (const TreeNode* node = activityNode(point->aid))
-                found.push_back({node, key(s, p) + text + period(point->start, point->stop), p, s});
+                found.push_back({node, label(s, p, text, point->start, point->stop), p, s});
         }
     }
     series_.activityRelation->addActivityChildren(tree_, QStringLiteral("3100"), found);
@@ -145,6 +191,7 @@ void ActivityLinks::rebuildSamplePoints()
 
 void ActivityLinks::rebuildMeasures()
 {
+    nodes_.clear();
     const int mid = seriesId();
     const auto lids = ActivityLinkRows::locationIds(mid);
     const auto links = ActivityLinkRows::measureLinks(mid);
@@ -168,13 +215,14 @@ void ActivityLinks::rebuildMeasures()
         const auto at = std::find(lcids.begin(), lcids.end(), r.lcid);
         const int c = at == lcids.end() ? 0 : int(at - lcids.begin()) + 1;
         if (const TreeNode* node = activityNode(r.aid))
-            found.push_back({node, key(l, c) + text + period(r.begin, r.end), c, l});
+            found.push_back({node, label(l, c, text, r.begin, r.end), c, l});
     }
     series_.activityRelation->addActivityChildren(tree_, QStringLiteral("4000"), found);
 }
 
 void ActivityLinks::rebuildWorkerTimes()
 {
+    nodes_.clear();
     const int mid = seriesId();
     // Read in key order (no sort on the server), then put in activity
     // order; each activity's periods stay in worker, period order.
@@ -201,13 +249,14 @@ void ActivityLinks::rebuildWorkerTimes()
         const auto at = std::find(rids.begin(), rids.end(), t.rid);
         const int n = at == rids.end() ? 0 : int(at - rids.begin()) + 1;
         if (const TreeNode* node = activityNode(*t.aid))
-            found.push_back({node, key(w, n) + text + period(t.begin, t.end), n, w});
+            found.push_back({node, label(w, n, text, t.begin, t.end), n, w});
     }
     series_.activityRelation->addActivityChildren(tree_, QStringLiteral("5800"), found);
 }
 
 void ActivityLinks::rebuildUsedMaterials()
 {
+    nodes_.clear();
     const auto aids = ActivityLinkRows::usedMaterialActivities(seriesId());
     if (!aids)
         return;
