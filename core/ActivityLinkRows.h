@@ -22,7 +22,8 @@ public:
         int aid = 0;
         QString start, stop;
     };
-    // ST_3100: every point of the series, in the order the server gives.
+    // ST_3100: every point of the series in one read; within a sample in
+    // the order TPoints::load_Point gives.
     static std::optional<std::vector<Point>> points(int mid);
 
     // ST_2000: the location ids, in id order.
