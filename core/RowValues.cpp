@@ -138,12 +138,17 @@ struct Cell {
     bool null;
 };
 
+Cell cellAt(const fb::Statement& st, int i)
+{
+    return {i, st.columnInfo(i).type, st.isNull(i)};
+}
+
 Cell cell(const fb::Statement& st, const char* column)
 {
     const int i = st.columnIndex(column);
     if (i < 0)
         throw fb::Error(QStringLiteral("column %1 not found").arg(QLatin1String(column)));
-    return {i, st.columnInfo(i).type, st.isNull(i)};
+    return cellAt(st, i);
 }
 
 bool isWhole(Type t)
@@ -176,19 +181,44 @@ Stamp stampAt(const fb::Statement& st, int i)
 
 // "dd.MM.yyyy" written digit by digit (the format parser is slow for the
 // many rows of a series); years outside 1000..9999 go through Qt.
-QString dateForm(const QDate& d)
+bool plainDate(const QDate& d)
 {
     const int y = d.year();
-    if (!d.isValid() || y < 1000 || y > 9999)
+    return d.isValid() && y >= 1000 && y <= 9999;
+}
+
+void putDigits(QChar* at, int value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i, value /= 10)
+        at[i] = QLatin1Char(char('0' + value % 10));
+}
+
+void putDate(QChar* at, const QDate& d)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    putDigits(at, day, 2);
+    at[2] = QLatin1Char('.');
+    putDigits(at + 3, m, 2);
+    at[5] = QLatin1Char('.');
+    putDigits(at + 6, y, 4);
+}
+
+void putTime(QChar* at, const QTime& t)
+{
+    putDigits(at, t.hour(), 2);
+    at[2] = QLatin1Char(':');
+    putDigits(at + 3, t.minute(), 2);
+    at[5] = QLatin1Char(':');
+    putDigits(at + 6, t.second(), 2);
+}
+
+QString dateForm(const QDate& d)
+{
+    if (!plainDate(d))
         return d.toString(QStringLiteral("dd.MM.yyyy"));
-    QString s(10, QLatin1Char('.'));
-    auto put = [&s](int at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10)
-            s[at + i] = QLatin1Char(char('0' + value % 10));
-    };
-    put(0, d.day(), 2);
-    put(3, d.month(), 2);
-    put(6, y, 4);
+    QString s(10, Qt::Uninitialized);
+    putDate(s.data(), d);
     return s;
 }
 
@@ -197,22 +227,23 @@ QString timeForm(const QTime& t)
 {
     if (!t.isValid())
         return t.toString(QStringLiteral("HH:mm:ss"));
-    QString s(8, QLatin1Char(':'));
-    auto put = [&s](int at, int value) {
-        s[at] = QLatin1Char(char('0' + value / 10));
-        s[at + 1] = QLatin1Char(char('0' + value % 10));
-    };
-    put(0, t.hour());
-    put(3, t.minute());
-    put(6, t.second());
+    QString s(8, Qt::Uninitialized);
+    putTime(s.data(), t);
     return s;
 }
 
+// Written in one piece where both parts are plain.
 QString dateTimeForm(const QDate& d, const QTime& t)
 {
-    QString s = dateForm(d);
-    if (t != QTime(0, 0))
-        s += QLatin1Char(' ') + timeForm(t);
+    if (t == QTime(0, 0))
+        return dateForm(d);
+    if (!plainDate(d) || !t.isValid())
+        return dateForm(d) + QLatin1Char(' ') + timeForm(t);
+    QString s(19, Qt::Uninitialized);
+    QChar* at = s.data();
+    putDate(at, d);
+    at[10] = QLatin1Char(' ');
+    putTime(at + 11, t);
     return s;
 }
 
@@ -289,7 +320,12 @@ QString dateText(const fb::Statement& st, const char* column)
 
 QString dateTimeText(const fb::Statement& st, const char* column)
 {
-    const Cell c = cell(st, column);
+    return dateTimeText(st, cell(st, column).index);
+}
+
+QString dateTimeText(const fb::Statement& st, int column)
+{
+    const Cell c = cellAt(st, column);
     if (c.null)
         return QString();
     Stamp s;

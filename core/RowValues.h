@@ -263,6 +263,8 @@ std::optional<double> doubleOrNone(const fb::Statement& st, const char* column);
 QString text(const fb::Statement& st, const char* column);       // NULL -> ""
 QString dateText(const fb::Statement& st, const char* column);
 QString dateTimeText(const fb::Statement& st, const char* column);
+// The same by position, for a read that knows its columns.
+QString dateTimeText(const fb::Statement& st, int column);
 // A TIME column, or a timestamp column that holds a time of day (or a
 // duration) on 30.12.1899: "HH:mm:ss", midnight included. A timestamp on any
 // other day keeps its date so that nothing is lost on the way back.

@@ -1,6 +1,7 @@
 #include "entry/ActivityLinks.h"
 
 #include "controls/TreeView.h"
+#include "core/ActivityLinkRows.h"
 #include "core/TreeModel.h"
 #include "core/Uebersetzer.h"
 #include "entry/TSeriesState.h"
@@ -9,6 +10,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <vector>
 
@@ -21,16 +23,80 @@ QString caption(int n)
     return liste_uebersetzungen_80000.value(n).text;
 }
 
-QString period(const QString& from, const QString& to)
+// The stored form "dd.MM.yyyy[ HH:mm[:ss]]" checked digit by digit: the
+// format parser is slow for the many links of a series.
+bool plainStamp(QStringView t)
 {
-    return QStringLiteral(" (") + ActivityLinks::shortTime(from) + QLatin1Char('-') + ActivityLinks::shortTime(to) +
-           QLatin1Char(')');
+    if (t.size() != 10 && t.size() != 16 && t.size() != 19)
+        return false;
+    auto digits = [&t](qsizetype at, qsizetype n, int& value) {
+        value = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int d = 0, m = 0, y = 0, h = 0, mi = 0, sec = 0;
+    if (!(digits(0, 2, d) && t[2] == u'.' && digits(3, 2, m) && t[5] == u'.' && digits(6, 4, y) &&
+          QDate::isValid(y, m, d)))
+        return false;
+    if (t.size() == 10)
+        return true;
+    const bool seconds = t.size() == 19;
+    return t[10] == u' ' && digits(11, 2, h) && t[13] == u':' && digits(14, 2, mi) &&
+           (!seconds || (t[16] == u':' && digits(17, 2, sec))) && QTime::isValid(h, mi, sec);
 }
 
-QString key(int first, int second)
+// Appends ActivityLinks::shortTime(dateTime).
+void appendShortTime(QString& s, const QString& dateTime)
 {
-    return QLatin1Char('[') + QString::number(first) + QLatin1Char('.') + QString::number(second) +
-           QStringLiteral("] ");
+    const QStringView t = QStringView(dateTime).trimmed();
+    if (!plainStamp(t)) {
+        s += ActivityLinks::shortTime(dateTime);
+        return;
+    }
+    s += t.left(5);
+    s += QLatin1Char(' ');
+    if (t.size() == 10)
+        s += QLatin1String("00:00");
+    else
+        s += t.mid(11, 5);
+}
+
+void appendNumber(QString& s, int n)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    s += QLatin1String(digits, end - digits);
+}
+
+// "[first.second] text (from-to)", the times as shortTime gives them.
+QString label(int first, int second, const QString& text, const QString& from, const QString& to)
+{
+    QString s;
+    s.reserve(text.size() + 40);
+    s += QLatin1Char('[');
+    appendNumber(s, first);
+    s += QLatin1Char('.');
+    appendNumber(s, second);
+    s += QLatin1String("] ");
+    s += text;
+    s += QLatin1String(" (");
+    appendShortTime(s, from);
+    s += QLatin1Char('-');
+    appendShortTime(s, to);
+    s += QLatin1Char(')');
+    return s;
+}
+
+// The 1-based position of `id` among `ids`; 0 when it is not there.
+int position(const std::vector<int>& ids, int id)
+{
+    const auto at = std::find(ids.begin(), ids.end(), id);
+    return at == ids.end() ? 0 : int(at - ids.begin()) + 1;
 }
 
 } // namespace
@@ -48,27 +114,9 @@ QString ActivityLinks::shortTime(const QString& dateTime)
 {
     // Plain dates and times, no zone: nothing here depends on the clock's zone.
     const QString t = dateTime.trimmed();
-    // The stored form "dd.MM.yyyy HH:mm[:ss]" read digit by digit: the
-    // format parser is slow for the many links of a series. Anything else
-    // goes the long way below.
-    if (t.size() == 16 || t.size() == 19) {
-        auto digits = [&t](qsizetype at, qsizetype n, int& value) {
-            value = 0;
-            for (qsizetype i = at; i < at + n; ++i) {
-                const char16_t c = t[i].unicode();
-                if (c < u'0' || c > u'9')
-                    return false;
-                value = value * 10 + (c - u'0');
-            }
-            return true;
-        };
-        int d = 0, m = 0, y = 0, h = 0, mi = 0, sec = 0;
-        const bool seconds = t.size() == 19;
-        if (digits(0, 2, d) && t[2] == u'.' && digits(3, 2, m) && t[5] == u'.' && digits(6, 4, y) && t[10] == u' ' &&
-            digits(11, 2, h) && t[13] == u':' && digits(14, 2, mi) && (!seconds || (t[16] == u':' && digits(17, 2, sec))) &&
-            QDate::isValid(y, m, d) && QTime::isValid(h, mi, sec))
-            return t.left(5) + QLatin1Char(' ') + t.mid(11, 5);
-    }
+    // The stored form read digit by digit; anything else goes the long way.
+    if (plainStamp(t))
+        return t.left(5) + QLatin1Char(' ') + (t.size() == 10 ? QStringLiteral("00:00") : t.mid(11, 5));
     const QDate d = QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
     if (!d.isValid())
         return {};
@@ -87,8 +135,13 @@ const TreeNode* ActivityLinks::activityNode(int aid) const
 {
     if (aid <= 0)
         return nullptr;
+    const auto known = nodes_.find(aid);
+    if (known != nodes_.end())
+        return known->second;
     const TActivityData* act = TActivityData::findbyaid(aid, series_.liste_activity);
-    return act ? series_.treemaker->findActivityNode(tree_, act->mlfdNr) : nullptr;
+    const TreeNode* node = act ? series_.treemaker->findActivityNode(tree_, act->mlfdNr) : nullptr;
+    nodes_.emplace(aid, node);
+    return node;
 }
 
 void ActivityLinks::rebuild(const QStringList& kinds)
@@ -109,26 +162,28 @@ void ActivityLinks::rebuild(const QStringList& kinds)
 
 void ActivityLinks::rebuildSamplePoints()
 {
+    nodes_.clear();
     const int mid = seriesId();
-    const std::unique_ptr<TSampleList> samples = TSampleData::load_Samples(mid);
+    const auto samples = ActivityLinkRows::sampleIds(mid);
     if (!samples)
         return;
     // One read for the series; each sample's points keep their read order.
-    std::map<int, std::vector<const TPoints*>> pointsOf;
-    const std::unique_ptr<TPointsList> all = TPoints::load_SeriesPoints(mid);
-    for (const auto& point : *all)
-        pointsOf[point->mST_3103_SID].push_back(point.get());
+    // A failed read of the points leaves the samples without links.
+    std::map<int, std::vector<const ActivityLinkRows::Point*>> pointsOf;
+    const auto all = ActivityLinkRows::points(mid);
+    if (all)
+        for (const auto& point : *all)
+            pointsOf[point.sid].push_back(&point);
     const QString text = caption(54);
     std::vector<TActivityRelations::ChildLink> found;
     int s = 0;
-    for (const auto& sample : *samples) {
+    for (const int sid : *samples) {
         ++s;
         int p = 0;
-        for (const TPoints* point : pointsOf[sample->mST_3003_SID]) {
+        for (const ActivityLinkRows::Point* point : pointsOf[sid]) {
             ++p;
-            if (const TreeNode* node = activityNode(point->mST_3105_AID))
-                found.push_back({node, key(s, p) + text + period(point->mST_3114_SAMP_START, point->mST_3115_SAMP_STOP),
-                                 p, s});
+            if (const TreeNode* node = activityNode(point->aid))
+                found.push_back({node, label(s, p, text, point->start, point->stop), p, s});
         }
     }
     series_.activityRelation->addActivityChildren(tree_, QStringLiteral("3100"), found);
@@ -136,86 +191,90 @@ void ActivityLinks::rebuildSamplePoints()
 
 void ActivityLinks::rebuildMeasures()
 {
+    nodes_.clear();
     const int mid = seriesId();
-    const std::unique_ptr<QStringList> lids = TRMMData::loadlid(mid);
-    const std::unique_ptr<T_5400List> links = T_5400::load_RMMRelation(mid, 0, 0);
-    const std::unique_ptr<TRMMDataList> measures = TRMMData::load_RMMData(mid, 0);
+    const auto lids = ActivityLinkRows::locationIds(mid);
+    const auto links = ActivityLinkRows::measureLinks(mid);
+    const auto measures = ActivityLinkRows::measureKeys(mid);
     if (!lids || !links || !measures)
         return;
     // Each location's measures in LCID order: the record number within it.
     std::map<int, std::vector<int>> lcidsOf;
     for (const auto& m : *measures)
-        lcidsOf[m->mST_4003_LID].push_back(m->mST_4004_LCID);
+        lcidsOf[m.lid].push_back(m.lcid);
     for (auto& [lid, lcids] : lcidsOf)
         std::sort(lcids.begin(), lcids.end());
 
     const QString text = caption(42);
     std::vector<TActivityRelations::ChildLink> found;
     for (const auto& r : *links) {
-        if (r->mST_5405_AID <= 0)
+        if (r.aid <= 0)
             continue;
-        const int l = int(lids->indexOf(QString::number(r->mST_5403_LID))) + 1;
-        const std::vector<int>& lcids = lcidsOf[r->mST_5403_LID];
-        const auto at = std::find(lcids.begin(), lcids.end(), r->mST_5404_LCID);
+        const int l = position(*lids, r.lid);
+        const std::vector<int>& lcids = lcidsOf[r.lid];
+        const auto at = std::find(lcids.begin(), lcids.end(), r.lcid);
         const int c = at == lcids.end() ? 0 : int(at - lcids.begin()) + 1;
-        if (const TreeNode* node = activityNode(r->mST_5405_AID))
-            found.push_back({node, key(l, c) + text + period(r->mST_5415_RRM_BEGIN, r->mST_5416_RRM_END), c, l});
+        if (const TreeNode* node = activityNode(r.aid))
+            found.push_back({node, label(l, c, text, r.begin, r.end), c, l});
     }
     series_.activityRelation->addActivityChildren(tree_, QStringLiteral("4000"), found);
 }
 
 void ActivityLinks::rebuildWorkerTimes()
 {
-    const QString mid = QString::number(seriesId());
-    // Read in key order (no sort of the wide rows on the server), then put
-    // in activity order; each activity's periods stay in worker, period order.
-    const std::unique_ptr<Tworker_timeList> times = Tworker_timeData::getworker_time_orderbyWID(mid, {}, {});
-    const std::unique_ptr<TworkerList> workers = TworkerData().getworker(seriesId());
+    nodes_.clear();
+    const int mid = seriesId();
+    // Read in key order (no sort on the server), then put in activity
+    // order; each activity's periods stay in worker, period order.
+    auto times = ActivityLinkRows::periods(mid);
+    const auto workers = ActivityLinkRows::workerIds(mid);
     if (!times || !workers)
         return;
-    std::stable_sort(times->begin(), times->end(), [](const auto& a, const auto& b) {
-        return a->mST_5805_AID.trimmed().toInt() < b->mST_5805_AID.trimmed().toInt();
-    });
+    std::stable_sort(times->begin(), times->end(),
+                     [](const auto& a, const auto& b) { return a.aid.value_or(0) < b.aid.value_or(0); });
     // Each worker's periods in period-number order: the position within it.
-    std::map<QString, std::vector<int>> ridsOf;
+    std::map<int, std::vector<int>> ridsOf;
     for (const auto& t : *times)
-        ridsOf[t->mST_5808_WID.trimmed()].push_back(t->mST_5809_RID.toInt());
+        ridsOf[t.wid].push_back(t.rid);
     for (auto& [wid, rids] : ridsOf)
         std::sort(rids.begin(), rids.end());
 
     const QString text = caption(41);
     std::vector<TActivityRelations::ChildLink> found;
     for (const auto& t : *times) {
-        if (t->mST_5805_AID.trimmed().isEmpty())
+        if (!t.aid)
             continue;
-        const QString wid = t->mST_5808_WID.trimmed();
-        const int w = TworkerData().findindex(wid.toInt(), *workers) + 1;
-        const std::vector<int>& rids = ridsOf[wid];
-        const auto at = std::find(rids.begin(), rids.end(), t->mST_5809_RID.toInt());
+        const int w = position(*workers, t.wid);
+        const std::vector<int>& rids = ridsOf[t.wid];
+        const auto at = std::find(rids.begin(), rids.end(), t.rid);
         const int n = at == rids.end() ? 0 : int(at - rids.begin()) + 1;
-        if (const TreeNode* node = activityNode(t->mST_5805_AID.toInt()))
-            found.push_back({node, key(w, n) + text + period(t->mST_5820_WORK_BEGIN, t->mST_5821_WORK_END), n, w});
+        if (const TreeNode* node = activityNode(*t.aid))
+            found.push_back({node, label(w, n, text, t.begin, t.end), n, w});
     }
     series_.activityRelation->addActivityChildren(tree_, QStringLiteral("5800"), found);
 }
 
 void ActivityLinks::rebuildUsedMaterials()
 {
-    const std::unique_ptr<TUsedMaterialGroups> groups = TUsedMaterialData::load_usedMaterial(seriesId());
-    if (!groups)
+    nodes_.clear();
+    const auto aids = ActivityLinkRows::usedMaterialActivities(seriesId());
+    if (!aids)
         return;
     const QString text = caption(30);
+    // The materials of one activity are one group, numbered in read order.
     int g = 0;
-    for (const auto& group : *groups) {
+    for (std::size_t first = 0; first < aids->size();) {
+        std::size_t end = first;
+        while (end < aids->size() && (*aids)[end] == (*aids)[first])
+            ++end;
         ++g;
-        if (group->empty())
-            continue;
-        if (const TreeNode* node = activityNode(group->front()->mST_5305_AID))
+        if (const TreeNode* node = activityNode((*aids)[first]))
             series_.activityRelation->addActivityChild(tree_, node,
                                                        QLatin1Char('[') + QString::number(g) + QStringLiteral("] ") +
                                                            text + QStringLiteral(" (") +
-                                                           QString::number(group->size()) + QLatin1Char(')'),
+                                                           QString::number(end - first) + QLatin1Char(')'),
                                                        g, -1, QStringLiteral("5300"), false);
+        first = end;
     }
 }
 

@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+
 class TSeriesState;
 namespace kelpo {
 class TreeModel;
@@ -51,6 +53,9 @@ private:
 
     TSeriesState& series_;
     TreeModel& tree_;
+    // The activity nodes found while one kind's links are collected; a kind
+    // adding its links may redraw the tree, so each kind starts afresh.
+    mutable std::map<int, const TreeNode*> nodes_;
 };
 
 // The look of the activity tree as the entry window lays it out: root

@@ -90,6 +90,21 @@ TEST_F(ActivityLinksTest, EveryKindFromTheStoredRows)
     EXPECT_TRUE(series.liste_workers.empty());
 }
 
+// Times at midnight show as 00:00; NULL and the zero date-time show nothing.
+TEST_F(ActivityLinksTest, TimesOfTheLabels)
+{
+    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_3100 SET ST_3114_SAMP_START = '2025-03-01 00:00:00', "
+                                               "ST_3115_SAMP_STOP = NULL WHERE ST_3101_MID = %1")
+                                    .arg(kFixture));
+    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_5800 SET ST_5820_WORK_BEGIN = '1899-12-30 00:00:00' "
+                                               "WHERE ST_5801_MID = %1")
+                                    .arg(kFixture));
+    kelpo::ActivityLinks(series, *services.activities.model())
+        .rebuild({QStringLiteral("3100"), QStringLiteral("5800")});
+    EXPECT_EQ(links(2, QStringLiteral("3100")), QStringList({"[1.2] Sample points (01.03 00:00-)|2|1"}));
+    EXPECT_EQ(links(1, QStringLiteral("5800")), QStringList({"[1.1] Worker exposure times (-01.03 13:01)|1|1"}));
+}
+
 TEST_F(ActivityLinksTest, OnlyTheKindsAskedFor)
 {
     kelpo::ActivityLinks(series, *services.activities.model()).rebuild({QStringLiteral("5800")});
