@@ -20,13 +20,20 @@ struct ParamSlot {
     short type = 0, scale = 0, subtype = 0, len = 0;
 };
 
-// A parameter value in the client's form. Text is held without its length
-// word; a blob's bytes are its content, written when the statement runs.
+// A parameter value in the client's form. A number, date or time is held
+// in place (`len` bytes of `fixed`), so that binding one allocates nothing;
+// text is held in `bytes` without its length word; a blob's bytes are its
+// content, written when the statement runs.
 struct Encoded {
     short type = 0, scale = 0, subtype = 0, len = 0;
     bool null = true;
     bool blob = false;
+    alignas(8) char fixed[8] = {};
     QByteArray bytes;
+
+    bool inBytes() const { return blob || type == SQL_VARYING; }
+    const char* data() const { return inBytes() ? bytes.constData() : fixed; }
+    qsizetype size() const { return null ? 0 : inBytes() ? bytes.size() : len; }
 };
 
 // The rules of Statement::setParam: the QVariant kinds, NULL, an empty text
@@ -60,6 +67,10 @@ struct Statement::Impl {
         QByteArray blobData;
     };
     std::vector<InParam> params;
+    // Binds an encoded value to parameter i; bindFixed for a number, date
+    // or time that is not NULL.
+    void bind(int i, Encoded& e);
+    void bindFixed(int i, const Encoded& e);
     // "NAME: the text has n characters; at most m are stored" for each bound
     // text longer than its parameter is described; empty when none is.
     QString tooLongTexts() const;
@@ -90,7 +101,7 @@ struct Statement::Impl {
 
     void freeStmt()
     {
-        if (stmt && att && att->connected() && att->impl()->serial == serial) {
+        if (valid()) {
             ISC_STATUS_ARRAY st;
             isc_dsql_free_statement(st, &stmt, DSQL_drop);
         }
@@ -99,7 +110,7 @@ struct Statement::Impl {
         pendingRow = hasRow = false;
     }
 
-    bool valid() const { return stmt && att && att->connected() && att->impl()->serial == serial; }
+    bool valid() const { return stmt && att && att->impl()->db && att->impl()->serial == serial; }
 
     // Every parameter NULL in its declared form, as after a prepare.
     void resetParams()
