@@ -471,24 +471,6 @@ short connectionCharsetId(const Attachment& att)
     return att.impl()->charset;
 }
 
-void Statement::Impl::bindFixed(int i, const Encoded& e)
-{
-    XSQLVAR& v = in->sqlvar[i];
-    InParam& p = params[std::size_t(i)];
-    if (p.blob) {
-        p.blob = false;
-        p.blobData.clear();
-    }
-    v.sqltype = short(e.type | 1);
-    v.sqlscale = 0;
-    v.sqlsubtype = 0;
-    v.sqllen = e.len;
-    p.ind = 0;
-    p.buf.resize(sizeof e.fixed);
-    std::memcpy(p.buf.data(), e.fixed, sizeof e.fixed);
-    v.sqldata = p.buf.data();
-}
-
 void Statement::Impl::bind(int i, Encoded& e)
 {
     if (!e.null && !e.inBytes()) {

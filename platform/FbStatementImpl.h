@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace fb {
@@ -70,7 +71,23 @@ struct Statement::Impl {
     // Binds an encoded value to parameter i; bindFixed for a number, date
     // or time that is not NULL.
     void bind(int i, Encoded& e);
-    void bindFixed(int i, const Encoded& e);
+    void bindFixed(int i, const Encoded& e)
+    {
+        XSQLVAR& v = in->sqlvar[i];
+        InParam& p = params[std::size_t(i)];
+        if (p.blob) {
+            p.blob = false;
+            p.blobData.clear();
+        }
+        v.sqltype = short(e.type | 1);
+        v.sqlscale = 0;
+        v.sqlsubtype = 0;
+        v.sqllen = e.len;
+        p.ind = 0;
+        p.buf.resize(sizeof e.fixed);
+        std::memcpy(p.buf.data(), e.fixed, sizeof e.fixed);
+        v.sqldata = p.buf.data();
+    }
     // "NAME: the text has n characters; at most m are stored" for each bound
     // text longer than its parameter is described; empty when none is.
     QString tooLongTexts() const;
