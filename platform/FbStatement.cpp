@@ -238,6 +238,8 @@ void Statement::prepare()
     d_->att = &att;
     d_->serial = att.impl()->serial;
     d_->names.clear();
+    d_->paramsByName.clear();
+    d_->nextParam = 0;
     // A block's ":NAME"s are its own variables; its inputs are all "?".
     if (sql_.trimmed().startsWith(QLatin1String("EXECUTE BLOCK"), Qt::CaseInsensitive))
         d_->translated = sql_;
@@ -525,18 +527,37 @@ void Statement::setParam(int index, const QVariant& value)
     d_->bind(index, e);
 }
 
+const std::vector<int>& Statement::Impl::paramPositions(const QString& name)
+{
+    if (nextParam < paramsByName.size() && paramsByName[nextParam].name == name)
+        return paramsByName[nextParam++].positions;
+    for (std::size_t k = 0; k < paramsByName.size(); ++k)
+        if (paramsByName[k].name == name) {
+            nextParam = k + 1;
+            return paramsByName[k].positions;
+        }
+    // Names match without regard to case: they are kept upper-cased.
+    const QString key = name.toUpper();
+    std::vector<int> positions;
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i] == key)
+            positions.push_back(i);
+    if (paramsByName.size() >= 256)
+        paramsByName.clear();
+    paramsByName.push_back({name, std::move(positions)});
+    nextParam = paramsByName.size();
+    return paramsByName.back().positions;
+}
+
 void Statement::setParam(const QString& name, const QVariant& value)
 {
-    prepare();
-    const QString key = name.toUpper();
-    bool found = false;
-    for (int i = 0; i < d_->names.size(); ++i)
-        if (d_->names[i] == key) {
-            setParam(i, value);
-            found = true;
-        }
-    if (!found)
+    if (!d_->valid())
+        prepare();
+    const std::vector<int>& positions = d_->paramPositions(name);
+    if (positions.empty())
         throw Error(QStringLiteral("parameter %1 not found").arg(name));
+    for (int i : positions)
+        setParam(i, value);
 }
 
 void Statement::clearParams()

@@ -68,6 +68,16 @@ struct Statement::Impl {
         QByteArray blobData;
     };
     std::vector<InParam> params;
+    // Parameters asked for by name: the name as given and its positions.
+    // Kept in the order asked, so that a row bound name by name finds each
+    // at the next place.
+    struct NamedParam {
+        QString name;
+        std::vector<int> positions;
+    };
+    std::vector<NamedParam> paramsByName;
+    std::size_t nextParam = 0;
+    const std::vector<int>& paramPositions(const QString& name);
     // Binds an encoded value to parameter i; bindFixed for a number, date
     // or time that is not NULL.
     void bind(int i, Encoded& e);

@@ -299,6 +299,15 @@ TEST_F(FbLayer, NamedParametersRepeatAndSkipLiterals)
     ASSERT_TRUE(st.fetch());
     EXPECT_EQ(st.value(0).toString(), QStringLiteral(":NOT_A_PARAM -- ?y"));
     EXPECT_THROW(st.setParam(QStringLiteral("MISSING"), 1), Error);
+    // The same name at another place in the next text.
+    st.setSql(QStringLiteral("INSERT INTO T (TXT, ID, BIG) VALUES (:TXT, :ID, :ID)"));
+    st.setParam(QStringLiteral("ID"), 8);
+    st.setParam(QStringLiteral("TXT"), QStringLiteral("eight"));
+    st.execute();
+    st.setSql(QStringLiteral("SELECT TXT, BIG FROM T WHERE ID = 8"));
+    st.execute();
+    ASSERT_TRUE(st.fetch());
+    EXPECT_EQ(st.text(0) + st.text(1), QStringLiteral("eight8"));
 
     // A block's variables are its own: only the "?" of its header are parameters.
     st.setSql(QStringLiteral("  execute block (A INTEGER = ?, B VARCHAR(10) = ?) AS\n"
