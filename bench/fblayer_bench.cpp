@@ -25,6 +25,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -140,7 +141,7 @@ long long bareInsert(Bare& b)
     double dbls[15] = {};
     ISC_DATE date = QDate(2024, 3, 1).toJulianDay() - 2400001;
     ISC_TIMESTAMP ts{};
-    struct { short len; char data[8]; } caption{3, {'P', 'N', 'C'}};
+    std::vector<char> caption;
     short nulls[15] = {};
     for (int c = 0; c < 15; ++c) {
         XSQLVAR& v = in->sqlvar[c];
@@ -150,12 +151,16 @@ long long bareInsert(Bare& b)
         case SQL_DOUBLE: v.sqldata = reinterpret_cast<char*>(&dbls[c]); break;
         case SQL_TYPE_DATE: v.sqldata = reinterpret_cast<char*>(&date); break;
         case SQL_TIMESTAMP: v.sqldata = reinterpret_cast<char*>(&ts); break;
-        case SQL_VARYING:
-            // Bound at its own length, as our layer binds a text.
-            v.sqltype = SQL_VARYING | 1;
-            v.sqllen = caption.len;
-            v.sqldata = reinterpret_cast<char*>(&caption);
+        case SQL_VARYING: {
+            // Bound in its described form, as our layer binds a text that
+            // fits: the message keeps the statement's own layout.
+            const short len = 3;
+            caption.assign(std::size_t(v.sqllen) + 2, 0);
+            std::memcpy(caption.data(), &len, 2);
+            std::memcpy(caption.data() + 2, "PNC", 3);
+            v.sqldata = caption.data();
             break;
+        }
         default: throw std::runtime_error("unexpected column type");
         }
     }

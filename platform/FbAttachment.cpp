@@ -104,6 +104,15 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
+short charsetId(const QString& name)
+{
+    if (name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)
+        return 4;
+    if (name.compare(QLatin1String("WIN1252"), Qt::CaseInsensitive) == 0)
+        return 53;
+    return 0;
+}
+
 void addDpbString(QByteArray& dpb, char tag, const QByteArray& v)
 {
     dpb.append(tag);
@@ -194,6 +203,7 @@ void Attachment::connect()
     checkParams(params_);
     chooseLockFolder();
     win1252_ = params_.charset.compare(QLatin1String("WIN1252"), Qt::CaseInsensitive) == 0;
+    d_->charset = charsetId(params_.charset);
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
     if (!params_.user.isEmpty())
@@ -237,6 +247,7 @@ void Attachment::create(const ConnectParams& p, const QString& defaultCharset, i
     chooseLockFolder();
     params_ = p;
     win1252_ = params_.charset.compare(QLatin1String("WIN1252"), Qt::CaseInsensitive) == 0;
+    d_->charset = charsetId(params_.charset);
     auto quote = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
     QString sql = QStringLiteral("CREATE DATABASE %1").arg(quote(p.database));
     if (!p.user.isEmpty())

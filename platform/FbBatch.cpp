@@ -194,7 +194,7 @@ void BatchInsert::set(int col, const QVariant& v)
     if (e.null)
         setNull(col);
     else
-        put(arena_, c, e.bytes.constData(), e.bytes.size(), e.type, e.scale, e.subtype, e.len, e.blob);
+        put(arena_, c, e.data(), e.size(), e.type, e.scale, e.subtype, e.len, e.blob);
 }
 
 void BatchInsert::setEveryRow(int col, const QVariant& v)

@@ -16,6 +16,7 @@ struct Attachment::Impl {
     isc_db_handle db = 0;
     unsigned serial = 0;     // changes with every connect, to spot stale statement handles
     bool lost = false;       // the link to the server broke: the handle is dead
+    short charset = 0;       // id of the connection character set, as text parameters carry it
     // The transactions started on this handle and not yet ended: a close
     // rolls them back, a dead handle takes them with it.
     std::vector<Transaction*> open;

@@ -22,15 +22,6 @@ XSQLDA* allocDa(int n)
     return da;
 }
 
-short charsetId(const QString& name)
-{
-    if (name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)
-        return 4;
-    if (name.compare(QLatin1String("WIN1252"), Qt::CaseInsensitive) == 0)
-        return 53;
-    return 0;
-}
-
 } // namespace
 
 QByteArray readBlob(Attachment& att, Transaction& tr, const void* blobId)
@@ -247,6 +238,8 @@ void Statement::prepare()
     d_->att = &att;
     d_->serial = att.impl()->serial;
     d_->names.clear();
+    d_->paramsByName.clear();
+    d_->nextParam = 0;
     // A block's ":NAME"s are its own variables; its inputs are all "?".
     if (sql_.trimmed().startsWith(QLatin1String("EXECUTE BLOCK"), Qt::CaseInsensitive))
         d_->translated = sql_;
@@ -342,16 +335,73 @@ QStringList Statement::paramNames()
     return d_->names;
 }
 
+namespace {
+
+// The value a variant holds, read in place: only for the exact kind it holds.
+template <class T>
+const T& held(const QVariant& v)
+{
+    return *static_cast<const T*>(v.constData());
+}
+
+// A number, date or time of the kinds bound most, in its native form, read
+// in place from the variant; false for every other kind and for a null
+// variant (none of these kinds is a pointer, so a variant of one is null
+// exactly when it was made without a value). Not for a blob parameter.
+inline bool nativeForm(const QVariant& value, Encoded& e)
+{
+    const QVariant::Private& d = value.data_ptr();
+    if (d.is_null)
+        return false;
+    const auto fixed = [&](short type, const auto& x) {
+        static_assert(sizeof x <= sizeof e.fixed);
+        e.null = false;
+        e.blob = false;
+        e.scale = 0;
+        e.subtype = 0;
+        e.type = type;
+        e.len = short(sizeof x);
+        std::memcpy(e.fixed, &x, sizeof x);
+        return true;
+    };
+    switch (d.typeId()) {
+    case QMetaType::Int:
+        return fixed(SQL_LONG, qint32(held<int>(value)));
+    case QMetaType::LongLong:
+        return fixed(SQL_INT64, qint64(held<qlonglong>(value)));
+    case QMetaType::Double:
+        return fixed(SQL_DOUBLE, held<double>(value));
+    case QMetaType::QDate:
+        return fixed(SQL_TYPE_DATE, ISC_DATE(held<QDate>(value).toJulianDay() - kJulianOffset));
+    case QMetaType::QTime:
+        return fixed(SQL_TYPE_TIME, ISC_TIME(ISC_TIME(held<QTime>(value).msecsSinceStartOfDay()) * 10));
+    case QMetaType::QDateTime: {
+        const QDateTime& dt = held<QDateTime>(value);
+        ISC_TIMESTAMP x;
+        x.timestamp_date = ISC_DATE(dt.date().toJulianDay() - kJulianOffset);
+        x.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
+        return fixed(SQL_TIMESTAMP, x);
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void encodeParam(const QVariant& value, const ParamSlot& slot, const Attachment& att, Encoded& e)
 {
+    if (slot.type != SQL_BLOB && nativeForm(value, e))
+        return;
     e.null = false;
     e.blob = false;
     e.scale = 0;
     e.subtype = 0;
-    auto fixed = [&](short type, const void* data, int len) {
+    auto fixed = [&](short type, const auto& x) {
+        static_assert(sizeof x <= sizeof e.fixed);
         e.type = type;
-        e.len = short(len);
-        e.bytes = QByteArray(static_cast<const char*>(data), len);
+        e.len = short(sizeof x);
+        std::memcpy(e.fixed, &x, sizeof x);
     };
     auto text = [&](QByteArray bytes, short charset) {
         if (bytes.size() > 32765)
@@ -363,8 +413,9 @@ void encodeParam(const QVariant& value, const ParamSlot& slot, const Attachment&
     };
 
     // An empty text bound to a number, date or time column is NULL there.
+    const int kind = value.typeId();
     const bool textColumn = slot.type == SQL_TEXT || slot.type == SQL_VARYING || slot.type == SQL_BLOB;
-    const bool emptyText = value.typeId() == QMetaType::QString && value.toString().isEmpty();
+    const bool emptyText = kind == QMetaType::QString && held<QString>(value).isEmpty();
     if (!value.isValid() || value.isNull() || (emptyText && !textColumn)) {
         e.null = true;
         e.type = slot.type;
@@ -376,68 +427,40 @@ void encodeParam(const QVariant& value, const ParamSlot& slot, const Attachment&
     }
     if (slot.type == SQL_BLOB) {
         e.blob = true;
-        e.bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : att.encode(value.toString());
+        e.bytes = kind == QMetaType::QByteArray ? value.toByteArray() : att.encode(value.toString());
         e.type = SQL_BLOB;
         e.subtype = slot.subtype;
         e.len = sizeof(ISC_QUAD);
         return;
     }
-    switch (value.typeId()) {
-    case QMetaType::Int:
+    // Ints, 64-bit ints, doubles, dates, times and timestamps took their
+    // native form above.
+    switch (kind) {
     case QMetaType::Short:
-    case QMetaType::UShort: {
-        const qint32 x = value.toInt();
-        fixed(SQL_LONG, &x, 4);
+    case QMetaType::UShort:
+        fixed(SQL_LONG, qint32(value.toInt()));
         break;
-    }
     case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Long: {
-        const qint64 x = value.toLongLong();
-        fixed(SQL_INT64, &x, 8);
+    case QMetaType::Long:
+        fixed(SQL_INT64, qint64(value.toLongLong()));
         break;
-    }
-    case QMetaType::ULongLong: {
-        const qint64 x = qint64(value.toULongLong());
-        fixed(SQL_INT64, &x, 8);
+    case QMetaType::ULongLong:
+        fixed(SQL_INT64, qint64(value.toULongLong()));
         break;
-    }
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double x = value.toDouble();
-        fixed(SQL_DOUBLE, &x, 8);
+    case QMetaType::Float:
+        fixed(SQL_DOUBLE, value.toDouble());
         break;
-    }
-    case QMetaType::Bool: {
-        if (slot.type == SQL_BOOLEAN) {
-            const char b = value.toBool() ? 1 : 0;
-            fixed(SQL_BOOLEAN, &b, 1);
-        } else {
-            const qint32 x = value.toBool() ? 1 : 0;
-            fixed(SQL_LONG, &x, 4);
-        }
+    case QMetaType::Bool:
+        if (slot.type == SQL_BOOLEAN)
+            fixed(SQL_BOOLEAN, char(value.toBool() ? 1 : 0));
+        else
+            fixed(SQL_LONG, qint32(value.toBool() ? 1 : 0));
         break;
-    }
-    case QMetaType::QDate: {
-        const ISC_DATE x = ISC_DATE(value.toDate().toJulianDay() - kJulianOffset);
-        fixed(SQL_TYPE_DATE, &x, 4);
-        break;
-    }
-    case QMetaType::QTime: {
-        const ISC_TIME x = ISC_TIME(value.toTime().msecsSinceStartOfDay()) * 10;
-        fixed(SQL_TYPE_TIME, &x, 4);
-        break;
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        ISC_TIMESTAMP x;
-        x.timestamp_date = ISC_DATE(dt.date().toJulianDay() - kJulianOffset);
-        x.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
-        fixed(SQL_TIMESTAMP, &x, 8);
-        break;
-    }
     case QMetaType::QByteArray:
         text(value.toByteArray(), kCharsetOctets);
+        break;
+    case QMetaType::QString:
+        text(att.encode(held<QString>(value)), connectionCharsetId(att));
         break;
     default:
         text(att.encode(value.toString()), connectionCharsetId(att));
@@ -447,18 +470,17 @@ void encodeParam(const QVariant& value, const ParamSlot& slot, const Attachment&
 
 short connectionCharsetId(const Attachment& att)
 {
-    return charsetId(att.params().charset);
+    return att.impl()->charset;
 }
 
-void Statement::setParam(int index, const QVariant& value)
+void Statement::Impl::bind(int i, Encoded& e)
 {
-    prepare();
-    if (index < 0 || index >= d_->in->sqld)
-        throw Error(QStringLiteral("parameter index %1 out of range").arg(index));
-    XSQLVAR& v = d_->in->sqlvar[index];
-    auto& p = d_->params[index];
-    Encoded e;
-    encodeParam(value, {p.origType, p.origScale, p.origSub, p.origLen}, *d_->att, e);
+    if (!e.null && !e.inBytes()) {
+        bindFixed(i, e);
+        return;
+    }
+    XSQLVAR& v = in->sqlvar[i];
+    InParam& p = params[std::size_t(i)];
     p.blob = e.blob;
     p.blobData.clear();
     v.sqltype = short(e.type | 1);
@@ -471,7 +493,7 @@ void Statement::setParam(int index, const QVariant& value)
     } else if (e.blob) {
         p.blobData = std::move(e.bytes);
         p.buf.assign(sizeof(ISC_QUAD), 0);
-    } else if (e.type == SQL_VARYING) {
+    } else {
         // A text that fits the parameter as described keeps its described length, so that every execute
         // sends the message in the statement's own layout.
         const bool described =
@@ -484,25 +506,58 @@ void Statement::setParam(int index, const QVariant& value)
             v.sqlsubtype = p.origSub;
             v.sqllen = p.origLen;
         }
-    } else {
-        p.buf.resize(std::max<qsizetype>(e.bytes.size(), 8));
-        std::memcpy(p.buf.data(), e.bytes.constData(), e.bytes.size());
     }
     v.sqldata = p.buf.data();
 }
 
+void Statement::setParam(int index, const QVariant& value)
+{
+    if (!d_->valid())
+        prepare();
+    if (index < 0 || index >= d_->in->sqld)
+        throw Error(QStringLiteral("parameter index %1 out of range").arg(index));
+    const Impl::InParam& p = d_->params[std::size_t(index)];
+    Encoded e;
+    // Numbers, dates and times, the most of what is bound, straight to their buffer.
+    if (p.origType != SQL_BLOB && nativeForm(value, e)) {
+        d_->bindFixed(index, e);
+        return;
+    }
+    encodeParam(value, {p.origType, p.origScale, p.origSub, p.origLen}, *d_->att, e);
+    d_->bind(index, e);
+}
+
+const std::vector<int>& Statement::Impl::paramPositions(const QString& name)
+{
+    if (nextParam < paramsByName.size() && paramsByName[nextParam].name == name)
+        return paramsByName[nextParam++].positions;
+    for (std::size_t k = 0; k < paramsByName.size(); ++k)
+        if (paramsByName[k].name == name) {
+            nextParam = k + 1;
+            return paramsByName[k].positions;
+        }
+    // Names match without regard to case: they are kept upper-cased.
+    const QString key = name.toUpper();
+    std::vector<int> positions;
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i] == key)
+            positions.push_back(i);
+    if (paramsByName.size() >= 256)
+        paramsByName.clear();
+    paramsByName.push_back({name, std::move(positions)});
+    nextParam = paramsByName.size();
+    return paramsByName.back().positions;
+}
+
 void Statement::setParam(const QString& name, const QVariant& value)
 {
-    prepare();
-    const QString key = name.toUpper();
-    bool found = false;
-    for (int i = 0; i < d_->names.size(); ++i)
-        if (d_->names[i] == key) {
-            setParam(i, value);
-            found = true;
-        }
-    if (!found)
+    if (!d_->valid())
+        prepare();
+    const std::vector<int>& positions = d_->paramPositions(name);
+    if (positions.empty())
         throw Error(QStringLiteral("parameter %1 not found").arg(name));
+    for (int i : positions)
+        setParam(i, value);
 }
 
 void Statement::clearParams()
@@ -520,7 +575,8 @@ bool Statement::isSelect() const
 
 void Statement::execute()
 {
-    prepare();
+    if (!d_->valid())
+        prepare();
     if (!tr_->active())
         throw Error(QStringLiteral("transaction is not active"));
     d_->closeCursor();
@@ -528,8 +584,7 @@ void Statement::execute()
     ISC_STATUS_ARRAY st;
 
     // Blob parameters are written now, inside the statement's transaction.
-    for (int i = 0; i < d_->in->sqld; ++i) {
-        auto& p = d_->params[i];
+    for (auto& p : d_->params) {
         if (!p.blob)
             continue;
         const ISC_QUAD id = writeBlob(*d_->att, *tr_, p.blobData.constData(), p.blobData.size());

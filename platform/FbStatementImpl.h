@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace fb {
@@ -20,13 +21,20 @@ struct ParamSlot {
     short type = 0, scale = 0, subtype = 0, len = 0;
 };
 
-// A parameter value in the client's form. Text is held without its length
-// word; a blob's bytes are its content, written when the statement runs.
+// A parameter value in the client's form. A number, date or time is held
+// in place (`len` bytes of `fixed`), so that binding one allocates nothing;
+// text is held in `bytes` without its length word; a blob's bytes are its
+// content, written when the statement runs.
 struct Encoded {
     short type = 0, scale = 0, subtype = 0, len = 0;
     bool null = true;
     bool blob = false;
+    alignas(8) char fixed[8] = {};
     QByteArray bytes;
+
+    bool inBytes() const { return blob || type == SQL_VARYING; }
+    const char* data() const { return inBytes() ? bytes.constData() : fixed; }
+    qsizetype size() const { return null ? 0 : inBytes() ? bytes.size() : len; }
 };
 
 // The rules of Statement::setParam: the QVariant kinds, NULL, an empty text
@@ -60,6 +68,36 @@ struct Statement::Impl {
         QByteArray blobData;
     };
     std::vector<InParam> params;
+    // Parameters asked for by name: the name as given and its positions.
+    // Kept in the order asked, so that a row bound name by name finds each
+    // at the next place.
+    struct NamedParam {
+        QString name;
+        std::vector<int> positions;
+    };
+    std::vector<NamedParam> paramsByName;
+    std::size_t nextParam = 0;
+    const std::vector<int>& paramPositions(const QString& name);
+    // Binds an encoded value to parameter i; bindFixed for a number, date
+    // or time that is not NULL.
+    void bind(int i, Encoded& e);
+    void bindFixed(int i, const Encoded& e)
+    {
+        XSQLVAR& v = in->sqlvar[i];
+        InParam& p = params[std::size_t(i)];
+        if (p.blob) {
+            p.blob = false;
+            p.blobData.clear();
+        }
+        v.sqltype = short(e.type | 1);
+        v.sqlscale = 0;
+        v.sqlsubtype = 0;
+        v.sqllen = e.len;
+        p.ind = 0;
+        p.buf.resize(sizeof e.fixed);
+        std::memcpy(p.buf.data(), e.fixed, sizeof e.fixed);
+        v.sqldata = p.buf.data();
+    }
     // "NAME: the text has n characters; at most m are stored" for each bound
     // text longer than its parameter is described; empty when none is.
     QString tooLongTexts() const;
@@ -90,7 +128,7 @@ struct Statement::Impl {
 
     void freeStmt()
     {
-        if (stmt && att && att->connected() && att->impl()->serial == serial) {
+        if (valid()) {
             ISC_STATUS_ARRAY st;
             isc_dsql_free_statement(st, &stmt, DSQL_drop);
         }
@@ -99,7 +137,7 @@ struct Statement::Impl {
         pendingRow = hasRow = false;
     }
 
-    bool valid() const { return stmt && att && att->connected() && att->impl()->serial == serial; }
+    bool valid() const { return stmt && att && att->impl()->db && att->impl()->serial == serial; }
 
     // Every parameter NULL in its declared form, as after a prepare.
     void resetParams()

@@ -136,6 +136,66 @@ TEST_F(FbLayer, TypedReadsMatchTheValues)
     tr.commit();
 }
 
+// One prepared insert whose parameters change kind from row to row: each
+// row stores what its own values say, whatever the row before bound.
+TEST_F(FbLayer, AParameterReboundToAnotherKindStoresTheNewValue)
+{
+    struct Row {
+        QVariant big, txt, num, d, ts, bin;
+    };
+    const QVariant null;
+    const QDateTime local(QDate(2024, 3, 31), QTime(2, 30), Qt::LocalTime);
+    const std::vector<Row> rows{
+        {qlonglong(5), QStringLiteral("abc"), 2.5, QDate(2024, 1, 2), local, QByteArray("xy")},
+        // Variants made without a value, an empty text for a number, a number for a text and a blob.
+        {QVariant(QMetaType::fromType<qlonglong>()), 7, QString(), QVariant(QMetaType::fromType<QDate>()),
+         QDateTime(QDate(2000, 1, 1), QTime(1, 2, 3), Qt::UTC), 3},
+        {9, null, 4, QDate(2024, 2, 29), null, QByteArray("z")},
+        {null, QString(1000, QLatin1Char('t')).left(200), null, null, QDateTime(QDate(1899, 12, 30), QTime()), null},
+        {qlonglong(-1), QString(), -0.5, QDate(1970, 1, 1), QDateTime(QDate(2400, 1, 1), QTime(23, 59, 59, 999)),
+         QString()},
+    };
+    // What the select gives back for each row: NULLs as invalid variants.
+    const std::vector<Row> stored{
+        {qlonglong(5), QStringLiteral("abc"), 2.5, QDate(2024, 1, 2),
+         QDateTime(local.date(), local.time(), Qt::UTC), QByteArray("xy")},
+        {null, QStringLiteral("7"), null, null, QDateTime(QDate(2000, 1, 1), QTime(1, 2, 3), Qt::UTC),
+         QByteArray("3")},
+        {qlonglong(9), null, 4.0, QDate(2024, 2, 29), null, QByteArray("z")},
+        {null, QString(200, QLatin1Char('t')), null, null, QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC),
+         null},
+        {qlonglong(-1), QString(), -0.5, QDate(1970, 1, 1),
+         QDateTime(QDate(2400, 1, 1), QTime(23, 59, 59, 999), Qt::UTC), QByteArray()},
+    };
+    Transaction tr(att);
+    tr.start();
+    Statement ins(tr);
+    ins.setSql(QStringLiteral("INSERT INTO T (ID, BIG, TXT, NUM, D, TS, BIN) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    int id = 0;
+    for (const Row& r : rows) {
+        const QVariant values[] = {++id, r.big, r.txt, r.num, r.d, r.ts, r.bin};
+        for (int i = 0; i < 7; ++i)
+            ins.setParam(i, values[i]);
+        ins.execute();
+    }
+    Statement sel(tr);
+    sel.setSql(QStringLiteral("SELECT BIG, TXT, NUM, D, TS, BIN FROM T ORDER BY ID"));
+    sel.execute();
+    id = 0;
+    for (const Row& r : stored) {
+        ASSERT_TRUE(sel.fetch());
+        const QVariant expected[] = {r.big, r.txt, r.num, r.d, r.ts, r.bin};
+        for (int c = 0; c < 6; ++c) {
+            EXPECT_EQ(sel.isNull(c), !expected[c].isValid()) << "row " << id + 1 << " column " << c;
+            if (expected[c].isValid())
+                EXPECT_EQ(sel.value(c), expected[c]) << "row " << id + 1 << " column " << c;
+        }
+        ++id;
+    }
+    EXPECT_FALSE(sel.fetch());
+    tr.commit();
+}
+
 TEST_F(FbLayer, SnapshotIsolationAndRollback)
 {
     Transaction writer(att);
@@ -239,6 +299,15 @@ TEST_F(FbLayer, NamedParametersRepeatAndSkipLiterals)
     ASSERT_TRUE(st.fetch());
     EXPECT_EQ(st.value(0).toString(), QStringLiteral(":NOT_A_PARAM -- ?y"));
     EXPECT_THROW(st.setParam(QStringLiteral("MISSING"), 1), Error);
+    // The same name at another place in the next text.
+    st.setSql(QStringLiteral("INSERT INTO T (TXT, ID, BIG) VALUES (:TXT, :ID, :ID)"));
+    st.setParam(QStringLiteral("ID"), 8);
+    st.setParam(QStringLiteral("TXT"), QStringLiteral("eight"));
+    st.execute();
+    st.setSql(QStringLiteral("SELECT TXT, BIG FROM T WHERE ID = 8"));
+    st.execute();
+    ASSERT_TRUE(st.fetch());
+    EXPECT_EQ(st.text(0) + st.text(1), QStringLiteral("eight8"));
 
     // A block's variables are its own: only the "?" of its header are parameters.
     st.setSql(QStringLiteral("  execute block (A INTEGER = ?, B VARCHAR(10) = ?) AS\n"
