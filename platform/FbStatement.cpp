@@ -1022,4 +1022,136 @@ qint64 Statement::rowsAffected()
     return total;
 }
 
+// ---- typed binding ----------------------------------------------------------
+
+namespace {
+
+// Whether parameter `index` takes a value's bytes; a blob parameter takes
+// its content, which setParam writes.
+bool takesBytes(const Statement::Impl& d, int index)
+{
+    if (index < 0 || index >= d.in->sqld)
+        throw Error(QStringLiteral("parameter index %1 out of range").arg(index));
+    return d.params[std::size_t(index)].origType != SQL_BLOB;
+}
+
+// Parameter `index` made ready for `len` bytes of the client type `type`,
+// as setParam leaves such a value; where the bytes go.
+char* bindFixed(Statement::Impl& d, int index, short type, int len)
+{
+    XSQLVAR& v = d.in->sqlvar[index];
+    auto& p = d.params[std::size_t(index)];
+    if (p.blob) {
+        p.blob = false;
+        p.blobData.clear();
+    }
+    v.sqltype = short(type | 1);
+    v.sqlscale = 0;
+    v.sqlsubtype = 0;
+    v.sqllen = short(len);
+    p.ind = 0;
+    if (p.buf.size() < 8)
+        p.buf.resize(8);
+    v.sqldata = p.buf.data();
+    return p.buf.data();
+}
+
+} // namespace
+
+void Statement::setInt(int index, qint32 v)
+{
+    prepare();
+    if (!takesBytes(*d_, index))
+        return setParam(index, v);
+    std::memcpy(bindFixed(*d_, index, SQL_LONG, 4), &v, 4);
+}
+
+void Statement::setInt64(int index, qint64 v)
+{
+    prepare();
+    if (!takesBytes(*d_, index))
+        return setParam(index, qlonglong(v));
+    std::memcpy(bindFixed(*d_, index, SQL_INT64, 8), &v, 8);
+}
+
+void Statement::setDouble(int index, double v)
+{
+    prepare();
+    if (!takesBytes(*d_, index))
+        return setParam(index, v);
+    std::memcpy(bindFixed(*d_, index, SQL_DOUBLE, 8), &v, 8);
+}
+
+void Statement::setDate(int index, QDate date)
+{
+    prepare();
+    if (!date.isValid())
+        return setNull(index);
+    if (!takesBytes(*d_, index))
+        return setParam(index, date);
+    const ISC_DATE x = ISC_DATE(date.toJulianDay() - kJulianOffset);
+    std::memcpy(bindFixed(*d_, index, SQL_TYPE_DATE, 4), &x, 4);
+}
+
+void Statement::setTimestamp(int index, QDate date, QTime time)
+{
+    prepare();
+    if (!date.isValid())
+        return setNull(index);
+    if (!takesBytes(*d_, index))
+        return setParam(index, QDateTime(date, time, Qt::UTC));
+    ISC_TIMESTAMP x;
+    x.timestamp_date = ISC_DATE(date.toJulianDay() - kJulianOffset);
+    x.timestamp_time = ISC_TIME(time.msecsSinceStartOfDay()) * 10;
+    std::memcpy(bindFixed(*d_, index, SQL_TIMESTAMP, 8), &x, 8);
+}
+
+void Statement::setText(int index, QByteArrayView bytes)
+{
+    prepare();
+    if (!takesBytes(*d_, index))
+        return setParam(index, d_->att->decode(bytes.data(), int(bytes.size())));
+    auto& p = d_->params[std::size_t(index)];
+    // An empty text is NULL outside text columns.
+    if (bytes.isEmpty() && p.origType != SQL_TEXT && p.origType != SQL_VARYING)
+        return setNull(index);
+    if (bytes.size() > 32765)
+        throw Error(QStringLiteral("text parameter too long"));
+    const short charset = connectionCharsetId(*d_->att);
+    // A text that fits the parameter as described keeps its described length, as with setParam.
+    const bool described = p.origType == SQL_VARYING && (p.origSub & 0xFF) == charset && bytes.size() <= p.origLen;
+    const int room = described ? p.origLen : int(bytes.size());
+    char* data = bindFixed(*d_, index, SQL_VARYING, room);
+    if (p.buf.size() < std::size_t(room) + 2) {
+        p.buf.resize(std::size_t(room) + 2);
+        data = p.buf.data();
+        d_->in->sqlvar[index].sqldata = data;
+    }
+    XSQLVAR& v = d_->in->sqlvar[index];
+    v.sqlsubtype = described ? p.origSub : charset;
+    const short len = short(bytes.size());
+    std::memcpy(data, &len, 2);
+    if (len > 0)
+        std::memcpy(data + 2, bytes.data(), std::size_t(len));
+}
+
+void Statement::setNull(int index)
+{
+    prepare();
+    if (index < 0 || index >= d_->in->sqld)
+        throw Error(QStringLiteral("parameter index %1 out of range").arg(index));
+    XSQLVAR& v = d_->in->sqlvar[index];
+    auto& p = d_->params[std::size_t(index)];
+    p.blob = false;
+    p.blobData.clear();
+    p.ind = -1;
+    // The declared form, as after a prepare.
+    p.buf.assign(std::size_t(std::max<int>(p.origLen + 2, 8)), 0);
+    v.sqltype = short(p.origType | 1);
+    v.sqlscale = p.origScale;
+    v.sqlsubtype = p.origSub;
+    v.sqllen = p.origLen;
+    v.sqldata = p.buf.data();
+}
+
 } // namespace fb
