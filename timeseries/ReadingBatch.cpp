@@ -1,5 +1,6 @@
 #include "timeseries/ReadingBatch.h"
 
+#include "core/DatabaseName.h"
 #include "platform/FbError.h"
 
 #include <algorithm>
@@ -62,10 +63,11 @@ TReadingBatch::TReadingBatch(kelpo::WriteScope& scope, Shared shared, QVariantLi
     for (const QVariant& c : captions)
         captionLength_ = std::max(captionLength_, int(c.toString().size()));
     captionLength_ = std::min(captionLength_, 256);
-    rows_ = std::clamp(kMessageBudget / rowBytes(captionLength_), 1, kRows);
+    const fb::Attachment& att = scope_.transaction().attachment();
+    const int most = kelpo::serverAddressOf(att.params().database).isServer() ? kServerRows : kRows;
+    rows_ = std::clamp(kMessageBudget / rowBytes(captionLength_), 1, most);
     pending_.reserve(size_t(rows_));
 
-    const fb::Attachment& att = scope_.transaction().attachment();
     columns_.resize(size_t(std::max(captions.size(), sizes.size())));
     for (qsizetype c = 0; c < captions.size(); ++c) {
         Column& col = columns_[size_t(c)];

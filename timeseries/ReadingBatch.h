@@ -26,9 +26,13 @@
 class TReadingBatch {
 public:
     // Readings per statement when the captions are short. The engine holds a
-    // prepared block of 64 inserts in about 1.7 MB, one of 128 in 4.4 MB,
-    // for a few per cent less time per reading.
-    static constexpr int kRows = 64;
+    // prepared block of 64 inserts in about 1.7 MB, one of 128 in 4.4 MB; a
+    // block of 32, half of that, keeps more of itself in a core's cache
+    // between executes and takes less time per reading in the embedded
+    // engine. On a server every execute is a round trip, which blocks of 64
+    // halve.
+    static constexpr int kRows = 32;
+    static constexpr int kServerRows = 64;
 
     struct Shared {
         QVariant mid;
