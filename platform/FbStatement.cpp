@@ -1140,18 +1140,7 @@ void Statement::setNull(int index)
     prepare();
     if (index < 0 || index >= d_->in->sqld)
         throw Error(QStringLiteral("parameter index %1 out of range").arg(index));
-    XSQLVAR& v = d_->in->sqlvar[index];
-    auto& p = d_->params[std::size_t(index)];
-    p.blob = false;
-    p.blobData.clear();
-    p.ind = -1;
-    // The declared form, as after a prepare.
-    p.buf.assign(std::size_t(std::max<int>(p.origLen + 2, 8)), 0);
-    v.sqltype = short(p.origType | 1);
-    v.sqlscale = p.origScale;
-    v.sqlsubtype = p.origSub;
-    v.sqllen = p.origLen;
-    v.sqldata = p.buf.data();
+    d_->resetParam(index);
 }
 
 } // namespace fb

@@ -101,23 +101,27 @@ struct Statement::Impl {
 
     bool valid() const { return stmt && att && att->connected() && att->impl()->serial == serial; }
 
-    // Every parameter NULL in its declared form, as after a prepare.
+    // Parameter i NULL in its declared form, as after a prepare.
+    void resetParam(int i)
+    {
+        XSQLVAR& v = in->sqlvar[i];
+        InParam& p = params[std::size_t(i)];
+        p.ind = -1;
+        p.blob = false;
+        p.blobData.clear();
+        p.buf.assign(std::size_t(std::max<int>(p.origLen + 2, 8)), 0);
+        v.sqltype = short(p.origType | 1);
+        v.sqlscale = p.origScale;
+        v.sqlsubtype = p.origSub;
+        v.sqllen = p.origLen;
+        v.sqldata = p.buf.data();
+        v.sqlind = &p.ind;
+    }
+    // Every parameter so.
     void resetParams()
     {
-        for (int i = 0; in && i < in->sqld; ++i) {
-            XSQLVAR& v = in->sqlvar[i];
-            InParam& p = params[std::size_t(i)];
-            p.ind = -1;
-            p.blob = false;
-            p.blobData.clear();
-            p.buf.assign(std::size_t(std::max<int>(p.origLen + 2, 8)), 0);
-            v.sqltype = short(p.origType | 1);
-            v.sqlscale = p.origScale;
-            v.sqlsubtype = p.origSub;
-            v.sqllen = p.origLen;
-            v.sqldata = p.buf.data();
-            v.sqlind = &p.ind;
-        }
+        for (int i = 0; in && i < in->sqld; ++i)
+            resetParam(i);
     }
 
     void closeCursor()
