@@ -997,4 +997,104 @@ qint64 Statement::rowsAffected()
     return total;
 }
 
+// ---- typed binding ----------------------------------------------------------
+
+namespace {
+
+// Whether parameter `index` takes a value's bytes; a blob parameter takes
+// its content, which setParam writes.
+bool takesBytes(const Statement::Impl& d, int index)
+{
+    if (index < 0 || index >= d.in->sqld)
+        throw Error(QStringLiteral("parameter index %1 out of range").arg(index));
+    return d.params[std::size_t(index)].origType != SQL_BLOB;
+}
+
+} // namespace
+
+void Statement::setInt(int index, qint32 v)
+{
+    prepare();
+    if (!takesBytes(*d_, index))
+        return setParam(index, v);
+    std::memcpy(d_->readyFixed(index, SQL_LONG, 4), &v, 4);
+}
+
+void Statement::setInt64(int index, qint64 v)
+{
+    prepare();
+    if (!takesBytes(*d_, index))
+        return setParam(index, qlonglong(v));
+    std::memcpy(d_->readyFixed(index, SQL_INT64, 8), &v, 8);
+}
+
+void Statement::setDouble(int index, double v)
+{
+    prepare();
+    if (!takesBytes(*d_, index))
+        return setParam(index, v);
+    std::memcpy(d_->readyFixed(index, SQL_DOUBLE, 8), &v, 8);
+}
+
+void Statement::setDate(int index, QDate date)
+{
+    prepare();
+    if (!date.isValid())
+        return setNull(index);
+    if (!takesBytes(*d_, index))
+        return setParam(index, date);
+    const ISC_DATE x = ISC_DATE(date.toJulianDay() - kJulianOffset);
+    std::memcpy(d_->readyFixed(index, SQL_TYPE_DATE, 4), &x, 4);
+}
+
+void Statement::setTimestamp(int index, QDate date, QTime time)
+{
+    prepare();
+    if (!date.isValid())
+        return setNull(index);
+    if (!takesBytes(*d_, index))
+        return setParam(index, QDateTime(date, time, Qt::UTC));
+    ISC_TIMESTAMP x;
+    x.timestamp_date = ISC_DATE(date.toJulianDay() - kJulianOffset);
+    x.timestamp_time = ISC_TIME(time.msecsSinceStartOfDay()) * 10;
+    std::memcpy(d_->readyFixed(index, SQL_TIMESTAMP, 8), &x, 8);
+}
+
+void Statement::setText(int index, QByteArrayView bytes)
+{
+    prepare();
+    if (!takesBytes(*d_, index))
+        return setParam(index, d_->att->decode(bytes.data(), int(bytes.size())));
+    auto& p = d_->params[std::size_t(index)];
+    // An empty text is NULL outside text columns.
+    if (bytes.isEmpty() && p.origType != SQL_TEXT && p.origType != SQL_VARYING)
+        return setNull(index);
+    if (bytes.size() > 32765)
+        throw Error(QStringLiteral("text parameter too long"));
+    const short charset = connectionCharsetId(*d_->att);
+    // A text that fits the parameter as described keeps its described length, as with setParam.
+    const bool described = p.origType == SQL_VARYING && (p.origSub & 0xFF) == charset && bytes.size() <= p.origLen;
+    const int room = described ? p.origLen : int(bytes.size());
+    char* data = d_->readyFixed(index, SQL_VARYING, room);
+    if (p.buf.size() < std::size_t(room) + 2) {
+        p.buf.resize(std::size_t(room) + 2);
+        data = p.buf.data();
+        d_->in->sqlvar[index].sqldata = data;
+    }
+    XSQLVAR& v = d_->in->sqlvar[index];
+    v.sqlsubtype = described ? p.origSub : charset;
+    const short len = short(bytes.size());
+    std::memcpy(data, &len, 2);
+    if (len > 0)
+        std::memcpy(data + 2, bytes.data(), std::size_t(len));
+}
+
+void Statement::setNull(int index)
+{
+    prepare();
+    if (index < 0 || index >= d_->in->sqld)
+        throw Error(QStringLiteral("parameter index %1 out of range").arg(index));
+    d_->resetParam(index);
+}
+
 } // namespace fb

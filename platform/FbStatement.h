@@ -12,6 +12,7 @@
 #include "platform/FbTransaction.h"
 
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QStringList>
 #include <QVariant>
 #include <cstring>
@@ -148,6 +149,18 @@ public:
     ColumnReader columnReader(int i) const;
 
     qint64 rowsAffected();                   // of the last execute
+
+    // Typed binding, for a statement run many times over: what setParam
+    // does with a QVariant of that kind, without building one per value.
+    // An invalid date is NULL; text comes as bytes in the connection
+    // character set.
+    void setInt(int index, qint32 v);
+    void setInt64(int index, qint64 v);
+    void setDouble(int index, double v);
+    void setDate(int index, QDate date);
+    void setTimestamp(int index, QDate date, QTime time);
+    void setText(int index, QByteArrayView bytes);
+    void setNull(int index);
 
     struct Impl;
 

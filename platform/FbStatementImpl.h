@@ -81,7 +81,10 @@ struct Statement::Impl {
     // Binds an encoded value to parameter i; bindFixed for a number, date
     // or time that is not NULL.
     void bind(int i, Encoded& e);
-    void bindFixed(int i, const Encoded& e)
+    void bindFixed(int i, const Encoded& e) { std::memcpy(readyFixed(i, e.type, e.len), e.fixed, sizeof e.fixed); }
+    // Parameter i made ready for `len` bytes of the client type `type`, not
+    // NULL; where the bytes go (at least 8).
+    char* readyFixed(int i, short type, int len)
     {
         XSQLVAR& v = in->sqlvar[i];
         InParam& p = params[std::size_t(i)];
@@ -89,14 +92,15 @@ struct Statement::Impl {
             p.blob = false;
             p.blobData.clear();
         }
-        v.sqltype = short(e.type | 1);
+        v.sqltype = short(type | 1);
         v.sqlscale = 0;
         v.sqlsubtype = 0;
-        v.sqllen = e.len;
+        v.sqllen = short(len);
         p.ind = 0;
-        p.buf.resize(sizeof e.fixed);
-        std::memcpy(p.buf.data(), e.fixed, sizeof e.fixed);
+        if (p.buf.size() < 8)
+            p.buf.resize(8);
         v.sqldata = p.buf.data();
+        return p.buf.data();
     }
     // "NAME: the text has n characters; at most m are stored" for each bound
     // text longer than its parameter is described; empty when none is.
@@ -139,23 +143,27 @@ struct Statement::Impl {
 
     bool valid() const { return stmt && att && att->impl()->db && att->impl()->serial == serial; }
 
-    // Every parameter NULL in its declared form, as after a prepare.
+    // Parameter i NULL in its declared form, as after a prepare.
+    void resetParam(int i)
+    {
+        XSQLVAR& v = in->sqlvar[i];
+        InParam& p = params[std::size_t(i)];
+        p.ind = -1;
+        p.blob = false;
+        p.blobData.clear();
+        p.buf.assign(std::size_t(std::max<int>(p.origLen + 2, 8)), 0);
+        v.sqltype = short(p.origType | 1);
+        v.sqlscale = p.origScale;
+        v.sqlsubtype = p.origSub;
+        v.sqllen = p.origLen;
+        v.sqldata = p.buf.data();
+        v.sqlind = &p.ind;
+    }
+    // Every parameter so.
     void resetParams()
     {
-        for (int i = 0; in && i < in->sqld; ++i) {
-            XSQLVAR& v = in->sqlvar[i];
-            InParam& p = params[std::size_t(i)];
-            p.ind = -1;
-            p.blob = false;
-            p.blobData.clear();
-            p.buf.assign(std::size_t(std::max<int>(p.origLen + 2, 8)), 0);
-            v.sqltype = short(p.origType | 1);
-            v.sqlscale = p.origScale;
-            v.sqlsubtype = p.origSub;
-            v.sqllen = p.origLen;
-            v.sqldata = p.buf.data();
-            v.sqlind = &p.ind;
-        }
+        for (int i = 0; in && i < in->sqld; ++i)
+            resetParam(i);
     }
 
     void closeCursor()

@@ -528,10 +528,10 @@ bool TRawImport::load(const Progress& progress)
             // The device's wall-clock time: no zone, so no daylight-saving gap moves it.
             TReadingBatch::Reading reading;
             reading.tag = i;
-            reading.isid = asInt(isid);
+            reading.isid = isid;
             if (date.isValid()) {
                 reading.date = date;
-                reading.stamp = QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
+                reading.time = time.isValid() ? time : QTime(0, 0);
             } else if (time.isValid()) {
                 badCell(line, dateCol, row.date, "a date");
             }
@@ -540,16 +540,15 @@ bool TRawImport::load(const Progress& progress)
                 if (c > int(fields.size()))
                     throw EmyFilefehler(QStringLiteral("Line %1 has no column %2.").arg(line).arg(c));
                 const QStringView cell = fields[size_t(c - 1)];
-                double value = 0;
-                reading.value = QVariant();
+                reading.hasValue = false;
                 if (!(nullMarker && cell.contains(mask_.nullTyp))) {
-                    switch (rv::parseNumber(cell, value)) {
+                    switch (rv::parseNumber(cell, reading.value)) {
                     case rv::Parsed::Bad:
                         badCell(line, c, cell.toString(), "a number");
                     case rv::Parsed::Null:
                         break;
                     case rv::Parsed::Value:
-                        reading.value = value;
+                        reading.hasValue = true;
                         break;
                     }
                 }

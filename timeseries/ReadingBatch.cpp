@@ -1,8 +1,10 @@
 #include "timeseries/ReadingBatch.h"
 
+#include "core/DatabaseName.h"
 #include "platform/FbError.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -55,14 +57,29 @@ QString TReadingBatch::blockSql(int n, int captionLength)
 }
 
 TReadingBatch::TReadingBatch(kelpo::WriteScope& scope, Shared shared, QVariantList captions, QVariantList sizes)
-    : scope_(scope), shared_(std::move(shared)), captions_(std::move(captions)), sizes_(std::move(sizes))
+    : scope_(scope), shared_(std::move(shared))
 {
     // A caption longer than the column still reaches it and is refused there.
-    for (const QVariant& c : captions_)
+    for (const QVariant& c : captions)
         captionLength_ = std::max(captionLength_, int(c.toString().size()));
     captionLength_ = std::min(captionLength_, 256);
-    rows_ = std::clamp(kMessageBudget / rowBytes(captionLength_), 1, kRows);
+    const fb::Attachment& att = scope_.transaction().attachment();
+    const int most = kelpo::serverAddressOf(att.params().database).isServer() ? kServerRows : kRows;
+    rows_ = std::clamp(kMessageBudget / rowBytes(captionLength_), 1, most);
     pending_.reserve(size_t(rows_));
+
+    columns_.resize(size_t(std::max(captions.size(), sizes.size())));
+    for (qsizetype c = 0; c < captions.size(); ++c) {
+        Column& col = columns_[size_t(c)];
+        col.captionNull = captions[c].isNull();
+        if (!col.captionNull)
+            col.caption = att.encode(captions[c].toString());
+    }
+    for (qsizetype c = 0; c < sizes.size(); ++c) {
+        Column& col = columns_[size_t(c)];
+        col.sizeNull = sizes[c].isNull();
+        col.size = sizes[c].toDouble();
+    }
 }
 
 void TReadingBatch::add(const Reading& r)
@@ -76,6 +93,35 @@ void TReadingBatch::flush()
 {
     if (!pending_.empty())
         store(int(pending_.size()));
+}
+
+void TReadingBatch::bindReading(fb::Statement& st, int p, const Reading& r) const
+{
+    st.setInt(p, r.rsid);
+    // A series id that fits goes in as the column's own integer type.
+    if (r.isid >= INT_MIN && r.isid <= INT_MAX)
+        st.setInt(p + 1, qint32(r.isid));
+    else
+        st.setInt64(p + 1, r.isid);
+    st.setDate(p + 2, r.date);
+    st.setTimestamp(p + 3, r.date, r.time);
+    const Column& c = columns_.at(size_t(r.column));
+    if (c.captionNull)
+        st.setNull(p + 4);
+    else
+        st.setText(p + 4, c.caption);
+    if (c.sizeNull)
+        st.setNull(p + 5);
+    else
+        st.setDouble(p + 5, c.size);
+}
+
+void TReadingBatch::bindValue(fb::Statement& st, int p, const Reading& r)
+{
+    if (r.hasValue)
+        st.setDouble(p, r.value);
+    else
+        st.setNull(p);
 }
 
 void TReadingBatch::store(int n)
@@ -95,13 +141,9 @@ void TReadingBatch::store(int n)
         st->setParam(3, shared_.valueUnit);
         int p = kShared;
         for (const Reading& r : pending_) {
-            st->setParam(p++, r.rsid);
-            st->setParam(p++, r.isid);
-            st->setParam(p++, r.date);
-            st->setParam(p++, r.stamp);
-            st->setParam(p++, captions_[r.column]);
-            st->setParam(p++, sizes_[r.column]);
-            st->setParam(p++, r.value);
+            bindReading(*st, p, r);
+            bindValue(*st, p + 6, r);
+            p += kPerRow;
         }
         st->execute();
     } catch (const fb::Error&) {
@@ -118,14 +160,9 @@ void TReadingBatch::storeSingly()
         try {
             st.setParam(0, shared_.mid);
             st.setParam(1, shared_.imid);
-            st.setParam(2, r.rsid);
-            st.setParam(3, r.isid);
-            st.setParam(4, r.date);
-            st.setParam(5, r.stamp);
-            st.setParam(6, captions_[r.column]);
-            st.setParam(7, sizes_[r.column]);
+            bindReading(st, 2, r);
             st.setParam(8, shared_.sizeUnit);
-            st.setParam(9, r.value);
+            bindValue(st, 9, r);
             st.setParam(10, shared_.valueUnit);
             st.execute();
         } catch (const fb::Error& e) {

@@ -15,7 +15,10 @@
 // caller's scope then rolls all of it back.
 #include "core/WriteScope.h"
 
+#include <QByteArray>
+#include <QDate>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 #include <QVariantList>
 #include <vector>
@@ -23,9 +26,13 @@
 class TReadingBatch {
 public:
     // Readings per statement when the captions are short. The engine holds a
-    // prepared block of 64 inserts in about 1.7 MB, one of 128 in 4.4 MB,
-    // for a few per cent less time per reading.
-    static constexpr int kRows = 64;
+    // prepared block of 64 inserts in about 1.7 MB, one of 128 in 4.4 MB; a
+    // block of 32, half of that, keeps more of itself in a core's cache
+    // between executes and takes less time per reading in the embedded
+    // engine. On a server every execute is a round trip, which blocks of 64
+    // halve.
+    static constexpr int kRows = 32;
+    static constexpr int kServerRows = 64;
 
     struct Shared {
         QVariant mid;
@@ -33,13 +40,16 @@ public:
         QVariant sizeUnit;
         QVariant valueUnit;
     };
+    // One reading in native form: no QVariant per value, as a shift holds
+    // hundreds of thousands.
     struct Reading {
         int rsid = 0;
-        QVariant isid;
-        QVariant date;
-        QVariant stamp;
+        qint64 isid = 0;
+        QDate date;          // invalid: no date and no time stamp
+        QTime time;          // the time stamp's time of day
         int column = 0;      // index into the captions and sizes
-        QVariant value;
+        double value = 0;
+        bool hasValue = false;   // false: NULL
         int tag = 0;         // the caller's, handed back with a refusal
     };
     struct Refused {
@@ -57,13 +67,24 @@ public:
     static QString blockSql(int n, int captionLength);
 
 private:
+    // What every reading of a value column shares, ready to bind.
+    struct Column {
+        QByteArray caption;      // in the connection character set
+        bool captionNull = true;
+        double size = 0;
+        bool sizeNull = true;
+    };
+
     void store(int n);
     void storeSingly();
+    // The reading's number, series id, date, stamp, caption and size at
+    // parameters p to p + 5.
+    void bindReading(fb::Statement& st, int p, const Reading& r) const;
+    static void bindValue(fb::Statement& st, int p, const Reading& r);
 
     kelpo::WriteScope& scope_;
     Shared shared_;
-    QVariantList captions_;
-    QVariantList sizes_;
+    std::vector<Column> columns_;
     int captionLength_ = 1;
     int rows_ = kRows;
     fb::Statement* full_ = nullptr;

@@ -35,7 +35,7 @@ int digitsValue(QStringView s)
 
 bool isNullWord(QStringView s)
 {
-    return s.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+    return s.size() == 4 && s.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
 }
 
 bool isDateSeparator(QChar c)

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace fb;
@@ -193,6 +194,111 @@ TEST_F(FbLayer, AParameterReboundToAnotherKindStoresTheNewValue)
         ++id;
     }
     EXPECT_FALSE(sel.fetch());
+    tr.commit();
+}
+
+TEST_F(FbLayer, TypedBindingStoresWhatSetParamStores)
+{
+    // Each row bound twice, once through setParam and once through the typed setters, on one statement each
+    // (so that a value follows another kind in the same slot); the two rows must read back alike.
+    struct Value {
+        QVariant variant;
+        std::function<void(Statement&, int)> typed;
+    };
+    const auto utf8 = [](const QString& s) { return s.toUtf8(); };
+    const QString umlauts = QStringLiteral("Größe ä€ O'Neil");
+    const QByteArray umlautBytes = utf8(umlauts);
+    const QByteArray longText = utf8(QStringLiteral("ü").repeated(150));
+    const QByteArray memo = utf8(QStringLiteral("memo ö\n").repeated(3));
+    const QDate leap(2024, 2, 29);
+    const QTime quarter(13, 14, 15, 250);
+    using Row = std::vector<Value>;   // BIG, TXT, NUM, DECI, D, TS, MEMO
+    const std::vector<Row> rows{
+        {{qlonglong(3000000005LL), [](Statement& s, int i) { s.setInt64(i, 3000000005LL); }},
+         {umlauts, [&](Statement& s, int i) { s.setText(i, umlautBytes); }},
+         {1.0 / 3.0, [](Statement& s, int i) { s.setDouble(i, 1.0 / 3.0); }},
+         {12.3456, [](Statement& s, int i) { s.setDouble(i, 12.3456); }},
+         {leap, [&](Statement& s, int i) { s.setDate(i, leap); }},
+         {QDateTime(leap, quarter, Qt::UTC), [&](Statement& s, int i) { s.setTimestamp(i, leap, quarter); }},
+         {QString::fromUtf8(memo), [&](Statement& s, int i) { s.setText(i, memo); }}},
+        {{-7, [](Statement& s, int i) { s.setInt(i, -7); }},
+         {QString(""), [](Statement& s, int i) { s.setText(i, QByteArrayView("")); }},
+         {5, [](Statement& s, int i) { s.setInt(i, 5); }},
+         {QString(""), [](Statement& s, int i) { s.setText(i, QByteArrayView("")); }},   // NULL in a number
+         {QVariant(), [](Statement& s, int i) { s.setDate(i, QDate()); }},
+         {QVariant(), [](Statement& s, int i) { s.setTimestamp(i, QDate(), QTime(1, 0)); }},
+         {QVariant(), [](Statement& s, int i) { s.setNull(i); }}},
+        {{QVariant(), [](Statement& s, int i) { s.setNull(i); }},
+         {QString::fromUtf8(longText), [&](Statement& s, int i) { s.setText(i, longText); }},
+         {-2.5e-300, [](Statement& s, int i) { s.setDouble(i, -2.5e-300); }},
+         {QString("-0.0001"), [](Statement& s, int i) { s.setText(i, QByteArrayView("-0.0001")); }},
+         {QDate(1858, 11, 17), [](Statement& s, int i) { s.setDate(i, QDate(1858, 11, 17)); }},
+         {QDateTime(QDate(2400, 1, 1), QTime(0, 0), Qt::UTC),
+          [](Statement& s, int i) { s.setTimestamp(i, QDate(2400, 1, 1), QTime(0, 0)); }},
+         {42, [](Statement& s, int i) { s.setInt(i, 42); }}},
+    };
+    Transaction tr(att);
+    tr.start();
+    const QString sql = QStringLiteral("INSERT INTO T (ID, BIG, TXT, NUM, DECI, D, TS, MEMO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement byVariant(tr), typed(tr);
+    byVariant.setSql(sql);
+    typed.setSql(sql);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        byVariant.setParam(0, int(2 * r + 1));
+        typed.setInt(0, int(2 * r + 2));
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            byVariant.setParam(int(c + 1), rows[r][c].variant);
+            rows[r][c].typed(typed, int(c + 1));
+        }
+        byVariant.execute();
+        typed.execute();
+    }
+    // A text too long for its column is refused alike, naming the parameter.
+    const QByteArray tooLong = utf8(QStringLiteral("ä").repeated(201));
+    byVariant.setParam(2, QString::fromUtf8(tooLong));
+    typed.setText(2, tooLong);
+    QString refused[2];
+    for (int k = 0; k < 2; ++k) {
+        try {
+            (k ? typed : byVariant).execute();
+        } catch (const Error& e) {
+            refused[k] = e.message();
+        }
+    }
+    EXPECT_TRUE(refused[0].contains(QLatin1String("parameter 3: the text has 201 characters"))) << refused[0].toStdString();
+    EXPECT_EQ(refused[1], refused[0]);
+
+    Statement sel(tr);
+    sel.setSql(QStringLiteral("SELECT ID, BIG, TXT, NUM, DECI, D, TS, MEMO FROM T ORDER BY ID"));
+    sel.execute();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_TRUE(sel.fetch());
+        QVariantList first;
+        for (int c = 1; c < 8; ++c)
+            first << sel.value(c);
+        ASSERT_TRUE(sel.fetch());
+        EXPECT_EQ(sel.int64At(0), qint64(2 * r + 2));
+        for (int c = 1; c < 8; ++c)
+            EXPECT_EQ(sel.value(c), first[c - 1]) << "row " << r << ", column " << c;
+    }
+    EXPECT_FALSE(sel.fetch());
+    sel.close();
+    // The values themselves, once.
+    sel.setSql(QStringLiteral("SELECT BIG, TXT, DECI, TS, MEMO FROM T WHERE ID = 2"));
+    sel.execute();
+    ASSERT_TRUE(sel.fetch());
+    EXPECT_EQ(sel.value(0).toLongLong(), 3000000005LL);
+    EXPECT_EQ(sel.value(1).toString(), umlauts);
+    EXPECT_DOUBLE_EQ(sel.value(2).toDouble(), 12.3456);
+    EXPECT_EQ(sel.value(3).toDateTime(), QDateTime(leap, quarter, Qt::UTC));
+    EXPECT_EQ(sel.value(4).toString(), QString::fromUtf8(memo));
+    sel.close();
+    sel.setSql(QStringLiteral("SELECT TXT, DECI, D, TS, MEMO FROM T WHERE ID = 4"));
+    sel.execute();
+    ASSERT_TRUE(sel.fetch());
+    EXPECT_FALSE(sel.isNull(0)) << "an empty text stays a text";
+    for (int c = 1; c < 5; ++c)
+        EXPECT_TRUE(sel.isNull(c)) << c;
     tr.commit();
 }
 
