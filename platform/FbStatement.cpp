@@ -938,7 +938,8 @@ ColumnReader Statement::columnReader(int i) const
     c.ind_ = &d_->outInd[std::size_t(i)];
     c.index_ = i;
     c.scale_ = v.sqlscale;
-    c.factor_ = std::pow(10.0, v.sqlscale);
+    if (v.sqlscale)
+        c.factor_ = std::pow(10.0, v.sqlscale);
     c.length_ = v.sqllen;
     switch (v.sqltype & ~1) {
     case SQL_SHORT: c.kind_ = Kind::Short; break;
