@@ -30,7 +30,10 @@
 namespace {
 
 constexpr int kRows = 200000;
-constexpr int kRounds = 5;
+// Nine rounds: a side takes about 2 s, and on a shared machine a slower
+// phase that starts inside a round lands on one side only; the median of
+// nine keeps two or three such rounds out.
+constexpr int kRounds = 9;
 const char* kInsert = "INSERT INTO ST_11100 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char* kSelect = "SELECT * FROM ST_11100 WHERE ST_11101_MID = ?";
 
