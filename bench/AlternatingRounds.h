@@ -100,7 +100,10 @@ inline Figure measure(const std::string& name, int rounds, long long rows, Side 
 
 // The same with a side that is the best of several means of the same work
 // (a reference at several block sizes, say): in each round every means
-// runs, and the fastest one's time is that side's time.
+// runs; the means with the lowest median time over all rounds is that
+// side, and its time in each round gives the round's ratio. (The fastest
+// means per round would pick, among runs of equal means, whichever caught a
+// faster phase of a shared machine, a luck the other side never gets.)
 inline Figure measureBest(const std::string& name, int rounds, long long rows, std::vector<Side> bestOf,
                           const std::vector<std::string>& bestNames, Side other, const char* otherName,
                           bool bestIsNumerator)
@@ -121,29 +124,37 @@ inline Figure measureBest(const std::string& name, int rounds, long long rows, s
         }
         return took;
     };
+    std::vector<std::vector<double>> times(bestOf.size());
+    std::vector<double> ours;
     for (int round = 0; round < rounds; ++round) {
-        double best = 0, ours = 0;
         std::string line;
-        std::size_t winner = 0;
         for (int k = 0; k < 2; ++k) {
             if ((k == 0) == (round % 2 == 0)) {
                 for (std::size_t i = 0; i < bestOf.size(); ++i) {
                     const double t = runSide(bestOf[i], bestNames[i]);
+                    times[i].push_back(t);
                     line += bestNames[i] + " " + std::to_string(t) + " s, ";
-                    if (i == 0 || t < best) {
-                        best = t;
-                        winner = i;
-                    }
                 }
             } else {
-                ours = runSide(other, otherName);
+                ours.push_back(runSide(other, otherName));
             }
         }
-        f.ratios.push_back(bestIsNumerator ? best / ours : ours / best);
-        std::printf("%s round %d: %s%s %.4f s CPU, best %s, %lld rows each\n", name.c_str(), round + 1, line.c_str(),
-                    otherName, ours, bestNames[winner].c_str(), rows);
+        std::printf("%s round %d: %s%s %.4f s CPU, %lld rows each\n", name.c_str(), round + 1, line.c_str(),
+                    otherName, ours.back(), rows);
         std::fflush(stdout);
     }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    std::size_t winner = 0;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        if (median(times[i]) < median(times[winner]))
+            winner = i;
+    for (std::size_t r = 0; r < ours.size(); ++r)
+        f.ratios.push_back(bestIsNumerator ? times[winner][r] / ours[r] : ours[r] / times[winner][r]);
+    std::printf("%s: the fastest means is %s (median %.4f s CPU; %s median %.4f s CPU)\n", name.c_str(),
+                bestNames[winner].c_str(), median(times[winner]), otherName, median(ours));
     return f;
 }
 

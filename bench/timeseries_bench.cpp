@@ -5,8 +5,9 @@
 // raw-data tab does), against the same readings, parsed beforehand, stored
 // through the import's own EXECUTE BLOCK statement text straight through
 // the client API at 32, 64 and 128 readings per execute, the statements
-// prepared before the timing; the fastest of the three is the reference of
-// the round ("import ratio", reference time / import time).
+// prepared before the timing; the fastest of the three over the rounds
+// (lowest median) is the reference ("import ratio", its time / the import's
+// time in each round).
 // For information, without a target: "import limit ratio", the same rows
 // made inside the engine by one EXECUTE BLOCK loop (no client transfer,
 // prepared before the timing) against the import (loop time / import
