@@ -479,6 +479,10 @@ void Statement::Impl::bind(int i, Encoded& e)
         bindFixed(i, e);
         return;
     }
+    if (!e.null && !e.blob) {
+        bindText(i, e.bytes, e.subtype);
+        return;
+    }
     XSQLVAR& v = in->sqlvar[i];
     InParam& p = params[std::size_t(i)];
     p.blob = e.blob;
@@ -490,23 +494,32 @@ void Statement::Impl::bind(int i, Encoded& e)
     p.ind = e.null ? -1 : 0;
     if (e.null) {
         p.buf.assign(std::max<int>(p.origLen + 2, 8), 0);
-    } else if (e.blob) {
+    } else {
         p.blobData = std::move(e.bytes);
         p.buf.assign(sizeof(ISC_QUAD), 0);
-    } else {
-        // A text that fits the parameter as described keeps its described length, so that every execute
-        // sends the message in the statement's own layout.
-        const bool described =
-            p.origType == SQL_VARYING && (p.origSub & 0xFF) == e.subtype && e.bytes.size() <= p.origLen;
-        p.buf.resize((described ? p.origLen : e.bytes.size()) + 2);
-        const short len = e.len;
-        std::memcpy(p.buf.data(), &len, 2);
-        std::memcpy(p.buf.data() + 2, e.bytes.constData(), e.bytes.size());
-        if (described) {
-            v.sqlsubtype = p.origSub;
-            v.sqllen = p.origLen;
-        }
     }
+    v.sqldata = p.buf.data();
+}
+
+void Statement::Impl::bindText(int i, QByteArrayView bytes, short charset)
+{
+    XSQLVAR& v = in->sqlvar[i];
+    InParam& p = params[std::size_t(i)];
+    p.blob = false;
+    p.blobData.clear();
+    // A text that fits the parameter as described keeps its described length, so that every execute
+    // sends the message in the statement's own layout.
+    const bool described = p.origType == SQL_VARYING && (p.origSub & 0xFF) == charset && bytes.size() <= p.origLen;
+    p.buf.resize(std::size_t(described ? p.origLen : bytes.size()) + 2);
+    const short len = short(bytes.size());
+    std::memcpy(p.buf.data(), &len, 2);
+    if (len > 0)
+        std::memcpy(p.buf.data() + 2, bytes.data(), std::size_t(len));
+    v.sqltype = short(SQL_VARYING | 1);
+    v.sqlscale = 0;
+    v.sqlsubtype = described ? p.origSub : charset;
+    v.sqllen = described ? p.origLen : len;
+    p.ind = 0;
     v.sqldata = p.buf.data();
 }
 
@@ -1015,7 +1028,8 @@ bool takesBytes(const Statement::Impl& d, int index)
 
 void Statement::setInt(int index, qint32 v)
 {
-    prepare();
+    if (!d_->valid())
+        prepare();
     if (!takesBytes(*d_, index))
         return setParam(index, v);
     std::memcpy(d_->readyFixed(index, SQL_LONG, 4), &v, 4);
@@ -1023,7 +1037,8 @@ void Statement::setInt(int index, qint32 v)
 
 void Statement::setInt64(int index, qint64 v)
 {
-    prepare();
+    if (!d_->valid())
+        prepare();
     if (!takesBytes(*d_, index))
         return setParam(index, qlonglong(v));
     std::memcpy(d_->readyFixed(index, SQL_INT64, 8), &v, 8);
@@ -1031,7 +1046,8 @@ void Statement::setInt64(int index, qint64 v)
 
 void Statement::setDouble(int index, double v)
 {
-    prepare();
+    if (!d_->valid())
+        prepare();
     if (!takesBytes(*d_, index))
         return setParam(index, v);
     std::memcpy(d_->readyFixed(index, SQL_DOUBLE, 8), &v, 8);
@@ -1039,7 +1055,8 @@ void Statement::setDouble(int index, double v)
 
 void Statement::setDate(int index, QDate date)
 {
-    prepare();
+    if (!d_->valid())
+        prepare();
     if (!date.isValid())
         return setNull(index);
     if (!takesBytes(*d_, index))
@@ -1050,7 +1067,8 @@ void Statement::setDate(int index, QDate date)
 
 void Statement::setTimestamp(int index, QDate date, QTime time)
 {
-    prepare();
+    if (!d_->valid())
+        prepare();
     if (!date.isValid())
         return setNull(index);
     if (!takesBytes(*d_, index))
@@ -1063,7 +1081,8 @@ void Statement::setTimestamp(int index, QDate date, QTime time)
 
 void Statement::setText(int index, QByteArrayView bytes)
 {
-    prepare();
+    if (!d_->valid())
+        prepare();
     if (!takesBytes(*d_, index))
         return setParam(index, d_->att->decode(bytes.data(), int(bytes.size())));
     auto& p = d_->params[std::size_t(index)];
@@ -1072,27 +1091,13 @@ void Statement::setText(int index, QByteArrayView bytes)
         return setNull(index);
     if (bytes.size() > 32765)
         throw Error(QStringLiteral("text parameter too long"));
-    const short charset = connectionCharsetId(*d_->att);
-    // A text that fits the parameter as described keeps its described length, as with setParam.
-    const bool described = p.origType == SQL_VARYING && (p.origSub & 0xFF) == charset && bytes.size() <= p.origLen;
-    const int room = described ? p.origLen : int(bytes.size());
-    char* data = d_->readyFixed(index, SQL_VARYING, room);
-    if (p.buf.size() < std::size_t(room) + 2) {
-        p.buf.resize(std::size_t(room) + 2);
-        data = p.buf.data();
-        d_->in->sqlvar[index].sqldata = data;
-    }
-    XSQLVAR& v = d_->in->sqlvar[index];
-    v.sqlsubtype = described ? p.origSub : charset;
-    const short len = short(bytes.size());
-    std::memcpy(data, &len, 2);
-    if (len > 0)
-        std::memcpy(data + 2, bytes.data(), std::size_t(len));
+    d_->bindText(index, bytes, connectionCharsetId(*d_->att));
 }
 
 void Statement::setNull(int index)
 {
-    prepare();
+    if (!d_->valid())
+        prepare();
     if (index < 0 || index >= d_->in->sqld)
         throw Error(QStringLiteral("parameter index %1 out of range").arg(index));
     d_->resetParam(index);

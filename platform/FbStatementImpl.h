@@ -81,6 +81,8 @@ struct Statement::Impl {
     // Binds an encoded value to parameter i; bindFixed for a number, date
     // or time that is not NULL.
     void bind(int i, Encoded& e);
+    // Binds `bytes` in character set `charset` as a text to parameter i.
+    void bindText(int i, QByteArrayView bytes, short charset);
     void bindFixed(int i, const Encoded& e) { std::memcpy(readyFixed(i, e.type, e.len), e.fixed, sizeof e.fixed); }
     // Parameter i made ready for `len` bytes of the client type `type`, not
     // NULL; where the bytes go (at least 8).
