@@ -137,6 +137,7 @@ void TAustausch::importSeries(const QString& mid)
             throw ExchangeError(QStringLiteral("The exchange file holds no measurement series %1.").arg(mid));
         originaliid = iids.first();
         ownSeries_ = isOwnSeriesInMain(mid);
+        own_.reset();
         loesche_in_Original(mid);
         kopiere_in_Original(mid);
         run.scope.commit();
@@ -176,7 +177,7 @@ void TAustausch::loesche_in_Original(const QString& mid)
         if (t.table == kSt7000 || t.table == QLatin1String("ST_15000") || (t.table == kSt9000 && !analytic_Da))
             continue;
         if (ownSeries_ && t.table == kSt5300)
-            continue;   // replaced product by product by the product tail
+            continue;   // sorted out with the materials by the product tail
         if (ownSeries_ && t.table == kSt2500) {
             // Confidential files never travel without their data: they stay.
             fb::Statement& st =
@@ -200,46 +201,153 @@ bool TAustausch::isOwnSeriesInMain(const QString& mid)
     return own;
 }
 
+namespace {
+
+// A material row the export without confidential data carries: a public
+// product with its master row, or the basic columns of a product of code 5
+// (compared as texts, as that export does).
+bool reducedCopyCarries(const QString& pid, const QString& code, const QString& ingredient, bool hasMaster)
+{
+    if (!pid.isEmpty() && code <= QLatin1String("0") && hasMaster)
+        return true;
+    return code == QLatin1String("5") && ingredient == QLatin1String("0");
+}
+
+bool basicOnly(const QString& code, const QString& ingredient)
+{
+    return code == QLatin1String("5") && ingredient == QLatin1String("0");
+}
+
+} // namespace
+
+struct TAustausch::OwnMaterials {
+    // Product id -> run number of the main database's row that a material
+    // carried with its basic columns only updates.
+    QHash<QString, int> basicTarget;
+    // Run numbers the series holds: kept rows, updated rows, rows written.
+    QSet<int> held;
+    // Above every run number of the series in either database.
+    int nextRun = 1;
+};
+
+void TAustausch::prepareOwnMaterials(const QString& mid)
+{
+    own_ = std::make_unique<OwnMaterials>();
+    int maxRun = 0;
+    QSet<QString> filePids, basicPids;
+    {
+        auto f = sourceRows(QStringLiteral("SELECT ST_7002_MATRUN, ST_7007_PRODUCTID, ST_7050_PROD_CODE, "
+                                           "ST_7011_INGREDIENT FROM ST_7000 WHERE ST_7001_MID = ?"),
+                            {mid});
+        while (f->next()) {
+            maxRun = qMax(maxRun, f->text(0).toInt());
+            const QString pid = f->text(1);
+            if (pid.isEmpty())
+                continue;
+            filePids.insert(pid);
+            if (basicOnly(f->text(2), f->text(3)))
+                basicPids.insert(pid);
+        }
+    }
+
+    struct Held {
+        int run;
+        QString pid, code, ingredient;
+        bool hasMaster;
+    };
+    QList<Held> held;
+    {
+        fb::Statement& st = run_->scope.statement(QStringLiteral(
+            "SELECT m.ST_7002_MATRUN, m.ST_7007_PRODUCTID, m.ST_7050_PROD_CODE, m.ST_7011_INGREDIENT, "
+            "(SELECT COUNT(*) FROM BAS_7100 p WHERE p.ST_7107_PRODUCTID = m.ST_7007_PRODUCTID) "
+            "FROM ST_7000 m WHERE m.ST_7001_MID = ?"));
+        st.setParam(0, mid);
+        st.execute();
+        while (st.fetch())
+            held.append({st.text(0).toInt(), st.text(1), st.text(2), st.text(3), st.text(4).toInt() > 0});
+        st.close();
+    }
+
+    // The file is the series as the other site left it: a row it carries or
+    // could have carried and does not is gone there. Only what a copy
+    // without confidential data never took along stays.
+    QList<int> gone;
+    for (const Held& h : held) {
+        maxRun = qMax(maxRun, h.run);
+        if (!h.pid.isEmpty() && filePids.contains(h.pid)) {
+            if (basicPids.contains(h.pid) && !own_->basicTarget.contains(h.pid)) {
+                own_->basicTarget.insert(h.pid, h.run);
+                own_->held.insert(h.run);
+            } else {
+                gone << h.run;
+            }
+        } else if (reducedCopyCarries(h.pid, h.code, h.ingredient, h.hasMaster)) {
+            gone << h.run;
+        } else {
+            own_->held.insert(h.run);
+        }
+    }
+    own_->nextRun = maxRun + 1;
+    for (int run : gone) {
+        fb::Statement& del =
+            run_->scope.statement(QStringLiteral("DELETE FROM ST_7000 WHERE ST_7001_MID = ? AND ST_7002_MATRUN = ?"));
+        del.setParam(0, mid);
+        del.setParam(1, run);
+        del.execute();
+    }
+    // Used materials of products the series no longer holds go with them;
+    // those the file carries are replaced product by product.
+    fb::Statement& uses = run_->scope.statement(QStringLiteral(
+        "DELETE FROM ST_5300 u WHERE u.ST_5301_MID = ? AND NOT EXISTS (SELECT 1 FROM ST_7000 m "
+        "WHERE m.ST_7001_MID = u.ST_5301_MID AND m.ST_7007_PRODUCTID = u.ST_5307_PRO)"));
+    uses.setParam(0, mid);
+    uses.execute();
+}
+
 void TAustausch::ImportOwnMaterials(const QString& mid, const QString& pid)
 {
-    // Row by row: a material that the file carries with its basic columns
-    // only (product code 5) keeps its other columns in the main database.
     auto rows = sourceRows(QStringLiteral("SELECT ST_7002_MATRUN, ST_7050_PROD_CODE, ST_7011_INGREDIENT, ") +
                                kBasicMaterialColumns.join(QLatin1Char(',')) +
                                QStringLiteral(" FROM ST_7000 WHERE ST_7001_MID = ? AND ST_7007_PRODUCTID = ?"),
                            {mid, pid});
     while (rows->next()) {
         const QString run = rows->text(0);
-        const bool basicOnly = rows->text(1) == QLatin1String("5") && rows->text(2) == QLatin1String("0");
-        fb::Statement& there = run_->scope.statement(
-            QStringLiteral("SELECT FIRST 1 1 FROM ST_7000 WHERE ST_7001_MID = ? AND ST_7002_MATRUN = ?"));
-        there.setParam(0, mid);
-        there.setParam(1, run);
-        there.execute();
-        const bool inMain = there.fetch();
-        there.close();
-        if (!basicOnly || !inMain) {
-            DeleteRowsInMain2(kSt7000, QStringLiteral("ST_7001_MID"), mid, QStringLiteral("ST_7002_MATRUN"), run);
-            CopyRowsToMain2(kSt7000, QStringLiteral("ST_7001_MID"), mid, QStringLiteral("ST_7002_MATRUN"), run);
+        // A material the file carries with its basic columns only (product
+        // code 5) keeps its other columns in the main database.
+        const auto target = own_->basicTarget.constFind(pid);
+        if (basicOnly(rows->text(1), rows->text(2)) && target != own_->basicTarget.constEnd()) {
+            const int heldRun = *target;
+            own_->basicTarget.erase(target);
+            QStringList sets;
+            QList<int> from;
+            for (int i = 0; i < kBasicMaterialColumns.size(); ++i) {
+                const QString& c = kBasicMaterialColumns[i];
+                if (c == QLatin1String("ST_7001_MID") || c == QLatin1String("ST_7002_MATRUN"))
+                    continue;
+                sets << c + QStringLiteral(" = ?");
+                from << 3 + i;
+            }
+            fb::Statement& up =
+                run_->scope.statement(QStringLiteral("UPDATE ST_7000 SET ") + sets.join(QLatin1Char(',')) +
+                                      QStringLiteral(" WHERE ST_7001_MID = ? AND ST_7002_MATRUN = ?"));
+            int p = 0;
+            for (int i : from)
+                up.setParam(p++, rows->value(i));
+            up.setParam(p++, mid);
+            up.setParam(p, heldRun);
+            up.execute();
             continue;
         }
-        QStringList sets;
-        QList<int> from;
-        for (int i = 0; i < kBasicMaterialColumns.size(); ++i) {
-            const QString& c = kBasicMaterialColumns[i];
-            if (c == QLatin1String("ST_7001_MID") || c == QLatin1String("ST_7002_MATRUN"))
-                continue;
-            sets << c + QStringLiteral(" = ?");
-            from << 3 + i;
-        }
-        fb::Statement& up = run_->scope.statement(QStringLiteral("UPDATE ST_7000 SET ") + sets.join(QLatin1Char(',')) +
-                                                  QStringLiteral(" WHERE ST_7001_MID = ? AND ST_7002_MATRUN = ?"));
-        int p = 0;
-        for (int i : from)
-            up.setParam(p++, rows->value(i));
-        up.setParam(p++, mid);
-        up.setParam(p, run);
-        up.execute();
+        // A material the other site added may carry the run number of a
+        // confidential one it never saw: it comes in beside it under a free one.
+        int newRun = wholeNumber(run, "run number of a material");
+        if (own_->held.contains(newRun))
+            newRun = own_->nextRun++;
+        own_->held.insert(newRun);
+        RowCopySpec s(kSt7000, QStringLiteral("ST_7001_MID"), mid, QStringLiteral("ST_7002_MATRUN"), run);
+        if (QString::number(newRun) != run)
+            s.rewrite.insert(QStringLiteral("ST_7002_MATRUN"), [newRun](QVariant& v) { v = newRun; });
+        run_->copier.copy(s);
     }
 }
 
@@ -515,8 +623,9 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
         CopyRowsToMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
     }
 
-    // The importing institute's own series keeps the materials the file does not carry.
-    if (!ownSeries_)
+    if (ownSeries_)
+        prepareOwnMaterials(mid);
+    else
         DeleteRowsInMain(kSt7000, QStringLiteral("ST_7001_MID"), mid);
 
     QSet<QString> done;

@@ -85,6 +85,9 @@ private:
     void ExportPremisesProductsPublic(const QString& mid);
     void ImportPremisesProducts(const QString& mid);
     void ImportOwnMaterials(const QString& mid, const QString& pid);
+    // The importing institute's own series: its materials the file carries
+    // or deleted go, its confidential ones the file does not carry stay.
+    void prepareOwnMaterials(const QString& mid);
     // The main database holds the series as one of the importing institute.
     bool isOwnSeriesInMain(const QString& mid);
 
@@ -123,4 +126,6 @@ private:
     // The series being imported is the importing institute's own: what a
     // file without confidential data cannot carry stays as it is.
     bool ownSeries_ = false;
+    struct OwnMaterials;
+    std::unique_ptr<OwnMaterials> own_;
 };

@@ -1,0 +1,115 @@
+// A series travels to another site and comes back, each step through the
+// exchange window's buttons, the file carried between the sites' folders:
+// the owner gets the series as the other site left it, keeps what a copy
+// without confidential data never took along, and the lists name each
+// series' user within its institute.
+#include "tests/exchange/ClientFormFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using xtest::rows;
+using xtest::Site;
+
+class OwnSeriesBackTest : public xtest::ClientFormTest {
+protected:
+    void SetUp() override
+    {
+        ClientFormTest::SetUp();
+        xtest::seedMasters(a.db);
+        xtest::seedSeries(a.db, 4711);
+    }
+
+    // One run of the window at a site: tick the series in a list, click;
+    // the question whether to replace a series there is answered Yes.
+    void runAt(const Site& site, bool upperList, QPushButton* TClientForm::*button, const QStringList& ids)
+    {
+        TClientForm& f = start(site);
+        ASSERT_TRUE(f.exchangeReady());
+        msgs.clear();
+        run(upperList ? f.ASG_Server : f.ASG_Quelle, ids, f.*button);
+        for (const auto& m : msgs.shown)
+            EXPECT_FALSE(m.text.startsWith(xtest::message(50))) << m.text.toStdString();
+        stop();
+    }
+    // The file as a user carries it to the other site.
+    static void carry(const Site& from, const Site& to) { Site::copy(from.exchangeFile(), to.exchangeFile()); }
+
+    static QStringList materials(const QString& file, const QString& columns = QStringLiteral("*"))
+    {
+        return rows(file, QStringLiteral("SELECT %1 FROM ST_7000 WHERE ST_7001_MID = 4711 ORDER BY ST_7002_MATRUN")
+                              .arg(columns));
+    }
+    static QStringList uses(const QString& file)
+    {
+        return rows(file, QStringLiteral("SELECT * FROM ST_5300 WHERE ST_5301_MID = 4711 ORDER BY ST_5307_PRO"));
+    }
+    // Used-material rows whose product the series does not hold.
+    static QString dangling(const QString& file)
+    {
+        return xtest::one(file, QStringLiteral("SELECT COUNT(*) FROM ST_5300 u WHERE u.ST_5301_MID = 4711 AND NOT "
+                                               "EXISTS (SELECT 1 FROM ST_7000 m WHERE m.ST_7001_MID = 4711 AND "
+                                               "m.ST_7007_PRODUCTID = u.ST_5307_PRO)"));
+    }
+
+    Site a{7};
+    Site b{5};
+};
+
+TEST_F(OwnSeriesBackTest, AMaterialAddedAtTheOtherSiteComesInBesideTheConfidentialOne)
+{
+    const QStringList before = materials(a.db);
+    const QStringList usesBefore = uses(a.db);
+    ASSERT_EQ(before.size(), 4);
+
+    runAt(a, true, &TClientForm::BBtn_Export_without, {QStringLiteral("4711")});
+    carry(a, b);
+    runAt(b, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+    // Site 5 holds runs 1 and 2; its materials page numbers a new one
+    // "highest run + 1", the run of the owner's confidential material.
+    ASSERT_EQ(materials(b.db, QStringLiteral("ST_7002_MATRUN")), (QStringList{"1", "2"}));
+    xtest::exec(b.db, {"INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, "
+                       "ST_7007_PRODUCTID, ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME) "
+                       "VALUES (4711, 3, 1, 1, 1000001, 0, 0, 'Added at 5')",
+                       "INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7107_PRODUCTID, ST_7116_PRODNAME) "
+                       "VALUES (1, 1000001, 'Added at 5')",
+                       "INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO, ST_5320_AMOUNT_USED) "
+                       "VALUES (4711, 1, 1000001, 2.5)"});
+    runAt(b, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+    carry(b, a);
+    runAt(a, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+
+    // The owner's four materials as they were, the new one under run 5.
+    const QStringList after = materials(a.db);
+    ASSERT_EQ(after.size(), 5);
+    EXPECT_EQ(after.mid(0, 4), before);
+    EXPECT_EQ(materials(a.db, QStringLiteral("ST_7002_MATRUN, ST_7007_PRODUCTID, ST_7016_PRODNAME")).last(),
+              QStringLiteral("5|1000001|Added at 5"));
+    EXPECT_EQ(uses(a.db), QStringList(usesBefore) << QStringLiteral("4711|1|1000001|<null>|<null>|2.5|<null>|<null>"));
+    EXPECT_EQ(dangling(a.db), QStringLiteral("0"));
+}
+
+TEST_F(OwnSeriesBackTest, WhatTheOtherSiteDeletedFromAFullCopyIsDeletedAtTheOwner)
+{
+    runAt(a, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+    carry(a, b);
+    runAt(b, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+    // Site 5 deletes the public material with its used material and the public file.
+    xtest::exec(b.db, {"DELETE FROM ST_7000 WHERE ST_7001_MID = 4711 AND ST_7007_PRODUCTID = 9001",
+                       "DELETE FROM ST_5300 WHERE ST_5301_MID = 4711 AND ST_5307_PRO = 9001",
+                       "DELETE FROM ST_2500 WHERE ST_2501_MID = 4711 AND ST_2502_FILE_ID = 99007001"});
+    runAt(b, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+    carry(b, a);
+    runAt(a, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+
+    EXPECT_EQ(materials(a.db, QStringLiteral("ST_7002_MATRUN")), (QStringList{"2", "3", "4"}));
+    EXPECT_EQ(materials(a.db), materials(a.exchangeFile()));
+    EXPECT_EQ(uses(a.db), uses(a.exchangeFile()));
+    EXPECT_EQ(dangling(a.db), QStringLiteral("0"));
+    // The confidential file never reached site 5: it stays; the public one is gone.
+    EXPECT_EQ(rows(a.db, QStringLiteral("SELECT ST_2502_FILE_ID FROM ST_2500 WHERE ST_2501_MID = 4711")),
+              QStringList{QStringLiteral("99007002")});
+}
+
+} // namespace
