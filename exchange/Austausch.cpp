@@ -861,6 +861,13 @@ QList<QStringList> TAustausch::seriesRows(bool exchangeFile, int sortColumn)
     // Many series share an institute, a user and a study: each name is
     // looked up once per list.
     QHash<QString, QString> shortcuts, users, studies;
+    auto user = [this, &users](const QString& iid, const QString& uid) {
+        const QString key = iid + QLatin1Char('|') + uid;
+        auto it = users.constFind(key);
+        if (it == users.constEnd())
+            it = users.insert(key, UserName(iid, uid));
+        return *it;
+    };
     using Find = QString (TAustausch::*)(const QString&);
     auto once = [this](QHash<QString, QString>& names, const QString& id, Find find) {
         auto it = names.constFind(id);
@@ -876,7 +883,7 @@ QList<QStringList> TAustausch::seriesRows(bool exchangeFile, int sortColumn)
         const QString shortcut = once(shortcuts, iid, &TAustausch::InstituteShortcut);
         rows << QStringList{q.text(0),
                             shortcut.isEmpty() ? iid : shortcut,
-                            once(users, q.text(2), &TAustausch::UserName),
+                            user(iid, q.text(2)),
                             once(studies, q.text(3), &TAustausch::StudyAbbreviation),
                             q.text(4),
                             NameForValue(strategie_liste, q.text(5))};
@@ -884,7 +891,7 @@ QList<QStringList> TAustausch::seriesRows(bool exchangeFile, int sortColumn)
     return rows;
 }
 
-QString TAustausch::lookUp(const QString& sql, const QString& value)
+QString TAustausch::lookUp(const QString& sql, const QStringList& values)
 {
     fb::Statement& st = dm_.IBSQL1_Original;
     st.close();
@@ -892,7 +899,8 @@ QString TAustausch::lookUp(const QString& sql, const QString& value)
         dm_.IBTransaction1.start();
     if (st.sql() != sql)
         st.setSql(sql);
-    st.setParam(0, value);
+    for (int i = 0; i < values.size(); ++i)
+        st.setParam(i, values[i]);
     st.execute();
     const QString result = st.fetch() ? st.text(0) : QString();
     st.close();
@@ -901,17 +909,22 @@ QString TAustausch::lookUp(const QString& sql, const QString& value)
 
 QString TAustausch::InstituteShortcut(const QString& iid)
 {
-    return lookUp(QStringLiteral("SELECT UM_0506_SHORTCUT FROM UM_0500_INSTITUTE WHERE UM_0501_IID = ?"), iid);
+    return lookUp(QStringLiteral("SELECT UM_0506_SHORTCUT FROM UM_0500_INSTITUTE WHERE UM_0501_IID = ?"), {iid});
 }
 
-QString TAustausch::UserName(const QString& uid)
+QString TAustausch::UserName(const QString& iid, const QString& uid)
 {
-    return lookUp(QStringLiteral("SELECT UM_0711_USERNAME FROM UM_0700_USERS WHERE UM_0701_USERID = ?"), uid);
+    if (uid.isEmpty() || iid.isEmpty())
+        return uid;
+    const QString name = lookUp(QStringLiteral("SELECT UM_0711_USERNAME FROM UM_0700_USERS "
+                                               "WHERE UM_0702_INSTITUTEID = ? AND UM_0701_USERID = ?"),
+                                {iid, uid});
+    return name.isEmpty() ? uid : name;
 }
 
 QString TAustausch::StudyAbbreviation(const QString& stid)
 {
-    return lookUp(QStringLiteral("SELECT BAS_0555_ABBREV FROM BAS_0550 WHERE BAS_0551_STID = ?"), stid);
+    return lookUp(QStringLiteral("SELECT BAS_0555_ABBREV FROM BAS_0550 WHERE BAS_0551_STID = ?"), {stid});
 }
 
 std::optional<QStringList> TAustausch::LoadBasicDataList(int field, int valid, int language)

@@ -56,7 +56,9 @@ public:
 
     // Look-ups in the main database; an empty text when nothing matches.
     QString InstituteShortcut(const QString& iid);
-    QString UserName(const QString& uid);
+    // A user id counts within its institute: the name of the user of that
+    // institute, or the id when the main database knows no such user.
+    QString UserName(const QString& iid, const QString& uid);
     QString StudyAbbreviation(const QString& stid);
 
     // Line 0 the 0-based row of the default entry ("-1" for none), then
@@ -85,8 +87,9 @@ private:
     void ExportPremisesProductsPublic(const QString& mid);
     void ImportPremisesProducts(const QString& mid);
     void ImportOwnMaterials(const QString& mid, const QString& pid);
-    // The importing institute's own series: its materials the file carries
-    // or deleted go, its confidential ones the file does not carry stay.
+    // The importing institute's own series: a material the file carries is
+    // replaced, one the other site deleted goes, and a confidential one the
+    // file does not carry stays.
     void prepareOwnMaterials(const QString& mid);
     // The main database holds the series as one of the importing institute.
     bool isOwnSeriesInMain(const QString& mid);
@@ -118,7 +121,7 @@ private:
     QStringList sourceValues(const QString& sql, const QStringList& params);
     struct SourceRows;
     std::unique_ptr<SourceRows> sourceRows(const QString& sql, const QStringList& params);
-    QString lookUp(const QString& sql, const QString& value);
+    QString lookUp(const QString& sql, const QStringList& values);
     void step();
 
     TClientDataModule& dm_;

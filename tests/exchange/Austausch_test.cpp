@@ -352,11 +352,14 @@ TEST_F(AustauschTest, EachRowOfAListShowsTheNamesOfItsOwnIds)
     Engine e(a, xfile, true);
     const auto grid = e.x.seriesRows(false, 2);
     ASSERT_EQ(grid.size(), 4);
+    // A user id counts within the series' institute: user7 is institute 7's,
+    // an id no user of the institute holds shows as it is.
     const QString user = QStringLiteral("user7");
+    const QString id = QString::number(a.user);
     const QList<QStringList> expected = {
-        {QStringLiteral("4714"), QStringLiteral("I201"), user, QString()},
-        {QStringLiteral("4713"), QStringLiteral("I7"), QString(), QStringLiteral("Study 201")},
-        {QStringLiteral("4712"), QStringLiteral("I201"), user, QStringLiteral("Study 201")},
+        {QStringLiteral("4714"), QStringLiteral("I201"), id, QString()},
+        {QStringLiteral("4713"), QStringLiteral("I7"), QStringLiteral("999"), QStringLiteral("Study 201")},
+        {QStringLiteral("4712"), QStringLiteral("I201"), id, QStringLiteral("Study 201")},
         {QStringLiteral("4711"), QStringLiteral("I7"), user, QString()},
     };
     for (int i = 0; i < expected.size(); ++i)

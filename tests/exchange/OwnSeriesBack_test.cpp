@@ -3,6 +3,7 @@
 // the owner gets the series as the other site left it, keeps what a copy
 // without confidential data never took along, and the lists name each
 // series' user within its institute.
+#include "core/KelpoAdmin.h"
 #include "tests/exchange/ClientFormFixture.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,26 @@ TEST_F(OwnSeriesBackTest, WhatTheOtherSiteDeletedFromAFullCopyIsDeletedAtTheOwne
     // The confidential file never reached site 5: it stays; the public one is gone.
     EXPECT_EQ(rows(a.db, QStringLiteral("SELECT ST_2502_FILE_ID FROM ST_2500 WHERE ST_2501_MID = 4711")),
               QStringList{QStringLiteral("99007002")});
+}
+
+TEST_F(OwnSeriesBackTest, TheListsNameAUserWithinTheInstituteOfTheSeries)
+{
+    // Both sites gave their first user the id 1; site 5 also knows a user of institute 7.
+    ASSERT_EQ(a.user, b.user);
+    const int known = kelpo::KelpoAdmin::addUser(b.db, 7, QStringLiteral("guest7"), QStringLiteral("pw"), {});
+    xtest::seedHeader(a.db, 4712, 7, QVariant(), known);
+    runAt(a, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711"), QStringLiteral("4712")});
+    carry(a, b);
+    runAt(b, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711"), QStringLiteral("4712")});
+
+    TClientForm& f = start(b);
+    for (auto* grid : {f.ASG_Server, f.ASG_Quelle}) {
+        QMap<QString, QString> users;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            users[grid->Cells(2, r)] = grid->Cells(4, r);
+        EXPECT_EQ(users.value(QStringLiteral("4711")), QString::number(a.user)) << grid->objectName().toStdString();
+        EXPECT_EQ(users.value(QStringLiteral("4712")), QStringLiteral("guest7")) << grid->objectName().toStdString();
+    }
 }
 
 } // namespace
