@@ -203,19 +203,19 @@ bool TAustausch::isOwnSeriesInMain(const QString& mid)
 
 namespace {
 
-// A material row the export without confidential data carries: a public
-// product with its master row, or the basic columns of a product of code 5
-// (compared as texts, as that export does).
-bool reducedCopyCarries(const QString& pid, const QString& code, const QString& ingredient, bool hasMaster)
-{
-    if (!pid.isEmpty() && code <= QLatin1String("0") && hasMaster)
-        return true;
-    return code == QLatin1String("5") && ingredient == QLatin1String("0");
-}
-
+// A material of product code 5 that is no ingredient travels without
+// confidential data with its basic columns only.
 bool basicOnly(const QString& code, const QString& ingredient)
 {
     return code == QLatin1String("5") && ingredient == QLatin1String("0");
+}
+
+// A material row the export without confidential data carries: a public
+// product with its master row, or a basic-only one (codes compared as
+// texts, as that export does).
+bool reducedCopyCarries(const QString& pid, const QString& code, const QString& ingredient, bool hasMaster)
+{
+    return (!pid.isEmpty() && code <= QLatin1String("0") && hasMaster) || basicOnly(code, ingredient);
 }
 
 } // namespace
