@@ -28,7 +28,7 @@ protected:
         Engine(const Site& site, const QString& xfile, bool analytic) : x(dm)
         {
             dm.connectOriginal(site.db);
-            dm.connectExchange(xfile, xtest::exchangeTemplate());
+            dm.connectExchange(xfile);
             x.analytic_Da = analytic;
             x.iiduser = QString::number(site.institute);
             x.iduser = QString::number(site.user);
