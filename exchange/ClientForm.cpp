@@ -658,6 +658,8 @@ void TClientForm::runExport(bool withoutConfidential)
             fuelle_DatenausGrid(sortierspalte);
         } else {
             setExchangeReady(false);
+            // The list no longer stands for a file in use.
+            fillGrid(ASG_Quelle, {});
         }
         QApplication::processEvents();
     } catch (const std::exception& e) {
@@ -749,6 +751,8 @@ void TClientForm::BBtn_LoeschenClick()
             fuelle_DatenausGrid(2);
         } else {
             setExchangeReady(false);
+            // The list no longer stands for a file in use.
+            fillGrid(ASG_Quelle, {});
         }
         QApplication::processEvents();
     } catch (const std::exception& e) {
@@ -821,10 +825,8 @@ bool TClientForm::ConnectExchangeDatabase(QString* cause, bool* informs)
     }
     // The engine opens the working copy by its name: the name must still be
     // our own file, and the file it attached is checked before anything reads it.
-    if (showRefusal(file_->checkWorkingCopy())) {
-        fillGrid(ASG_Quelle, {});
+    if (showRefusal(file_->checkWorkingCopy()))
         return false;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     exchange::FileOutcome attached;
@@ -836,7 +838,6 @@ bool TClientForm::ConnectExchangeDatabase(QString* cause, bool* informs)
         ok = true;
     } catch (const exchange::ReplacedFileError&) {
         QApplication::restoreOverrideCursor();
-        fillGrid(ASG_Quelle, {});
         if (!showRefusal(attached))
             *cause = text90(62) + QLatin1Char('\r') + bearb_Db + QLatin1Char('\r') + attached.error;
         return false;

@@ -287,6 +287,16 @@ TEST_F(ExchangeFileSafetyTest, AWorkingCopyNameRePointedDuringTheRunsNeverReache
             ::usleep(2000);
         }
     });
+    // The swaps end with the test, whichever way it ends.
+    struct Join {
+        std::atomic<bool>& done;
+        std::thread& t;
+        ~Join()
+        {
+            done = true;
+            t.join();
+        }
+    } join{done, swapper};
 
     TClientForm& f = start(site);
     const QString refusal = message(59) + QLatin1Char('\r') + site.workingCopy() + QLatin1Char('\r');
@@ -314,8 +324,6 @@ TEST_F(ExchangeFileSafetyTest, AWorkingCopyNameRePointedDuringTheRunsNeverReache
         runOnce(f.ASG_Quelle, f.BBtn_Holen);
         msgs.defaultAnswer = 0;
     }
-    done = true;
-    swapper.join();
     stop();
     EXPECT_GE(runs, 240);
     // Both ways were taken: runs that copied back and working copies that were refused.
