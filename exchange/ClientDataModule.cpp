@@ -4,7 +4,9 @@
 #include "core/KelpoAdmin.h"
 #include "platform/AdminCredentials.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 TClientDataModule* ClientDataModule = nullptr;
@@ -104,8 +106,12 @@ void TClientDataModule::connectExchange(const QString& file,
 const QStringList& TClientDataModule::programCode()
 {
     static const QStringList code = [] {
-        // Made by the program's own maker of the template, in a folder of our own.
-        QTemporaryDir dir;
+        // Made by the program's own maker of the template, in a folder of our
+        // own; in memory where the machine has it, as nothing of it is kept.
+        const QString memory = QStringLiteral("/dev/shm");
+        const QFileInfo shm(memory);
+        QTemporaryDir dir(shm.isDir() && shm.isWritable() ? memory + QStringLiteral("/kelpo-code-XXXXXX")
+                                                          : QDir::tempPath() + QStringLiteral("/kelpo-code-XXXXXX"));
         if (!dir.isValid())
             throw fb::Error(QStringLiteral("No temporary folder for the exchange template: ") + dir.errorString());
         const QString made = dir.path() + QStringLiteral("/template.fdb");
