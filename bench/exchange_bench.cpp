@@ -474,13 +474,12 @@ qint64 countRows(const QString& file)
 
 double engineRun(const QString& source, const QString& exchangeFile, const QString& target)
 {
-    const QString templ = exchangeFile;
     TClientDataModule out;
     out.connectOriginal(source);
-    out.connectExchange(exchangeFile, templ);
+    out.connectExchange(exchangeFile);
     TClientDataModule in;
     in.connectOriginal(target);
-    in.connectExchange(exchangeFile, templ);
+    in.connectExchange(exchangeFile);
     const double start = cpuSeconds();
     {
         TAustausch x(out);
@@ -563,11 +562,11 @@ double windowImport(const ProgramFolder& folder, int user)
 }
 
 // The engine alone importing series kMid from `exchangeFile` into `target`.
-double engineImport(const QString& target, const QString& exchangeFile, const QString& templ, int user)
+double engineImport(const QString& target, const QString& exchangeFile, int user)
 {
     TClientDataModule in;
     in.connectOriginal(target);
-    in.connectExchange(exchangeFile, templ);
+    in.connectExchange(exchangeFile);
     TAustausch x(in);
     x.analytic_Da = true;
     x.iiduser = QString::number(kWindowInstitute);
@@ -656,7 +655,7 @@ int main(int argc, char** argv)
     {
         TClientDataModule out;
         out.connectOriginal(source);
-        out.connectExchange(filled, templ);
+        out.connectExchange(filled);
         TAustausch x(out);
         x.analytic_Da = true;
         x.exportSeries(QString::number(kMid), false);
@@ -678,7 +677,7 @@ int main(int argc, char** argv)
             } else {
                 target = copyOf(windowMain, dir.path() + QStringLiteral("/t.fdb"));
                 const QString x = copyOf(filled, dir.path() + QStringLiteral("/x.fdb"));
-                e = engineImport(target, x, templ, user);
+                e = engineImport(target, x, user);
             }
             const qint64 copied = countRows(target);
             if (copied != expected) {

@@ -717,7 +717,8 @@ void TAustausch::CopyRowsToExchange(const QString& t, const QString& k, const QS
 void TAustausch::CopyRowsToExchangeKey3(const QString& t, const QString& k, const QString& v)
 {
     RowCopySpec s(t, k, v);
-    s.text = TextRule::CutToTarget;
+    // A NULL stays NULL: an empty text would come back to the owner as one.
+    s.text = TextRule::CutKeepingNull;
     run_->copier.copy(s);
 }
 

@@ -1,9 +1,12 @@
 #include "exchange/ClientDataModule.h"
 
 #include "exchange/ExchangeFileCheck.h"
+#include "core/KelpoAdmin.h"
 #include "platform/AdminCredentials.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 TClientDataModule* ClientDataModule = nullptr;
@@ -77,14 +80,18 @@ void TClientDataModule::connectOriginal(const QString& databaseName)
     IBOriginal.attach(loginFor(databaseName, QStringLiteral("UTF8")));
 }
 
-void TClientDataModule::connectExchange(const QString& file, const QString& templateFile)
+void TClientDataModule::connectExchange(const QString& file,
+                                        const std::function<bool(const QByteArray& fileId)>& ownFile)
 {
     disconnectExchange();
-    const QStringList& known = templateCode(templateFile);
+    const QStringList& known = programCode();
     // Its ON CONNECT trigger would run with the administrator's rights.
     attachExchange(IBDatenaustausch, file);
     QStringList foreign;
     try {
+        // A name re-pointed before the engine resolved it attached another file: nothing reads it.
+        if (ownFile && !ownFile(IBDatenaustausch.fileId()))
+            throw exchange::ReplacedFileError();
         foreign = exchange::foreignCode(IBDatenaustausch, known);
     } catch (...) {
         disconnectExchange();
@@ -96,22 +103,30 @@ void TClientDataModule::connectExchange(const QString& file, const QString& temp
     }
 }
 
-const QStringList& TClientDataModule::templateCode(const QString& templateFile)
+const QStringList& TClientDataModule::programCode()
 {
-    if (templateFile_ != templateFile || templateFile.isEmpty()) {
-        // An attachment writes to its file: the template is read in a copy.
-        QTemporaryDir dir;
-        const QString copy = dir.path() + QStringLiteral("/template.fdb");
-        if (!dir.isValid() || !QFile::copy(templateFile, copy))
-            throw fb::Error(QStringLiteral("The exchange template %1 cannot be read.").arg(templateFile));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    static const QStringList code = [] {
+        // Made by the program's own maker of the template, in a folder of our
+        // own; in memory where the machine has it, as nothing of it is kept.
+        const QString memory = QStringLiteral("/dev/shm");
+        const QFileInfo shm(memory);
+        QTemporaryDir dir(shm.isDir() && shm.isWritable() ? memory + QStringLiteral("/kelpo-code-XXXXXX")
+                                                          : QDir::tempPath() + QStringLiteral("/kelpo-code-XXXXXX"));
+        if (!dir.isValid())
+            throw fb::Error(QStringLiteral("No temporary folder for the exchange template: ") + dir.errorString());
+        const QString made = dir.path() + QStringLiteral("/template.fdb");
+        try {
+            kelpo::KelpoAdmin::createExchangeTemplate(made);
+        } catch (const std::exception& e) {
+            throw fb::Error(QStringLiteral("The exchange template could not be made: ") + QString::fromUtf8(e.what()));
+        }
         fb::Attachment t;
-        attachExchange(t, copy);
-        templateCode_ = exchange::codeObjects(t);
+        t.attach(loginFor(made, QStringLiteral("WIN1252")));
+        QStringList out = exchange::codeObjects(t);
         t.disconnect();
-        templateFile_ = templateFile;
-    }
-    return templateCode_;
+        return out;
+    }();
+    return code;
 }
 
 void TClientDataModule::disconnectOriginal()

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TClientDataModule {
 public:
@@ -20,8 +21,14 @@ public:
     void connectOriginal(const QString& databaseName);
     // An exchange file is data only: it is attached with its database
     // triggers off and refused (exchange::ForeignFileError, detached) when
-    // it holds code that the empty exchange template does not hold.
-    void connectExchange(const QString& file, const QString& templateFile);
+    // it holds code other than the code the program itself makes. When
+    // given, ownFile is asked with the engine's id of the attached file
+    // before anything reads it; false detaches (exchange::ReplacedFileError).
+    void connectExchange(const QString& file, const std::function<bool(const QByteArray& fileId)>& ownFile = {});
+    // The code objects the program puts into an exchange file (see
+    // exchange::codeObjects): those of a template made from the program's
+    // own schema scripts, once per process. No file on disk vouches for code.
+    static const QStringList& programCode();
     // End the open reads first: Firebird detaches no attachment with an
     // active transaction.
     void disconnectOriginal();
@@ -42,11 +49,6 @@ public:
     fb::Statement IBSQL1_Austausch;
     fb::Statement IBQuery_Austausch;
 
-private:
-    const QStringList& templateCode(const QString& templateFile);
-
-    QString templateFile_;
-    QStringList templateCode_;
 };
 
 extern TClientDataModule* ClientDataModule;

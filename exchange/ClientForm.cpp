@@ -325,6 +325,12 @@ bool TClientForm::datenbank_einrichten()
     austausch->analytic_Da = setup_.analytic;
     austausch->netz_modus = setup_.serverMode;
     netz_Da = setup_.serverMode;
+    if (!setup_.missingServer.isEmpty()) {
+        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + setup_.missingServer +
+                                           QStringLiteral("\r\r"));
+        requestEnd(1);
+        return false;
+    }
     try {
         // An attach may wait on another program holding the engine's lock.
         kelpo::OpeningNotice notice;
@@ -530,6 +536,14 @@ std::unique_ptr<QProgressDialog> makeProgress(QWidget* parent)
     return dlg;
 }
 
+// Before any box: a dialog merely hidden comes back by its show timer while
+// the box waits, over the box, and takes its input.
+void endProgress(QProgressDialog& dlg)
+{
+    dlg.reset();
+    dlg.hide();
+}
+
 } // namespace
 
 bool TClientForm::copyWorkingCopyBack()
@@ -622,13 +636,16 @@ void TClientForm::runExport(bool withoutConfidential)
         int k = 0;
         for (const QString& id : ids) {
             ++k;
-            if (austausch->pruefeobvorhandeninAustausch(id) && confirm(61, id) != 1)
-                continue;
+            if (austausch->pruefeobvorhandeninAustausch(id)) {
+                endProgress(*dlg);
+                if (confirm(61, id) != 1)
+                    continue;
+            }
             startSeriesProgress(*dlg, k, int(ids.size()), id);
             QApplication::processEvents();
             austausch->exportSeries(id, withoutConfidential);
         }
-        dlg->hide();
+        endProgress(*dlg);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool copied = copyWorkingCopyBack();
         QApplication::restoreOverrideCursor();
@@ -641,10 +658,12 @@ void TClientForm::runExport(bool withoutConfidential)
             fuelle_DatenausGrid(sortierspalte);
         } else {
             setExchangeReady(false);
+            // The list no longer stands for a file in use.
+            fillGrid(ASG_Quelle, {});
         }
         QApplication::processEvents();
     } catch (const std::exception& e) {
-        dlg->hide();
+        endProgress(*dlg);
         report(text90(50) + QLatin1Char(' ') + errorText(e));
         pb->hide();
         Panel4->hide();
@@ -679,13 +698,16 @@ void TClientForm::BBtn_HolenClick()
         QStringList imported;
         for (const QString& id : ids) {
             ++k;
-            if (austausch->pruefeobvorhandeninOriginal(id) && confirm(61, id) != 1)
-                continue;
+            if (austausch->pruefeobvorhandeninOriginal(id)) {
+                endProgress(*dlg);
+                if (confirm(61, id) != 1)
+                    continue;
+            }
             startSeriesProgress(*dlg, k, int(ids.size()), id);
             austausch->importSeries(id);
             imported << id;
         }
-        dlg->hide();
+        endProgress(*dlg);
         Panel4->show();
         fuelle_Grid(2);
         QApplication::processEvents();
@@ -695,7 +717,7 @@ void TClientForm::BBtn_HolenClick()
                                    QLatin1Char('\r') + setup_.mainDatabase,
                                1, 0, 0, 1);
     } catch (const std::exception& e) {
-        dlg->hide();
+        endProgress(*dlg);
         report(text90(50) + QLatin1Char(' ') + errorText(e));
         pb->hide();
         Panel4->hide();
@@ -729,6 +751,8 @@ void TClientForm::BBtn_LoeschenClick()
             fuelle_DatenausGrid(2);
         } else {
             setExchangeReady(false);
+            // The list no longer stands for a file in use.
+            fillGrid(ASG_Quelle, {});
         }
         QApplication::processEvents();
     } catch (const std::exception& e) {
@@ -761,7 +785,8 @@ bool TClientForm::kopiere_org_DA_in_bearb_verz(const QString& db_name)
     if (o.refusal != exchange::Refusal::NotRegularFile && showRefusal(o))
         return false;
     if (!o.ok()) {
-        report(text90(57));
+        // The system's words say why (a full disk, a folder without rights).
+        report(o.error.isEmpty() ? text90(57) : text90(57) + QLatin1Char('\r') + o.error);
         return false;
     }
     file_ = std::move(file);
@@ -794,16 +819,31 @@ bool TClientForm::ProbeExchangeDatabase()
 
 bool TClientForm::ConnectExchangeDatabase(QString* cause, bool* informs)
 {
-    // The engine opens the working copy by its name: it must still be our own file.
-    if (file_ && showRefusal(file_->checkWorkingCopy()))
+    if (!file_) {
+        *cause = text90(62) + QLatin1Char('\r') + dbname_da;
+        return false;
+    }
+    // The engine opens the working copy by its name: the name must still be
+    // our own file, and the file it attached is checked before anything reads it.
+    if (showRefusal(file_->checkWorkingCopy()))
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
+    exchange::FileOutcome attached;
     try {
-        ClientDataModule->connectExchange(bearb_Db, setup_.templateFile);
+        ClientDataModule->connectExchange(bearb_Db, [&](const QByteArray& id) {
+            attached = file_->checkAttached(id);
+            return attached.ok();
+        });
         ok = true;
+    } catch (const exchange::ReplacedFileError&) {
+        QApplication::restoreOverrideCursor();
+        if (!showRefusal(attached))
+            *cause = text90(62) + QLatin1Char('\r') + bearb_Db + QLatin1Char('\r') + attached.error;
+        return false;
     } catch (const exchange::ForeignFileError& e) {
-        *cause = text90(63) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + e.message();
+        // The file the code came from: the exchange file, or the template when there is none yet.
+        *cause = text90(63) + QLatin1Char('\r') + file_->source() + QLatin1Char('\r') + e.message();
         if (informs)
             *informs = true;
     } catch (const fb::Error& e) {

@@ -23,6 +23,7 @@ QString refusalText(Refusal r)
     case Refusal::MainDatabase: return QStringLiteral("It is the main database.");
     case Refusal::WorkingCopy: return QStringLiteral("It is the working copy of the exchange file.");
     case Refusal::Template: return QStringLiteral("It is the empty template of the exchange file.");
+    case Refusal::Replaced: return QStringLiteral("It is no longer the working copy the program made: another file took its name.");
     case Refusal::None: break;
     }
     return QString();
@@ -128,6 +129,10 @@ int copyAll(int in, int out)
     }
 }
 
+// A copy back writes its new file with this mode until it renames it: a
+// leftover of a killed copy back is told from a user's file of a like name.
+constexpr mode_t kCopyingMode = S_IWUSR;
+
 QString folderOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -141,16 +146,27 @@ QString nameOf(const QString& path)
 
 } // namespace
 
-ExchangeFile::~ExchangeFile()
+QByteArray engineFileId(dev_t device, ino_t inode)
 {
-    if (folder_ >= 0)
-        ::close(folder_);
+    // The engine's form: the bytes of st_dev and then st_ino, in hex.
+    QByteArray raw(reinterpret_cast<const char*>(&device), sizeof device);
+    raw.append(reinterpret_cast<const char*>(&inode), sizeof inode);
+    return raw.toHex();
 }
 
-bool ExchangeFile::isLeftoverName(const QString& name)
+ExchangeFile::~ExchangeFile()
 {
-    static const QRegularExpression re(QStringLiteral("^\\..+\\.[fF][dD][bB]\\.[A-Za-z0-9]{6}$"));
-    return re.match(name).hasMatch();
+    for (int fd : {folder_, copyFolder_, copy_})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+bool ExchangeFile::isLeftoverName(const QString& name, const QString& exchangeName)
+{
+    static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    const QString prefix = QLatin1Char('.') + exchangeName + QLatin1Char('.');
+    return !exchangeName.isEmpty() && name.size() == prefix.size() + 6 && name.startsWith(prefix) &&
+           suffix.match(name.mid(prefix.size())).hasMatch();
 }
 
 FileOutcome ExchangeFile::open(const QString& path)
@@ -175,16 +191,17 @@ FileOutcome ExchangeFile::open(const QString& path)
     }
     QList<QByteArray> leftovers;
     while (const dirent* e = ::readdir(dir))
-        if (isLeftoverName(QFile::decodeName(e->d_name)))
+        if (isLeftoverName(QFile::decodeName(e->d_name), name_))
             leftovers << QByteArray(e->d_name);
     ::closedir(dir);
+    // Only what a copy back made: its mode while it copies, our own, no copy back at work on it.
     for (const QByteArray& n : leftovers) {
-        const int fd = ::openat(folder_, n.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::openat(folder_, n.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) == kCopyingMode &&
+            st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(folder_, n.constData(), 0);
         ::close(fd);
     }
@@ -202,15 +219,25 @@ FileOutcome ExchangeFile::check() const
     return r == Refusal::None ? FileOutcome{} : refused(r, path_);
 }
 
-FileOutcome ExchangeFile::copyToWorkingCopy() const
+FileOutcome ExchangeFile::copyToWorkingCopy()
 {
+    for (int* fd : {&copy_, &copyFolder_})
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    source_.clear();
     // The working copy itself chosen as the exchange file stays where it is.
     const FileOutcome checked = check();
     if (checked.refusal == Refusal::WorkingCopy)
         return checked;
-    const QByteArray copy = QFile::encodeName(files_.workingCopy);
+    copyFolder_ = ::open(QFile::encodeName(folderOf(files_.workingCopy)).constData(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copyFolder_ < 0)
+        return failed(errno);
+    const QByteArray copy = QFile::encodeName(nameOf(files_.workingCopy));
     // The old copy goes first: a failed copy must not leave it to be exported into.
-    if (::unlink(copy.constData()) != 0 && errno != ENOENT)
+    if (::unlinkat(copyFolder_, copy.constData(), 0) != 0 && errno != ENOENT)
         return failed(errno);
     if (!checked.ok())
         return checked;
@@ -224,12 +251,14 @@ FileOutcome ExchangeFile::copyToWorkingCopy() const
     }
     int in = -1;
     FileOutcome o;
+    QString source = path_;
     if (::fstatat(folder_, QFile::encodeName(name_).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         o = openChecked(folder_, name_, path_, files_, {}, &in);
     } else if (errno != ENOENT) {
         return failed(errno);
     } else {
         // No exchange file yet: the template is copied, never written.
+        source = t;
         const int tf = ::open(QFile::encodeName(folderOf(t)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (tf < 0)
             return failed(errno);
@@ -241,7 +270,8 @@ FileOutcome ExchangeFile::copyToWorkingCopy() const
 
     int err = 0;
     // A new file of our own; O_EXCL and O_NOFOLLOW refuse whatever took the name meanwhile.
-    const int out = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int out =
+        ::openat(copyFolder_, copy.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0)
         err = errno;
     if (!err && ::fchmod(out, 0600) != 0)
@@ -249,51 +279,79 @@ FileOutcome ExchangeFile::copyToWorkingCopy() const
     if (!err)
         err = copyAll(in, out);
     ::close(in);
-    if (out >= 0 && ::close(out) != 0 && !err)
+    if (!err && ::fsync(out) != 0)
         err = errno;
     if (err) {
-        if (out >= 0)
-            ::unlink(copy.constData());
+        if (out >= 0) {
+            // Only our own file goes, whatever took the name meanwhile.
+            struct stat mine {}, named {};
+            if (::fstat(out, &mine) == 0 &&
+                ::fstatat(copyFolder_, copy.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+                ::unlinkat(copyFolder_, copy.constData(), 0);
+            ::close(out);
+        }
         return failed(err);
     }
+    copy_ = out;
+    source_ = source;
     return {};
 }
 
 FileOutcome ExchangeFile::checkWorkingCopy() const
 {
+    struct stat mine {};
+    if (copy_ < 0 || ::fstat(copy_, &mine) != 0)
+        return failed(EBADF);
     struct stat st {};
-    if (::lstat(QFile::encodeName(files_.workingCopy).constData(), &st) != 0)
-        return failed(errno);
+    if (::fstatat(copyFolder_, QFile::encodeName(nameOf(files_.workingCopy)).constData(), &st,
+                  AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? refused(Refusal::Replaced, files_.workingCopy) : failed(errno);
+    if (st.st_dev == mine.st_dev && st.st_ino == mine.st_ino)
+        return {};
     const Refusal r = classify(st, files_, Guarded{true, false, true});
-    return r == Refusal::None ? FileOutcome{} : refused(r, files_.workingCopy);
+    return refused(r == Refusal::None ? Refusal::Replaced : r, files_.workingCopy);
+}
+
+FileOutcome ExchangeFile::checkAttached(const QByteArray& id) const
+{
+    struct stat mine {};
+    if (copy_ < 0 || ::fstat(copy_, &mine) != 0)
+        return failed(EBADF);
+    if (!id.isEmpty() && id == engineFileId(mine.st_dev, mine.st_ino))
+        return {};
+    struct stat main {};
+    const QString mainDb = files_.mainDatabase;
+    if (!mainDb.isEmpty() && ::stat(QFile::encodeName(mainDb).constData(), &main) == 0 &&
+        id == engineFileId(main.st_dev, main.st_ino))
+        return refused(Refusal::MainDatabase, files_.workingCopy);
+    return refused(Refusal::Replaced, files_.workingCopy);
 }
 
 FileOutcome ExchangeFile::replaceFromWorkingCopy() const
 {
     if (folder_ < 0)
         return failed(EBADF);
-    const QString wc = files_.workingCopy;
-    const int wcFolder = ::open(QFile::encodeName(folderOf(wc)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (wcFolder < 0)
-        return failed(errno);
-    int in = -1;
-    FileOutcome o = openChecked(wcFolder, nameOf(wc), wc, files_, Guarded{true, false, true}, &in);
-    ::close(wcFolder);
-    if (in < 0)
-        return o;
-
     // The name as it stands: an old file keeps its permissions, a new one is the owner's only.
     const QByteArray name = QFile::encodeName(name_);
     mode_t mode = 0600;
     struct stat old {};
     if (::fstatat(folder_, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
         const Refusal r = classify(old, files_, {});
-        if (r != Refusal::None) {
-            ::close(in);
+        if (r != Refusal::None)
             return refused(r, path_);
-        }
         mode = old.st_mode & 0666;
     } else if (errno != ENOENT) {
+        return failed(errno);
+    }
+
+    // The copy made, through its own handle: whatever its name points at now is never read.
+    if (copy_ < 0)
+        return failed(EBADF);
+    const int in = ::dup(copy_);
+    if (in < 0)
+        return failed(errno);
+    if (::lseek(in, 0, SEEK_SET) != 0) {
         const int err = errno;
         ::close(in);
         return failed(err);
@@ -306,7 +364,8 @@ FileOutcome ExchangeFile::replaceFromWorkingCopy() const
         temp = "." + name + ".";
         for (int i = 0; i < 6; ++i)
             temp += kChars[QRandomGenerator::global()->bounded(int(sizeof(kChars) - 1))];
-        out = ::openat(folder_, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        out = ::openat(folder_, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       kCopyingMode);
         if (out < 0 && errno != EEXIST)
             break;
     }
@@ -317,10 +376,13 @@ FileOutcome ExchangeFile::replaceFromWorkingCopy() const
     }
     // Held until the rename, so that the next opening of the folder leaves it alone.
     ::flock(out, LOCK_EX);
-    int err = ::fchmod(out, mode) != 0 ? errno : 0;
+    // The copying mode marks it as ours until it is the file.
+    int err = ::fchmod(out, kCopyingMode) != 0 ? errno : 0;
     if (!err)
         err = copyAll(in, out);
     ::close(in);
+    if (!err && ::fchmod(out, mode) != 0)
+        err = errno;
     // Every byte on the disk before the rename makes it the file.
     if (!err && ::fsync(out) != 0)
         err = errno;

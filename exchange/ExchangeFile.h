@@ -4,12 +4,15 @@
 // through a link, and the copy back writes a new file in that folder and
 // renames it over the name, so that no other file is ever written. The
 // template and the working copy are read the same way. No widgets.
+#include <QByteArray>
 #include <QString>
+
+#include <sys/types.h>
 
 namespace exchange {
 
 // Why a file cannot serve as the exchange file, its template or the working copy.
-enum class Refusal { None, SymbolicLink, NotRegularFile, MainDatabase, WorkingCopy, Template };
+enum class Refusal { None, SymbolicLink, NotRegularFile, MainDatabase, WorkingCopy, Template, Replaced };
 
 // The line that says why, after the file's path.
 QString refusalText(Refusal r);
@@ -45,21 +48,35 @@ public:
     FileOutcome check() const;
     // A new working copy (owner only) of the exchange file, or of the
     // template when there is none: each read from the file that was checked.
-    FileOutcome copyToWorkingCopy() const;
-    // Replaces the exchange file by the working copy: a new file in the held
-    // folder, flushed and renamed over the name. On failure the file is as it was.
+    // The copy is made in its folder held open and stays open itself, so
+    // that it is known by device and inode for as long as it is used.
+    FileOutcome copyToWorkingCopy();
+    // The file the working copy came from: the exchange file or the template.
+    const QString& source() const { return source_; }
+    // Replaces the exchange file by the working copy the program made (read
+    // through its own handle, never by name): a new file in the held folder,
+    // flushed and renamed over the name. On failure the file is as it was.
     FileOutcome replaceFromWorkingCopy() const;
-    // The working copy before the engine opens it: our own regular file.
+    // The working copy's name before the engine opens it: still the file made.
     FileOutcome checkWorkingCopy() const;
+    // The file the engine attached, by the engine's id of it: the working
+    // copy made, or the refusal of what it is instead.
+    FileOutcome checkAttached(const QByteArray& engineFileId) const;
 
-    // Hidden copies that a killed copy back leaves beside the file ".NAME.XXXXXX".
-    static bool isLeftoverName(const QString& name);
+    // A hidden copy that a killed copy back of the file `exchangeName` left beside it.
+    static bool isLeftoverName(const QString& name, const QString& exchangeName);
 
 private:
     ProgramFiles files_;
     QString path_;
     QString name_;
+    QString source_;
     int folder_ = -1;
+    int copyFolder_ = -1;   // the folder of the working copy
+    int copy_ = -1;         // the working copy made, open
 };
+
+// The engine's id of a file (device and inode), as fb::Attachment::fileId gives it.
+QByteArray engineFileId(dev_t device, ino_t inode);
 
 } // namespace exchange

@@ -40,4 +40,10 @@ private:
     QStringList objects_;
 };
 
+// The attached working copy is not the file the program made.
+class ReplacedFileError : public ExchangeError {
+public:
+    ReplacedFileError() : ExchangeError(QStringLiteral("The working copy was replaced by another file.")) {}
+};
+
 } // namespace exchange

@@ -15,6 +15,8 @@ struct ExchangeSetup {
     QString exchangeFolder;      // folder of the default exchange file, final "/"
     QString exchangeName;        // name of the default exchange file
     QString templateFile;        // empty exchange database of the same schema
+    // Server mode that names no server: the refusal the entry program gives too; else empty.
+    QString missingServer;
 };
 
 // From kelpo.ini of the program folder (no settings file when it is missing).

@@ -123,6 +123,8 @@ qint64 RowCopier::copy(const RowCopySpec& spec)
                 if (c.text) {
                     if (spec.text == TextRule::TrimTrailing && !v.isNull())
                         v = trimTrailingControls(v.toString());
+                    else if (spec.text == TextRule::CutKeepingNull && !v.isNull())
+                        v = c.cut > 0 ? v.toString().left(c.cut) : v.toString();
                     else if (spec.text == TextRule::CutToTarget) {
                         QString t = v.toString();
                         if (t.isNull())
@@ -157,14 +159,15 @@ qint64 RowCopier::copy(const RowCopySpec& spec)
                 bytes = bytes.first(len);
             }
             const bool ascii = isAscii(bytes);
-            if (spec.text == TextRule::CutToTarget && c.cut > 0 && ascii && bytes.size() > c.cut)
+            const bool cut = spec.text == TextRule::CutToTarget || spec.text == TextRule::CutKeepingNull;
+            if (cut && c.cut > 0 && ascii && bytes.size() > c.cut)
                 bytes = bytes.first(c.cut);
             if (sameText || ascii) {
                 ins.setText(i, bytes, sourceDb);
                 continue;
             }
             QString text = sourceDb.decode(bytes.data(), int(bytes.size()));
-            if (spec.text == TextRule::CutToTarget && c.cut > 0 && text.size() > c.cut) {
+            if (cut && c.cut > 0 && text.size() > c.cut) {
                 text = text.left(c.cut);
                 check(c, text);
                 ins.set(i, text);

@@ -35,6 +35,7 @@ enum class TextRule {
     Unchanged,
     TrimTrailing,   // trailing characters of code 32 or below go; NULL stays NULL
     CutToTarget,    // cut to the declared length of the target column; NULL becomes ""
+    CutKeepingNull, // cut to the declared length of the target column; NULL stays NULL
 };
 
 struct RowCopySpec {

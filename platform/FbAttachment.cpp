@@ -317,6 +317,23 @@ bool Attachment::ping()
     return true;
 }
 
+QByteArray Attachment::fileId()
+{
+    if (!connected())
+        return QByteArray();
+    const char item = fb_info_db_file_id;
+    char res[256] = {};
+    ISC_STATUS_ARRAY st;
+    if (isc_database_info(st, &d_->db, 1, &item, sizeof res, res))
+        raise(st, *this);
+    if (res[0] != item)
+        return QByteArray();
+    const int len = int(isc_vax_integer(res + 1, 2));
+    if (len <= 0 || len > int(sizeof res) - 3)
+        return QByteArray();
+    return QByteArray(res + 3, len);
+}
+
 void Attachment::reopenIfWanted()
 {
     if (lost() || (!connected() && reopenOnUse_))

@@ -61,6 +61,11 @@ public:
     // or a reopen is wanted; its failure passes on.
     void reopenIfWanted();
 
+    // The engine's identity of the attached file (on a local file system its
+    // device and inode, as the engine's own fstat gives them); empty when the
+    // engine does not tell it.
+    QByteArray fileId();
+
     // Runs one DDL/DML statement in a transaction of its own and commits it.
     void executeImmediate(const QString& sql);
 

@@ -28,7 +28,7 @@ protected:
         Engine(const Site& site, const QString& xfile, bool analytic) : x(dm)
         {
             dm.connectOriginal(site.db);
-            dm.connectExchange(xfile, xtest::exchangeTemplate());
+            dm.connectExchange(xfile);
             x.analytic_Da = analytic;
             x.iiduser = QString::number(site.institute);
             x.iduser = QString::number(site.user);
@@ -160,14 +160,14 @@ TEST_F(AustauschTest, ManyReadingsCrossInBatchesRowForRowAndABadTextStopsTheWhol
 
 TEST_F(AustauschTest, ExportWithoutConfidentialDataFiltersFilesPremisesAndProducts)
 {
-    // A product text longer than the exchange file's column is cut to it.
+    // A product text longer than the exchange file's column is cut to it; a NULL stays NULL.
     xtest::ddl(xfile, QStringLiteral("ALTER TABLE BAS_7100 DROP ST_7119_NOTATION"));
     xtest::ddl(xfile, QStringLiteral("ALTER TABLE BAS_7100 ADD ST_7119_NOTATION VARCHAR(40)"));
     xtest::exec(a.db, {QStringLiteral("UPDATE BAS_7100 SET ST_7119_NOTATION = ? WHERE ST_7107_PRODUCTID = 9001")},
                 {QString(60, QLatin1Char('n'))});
     EXPECT_EQ(exportFrom(a, 4711, true), allSteps());
     EXPECT_EQ(xrows(QStringLiteral("SELECT ST_7119_NOTATION, ST_7117_TRADEDNAME FROM BAS_7100")),
-              QStringList{QString(40, QLatin1Char('n')) + QStringLiteral("|")});
+              QStringList{QString(40, QLatin1Char('n')) + QStringLiteral("|<null>")});
     EXPECT_EQ(xrows(QStringLiteral("SELECT ST_2502_FILE_ID FROM ST_2500")), QStringList{QStringLiteral("99007001")});
     EXPECT_EQ(xrows(QStringLiteral("SELECT BAS_1102_PID FROM BAS_1100")), QStringList{QStringLiteral("33")});
     EXPECT_EQ(xrows(QStringLiteral("SELECT ST_5307_PRO FROM ST_5300 ORDER BY 1")),

@@ -68,7 +68,7 @@ protected:
     {
         TClientDataModule dm;
         dm.connectOriginal(site.db);
-        dm.connectExchange(file, xtest::exchangeTemplate());
+        dm.connectExchange(file);
         TAustausch x(dm);
         x.analytic_Da = true;
         x.exportSeries(QString::number(mid), false);
@@ -77,7 +77,7 @@ protected:
     {
         TClientDataModule dm;
         dm.connectOriginal(site.db);
-        dm.connectExchange(file, xtest::exchangeTemplate());
+        dm.connectExchange(file);
         TAustausch x(dm);
         x.analytic_Da = true;
         x.iiduser = QString::number(site.institute);

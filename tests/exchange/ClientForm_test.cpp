@@ -11,6 +11,8 @@
 #include "platform/Messenger.h"
 #include "tests/exchange/ClientFormFixture.h"
 #include "controls/OpeningNotice.h"
+#include "core/DatabaseName.h"
+#include "platform/IniFile.h"
 #include "tests/exchange/ExchangeSites.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -349,6 +352,110 @@ TEST_F(RefusalTest, CaseTable)
         if (c.exchangeFileUnchanged)
             EXPECT_EQ(xtest::fileBytes(site.exchangeFile()), fileBefore);
     }
+}
+
+// Lets the event loop run while a box is open, as a real box does, and
+// notes whether a progress window is up over it.
+class BoxWatcher : public kelpo::ScriptedMessenger {
+public:
+    int ask(kelpo::MsgIcon icon, const QString& caption, const QString& text, const QStringList& buttons,
+            QWidget* parent = nullptr) override
+    {
+        QTest::qWait(50);
+        bool up = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            up = up || (qobject_cast<QProgressDialog*>(w) && w->isVisible());
+        progressOver << up;
+        return ScriptedMessenger::ask(icon, caption, text, buttons, parent);
+    }
+    QList<bool> progressOver;
+};
+
+TEST_F(ClientFormTest, NoProgressWindowStaysOverABoxOfAnImport)
+{
+    Site a(7);
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, 4711);
+    Site::copy(a.templateFile(), a.exchangeFile());
+    engineExport(a, a.exchangeFile(), 4711);
+    xtest::seedHeader(a.exchangeFile(), 100, 7, QVariant());
+    // The main database takes series 4711 no more: its import fails.
+    xtest::ddl(a.db, QStringLiteral("ALTER TABLE ST_0000 ADD CONSTRAINT NO_4711 CHECK (ST_0001_MEASUREID <> 4711)"));
+
+    TClientForm& f = start(a);
+    BoxWatcher boxes;
+    struct Case {
+        const char* name;
+        QStringList ids;
+    };
+    // The failing series alone, and after a series whose progress was shown.
+    for (const Case& c : {Case{"the failing series alone", {QStringLiteral("4711")}},
+                          Case{"a series imported first", {QStringLiteral("100"), QStringLiteral("4711")}}}) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        boxes.progressOver.clear();
+        run(f.ASG_Quelle, c.ids, f.BBtn_Holen);
+        QStringList texts;
+        for (const auto& m : boxes.shown)
+            texts << m.text;
+        ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(texts[0], message(61) + QStringLiteral(" 4711"));
+        EXPECT_TRUE(texts[1].startsWith(message(50))) << texts[1].toStdString();
+        EXPECT_EQ(boxes.progressOver, (QList<bool>{false, false}));
+        // The window is free again afterwards.
+        QTest::qWait(50);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) && w->isVisible());
+        EXPECT_TRUE(f.BBtn_Holen->isEnabled());
+    }
+    stop();
+}
+
+TEST_F(ClientFormTest, ANullStaysNullThroughAnExportWithoutConfidentialDataAndAnImport)
+{
+    Site a(7);
+    Site b(5);
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, 4711);
+    const QString product = QStringLiteral("SELECT * FROM BAS_7100 WHERE ST_7107_PRODUCTID = 9001");
+    const QString texts = QStringLiteral(
+        "SELECT ST_7117_TRADEDNAME, ST_7118_PRODVERSION, ST_7119_NOTATION, ST_7120_PRODUCER, ST_7121_CAS, "
+        "ST_7172_CHILD_LIST, ST_7190_REMARKS FROM BAS_7100 WHERE ST_7107_PRODUCTID = 9001");
+    const QStringList nulls{QStringLiteral("<null>|<null>|<null>|<null>|<null>|<null>|<null>")};
+    ASSERT_EQ(rows(a.db, texts), nulls);
+    const QStringList stored = rows(a.db, product);
+
+    TClientForm& f = start(a);
+    run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Export_without);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    stop();
+    EXPECT_EQ(rows(a.exchangeFile(), texts), nulls);
+
+    // Another site imports it, and the owner takes it back.
+    Site::copy(a.exchangeFile(), b.exchangeFile());
+    for (Site* s : {&b, &a}) {
+        SCOPED_TRACE(s->institute);
+        TClientForm& g = start(*s);
+        run(g.ASG_Quelle, {QStringLiteral("4711")}, g.BBtn_Holen);
+        stop();
+        EXPECT_EQ(rows(s->db, product), stored);
+    }
+}
+
+TEST_F(ClientFormTest, ServerModeWithoutAHostIsRefusedAsTheEntryProgramRefusesIt)
+{
+    Site a(7, QStringLiteral("[KELPO]\r\nNetz=1\r\nAnalytic=true\r\n"));
+    TClientForm& f = start(a);
+    const QString ini = a.home() + QStringLiteral("/kelpo.ini");
+    const QString refusal =
+        kelpo::missingHostMessage(kelpo::databaseSetupFromSettings(a.home(), kelpo::IniFile(ini)), ini);
+    ASSERT_FALSE(refusal.isEmpty());
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Database Error: ") + refusal + QStringLiteral("\r\r")});
+    EXPECT_EQ(msgs.shown.value(0).icon, kelpo::MsgIcon::Error);
+    EXPECT_TRUE(f.endRequested());
+    EXPECT_EQ(f.exitCode(), 1);
+    EXPECT_FALSE(QFileInfo::exists(a.workingCopy()));
+    stop();
 }
 
 } // namespace

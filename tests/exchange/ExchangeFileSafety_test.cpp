@@ -253,7 +253,179 @@ TEST_F(ExchangeFileSafetyTest, ANameRePointedDuringTheRunsNeverReachesTheMainDat
     EXPECT_EQ(xtest::seriesDigest(real, 4711), xtest::seriesDigest(site.templateFile(), 4711));
     for (const QString& n : QDir(site.home() + QStringLiteral("/KelpoExchange"))
                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
-        EXPECT_FALSE(exchange::ExchangeFile::isLeftoverName(n)) << n.toStdString();
+        EXPECT_FALSE(exchange::ExchangeFile::isLeftoverName(n, QStringLiteral("KELPODBEXCHANGE.FDB"))) << n.toStdString();
+}
+
+// The working copy's name re-pointed at the main database (a link, a hard
+// link) in bursts while Delete, Export, Export without confidential data and
+// Import run and the window makes and attaches new working copies: whatever
+// the name is when the engine opens it, the engine never works on the main
+// database through it.
+TEST_F(ExchangeFileSafetyTest, AWorkingCopyNameRePointedDuringTheRunsNeverReachesTheMainDatabase)
+{
+    const std::unique_ptr<Site> ram = siteInMemory();
+    const Site& site = *ram;
+    Site::copy(site.templateFile(), site.exchangeFile());
+    engineExport(site, site.exchangeFile(), 4711);
+    const QString before = mainState(site);
+    const struct stat mainBefore = statOf(site.db);
+
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        const QByteArray name = QFile::encodeName(site.workingCopy());
+        const QByteArray temp = QFile::encodeName(site.home() + QStringLiteral("/Temporary/swap.tmp"));
+        const QByteArray mainDb = QFile::encodeName(site.db);
+        // Quiet spells between the bursts, so that runs also get through.
+        for (int i = 0; !done && i < 1000000; ++i) {
+            if (i % 8 < 2) {
+                ::unlink(temp.constData());
+                const int rc = i % 16 < 8 ? ::symlink(mainDb.constData(), temp.constData())
+                                          : ::link(mainDb.constData(), temp.constData());
+                if (rc == 0)
+                    ::rename(temp.constData(), name.constData());
+            }
+            ::usleep(2000);
+        }
+    });
+    // The swaps end with the test, whichever way it ends.
+    struct Join {
+        std::atomic<bool>& done;
+        std::thread& t;
+        ~Join()
+        {
+            done = true;
+            t.join();
+        }
+    } join{done, swapper};
+
+    TClientForm& f = start(site);
+    const QString refusal = message(59) + QLatin1Char('\r') + site.workingCopy() + QLatin1Char('\r');
+    int runs = 0, copiedBack = 0, refused = 0;
+    const auto runOnce = [&](kelpo::TAlignStringGrid* grid, QPushButton* button) {
+        if (!f.exchangeReady()) {
+            f.e_Da_verz->setText(site.home() + QStringLiteral("/KelpoExchange/"));
+            f.ApplyExchangeFileChoice();
+        }
+        const qsizetype shown = msgs.shown.size();
+        run(grid, {QStringLiteral("4711")}, button);
+        ++runs;
+        for (qsizetype i = shown; i < msgs.shown.size(); ++i)
+            if (msgs.shown[i].text.startsWith(refusal))
+                ++refused;
+    };
+    for (int round = 0; round < 200 && (round < 60 || copiedBack < 5 || refused < 5); ++round) {
+        runOnce(f.ASG_Quelle, f.BBtn_Loeschen);
+        runOnce(f.ASG_Server, f.BBtn_Senden);
+        if (!f.Panel4->isHidden())
+            ++copiedBack;
+        runOnce(f.ASG_Server, f.BBtn_Export_without);
+        // No to replacing the series: the main database stays as it was.
+        msgs.defaultAnswer = 1;
+        runOnce(f.ASG_Quelle, f.BBtn_Holen);
+        msgs.defaultAnswer = 0;
+    }
+    stop();
+    EXPECT_GE(runs, 240);
+    // Both ways were taken: runs that copied back and working copies that were refused.
+    EXPECT_GE(copiedBack, 1);
+    EXPECT_GE(refused, 1);
+    const struct stat mainAfter = statOf(site.db);
+    EXPECT_TRUE(S_ISREG(mainAfter.st_mode));
+    EXPECT_EQ(mainAfter.st_ino, mainBefore.st_ino);
+    EXPECT_EQ(mainAfter.st_dev, mainBefore.st_dev);
+    EXPECT_EQ(mainAfter.st_size, mainBefore.st_size);
+    EXPECT_EQ(mainState(site), before);
+}
+
+// The engine handed a name that no longer is the working copy made (the
+// name re-pointed after the window's last look at it): the file it attached
+// is told by its id and nothing reads it.
+TEST_F(ExchangeFileSafetyTest, TheAttachedFileIsCheckedToBeTheWorkingCopyMade)
+{
+    exchangeFileWithSeries();
+    const exchange::ProgramFiles files{site.db, site.workingCopy(), site.templateFile()};
+    struct Case {
+        const char* name;
+        std::function<void()> repoint;
+        exchange::Refusal refusal;
+    };
+    const QString other = site.home() + QStringLiteral("/other.fdb");
+    Site::copy(site.exchangeFile(), other);
+    const Case cases[] = {
+        {"left alone", [] {}, exchange::Refusal::None},
+        {"a link to the main database", [&] { ASSERT_TRUE(QFile::link(site.db, site.workingCopy())); },
+         exchange::Refusal::MainDatabase},
+        {"a hard link of the main database", [&] { hardLink(site.db, site.workingCopy()); },
+         exchange::Refusal::MainDatabase},
+        {"another exchange file", [&] { hardLink(other, site.workingCopy()); }, exchange::Refusal::Replaced},
+    };
+    TClientDataModule dm;
+    dm.connectOriginal(site.db);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exchange::ExchangeFile file(files);
+        ASSERT_TRUE(file.open(site.exchangeFile()).ok());
+        ASSERT_TRUE(file.copyToWorkingCopy().ok());
+        if (c.refusal != exchange::Refusal::None) {
+            ASSERT_TRUE(QFile::remove(site.workingCopy()));
+        }
+        c.repoint();
+        exchange::FileOutcome attached;
+        bool asked = false;
+        const auto own = [&](const QByteArray& id) {
+            asked = true;
+            attached = file.checkAttached(id);
+            return attached.ok();
+        };
+        if (c.refusal == exchange::Refusal::None) {
+            EXPECT_NO_THROW(dm.connectExchange(site.workingCopy(), own));
+            EXPECT_TRUE(dm.IBDatenaustausch.connected());
+        } else {
+            EXPECT_THROW(dm.connectExchange(site.workingCopy(), own), exchange::ReplacedFileError);
+            EXPECT_FALSE(dm.IBDatenaustausch.connected());
+        }
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(attached.refusal, c.refusal);
+        dm.disconnectExchange();
+        QFile::remove(site.workingCopy());
+    }
+}
+
+// The template is data like the exchange file: code in it is refused, and
+// so is the same code in an exchange file, before an Export could run it.
+TEST_F(ExchangeFileSafetyTest, ATemplateVouchesForNoCode)
+{
+    const QString trigger = QStringLiteral("CREATE TRIGGER ON_EXPORT FOR ST_0000 AFTER INSERT AS BEGIN ") +
+                            writeIntoMain(site) + QStringLiteral(" END");
+    struct Case {
+        const char* name;
+        bool exchangeFile;
+    };
+    for (const Case& c : {Case{"the template alone, no exchange file yet", false},
+                          Case{"the template and the exchange file", true}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(site.exchangeFile());
+        Site::copy(xtest::exchangeTemplate(), site.templateFile());
+        if (c.exchangeFile) {
+            exchangeFileWithSeries();
+            xtest::ddl(site.exchangeFile(), trigger);
+        }
+        xtest::ddl(site.templateFile(), trigger);
+        const QString before = mainState(site);
+        msgs.clear();
+        TClientForm& f = start(site);
+        tryEveryRun(f);
+        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        const QString shown = shownTexts().first();
+        const QString file = c.exchangeFile ? site.exchangeFile() : site.templateFile();
+        EXPECT_TRUE(shown.startsWith(message(63) + QLatin1Char('\r') + file + QLatin1Char('\r')))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String("trigger ON_EXPORT"))) << shown.toStdString();
+        EXPECT_FALSE(f.exchangeReady());
+        stop();
+        EXPECT_EQ(mainState(site), before);
+        EXPECT_EQ(QFileInfo::exists(site.exchangeFile()), c.exchangeFile) << "the template is not copied on";
+    }
 }
 
 // Names the installation's administrator while it lives.
@@ -308,15 +480,32 @@ TEST_F(ExchangeFileSafetyTest, AFileOfAnotherDatabaseUserIsUsedWithoutRunningIts
     EXPECT_EQ(mainState(site), before);
 }
 
-TEST_F(ExchangeFileSafetyTest, LeftoversOfAKilledCopyBackGoAndNewFilesAreTheOwnersOnly)
+TEST_F(ExchangeFileSafetyTest, OnlyLeftoversOfAKilledCopyBackGoAndNewFilesAreTheOwnersOnly)
 {
     const mode_t oldMask = ::umask(022);
     QFile::remove(site.exchangeFile());
     // What a copy back killed half-way leaves.
     const QString leftover = site.home() + QStringLiteral("/KelpoExchange/.KELPODBEXCHANGE.FDB.k1LL3d");
     QFile(leftover).open(QIODevice::WriteOnly);
+    ::chmod(QFile::encodeName(leftover).constData(), S_IWUSR);
+    // A user's own hidden files beside the exchange file, of like names.
+    const QStringList users = {QStringLiteral(".KELPODBEXCHANGE.FDB.backup"), QStringLiteral(".archive.FDB.before"),
+                               QStringLiteral(".kelpo.fdb.backup")};
+    for (const QString& n : users) {
+        QFile u(site.home() + QStringLiteral("/KelpoExchange/") + n);
+        ASSERT_TRUE(u.open(QIODevice::WriteOnly));
+        u.write("mine");
+    }
     const QDir folder(site.home() + QStringLiteral("/KelpoExchange"));
-    const auto entries = [&] { return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    const auto entries = [&] {
+        QStringList e = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& n : users)
+            if (e.removeOne(n))
+                EXPECT_EQ(xtest::fileBytes(folder.filePath(n)), QByteArray("mine")) << n.toStdString();
+            else
+                ADD_FAILURE() << "gone: " << n.toStdString();
+        return e;
+    };
 
     TClientForm& f = start(site);
     EXPECT_EQ(entries(), QStringList{QStringLiteral("KelpoDBxchange.fdb")});
@@ -325,6 +514,11 @@ TEST_F(ExchangeFileSafetyTest, LeftoversOfAKilledCopyBackGoAndNewFilesAreTheOwne
     EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(statOf(site.exchangeFile()).st_mode & 0777, mode_t(0600));
     EXPECT_EQ(statOf(site.workingCopy()).st_mode & 0777, mode_t(0600));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
+    // Choosing an exchange file of another name beside them leaves them as well.
+    f.chooseFile = [&](const QString&) { return folder.filePath(QStringLiteral("kelpo.fdb")); };
+    f.BitBtn4Click();
+    EXPECT_TRUE(f.exchangeReady()) << shownTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
     stop();
     ::umask(oldMask);
@@ -509,6 +703,29 @@ TEST_F(ExchangeFileSafetyTest, ADamagedOrForeignFileSaysSoBeforeTheEnginesText)
     EXPECT_FALSE(f.exchangeReady());
     stop();
     EXPECT_EQ(mainState(site), before);
+}
+
+TEST_F(ExchangeFileSafetyTest, AFullDiskWhileTheWorkingCopyIsMadeNamesTheCause)
+{
+    exchangeFileWithSeries();
+    const QString temporary = site.home() + QStringLiteral("/Temporary");
+    // Room for half the file.
+    const QString reason = mountSmallDisk(temporary, QFileInfo(site.exchangeFile()).size() / 2 / 4096 * 4096);
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    struct Unmount {
+        QString path;
+        ~Unmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
+    } unmount{temporary};
+    const QByteArray bytes = xtest::fileBytes(site.exchangeFile());
+
+    TClientForm& f = start(site);
+    EXPECT_EQ(shownTexts(), QStringList{message(57) + QLatin1Char('\r') + QString::fromLocal8Bit(std::strerror(ENOSPC))});
+    EXPECT_FALSE(f.exchangeReady());
+    stop();
+    EXPECT_EQ(xtest::fileBytes(site.exchangeFile()), bytes);
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{})
+        << "no half copy left";
 }
 
 } // namespace

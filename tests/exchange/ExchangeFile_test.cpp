@@ -204,20 +204,36 @@ TEST(ExchangeFile, TheFolderIsHeldWhileItsPathIsSwapped)
     EXPECT_NE(o.error, QString());
 }
 
-TEST(ExchangeFile, OpeningAFolderRemovesLeftoversOfInterruptedCopiesBack)
+// What a copy back killed half-way leaves: its name, the mode it copies in.
+void leftover(const QString& path, mode_t mode = S_IWUSR)
+{
+    write(path, "half a copy");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+TEST(ExchangeFile, OpeningAFolderRemovesOnlyLeftoversOfItsOwnInterruptedCopiesBack)
 {
     Files f;
-    const QStringList leftovers = {QStringLiteral(".KELPODBEXCHANGE.FDB.a1B2c3"), QStringLiteral(".other.fdb.ZZZZZZ")};
-    const QStringList kept = {QStringLiteral(".KELPODBEXCHANGE.FDB.locked"), QStringLiteral(".notes.txt.a1B2c3"),
-                              QStringLiteral(".KELPODBEXCHANGE.FDB.abc"), QStringLiteral("KELPODBEXCHANGE.FDB"),
-                              QStringLiteral(".KELPODBEXCHANGE.FDB.linked")};
-    for (const QString& n : leftovers + kept)
-        if (n != QLatin1String(".KELPODBEXCHANGE.FDB.linked"))
-            write(f.in("") + n, QByteArray());
+    leftover(f.in(".KELPODBEXCHANGE.FDB.a1B2c3"));
+    const QStringList kept = {
+        // A copy back of another file, or a user's file of a like name, is not ours to remove.
+        QStringLiteral(".other.fdb.ZZZZZZ"), QStringLiteral(".KELPODBEXCHANGE.FDB.backup"),
+        QStringLiteral(".kelpo.fdb.backup"), QStringLiteral(".archive.FDB.before"),
+        QStringLiteral(".KELPODBEXCHANGE.FDB.locked"), QStringLiteral(".notes.txt.a1B2c3"),
+        QStringLiteral(".KELPODBEXCHANGE.FDB.abc"), QStringLiteral("KELPODBEXCHANGE.FDB"),
+        QStringLiteral(".KELPODBEXCHANGE.FDB.linked")};
+    leftover(f.in(".other.fdb.ZZZZZZ"));
+    leftover(f.in(".KELPODBEXCHANGE.FDB.backup"), 0600);
+    leftover(f.in(".kelpo.fdb.backup"), 0600);
+    leftover(f.in(".archive.FDB.before"), 0600);
+    leftover(f.in(".KELPODBEXCHANGE.FDB.locked"));
+    leftover(f.in(".notes.txt.a1B2c3"));
+    leftover(f.in(".KELPODBEXCHANGE.FDB.abc"));
+    write(f.in("KELPODBEXCHANGE.FDB"), QByteArray());
     // A link of that form is no leftover: the file it names stays.
     ASSERT_TRUE(QFile::link(f.files.mainDatabase, f.in(".KELPODBEXCHANGE.FDB.linked")));
     // A copy back still running holds its file locked.
-    const int held = ::open(QFile::encodeName(f.in(".KELPODBEXCHANGE.FDB.locked")).constData(), O_RDONLY);
+    const int held = ::open(QFile::encodeName(f.in(".KELPODBEXCHANGE.FDB.locked")).constData(), O_WRONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
@@ -229,16 +245,32 @@ TEST(ExchangeFile, OpeningAFolderRemovesLeftoversOfInterruptedCopiesBack)
     expected.sort();
     EXPECT_EQ(left, expected);
     EXPECT_EQ(read(f.files.mainDatabase), QByteArray("main"));
+    EXPECT_EQ(read(f.in(".kelpo.fdb.backup")), QByteArray("half a copy"));
     ::close(held);
 }
 
 TEST(ExchangeFile, LeftoverNames)
 {
-    for (const char* yes : {".KELPODBEXCHANGE.FDB.Ab12Cd", ".x.gdb.fdb.000000", ".a b.Fdb.zzzzzz"})
-        EXPECT_TRUE(ExchangeFile::isLeftoverName(QLatin1String(yes))) << yes;
-    for (const char* no : {"KELPODBEXCHANGE.FDB.Ab12Cd", ".KELPODBEXCHANGE.FDB.Ab12C", ".KELPODBEXCHANGE.FDB.Ab12Cde",
-                           ".fdb.Ab12Cd", ".x.txt.Ab12Cd", ".x.fdb.Ab-2Cd"})
-        EXPECT_FALSE(ExchangeFile::isLeftoverName(QLatin1String(no))) << no;
+    struct Case {
+        const char* name;
+        const char* exchangeName;
+        bool leftover;
+    };
+    const Case cases[] = {
+        {".KELPODBEXCHANGE.FDB.Ab12Cd", "KELPODBEXCHANGE.FDB", true},
+        {".x.gdb.fdb.000000", "x.gdb.fdb", true},
+        {".a b.Fdb.zzzzzz", "a b.Fdb", true},
+        {".KELPODBEXCHANGE.FDB.Ab12Cd", "kelpodbexchange.fdb", false},
+        {".other.fdb.Ab12Cd", "KELPODBEXCHANGE.FDB", false},
+        {"KELPODBEXCHANGE.FDB.Ab12Cd", "KELPODBEXCHANGE.FDB", false},
+        {".KELPODBEXCHANGE.FDB.Ab12C", "KELPODBEXCHANGE.FDB", false},
+        {".KELPODBEXCHANGE.FDB.Ab12Cde", "KELPODBEXCHANGE.FDB", false},
+        {".KELPODBEXCHANGE.FDB.Ab-2Cd", "KELPODBEXCHANGE.FDB", false},
+        {"..Ab12Cd", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExchangeFile::isLeftoverName(QLatin1String(c.name), QLatin1String(c.exchangeName)), c.leftover)
+            << c.name << " beside " << c.exchangeName;
 }
 
 } // namespace
