@@ -4,6 +4,7 @@
 #include "core/NDM.h"
 #include "tests/timeseries/TimelineSeries.h"
 #include "timeseries/F_Timeline.h"
+#include "timeseries/Messwerte.h"
 #include "timeseries/TimelineWidgets.h"
 
 #include <QDir>
@@ -171,6 +172,31 @@ TEST_F(CalculateTest, StoresEveryColumnOfTheShownLinksReadingsInOrder)
     EXPECT_EQ(evaluationRows(), kStored);
     EXPECT_TRUE(w->statusBar()->currentMessage().startsWith("Calculate: evaluation 4 with 13 readings stored"))
         << w->statusBar()->currentMessage().toStdString();
+}
+
+// The copy runs a statement per chunk of readings and ends a chunk only
+// between two time stamps: with one reading per chunk the readings of one
+// time stamp still come together, none twice, none lost. Each chunk is heard.
+TEST_F(CalculateTest, CopiesInChunksTheSameRows)
+{
+    twoLinks();
+    const std::vector<TEvaluationLink> links{{"01.03.2024 22:00", "02.03.2024 02:00", 1, kMid, 4, 1},
+                                             {"01.03.2024 09:00", "01.03.2024 09:01", 2, kMid, 5, 1}};
+    std::vector<std::pair<int, qsizetype>> heard;
+    const qsizetype stored = TMesswerteBerech().copy_Messdaten(
+        links, QString::number(kMid), 4,
+        [&](int link, qsizetype copied) {
+            heard.emplace_back(link, copied);
+            return true;
+        },
+        1);
+    EXPECT_EQ(stored, 13);
+    EXPECT_EQ(evaluationRows(), kStored);
+    // Before each link, and after each chunk that leaves readings of its
+    // range: the two readings of 22:00 came in one chunk.
+    EXPECT_EQ(heard, (std::vector<std::pair<int, qsizetype>>{
+                         {0, 0}, {0, 4}, {0, 5}, {0, 6}, {1, 8}, {1, 9}, {1, 10}, {1, 11}, {1, 12}}));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
 // Cancelled once the first link is copied: the rows as they were, no script.
