@@ -65,8 +65,6 @@ void TF_Timeline::bbtn_calculateClick()
         return;
     if (!messwerteberech)
         messwerteberech = std::make_unique<TMesswerteBerech>();
-    const int evaluation = messwerteberech->anzahl_Auswertungen(messserienr) + 1;
-
     // The engine copies the readings: Cancel stores nothing and runs no
     // script.
     std::vector<TEvaluationLink> links;
@@ -77,16 +75,26 @@ void TF_Timeline::bbtn_calculateClick()
     }
     qsizetype copied = -1;
     bool cancelled = false;
+    int evaluation = 0;
     {
-        kelpo::TStepProgress progress(this, QStringLiteral("PD_calculate"), QString(), true);
+        kelpo::TStepProgress progress(this, QStringLiteral("PD_calculate"),
+                                      QStringLiteral("Counting the evaluation rows of series %1 ...").arg(messserienr),
+                                      true);
         progress.setMaximum(int(links.size()));
+        evaluation = messwerteberech->anzahl_Auswertungen(messserienr) + 1;
+        // Removing many rows of the previous calculation takes a while of its own.
+        if (evaluation > TMesswerteBerech::kCopyChunk)
+            progress.showNow();
         copied = messwerteberech->copy_Messdaten(links, messserienr, evaluation, [&](int link, qsizetype rows) {
-            progress.setLabel(QStringLiteral("Copying sample link %1 of %2 for evaluation %3\n%L4 readings copied")
-                                  .arg(link + 1)
-                                  .arg(links.size())
-                                  .arg(evaluation)
-                                  .arg(rows));
-            cancelled = !progress.step(link);
+            progress.setLabel(link < 0 ? QStringLiteral("Removing the %L1 rows of the previous evaluation ...")
+                                             .arg(evaluation - 1)
+                                       : QStringLiteral("Copying sample link %1 of %2 for evaluation %3\n"
+                                                        "%L4 readings copied")
+                                             .arg(link + 1)
+                                             .arg(links.size())
+                                             .arg(evaluation)
+                                             .arg(rows));
+            cancelled = !progress.step(std::max(link, 0));
             return !cancelled;
         });
     }

@@ -519,6 +519,8 @@ qsizetype TMesswerteBerech::copy_Messdaten(const std::vector<TEvaluationLink>& l
     try {
         const qlonglong series = idValue(mid);
         WriteScope scope(NDM->IBDb1);
+        if (progress && !progress(-1, 0))
+            return -1;
         fb::Statement& del = scope.statement(QStringLiteral("Delete from ST_15000 where ST_15001_MID=:mid"));
         del.setParam(QStringLiteral("mid"), series);
         del.execute();

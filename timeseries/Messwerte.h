@@ -155,8 +155,9 @@ struct TEvaluationLink {
     int aid = 0;
 };
 
-// Hears of an evaluation copy: the link being copied (from 0) and the rows
-// copied so far; false stops the copy.
+// Hears of an evaluation copy: the link being copied (from 0; -1 before
+// the series' previous rows are removed) and the rows copied so far; false
+// stops the copy.
 using TCopyProgress = std::function<bool(int link, qsizetype copied)>;
 
 // One evaluation row, the fields as texts in the column order of ST_15000.

@@ -192,10 +192,10 @@ TEST_F(CalculateTest, CopiesInChunksTheSameRows)
         1);
     EXPECT_EQ(stored, 13);
     EXPECT_EQ(evaluationRows(), kStored);
-    // Before each link, and after each chunk that leaves readings of its
-    // range: the two readings of 22:00 came in one chunk.
+    // Before the old rows go, before each link, and after each chunk that
+    // leaves readings of its range: the two readings of 22:00 came in one chunk.
     EXPECT_EQ(heard, (std::vector<std::pair<int, qsizetype>>{
-                         {0, 0}, {0, 4}, {0, 5}, {0, 6}, {1, 8}, {1, 9}, {1, 10}, {1, 11}, {1, 12}}));
+                         {-1, 0}, {0, 0}, {0, 4}, {0, 5}, {0, 6}, {1, 8}, {1, 9}, {1, 10}, {1, 11}, {1, 12}}));
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
