@@ -27,7 +27,6 @@
 
 #include <algorithm>
 
-
 const QString TF_Timeline::kRunner = QStringLiteral("Rscript");
 
 namespace {
