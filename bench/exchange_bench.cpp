@@ -17,10 +17,10 @@
 // against the engine alone importing the same series from the same exchange
 // file (TAustausch::importSeries), each into a fresh copy of the same main
 // database holding 2,000 other series, the window opened and the engine
-// attached before the clock starts, sides alternating over five rounds. The
-// rows that arrive are counted on both sides. Last lines: min/median/max of
-// the per-round ratios, then "exchange window ratio: <median>" (window time /
-// engine time).
+// attached before the clock starts, sides alternating over eleven rounds.
+// The rows that arrive are counted on both sides. Last lines: each side's
+// min/median/max time, min/median/max of the per-round ratios, then
+// "exchange window ratio: <median>" (window time / engine time).
 #include "core/KelpoAdmin.h"
 #include "core/SeriesTables.h"
 #include "exchange/Austausch.h"
@@ -661,11 +661,13 @@ int main(int argc, char** argv)
         x.exportSeries(QString::number(kMid), false);
     }
     const ProgramFolder folder = makeProgramFolder(dir.path() + QStringLiteral("/home"), templ);
-    // Five rounds: one side takes some seconds, and on a shared machine a
-    // slow phase of that length lands on one side of a round; the median of
-    // five keeps one or two such rounds out of the figure.
-    std::vector<double> windowRatios;
-    for (int round = 1; round <= 5; ++round) {
+    // Eleven rounds: one side takes some seconds, and on a shared machine a
+    // slow phase of that length lands on one side of a round; five rounds
+    // let two such rounds move the median, eleven need six. Each side's
+    // spread is printed, so that a swing shows on which side it lies.
+    constexpr int kWindowRounds = 11;
+    std::vector<double> windowRatios, windowTimes, engineTimes;
+    for (int round = 1; round <= kWindowRounds; ++round) {
         double w = 0, e = 0;
         for (int side = 0; side < 2; ++side) {
             const bool window = (side == 0) == (round % 2 == 1);
@@ -689,11 +691,20 @@ int main(int argc, char** argv)
         std::cout << "exchange window round " << round << ": window " << w << " s, engine " << e << " s CPU, "
                   << expected << " rows each\n";
         windowRatios.push_back(w / e);
+        windowTimes.push_back(w);
+        engineTimes.push_back(e);
     }
     delete F_meldung;
     F_meldung = nullptr;
     delete ClientDataModule;
     ClientDataModule = nullptr;
+    const auto spread = [&](const char* side, const std::vector<double>& t) {
+        std::cout << "exchange window " << side << " time min/median/max: "
+                  << *std::min_element(t.begin(), t.end()) << " / " << median(t) << " / "
+                  << *std::max_element(t.begin(), t.end()) << " s CPU\n";
+    };
+    spread("window", windowTimes);
+    spread("engine", engineTimes);
     std::cout << "exchange window ratio min/median/max: "
               << *std::min_element(windowRatios.begin(), windowRatios.end()) << " / " << median(windowRatios)
               << " / " << *std::max_element(windowRatios.begin(), windowRatios.end()) << "\n";

@@ -7,13 +7,19 @@
 // - timeline read: the readings of the shift read by the timeline
 //   (TMesswert::readPoints, time and value) against a bare client-API fetch
 //   of the same rows into a reserved array, each on a fresh attachment;
-// - evaluation read: the same readings as Calculate reads them
-//   (TMesswert::getlisteXY, the 12 columns of each reading into typed
-//   arrays) against a bare client-API fetch of the same 12 columns into a
-//   reserved array of records and a byte pool for the captions, each on a
-//   fresh attachment.
+// - calculate: Calculate's copy of two sample links' readings (345,600 of
+//   them) into evaluation rows as the button runs it (the count for the
+//   evaluation number, then TMesswerteBerech::copy_Messdaten; the R script
+//   not run) against the engine copying the same rows inside one EXECUTE
+//   BLOCK through the bare client API; every run starts from an empty
+//   evaluation table, and each side's stored rows (every column, with the
+//   row ids) must match the first run's digest;
+// - calculate memory: the peak resident memory of a process that runs
+//   Calculate's copy on 4 times the readings against one on the readings
+//   once (fresh processes, three rounds).
 // The rounds alternate the sides (bench/AlternatingRounds.h). Prints the
-// ratios last: ours / bare image for the paint, bare / ours for the reads.
+// ratios last: ours / bare image for the paint, bare / ours for the reads
+// and the copy, peak at 4x / peak at 1x for the memory.
 #include "bench/AlternatingRounds.h"
 #include "bench/BareClient.h"
 #include "core/KelpoAdmin.h"
@@ -30,10 +36,13 @@
 #include <QLogValueAxis>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -313,105 +322,282 @@ benchrounds::Figure timelineRead(const QString& folder, const std::vector<TReadi
     return benchrounds::measure("timeline read", kRounds, kReadings, api, ours, "bare fetch", "timeline read");
 }
 
-// ---- evaluation read ----------------------------------------------------------
+// ---- calculate ----------------------------------------------------------------
 
-const char* kEvaluationColumns =
-    "ST_11103_RSID, ST_11104_ISID, ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, ST_11130_CAPTION, "
-    "ST_11131_CAPGROUP, ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, ST_11150_VALUE, ST_11151_VALUE_UNIT, "
-    "ST_11161_DN_FACTOR";
+// Series 1 with two samples, each with one import of `perLink` readings of
+// 16 channels at 1 Hz from kStart, made by the engine (fast enough for
+// millions of readings). Sample 1's link takes the first half of each
+// import's readings by its window, sample 2's link all of its own.
+constexpr int kLinks = 2;
 
-// One reading as the bare side keeps it: the fetched values, the caption as
-// a place in a byte pool.
-struct BareReading {
-    qint32 rsid, isid;
-    ISC_DATE date;
-    ISC_TIMESTAMP time;
-    qint32 pClass, capGroup, pSizeUnit, valueUnit;
-    double pSize, value, dnFactor;
-    qint32 captionAt, captionLength;
-    quint16 nulls;
-};
-
-struct BareReadings {
-    std::vector<BareReading> rows;
-    std::string captions;
-};
-
-// The 12 columns of the shift's readings into a reserved array.
-long long bareEvaluationRead(Bare& b, BareReadings& out)
+void storeCalculateSeries(const QString& path, long long perLink)
 {
-    BareReading r{};
-    struct {
-        short length;
-        char bytes[1024];
-    } caption{};
-    short nulls[12] = {};
-    out.rows.clear();
-    out.captions.clear();
-    return bareWindowRead(b, kEvaluationColumns,
-                          {&r.rsid, &r.isid, &r.date, &r.time, &r.pClass, &caption, &r.capGroup, &r.pSize,
-                           &r.pSizeUnit, &r.value, &r.valueUnit, &r.dnFactor},
-                          nulls, [&] {
-                              r.nulls = 0;
-                              for (int i = 0; i < 12; ++i)
-                                  if (nulls[i] < 0)
-                                      r.nulls |= quint16(1u << i);
-                              r.captionAt = qint32(out.captions.size());
-                              r.captionLength = nulls[5] < 0 ? 0 : caption.length;
-                              out.captions.append(caption.bytes, std::size_t(r.captionLength));
-                              out.rows.push_back(r);
-                          });
+    kelpo::KelpoAdmin::createMainDatabase(path, false);
+    fb::Attachment att;
+    att.attach(params(path));
+    fb::Transaction tr(att);
+    tr.start();
+    for (int sid = 1; sid <= kLinks; ++sid) {
+        fb::Statement head(tr);
+        head.setSql(QStringLiteral("INSERT INTO ST_11000 (ST_11001_MID, ST_11002_IMID, ST_11003_SID) VALUES (1, ?, ?)"));
+        head.setParam(0, sid);
+        head.setParam(1, sid);
+        head.execute();
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral(
+            "EXECUTE BLOCK (N INTEGER = ?, IMID INTEGER = ?, T0 TIMESTAMP = ?) AS\n"
+            "DECLARE I INTEGER = 0;\n"
+            "DECLARE T TIMESTAMP;\n"
+            "BEGIN\n"
+            "  WHILE (I < N) DO BEGIN\n"
+            "    T = DATEADD(I / 16 SECOND TO T0);\n"
+            "    INSERT INTO ST_11100 (ST_11101_MID, ST_11102_IMID, ST_11103_RSID, ST_11104_ISID, ST_11115_DATE,\n"
+            "      ST_11116_TIME, ST_11120_PCLASS, ST_11130_CAPTION, ST_11131_CAPGROUP, ST_11140_P_SIZE,\n"
+            "      ST_11141_P_SIZE_UNIT, ST_11150_VALUE, ST_11151_VALUE_UNIT, ST_11161_DN_FACTOR)\n"
+            "    VALUES (1, :IMID, :I + 1, MOD(:I, 16), CAST(:T AS DATE), :T, 3, ((MOD(:I, 16) + 1) * 10) || ' nm', 1,\n"
+            "      0.1 * (MOD(:I, 16) + 1), 140,\n"
+            "      IIF(MOD(:I, 9973) = 0, NULL, 100 * POWER(10, MOD(CAST(:I AS BIGINT) * 7919, 3000) / 1000e0)),\n"
+            "      162, 1.0);\n"
+            "    I = I + 1;\n"
+            "  END\n"
+            "END"));
+        st.setParam(0, qlonglong(perLink));
+        st.setParam(1, sid);
+        st.setParam(2, kStart);
+        st.execute();
+    }
+    tr.commit();
 }
 
-benchrounds::Figure evaluationRead(const QString& folder, const std::vector<TReadingPoint>& readings)
+QString stamp(const QDateTime& t)
 {
-    const QString path = folder + QStringLiteral("/read.fdb");
-    NDM->IBDb1.setParams(params(path));
-    BareReadings bareOut;
-    bareOut.rows.reserve(std::size_t(kReadings));
-    bareOut.captions.reserve(std::size_t(kReadings) * 8);
-    TReadingRows ourOut;
-    std::unique_ptr<Bare> bare;
-    const QString from = kStart.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    const QString to = kStart.addSecs(kSeconds).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    // Both sides read what was stored: the values, the sizes and the captions' length.
-    double storedSum = 0;
-    for (const TReadingPoint& p : readings)
-        storedSum += p.hasValue ? p.value : 0;
-    const auto sameSum = [&](double sum, double sizes, std::size_t captionBytes, std::size_t rows) {
-        const bool same = std::abs(sum - storedSum) <= 1e-9 * std::abs(storedSum) &&
-                          std::abs(sizes - 0.1 * 8.5 * double(kReadings)) < 1e-6 * double(kReadings) &&
-                          captionBytes > 5 * rows;
-        return same ? (long long)rows : 0LL;
+    return t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+// The links as the window hands them to Calculate: the point's window, the
+// sample, the point's link row and activity.
+std::vector<TEvaluationLink> calculateLinks(long long perLink)
+{
+    const int seconds = int(perLink / kChannels);
+    return {{stamp(kStart), stamp(kStart.addSecs(seconds / 2 - 1)), 1, 1, 4, 1},
+            {stamp(kStart), stamp(kStart.addSecs(seconds)), 2, 1, 5, 2}};
+}
+
+long long calculateRows(long long perLink)
+{
+    return perLink / 2 + perLink;
+}
+
+// Calculate's copy as the button runs it: the count of the series' rows
+// for the evaluation number, then the copy with a progress that lets the
+// window paint. The rows stored.
+long long calculateCopy(const std::vector<TEvaluationLink>& links)
+{
+    TMesswerteBerech berech;
+    const int evaluation = berech.anzahl_Auswertungen(QStringLiteral("1")) + 1;
+    return berech.copy_Messdaten(links, QStringLiteral("1"), evaluation, [](int, qsizetype) {
+        QCoreApplication::processEvents();
+        return true;
+    });
+}
+
+// The reference: the engine copies the same rows inside one statement, the
+// links one after the other, with nothing between its reads and writes.
+std::string engineCopySql(const std::vector<TEvaluationLink>& links)
+{
+    std::string sql = "EXECUTE BLOCK AS\n"
+                      "DECLARE RID INTEGER = 0;\n"
+                      "BEGIN\n"
+                      "  DELETE FROM ST_15000 WHERE ST_15001_MID = 1;\n";
+    const auto ts = [](const QString& t) {
+        const QDateTime d = QDateTime::fromString(t, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        return "TIMESTAMP '" + d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString() + "'";
     };
-    const benchrounds::Side ours{[&] { NDM->IBDb1.connect(); },
-                                 [&] {
-                                     ourOut = TMesswert::getlisteXY(from, to, 1, 1);
-                                     return (long long)ourOut.size();
+    for (const TEvaluationLink& l : links) {
+        sql += "  FOR SELECT ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, ST_11130_CAPTION, ST_11131_CAPGROUP,\n"
+               "      ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, ST_11150_VALUE, ST_11151_VALUE_UNIT, ST_11161_DN_FACTOR\n"
+               "    FROM ST_11100 WHERE ST_11101_MID = 1 AND ST_11102_IMID = " +
+               std::to_string(l.sid) + " AND ST_11116_TIME BETWEEN " + ts(l.timestart) + " AND " + ts(l.timestop) +
+               "\n    ORDER BY ST_11116_TIME AS CURSOR C DO BEGIN\n"
+               "    INSERT INTO ST_15000 VALUES (1, 1, :RID, " +
+               std::to_string(l.aidLinkRid) + ", " + std::to_string(l.aid) +
+               ", C.ST_11115_DATE, C.ST_11116_TIME, C.ST_11120_PCLASS, C.ST_11130_CAPTION, C.ST_11131_CAPGROUP,\n"
+               "      C.ST_11140_P_SIZE, C.ST_11141_P_SIZE_UNIT, C.ST_11150_VALUE, C.ST_11151_VALUE_UNIT, "
+               "C.ST_11161_DN_FACTOR);\n"
+               "    RID = RID + 1;\n"
+               "  END\n";
+    }
+    return sql + "END";
+}
+
+long long engineCopy(Bare& b, const std::string& sql)
+{
+    b.start(false);
+    isc_dsql_execute_immediate(b.st, &b.db, &b.tr, 0, sql.c_str(), 3, nullptr);
+    b.check();
+    b.commit();
+    return -1;   // counted by the check
+}
+
+// The series' evaluation rows: their number and a digest of every column
+// of every row with its row id, so that two copies compare row for row.
+std::pair<long long, long long> evaluationDigest(const QString& path)
+{
+    Bare b(path);
+    b.start(true);
+    isc_stmt_handle stmt = 0;
+    isc_dsql_allocate_statement(b.st, &b.db, &stmt);
+    b.check();
+    auto* out = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(2)));
+    out->version = SQLDA_VERSION1;
+    out->sqln = 2;
+    const char* sql =
+        "SELECT COUNT(*), SUM(MOD(HASH(ST_15002_EVALUATION || '|' || ST_15003_RID || '|' || "
+        "COALESCE(ST_15005_AID_LINK_RID, '-') || '|' || COALESCE(ST_15006_AID, '-') || '|' || "
+        "COALESCE(ST_15009_DATE, '-') || '|' || COALESCE(ST_15010_TIME, '-') || '|' || "
+        "COALESCE(ST_15020_PCLASS, '-') || '|' || COALESCE(ST_15030_CAPTION, '-') || '|' || "
+        "COALESCE(ST_15031_CAPGROUP, '-') || '|' || COALESCE(ST_15040_P_SIZE, '-') || '|' || "
+        "COALESCE(ST_15041_P_SIZE_UNIT, '-') || '|' || COALESCE(ST_15050_VALUE, '-') || '|' || "
+        "COALESCE(ST_15051_VALUE_UNIT, '-') || '|' || COALESCE(ST_15061_DN_FACTOR, '-')), 1000000007)) "
+        "FROM ST_15000 WHERE ST_15001_MID = 1";
+    isc_dsql_prepare(b.st, &b.tr, &stmt, 0, sql, 3, out);
+    b.check();
+    ISC_INT64 rows = 0, digest = 0;
+    short nulls[2] = {};
+    out->sqlvar[0].sqldata = reinterpret_cast<char*>(&rows);
+    out->sqlvar[0].sqltype = SQL_INT64 + 1;
+    out->sqlvar[0].sqlind = &nulls[0];
+    out->sqlvar[1].sqldata = reinterpret_cast<char*>(&digest);
+    out->sqlvar[1].sqltype = SQL_INT64 + 1;
+    out->sqlvar[1].sqlscale = 0;
+    out->sqlvar[1].sqlind = &nulls[1];
+    isc_dsql_execute(b.st, &b.tr, &stmt, 1, nullptr);
+    b.check();
+    isc_dsql_fetch(b.st, &stmt, 1, out);
+    b.check();
+    isc_dsql_free_statement(b.st, &stmt, DSQL_drop);
+    free(out);
+    b.commit();
+    return {rows, nulls[1] < 0 ? 0 : digest};
+}
+
+// Empties the series' evaluation rows and lets the engine collect them, so
+// that each side starts from the same state.
+void clearEvaluation(const QString& path)
+{
+    Bare b(path);
+    b.start(false);
+    isc_dsql_execute_immediate(b.st, &b.db, &b.tr, 0, "DELETE FROM ST_15000", 3, nullptr);
+    b.check();
+    b.commit();
+    b.start(true);
+    isc_dsql_execute_immediate(b.st, &b.db, &b.tr, 0,
+                               "EXECUTE BLOCK AS DECLARE N INTEGER; BEGIN SELECT COUNT(*) FROM ST_15000 INTO :N; END",
+                               3, nullptr);
+    b.check();
+    b.commit();
+}
+
+benchrounds::Figure calculate(const QString& folder)
+{
+    const long long perLink = kReadings / 2;
+    const QString path = folder + QStringLiteral("/calculate.fdb");
+    storeCalculateSeries(path, perLink);
+    NDM->IBDb1.setParams(params(path));
+    const std::vector<TEvaluationLink> links = calculateLinks(perLink);
+    const long long rows = calculateRows(perLink);
+    const std::string sql = engineCopySql(links);
+    std::unique_ptr<Bare> bare;
+    std::pair<long long, long long> first{-1, 0};
+    // Each side's rows: the count, and the same digest as every other run.
+    const auto same = [&] {
+        const auto d = evaluationDigest(path);
+        if (first.first < 0)
+            first = d;
+        return d == first ? d.first : -d.first;
+    };
+    const benchrounds::Side ours{[&] {
+                                     clearEvaluation(path);
+                                     NDM->IBDb1.connect();
                                  },
+                                 [&] { return calculateCopy(links); },
                                  [&] {
                                      NDM->disconnect();
-                                     double sum = 0, sizes = 0;
-                                     std::size_t bytes = 0;
-                                     for (const auto& r : ourOut.readings) {
-                                         sum += (r.nulls & (1u << TReadingRows::Value)) ? 0 : r.value;
-                                         sizes += r.pSize;
-                                         bytes += std::size_t(ourOut.captions.at(r.caption).size());
-                                     }
-                                     return sameSum(sum, sizes, bytes, ourOut.readings.size());
+                                     return same();
                                  }};
-    const benchrounds::Side api{[&] { bare = std::make_unique<Bare>(path); },
-                                [&] { return bareEvaluationRead(*bare, bareOut); },
-                                [&] {
-                                    bare.reset();
-                                    double sum = 0, sizes = 0;
-                                    for (const auto& r : bareOut.rows) {
-                                        sum += (r.nulls & (1u << 9)) ? 0 : r.value;
-                                        sizes += r.pSize;
-                                    }
-                                    return sameSum(sum, sizes, bareOut.captions.size(), bareOut.rows.size());
-                                }};
-    return benchrounds::measure("evaluation read", kRounds, kReadings, api, ours, "bare fetch", "evaluation read");
+    const benchrounds::Side engine{[&] {
+                                       clearEvaluation(path);
+                                       bare = std::make_unique<Bare>(path);
+                                   },
+                                   [&] {
+                                       engineCopy(*bare, sql);
+                                       return rows;
+                                   },
+                                   [&] {
+                                       bare.reset();
+                                       return same();
+                                   }};
+    return benchrounds::measure("calculate", kRounds, rows, engine, ours, "engine copy", "calculate");
+}
+
+// ---- calculate memory -------------------------------------------------------
+
+long long statusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').front().toLongLong();
+    return -1;
+}
+
+// In a child process of its own: Calculate's copy of the series at `path`
+// with perLink readings per link; prints the rows stored and the peak
+// resident memory of the process in kB.
+int calculateChild(const QString& path, long long perLink)
+{
+    NDM = new TNDM;
+    NDM->IBDb1.setParams(params(path));
+    NDM->IBDb1.connect();
+    const long long before = statusKb("VmRSS:");
+    const long long rows = calculateCopy(calculateLinks(perLink));
+    NDM->disconnect();
+    std::printf("%lld %lld %lld\n", rows, before, statusKb("VmHWM:"));
+    return rows == calculateRows(perLink) ? 0 : 1;
+}
+
+benchrounds::Figure calculateMemory(const QString& folder)
+{
+    benchrounds::Figure f{"calculate memory", {}};
+    const long long base = kReadings / 2;
+    for (int scale : {1, 4})
+        storeCalculateSeries(folder + QStringLiteral("/memory%1.fdb").arg(scale), base * scale);
+    // Peak memory of the whole process, each copy in a fresh one.
+    const auto run = [&](int scale) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--calculate-child"), folder + QStringLiteral("/memory%1.fdb").arg(scale),
+                     QString::number(base * scale)});
+        benchrounds::require(child.waitForFinished(-1) && child.exitCode() == 0,
+                             "calculate memory: the child failed: " + child.readAllStandardError().toStdString());
+        const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
+        benchrounds::require(v.size() == 3 && v[0].toLongLong() == calculateRows(base * scale),
+                             "calculate memory: the child stored the wrong number of rows");
+        std::printf("calculate memory %dx: %lld rows, %lld kB before the copy, peak %lld kB\n", scale,
+                    v[0].toLongLong(), v[1].toLongLong(), v[2].toLongLong());
+        return double(v[2].toLongLong());
+    };
+    for (int round = 0; round < 3; ++round) {
+        double peak[2];
+        for (int k = 0; k < 2; ++k) {
+            const int s = round % 2 == 0 ? k : 1 - k;
+            peak[s] = run(s == 0 ? 1 : 4);
+        }
+        f.ratios.push_back(peak[1] / peak[0]);
+    }
+    return f;
 }
 
 } // namespace
@@ -421,13 +607,16 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--calculate-child") == 0)
+        return calculateChild(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
     QTemporaryDir dir(benchrounds::ramFolderTemplate());
     const std::vector<TReadingPoint> readings = shift();
     try {
         std::vector<benchrounds::Figure> figures;
         figures.push_back(chartPaint(readings));
         figures.push_back(timelineRead(dir.path(), readings));
-        figures.push_back(evaluationRead(dir.path(), readings));
+        figures.push_back(calculate(dir.path()));
+        figures.push_back(calculateMemory(dir.path()));
         for (const auto& f : figures)
             f.print();
     } catch (const std::exception& e) {

@@ -8,10 +8,10 @@
 // prepared before the timing; the fastest of the three over the rounds
 // (lowest median) is the reference ("import ratio", its time / the import's
 // time in each round).
-// For information, without a target: "import limit ratio", the same rows
-// made inside the engine by one EXECUTE BLOCK loop (no client transfer,
-// prepared before the timing) against the import (loop time / import
-// time). Every side attaches outside the timing, each on a fresh copy of the
+// "import limit ratio", target at least 0.8: the same rows made inside the
+// engine by one EXECUTE BLOCK loop (no client transfer, prepared before the
+// timing) against the import (loop time / import time), the strongest way
+// this design has to write them. Every side attaches outside the timing, each on a fresh copy of the
 // demo database in a RAM folder, alternating within each round; the rows
 // written are compared column by column (counts, sums, extremes) before a
 // ratio is printed. Times are CPU time of the process.

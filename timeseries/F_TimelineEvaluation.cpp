@@ -25,7 +25,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 
-#include <climits>
+#include <algorithm>
 
 const QString TF_Timeline::kRunner = QStringLiteral("Rscript");
 
@@ -64,75 +64,45 @@ void TF_Timeline::bbtn_calculateClick()
         return;
     if (!messwerteberech)
         messwerteberech = std::make_unique<TMesswerteBerech>();
-    const QString evaluation = QString::number(messwerteberech->anzahl_Auswertungen(messserienr) + 1);
-
-    // Copying the readings may take a while: Cancel stores nothing and runs
-    // no script.
-    TMesswerteBerechList rows;
-    bool cancelled = false;
-    {
-        kelpo::TStepProgress progress(this, QStringLiteral("PD_calculate"), QString(), true);
-        progress.setMaximum(int(shownLines().size()));
-        int rid = 0;
-        for (int p = 0; p < int(shownLines().size()) && !cancelled; ++p) {
-            const TSampleLink* link = linkOfLine(p);
-            if (!link)
-                continue;
-            const TPoints& point = link->point;
-            const QString reading = QStringLiteral("Reading sample link %1 of %2 for evaluation %3")
-                                        .arg(p + 1)
-                                        .arg(shownLines().size())
-                                        .arg(evaluation);
-            progress.setLabel(reading);
-            if (!progress.step(p)) {
-                cancelled = true;
-                break;
-            }
-            const auto readings = TMesswert::getlisteXY(
-                point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, link->sid, link->mid,
-                [&](qsizetype read) {
-                    progress.setLabel(reading + QStringLiteral("\n%L1 readings").arg(read));
-                    return progress.step();
-                },
-                &cancelled);
-            rows.reserve(rows.size() + std::size_t(readings.size()));
-            for (qsizetype i = 0; i < readings.size(); ++i) {
-                const TMesswert m = readings.row(i);
-                auto r = std::make_unique<TMesswerteBerech>();
-                r->mST_15001_MID = messserienr;
-                r->mST_15002_EVALUATION = evaluation;
-                r->mST_15003_RID = QString::number(rid++);
-                r->mST_15005_AID_LINK_RID = QString::number(point.mST_3104_AID_LINK_RID);
-                r->mST_15006_AID = QString::number(point.mST_3105_AID);
-                r->mST_15009_DATE = m.mST_11115_DATE;
-                r->mST_15010_TIME = m.mST_11116_TIME;
-                r->mST_15020_PCLASS = m.mST_11120_PCLASS;
-                r->mST_15030_CAPTION = m.mST_11130_CAPTION;
-                r->mST_15031_CAPGROUP = m.mST_11131_CAPGROUP;
-                r->mST_15040_P_SIZE = m.mST_11140_P_SIZE;
-                r->mST_15041_P_SIZE_UNIT = m.mST_11141_P_SIZE_UNIT;
-                r->mST_15050_VALUE = m.mST_11150_VALUE;
-                r->mST_15051_VALUE_UNIT = m.mST_11151_VALUE_UNIT;
-                r->mST_15061_DN_FACTOR = m.mST_11061_DN_FACTOR;
-                rows.push_back(std::move(r));
-            }
-        }
-        if (!cancelled) {
-            const QString storing = QStringLiteral("Storing evaluation %1: %L2 readings").arg(evaluation).arg(rows.size());
-            progress.setLabel(storing);
-            progress.setMaximum(int(std::min<std::size_t>(rows.size(), INT_MAX)));
-            const bool stored = messwerteberech->save_Messdaten(rows, messserienr, [&](qsizetype done) {
-                return progress.step(int(std::min<qsizetype>(done, INT_MAX)));
-            });
-            cancelled = !stored && progress.cancelled();
-        }
+    // The engine copies the readings: Cancel stores nothing and runs no
+    // script.
+    std::vector<TEvaluationLink> links;
+    for (int p = 0; p < int(shownLines().size()); ++p) {
+        if (const TSampleLink* link = linkOfLine(p))
+            links.push_back({link->point.mST_3125_AC_TIMESTART, link->point.mST_3126_AC_TIMESTOP, link->sid,
+                             link->mid, link->point.mST_3104_AID_LINK_RID, link->point.mST_3105_AID});
     }
-    const qsizetype copied = qsizetype(rows.size());
-    rows.clear();
+    qsizetype copied = -1;
+    bool cancelled = false;
+    int evaluation = 0;
+    {
+        kelpo::TStepProgress progress(this, QStringLiteral("PD_calculate"),
+                                      QStringLiteral("Counting the evaluation rows of series %1 ...").arg(messserienr),
+                                      true);
+        progress.setMaximum(int(links.size()));
+        evaluation = messwerteberech->anzahl_Auswertungen(messserienr) + 1;
+        // Removing many rows of the previous calculation takes a while of its own.
+        if (evaluation > TMesswerteBerech::kCopyChunk)
+            progress.showNow();
+        copied = messwerteberech->copy_Messdaten(links, messserienr, evaluation, [&](int link, qsizetype rows) {
+            progress.setLabel(link < 0 ? QStringLiteral("Removing the %L1 rows of the previous evaluation ...")
+                                             .arg(evaluation - 1)
+                                       : QStringLiteral("Copying sample link %1 of %2 for evaluation %3\n"
+                                                        "%L4 readings copied")
+                                             .arg(link + 1)
+                                             .arg(links.size())
+                                             .arg(evaluation)
+                                             .arg(rows));
+            cancelled = !progress.step(std::max(link, 0));
+            return !cancelled;
+        });
+    }
     if (cancelled) {
         statusBar()->showMessage(QStringLiteral("Calculate cancelled: nothing was stored and the R script did not run."));
         return;
     }
+    // After a failed copy (shown) the old rows stay and the script runs as before.
+    copied = std::max<qsizetype>(copied, 0);
 
     // The script works on the database: with the embedded database no
     // connection of ours meanwhile. The whole program waits, so that no

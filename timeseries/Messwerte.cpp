@@ -49,9 +49,12 @@ Bound parseBound(const QString& text)
 }
 
 // One range of the window: a condition on ST_11116_TIME and its parameters.
+// `resume` is the same range from past the time stamp :R on, with that as
+// its only lower bound, so that the index walk starts there.
 struct Range {
     QString condition;
     QVariantList params;   // bound to :P0, :P1, ...
+    QString resume;
 };
 
 QDateTime onDay(QDate d, QTime t)
@@ -64,31 +67,40 @@ std::vector<Range> windowRanges(const Bound& a, const Bound& b)
 {
     const QString time = QStringLiteral("ST_11116_TIME");
     const QString timeOfDay = QStringLiteral("cast(ST_11116_TIME as time)");
+    const QString after = time + QStringLiteral(" > :R");
     std::vector<Range> out;
+    const auto halfOpen = [&](QVariant from, QVariant to) {
+        out.push_back({time + QStringLiteral(" >= :P0 and ") + time + QStringLiteral(" < :P1"),
+                       {std::move(from), std::move(to)}, after + QStringLiteral(" and ") + time +
+                       QStringLiteral(" < :P1")});
+    };
+    const auto closed = [&](QVariant from, QVariant to) {
+        out.push_back({time + QStringLiteral(" between :P0 and :P1"), {std::move(from), std::move(to)},
+                       after + QStringLiteral(" and ") + time + QStringLiteral(" <= :P1")});
+    };
+    const auto ofDay = [&](const QString& condition, QVariantList params) {
+        out.push_back({condition, std::move(params), condition + QStringLiteral(" and ") + after});
+    };
     if (a.hasDate && b.hasDate) {
         if (a.dateTime > b.dateTime)
             return out;
         const QDate day = noDateDay();
         if (a.dateTime.secsTo(b.dateTime) >= 24 * 3600) {
-            out.push_back({time + QStringLiteral(" >= :P0 and ") + time + QStringLiteral(" < :P1"),
-                           {onDay(day, QTime(0, 0)), onDay(day.addDays(1), QTime(0, 0))}});
+            halfOpen(onDay(day, QTime(0, 0)), onDay(day.addDays(1), QTime(0, 0)));
         } else if (a.timeOfDay <= b.timeOfDay) {
-            out.push_back({time + QStringLiteral(" between :P0 and :P1"),
-                           {onDay(day, a.timeOfDay), onDay(day, b.timeOfDay)}});
+            closed(onDay(day, a.timeOfDay), onDay(day, b.timeOfDay));
         } else {
-            out.push_back({time + QStringLiteral(" >= :P0 and ") + time + QStringLiteral(" < :P1"),
-                           {onDay(day, a.timeOfDay), onDay(day.addDays(1), QTime(0, 0))}});
-            out.push_back({time + QStringLiteral(" between :P0 and :P1"),
-                           {onDay(day, QTime(0, 0)), onDay(day, b.timeOfDay)}});
+            halfOpen(onDay(day, a.timeOfDay), onDay(day.addDays(1), QTime(0, 0)));
+            closed(onDay(day, QTime(0, 0)), onDay(day, b.timeOfDay));
         }
-        out.push_back({time + QStringLiteral(" between :P0 and :P1"), {a.dateTime, b.dateTime}});
+        closed(a.dateTime, b.dateTime);
         return out;
     }
     if (a.timeOfDay <= b.timeOfDay) {
-        out.push_back({timeOfDay + QStringLiteral(" between :P0 and :P1"), {a.timeOfDay, b.timeOfDay}});
+        ofDay(timeOfDay + QStringLiteral(" between :P0 and :P1"), {a.timeOfDay, b.timeOfDay});
     } else {
-        out.push_back({timeOfDay + QStringLiteral(" >= :P0"), {a.timeOfDay}});
-        out.push_back({timeOfDay + QStringLiteral(" <= :P0"), {b.timeOfDay}});
+        ofDay(timeOfDay + QStringLiteral(" >= :P0"), {a.timeOfDay});
+        ofDay(timeOfDay + QStringLiteral(" <= :P0"), {b.timeOfDay});
     }
     return out;
 }
@@ -435,4 +447,130 @@ bool TMesswerteBerech::save_Messdaten(const TMesswerteBerechList& liste_Messdate
         showDatabaseError(e.message());
     }
     return false;
+}
+
+namespace {
+
+// The copy of one chunk of a range: the readings in time order from the
+// range's start (or from past the time stamp R) into evaluation rows with
+// ids from RID on, stopping at the first new time stamp once LIM rows are
+// copied. Gives the rows copied, the last time stamp as exact text (for the
+// next chunk's R) and whether readings are left. The values are those the
+// text round trip of save_Messdaten stores: the zero date and an empty
+// caption become NULL (a caption of blanks stays).
+QString copyBlockSql(const Range& r, bool resume)
+{
+    QString head = QStringLiteral(
+        "EXECUTE BLOCK (MID INTEGER = ?, IMID INTEGER = ?, EMID INTEGER = ?, EVA INTEGER = ?, LRID INTEGER = ?, "
+        "AID INTEGER = ?, RID INTEGER = ?, LIM INTEGER = ?, R_TEXT VARCHAR(30) = ?");
+    for (int i = 0; i < r.params.size(); ++i)
+        head += QStringLiteral(", P%1 %2 = ?")
+                    .arg(i)
+                    .arg(r.params[i].typeId() == QMetaType::QTime ? QStringLiteral("TIME") : QStringLiteral("TIMESTAMP"));
+    return head + QStringLiteral(
+                      ")\n"
+                      "RETURNS (N INTEGER, LAST_TEXT VARCHAR(30), MORE SMALLINT)\n"
+                      "AS\n"
+                      "DECLARE LAST_TIME TIMESTAMP;\n"
+                      "DECLARE R TIMESTAMP;\n"
+                      "BEGIN\n"
+                      "  N = 0;\n"
+                      "  MORE = 0;\n"
+                      "  R = CAST(R_TEXT AS TIMESTAMP);\n"
+                      "  FOR SELECT ST_11115_DATE, ST_11116_TIME, ST_11120_PCLASS, ST_11130_CAPTION, ST_11131_CAPGROUP,\n"
+                      "      ST_11140_P_SIZE, ST_11141_P_SIZE_UNIT, ST_11150_VALUE, ST_11151_VALUE_UNIT, ST_11161_DN_FACTOR\n"
+                      "    FROM ST_11100 WHERE ST_11101_MID = :MID AND ST_11102_IMID = :IMID AND ") +
+           (resume ? r.resume : r.condition) +
+           QStringLiteral("\n"
+                          "    ORDER BY ST_11116_TIME AS CURSOR C\n"
+                          "  DO BEGIN\n"
+                          "    IF (N >= LIM) THEN\n"
+                          "      IF (C.ST_11116_TIME <> LAST_TIME) THEN BEGIN\n"
+                          "        MORE = 1;\n"
+                          "        LEAVE;\n"
+                          "      END\n"
+                          "    INSERT INTO ST_15000 VALUES (:EMID, :EVA, :RID + :N, :LRID, :AID,\n"
+                          "      NULLIF(C.ST_11115_DATE, DATE '1899-12-30'), C.ST_11116_TIME, C.ST_11120_PCLASS,\n"
+                          "      IIF(CHAR_LENGTH(C.ST_11130_CAPTION) = 0, NULL, C.ST_11130_CAPTION), C.ST_11131_CAPGROUP,\n"
+                          "      C.ST_11140_P_SIZE, C.ST_11141_P_SIZE_UNIT, C.ST_11150_VALUE, C.ST_11151_VALUE_UNIT,\n"
+                          "      C.ST_11161_DN_FACTOR);\n"
+                          "    N = N + 1;\n"
+                          "    IF (N >= LIM) THEN\n"
+                          "      LAST_TIME = C.ST_11116_TIME;\n"
+                          "  END\n"
+                          "  LAST_TEXT = CAST(LAST_TIME AS VARCHAR(30));\n"
+                          "  SUSPEND;\n"
+                          "END");
+}
+
+} // namespace
+
+qsizetype TMesswerteBerech::copy_Messdaten(const std::vector<TEvaluationLink>& links, const QString& mid,
+                                           int evaluation, const TCopyProgress& progress, int chunk) const
+{
+    using namespace kelpo;
+    try {
+        const qlonglong series = idValue(mid);
+        WriteScope scope(NDM->IBDb1);
+        if (progress && !progress(-1, 0))
+            return -1;
+        fb::Statement& del = scope.statement(QStringLiteral("Delete from ST_15000 where ST_15001_MID=:mid"));
+        del.setParam(QStringLiteral("mid"), series);
+        del.execute();
+        qsizetype copied = 0;
+        for (int l = 0; l < int(links.size()); ++l) {
+            if (progress && !progress(l, copied))
+                return -1;   // the scope rolls back
+            const TEvaluationLink& link = links[std::size_t(l)];
+            const Bound a = parseBound(link.timestart);
+            const Bound b = parseBound(link.timestop);
+            if (!a.valid || !b.valid)
+                continue;
+            // The import that getlisteXY reads.
+            QString find = QStringLiteral("Select first 1 ST_11002_IMID from ST_11000 where ST_11001_MID=:mid");
+            if (link.sid != 0)
+                find += QStringLiteral("\nand ST_11003_SID=:sid");
+            find += QStringLiteral("\norder by ST_11002_IMID");
+            fb::Statement& imidOf = scope.statement(find);
+            imidOf.setParam(QStringLiteral("mid"), link.mid);
+            if (link.sid != 0)
+                imidOf.setParam(QStringLiteral("sid"), link.sid);
+            imidOf.execute();
+            if (!imidOf.fetch())
+                continue;
+            const int imid = imidOf.value(0).toInt();
+            imidOf.close();
+            for (const Range& r : windowRanges(a, b)) {
+                QVariant resumeAfter;
+                for (;;) {
+                    fb::Statement& st = scope.statement(copyBlockSql(r, !resumeAfter.isNull()));
+                    const QVariant shared[9] = {link.mid, imid, series, evaluation, link.aidLinkRid, link.aid,
+                                                qlonglong(copied), chunk, resumeAfter};
+                    for (int i = 0; i < 9; ++i)
+                        st.setParam(i, shared[i]);
+                    for (int i = 0; i < r.params.size(); ++i)
+                        st.setParam(9 + i, r.params[i]);
+                    st.execute();
+                    // The block runs at the fetch of its one row.
+                    if (!st.fetch())
+                        throw fb::Error(QStringLiteral("The evaluation copy gave no result."));
+                    copied += st.value(0).toLongLong();
+                    const bool more = st.value(2).toInt() != 0;
+                    resumeAfter = st.value(1);
+                    st.close();
+                    if (!more)
+                        break;
+                    if (progress && !progress(l, copied))
+                        return -1;
+                }
+            }
+        }
+        scope.commit();
+        return copied;
+    } catch (const fb::Error& e) {
+        showDatabaseError(e);
+    } catch (const ValueError& e) {
+        showDatabaseError(e.message());
+    }
+    return -1;
 }

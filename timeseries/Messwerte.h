@@ -143,6 +143,23 @@ public:
 // Orders two value texts (decimal ",") by their numbers: -1, 0 or 1.
 int CompareValuesNumerically(const QStringList& list, int a, int b);
 
+// One sample link's part of an evaluation: the readings of series mid and
+// sample sid in the window, read as getlisteXY reads them, and the sample
+// point's ids that each of its rows carries.
+struct TEvaluationLink {
+    QString timestart;
+    QString timestop;
+    int sid = 0;
+    int mid = 0;
+    int aidLinkRid = 0;
+    int aid = 0;
+};
+
+// Hears of an evaluation copy: the link being copied (from 0; -1 before
+// the series' previous rows are removed) and the rows copied so far; false
+// stops the copy.
+using TCopyProgress = std::function<bool(int link, qsizetype copied)>;
+
 // One evaluation row, the fields as texts in the column order of ST_15000.
 class TMesswerteBerech {
 public:
@@ -171,4 +188,17 @@ public:
     // stored (no box) and the result is false.
     bool save_Messdaten(const TMesswerteBerechList& liste_Messdaten, const QString& mid,
                         const std::function<bool(qsizetype stored)>& progress = {}) const;
+    // Replaces every row of series mid by the readings of `links`, link by
+    // link in time order, as evaluation `evaluation` with row ids running
+    // from 0: the rows save_Messdaten stores for the same readings. The
+    // engine copies them, a statement per `chunk` readings or so (a chunk
+    // ends between two time stamps), all in one transaction; the program
+    // holds no reading. The number of rows stored; -1 when nothing changed:
+    // after a failure (database-error box) or when `progress` stopped it
+    // (no box).
+    qsizetype copy_Messdaten(const std::vector<TEvaluationLink>& links, const QString& mid, int evaluation,
+                             const TCopyProgress& progress = {}, int chunk = kCopyChunk) const;
+    // Readings per copy statement: a few tenths of a second, so that the
+    // progress moves and Cancel is heard.
+    static constexpr int kCopyChunk = 50000;
 };

@@ -1,6 +1,7 @@
 #include "timeseries/TimelineWidgets.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QGridLayout>
@@ -165,6 +166,13 @@ void TStepProgress::setCancellable(bool on)
 void TStepProgress::showNow()
 {
     dlg_->show();
+    // The window system exposes the dialog a moment after show(): wait for
+    // that (briefly), so that it is painted before the caller's work blocks.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QApplication::processEvents();
+    } while (waited.elapsed() < 250 && !(dlg_->windowHandle() && dlg_->windowHandle()->isExposed()));
     QApplication::processEvents();
     since_.restart();
 }

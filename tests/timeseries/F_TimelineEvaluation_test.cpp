@@ -1,0 +1,224 @@
+// Calculate's evaluation rows, driven through the window's button: every
+// column of every row as the copy stores it, in the order and numbering the
+// R script reads, and Cancel part-way through the copy.
+#include "core/NDM.h"
+#include "tests/timeseries/TimelineSeries.h"
+#include "timeseries/F_Timeline.h"
+#include "timeseries/Messwerte.h"
+#include "timeseries/TimelineWidgets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace seriesdb;
+using namespace timelineseries;
+
+namespace {
+
+constexpr int kMid = 24001151;
+
+QDateTime at(const QString& text)
+{
+    QDateTime t = QDateTime::fromString(text, text.contains(',') ? "dd.MM.yyyy HH:mm:ss,zzz" : "dd.MM.yyyy HH:mm:ss");
+    return QDateTime(t.date(), t.time(), Qt::UTC);
+}
+
+// One reading of import imid, every column given (an invalid QVariant is NULL).
+void reading(int imid, int rsid, int isid, const QVariant& date, const QString& time, const QVariant& caption,
+             const QVariant& value, const QVariant& pSize = 0.1, const QVariant& dn = 1.0,
+             const QVariant& pClass = 3, const QVariant& units = 20)
+{
+    exec("INSERT INTO ST_11100 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         {kMid, imid, rsid, isid, QVariant(), date, at(time), pClass, caption, 7, pSize, units, value, units, dn});
+}
+
+void importHead(int imid, int sid)
+{
+    exec("INSERT INTO ST_11000 (ST_11001_MID, ST_11002_IMID, ST_11003_SID, ST_11030_LOADSUCCESS) "
+         "VALUES (?, ?, ?, 1)",
+         {kMid, imid, sid});
+}
+
+class CalculateTest : public SeriesDbTest {
+protected:
+    void SetUp() override
+    {
+        SeriesDbTest::SetUp();
+        oldHome = qgetenv("KELPO_HOME");
+        home = dir.path();
+        qputenv("KELPO_HOME", home.toUtf8());
+        QLocale::setDefault(QLocale(QLocale::English));
+        log = home + "/runner.log";
+        const QString runner = home + "/runner";
+        QFile script(runner);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\necho ran > '" + log + "'\n").toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile ini(home + "/kelpo.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[KELPO]\nRScript=" + runner + "\n").toUtf8());
+    }
+    void TearDown() override
+    {
+        w.reset();
+        QLocale::setDefault(QLocale::system());
+        qputenv("KELPO_HOME", oldHome);
+        SeriesDbTest::TearDown();
+    }
+
+    // Two sample links. The first one's window crosses midnight, so its
+    // readings come from three ranges: those stored without a date (on
+    // 01.01.1900) before and after midnight, then the dated ones; two
+    // channels share time stamps. The second holds the NULLs, an empty, a blank
+    // and a blank-ended caption, the zero date and milliseconds, and its sample
+    // has a later import that Calculate does not read.
+    void twoLinks()
+    {
+        header(kMid, "01.03.2024", "02.03.2024");
+        activities(kMid, {{1, "01.03.2024 08:00", "02.03.2024 12:00"}});
+        samples(kMid, {1, 2});
+        points(kMid, {{1, 4, 1, "01.03.2024 22:00", "02.03.2024 02:00", "01.03.2024 22:00", "02.03.2024 02:00"},
+                      {2, 5, 1, "01.03.2024 09:00", "01.03.2024 09:01", "01.03.2024 09:00", "01.03.2024 09:01"}});
+        importHead(1, 1);
+        const QVariant day1 = QDate(2024, 3, 1), day2 = QDate(2024, 3, 2);
+        reading(1, 1, 1, day1, "01.03.2024 21:59:59", "Ch A", 1.5);
+        reading(1, 2, 2, day1, "01.03.2024 22:00:00", "Ch B", 2.25);
+        reading(1, 3, 1, day1, "01.03.2024 22:00:00", "Ch A", 3.0);
+        reading(1, 4, 1, day1, "01.03.2024 23:30:00,250", "Ch A", 0.1);
+        reading(1, 5, 1, day2, "02.03.2024 00:00:00", "Ch A", 1e-7);
+        reading(1, 7, 1, day2, "02.03.2024 02:00:00", "Ch A", 5.0);
+        reading(1, 6, 2, day2, "02.03.2024 02:00:00", "Ch B", 6.0);
+        reading(1, 8, 1, day2, "02.03.2024 02:00:01", "Ch A", 7.0);
+        reading(1, 9, 3, QVariant(), "01.01.1900 23:00:00", "No date", 8.0);
+        reading(1, 10, 3, QVariant(), "01.01.1900 01:00:00", "No date", 9.0);
+        reading(1, 11, 3, QVariant(), "01.01.1900 03:00:00", "No date", 10.0);
+        importHead(2, 2);
+        reading(2, 1, 1, day1, "01.03.2024 09:00:00", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                QVariant());
+        reading(2, 2, 1, day1, "01.03.2024 09:00:00,500", "", 12345678.901234567);
+        reading(2, 3, 2, QDate(1899, 12, 30), "01.03.2024 09:00:30", "Blank ", -0.000123456789012345, 2.5e-9,
+                123.456);
+        reading(2, 4, 2, day1, "01.03.2024 09:00:45", " ", -0.0);
+        reading(2, 5, 2, day1, "01.03.2024 09:01:00", "X", 1e300, 0.1, 1.0, QVariant(), QVariant());
+        importHead(3, 2);
+        reading(3, 1, 1, day1, "01.03.2024 09:00:10", "Later import", 99.0);
+        // Three rows of an earlier calculation, and a row of another series.
+        for (int rid = 0; rid < 3; ++rid)
+            exec("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID) VALUES (?, 1, ?)",
+                 {kMid, rid});
+        exec("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID) VALUES (?, 1, 0)",
+             {kMid + 1});
+    }
+
+    TF_Timeline& show()
+    {
+        w = std::make_unique<TF_Timeline>();
+        w->entrySeries = [] { return QString::number(kMid); };
+        w->show();
+        return *w;
+    }
+
+    static QStringList evaluationRows()
+    {
+        return rows("SELECT ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID, ST_15005_AID_LINK_RID, ST_15006_AID, "
+                    "CAST(ST_15009_DATE AS VARCHAR(12)), CAST(ST_15010_TIME AS VARCHAR(30)), ST_15020_PCLASS, "
+                    "'[' || ST_15030_CAPTION || ']', ST_15031_CAPGROUP, ST_15040_P_SIZE, ST_15041_P_SIZE_UNIT, "
+                    "ST_15050_VALUE, ST_15051_VALUE_UNIT, ST_15061_DN_FACTOR "
+                    "FROM ST_15000 ORDER BY ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID");
+    }
+
+    QByteArray oldHome;
+    QTemporaryDir dir;
+    QString home;
+    QString log;
+    std::unique_ptr<TF_Timeline> w;
+};
+
+// What Calculate stores for the two links as evaluation 4: the rows of the
+// earlier calculation are gone, the other series' row stays.
+const QStringList kStored{
+    "24001151|4|0|4|1|<null>|1900-01-01 23:00:00.0000|3|[No date]|7|0.1|20|8|20|1",
+    "24001151|4|1|4|1|<null>|1900-01-01 01:00:00.0000|3|[No date]|7|0.1|20|9|20|1",
+    "24001151|4|2|4|1|2024-03-01|2024-03-01 22:00:00.0000|3|[Ch B]|7|0.1|20|2.25|20|1",
+    "24001151|4|3|4|1|2024-03-01|2024-03-01 22:00:00.0000|3|[Ch A]|7|0.1|20|3|20|1",
+    "24001151|4|4|4|1|2024-03-01|2024-03-01 23:30:00.2500|3|[Ch A]|7|0.1|20|0.1|20|1",
+    "24001151|4|5|4|1|2024-03-02|2024-03-02 00:00:00.0000|3|[Ch A]|7|0.1|20|0.0000001|20|1",
+    "24001151|4|6|4|1|2024-03-02|2024-03-02 02:00:00.0000|3|[Ch A]|7|0.1|20|5|20|1",
+    "24001151|4|7|4|1|2024-03-02|2024-03-02 02:00:00.0000|3|[Ch B]|7|0.1|20|6|20|1",
+    "24001151|4|8|5|1|2024-03-01|2024-03-01 09:00:00.0000|<null>|<null>|7|<null>|<null>|<null>|<null>|<null>",
+    "24001151|4|9|5|1|2024-03-01|2024-03-01 09:00:00.5000|3|<null>|7|0.1|20|12345678.901234567|20|1",
+    "24001151|4|10|5|1|<null>|2024-03-01 09:00:30.0000|3|[Blank ]|7|0.0000000025|20|-0.000123456789012345|20|123.456",
+    "24001151|4|11|5|1|2024-03-01|2024-03-01 09:00:45.0000|3|[ ]|7|0.1|20|0|20|1",
+    "24001151|4|12|5|1|2024-03-01|2024-03-01 09:01:00.0000|<null>|[X]|7|0.1|<null>|1" + QString(300, '0') +
+        "|<null>|1",
+    "24001152|1|0|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"};
+
+TEST_F(CalculateTest, StoresEveryColumnOfTheShownLinksReadingsInOrder)
+{
+    twoLinks();
+    show();
+    ASSERT_EQ(w->Chart2->lineCount(), 2);
+    QTest::mouseClick(w->bbtn_calculate, Qt::LeftButton);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_TRUE(QFile::exists(log));
+    EXPECT_EQ(evaluationRows(), kStored);
+    EXPECT_TRUE(w->statusBar()->currentMessage().startsWith("Calculate: evaluation 4 with 13 readings stored"))
+        << w->statusBar()->currentMessage().toStdString();
+}
+
+// The copy runs a statement per chunk of readings and ends a chunk only
+// between two time stamps: with one reading per chunk the readings of one
+// time stamp still come together, none twice, none lost. Each chunk is heard.
+TEST_F(CalculateTest, CopiesInChunksTheSameRows)
+{
+    twoLinks();
+    const std::vector<TEvaluationLink> links{{"01.03.2024 22:00", "02.03.2024 02:00", 1, kMid, 4, 1},
+                                             {"01.03.2024 09:00", "01.03.2024 09:01", 2, kMid, 5, 1}};
+    std::vector<std::pair<int, qsizetype>> heard;
+    const qsizetype stored = TMesswerteBerech().copy_Messdaten(
+        links, QString::number(kMid), 4,
+        [&](int link, qsizetype copied) {
+            heard.emplace_back(link, copied);
+            return true;
+        },
+        1);
+    EXPECT_EQ(stored, 13);
+    EXPECT_EQ(evaluationRows(), kStored);
+    // Before the old rows go, before each link, and after each chunk that
+    // leaves readings of its range: the two readings of 22:00 came in one chunk.
+    EXPECT_EQ(heard, (std::vector<std::pair<int, qsizetype>>{
+                         {-1, 0}, {0, 0}, {0, 4}, {0, 5}, {0, 6}, {1, 8}, {1, 9}, {1, 10}, {1, 11}, {1, 12}}));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
+// Cancelled once the first link is copied: the rows as they were, no script.
+TEST_F(CalculateTest, CancelDuringTheCopyStoresNothing)
+{
+    twoLinks();
+    show();
+    const QStringList before = evaluationRows();
+    ASSERT_EQ(before.size(), 4);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* d = w->findChild<QProgressDialog*>("PD_calculate");
+        if (d && d->labelText().contains("sample link 2 of 2"))
+            d->cancel();
+    });
+    watch.start(0);
+    QTest::mouseClick(w->bbtn_calculate, Qt::LeftButton);
+    watch.stop();
+    EXPECT_EQ(evaluationRows(), before);
+    EXPECT_FALSE(QFile::exists(log));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(w->statusBar()->currentMessage(), "Calculate cancelled: nothing was stored and the R script did not run.");
+}
+
+} // namespace
