@@ -55,7 +55,6 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     FieldGrid g(fields, 4);
     L_2005 = makeLabel(fields, QStringLiteral("L_2005"), QStringLiteral("Location"), 2005);
     XE_2005 = makeEdit(fields, "XE_2005", 2005);
-    XE_2005->setMaxLength(255);   // the length of its column
     g.add(L_2005, XE_2005, 2);
     L_2004 = makeLabel(fields, QStringLiteral("L_2004"), QStringLiteral("Kind of location"), 2004);
     CB_2004 = makeCombo(fields, "CB_2004", 2004);
@@ -195,7 +194,7 @@ void LocationsPage::setUpCycle()
     c.fields = {
         F{codeIo(CB_2004, [this]() -> const CodeList& { return codes2004; }, CodeRead::ByText),
           &TLocationData::mST_2004_LOCATIONKIND},
-        F{textIo(XE_2005), &TLocationData::mST_2005_LOCATION, noPaste},
+        F{lineIo(XE_2005, 255), &TLocationData::mST_2005_LOCATION, noPaste},
         F{textIo(M_2006), &TLocationData::mST_2006_SAMPLOC},
         F{textIo(M_2007), &TLocationData::mST_2007_LOCATIONSEN},
         F{textIo(XE_2015), &TLocationData::mST_2015_LENGTH},

@@ -429,8 +429,8 @@ void SamplesPage::setUpCycle()
     using F = CycleField<TSampleData>;
     const bool noPaste = false;
     c.fields = {
-        F{textIo(E_3012), &TSampleData::mST_3012_ORGSAMPNO},
-        F{textIo(E_3013), &TSampleData::mST_3013_ORGDEVICENO},
+        F{lineIo(E_3012, 255), &TSampleData::mST_3012_ORGSAMPNO},
+        F{lineIo(E_3013, 255), &TSampleData::mST_3013_ORGDEVICENO},
         F{textIo(M_3077), &TSampleData::mST_3077_STRAT_REM},
         F{textIo(M_3024), &TSampleData::mST_3024_COLL_MAERTIAL},
         F{textIo(M_3025), &TSampleData::mST_3025_COLL_REM},

@@ -1,5 +1,7 @@
 #include "entry/pages/SeriesPage.h"
 
+#include "entry/pages/RecordCycle.h"
+
 #include "controls/DateTimeValue.h"
 #include "controls/FocusWatcher.h"
 #include "controls/TAlignStringGrid.h"
@@ -746,6 +748,12 @@ TabSave SeriesPage::save(QObject*)
         s.messserieNr.clear();
         return TabSave::Failed;
     }
+
+    // A text longer than its column is refused naming the field; the engine
+    // would only say that some text was cut.
+    for (TXEdit* e : {XE_0010, XE_0040})
+        if (refusesTooLong(e, e->text().size(), 255))
+            return TabSave::Failed;
 
     const bool wasNew = XE_messserie->isHidden();
     if (opened) {
