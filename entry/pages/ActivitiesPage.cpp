@@ -227,6 +227,9 @@ void ActivitiesPage::buildSources()
     L_Bezeichnung_Firstorder_5100 = makeLabel(parentBar, "L_Bezeichnung_Firstorder_5100", QString(), 0, true);
     SB_Order_Down_5100 = makeButton(parentBar, "SB_Order_Down_5100", QStringLiteral("<"));
     SB_Order_Up_5100 = makeButton(parentBar, "SB_Order_Up_5100", QStringLiteral(">"));
+    // The step buttons stay put whatever activity is shown.
+    keepNumberInPlace(L_LFDNR_FirstOrder_5100);
+    keepInPlace(L_Bezeichnung_Firstorder_5100, 200);
     hp->addWidget(L_FirstOrder_5100);
     hp->addWidget(L_LFDNR_FirstOrder_5100);
     hp->addWidget(L_Bezeichnung_Firstorder_5100);
@@ -240,6 +243,7 @@ void ActivitiesPage::buildSources()
     SB_New_5100 = makeButton(in, "SB_New_5100", QStringLiteral("New"), 80052);
     SB_Left_5100 = makeButton(in, "SB_Left_5100", QStringLiteral("<"));
     SB_Right_5100 = makeButton(in, "SB_Right_5100", QStringLiteral(">"));
+    keepNumberInPlace(L_5106_lfdnr);
     v->addWidget(buttonBar(in, {L_5106_lfdnr, SB_Ok_5100, SB_New_5100, SB_Left_5100, SB_Right_5100}));
 
     auto* fields = new QWidget(in);
@@ -459,7 +463,7 @@ void ActivitiesPage::load_5100()
         s.indexactivity = 1;
     TActivityData& parent = *s.liste_activity[s.indexactivity - 1];
     L_LFDNR_FirstOrder_5100->setText(QString::number(parent.mlfdNr));
-    L_Bezeichnung_Firstorder_5100->setText(parent.mST_5040_AC_TEXT.left(20));
+    setPlacedText(L_Bezeichnung_Firstorder_5100, parent.mST_5040_AC_TEXT.left(20));
     // The sources were read with their activity (or made by the page since):
     // an activity's in-memory sources stay as they are.
     if (parent.mSecondsource.empty()) {

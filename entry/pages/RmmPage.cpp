@@ -85,6 +85,9 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     L_Bezeichnung_Firstorder_4000 = makeLabel(header, QStringLiteral("L_Bezeichnung_Firstorder_4000"), QString());
     SB_Order_Down_4000 = makeButton(header, QStringLiteral("SB_Order_Down_4000"), QStringLiteral("Previous location"));
     SB_Order_Up_4000 = makeButton(header, QStringLiteral("SB_Order_Up_4000"), QStringLiteral("Next location"));
+    // Steps and commands stay put whatever location and activity are shown.
+    keepNumberInPlace(L_LFDNR_FirstOrder_4000);
+    keepInPlace(L_Bezeichnung_Firstorder_4000, 240);
     hv->addWidget(buttonBar(header, {locationCaption, L_LFDNR_FirstOrder_4000, L_Bezeichnung_Firstorder_4000,
                                      SB_Order_Down_4000, SB_Order_Up_4000}));
 
@@ -97,7 +100,8 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     SB_paste_clipboard_4000 = makeButton(header, QStringLiteral("SB_paste_clipboard_4000"), QStringLiteral("Paste"));
     SB_paste_clipboard_4000->setEnabled(false);
     CB_Activity_4000 = makeCombo(header, "CB_Activity_4000", 0);
-    CB_Activity_4000->setMinimumWidth(220);
+    CB_Activity_4000->setFixedWidth(320);
+    keepNumberInPlace(L_4004_LfdNr);
     SpeedButton5 = makeButton(header, QStringLiteral("SpeedButton5"), QStringLiteral("New activity"));
     hv->addWidget(buttonBar(header, {L_4004_LfdNr, SB_Left_4000, SB_Right_4000, SB_New_4000, SB_OK_4000,
                                      SB_copy_clipboard_4000, SB_paste_clipboard_4000, CB_Activity_4000,
@@ -312,7 +316,7 @@ void RmmPage::load()
     if (locations > 0) {
         const TLocationData& loc = *s.liste_locations[s.indexlocation - 1];
         L_LFDNR_FirstOrder_4000->setText(QString::number(loc.mLFD_NR));
-        L_Bezeichnung_Firstorder_4000->setText(loc.mST_2005_LOCATION);
+        setPlacedText(L_Bezeichnung_Firstorder_4000, loc.mST_2005_LOCATION);
     }
 
     asgLayout().apply(*ASG_4000);
