@@ -290,6 +290,8 @@ void TF_DataLoad::BT_loadClick()
 
     QProgressDialog progress(kLoading, QStringLiteral("Cancel"), 0, std::max(1, import_.dataLineCount()), this);
     progress.setObjectName(QStringLiteral("PD_load"));
+    progress.setWindowTitle(windowTitle());
+    progress.setMinimumWidth(420);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
     progress.setAutoClose(false);

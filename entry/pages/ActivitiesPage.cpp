@@ -354,8 +354,8 @@ void ActivitiesPage::load_5000()
     GridLayout layout;
     layout.defaultRowHeight = 40;
     layout.columns = {GridColumn::fixed(50, QStringLiteral("Index")), GridColumn::fixed(100, L_5020),
-                      GridColumn::fixed(500, L_5041), GridColumn::fixed(70, L_5025),
-                      GridColumn::fixed(70, L_5026)};
+                      GridColumn::fixed(500, L_5041), GridColumn::fixed(130, L_5025),
+                      GridColumn::fixed(130, L_5026)};
     layout.apply(*ASG_5000);
 
     codes5020 = loadFieldCodes(services(), 5020);

@@ -278,7 +278,7 @@ GridLayout RmmPage::asgLayout()
     GridLayout l;
     l.columns = {GridColumn::fixed(50, QStringLiteral("Index")),        GridColumn::fixed(100, QStringLiteral("Premise")),
                  GridColumn::fixed(150, QStringLiteral("Location")),    GridColumn::fixed(350, QStringLiteral("Ventilation")),
-                 GridColumn::fixed(70, QStringLiteral("Start")),        GridColumn::fixed(70, QStringLiteral("Stop"))};
+                 GridColumn::fixed(130, QStringLiteral("Start")),        GridColumn::fixed(130, QStringLiteral("Stop"))};
     l.defaultRowHeight = 40;
     return l;
 }
@@ -724,6 +724,15 @@ void RmmPage::wire()
     for (QWidget* w : {static_cast<QWidget*>(P_4000_Filter), static_cast<QWidget*>(P_Show_Vent)})
         w->installEventFilter(this);
     connect(CB_4143, &QComboBox::activated, this, [this] { CB_4143Select(); });
+    // An emptied filter group shows no group code beside it.
+    connect(CB_4051, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i < 0)
+            L_Filtertyp->clear();
+    });
+    connect(CB_4143, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i < 0)
+            L_4100_Filtertyp->clear();
+    });
     // Backspace clears a code choice; the measure then counts as edited.
     for (QWidget* c : std::initializer_list<QWidget*>{CB_4035, CB_4040, CB_4041, CB_4051, CB_4052, CB_4076, CB_4081})
         bindKeyRule(c, KeyRule::BackspaceEmpties, [this] { markEdited(); });

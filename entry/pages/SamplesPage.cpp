@@ -896,8 +896,8 @@ GridLayout SamplesPage::asgLayout()
                  GridColumn::fixed(150, QStringLiteral("Device No.")),
                  GridColumn::fixed(200, QStringLiteral("Sampling ID")),
                  GridColumn::fixed(200, QStringLiteral("Measure Point")),
-                 GridColumn::fixed(70, QStringLiteral("Start")),
-                 GridColumn::fixed(70, QStringLiteral("Stop"))};
+                 GridColumn::fixed(130, QStringLiteral("Start")),
+                 GridColumn::fixed(130, QStringLiteral("Stop"))};
     l.defaultRowHeight = 40;
     return l;
 }
