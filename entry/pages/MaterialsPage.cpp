@@ -759,7 +759,7 @@ void MaterialsPage::setUpCycle()
         // Unanswered stays unanswered (-1, stored as NULL).
         cycleField(indexIo(RG_7086), &M::mST_7086_COATING_YN),
         cycleField(indexIo(RG_7088), &M::mST_7088_DOPING_YN),
-        F{textIo(M_7090), &M::mST_7090_REMARKS},
+        F{memoIo(M_7090, 2000), &M::mST_7090_REMARKS},
     };
 }
 

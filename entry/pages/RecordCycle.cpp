@@ -118,18 +118,26 @@ bool refusesTooLong(QWidget* field, qsizetype typed, int length)
     return true;
 }
 
+qsizetype characterCount(const QString& text)
+{
+    qsizetype n = text.size();
+    for (const QChar c : text)
+        if (c.isHighSurrogate())
+            --n;
+    return n;
+}
+
 FieldIo memoIo(QPlainTextEdit* memo, int length)
 {
     FieldIo io = textIo(memo);
-    io.read = [memo, length] { return memo->toPlainText().left(length); };
-    io.refuses = [memo, length] { return refusesTooLong(memo, memo->toPlainText().size(), length); };
+    io.refuses = [memo, length] { return refusesTooLong(memo, characterCount(memo->toPlainText()), length); };
     return io;
 }
 
 FieldIo lineIo(QLineEdit* edit, int length)
 {
     FieldIo io = textIo(edit);
-    io.refuses = [edit, length] { return refusesTooLong(edit, edit->text().size(), length); };
+    io.refuses = [edit, length] { return refusesTooLong(edit, characterCount(edit->text()), length); };
     return io;
 }
 

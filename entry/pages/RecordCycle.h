@@ -93,6 +93,9 @@ FieldIo lineIo(QLineEdit* edit, int length);
 // True, after the message naming the field and with the focus on it, when
 // `field` holds more than `length` characters.
 bool refusesTooLong(QWidget* field, qsizetype typed, int length);
+// The characters of a text as a text column counts them (a character
+// outside the basic plane is one, not two).
+qsizetype characterCount(const QString& text);
 
 // A row value as the controls show it, and back. A code or number field
 // that holds no value is -1 in memory (an absent code).

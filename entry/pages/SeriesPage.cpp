@@ -752,8 +752,10 @@ TabSave SeriesPage::save(QObject*)
     // A text longer than its column is refused naming the field; the engine
     // would only say that some text was cut.
     for (TXEdit* e : {XE_0010, XE_0040})
-        if (refusesTooLong(e, e->text().size(), 255))
+        if (refusesTooLong(e, characterCount(e->text()), 255))
             return TabSave::Failed;
+    if (refusesTooLong(M_0096_enm_rem, characterCount(M_0096_enm_rem->toPlainText()), 2000))
+        return TabSave::Failed;
 
     const bool wasNew = XE_messserie->isHidden();
     if (opened) {

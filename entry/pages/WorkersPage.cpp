@@ -147,7 +147,7 @@ void WorkersPage::setUpCycle()
         F{radio(RG_8056, codes8056), &TworkerData::mST_8056_TRAIN_WEAR},
         F{radio(RG_8057, codes8057), &TworkerData::mST_8057_TRAIN_STORE},
         F{radio(RG_8058, codes8058), &TworkerData::mST_8058_TRAIN_MAIN},
-        F{textIo(M_8090), &TworkerData::mST_8090_REMARKS_WORK},
+        F{memoIo(M_8090, 2000), &TworkerData::mST_8090_REMARKS_WORK},
     };
     c.keys = {textIo(XE_8021)};
     c.form = this;

@@ -275,8 +275,9 @@ TEST_F(LeavingARecordTest, ARefusedCommitStopsTheCommandAndKeepsTheRecordShown)
     }
 }
 
-// A text pasted whole into a line edit is never cut to its column: saving
-// refuses it naming the field, keeps it shown, and stores nothing.
+// A text pasted whole into a line edit or a memo is never cut to its
+// column: saving refuses it naming the field, keeps it shown, and stores
+// nothing.
 TEST_F(LeavingARecordTest, AnOverLongPastedTextIsRefusedNamingTheField)
 {
     struct Case {
@@ -297,6 +298,8 @@ TEST_F(LeavingARecordTest, AnOverLongPastedTextIsRefusedNamingTheField)
          "SELECT COUNT(*) FROM ST_8000 WHERE ST_8001_MID = ? AND CHAR_LENGTH(ST_8022_JOBCODE) >= 40"},
         {T::kWorkers, "XE_8021", "L_8021", QString(300, QLatin1Char('j')), 255,
          "SELECT COUNT(*) FROM ST_8000 WHERE ST_8001_MID = ? AND CHAR_LENGTH(ST_8021_JOBNAME) >= 255"},
+        {T::kLocations, "M_2050", "L_2050", QString(2001, QLatin1Char('m')), 2000,
+         "SELECT COUNT(*) FROM ST_2000 WHERE ST_2001_MID = ? AND CHAR_LENGTH(ST_2050_REM) >= 2000"},
         {T::kMeasurement, "XE_0010", "L_intern_Aktenzeichen", QString(256, QLatin1Char('r')), 255,
          "SELECT COUNT(*) FROM ST_0000 WHERE ST_0001_MEASUREID = ? AND CHAR_LENGTH(ST_0010_INTERN_CODE) >= 255"},
     };
@@ -304,12 +307,15 @@ TEST_F(LeavingARecordTest, AnOverLongPastedTextIsRefusedNamingTheField)
         SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.pasted.size()));
         ASSERT_NO_FATAL_FAILURE(fresh());
         ASSERT_NO_FATAL_FAILURE(choose(c.node));
-        auto* edit = child<QLineEdit>(c.field);
+        QWidget* field = child<QWidget>(c.field);
         QApplication::clipboard()->setText(c.pasted);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        ASSERT_EQ(edit->text(), c.pasted) << "the paste is taken whole";
+        field->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(field))
+            e->selectAll();
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(field))
+            m->selectAll();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(text(c.field), c.pasted) << "the paste is taken whole";
         msgs.clear();
         ctrlS();
         EXPECT_EQ(shownTexts(), QStringList{kelpo::EntryPage::textTooLongMessage(
