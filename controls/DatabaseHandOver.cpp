@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QProgressDialog>
 
+#include <algorithm>
+
 namespace kelpo {
 
 bool TDatabaseHandOver::programsAttachBeside()
@@ -33,6 +35,8 @@ TDatabaseHandOver::TDatabaseHandOver(QWidget* parent, const QString& program, co
     notice_ = new QProgressDialog(intro_, QString(), 0, 0, parent);
     notice_->setObjectName(name);
     notice_->setWindowTitle(program);
+    // Wide enough that the title bar shows the program's whole name.
+    notice_->setMinimumWidth(std::max(420, notice_->fontMetrics().horizontalAdvance(program) * 2 + 160));
     notice_->setWindowModality(Qt::ApplicationModal);
     notice_->setCancelButton(nullptr);
     notice_->setAutoClose(false);

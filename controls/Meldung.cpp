@@ -8,6 +8,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include <algorithm>
 #include <QPushButton>
 #include <QStyle>
 
@@ -80,6 +83,7 @@ TF_meldung::TF_meldung(QWidget* parent)
     Memo1->setGeometry(45, 8, 353, 63);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setReadOnly(true);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     Image_info = makePicture(this, "Image_info", QStyle::SP_MessageBoxInformation);
     Image_error = makePicture(this, "Image_error", QStyle::SP_MessageBoxCritical);
@@ -101,6 +105,25 @@ TF_meldung::TF_meldung(QWidget* parent)
 
     connect(cmdok, &QPushButton::clicked, this, [this] { done(1); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { done(2); });
+}
+
+void TF_meldung::fitTextHeight(const QString& text)
+{
+    // The box grows with its text, so that a few more lines show whole
+    // instead of behind a scroll bar; only a very long text scrolls.
+    const double scale = scalePercent_ / 100.0;
+    const int designMemo = qRound(63 * scale);
+    const int designBox = qRound(140 * scale);
+    const int margin = qRound(Memo1->document()->documentMargin());
+    const int textWidth = Memo1->width() - 2 * margin - Memo1->verticalScrollBar()->sizeHint().width();
+    const int needed = Memo1->fontMetrics()
+                           .boundingRect(QRect(0, 0, std::max(textWidth, 50), 100000), Qt::TextWordWrap, text)
+                           .height() +
+                       2 * margin + 6;
+    const int memo = std::clamp(needed, designMemo, qRound(480 * scale));
+    Memo1->resize(Memo1->width(), memo);
+    setFixedSize(width(), designBox + memo - designMemo);
+    Panel1->move(Panel1->x(), height() - Panel1->height());
 }
 
 void TF_meldung::followFontOf(const QWidget* window)
@@ -160,6 +183,7 @@ int TF_meldung::meldung(const QString& text, int butten, int butten1_cap, int bu
     }
 
     followFontOf(kelpo::WidgetMessenger::workingWindow(this));
+    fitTextHeight(shown);
 
     QStringList buttons{cmdok->text()};
     if (two)

@@ -43,6 +43,8 @@ public:
     QPushButton* cmdCancel;
 
 private:
+    // Memo and box as high as the text needs, within a limit.
+    void fitTextHeight(const QString& text);
     int scalePercent_ = 100;
 };
 

@@ -362,6 +362,41 @@ QString TFileListData::saveFileBild(TFileListData& FileData) const
     return ok ? result : QString();
 }
 
+void TFileListData::insertNew(kelpo::WriteScope& scope, TFileListData& FileData)
+{
+    const qlonglong mid = kelpo::idValue(FileData.mST_2501_MID);
+    fb::Statement& last =
+        scope.statement(QStringLiteral("SELECT MAX(ST_2502_FILE_ID) FROM ST_2500 WHERE ST_2501_MID = :MID"));
+    last.setParam(QStringLiteral("MID"), mid);
+    last.execute();
+    const qlonglong largest = last.fetch() && !last.isNull(0) ? last.value(0).toLongLong() : 0;
+    last.close();
+    const qlonglong fid = largest > 0 ? largest + 1 : (QString::number(mid) + QStringLiteral("0001")).toLongLong();
+    if (mid >= 0 && fid >= (mid + 1) * kIdsPerSeries)
+        throw kelpo::ValueError(QStringLiteral("The series %1 has no file id left: it holds %2 attachments at most.")
+                                    .arg(mid)
+                                    .arg(kIdsPerSeries - 1));
+    fb::Statement& st = scope.statement(QStringLiteral(
+        "INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, "
+        "ST_2508_SORTNO, ST_2510_SHORT_NAME, ST_2511_FILENAME, ST_2512_EXT, ST_2540_SECRET, "
+        "ST_2530_VALID, ST_2580_REMARKS, ST_2590_BLOB) VALUES (:MID, :FID, :POS, :MARK, :SORTNO, "
+        ":SHORT, :NAME, :EXT, :SECRET, :VALID, :REM, :BLOB)"));
+    st.setParam(QStringLiteral("MID"), mid);
+    st.setParam(QStringLiteral("FID"), fid);
+    st.setParam(QStringLiteral("POS"), textValue(kelpo::trimBlanks(FileData.mST_2503_FILEPOSITION)));
+    st.setParam(QStringLiteral("MARK"), textValue(FileData.mST_2504_MARKLOC));
+    st.setParam(QStringLiteral("SORTNO"), numberValue(FileData.mST_2508_SORTNO));
+    st.setParam(QStringLiteral("SHORT"), textValue(FileData.mST_2510_SHORT_NAME));
+    st.setParam(QStringLiteral("NAME"), textValue(FileData.mST_2511_FILENAME));
+    st.setParam(QStringLiteral("EXT"), textValue(FileData.mST_2512_EXT));
+    st.setParam(QStringLiteral("SECRET"), numberValue(FileData.mST_2540_SECRET));
+    st.setParam(QStringLiteral("VALID"), numberValue(FileData.mST_2530_VALID));
+    st.setParam(QStringLiteral("REM"), textValue(FileData.mST_2580_REMARKS));
+    st.setParam(QStringLiteral("BLOB"), QVariant(FileData.mST_2590_BLOB.data()));
+    st.execute();
+    FileData.mST_2502_FILE_ID = QString::number(fid);
+}
+
 void TFileListData::setFileFromDB()
 {
     const qlonglong mid = kelpo::idValue(mST_2501_MID);

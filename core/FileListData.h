@@ -72,6 +72,10 @@ public:
     // marker LID where these are not empty.
     bool deleteFileBild(const QString& FID, const QString& MID, const QString& FILEPOSITION,
                         const QString& LID) const;
+    // Inside the caller's scope, no commit: FileData as a new attachment of
+    // its series under the next free file id, which FileData then holds.
+    // Errors propagate (fb::Error, kelpo::ValueError).
+    static void insertNew(kelpo::WriteScope& scope, TFileListData& FileData);
     // Inside the caller's scope, no commit: the attachments of series MID at
     // exactly `position` with marker `mark` (a location's "LB" and "LG" by its
     // id, a sample's "SG" by its id). Errors propagate.

@@ -524,6 +524,9 @@ std::unique_ptr<QProgressDialog> makeProgress(QWidget* parent)
 {
     auto dlg = std::make_unique<QProgressDialog>(parent);
     dlg->setObjectName(QStringLiteral("progress"));
+    // Titled by the work, wide enough to show the title whole.
+    dlg->setWindowTitle(QStringLiteral("Data exchange"));
+    dlg->setMinimumWidth(420);
     dlg->setWindowModality(Qt::WindowModal);
     dlg->setCancelButton(nullptr);
     dlg->setMinimumDuration(0);

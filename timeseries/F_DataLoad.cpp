@@ -44,11 +44,34 @@ void fill(QWidget* w, const QColor& c)
 
 } // namespace
 
-int ImportRawFile(TImpDescData& ImpDesc, const QByteArray& content)
+namespace {
+
+// What a finished load makes of the description.
+void completeOutcome(TImpDescData& d, const TRawImport& import, int count, const QString& importId)
 {
+    d.ST_11070_Imp_Head = import.head().join(QLatin1Char('\n'));
+    d.ST_11030_LoadSuccess = QStringLiteral("2");
+    d.ST_11060_REM = QString::number(count);
+    d.ST_11019_STATUS = 3;
+    d.ST_11002_IMID = importId;
+    d.IMIDClaimed = true;
+}
+
+} // namespace
+
+int ImportRawFile(TImpDescData& ImpDesc, const QByteArray& content, const DescriptionStore& alsoStore, bool* loaded)
+{
+    if (loaded)
+        *loaded = false;
     kelpo::Messenger& msgs = kelpo::Messenger::instance();
     TRawImport import;
     const int code = import.open(ImpDesc, content);
+    if (alsoStore)
+        import.setAlsoStore([&](kelpo::WriteScope& scope, int count, const QString& importId) {
+            TImpDescData outcome = ImpDesc;
+            completeOutcome(outcome, import, count, importId);
+            alsoStore(scope, outcome);
+        });
     for (const QString& notice : import.notices())
         msgs.showMessage(notice);
     ImpDesc.RUECK = code;
@@ -66,14 +89,10 @@ int ImportRawFile(TImpDescData& ImpDesc, const QByteArray& content)
     }
 
     // Only a finished load is this import's outcome.
-    if (import.loaded()) {
-        ImpDesc.ST_11070_Imp_Head = import.head().join(QLatin1Char('\n'));
-        ImpDesc.ST_11030_LoadSuccess = QStringLiteral("2");
-        ImpDesc.ST_11060_REM = QString::number(import.loadCount());
-        ImpDesc.ST_11019_STATUS = 3;
-        ImpDesc.ST_11002_IMID = import.importId();
-        ImpDesc.IMIDClaimed = true;
-    }
+    if (import.loaded())
+        completeOutcome(ImpDesc, import, import.loadCount(), import.importId());
+    if (loaded)
+        *loaded = import.loaded();
     if (ImpDesc.RUECK == TRawImport::Success)
         ImpDesc.ErrorMeld = QStringLiteral("Success");
     return ImpDesc.RUECK;
@@ -271,6 +290,8 @@ void TF_DataLoad::BT_loadClick()
 
     QProgressDialog progress(kLoading, QStringLiteral("Cancel"), 0, std::max(1, import_.dataLineCount()), this);
     progress.setObjectName(QStringLiteral("PD_load"));
+    progress.setWindowTitle(windowTitle());
+    progress.setMinimumWidth(420);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
     progress.setAutoClose(false);

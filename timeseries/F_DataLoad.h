@@ -33,7 +33,14 @@ class TRawPreviewModel;
 // head, load code "2", the count of readings (ST_11060_REM), status 3 and
 // the import id the readings were stored under (ST_11002_IMID, IMIDClaimed).
 // Otherwise these stay as they were. ST_11000 is written by the caller.
-int ImportRawFile(TImpDescData& ImpDesc, const QByteArray& content);
+//
+// alsoStore, when given, runs inside the load's transaction with a copy of
+// ImpDesc that already holds the load's outcome: what it writes is stored
+// together with the readings or, when anything fails, not at all.
+using DescriptionStore = std::function<void(kelpo::WriteScope& scope, TImpDescData& outcome)>;
+// `loaded` tells whether a load finished and was committed.
+int ImportRawFile(TImpDescData& ImpDesc, const QByteArray& content, const DescriptionStore& alsoStore = {},
+                  bool* loaded = nullptr);
 
 class TF_DataLoad : public QDialog {
     Q_OBJECT

@@ -291,6 +291,7 @@ void TF_Timeline::FormCreate()
     // The language of the system, when the language list knows its name.
     int language = 1;
     const QString name = kelpo::systemLanguageName().left(19).trimmed().toLower();
+    germanNames_ = name == QLatin1String("german");
     if (NDM && NDM->connected() && !name.isEmpty()) {
         fb::Statement& st = NDM->IBSQL_svz;
         try {
@@ -684,13 +685,14 @@ void TF_Timeline::Btn_SelectClick()
             break;
         }
         const TPoints& point = g.link->point;
+        QStringList channels;
         const auto readings = TMesswert::readPoints(
             point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, g.link->sid, g.link->mid,
             [&](qsizetype read) {
                 progress.setLabel(reading + QStringLiteral("\n%L1 readings").arg(read));
                 return progress.step(int(k));
             },
-            &cancelled);
+            &cancelled, &channels);
         if (cancelled)
             break;
         g.Datenvorhanden = !readings.empty();
@@ -702,7 +704,7 @@ void TF_Timeline::Btn_SelectClick()
         werte->Activity = QString::number(point.mST_3105_AID);
         werte->Sample_Link = g.Text_ohne_Zeit;
         RG_Series->addItem(g.Text_ohne_Zeit);
-        const auto line = kelpo::makeLine(g.Text_ohne_Zeit, readings);
+        const auto line = kelpo::makeLine(g.Text_ohne_Zeit, readings, channels);
         std::vector<double> values = kelpo::valuesBetween(*line, line->x.front(), line->x.back());
         werte->Berechne(values);
         Chart2->addLine(line);
@@ -823,6 +825,7 @@ void TF_Timeline::fill_DataGrid(const QString& activity)
     const int i = RG_Series->ItemIndex();
     if (i < 0 || i >= int(lines_.size()))
         return;
+    dataModel_->setDecimal(decimal_);
     dataModel_->setLine(lines_[std::size_t(i)].data, activity);
 }
 

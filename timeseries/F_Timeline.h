@@ -136,6 +136,7 @@ private:
     // language 1, which the protocol program is told too.
     static constexpr int kLoadedLanguage = 1;
     int language_ = 1;   // the system's language, for captions and messages
+    bool germanNames_ = false;   // the system speaks German: German file names
     TResultarray texts80000_, texts90000_, textsForm_;
     QChar decimal_ = QLatin1Char('.');   // of the statistics, by the system's language
 

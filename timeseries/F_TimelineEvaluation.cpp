@@ -164,7 +164,7 @@ void TF_Timeline::B_ExportClick()
         return;
     }
     const QString pictureName = kelpo::chartFileName(first);
-    const QString listName = kelpo::valueListFileName(first);
+    const QString listName = kelpo::valueListFileName(first, germanNames_);
     const QString picture = folder + QLatin1Char('/') + pictureName;
     const QString list = folder + QLatin1Char('/') + listName;
     {

@@ -34,11 +34,13 @@ using TMesswerteBerechList = std::vector<std::unique_ptr<TMesswerteBerech>>;
 inline QDate noDateDay() { return QDate(1900, 1, 1); }
 
 // One reading: the time (wall clock, milliseconds since the epoch read as
-// UTC) and the value; hasValue false for a reading without one.
+// UTC) and the value; hasValue false for a reading without one. channel is
+// the position of its column's caption among the channels read (-1: none).
 struct TReadingPoint {
     qint64 timeMs = 0;
     double value = 0.0;
     bool hasValue = false;
+    qint32 channel = -1;
 };
 
 // Readings of a long read as time and value, in the order read.
@@ -75,8 +77,10 @@ public:
                                    const TReadProgress& progress = {}, bool* stopped = nullptr);
     // The same readings as time and value only, for charts of many readings:
     // read straight from the fetch buffer, no text or variant per value.
+    // `channels` receives the captions the channel positions refer to.
     static TReadingPoints readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
-                                     const TReadProgress& progress = {}, bool* stopped = nullptr);
+                                     const TReadProgress& progress = {}, bool* stopped = nullptr,
+                                     QStringList* channels = nullptr);
 };
 
 // Readings as typed arrays: one fixed-size record per reading, the

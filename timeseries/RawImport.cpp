@@ -164,7 +164,15 @@ bool TRawImport::endsData(const QString& line) const
 {
     if (mask_.endFind && line.contains(mask_.endSearch))
         return true;
-    return rv::trimmed(line).size() <= 1;
+    const QStringView trimmed = rv::trimmed(line);
+    if (trimmed.size() <= 1)
+        return true;
+    // A spreadsheet writes an empty row as delimiters only: it holds no
+    // date, no time and no value, so it ends the data like an empty line.
+    for (const QChar c : trimmed)
+        if (c != delimiter_ && c > QLatin1Char(' '))
+            return false;
+    return true;
 }
 
 QStringList TRawImport::head() const
@@ -560,6 +568,8 @@ bool TRawImport::load(const Progress& progress)
                 return false;
         }
         batch->flush();
+        if (alsoStore_)
+            alsoStore_(scope, row.GRSID, QString::number(imid));
     } catch (const fb::Error& e) {
         throw EmyDBfehler(QStringLiteral("OB 11101 Error store value :") + e.message());
     } catch (const TReadingBatch::Refused& r) {

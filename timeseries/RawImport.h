@@ -21,7 +21,9 @@
 // A load is one transaction: the readings an earlier load stored for the
 // same (series, import id) are deleted, then the readings go in EXECUTE
 // BLOCK batches (TReadingBatch). A bad cell, a database error or a cancel
-// rolls all of it back, so the earlier readings stay.
+// rolls all of it back, so the earlier readings stay. Writes that belong
+// with the readings (a replaced raw file, the description naming it) join
+// that transaction through setAlsoStore.
 #include "timeseries/ImportMask.h"
 #include "timeseries/ReadingValues.h"
 
@@ -31,12 +33,19 @@
 #include <vector>
 
 class TImpDescData;
+namespace kelpo {
+class WriteScope;
+}
 
 class TRawImport {
 public:
     enum Result { Success = 0, NoCaption = 10, WrongFormat = 11, Failed = 12 };
     // Called after each data line; false cancels the load.
     using Progress = std::function<bool(int done, int total)>;
+    // Runs inside the load's transaction once every reading is in, before
+    // the commit, with the count and the import id the readings got. What it
+    // throws rolls the whole load back.
+    using AlsoStore = std::function<void(kelpo::WriteScope& scope, int count, const QString& importId)>;
 
     // Reads `content` with the description's mask (ST_11050_MAsk_XML),
     // delimiter, sampling date and date-prefix flag, and looks its units up.
@@ -83,6 +92,7 @@ public:
     // when canLoad()). Failures raise EmyImportError after the rollback,
     // naming line, column and text of a bad cell.
     bool load(const Progress& progress = {});
+    void setAlsoStore(AlsoStore alsoStore) { alsoStore_ = std::move(alsoStore); }
     // The outcome of the last load that finished.
     bool loaded() const { return loaded_; }
     int loadCount() const { return loadCount_; }
@@ -133,6 +143,7 @@ private:
     QString sizeUnit_;
     QString valueUnit_;
 
+    AlsoStore alsoStore_;
     bool loaded_ = false;
     int loadCount_ = 0;
     QString importId_;

@@ -284,10 +284,13 @@ void TGanttChart::rebuildRows()
 // ---------------------------------------------------------------------------
 // Concentration chart
 
-std::shared_ptr<TLineData> makeLine(const QString& title, std::span<const TReadingPoint> readings)
+std::shared_ptr<TLineData> makeLine(const QString& title, std::span<const TReadingPoint> readings,
+                                    const QStringList& channels)
 {
     auto l = std::make_shared<TLineData>();
     l->title = title;
+    l->channels = channels;
+    l->channel.reserve(readings.size());
     l->x.reserve(readings.size());
     l->y.reserve(readings.size());
     l->storedMs.reserve(readings.size());
@@ -303,6 +306,7 @@ std::shared_ptr<TLineData> makeLine(const QString& title, std::span<const TReadi
         l->x.push_back(x);
         l->y.push_back(r.hasValue ? r.value : std::numeric_limits<double>::quiet_NaN());
         l->storedMs.push_back(r.timeMs);
+        l->channel.push_back(r.channel);
     }
     return l;
 }

@@ -17,6 +17,7 @@
 #include <QLine>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -121,11 +122,14 @@ struct TLineData {
     std::vector<double> x;         // chart seconds cut to the second, never decreasing
     std::vector<double> y;         // NaN for a reading without value
     std::vector<qint64> storedMs;  // the stored time of each reading (wall clock as UTC)
+    std::vector<qint32> channel;   // each reading's position in channels, -1 for none
+    QStringList channels;          // the captions of the size channels
 };
 
 // Builds the line of readings in the order read. A time that goes back (a
 // time-of-day window wrapping past midnight) goes on the next day.
-std::shared_ptr<TLineData> makeLine(const QString& title, std::span<const TReadingPoint> readings);
+std::shared_ptr<TLineData> makeLine(const QString& title, std::span<const TReadingPoint> readings,
+                                    const QStringList& channels = {});
 
 // The values of the line whose x lies in [from, to].
 std::vector<double> valuesBetween(const TLineData& line, double from, double to);

@@ -26,10 +26,10 @@ QString chartFileName(const TWerte& first)
            exportStamp(first.Stop) + QStringLiteral(".jpeg");
 }
 
-QString valueListFileName(const TWerte& first)
+QString valueListFileName(const TWerte& first, bool german)
 {
     // Start and stop become part of a file name too.
-    return QStringLiteral("Werteliste_") + exportLabel(exportStamp(first.Start)) + QLatin1Char('_') +
+    return (german ? QStringLiteral("Werteliste_") : QStringLiteral("Value_list_")) + exportLabel(exportStamp(first.Start)) + QLatin1Char('_') +
            exportLabel(exportStamp(first.Stop)) + QStringLiteral(".CSV");
 }
 

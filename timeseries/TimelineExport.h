@@ -19,7 +19,8 @@ QString exportStamp(const QString& dateTimeText);
 // Named after the first statistics line: label_start_stop.jpeg and
 // Werteliste_start_stop.CSV.
 QString chartFileName(const TWerte& first);
-QString valueListFileName(const TWerte& first);
+// "Werteliste_..." in a German interface, "Value_list_..." in any other.
+QString valueListFileName(const TWerte& first, bool german);
 // The statistics lines as the grid shows them, ";"-separated with a header
 // line, lines ended by CR LF, in Windows-1252 without byte-order mark.
 QByteArray valueListCsv(const TWerteList& werte);

@@ -1,5 +1,8 @@
 #include "timeseries/TimelineWidgets.h"
 
+#include "timeseries/MeasureStatistics.h"
+#include "timeseries/Messwerte.h"
+
 #include <QApplication>
 #include <QWindow>
 #include <QButtonGroup>
@@ -9,6 +12,7 @@
 #include <QProgressDialog>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelpo {
@@ -69,11 +73,12 @@ QString readingTimeText(qint64 storedMs)
                                       : QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
-QString readingValueText(double value)
+QString readingValueText(double value, QChar decimal)
 {
     if (std::isnan(value))
         return QString();
-    return QString::number(value, 'f', QLocale::FloatingPointShortest).replace(QLatin1Char('.'), QLatin1Char(','));
+    // One format with the statistics grid and the value list.
+    return formatFixed(value, TWerte::kDecimals, decimal);
 }
 
 void TReadingsModel::setLine(std::shared_ptr<const TLineData> line, const QString& activity)
@@ -96,7 +101,7 @@ int TReadingsModel::rowCount(const QModelIndex& parent) const
 
 int TReadingsModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 4;
+    return parent.isValid() ? 0 : 5;
 }
 
 QVariant TReadingsModel::data(const QModelIndex& index, int role) const
@@ -111,8 +116,13 @@ QVariant TReadingsModel::data(const QModelIndex& index, int role) const
         return QString::number(index.row());
     case 2:
         return activity_;
-    default:
-        return readingValueText(line_->y[k]);
+    case 3:
+        return readingValueText(line_->y[k], decimal_);
+    default: {
+        // Each size channel's reading is a row of its own at the same time.
+        const qint32 c = k < line_->channel.size() ? line_->channel[k] : -1;
+        return c >= 0 && c < line_->channels.size() ? line_->channels.at(c) : QString();
+    }
     }
 }
 
@@ -122,8 +132,8 @@ QVariant TReadingsModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    static const char* headers[4] = {"Time", "Timepoint", "Activity Indicator", "Particle Concentration"};
-    return section >= 0 && section < 4 ? QString::fromLatin1(headers[section]) : QVariant();
+    static const char* headers[5] = {"Time", "Timepoint", "Activity Indicator", "Particle Concentration", "Channel"};
+    return section >= 0 && section < 5 ? QString::fromLatin1(headers[section]) : QVariant();
 }
 
 TStepProgress::TStepProgress(QWidget* parent, const QString& name, const QString& label, bool cancellable,
@@ -131,7 +141,10 @@ TStepProgress::TStepProgress(QWidget* parent, const QString& name, const QString
     : dlg_(new QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, parent))
 {
     dlg_->setObjectName(name);
-    dlg_->setWindowTitle(parent ? parent->windowTitle() : QString());
+    // Titled by the window it works for, not by the program's file name.
+    const QString title = parent ? parent->window()->windowTitle() : QString();
+    dlg_->setWindowTitle(title.isEmpty() ? QStringLiteral("Timeline") : title);
+    dlg_->setMinimumWidth(std::max(420, dlg_->fontMetrics().horizontalAdvance(dlg_->windowTitle()) * 2 + 160));
     dlg_->setWindowModality(modality);
     dlg_->setMinimumDuration(400);
     dlg_->setAutoClose(false);

@@ -49,6 +49,8 @@ class TReadingsModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
     void setLine(std::shared_ptr<const TLineData> line, const QString& activity);
+    // The decimal separator of the values, as the statistics show them.
+    void setDecimal(QChar decimal) { decimal_ = decimal; }
     void clear();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -59,6 +61,7 @@ public:
 private:
     std::shared_ptr<const TLineData> line_;
     QString activity_;
+    QChar decimal_ = QLatin1Char('.');
 };
 
 // The progress of one long command that works on the user-interface
@@ -91,6 +94,7 @@ private:
 
 // A stored time (wall clock as UTC) and a value as the timeline shows them.
 QString readingTimeText(qint64 storedMs);
-QString readingValueText(double value);   // "" for NaN, decimal ","
+// "" for NaN; else the value with the statistics' fixed decimals.
+QString readingValueText(double value, QChar decimal = QLatin1Char('.'));
 
 } // namespace kelpo

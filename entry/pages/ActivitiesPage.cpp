@@ -227,6 +227,9 @@ void ActivitiesPage::buildSources()
     L_Bezeichnung_Firstorder_5100 = makeLabel(parentBar, "L_Bezeichnung_Firstorder_5100", QString(), 0, true);
     SB_Order_Down_5100 = makeButton(parentBar, "SB_Order_Down_5100", QStringLiteral("<"));
     SB_Order_Up_5100 = makeButton(parentBar, "SB_Order_Up_5100", QStringLiteral(">"));
+    // The step buttons stay put whatever activity is shown.
+    keepNumberInPlace(L_LFDNR_FirstOrder_5100);
+    keepInPlace(L_Bezeichnung_Firstorder_5100, 200);
     hp->addWidget(L_FirstOrder_5100);
     hp->addWidget(L_LFDNR_FirstOrder_5100);
     hp->addWidget(L_Bezeichnung_Firstorder_5100);
@@ -240,6 +243,7 @@ void ActivitiesPage::buildSources()
     SB_New_5100 = makeButton(in, "SB_New_5100", QStringLiteral("New"), 80052);
     SB_Left_5100 = makeButton(in, "SB_Left_5100", QStringLiteral("<"));
     SB_Right_5100 = makeButton(in, "SB_Right_5100", QStringLiteral(">"));
+    keepNumberInPlace(L_5106_lfdnr);
     v->addWidget(buttonBar(in, {L_5106_lfdnr, SB_Ok_5100, SB_New_5100, SB_Left_5100, SB_Right_5100}));
 
     auto* fields = new QWidget(in);
@@ -350,8 +354,8 @@ void ActivitiesPage::load_5000()
     GridLayout layout;
     layout.defaultRowHeight = 40;
     layout.columns = {GridColumn::fixed(50, QStringLiteral("Index")), GridColumn::fixed(100, L_5020),
-                      GridColumn::fixed(500, L_5041), GridColumn::fixed(70, L_5025),
-                      GridColumn::fixed(70, L_5026)};
+                      GridColumn::fixed(500, L_5041), GridColumn::fixed(130, L_5025),
+                      GridColumn::fixed(130, L_5026)};
     layout.apply(*ASG_5000);
 
     codes5020 = loadFieldCodes(services(), 5020);
@@ -459,7 +463,7 @@ void ActivitiesPage::load_5100()
         s.indexactivity = 1;
     TActivityData& parent = *s.liste_activity[s.indexactivity - 1];
     L_LFDNR_FirstOrder_5100->setText(QString::number(parent.mlfdNr));
-    L_Bezeichnung_Firstorder_5100->setText(parent.mST_5040_AC_TEXT.left(20));
+    setPlacedText(L_Bezeichnung_Firstorder_5100, parent.mST_5040_AC_TEXT.left(20));
     // The sources were read with their activity (or made by the page since):
     // an activity's in-memory sources stay as they are.
     if (parent.mSecondsource.empty()) {
@@ -863,13 +867,13 @@ void ActivitiesPage::setUpCycle5000()
         code(CB_5055, codes5055, &A::mST_5055_WORKING_PATTERN),
         code(CB_5057, codes5057, &A::mST_5057_DIST_SOURCE),
         cycleField(unit, &A::mST_5069_PROC_TEMP_UNIT),
-        F{textIo(XE_5042), &A::mST_5042_SOURCE_DOMAIN},
+        F{lineIo(XE_5042, 255), &A::mST_5042_SOURCE_DOMAIN},
         cycleField<A>(
             textIo(XE_5045),
             [](const A& a) { return a.mST_5045_PHYSICAL_STATE ? QString::number(a.mST_5045_PHYSICAL_STATE) : QString(); },
             [](A& a, const QString& t) { a.mST_5045_PHYSICAL_STATE = t.trimmed().toInt(); }),
-        F{textIo(XE_5046), &A::mST_5046_ACTIVITY_CLASS},
-        F{textIo(XE_5047), &A::mST_5047_ACTIVITY_SUBCLASS},
+        F{lineIo(XE_5046, 255), &A::mST_5046_ACTIVITY_CLASS},
+        F{lineIo(XE_5047, 255), &A::mST_5047_ACTIVITY_SUBCLASS},
         F{textIo(M_act_titel), &A::mActTitel},
         F{textIo(M_source_domain_bez), &A::mSourcedomain},
         F{textIo(M_act_class_bez), &A::mClassBezeichnung},

@@ -55,7 +55,6 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     FieldGrid g(fields, 4);
     L_2005 = makeLabel(fields, QStringLiteral("L_2005"), QStringLiteral("Location"), 2005);
     XE_2005 = makeEdit(fields, "XE_2005", 2005);
-    XE_2005->setMaxLength(255);   // the length of its column
     g.add(L_2005, XE_2005, 2);
     L_2004 = makeLabel(fields, QStringLiteral("L_2004"), QStringLiteral("Kind of location"), 2004);
     CB_2004 = makeCombo(fields, "CB_2004", 2004);
@@ -195,9 +194,9 @@ void LocationsPage::setUpCycle()
     c.fields = {
         F{codeIo(CB_2004, [this]() -> const CodeList& { return codes2004; }, CodeRead::ByText),
           &TLocationData::mST_2004_LOCATIONKIND},
-        F{textIo(XE_2005), &TLocationData::mST_2005_LOCATION, noPaste},
-        F{textIo(M_2006), &TLocationData::mST_2006_SAMPLOC},
-        F{textIo(M_2007), &TLocationData::mST_2007_LOCATIONSEN},
+        F{lineIo(XE_2005, 255), &TLocationData::mST_2005_LOCATION, noPaste},
+        F{memoIo(M_2006, 2000), &TLocationData::mST_2006_SAMPLOC},
+        F{memoIo(M_2007, 2000), &TLocationData::mST_2007_LOCATIONSEN},
         F{textIo(XE_2015), &TLocationData::mST_2015_LENGTH},
         F{textIo(XE_2016), &TLocationData::mST_2016_WIDTH},
         F{textIo(XE_2017), &TLocationData::mST_2017_HIGHT},
@@ -206,11 +205,11 @@ void LocationsPage::setUpCycle()
         F{textIo(XE_2031), &TLocationData::mST_2031_IN_WORKERS},
         F{codeIo(CB_2040, [this]() -> const CodeList& { return codes2040; }, CodeRead::ByText),
           &TLocationData::mST_2040_HOUSEKEEP},
-        F{textIo(M_2050), &TLocationData::mST_2050_REM},
+        F{memoIo(M_2050, 2000), &TLocationData::mST_2050_REM},
     };
     c.form = this;
     c.keys = {textIo(XE_2005), codeIo(CB_2004, [this]() -> const CodeList& { return codes2004; }, CodeRead::ByText),
-              textIo(M_2006)};
+              memoIo(M_2006, 2000)};
     c.beforeCommit = [this] {
         // The RMM node hangs below the locations node once there is a location.
         if (TreeNode* node = services().selectedNode())

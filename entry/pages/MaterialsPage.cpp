@@ -480,7 +480,7 @@ void MaterialsPage::showProductFields(bool product)
 {
     showAll({L_7060, XE_7060, CB_7061, L_7021, ME_7021}, !product);
     showAll({L_7050, CB_7050, L_7017, E_7017, L_7024, CB_7024, L_7023, CB_7023, L_7025, XE_7025, CB_7026, L_7030,
-             CB_7030},
+             CB_7030, L_7071, XE_7071},
             product);
     colourBox(GB_Material_Confidential, product ? kConfidentialColour : kIngredientBoxColour);
     GB_Material_Confidential->setTitle(product ? QStringLiteral("No transfer to KELPO Central Server") : QString());
@@ -687,6 +687,7 @@ void MaterialsPage::setUpCycle()
     // A product or an ingredient decides which fields are there before the
     // values are shown.
     c.beforeShow = [this] {
+        dropUnnamedNewProduct();
         if (const TMaterialsData* m = cycle.row(cycle.shown())) {
             ingredientShown_ = m->mST_7011_INGREDIENT != 0;
             showProductFields(!ingredientShown_);
@@ -731,12 +732,12 @@ void MaterialsPage::setUpCycle()
         cycleField(form, &M::mST_7030_PRODFORM),
         cycleField(yesNoIo(RB_7010_yes, RB_7010_no), &M::mST_7010_PURE),
         cycleField(nano, &M::mST_7014_NANO_YN),
-        F{textIo(E_7016), &M::mST_7016_PRODNAME, false},
-        F{textIo(E_7019), &M::mST_7019_NOTATION, false},
+        F{lineIo(E_7016, 255), &M::mST_7016_PRODNAME, false},
+        F{lineIo(E_7019, 255), &M::mST_7019_NOTATION, false},
         productCode,
-        F{textIo(E_7017), &M::mST_7017_TRADENAME},
-        F{textIo(E_7018), &M::mST_7018_PRODVERSION},
-        F{textIo(E_7020), &M::mST_7020_PRODUCER},
+        F{lineIo(E_7017, 255), &M::mST_7017_TRADENAME},
+        F{lineIo(E_7018, 255), &M::mST_7018_PRODVERSION},
+        F{lineIo(E_7020, 255), &M::mST_7020_PRODUCER},
         F{cas, &M::mST_7021_CAS},
         code(CB_7023, codes7023, &M::mST_7023_OECD),
         code(CB_7024, codes7024, &M::mST_7024_KIND_DENS),
@@ -758,7 +759,7 @@ void MaterialsPage::setUpCycle()
         // Unanswered stays unanswered (-1, stored as NULL).
         cycleField(indexIo(RG_7086), &M::mST_7086_COATING_YN),
         cycleField(indexIo(RG_7088), &M::mST_7088_DOPING_YN),
-        F{textIo(M_7090), &M::mST_7090_REMARKS},
+        F{memoIo(M_7090, 2000), &M::mST_7090_REMARKS},
     };
 }
 
@@ -807,6 +808,23 @@ void MaterialsPage::SB_7000_Add_ingredientClick()
     ingredientShown_ = true;
     showProductFields(false);
     applyNanoFields();
+}
+
+void MaterialsPage::dropUnnamedNewProduct()
+{
+    // New appended the product with its node; left without a name it was
+    // never stored and never will be, so neither stays behind.
+    TMaterialsList& list = series().liste_Materials;
+    if (list.empty() || list.back()->mST_7011_INGREDIENT != 0 || !list.back()->mST_7016_PRODNAME.isEmpty() ||
+        cycle.shown() == int(list.size()))
+        return;
+    TreeModel& tree = *Tree_7000_Materials->model();
+    if (TreeNode* node = TMaterialsData::findMaterialsNode(tree, list.back()->mNodeText)) {
+        if (current_ == node)
+            current_ = tree.root();
+        tree.remove(node);
+    }
+    list.pop_back();
 }
 
 void MaterialsPage::Tree_7000_MaterialsSelectShape(TreeNode* node)

@@ -119,6 +119,8 @@ public:
     QPlainTextEdit* M_7090 = nullptr;
 
 private:
+    // An unnamed new product that is no longer shown leaves list and tree.
+    void dropUnnamedNewProduct();
     void init_7000();
     // A new material with its running numbers and product id appended to the
     // list; nullptr (nothing appended) when no running number could be read.

@@ -118,6 +118,24 @@ QWidget* buttonBar(QWidget* parent, const QList<QWidget*>& items)
     return bar;
 }
 
+void keepInPlace(QLabel* label, int width)
+{
+    label->setWordWrap(false);
+    label->setFixedWidth(width);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void keepNumberInPlace(QLabel* number)
+{
+    keepInPlace(number, number->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 4);
+}
+
+void setPlacedText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setToolTip(text);
+}
+
 FieldGrid::FieldGrid(QWidget* host, int columns, Labels labels)
     : grid_(new QGridLayout(host)), columns_(columns), labels_(labels)
 {

@@ -71,6 +71,14 @@ void updateKeptRoom(const QList<QWidget*>& widgets);
 QToolButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int tag = 0);
 // The widgets side by side, left aligned, in a panel of its own.
 QWidget* buttonBar(QWidget* parent, const QList<QWidget*>& items);
+// A label in a bar of step buttons that keeps its width whatever it shows
+// (one line, cut at `width`; the whole text is its tool tip), so that the
+// buttons after it stay where the mouse is.
+void keepInPlace(QLabel* label, int width);
+// keepInPlace with room for a running number of five digits.
+void keepNumberInPlace(QLabel* number);
+// Shows `text` in a label made by keepInPlace.
+void setPlacedText(QLabel* label, const QString& text);
 
 // Label/field cells, `columns` fields to a line: the label above its field,
 // or beside it.

@@ -4,6 +4,7 @@
 #include "core/NDM.h"
 #include "core/SampleData.h"
 #include "core/Uebersetzer.h"
+#include "core/ValueError.h"
 #include "core/WriteScope.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
@@ -299,6 +300,13 @@ void RawDataPage::MYBT_fileClick(int i)
     TWMy_SampPN* pn = Liste_SampPN[size_t(i)];
     TImpDescData& d = pn->LocImpRaw();
 
+    // Readings stored from the present file go with it: a new file replaces
+    // it only through a load of its own (replaceLoadedFile).
+    const bool loaded = d.ST_11030_LoadSuccess == QLatin1String("2");
+    if (loaded && (d.ST_11020_MAskCodeSET().isEmpty() || d.ST_11050_MAsk_XML.isEmpty())) {
+        meldung(message(45), 1, 0, 0, 3);
+        return;
+    }
     QString oldId, oldName;
     const bool hasFile = pn->LB_file->text() != kNoFile;
     if (hasFile) {
@@ -329,6 +337,10 @@ void RawDataPage::MYBT_fileClick(int i)
     f.mST_2590_BLOB.close();
     f.mST_2590_BLOB.setData(source.readAll());
     f.mST_2590_BLOB.open(QIODevice::ReadWrite);
+    if (loaded) {
+        replaceLoadedFile(i, f, oldId, oldName);
+        return;
+    }
     bool stored = false;
     services().writeSeries([&] {
         stored = !TFileListData().saveFileBild(f).isEmpty();
@@ -348,6 +360,47 @@ void RawDataPage::MYBT_fileClick(int i)
     d.setST_11005_FID(f.mST_2502_FILE_ID);
     d.ST_11005_Name = name;
     d.ST_11019_STATUS = 2;
+    save_11000();
+    load_11000();
+}
+
+void RawDataPage::replaceLoadedFile(int i, TFileListData& file, const QString& oldId, const QString& oldName)
+{
+    TWMy_SampPN* pn = Liste_SampPN[size_t(i)];
+    TImpDescData& d = pn->LocImpRaw();
+    const QString mid = series().messserieNr;
+    const QString name = file.mST_2511_FILENAME;
+    const QString oldCount = d.ST_11060_REM;
+    // The new file, the old one's removal and the description naming the new
+    // one are written in the load's own transaction.
+    const DescriptionStore alsoStore = [&](WriteScope& scope, TImpDescData& outcome) {
+        try {
+            TFileListData::insertNew(scope, file);
+            if (!oldId.isEmpty())
+                TFileListData::deleteFileAt(scope, mid, QStringLiteral("R"), oldId);
+        } catch (const ValueError& e) {
+            throw EmyDBfehler(e.message());
+        }
+        outcome.setST_11005_FID(file.mST_2502_FILE_ID);
+        outcome.ST_11005_Name = name;
+        outcome.SaveDataDB(&scope);
+    };
+    bool stored = false;
+    int result = TRawImport::Failed;
+    if (!services().writeSeries([&] { result = ImportRawFile(d, file.mST_2590_BLOB.data(), alsoStore, &stored); }))
+        return;
+    if (!stored) {
+        if (result != 0 && result != TRawImport::Failed)
+            Messenger::instance().showMessage(d.ErrorMeld + QStringLiteral(" - ") + QString::number(d.RUECK));
+        const QString kept = oldName.isEmpty() ? QStringLiteral("The readings") :
+                                                 QStringLiteral("The raw file %1 and the readings").arg(oldName);
+        Messenger::instance().showMessage(
+            QStringLiteral("%1 was not attached: no readings were loaded from it. %2 loaded before (%3) stay.")
+                .arg(name, kept, oldCount));
+        return;
+    }
+    d.setST_11005_FID(file.mST_2502_FILE_ID);
+    d.ST_11005_Name = name;
     save_11000();
     load_11000();
 }

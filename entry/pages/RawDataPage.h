@@ -15,6 +15,7 @@ class QLabel;
 class QScrollArea;
 class QToolButton;
 class TWMy_SampPN;
+class TFileListData;
 
 namespace kelpo {
 
@@ -39,6 +40,11 @@ public:
     // The panel commands; i is the sample's position.
     void MYBT_fileClick(int i);
     void MYRG_MaskClick(int i);
+    // A new raw file for sample i, whose readings came from the file it has:
+    // loaded in the import dialog, the file, the description naming it and
+    // the readings change in one transaction; a file refused or not loaded
+    // changes nothing.
+    void replaceLoadedFile(int i, TFileListData& file, const QString& oldId, const QString& oldName);
     void MYBT_OPTIONSClick(int i);
     void MYBT_valueClick(int i);
     void SB_Delete_RAW_FILEClick(int i);

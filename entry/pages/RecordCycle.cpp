@@ -108,19 +108,36 @@ FieldIo codeIo(TRadioGroup* group, const CodeList& list)
     return codeIo(group, [&list]() -> const CodeList& { return list; });
 }
 
+bool refusesTooLong(QWidget* field, qsizetype typed, int length)
+{
+    if (typed <= length)
+        return false;
+    EntryPage::meldung(EntryPage::textTooLongMessage(EntryPage::fieldCaption(field), length, int(typed)), 1, 0, 0,
+                       3);
+    field->setFocus();
+    return true;
+}
+
+qsizetype characterCount(const QString& text)
+{
+    qsizetype n = text.size();
+    for (const QChar c : text)
+        if (c.isHighSurrogate())
+            --n;
+    return n;
+}
+
 FieldIo memoIo(QPlainTextEdit* memo, int length)
 {
     FieldIo io = textIo(memo);
-    io.read = [memo, length] { return memo->toPlainText().left(length); };
-    io.refuses = [memo, length] {
-        const qsizetype typed = memo->toPlainText().size();
-        if (typed <= length)
-            return false;
-        EntryPage::meldung(EntryPage::textTooLongMessage(EntryPage::fieldCaption(memo), length, int(typed)), 1, 0,
-                           0, 3);
-        memo->setFocus();
-        return true;
-    };
+    io.refuses = [memo, length] { return refusesTooLong(memo, characterCount(memo->toPlainText()), length); };
+    return io;
+}
+
+FieldIo lineIo(QLineEdit* edit, int length)
+{
+    FieldIo io = textIo(edit);
+    io.refuses = [edit, length] { return refusesTooLong(edit, characterCount(edit->text()), length); };
     return io;
 }
 

@@ -87,6 +87,15 @@ FieldIo codeIo(TRadioGroup* group, const CodeList& list);
 // A memo whose text is stored up to a length: a longer text is refused
 // with a message naming the field and the length, never cut unseen.
 FieldIo memoIo(QPlainTextEdit* memo, int length);
+// A line edit of a text column of `length` characters: a longer text (typed
+// or pasted whole) is refused naming the field, never cut.
+FieldIo lineIo(QLineEdit* edit, int length);
+// True, after the message naming the field and with the focus on it, when
+// `field` holds more than `length` characters.
+bool refusesTooLong(QWidget* field, qsizetype typed, int length);
+// The characters of a text as a text column counts them (a character
+// outside the basic plane is one, not two).
+qsizetype characterCount(const QString& text);
 
 // A row value as the controls show it, and back. A code or number field
 // that holds no value is -1 in memory (an absent code).

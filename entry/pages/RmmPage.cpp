@@ -85,6 +85,9 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     L_Bezeichnung_Firstorder_4000 = makeLabel(header, QStringLiteral("L_Bezeichnung_Firstorder_4000"), QString());
     SB_Order_Down_4000 = makeButton(header, QStringLiteral("SB_Order_Down_4000"), QStringLiteral("Previous location"));
     SB_Order_Up_4000 = makeButton(header, QStringLiteral("SB_Order_Up_4000"), QStringLiteral("Next location"));
+    // Steps and commands stay put whatever location and activity are shown.
+    keepNumberInPlace(L_LFDNR_FirstOrder_4000);
+    keepInPlace(L_Bezeichnung_Firstorder_4000, 240);
     hv->addWidget(buttonBar(header, {locationCaption, L_LFDNR_FirstOrder_4000, L_Bezeichnung_Firstorder_4000,
                                      SB_Order_Down_4000, SB_Order_Up_4000}));
 
@@ -97,7 +100,8 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     SB_paste_clipboard_4000 = makeButton(header, QStringLiteral("SB_paste_clipboard_4000"), QStringLiteral("Paste"));
     SB_paste_clipboard_4000->setEnabled(false);
     CB_Activity_4000 = makeCombo(header, "CB_Activity_4000", 0);
-    CB_Activity_4000->setMinimumWidth(220);
+    CB_Activity_4000->setFixedWidth(320);
+    keepNumberInPlace(L_4004_LfdNr);
     SpeedButton5 = makeButton(header, QStringLiteral("SpeedButton5"), QStringLiteral("New activity"));
     hv->addWidget(buttonBar(header, {L_4004_LfdNr, SB_Left_4000, SB_Right_4000, SB_New_4000, SB_OK_4000,
                                      SB_copy_clipboard_4000, SB_paste_clipboard_4000, CB_Activity_4000,
@@ -274,7 +278,7 @@ GridLayout RmmPage::asgLayout()
     GridLayout l;
     l.columns = {GridColumn::fixed(50, QStringLiteral("Index")),        GridColumn::fixed(100, QStringLiteral("Premise")),
                  GridColumn::fixed(150, QStringLiteral("Location")),    GridColumn::fixed(350, QStringLiteral("Ventilation")),
-                 GridColumn::fixed(70, QStringLiteral("Start")),        GridColumn::fixed(70, QStringLiteral("Stop"))};
+                 GridColumn::fixed(130, QStringLiteral("Start")),        GridColumn::fixed(130, QStringLiteral("Stop"))};
     l.defaultRowHeight = 40;
     return l;
 }
@@ -312,7 +316,7 @@ void RmmPage::load()
     if (locations > 0) {
         const TLocationData& loc = *s.liste_locations[s.indexlocation - 1];
         L_LFDNR_FirstOrder_4000->setText(QString::number(loc.mLFD_NR));
-        L_Bezeichnung_Firstorder_4000->setText(loc.mST_2005_LOCATION);
+        setPlacedText(L_Bezeichnung_Firstorder_4000, loc.mST_2005_LOCATION);
     }
 
     asgLayout().apply(*ASG_4000);
@@ -505,8 +509,8 @@ void RmmPage::setUpCycle()
         F{textIo(XE_4072), &TRMMData::mST_4072_AIRFLOW},
         F{textIo(XE_4078), &TRMMData::mST_4078_AIR_PRESURE},
         F{textIo(XE_4080), &TRMMData::mST_4080_TEMP},
-        F{textIo(M_4090), &TRMMData::mST_4090_REM},
-        F{textIo(M_4095), &TRMMData::mst_4095_REM_INDOOR},
+        F{memoIo(M_4090, 2000), &TRMMData::mST_4090_REM},
+        F{memoIo(M_4095, 2000), &TRMMData::mst_4095_REM_INDOOR},
         F{stampIo(DTP_4015, TE_4015), &TRMMData::mST_4015_RRM_BEGIN, false},
         F{stampIo(DTP_4016, TE_4016), &TRMMData::mST_4016_RRM_END, false},
     };
@@ -720,6 +724,15 @@ void RmmPage::wire()
     for (QWidget* w : {static_cast<QWidget*>(P_4000_Filter), static_cast<QWidget*>(P_Show_Vent)})
         w->installEventFilter(this);
     connect(CB_4143, &QComboBox::activated, this, [this] { CB_4143Select(); });
+    // An emptied filter group shows no group code beside it.
+    connect(CB_4051, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i < 0)
+            L_Filtertyp->clear();
+    });
+    connect(CB_4143, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i < 0)
+            L_4100_Filtertyp->clear();
+    });
     // Backspace clears a code choice; the measure then counts as edited.
     for (QWidget* c : std::initializer_list<QWidget*>{CB_4035, CB_4040, CB_4041, CB_4051, CB_4052, CB_4076, CB_4081})
         bindKeyRule(c, KeyRule::BackspaceEmpties, [this] { markEdited(); });

@@ -429,15 +429,15 @@ void SamplesPage::setUpCycle()
     using F = CycleField<TSampleData>;
     const bool noPaste = false;
     c.fields = {
-        F{textIo(E_3012), &TSampleData::mST_3012_ORGSAMPNO},
-        F{textIo(E_3013), &TSampleData::mST_3013_ORGDEVICENO},
-        F{textIo(M_3077), &TSampleData::mST_3077_STRAT_REM},
-        F{textIo(M_3024), &TSampleData::mST_3024_COLL_MAERTIAL},
-        F{textIo(M_3025), &TSampleData::mST_3025_COLL_REM},
-        F{textIo(M_3032), &TSampleData::mST_3032_IMPACT_DESC},
-        F{textIo(M_3036), &TSampleData::mST_3036_DILUTION_1},
-        F{textIo(M_3037), &TSampleData::mST_3037_DILUTION_2},
-        F{textIo(M_3017), &TSampleData::mST_3017_REM, noPaste},
+        F{lineIo(E_3012, 255), &TSampleData::mST_3012_ORGSAMPNO},
+        F{lineIo(E_3013, 255), &TSampleData::mST_3013_ORGDEVICENO},
+        F{memoIo(M_3077, 2000), &TSampleData::mST_3077_STRAT_REM},
+        F{memoIo(M_3024, 255), &TSampleData::mST_3024_COLL_MAERTIAL},
+        F{memoIo(M_3025, 2000), &TSampleData::mST_3025_COLL_REM},
+        F{memoIo(M_3032, 2000), &TSampleData::mST_3032_IMPACT_DESC},
+        F{memoIo(M_3036, 255), &TSampleData::mST_3036_DILUTION_1},
+        F{memoIo(M_3037, 255), &TSampleData::mST_3037_DILUTION_2},
+        F{memoIo(M_3017, 2000), &TSampleData::mST_3017_REM, noPaste},
         F{textIo(XE_3040), &TSampleData::mST_3040_VOL_FLOW},
         F{textIo(XE_3070), &TSampleData::mST_3070_AIR_VELOCITY},
         F{textIo(XE_3021), &TSampleData::mST_3021_SAMPL_CARRIER},
@@ -896,8 +896,8 @@ GridLayout SamplesPage::asgLayout()
                  GridColumn::fixed(150, QStringLiteral("Device No.")),
                  GridColumn::fixed(200, QStringLiteral("Sampling ID")),
                  GridColumn::fixed(200, QStringLiteral("Measure Point")),
-                 GridColumn::fixed(70, QStringLiteral("Start")),
-                 GridColumn::fixed(70, QStringLiteral("Stop"))};
+                 GridColumn::fixed(130, QStringLiteral("Start")),
+                 GridColumn::fixed(130, QStringLiteral("Stop"))};
     l.defaultRowHeight = 40;
     return l;
 }

@@ -1,5 +1,7 @@
 #include "entry/pages/SeriesPage.h"
 
+#include "entry/pages/RecordCycle.h"
+
 #include "controls/DateTimeValue.h"
 #include "controls/FocusWatcher.h"
 #include "controls/TAlignStringGrid.h"
@@ -746,6 +748,14 @@ TabSave SeriesPage::save(QObject*)
         s.messserieNr.clear();
         return TabSave::Failed;
     }
+
+    // A text longer than its column is refused naming the field; the engine
+    // would only say that some text was cut.
+    for (TXEdit* e : {XE_0010, XE_0040})
+        if (refusesTooLong(e, characterCount(e->text()), 255))
+            return TabSave::Failed;
+    if (refusesTooLong(M_0096_enm_rem, characterCount(M_0096_enm_rem->toPlainText()), 2000))
+        return TabSave::Failed;
 
     const bool wasNew = XE_messserie->isHidden();
     if (opened) {

@@ -16,6 +16,8 @@
 #include "tests/support/WindowFixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -269,6 +271,56 @@ TEST_F(LeavingARecordTest, ARefusedCommitStopsTheCommandAndKeepsTheRecordShown)
         EXPECT_EQ(window->PC_Eingabe->currentWidget(), page);
         EXPECT_EQ(text(c.shownLabel), shown);
         EXPECT_EQ(text(c.field), c.typed);
+        EXPECT_EQ(stored(c.count), QStringList{"0"});
+    }
+}
+
+// A text pasted whole into a line edit or a memo is never cut to its
+// column: saving refuses it naming the field, keeps it shown, and stores
+// nothing.
+TEST_F(LeavingARecordTest, AnOverLongPastedTextIsRefusedNamingTheField)
+{
+    struct Case {
+        int node;
+        const char* field;
+        const char* label;
+        QString pasted;
+        int length;
+        const char* count;   // rows holding a text of the pasted length
+    };
+    using T = TTreeMaker;
+    const std::vector<Case> cases{
+        {T::kLocations, "XE_2005", "L_2005", QString(256, QLatin1Char('x')), 255,
+         "SELECT COUNT(*) FROM ST_2000 WHERE ST_2001_MID = ? AND CHAR_LENGTH(ST_2005_LOCATION) >= 255"},
+        {T::kLocations, "XE_2005", "L_2005", QString(256, QChar(0xE4)), 255,
+         "SELECT COUNT(*) FROM ST_2000 WHERE ST_2001_MID = ? AND CHAR_LENGTH(ST_2005_LOCATION) >= 255"},
+        {T::kWorkers, "XE_8022", "L_8022", QString(41, QLatin1Char('9')), 40,
+         "SELECT COUNT(*) FROM ST_8000 WHERE ST_8001_MID = ? AND CHAR_LENGTH(ST_8022_JOBCODE) >= 40"},
+        {T::kWorkers, "XE_8021", "L_8021", QString(300, QLatin1Char('j')), 255,
+         "SELECT COUNT(*) FROM ST_8000 WHERE ST_8001_MID = ? AND CHAR_LENGTH(ST_8021_JOBNAME) >= 255"},
+        {T::kLocations, "M_2050", "L_2050", QString(2001, QLatin1Char('m')), 2000,
+         "SELECT COUNT(*) FROM ST_2000 WHERE ST_2001_MID = ? AND CHAR_LENGTH(ST_2050_REM) >= 2000"},
+        {T::kMeasurement, "XE_0010", "L_intern_Aktenzeichen", QString(256, QLatin1Char('r')), 255,
+         "SELECT COUNT(*) FROM ST_0000 WHERE ST_0001_MEASUREID = ? AND CHAR_LENGTH(ST_0010_INTERN_CODE) >= 255"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.pasted.size()));
+        ASSERT_NO_FATAL_FAILURE(fresh());
+        ASSERT_NO_FATAL_FAILURE(choose(c.node));
+        QWidget* field = child<QWidget>(c.field);
+        QApplication::clipboard()->setText(c.pasted);
+        field->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(field))
+            e->selectAll();
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(field))
+            m->selectAll();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(text(c.field), c.pasted) << "the paste is taken whole";
+        msgs.clear();
+        ctrlS();
+        EXPECT_EQ(shownTexts(), QStringList{kelpo::EntryPage::textTooLongMessage(
+                                    child<QLabel>(c.label)->text().trimmed(), c.length, int(c.pasted.size()))});
+        EXPECT_EQ(text(c.field), c.pasted);
         EXPECT_EQ(stored(c.count), QStringList{"0"});
     }
 }

@@ -331,10 +331,12 @@ TEST_F(TimelineWindowTest, LinesTakeBandsAndTheirStatisticsFollowZoomAndLegend)
     EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), "Particle Concentration");
     EXPECT_EQ((QStringList{m->index(0, 0).data().toString(), m->index(0, 1).data().toString(),
                            m->index(0, 2).data().toString(), m->index(0, 3).data().toString()}),
-              QStringList({"01.03.2024 08:00:00", "0", "1", "10"}));
+              QStringList({"01.03.2024 08:00:00", "0", "1", "10.000"}));
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), "Channel");
+    EXPECT_EQ(m->index(0, 4).data().toString(), "Number concentration");
     QTest::mouseClick(w->RG_Series->button(1), Qt::LeftButton);
     EXPECT_EQ(m->index(5, 3).data().toString(), "");
-    EXPECT_EQ(m->index(6, 3).data().toString(), "26");
+    EXPECT_EQ(m->index(6, 3).data().toString(), "26.000");
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
@@ -533,13 +535,13 @@ TEST_F(TimelineWindowTest, ExportWritesThePictureAndTheValueList)
     EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Information);
     for (const QString& part : {QStringLiteral("export/24001101/"), folder,
                                 QStringLiteral("[1_1] Sample points _01032024 080000_01032024 080200.jpeg"),
-                                QStringLiteral("Werteliste_01032024 080000_01032024 080200.CSV")})
+                                QStringLiteral("Value_list_01032024 080000_01032024 080200.CSV")})
         EXPECT_TRUE(msgs.lastText().contains(part)) << msgs.lastText().toStdString();
     msgs.clear();
     QImageReader picture(folder + "[1_1] Sample points _01032024 080000_01032024 080200.jpeg");
     EXPECT_EQ(picture.format(), "jpeg");
     EXPECT_EQ(picture.size(), QSize(1024, 850));
-    EXPECT_EQ(readFile(folder + "Werteliste_01032024 080000_01032024 080200.CSV"),
+    EXPECT_EQ(readFile(folder + "Value_list_01032024 080000_01032024 080200.CSV"),
               QByteArray("Sample Link;Start;Stop;Arithmetic Mean;5% Percentile;95% Percentile;Median;"
                          "Standard Deviation\r\n"
                          "[1.1] Sample points ;01.03.2024 08:00:00;01.03.2024 08:02:00;2000,000;1100,000;2900,000;"
@@ -574,7 +576,8 @@ TEST_F(TimelineWindowTest, ExportWritesThePictureAndTheValueList)
     first.Start = "01.03.2014 09:15:00";
     first.Stop = "01.03.2014 11:40:00";
     EXPECT_EQ(kelpo::chartFileName(first), "[1_2] X _01032014 091500_01032014 114000.jpeg");
-    EXPECT_EQ(kelpo::valueListFileName(first), "Werteliste_01032014 091500_01032014 114000.CSV");
+    EXPECT_EQ(kelpo::valueListFileName(first, true), "Werteliste_01032014 091500_01032014 114000.CSV");
+    EXPECT_EQ(kelpo::valueListFileName(first, false), "Value_list_01032014 091500_01032014 114000.CSV");
     EXPECT_EQ(kelpo::exportLabel("[1.2] a/b\\c\t"), "[1_2] a_b_c_");
     EXPECT_EQ(kelpo::toWindows1252(QStringLiteral("€ä³x") + QChar(0x4E00)), QByteArray("\x80\xE4\xB3x?"));
 }

@@ -257,6 +257,10 @@ TEST_F(RawImportTest, BrokenInputsLeaveEverythingAsItWas)
          "The file holds no data line below its caption row", false},
         {"only the end mark below the captions", base, "Date;Time;10 nm;25 nm;100 nm\nEND\n", ";", 12,
          "The file holds no data line below its caption row", false},
+        {"lines of delimiters only below the captions", base, "Date;Time;10 nm;25 nm;100 nm\n;;;;\n ; ;;;\n", ";",
+         12, "The file holds no data line below its caption row", false},
+        {"lines of the bar delimiter only", base, "Date|Time|10 nm|25 nm|100 nm\n||||\n||||\n", "|", 12,
+         "The file holds no data line below its caption row", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

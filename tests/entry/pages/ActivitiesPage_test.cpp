@@ -15,6 +15,7 @@
 #include "tests/entry/pages/ShownCodes.h"
 #include "tests/entry/pages/DataPageTest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -181,6 +182,31 @@ TEST_F(ActivitiesPageTest, SourcesPageShowsItsActivityAndNeedsOne)
     EXPECT_EQ(page->save(page->SB_Ok_5100), kelpo::TabSave::Nothing);
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.shown[0].text, liste_uebersetzungen_90000.value(24).text);
+}
+
+// Stepping to an activity with another name leaves the step buttons and the
+// form where they were: the next click hits the same button.
+TEST_F(ActivitiesPageTest, SourcesStepButtonsStayPutWhateverTheActivityName)
+{
+    auto activities = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    activities->load();
+    auto page = makePage<kelpo::ActivitiesPage>("TS_5100", 5100);
+    series.indexactivity = 1;
+    page->resize(900, 700);
+    page->show();
+    page->load();
+    QApplication::processEvents();
+    const auto where = [&](QWidget* w) { return w->mapTo(page.get(), QPoint()); };
+    const QPoint down = where(page->SB_Order_Down_5100), up = where(page->SB_Order_Up_5100),
+                 form = where(page->CB_5161);
+    ASSERT_EQ(page->L_Bezeichnung_Firstorder_5100->text(), "Filling of the powde");
+
+    QTest::mouseClick(page->SB_Order_Up_5100, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(page->L_LFDNR_FirstOrder_5100->text(), "2");
+    EXPECT_EQ(where(page->SB_Order_Down_5100), down);
+    EXPECT_EQ(where(page->SB_Order_Up_5100), up);
+    EXPECT_EQ(where(page->CB_5161), form);
 }
 
 // The commands of both pages on a series without activities.

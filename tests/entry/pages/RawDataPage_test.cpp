@@ -337,6 +337,62 @@ TEST_F(RawDataPageTest, ReplacingARawFileKeepsTheOldOneUntilTheNewIsStored)
     EXPECT_EQ(msgs.lastText(), "No File");
 }
 
+// A sample holding readings: a new raw file replaces its file only through a
+// load of its own; a refused file, or one whose dialog is closed unloaded,
+// leaves file, description and readings as they were.
+TEST_F(RawDataPageTest, ARawFileAndTheReadingsLoadedFromItChangeTogether)
+{
+    storeSamples({{1, 3}, {2, 3}, {3, 1}});
+    open();
+    attach(1, file(QStringLiteral("shift.csv"), kShift));
+    chooseMask(1, 1);
+    chooseDelimiter(1, 1);
+    import(1);
+    const QString first = QString::number(kSeries) + QStringLiteral("0001");
+    ASSERT_EQ(readingsPerImport(), QStringList{"1|9"});
+    const QStringList files = rawFiles();
+    const QStringList stored = descriptions();
+    ASSERT_EQ(stored.value(1), "2|1|" + first + "|2|2000|2|9");
+
+    const QByteArray captions = "Date;Time;10 nm;25 nm;100 nm\n";
+    const struct {
+        const char* name;
+        QByteArray raw;
+        bool dialog;
+    } refused[] = {
+        {"a caption row without data", captions, false},
+        {"lines of delimiters only", captions + ";;;;\n;;;;\n", false},
+        {"a good file whose dialog is closed without loading", kShift, true},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        msgs.clear();
+        if (c.dialog)
+            whenShown<TF_DataLoad>([](TF_DataLoad& d) { d.SB_OK_4000->click(); });
+        attach(1, file(QStringLiteral("other.csv"), c.raw));
+        EXPECT_EQ(rawFiles(), files);
+        EXPECT_EQ(descriptions(), stored);
+        EXPECT_EQ(readingsPerImport(), QStringList{"1|9"});
+        EXPECT_EQ(panel(1).LB_file->text(), first + " <> shift.csv");
+        EXPECT_EQ(panel(1).LB_LOAD_ANZ->text(), "9");
+        EXPECT_TRUE(msgs.lastText().startsWith(QLatin1String("other.csv was not attached")))
+            << msgs.lastText().toStdString();
+    }
+
+    // Loaded: the new file, its description and its readings, the old file gone.
+    whenShown<TF_DataLoad>([](TF_DataLoad& d) {
+        d.BT_load->click();
+        d.SB_OK_4000->click();
+    });
+    attach(1, file(QStringLiteral("short.csv"), captions + "01.03.2024;08:00:00;1;2;3\n"));
+    const QString second = QString::number(kSeries) + QStringLiteral("0002");
+    EXPECT_EQ(rawFiles(), QStringList{second + "|short.csv"});
+    EXPECT_EQ(descriptions().value(1), "2|1|" + second + "|2|2000|2|3");
+    EXPECT_EQ(readingsPerImport(), QStringList{"1|3"});
+    EXPECT_EQ(panel(1).LB_file->text(), second + " <> short.csv");
+    EXPECT_EQ(panel(1).LB_LOAD_ANZ->text(), "3");
+}
+
 TEST_F(RawDataPageTest, TheDelimiterDialogWorksOnItsSample)
 {
     storeSamples({{1, 3}, {2, 3}, {3, 1}});

@@ -357,6 +357,11 @@ TEST_F(RmmCycleTest, ChoosingAFilterGroupListsItsClasses)
     page->CB_4143->setCurrentIndex(0);
     page->CB_4143Select();
     EXPECT_EQ(page->filters4142.texts(), QStringList{"E10"});
+
+    // Backspace empties a group, and the group's code beside it goes too.
+    QTest::keyClick(page->CB_4051, Qt::Key_Backspace);
+    EXPECT_EQ(page->CB_4051->currentIndex(), -1);
+    EXPECT_EQ(page->L_Filtertyp->text(), "");
 }
 
 TEST_F(RmmCycleTest, BackspaceClearsEveryCodeToNull)
