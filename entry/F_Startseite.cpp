@@ -13,6 +13,7 @@
 #include "core/PasswordCheck.h"
 #include "core/ProgramFiles.h"
 #include "core/Uebersetzer.h"
+#include "entry/F_start.h"
 #include "entry/StartPictures.h"
 #include "platform/DesktopServices.h"
 #include "controls/GuardedApplication.h"
@@ -673,8 +674,16 @@ QString TF_Startseite::languageArgument() const
     return QString::number(sprache_aktuell);
 }
 
+bool TF_Startseite::entryEditsSaved()
+{
+    auto* entry = dynamic_cast<TF_start*>(Session ? Session->entryWindow.data() : nullptr);
+    return !entry || entry->saveBeforeHandOver();
+}
+
 void TF_Startseite::startProgram(const QString& file, const QStringList& arguments)
 {
+    if (!entryEditsSaved())
+        return;
     const QString folder = TKelpoSession::programFolderSlash();
     // On a server the program attaches beside us and nobody waits. A missing
     // program starts nothing and shows nothing.
@@ -707,6 +716,8 @@ void TF_Startseite::startClientAndWait(const QStringList& arguments)
 
 void TF_Startseite::runClient(const QStringList& arguments)
 {
+    if (!entryEditsSaved())
+        return;
     if (kelpo::TDatabaseHandOver::programsAttachBeside()) {
         startClientAndWait(arguments);
         return;

@@ -149,6 +149,10 @@ private:
     // The client program with the database handed over while it works.
     void runClient(const QStringList& arguments);
     void startProgram(const QString& file, const QStringList& arguments);
+    // The entry window's unsaved edits saved before another program reads
+    // the database; false when that save was refused (its message shown),
+    // which stops the launch.
+    bool entryEditsSaved();
     void closeAfterWaitIfAsked();
     QString languageArgument() const;
 

@@ -736,61 +736,6 @@ void TF_start::FormShow()
     SB_neueClick(this);
 }
 
-void TF_start::closeEvent(QCloseEvent* event)
-{
-    std::unique_ptr<TF_meldung> local;
-    TF_meldung* box = F_meldung;
-    if (!box) {
-        local = std::make_unique<TF_meldung>(this);
-        box = local.get();
-    }
-    // Closing always works: the question to save comes only when the
-    // database can take a save; else the user may close without one.
-    QString why;
-    if (inputSinceSave_ && (!NDM || !NDM->available(&why))) {
-        const int leave = kelpo::Messenger::instance().ask(
-            kelpo::MsgIcon::Warning, windowTitle(),
-            QStringLiteral("The database cannot take a save now, so your edits cannot be saved. Close the window "
-                           "without saving them?\r\r%1")
-                .arg(why),
-            {QStringLiteral("Close without saving"), QStringLiteral("Cancel")});
-        if (leave != 0) {
-            event->ignore();
-            return;
-        }
-        if (F_Startseite && !F_Startseite->isClosing())
-            F_Startseite->setVisible(true);
-        event->accept();
-        return;
-    }
-    // Right after a save there is nothing to ask about.
-    if (inputSinceSave_) {
-        const int answer = box->meldung(text90000(10), 2, 0, 15, 4);
-        if (answer != 1) {
-            event->ignore();
-            return;
-        }
-        // A save that fails keeps the window open with the user's edits; the
-        // failure has been shown already.
-        bool saved = false;
-        try {
-            SB_SpeichernClick(this);
-            saved = true;
-        } catch (const kelpo::SilentAbort&) {
-        } catch (const std::exception& e) {
-            kelpo::reportUnexpected(e.what());
-        }
-        if (!saved) {
-            event->ignore();
-            return;
-        }
-    }
-    // Back to the start window, unless it is the one ending the program.
-    if (F_Startseite && !F_Startseite->isClosing())
-        F_Startseite->setVisible(true);
-    event->accept();
-}
-
 void TF_start::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
@@ -817,31 +762,9 @@ bool TF_start::belongsHere(const QWidget* w) const
     return top == P_Activity_beweglich;
 }
 
-void TF_start::noteInput(QObject* watched, QEvent* event)
-{
-    auto* w = qobject_cast<QWidget*>(watched);
-    // A picker or look-up opened from here fills this window's fields: its
-    // input counts as input here.
-    const bool dialog = w && qobject_cast<QDialog*>(w->window());
-    if ((!belongsHere(w) && !dialog) || qobject_cast<QMenuBar*>(w) || w == cmdende)
-        return;
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        // A key travelling on to the parents of its receiver counts once.
-        if (event == lastKeyEvent_ && lastKeyTarget_ && w != lastKeyTarget_ && w->isAncestorOf(lastKeyTarget_))
-            return;
-        const bool closeKey = key->key() == Qt::Key_S && (key->modifiers() & Qt::AltModifier);
-        if (closeKey || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt ||
-            key->key() == Qt::Key_Meta)
-            return;
-    }
-    inputSinceSave_ = true;
-}
-
 bool TF_start::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
-        noteInput(watched, event);
+    noteInput(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -1362,6 +1285,9 @@ int TF_start::delete_import_of_sample(const QString& sid)
 void TF_start::SB_abbruchClick(QObject* sender)
 {
     activePage()->cancel(sender);
+    // What was typed into the shown record alone is dropped: nothing is left to save.
+    if (inputInShownRecordOnly_)
+        inputSinceSave_ = false;
 }
 
 void TF_start::SB_suchenClick(QObject* sender)

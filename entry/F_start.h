@@ -78,6 +78,11 @@ public:
     void SB_SpeichernClick(QObject* sender) override;
     void Extra2Click(QObject* sender);
     void mdateiClick();
+    // Before another program gets the database: the edits typed since the
+    // last save are saved as Ctrl+S saves them. False when that save was
+    // refused or failed (its message has been shown): the program must not
+    // start. True at once when the window is closed or holds no edits.
+    bool saveBeforeHandOver();
     void Hilfe1Click();
     void VersionClick();
     void SBB_1Click();
@@ -331,9 +336,14 @@ private:
     std::unique_ptr<kelpo::PlausiCheck> plausi_;
     // Set when the navigation's save of the page shown failed.
     bool navigationFailed_ = false;
-    // A key or click reached the window after its last successful save: only
-    // then does closing ask whether to save.
-    bool inputSinceSave_ = true;
+    // Something was typed, chosen or dropped into a field of the window after
+    // its last successful save: only then does closing ask whether to save,
+    // and a launched program first gets the edits saved
+    // (entry/F_startInput.cpp).
+    bool inputSinceSave_ = false;
+    // All of that input went into the record shown now (no command has left
+    // or committed it since): Cancel drops it, and with it the question.
+    bool inputInShownRecordOnly_ = false;
     void noteInput(QObject* watched, QEvent* event);
     // Set when the last save was refused because another connection changed
     // the series after this window opened it.

@@ -71,10 +71,16 @@ public:
         if (n > capacity_)
             growTo(n);
     }
+    // The value may be a record of this array (back(), a[i]): it is copied
+    // before a growth can move or free the block it lies in.
     void push_back(const T& value)
     {
-        if (size_ == capacity_)
+        if (size_ == capacity_) {
+            const T copy = value;
             growTo(capacity_ < 64 ? 64 : capacity_ * 2);
+            data_[size_++] = copy;
+            return;
+        }
         data_[size_++] = value;
     }
 

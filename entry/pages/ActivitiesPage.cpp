@@ -606,7 +606,7 @@ void ActivitiesPage::commitShownRow(QObject* sender)
 {
     if (sources_)
         sourceCycle.commit(sender);
-    else if (!series().liste_activity.empty() || labelNumber(L_5005_lfdnr) > 0)
+    else
         sb_ok_5000Click(sender);
 }
 

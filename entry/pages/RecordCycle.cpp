@@ -15,6 +15,11 @@ int cycleNumber(const QLabel* label)
     return ok && n > 0 ? n : 0;
 }
 
+void refuseMissingKey()
+{
+    EntryPage::meldung(EntryPage::message(60), 1, 0, 0, 3);
+}
+
 QStringList formState(const QWidget* form)
 {
     QStringList state;

@@ -169,6 +169,9 @@ CycleField<Row> cycleField(FieldIo io, std::function<QString(const Row&)> get,
 // The label's number; "0" for anything that is none.
 int cycleNumber(const QLabel* label);
 
+// The refusal of a typed record whose key fields are all empty.
+void refuseMissingKey();
+
 // What the user can change in the controls below `form` (texts, choices,
 // ticks, dates), in a fixed order: equal states mean nothing was typed.
 QStringList formState(const QWidget* form);
@@ -186,7 +189,9 @@ public:
     QAbstractButton* pasteButton = nullptr;
     CopySlot* copySlot = nullptr;
     std::vector<CycleField<Row>> fields;
-    std::vector<FieldIo> keys;            // all empty: the commit skips
+    // All empty: an untouched form commits nothing; a typed one is refused
+    // with message 60 (a key is missing).
+    std::vector<FieldIo> keys;
     // The controls a record is typed into. A row whose form still holds
     // what its showing (or New, or an empty load: markBlank) left there is
     // untouched: leaving it refuses nothing and says nothing, and leaving
@@ -327,8 +332,16 @@ public:
             explicit Guard(bool& b) : on(b) { on = true; }
             ~Guard() { on = false; }
         } guard(committing_);
-        if (keysEmpty())
+        if (keysEmpty()) {
+            // A form the user typed into is a record whatever page shows it:
+            // without its key it is refused, never dropped unseen.
+            if (!form || untouched())
+                return nullptr;
+            refuseMissingKey();
+            if (sender != okButton)
+                throw SilentAbort();
             return nullptr;
+        }
         if (skip && skip(sender))
             return nullptr;
         // Untouched and left: there is nothing to commit. A new row is not

@@ -256,9 +256,14 @@ void SamplePointsPage::SB_OK_3100Click(QObject* sender)
     if (cycleNumber(L_LFDNR_FirstOrder_3100) == 0)
         return;
     if (cycleNumber(L_3102_lfdnr) == 0 && !hasTime(TE_3125) && !hasTime(TE_3126)) {
-        // Name what is really missing: the activity, or its times.
-        if (sender == SB_OK_3100)
-            warn(CB_Activity_3100->currentIndex() < 0 ? 39 : 47);
+        // An untouched new point is left without a word; one typed into is
+        // refused like OK refuses it. Name what is really missing: the
+        // activity, or its times.
+        if (sender != SB_OK_3100 && cycle.untouched())
+            return;
+        warn(CB_Activity_3100->currentIndex() < 0 ? 39 : 47);
+        if (sender != SB_OK_3100)
+            throw SilentAbort();
         return;
     }
     TPoints* p = cycle.commit(sender);

@@ -55,12 +55,15 @@ UsedMaterialsPage::UsedMaterialsPage(const EntryPageSpec& spec, TSeriesState& se
     auto* v = new QVBoxLayout(in);
 
     L_5300_lfdnr = makeLabel(in, "L_5300_lfdnr", QStringLiteral("0"), 0, true);
+    L_5300_line = makeLabel(in, "L_5300_line", QStringLiteral("0"), 0, true);
+    L_5300_line->hide();
     SP_New_5300 = makeButton(in, "SP_New_5300", QStringLiteral("New"), 80052);
     SB_Left_5300 = makeButton(in, "SB_Left_5300", QStringLiteral("<"));
     SB_Right_5300 = makeButton(in, "SB_Right_5300", QStringLiteral(">"));
     v->addWidget(buttonBar(in, {L_5300_lfdnr, SP_New_5300, SB_Left_5300, SB_Right_5300}));
 
     auto* fields = new QWidget(in);
+    lineForm_ = fields;
     FieldGrid g(fields, 2, FieldGrid::Beside);
     L_Activity_5300 = makeLabel(fields, "L_Activity_5300", QStringLiteral("Activity"), 0, true);
     auto* act = new QWidget(fields);
@@ -123,10 +126,108 @@ UsedMaterialsPage::UsedMaterialsPage(const EntryPageSpec& spec, TSeriesState& se
     connect(SB_Refresh_Material, &QToolButton::clicked, this, [this] { SB_Refresh_MaterialClick(); });
     connect(SB_Delete_Material, &QToolButton::clicked, this, [this] { SB_Delete_MaterialClick(); });
     connect(SB_Addto_5300, &QToolButton::clicked, this, [this] { SB_Addto_5300Click(); });
-    connect(ASG_5300, &TAlignStringGrid::OnClick, this, [this] { ASG_5300Click(); });
+    connect(ASG_5300, &TAlignStringGrid::OnClick, this, [this] {
+        if (lines.leaveForLine(ASG_5300))
+            ASG_5300Click();
+    });
     connect(CB_7016_5300, &QComboBox::activated, this, [this] { CB_7016_5300Change(); });
     connect(CB_Activity_5300, &QComboBox::activated, this, [this] { CB_Activity_5300Change(); });
     bindKeyRules(KeyRule::BackspaceEmpties, CB_5310, CB_5321, CB_7016_5300);
+    setUpLines();
+}
+
+void UsedMaterialsPage::setUpLines()
+{
+    auto& c = lines;
+    c.listOf = [this] {
+        TUsedMaterialList* g = currentGroup();
+        return g ? g : &noLines_;
+    };
+    c.number = L_5300_line;
+    c.okButton = SB_Refresh_Material;
+    c.form = lineForm_;
+    c.unnamed = RecordCycle<TUsedMaterialData>::Unnamed::Append;
+    c.idOf = [](const TUsedMaterialData& l) { return QString::number(l.mST_5307_PRO); };
+    c.appendRow = [this] { return appendLine(); };
+    c.check = [this](QObject*) { return lineAcceptable(); };
+    c.afterCommit = [this](TUsedMaterialData& l, bool appended) { lineCommitted(l, appended); };
+}
+
+void UsedMaterialsPage::markLineShown(int n)
+{
+    lines.setNumber(n);
+    lines.markBlank();
+}
+
+bool UsedMaterialsPage::lineAcceptable()
+{
+    if (!lineInputGiven())
+        return false;
+    const qint64 product = E_7007_5300->text().trimmed().toLongLong();
+    const TUsedMaterialData* shown = lines.row(lines.shown());
+    if (const TUsedMaterialList* group = currentGroup())
+        for (const auto& other : *group)
+            if (other.get() != shown && other->mST_5307_PRO == product) {
+                // Two lines of one product would break the save on the table's key.
+                meldung(message(31), 1, 0, 0, 3);
+                return false;
+            }
+    return true;
+}
+
+TUsedMaterialData* UsedMaterialsPage::appendLine()
+{
+    TSeriesState& s = series();
+    TUsedMaterialList* group = currentGroup();
+    if (!group) {
+        newGroup_ = std::make_unique<TUsedMaterialList>();
+        group = newGroup_.get();
+        L_5300_lfdnr->setText(QString::number(s.liste_usedmaterialgroup.size() + 1));
+    }
+    if (group->empty() && group == newGroup_.get()) {
+        s.liste_usedmaterialgroup.push_back(std::move(newGroup_));
+        L_5300_lfdnr->setText(QString::number(s.liste_usedmaterialgroup.size()));
+    }
+    auto line = std::make_unique<TUsedMaterialData>();
+    line->mLfdnrGroup = labelNumber(L_5300_lfdnr);
+    line->mLfdnr = int(group->size()) + 1;
+    line->mST_5308_SORT = line->mLfdnr;
+    if (!E_Activity_5300->isHidden()) {
+        line->mST_5305_AID = E_AID->text().toInt();
+    } else {
+        // The first line fixes the group's activity.
+        line->mST_5305_AID = CB_Activity_5300->currentData().toInt();
+        E_Activity_5300->setText(CB_Activity_5300->currentText());
+        E_AID->setText(QString::number(line->mST_5305_AID));
+        CB_Activity_5300->hide();
+        E_Activity_5300->show();
+    }
+    line->mST_5390_REMARK.clear();
+    group->push_back(std::move(line));
+    return group->back().get();
+}
+
+void UsedMaterialsPage::lineCommitted(TUsedMaterialData& line, bool appended)
+{
+    if (!appended && CB_Activity_5300->currentIndex() >= 0)
+        line.mST_5305_AID = CB_Activity_5300->currentData().toInt();
+    readLineFields(line);
+    int row = 0;
+    for (int r = 1; r <= int(rowLines.size()); ++r)
+        if (rowLines[r - 1] == &line)
+            row = r;
+    if (row == 0 && appended) {
+        row = int(rowLines.size()) + 1;
+        rowLines.push_back(&line);
+        fitGridRows(ASG_5300, row);
+    }
+    if (row > 0) {
+        writeRow(row);
+        ASG_5300->setRow(row);
+    }
+    SB_Addto_5300Click();
+    const TUsedMaterialList* group = currentGroup();
+    markGroupNode(labelNumber(L_5300_lfdnr), group ? int(group->size()) : 0);
 }
 
 TUsedMaterialList* UsedMaterialsPage::shownGroup() const
@@ -179,6 +280,7 @@ void UsedMaterialsPage::load_5300()
     if (count == 0) {
         L_5300_lfdnr->setText(QStringLiteral("0"));
         CB_Activity_5300->show();
+        markLineShown(0);
         return;
     }
     showGroup(s.lfdNrRelationTree >= 1 && s.lfdNrRelationTree <= count ? s.lfdNrRelationTree : 1);
@@ -329,6 +431,7 @@ void UsedMaterialsPage::zeige_5300(TUsedMaterialList& group)
     clear_5300();
     if (group.empty()) {
         CB_Activity_5300->show();
+        markLineShown(0);
         return;
     }
     fill_ASG_5300(group);
@@ -362,6 +465,7 @@ void UsedMaterialsPage::zeige_5300_material(TUsedMaterialData* line)
     for (int row = 1; row <= int(rowLines.size()); ++row)
         if (rowLines[row - 1] == line)
             ASG_5300->setRow(row);
+    markLineShown(lines.indexOf(line) + 1);
 }
 
 void UsedMaterialsPage::CB_7016_5300Change()
@@ -421,6 +525,7 @@ void UsedMaterialsPage::SP_New_5300Click()
         L_5300_lfdnr->setText(QString::number(s.liste_usedmaterialgroup.size() + 1));
         clear_5300();
         CB_Activity_5300->show();
+        markLineShown(0);
         CB_Activity_5300->setFocus();
     } catch (const SilentAbort&) {
     } catch (const std::exception& e) {
@@ -540,32 +645,17 @@ void UsedMaterialsPage::SB_Add_MaterialClick()
 
     SB_Addto_5300Click();
     markGroupNode(position, int(group->size()));
+    markLineShown(int(group->size()));
 }
 
 void UsedMaterialsPage::SB_Refresh_MaterialClick()
 {
     if (!lineInputGiven())
         return;
-    TUsedMaterialList* group = currentGroup();
-    if (!group || group->empty())
+    // The line shown takes the fields; with none shown there is nothing to change.
+    if (lines.shown() == 0 || !lines.row(lines.shown()))
         return;
-    const int row = ASG_5300->Row();
-    TUsedMaterialData* line = lineOfRow(row);
-    if (!line)
-        return;
-    const qint64 product = E_7007_5300->text().trimmed().toLongLong();
-    // Two lines of one product would break the next save on the table's key.
-    for (const auto& other : *group)
-        if (other.get() != line && other->mST_5307_PRO == product) {
-            meldung(message(31), 1, 0, 0, 3);
-            return;
-        }
-    if (CB_Activity_5300->currentIndex() >= 0)
-        line->mST_5305_AID = CB_Activity_5300->currentData().toInt();
-    readLineFields(*line);
-    writeRow(row);
-    SB_Addto_5300Click();
-    markGroupNode(labelNumber(L_5300_lfdnr), int(group->size()));
+    lines.commit(SB_Refresh_Material);
 }
 
 void UsedMaterialsPage::SB_Delete_MaterialClick()

@@ -7,8 +7,15 @@
 // A line whose product is no longer among the materials gets no grid row,
 // so the grid keeps a map from its rows to the lines of the group: Change
 // and Delete act on the mapped line.
+//
+// The fields of a line are a record like any other page's: the shown line
+// runs on the record cycle (Change is its OK), so that a navigation click,
+// Ctrl+S, the group steps and a click on another line commit what was typed
+// into it, or refuse with the page's message and keep it shown. Fields typed
+// while no line is shown are a new line, added as Add to List adds it.
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/RecordCycle.h"
 
 #include "core/UsedMaterialData.h"
 
@@ -34,11 +41,18 @@ public:
                       QWidget* parent = nullptr);
 
     void load() override { load_5300(); }
+    // The shown line's edits into the group (or a typed new line added);
+    // a refusal raises SilentAbort, which ends the save that asked for it.
+    void commitShownRow(QObject* sender) override { lines.commit(sender); }
     TabSave save(QObject* sender) override;
     // The Delete command on this page (entry/pages/RecordDelete.cpp).
     void deleteRecord(QObject* sender) override;
     void reload() override { load_5300(); }
-    void clear() override { clear_5300(); }
+    void clear() override
+    {
+        clear_5300();
+        markLineShown(0);
+    }
 
     void load_5300();
     void cancel(QObject* sender) override;
@@ -113,7 +127,23 @@ public:
                 *SB_Addto_5300 = nullptr;
     TAlignStringGrid* ASG_5300 = nullptr;
 
+    // The lines of the group shown: the shown line's 1-based position in
+    // its group in a hidden label ("0" none).
+    RecordCycle<TUsedMaterialData> lines;
+    QLabel* L_5300_line = nullptr;
+
 private:
+    void setUpLines();
+    // A line appended to the shown group (the group joins the list with its
+    // first line, which fixes the group's activity).
+    TUsedMaterialData* appendLine();
+    // Product and activity given, the product in no other line of the group.
+    bool lineAcceptable();
+    void lineCommitted(TUsedMaterialData& line, bool appended);
+    // The fields as they are now are the shown line (or an untouched new one).
+    void markLineShown(int n);
+    QWidget* lineForm_ = nullptr;
+    TUsedMaterialList noLines_;
     // Left and Right: save, then the group at position + step.
     void stepGroup(QObject* sender, int step);
     // Use, amount and unit of the fields into the line.

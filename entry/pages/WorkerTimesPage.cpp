@@ -387,12 +387,9 @@ void WorkerTimesPage::setUpCycle()
         radio(RG_5848, codes5848, &T::mST_5848_HELMET),
     };
     c.form = this;
-    // No worker, or an empty form of a worker without times: nothing to
-    // commit (OK says what is missing).
-    c.skip = [this](QObject* sender) {
-        return labelNumber(L_Worker_LfdNr) == 0 ||
-               (sender != SB_OK_5800 && labelNumber(L_5800_lfdnr) == 0 && noTime(TE_5820) && noTime(TE_5821));
-    };
+    // No worker: nothing a time could belong to. A new time the user typed
+    // into without its times is refused like OK refuses it.
+    c.skip = [this](QObject*) { return labelNumber(L_Worker_LfdNr) == 0; };
     c.check = [this](QObject* sender) { return acceptShown(sender); };
     c.afterCommit = [this](Tworker_timeData& t, bool) {
         t.mST_5801_MID = series().messserieNr;
@@ -418,13 +415,12 @@ void WorkerTimesPage::setUpCycle()
     order.up = SB_Order_Up_5800;
 }
 
-bool WorkerTimesPage::acceptShown(QObject* sender)
+bool WorkerTimesPage::acceptShown(QObject*)
 {
     if (labelNumber(L_Worker_LfdNr) == 0)
         return false;
     if (labelNumber(L_5800_lfdnr) == 0 && noTime(TE_5820) && noTime(TE_5821)) {
-        if (sender == SB_OK_5800)
-            showMessage(message(69), 1, 3);
+        showMessage(message(69), 1, 3);
         return false;
     }
     const QString aid = CB_Activity_5800->currentIndex() >= 0

@@ -50,7 +50,13 @@ protected:
         storeFixtureSeriesOnce();
         openSeries(kMid);
         window->PC_Eingabe->setCurrentWidget(window->TS_1000);
-        premises().XE_1020->setText(size);
+        retype(size);
+    }
+    void retype(const QString& size)
+    {
+        premises().XE_1020->setFocus();
+        premises().XE_1020->selectAll();
+        QTest::keyClicks(premises().XE_1020, size);
     }
     void storeFixtureSeriesOnce()
     {
@@ -121,7 +127,7 @@ TEST_F(ConnectionReturn, AnOutsideProgramOnTheEmbeddedDatabaseKeepsTheEditsForTh
     EXPECT_TRUE(NDM->connected()) << "the connection is back when the program has ended";
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     EXPECT_EQ(premises().XE_1020->text(), QStringLiteral("typed before the exchange"));
-    EXPECT_EQ(stored(), QStringList{"<null>"}) << "nothing saved by the click during the wait";
+    EXPECT_EQ(stored(), QStringList{"typed before the exchange"}) << "saved before the program got the database";
 
     window->SB_Speichern->click();
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
@@ -160,26 +166,29 @@ TEST_F(ConnectionReturn, AFailedReopenIsShownAndTheNextActionTriesAgain)
     EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Retry", "Cancel"}));
     EXPECT_FALSE(NDM->connected());
 
-    // Closing works without the database: it offers to close without saving.
+    // Closing works without the database: with an edit typed meanwhile it
+    // offers to close without saving.
+    retype(QStringLiteral("typed after the export"));
     msgs.queueAnswer(1);   // not now
     EXPECT_FALSE(window->close());
     ASSERT_EQ(msgs.shown.size(), 2);
     EXPECT_TRUE(msgs.shown[1].text.startsWith(QStringLiteral("The database cannot take a save now")))
         << msgs.shown[1].text.toStdString();
     EXPECT_EQ(msgs.shown[1].buttons, (QStringList{"Close without saving", "Cancel"}));
-    EXPECT_EQ(premises().XE_1020->text(), QStringLiteral("typed before the export"));
+    EXPECT_EQ(premises().XE_1020->text(), QStringLiteral("typed after the export"));
 
     // The file is back: the next Save opens the database and stores the edit.
     ASSERT_TRUE(QFile::rename(homeDb() + QStringLiteral(".away"), homeDb()));
     window->SB_Speichern->click();
     EXPECT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
     EXPECT_TRUE(NDM->connected());
-    EXPECT_EQ(stored(), QStringList{"typed before the export"});
+    EXPECT_EQ(stored(), QStringList{"typed after the export"});
 
     // Without the database the window closes when the user says so.
     NDM->release();
     ASSERT_TRUE(QFile::rename(homeDb(), homeDb() + QStringLiteral(".away")));
     NDM->IBDb1.setReopenOnUse(true);
+    retype(QStringLiteral("typed at the end"));
     msgs.queueAnswer(0);
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -368,10 +369,14 @@ TEST_F(EntryWindowTest, CloseQuestion)
         F_Startseite = new TF_Startseite;
         w.PC_Eingabe->setCurrentWidget(w.TS_2000);
         log.result = c.result;
-        QTest::keyClick(w.TS_2000, Qt::Key_A);
+        // Typed into a field of the page.
+        auto* field = new QLineEdit(w.TS_2000);
+        field->show();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A);
         if (c.savedLast) {
-            QTest::keyClick(w.TS_2000, Qt::Key_S, Qt::ControlModifier);
-            QTest::keyClick(w.TS_2000, Qt::Key_Alt);
+            QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Alt);
         }
         log.calls.clear();
         msgs.clear();
@@ -391,7 +396,7 @@ TEST_F(EntryWindowTest, CloseQuestion)
         ASSERT_FALSE(msgs.shown.isEmpty());
         EXPECT_EQ(msgs.shown[0].text, "Save the changes before closing?");
         EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Question);
-        EXPECT_EQ(msgs.shown[0].buttons.value(1), "No");
+        EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Yes", "Cancel"})) << "the second button keeps the window open";
         if (c.result == TF_start::TabSave::Failed) {
             ASSERT_EQ(msgs.shown.size(), 2);
             EXPECT_EQ(msgs.shown[1].text, "database-error: \r\rlost") << "shown once";
@@ -427,6 +432,10 @@ TEST_F(EntryWindowTest, ClosingTheStartWindowClosesTheEntryWindowFirst)
         // The version the start window records is the one both windows show.
         EXPECT_EQ(F_Startseite->lbversion->text(), "2.5");
         EXPECT_EQ(w.lbversion->text(), "2.5");
+        // Something typed into the series page is not saved yet.
+        auto* field = w.TS_0000->findChild<QLineEdit*>(QStringLiteral("XE_0010"));
+        ASSERT_NE(field, nullptr);
+        QTest::keyClick(field, Qt::Key_A);
         log.calls.clear();
         msgs.clear();
         msgs.queueAnswer(c.button);

@@ -19,11 +19,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -385,6 +389,217 @@ TEST_F(LeavingARecordTest, ASampleMovedToAnotherMeasuringPointTakesItsStoredPoin
         EXPECT_EQ(stored("SELECT ST_3102_MP_ID FROM ST_3100 WHERE ST_3101_MID = ? AND ST_3103_SID = 1"),
                   (QStringList{c.mpid, c.mpid}));
         EXPECT_EQ(shownTexts(), QStringList());
+    }
+}
+
+// A series without activities: its Activities page shows "0" and an empty
+// form. What is typed there is the first activity, stored by every command
+// that leaves the page or saves the window; without its times it is refused
+// with the page's message and stays on the screen.
+TEST_F(LeavingARecordTest, TheFirstActivityOfASeriesIsStoredByEveryLeavingCommand)
+{
+    constexpr int kEmpty = 2501062;
+    struct Case {
+        const char* what;
+        bool times;
+        std::function<void()> command;
+        QString stored;     // activities holding the typed description
+        int message;        // refused with it; 0 none
+    };
+    const std::vector<Case> cases{
+        {"Save button", true, [&] { QTest::mouseClick(window->SB_Speichern, Qt::LeftButton); }, "1", 0},
+        {"Ctrl+S", true, [&] { ctrlS(); }, "1", 0},
+        {"navigation click", true, [&] { choose(TTreeMaker::kPremise); }, "1", 0},
+        {"close question Yes", true,
+         [&] {
+             msgs.queueAnswer(0);
+             window->close();
+             EXPECT_FALSE(window->isVisible());
+         },
+         "1", 0},
+        {"Ctrl+S without times", false, [&] { ctrlS(); }, "0", 44},
+        {"navigation click without times", false, [&] { choose(TTreeMaker::kPremise); }, "0", 44},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(fresh());
+        for (const QString& sql :
+             {QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, "
+                             "ST_0025_STATUS_WORK, ST_0042_DATE_BEGIN) VALUES (%1, 1, 1, '10', '2025-03-01')"),
+              QStringLiteral("INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (%1, 500, 1)")})
+            NDM->IBDb1.executeImmediate(sql.arg(kEmpty));
+        ASSERT_NO_FATAL_FAILURE(openSeries(kEmpty));
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
+        QWidget* page = window->PC_Eingabe->currentWidget();
+        ASSERT_EQ(text("L_5005_lfdnr"), "0");
+        type("M_5040", QStringLiteral("Grinding"));
+        if (c.times) {
+            child<kelpo::TTimeEdit>("TE_5025")->setZeit(kelpo::fromQTime(QTime(8, 0)));
+            child<kelpo::TTimeEdit>("TE_5026")->setZeit(kelpo::fromQTime(QTime(9, 30)));
+        }
+        msgs.clear();
+        c.command();
+        EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_5000 WHERE ST_5001_MID = %1 AND "
+                                                        "ST_5040_AC_TEXT = 'Grinding'")
+                                             .arg(kEmpty)),
+                  QStringList{c.stored});
+        if (c.message == 0) {
+            EXPECT_EQ(shownTexts(), QStringList());
+            continue;
+        }
+        EXPECT_EQ(shownTexts(), QStringList{kelpo::EntryPage::message(c.message)});
+        EXPECT_EQ(window->PC_Eingabe->currentWidget(), page);
+        EXPECT_EQ(text("M_5040"), "Grinding");
+    }
+}
+
+// The shown line of the used materials (the first product of the group):
+// what is typed into its amount, use or unit is committed by every command
+// that leaves the line or saves the page, as the line's Change does.
+TEST_F(LeavingARecordTest, AUsedMaterialLineTypedIntoIsStoredByEveryLeavingCommand)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+    };
+    auto otherLine = [this] {
+        auto* grid = child<kelpo::TAlignStringGrid>("ASG_5300");
+        const QRect line = grid->CellRect(2, 2);
+        ASSERT_FALSE(line.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, line.center());
+        EXPECT_EQ(window->findChild<QComboBox*>("CB_7016_5300")->currentText(), "Glue") << "the line clicked is shown";
+    };
+    const std::vector<Case> cases{
+        {"navigation click", [&] { choose(TTreeMaker::kMaterials); }},
+        {"Ctrl+S", [&] { ctrlS(); }},
+        {"Save button", [&] { QTest::mouseClick(window->SB_Speichern, Qt::LeftButton); }},
+        {"another line", [&] { ASSERT_NO_FATAL_FAILURE(otherLine()); }},
+        {"next group", [&] { click("SB_Right_5300"); }},
+    };
+    const QString amount = QStringLiteral("SELECT COUNT(*) FROM ST_5300 WHERE ST_5301_MID = ? AND "
+                                          "ST_5307_PRO = 1000001 AND ST_5320_AMOUNT_USED = 12.5");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(fresh());
+        window->series.lfdNrRelationTree = 0;
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kUsedMaterials));
+        ASSERT_EQ(child<QComboBox>("CB_7016_5300")->currentText(), "Paint");
+        type("XE_5320", QStringLiteral("12.5"));
+        msgs.clear();
+        c.command();
+        if (window->PC_Eingabe->currentWidget() == window->TS_5300)
+            ctrlS();
+        EXPECT_EQ(stored(amount), QStringList{"1"});
+        EXPECT_EQ(stored("SELECT COUNT(*) FROM ST_5300 WHERE ST_5301_MID = ?"), QStringList{"2"}) << "no line added";
+        EXPECT_EQ(shownTexts(), QStringList());
+    }
+
+    // A line that cannot be taken (its product removed) is refused with the
+    // page's message and stays shown with what was typed.
+    ASSERT_NO_FATAL_FAILURE(fresh());
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kUsedMaterials));
+    type("XE_5320", QStringLiteral("12.5"));
+    auto* product = child<QComboBox>("CB_7016_5300");
+    product->setFocus();
+    QTest::keyClick(product, Qt::Key_Backspace);
+    msgs.clear();
+    choose(TTreeMaker::kMaterials);
+    EXPECT_EQ(shownTexts(), QStringList{kelpo::EntryPage::message(34)});
+    EXPECT_EQ(window->PC_Eingabe->currentWidget(), window->TS_5300);
+    EXPECT_EQ(text("XE_5320"), "12.5");
+    EXPECT_EQ(stored(amount), QStringList{"0"});
+}
+
+// Before a launcher item hands the database to another program, the entry
+// window's edits are saved as Ctrl+S saves them; a refused record stops the
+// launch with the page's message.
+TEST_F(LeavingARecordTest, ALauncherItemSavesTheEntryWindowsEditsFirst)
+{
+    const QString rmm = QStringLiteral("SELECT COUNT(*) FROM ST_4000 WHERE ST_4001_MID = ? AND ST_4042_ACH = 7");
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "saved");
+        ASSERT_NO_FATAL_FAILURE(fresh());
+        delete F_Startseite;
+        F_Startseite = new TF_Startseite;
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kRmm));
+        type("XE_4042", QStringLiteral("7"));
+        if (refused)
+            child<kelpo::TTimeEdit>("TE_4015")->setZeit(kelpo::EmptyDateTime);
+        msgs.clear();
+        F_Startseite->SPB_DataClick();
+        EXPECT_EQ(stored(rmm), QStringList{refused ? "0" : "1"});
+        EXPECT_EQ(shownTexts(), refused ? QStringList{kelpo::EntryPage::message(69)} : QStringList());
+        EXPECT_EQ(text("XE_4042"), "7");
+    }
+}
+
+// Closing asks only about what was typed and not saved, and its second
+// button, which keeps the window open, says so.
+TEST_F(LeavingARecordTest, TheCloseQuestionComesOnlyForUnsavedInput)
+{
+    auto drop = [this](const char* name, const QString& dropped) {
+        auto* edit = child<QLineEdit>(name);
+        QMimeData mime;
+        mime.setText(dropped);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> steps;
+        bool asks;
+    };
+    const std::vector<Case> cases{
+        {"pages opened, nothing typed",
+         [&] {
+             choose(TTreeMaker::kRmm);
+             choose(TTreeMaker::kLocations);
+             click("SB_Right_2000");
+         },
+         false},
+        {"typed, then Cancel",
+         [&] {
+             choose(TTreeMaker::kRmm);
+             type("XE_4042", QStringLiteral("7"));
+             QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+         },
+         false},
+        {"typed and saved", [&] {
+             choose(TTreeMaker::kRmm);
+             type("XE_4042", QStringLiteral("7"));
+             ctrlS();
+         },
+         false},
+        {"typed", [&] {
+             choose(TTreeMaker::kRmm);
+             type("XE_4042", QStringLiteral("7"));
+         },
+         true},
+        {"text dropped after a save", [&] {
+             choose(TTreeMaker::kRmm);
+             type("XE_4042", QStringLiteral("7"));
+             ctrlS();
+             drop("XE_4042", QStringLiteral("9"));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(fresh());
+        c.steps();
+        msgs.clear();
+        msgs.queueAnswer(1);
+        window->close();
+        EXPECT_EQ(window->isVisible(), c.asks);
+        if (!c.asks) {
+            EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+            continue;
+        }
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].text, "Save the changes before closing?");
+        EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Yes", "Cancel"}));
     }
 }
 

@@ -68,4 +68,23 @@ TEST(LargeArray, CopiesAndMovesKeepTheRecords)
     EXPECT_TRUE(holdsTheRecords(copy, 10));
 }
 
+// A record of the array pushed onto it at each growth (the heap blocks, the
+// move to a mapping, remaps) arrives whole, as std::vector allows.
+TEST(LargeArray, PushingOneOfItsOwnRecordsWhileItGrows)
+{
+    kelpo::LargeArray<Record> a;
+    for (std::size_t capacity = 64; capacity <= 524288; capacity *= 2) {
+        while (a.size() < capacity)
+            a.push_back(recordAt(a.size()));
+        const std::size_t n = a.size();
+        a.push_back(a[n / 2]);
+        ASSERT_EQ(a.size(), n + 1);
+        EXPECT_EQ(a[n].at, recordAt(n / 2).at) << capacity;
+        EXPECT_EQ(a[n].half, recordAt(n / 2).half) << capacity;
+        EXPECT_EQ(a[n].tag, recordAt(n / 2).tag) << capacity;
+        a[n] = recordAt(n);
+    }
+    EXPECT_TRUE(holdsTheRecords(a, a.size()));
+}
+
 } // namespace

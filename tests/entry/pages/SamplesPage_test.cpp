@@ -267,20 +267,50 @@ TEST_F(SamplesCycleTest, SamplingTimeFromTheStartAndStopPair)
     EXPECT_EQ(page->E_3016->text(), "") << "a stop before the start gives no time";
 }
 
-TEST_F(SamplesCycleTest, GridDoubleClickShowsThatLinesSampleWithoutCommitting)
+// A double click on another line of the grid leaves the shown sample: what
+// was typed into it is committed first, as OK commits it, then the line's
+// sample is shown. A sample that OK would refuse is not left.
+TEST_F(SamplesCycleTest, GridDoubleClickCommitsTheShownSampleThenShowsThatLine)
 {
     storeSamples();
     exec("DELETE FROM ST_3100 WHERE ST_3103_SID = 2");
     exec("DELETE FROM ST_3000 WHERE ST_3003_SID = 2");
     open();
+    page->resize(1280, 900);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     ASSERT_EQ(page->ASG_3000->RowCount(), 3) << "header and two samples, no blank line";
-    page->E_3012->setText(QStringLiteral("edited"));
-
-    page->ASG_3000->setRow(2);
-    page->ASG_3000DblClick();
+    auto typeInto = [](QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+    auto doubleClick = [this](int line) {
+        const QRect cell = page->ASG_3000->CellRect(2, line);
+        ASSERT_FALSE(cell.isEmpty());
+        // The first click of a double click chooses the line; the second one acts.
+        QTest::mouseClick(page->ASG_3000->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(page->ASG_3000->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    typeInto(page->E_3012, QStringLiteral("edited"));
+    msgs.clear();
+    ASSERT_NO_FATAL_FAILURE(doubleClick(2));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     EXPECT_EQ(page->L_3003_lfdnr->text(), "2");
     EXPECT_EQ(page->E_3012->text(), "S-3");
-    EXPECT_EQ(series.liste_Samples[0]->mST_3012_ORGSAMPNO, "S-1");
+    EXPECT_EQ(series.liste_Samples[0]->mST_3012_ORGSAMPNO, "edited");
+
+    // Typed into and its measuring point removed: the sample stays.
+    typeInto(page->E_3012, QStringLiteral("kept"));
+    page->CB_3007->setFocus();
+    page->CB_3007->lineEdit()->selectAll();
+    QTest::keyClick(page->CB_3007->lineEdit(), Qt::Key_Backspace);
+    ASSERT_NO_FATAL_FAILURE(doubleClick(1));
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(46));
+    EXPECT_EQ(page->L_3003_lfdnr->text(), "2");
+    EXPECT_EQ(page->E_3012->text(), "kept");
+    EXPECT_EQ(series.liste_Samples[1]->mST_3012_ORGSAMPNO, "S-3");
 }
 
 TEST_F(SamplesCycleTest, ASampleWithoutDeviceOrMeasuringPointIsRefused)

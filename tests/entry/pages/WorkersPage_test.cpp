@@ -110,17 +110,22 @@ TEST_F(WorkersCycleTest, AWorkerWithoutJobNameIsNeverCommitted)
     EXPECT_EQ(page->L_8000_LfdNr->text(), "4");
     page->XE_8020->setText(QStringLiteral("W9"));
     page->M_8090->setPlainText(QStringLiteral("no job"));
+    msgs.clear();
     page->SB_OK_8000->click();
     page->SB_Left_8000->click();
     EXPECT_EQ(series.liste_workers.size(), 3u);
+    // Typed into, it is refused with a message each time, and stays shown
+    // with what was typed.
+    EXPECT_EQ(msgs.shown.size(), 2);
+    EXPECT_EQ(page->L_8000_LfdNr->text(), "4");
+    EXPECT_EQ(page->XE_8020->text(), "W9");
 
-    page->SB_8000_New->click();
     page->XE_8021->setText(QStringLiteral("Driver"));
     page->SB_OK_8000->click();
     ASSERT_EQ(series.liste_workers.size(), 4u);
     EXPECT_EQ(series.liste_workers[3]->mST_8008_WID, "4");
     EXPECT_EQ(series.liste_workers[3]->mST_8001_MID, QString::number(kSeries));
-    EXPECT_EQ(series.codeliste_5808.last(), "Driver=4");
+    EXPECT_EQ(series.codeliste_5808.last(), "Driver [W9]=4");
     EXPECT_EQ(page->ASG_8000->RowCount(), 5);
     EXPECT_EQ(page->ASG_8000->Cells(3, 4), "Driver");
 }
