@@ -51,13 +51,12 @@ qint64 touchHeader(fb::Transaction& tr, int mid, int institute)
     return st.rowsAffected();
 }
 
-// Tables whose rows are many or hold files: any write gives them new
-// record versions, and they are written only by loads and deletes.
-bool comparedByVersions(const QString& table)
+// Tables whose rows are many or hold files: never read back by a claim;
+// their writers note a change (SeriesClaim::noteChange).
+bool longTable(const QString& table)
 {
-    static const QStringList tables{QStringLiteral("ST_2500"), QStringLiteral("ST_11000"),
-                                    QStringLiteral("ST_11100"), QStringLiteral("ST_14000"),
-                                    QStringLiteral("ST_15000")};
+    static const QStringList tables{QStringLiteral("ST_2500"), QStringLiteral("ST_11100"),
+                                    QStringLiteral("ST_14000"), QStringLiteral("ST_15000")};
     return tables.contains(table);
 }
 
@@ -83,13 +82,13 @@ QByteArray seriesDigest(fb::Transaction& tr, int mid, int institute)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const SeriesTable& t : seriesTables()) {
+        if (longTable(t.table))
+            continue;
         const bool header = t.table == QLatin1String("ST_0000");
         const QString where = QStringLiteral(" FROM %1 WHERE %2 = :MID").arg(t.table, t.seriesColumn) +
                               (header ? QStringLiteral(" AND ST_0002_INSTITUTEID = :IID") : QString());
         fb::Statement st(tr);
-        st.setSql(comparedByVersions(t.table)
-                      ? QStringLiteral("SELECT COUNT(*), MAX(RDB$RECORD_VERSION)") + where
-                      : QStringLiteral("SELECT *") + where);
+        st.setSql(QStringLiteral("SELECT *") + where);
         st.setParam(QStringLiteral("MID"), mid);
         if (header)
             st.setParam(QStringLiteral("IID"), institute);
@@ -139,6 +138,7 @@ SeriesClaim::Outcome SeriesClaim::take()
         return outcome_;
     taken_ = true;
     const int mid = series_.mid();
+    mid_ = mid;
     const int institute = series_.institute();
     // No wait: a window never hangs on another window's unfinished save.
     tr_ = std::make_unique<fb::Transaction>(att_, fb::Transaction::Mode::ReadWrite, fb::Transaction::Lock::NoWait);
@@ -185,31 +185,46 @@ void SeriesClaim::finish()
     if (finished_)
         return;
     finished_ = true;
-    if (!taken_ || outcome_ != Outcome::Claimed || series_.mid() == 0)
+    if (!taken_ || outcome_ != Outcome::Claimed || series_.mid() == 0) {
+        releaseHeader();
         return;
+    }
     const int mid = series_.mid();
     const int institute = series_.institute();
-    {
+    if (!tr_ || !tr_->active()) {
+        // The action deleted the series, or lost the hold after its own
+        // header commit: the window keeps what that commit made.
+        changed_ = headerCommitted_;
+        if (headerCommitted_)
+            series_.keep(ownVersion_);
+        return;
+    }
+    bool differs = noted_;
+    if (!differs) {
         fb::Transaction read(att_, fb::Transaction::Mode::ReadOnly);
         read.start();
-        changed_ = seriesDigest(read, mid, institute) != before_;
+        differs = seriesDigest(read, mid, institute) != before_;
         read.commit();
     }
-    if (tr_ && tr_->active()) {
-        if (changed_)
-            tr_->commit();
-        else
-            releaseHeader();
-    } else if (changed_ && series_.readFromDatabase() &&
-               currentVersion(att_, mid, institute) == series_.version()) {
-        // The header was let go for the action's own header write, which
-        // wrote nothing; the other rows changed, so the version moves now.
-        fb::Transaction tr(att_);
-        tr.start();
-        touchHeader(tr, mid, institute);
-        tr.commit();
+    changed_ = differs || headerCommitted_;
+    if (!series_.readFromDatabase()) {
+        // Nothing was held (no version to check against): the window learns
+        // the version the series has now.
+        releaseHeader();
+        series_.keep(currentVersion(att_, mid, institute));
+        return;
     }
-    series_.keep(currentVersion(att_, mid, institute));
+    if (differs) {
+        // The held row is this transaction's own: its version is the one
+        // the commit makes.
+        const qlonglong own = readVersion(*tr_, mid, institute);
+        tr_->commit();
+        series_.keep(own);
+    } else {
+        releaseHeader();
+        if (headerCommitted_)
+            series_.keep(ownVersion_);
+    }
 }
 
 SeriesClaim* SeriesClaim::on(fb::Attachment& att)
@@ -236,11 +251,79 @@ bool SeriesClaim::live(fb::Attachment& att)
     return on(att) != nullptr;
 }
 
-void SeriesClaim::beforeHeaderWrite(fb::Attachment& att)
+bool SeriesClaim::claims(fb::Attachment& att, int mid)
+{
+    SeriesClaim* c = on(att);
+    if (!c || c->finished_)
+        return false;
+    if (c->mid_ == 0 || c->series_.mid() == 0) {
+        // A new series: its first write makes it the claim's.
+        c->mid_ = mid;
+        return true;
+    }
+    return c->mid_ == mid;
+}
+
+void SeriesClaim::noteChange(fb::Attachment& att)
+{
+    if (SeriesClaim* c = on(att))
+        c->noted_ = true;
+}
+
+void SeriesClaim::noteChange(fb::Statement& st)
+{
+    if (st.rowsAffected() > 0)
+        noteChange(st.transaction().attachment());
+}
+
+fb::Transaction* SeriesClaim::headerHold(fb::Attachment& att)
 {
     beforeWrite(att);
-    if (SeriesClaim* c = on(att))
-        c->releaseHeader();
+    SeriesClaim* c = on(att);
+    if (!c || c->finished_ || !c->tr_ || !c->tr_->active() || !c->series_.readFromDatabase())
+        return nullptr;
+    return c->tr_.get();
+}
+
+void SeriesClaim::headerWritten(fb::Attachment& att)
+{
+    SeriesClaim* c = on(att);
+    if (!c || !c->tr_ || !c->tr_->active())
+        return;
+    const qlonglong own = readVersion(*c->tr_, c->series_.mid(), c->series_.institute());
+    c->tr_->commit();
+    c->headerCommitted_ = true;
+    c->ownVersion_ = own;
+    if (own != 0)
+        c->retake(own);
+}
+
+void SeriesClaim::retake(qlonglong own)
+{
+    const int mid = series_.mid();
+    const int institute = series_.institute();
+    tr_ = std::make_unique<fb::Transaction>(att_, fb::Transaction::Mode::ReadWrite, fb::Transaction::Lock::NoWait);
+    tr_->start();
+    bool held = readVersion(*tr_, mid, institute) == own;
+    if (held) {
+        try {
+            held = touchHeader(*tr_, mid, institute) > 0;
+        } catch (const fb::Error& e) {
+            if (!isConflict(e))
+                throw;
+            held = false;
+        }
+    }
+    if (!held) {
+        // Another window got in after the commit: what it wrote is not
+        // this window's, and the action's further writes are refused.
+        releaseHeader();
+        outcome_ = Outcome::ChangedElsewhere;
+        return;
+    }
+    // What the series holds now is what the rest of the action is compared with.
+    before_ = seriesDigest(*tr_, mid, institute);
+    noted_ = false;
 }
 
 } // namespace kelpo

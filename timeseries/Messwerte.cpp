@@ -3,6 +3,7 @@
 #include "core/DbErrors.h"
 #include "core/NDM.h"
 #include "core/RowValues.h"
+#include "core/SeriesClaim.h"
 #include "core/ValueError.h"
 #include "core/WMyStr_SQL.h"
 #include "core/WriteScope.h"
@@ -398,6 +399,11 @@ bool TMesswerteBerech::save_Messdaten(const TMesswerteBerechList& liste_Messdate
         fb::Statement& del = scope.statement(QStringLiteral("Delete from ST_15000 where ST_15001_MID=:mid"));
         del.setParam(QStringLiteral("mid"), idValue(mid));
         del.execute();
+        // Evaluation rows are never read back by the series' claim.
+        if (!liste_Messdaten.empty())
+            SeriesClaim::noteChange(NDM->IBDb1);
+        else
+            SeriesClaim::noteChange(del);
         fb::Statement& ins = scope.statement(QStringLiteral(
             "Insert Into ST_15000 \n"
             "(ST_15001_MID,ST_15002_EVALUATION,ST_15003_RID,ST_15005_AID_LINK_RID,ST_15006_AID,ST_15009_DATE,"
