@@ -3,11 +3,14 @@
 #include "core/SeriesTables.h"
 #include "platform/FbError.h"
 #include "platform/FbStatement.h"
+#include "platform/FbWriteGuard.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace kelpo {
@@ -118,6 +121,23 @@ qlonglong SeriesClaim::currentVersion(fb::Attachment& att, int mid, int institut
     const qlonglong v = readVersion(tr, mid, institute);
     tr.commit();
     return v;
+}
+
+OpenSeries SeriesClaim::storedNow(fb::Attachment& att, int mid)
+{
+    OpenSeries s;
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("SELECT FIRST 1 ST_0002_INSTITUTEID, RDB$RECORD_VERSION FROM ST_0000 "
+                             "WHERE ST_0001_MEASUREID = :MID ORDER BY ST_0002_INSTITUTEID"));
+    st.setParam(QStringLiteral("MID"), mid);
+    st.execute();
+    if (st.fetch())
+        s.open(mid, st.value(0).toInt(), st.value(1).toLongLong());
+    st.close();
+    tr.commit();
+    return s;
 }
 
 SeriesClaim::SeriesClaim(fb::Attachment& att, OpenSeries& series) : att_(att), series_(series)
@@ -274,6 +294,31 @@ void SeriesClaim::noteChange(fb::Statement& st)
 {
     if (st.rowsAffected() > 0)
         noteChange(st.transaction().attachment());
+}
+
+void SeriesClaim::guardSeriesWrites(fb::Attachment& att)
+{
+    fb::WriteGuard guard;
+    guard.applies = [](const QString& sql) {
+        // The tables a write names (an EXECUTE BLOCK may name several).
+        static const QRegularExpression written(
+            QStringLiteral("\\b(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|MERGE\\s+INTO)\\s+\"?(ST_\\d+)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        for (auto it = written.globalMatch(sql); it.hasNext();) {
+            const QString table = it.next().captured(1).toUpper();
+            for (const SeriesTable& t : seriesTables())
+                if (t.table == table)
+                    return true;
+        }
+        return false;
+    };
+    guard.check = [&att] {
+        SeriesClaim* c = on(att);
+        if (!c || c->finished_)
+            throw std::logic_error("A measurement series is written without its claim: nothing was written.");
+        beforeWrite(att);
+    };
+    fb::setWriteGuard(att, std::move(guard));
 }
 
 fb::Transaction* SeriesClaim::headerHold(fb::Attachment& att)

@@ -73,6 +73,10 @@ public:
     // The header row's version now (in a transaction of its own); 0 when the
     // series has no header row.
     static qlonglong currentVersion(fb::Attachment& att, int mid, int institute);
+    // Series `mid` as stored now (its institute and version), for a window
+    // that shows no header of its own: its claim is refused only while
+    // another one is unfinished, and its change moves the version.
+    static OpenSeries storedNow(fb::Attachment& att, int mid);
 
     // The claim of one user action on the series `series` holds; nothing is
     // taken yet. While it lives it is the action's claim (see beforeWrite).
@@ -111,6 +115,11 @@ public:
     static void noteChange(fb::Attachment& att);
     // The same when the write `st` just ran changed any row.
     static void noteChange(fb::Statement& st);
+
+    // From now on a write of a series' rows on `att` runs only under a live
+    // claim there (it takes the claim); without one it is refused with
+    // std::logic_error before anything of it is done.
+    static void guardSeriesWrites(fb::Attachment& att);
 
     // The transaction that holds the header, for the action's own header
     // write (taken first); nullptr when none holds it (a new series, or no

@@ -6,6 +6,7 @@
 
 #include "core/DbErrors.h"
 #include "core/ProgramFiles.h"
+#include "core/SeriesClaim.h"
 #include "core/UserData.h"
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
@@ -121,9 +122,21 @@ void TF_Timeline::bbtn_calculateClick()
             const QString storing = QStringLiteral("Storing evaluation %1: %L2 readings").arg(evaluation).arg(rows.size());
             progress.setLabel(storing);
             progress.setMaximum(int(std::min<std::size_t>(rows.size(), INT_MAX)));
-            const bool stored = messwerteberech->save_Messdaten(rows, messserienr, [&](qsizetype done) {
-                return progress.step(int(std::min<qsizetype>(done, INT_MAX)));
-            });
+            // The evaluation rows are the series' rows: written under its claim.
+            kelpo::OpenSeries series = kelpo::SeriesClaim::storedNow(NDM->IBDb1, messserienr.toInt());
+            kelpo::SeriesClaim claim(NDM->IBDb1, series);
+            bool stored = false;
+            try {
+                stored = messwerteberech->save_Messdaten(rows, messserienr, [&](qsizetype done) {
+                    return progress.step(int(std::min<qsizetype>(done, INT_MAX)));
+                });
+                claim.finish();
+            } catch (const kelpo::SeriesClaim::Refused&) {
+                kelpo::Messenger::instance().information(
+                    QStringLiteral("This measurement series is being saved on another workstation. Nothing was "
+                                   "stored; calculate again once that save has ended."));
+                return;
+            }
             cancelled = !stored && progress.cancelled();
         }
     }

@@ -6,6 +6,7 @@
 // and a series deleted elsewhere is said to be deleted.
 #include "controls/TXEdit.h"
 #include "core/SeriesClaim.h"
+#include "core/MaterialsData.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TreeView.h"
 #include "core/TreeModel.h"
@@ -21,6 +22,7 @@
 #include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
 #include "platform/FbStatement.h"
+#include "platform/FbWriteGuard.h"
 #include "tests/support/FixtureSeries.h"
 #include "tests/support/WindowFixture.h"
 
@@ -43,11 +45,14 @@ protected:
         WindowFixture::SetUp();
         showWindow();
         testsupport::storeFixtureSeries(kMid);
+        // As in the program: no write of a series' rows without its claim.
+        SeriesClaim::guardSeriesWrites(NDM->IBDb1);
         other.attach({homeDb(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
     }
 
     void TearDown() override
     {
+        fb::setWriteGuard(NDM->IBDb1, {});
         other.disconnect();
         WindowFixture::TearDown();
     }
@@ -300,6 +305,32 @@ private:
     TIBLookupQuery& q_;
     std::function<void()> elsewhere_;
 };
+
+// A write of the series' rows that no claim covers cannot start: it is
+// refused before anything of it is written, and a claim lets it through.
+TEST_F(ConcurrentSaveTest, AWriteOutsideAClaimCannotStart)
+{
+    openSeries(kMid);
+    TF_start& w = *window;
+    const QStringList before = testsupport::queryRows(
+        QStringLiteral("SELECT COUNT(*) FROM ST_7000 WHERE ST_7001_MID = %1").arg(kMid));
+    EXPECT_THROW(TMaterialsData::savematerials(w.series.liste_Materials), std::logic_error);
+    EXPECT_THROW(TMaterialsData::deletematerials(kMid, 0, 1000001), std::logic_error);
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_7000 WHERE ST_7001_MID = %1").arg(kMid)),
+              before);
+    // Rows of no series are no concern of a claim.
+    {
+        fb::Transaction tr(NDM->IBDb1);
+        tr.start();
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("UPDATE BAS_1100 SET BAS_1104_PREMISE = 'Works' WHERE BAS_1102_PID = 500"));
+        EXPECT_NO_THROW(st.execute());
+        tr.commit();
+    }
+    auto& services = static_cast<kelpo::EntryServices&>(w);
+    EXPECT_TRUE(services.writeSeries([&] { EXPECT_TRUE(TMaterialsData::savematerials(w.series.liste_Materials)); }));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
 
 enum class Writer { PointsChooser, WorkerTimesChooser, ProductLookup };
 
