@@ -158,7 +158,6 @@ SeriesClaim::Outcome SeriesClaim::take()
         return outcome_;
     taken_ = true;
     const int mid = series_.mid();
-    mid_ = mid;
     const int institute = series_.institute();
     // No wait: a window never hangs on another window's unfinished save.
     tr_ = std::make_unique<fb::Transaction>(att_, fb::Transaction::Mode::ReadWrite, fb::Transaction::Lock::NoWait);
@@ -212,8 +211,8 @@ void SeriesClaim::finish()
     const int mid = series_.mid();
     const int institute = series_.institute();
     if (!tr_ || !tr_->active()) {
-        // The action deleted the series, or lost the hold after its own
-        // header commit: the window keeps what that commit made.
+        // The action deleted the series: the window keeps what its own
+        // commit made.
         changed_ = headerCommitted_;
         if (headerCommitted_)
             series_.keep(ownVersion_);
@@ -269,19 +268,6 @@ void SeriesClaim::beforeWrite(fb::Attachment& att)
 bool SeriesClaim::live(fb::Attachment& att)
 {
     return on(att) != nullptr;
-}
-
-bool SeriesClaim::claims(fb::Attachment& att, int mid)
-{
-    SeriesClaim* c = on(att);
-    if (!c || c->finished_)
-        return false;
-    if (c->mid_ == 0 || c->series_.mid() == 0) {
-        // A new series: its first write makes it the claim's.
-        c->mid_ = mid;
-        return true;
-    }
-    return c->mid_ == mid;
 }
 
 void SeriesClaim::noteChange(fb::Attachment& att)

@@ -106,9 +106,6 @@ public:
     // Whether a claim lives on `att`: a write started within an action
     // joins its claim.
     static bool live(fb::Attachment& att);
-    // The live claim's series: a write of another series' rows must not
-    // pass under it. 0 for a new series, which any series write binds.
-    static bool claims(fb::Attachment& att, int mid);
     // A write of the action changed rows of the long tables (readings,
     // files, import descriptions, evaluation rows), which the claim does not
     // read back: the version moves at finish().
@@ -141,7 +138,6 @@ private:
     OpenSeries& series_;
     std::unique_ptr<fb::Transaction> tr_;
     QByteArray before_;
-    int mid_ = 0;
     bool taken_ = false;
     bool finished_ = false;
     bool changed_ = false;

@@ -2,21 +2,10 @@
 
 #include "core/SeriesClaim.h"
 
-#include <stdexcept>
-
 namespace kelpo {
 
 WriteScope::WriteScope(fb::Attachment& att, Writes writes)
 {
-    start(att, writes);
-}
-
-WriteScope::WriteScope(fb::Attachment& att, int mid, Writes writes)
-{
-    // Taken first: a refused claim ends the action before this check.
-    SeriesClaim::beforeWrite(att);
-    if (!SeriesClaim::claims(att, mid))
-        throw std::logic_error("A write of a measurement series without its claim.");
     start(att, writes);
 }
 

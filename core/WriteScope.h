@@ -21,9 +21,6 @@ public:
     // Header: when a claim holds the header, the scope runs in the claim's
     // transaction (its commit keeps the hold; a rollback keeps it too).
     explicit WriteScope(fb::Attachment& att, Writes writes = Writes::Rows);
-    // A write of series `mid`'s rows: refused (std::logic_error) unless the
-    // action's claim of that series lives on the attachment.
-    WriteScope(fb::Attachment& att, int mid, Writes writes = Writes::Rows);
     ~WriteScope();
     WriteScope(const WriteScope&) = delete;
     WriteScope& operator=(const WriteScope&) = delete;
