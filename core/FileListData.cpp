@@ -1,5 +1,7 @@
 #include "core/FileListData.h"
 
+#include "core/SeriesClaim.h"
+
 #include "core/RowValues.h"
 #include "core/WriteScope.h"
 #include "platform/DesktopServices.h"
@@ -333,6 +335,7 @@ QString TFileListData::saveFileBild(TFileListData& FileData) const
             result = QStringLiteral("A");
             // Deleted meanwhile: stored again as a new row rather than lost.
             isNew = st.rowsAffected() == 0;
+            kelpo::SeriesClaim::noteChange(st);
         }
         if (isNew) {
             const QVariant sortNo = numberValue(FileData.mST_2508_SORTNO);
@@ -355,6 +358,7 @@ QString TFileListData::saveFileBild(TFileListData& FileData) const
             st.setParam(QStringLiteral("REM"), textValue(FileData.mST_2580_REMARKS));
             st.setParam(QStringLiteral("BLOB"), QVariant(FileData.mST_2590_BLOB.data()));
             st.execute();
+            kelpo::SeriesClaim::noteChange(st);
             result = QStringLiteral("N");
         }
         TNDM::finish(st);
@@ -447,6 +451,7 @@ bool TFileListData::deleteFileBild(const QString& FID, const QString& MID, const
                 st.setParam(QStringLiteral("LID"), LID);
         }
         st.execute();
+        kelpo::SeriesClaim::noteChange(st);
         TNDM::finish(st);
     });
 }
@@ -461,6 +466,7 @@ void TFileListData::deleteMarkedFiles(kelpo::WriteScope& scope, const QString& M
     st.setParam(QStringLiteral("POS"), position);
     st.setParam(QStringLiteral("MARK"), mark.trimmed());
     st.execute();
+    kelpo::SeriesClaim::noteChange(st);
 }
 
 void TFileListData::deleteFilesAt(kelpo::WriteScope& scope, const QString& MID, const QString& position)
@@ -471,6 +477,7 @@ void TFileListData::deleteFilesAt(kelpo::WriteScope& scope, const QString& MID, 
     st.setParam(QStringLiteral("MID"), mid);
     st.setParam(QStringLiteral("POS"), position);
     st.execute();
+    kelpo::SeriesClaim::noteChange(st);
 }
 
 void TFileListData::deleteFileAt(kelpo::WriteScope& scope, const QString& MID, const QString& position,
@@ -482,6 +489,7 @@ void TFileListData::deleteFileAt(kelpo::WriteScope& scope, const QString& MID, c
     st.setParam(QStringLiteral("POS"), position);
     st.setParam(QStringLiteral("FID"), kelpo::idValue(FID));
     st.execute();
+    kelpo::SeriesClaim::noteChange(st);
 }
 
 QString TFileListData::writeForOpening(const QString& mid, const QString& fileName, const QByteArray& content,

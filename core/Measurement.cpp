@@ -208,6 +208,24 @@ bool differsFromStored(fb::Statement& st, const char* table, const std::vector<B
     return differs;
 }
 
+// A write of the series' header: in the transaction of the action's claim
+// when it holds the header (the hold is never let go), else in one of its
+// own. Database errors are shown and give false.
+template <typename Work>
+bool headerWrite(Work&& work)
+{
+    try {
+        kelpo::WriteScope scope(NDM->IBDb1, kelpo::WriteScope::Writes::Header);
+        work(scope);
+        return true;
+    } catch (const fb::Error& e) {
+        kelpo::showDatabaseError(e);
+    } catch (const kelpo::ValueError& e) {
+        kelpo::showDatabaseError(e.message());
+    }
+    return false;
+}
+
 } // namespace
 
 TListe_Measurement TMeasurement::getMeasurementData(int mID, int INSTITUT)
@@ -291,14 +309,14 @@ QChar TMeasurement::savemeasurement(const TMeasurementData& data, const QString&
         }))
         return QLatin1Char('F');
 
-    kelpo::SeriesClaim::beforeHeaderWrite(NDM->IBDb1);
-    const bool ok = kelpo::guardedDb(NDM->IBTransaction2, [&] {
-        fb::Statement& st = NDM->IBSQL2;
-        TNDM::begin(st, QString());
+    const bool ok = headerWrite([&](kelpo::WriteScope& scope) {
+        fb::Statement st(scope.transaction());
         if (exists && !differsFromStored(st, "ST_0000", values, kHeaderKeys)) {
             // Nothing to write: the header keeps its row version, so the
             // other windows that have the series open keep theirs.
-        } else if (exists) {
+            return;
+        }
+        if (exists) {
             updateOrInsert(st, "ST_0000", values,
                            kHeaderKeys, QStringLiteral("ST_0030_CHANGEDATE = :CHANGEDATE"),
                            {{QStringLiteral("CHANGEDATE"), QVariant(QDate::currentDate())}});
@@ -307,40 +325,39 @@ QChar TMeasurement::savemeasurement(const TMeasurementData& data, const QString&
             bindAll(st, values);
             st.execute();
         }
-        TNDM::finish(st);
+        st.close();
+        scope.commit();
     });
     return ok ? QLatin1Char(' ') : QLatin1Char('F');
 }
 
 bool TMeasurement::deleteMeasurement(const QString& MID, int INSTITUT)
 {
-    kelpo::SeriesClaim::beforeHeaderWrite(NDM->IBDb1);
     // The institute is part of the series' key: a delete for one series never
     // reaches the same number of other institutes, also not with 0.
-    return kelpo::guardedDb(NDM->IBTransaction2, [&] {
-        const qlonglong mid = kelpo::idValue(MID);
-        fb::Statement& st = NDM->IBSQL2;
-        TNDM::begin(st, QStringLiteral("DELETE FROM ST_0000 WHERE ST_0001_MEASUREID = :MID "
-                                       "AND ST_0002_INSTITUTEID = :IID"));
-        st.setParam(QStringLiteral("MID"), mid);
+    return headerWrite([&](kelpo::WriteScope& scope) {
+        fb::Statement st(scope.transaction());
+        st.setSql(QStringLiteral("DELETE FROM ST_0000 WHERE ST_0001_MEASUREID = :MID "
+                                 "AND ST_0002_INSTITUTEID = :IID"));
+        st.setParam(QStringLiteral("MID"), kelpo::idValue(MID));
         st.setParam(QStringLiteral("IID"), INSTITUT);
         st.execute();
-        TNDM::finish(st);
+        st.close();
+        scope.commit();
     });
 }
 
 bool TMeasurement::savemeasurement_status(const QString& MID, int INSTITUT, const QString& status)
 {
     qint64 changed = 0;
-    kelpo::SeriesClaim::beforeHeaderWrite(NDM->IBDb1);
-    const bool ok = kelpo::guardedDb(NDM->IBTransaction2, [&] {
+    const bool ok = headerWrite([&](kelpo::WriteScope& scope) {
         const qlonglong mid = kelpo::idValue(MID);
         const QString value = status.isNull() ? QStringLiteral("") : status;
-        fb::Statement& st = NDM->IBSQL2;
+        fb::Statement st(scope.transaction());
         // The same status is not written again: the header keeps its version.
-        TNDM::begin(st, QStringLiteral("SELECT CASE WHEN ST_0025_STATUS_WORK IS NOT DISTINCT FROM :STATUS THEN 0 "
-                                       "ELSE 1 END FROM ST_0000 "
-                                       "WHERE ST_0001_MEASUREID = :MID AND ST_0002_INSTITUTEID = :IID"));
+        st.setSql(QStringLiteral("SELECT CASE WHEN ST_0025_STATUS_WORK IS NOT DISTINCT FROM :STATUS THEN 0 "
+                                 "ELSE 1 END FROM ST_0000 "
+                                 "WHERE ST_0001_MEASUREID = :MID AND ST_0002_INSTITUTEID = :IID"));
         st.setParam(QStringLiteral("STATUS"), value);
         st.setParam(QStringLiteral("MID"), mid);
         st.setParam(QStringLiteral("IID"), INSTITUT);
@@ -349,16 +366,17 @@ bool TMeasurement::savemeasurement_status(const QString& MID, int INSTITUT, cons
         const bool differs = stored && st.value(0).toInt() != 0;
         st.close();
         changed = stored ? 1 : 0;
-        if (differs) {
-            st.setSql(QStringLiteral("UPDATE ST_0000 SET ST_0025_STATUS_WORK = :STATUS "
-                                     "WHERE ST_0001_MEASUREID = :MID AND ST_0002_INSTITUTEID = :IID"));
-            st.setParam(QStringLiteral("STATUS"), value);
-            st.setParam(QStringLiteral("MID"), mid);
-            st.setParam(QStringLiteral("IID"), INSTITUT);
-            st.execute();
-            changed = st.rowsAffected();
-        }
-        TNDM::finish(st);
+        if (!differs)
+            return;
+        st.setSql(QStringLiteral("UPDATE ST_0000 SET ST_0025_STATUS_WORK = :STATUS "
+                                 "WHERE ST_0001_MEASUREID = :MID AND ST_0002_INSTITUTEID = :IID"));
+        st.setParam(QStringLiteral("STATUS"), value);
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("IID"), INSTITUT);
+        st.execute();
+        changed = st.rowsAffected();
+        st.close();
+        scope.commit();
     });
     // A status for a header that is not stored was not saved.
     return ok && changed > 0;

@@ -3,11 +3,14 @@
 #include "core/SeriesTables.h"
 #include "platform/FbError.h"
 #include "platform/FbStatement.h"
+#include "platform/FbWriteGuard.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace kelpo {
@@ -51,13 +54,12 @@ qint64 touchHeader(fb::Transaction& tr, int mid, int institute)
     return st.rowsAffected();
 }
 
-// Tables whose rows are many or hold files: any write gives them new
-// record versions, and they are written only by loads and deletes.
-bool comparedByVersions(const QString& table)
+// Tables whose rows are many or hold files: never read back by a claim;
+// their writers note a change (SeriesClaim::noteChange).
+bool longTable(const QString& table)
 {
-    static const QStringList tables{QStringLiteral("ST_2500"), QStringLiteral("ST_11000"),
-                                    QStringLiteral("ST_11100"), QStringLiteral("ST_14000"),
-                                    QStringLiteral("ST_15000")};
+    static const QStringList tables{QStringLiteral("ST_2500"), QStringLiteral("ST_11100"),
+                                    QStringLiteral("ST_14000"), QStringLiteral("ST_15000")};
     return tables.contains(table);
 }
 
@@ -83,13 +85,13 @@ QByteArray seriesDigest(fb::Transaction& tr, int mid, int institute)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const SeriesTable& t : seriesTables()) {
+        if (longTable(t.table))
+            continue;
         const bool header = t.table == QLatin1String("ST_0000");
         const QString where = QStringLiteral(" FROM %1 WHERE %2 = :MID").arg(t.table, t.seriesColumn) +
                               (header ? QStringLiteral(" AND ST_0002_INSTITUTEID = :IID") : QString());
         fb::Statement st(tr);
-        st.setSql(comparedByVersions(t.table)
-                      ? QStringLiteral("SELECT COUNT(*), MAX(RDB$RECORD_VERSION)") + where
-                      : QStringLiteral("SELECT *") + where);
+        st.setSql(QStringLiteral("SELECT *") + where);
         st.setParam(QStringLiteral("MID"), mid);
         if (header)
             st.setParam(QStringLiteral("IID"), institute);
@@ -119,6 +121,23 @@ qlonglong SeriesClaim::currentVersion(fb::Attachment& att, int mid, int institut
     const qlonglong v = readVersion(tr, mid, institute);
     tr.commit();
     return v;
+}
+
+OpenSeries SeriesClaim::storedNow(fb::Attachment& att, int mid)
+{
+    OpenSeries s;
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("SELECT FIRST 1 ST_0002_INSTITUTEID, RDB$RECORD_VERSION FROM ST_0000 "
+                             "WHERE ST_0001_MEASUREID = :MID ORDER BY ST_0002_INSTITUTEID"));
+    st.setParam(QStringLiteral("MID"), mid);
+    st.execute();
+    if (st.fetch())
+        s.open(mid, st.value(0).toInt(), st.value(1).toLongLong());
+    st.close();
+    tr.commit();
+    return s;
 }
 
 SeriesClaim::SeriesClaim(fb::Attachment& att, OpenSeries& series) : att_(att), series_(series)
@@ -185,31 +204,46 @@ void SeriesClaim::finish()
     if (finished_)
         return;
     finished_ = true;
-    if (!taken_ || outcome_ != Outcome::Claimed || series_.mid() == 0)
+    if (!taken_ || outcome_ != Outcome::Claimed || series_.mid() == 0) {
+        releaseHeader();
         return;
+    }
     const int mid = series_.mid();
     const int institute = series_.institute();
-    {
+    if (!tr_ || !tr_->active()) {
+        // The action deleted the series: the window keeps what its own
+        // commit made.
+        changed_ = headerCommitted_;
+        if (headerCommitted_)
+            series_.keep(ownVersion_);
+        return;
+    }
+    bool differs = noted_;
+    if (!differs) {
         fb::Transaction read(att_, fb::Transaction::Mode::ReadOnly);
         read.start();
-        changed_ = seriesDigest(read, mid, institute) != before_;
+        differs = seriesDigest(read, mid, institute) != before_;
         read.commit();
     }
-    if (tr_ && tr_->active()) {
-        if (changed_)
-            tr_->commit();
-        else
-            releaseHeader();
-    } else if (changed_ && series_.readFromDatabase() &&
-               currentVersion(att_, mid, institute) == series_.version()) {
-        // The header was let go for the action's own header write, which
-        // wrote nothing; the other rows changed, so the version moves now.
-        fb::Transaction tr(att_);
-        tr.start();
-        touchHeader(tr, mid, institute);
-        tr.commit();
+    changed_ = differs || headerCommitted_;
+    if (!series_.readFromDatabase()) {
+        // Nothing was held (no version to check against): the window learns
+        // the version the series has now.
+        releaseHeader();
+        series_.keep(currentVersion(att_, mid, institute));
+        return;
     }
-    series_.keep(currentVersion(att_, mid, institute));
+    if (differs) {
+        // The held row is this transaction's own: its version is the one
+        // the commit makes.
+        const qlonglong own = readVersion(*tr_, mid, institute);
+        tr_->commit();
+        series_.keep(own);
+    } else {
+        releaseHeader();
+        if (headerCommitted_)
+            series_.keep(ownVersion_);
+    }
 }
 
 SeriesClaim* SeriesClaim::on(fb::Attachment& att)
@@ -236,11 +270,91 @@ bool SeriesClaim::live(fb::Attachment& att)
     return on(att) != nullptr;
 }
 
-void SeriesClaim::beforeHeaderWrite(fb::Attachment& att)
+void SeriesClaim::noteChange(fb::Attachment& att)
+{
+    if (SeriesClaim* c = on(att))
+        c->noted_ = true;
+}
+
+void SeriesClaim::noteChange(fb::Statement& st)
+{
+    if (st.rowsAffected() > 0)
+        noteChange(st.transaction().attachment());
+}
+
+void SeriesClaim::guardSeriesWrites(fb::Attachment& att)
+{
+    fb::WriteGuard guard;
+    guard.applies = [](const QString& sql) {
+        // The tables a write names (an EXECUTE BLOCK may name several).
+        static const QRegularExpression written(
+            QStringLiteral("\\b(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|MERGE\\s+INTO)\\s+\"?(ST_\\d+)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        for (auto it = written.globalMatch(sql); it.hasNext();) {
+            const QString table = it.next().captured(1).toUpper();
+            for (const SeriesTable& t : seriesTables())
+                if (t.table == table)
+                    return true;
+        }
+        return false;
+    };
+    guard.check = [&att] {
+        SeriesClaim* c = on(att);
+        if (!c || c->finished_)
+            throw std::logic_error("A measurement series is written without its claim: nothing was written.");
+        beforeWrite(att);
+    };
+    fb::setWriteGuard(att, std::move(guard));
+}
+
+fb::Transaction* SeriesClaim::headerHold(fb::Attachment& att)
 {
     beforeWrite(att);
-    if (SeriesClaim* c = on(att))
-        c->releaseHeader();
+    SeriesClaim* c = on(att);
+    if (!c || c->finished_ || !c->tr_ || !c->tr_->active() || !c->series_.readFromDatabase())
+        return nullptr;
+    return c->tr_.get();
+}
+
+void SeriesClaim::headerWritten(fb::Attachment& att)
+{
+    SeriesClaim* c = on(att);
+    if (!c || !c->tr_ || !c->tr_->active())
+        return;
+    const qlonglong own = readVersion(*c->tr_, c->series_.mid(), c->series_.institute());
+    c->tr_->commit();
+    c->headerCommitted_ = true;
+    c->ownVersion_ = own;
+    if (own != 0)
+        c->retake(own);
+}
+
+void SeriesClaim::retake(qlonglong own)
+{
+    const int mid = series_.mid();
+    const int institute = series_.institute();
+    tr_ = std::make_unique<fb::Transaction>(att_, fb::Transaction::Mode::ReadWrite, fb::Transaction::Lock::NoWait);
+    tr_->start();
+    bool held = readVersion(*tr_, mid, institute) == own;
+    if (held) {
+        try {
+            held = touchHeader(*tr_, mid, institute) > 0;
+        } catch (const fb::Error& e) {
+            if (!isConflict(e))
+                throw;
+            held = false;
+        }
+    }
+    if (!held) {
+        // Another window got in after the commit: what it wrote is not
+        // this window's, and the action's further writes are refused.
+        releaseHeader();
+        outcome_ = Outcome::ChangedElsewhere;
+        return;
+    }
+    // What the series holds now is what the rest of the action is compared with.
+    before_ = seriesDigest(*tr_, mid, institute);
+    noted_ = false;
 }
 
 } // namespace kelpo

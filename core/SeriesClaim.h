@@ -11,13 +11,21 @@
 // the version is no longer the one the window read, when the series is gone,
 // or when another claim of it is not finished. The claim then holds the
 // header row in a transaction of its own until the action ends, so that
-// another window's claim is refused meanwhile. At the end the claim compares
-// the series' rows with what they were when it was taken: only a change
-// moves the version (the held row is committed); unchanged rows (a list
-// written back as it was read) roll the claim back and the version stays.
-// Either way the window's version becomes the header's current one, so that
-// its own writes never refuse its next one.
+// another window's claim is refused meanwhile. The action's own header write
+// runs in that transaction (WriteScope::Writes::Header); its commit takes the
+// hold again at once. At the end the claim compares the series' short lists
+// with what they were when it was taken, and learns of writes to the long
+// tables (readings, files, evaluation rows) from their writers (noteChange),
+// so that its cost never grows with rows the action did not write: only a
+// change moves the version (the held row is committed); unchanged rows (a
+// list written back as it was read) roll the claim back and the version
+// stays. The window then keeps the version its own commit made, never one
+// another window made meanwhile.
 #include "platform/FbTransaction.h"
+
+namespace fb {
+class Statement;
+}
 
 #include <QByteArray>
 #include <memory>
@@ -65,6 +73,10 @@ public:
     // The header row's version now (in a transaction of its own); 0 when the
     // series has no header row.
     static qlonglong currentVersion(fb::Attachment& att, int mid, int institute);
+    // Series `mid` as stored now (its institute and version), for a window
+    // that shows no header of its own: its claim is refused only while
+    // another one is unfinished, and its change moves the version.
+    static OpenSeries storedNow(fb::Attachment& att, int mid);
 
     // The claim of one user action on the series `series` holds; nothing is
     // taken yet. While it lives it is the action's claim (see beforeWrite).
@@ -80,12 +92,9 @@ public:
     bool taken() const { return taken_; }
     // What take() found (Claimed while nothing was taken).
     Outcome outcome() const { return outcome_; }
-    // The action writes the header row itself: the held row is let go (the
-    // check stands), so that the action's own write is not locked out.
-    void releaseHeader() noexcept;
     // The end of the action's writes: the version moves only when the
-    // series' rows differ from those noted at take(); the window's version
-    // becomes the header's current one.
+    // series' rows differ from those noted at take() or a writer noted a
+    // change; the window keeps the version its own commit made.
     void finish();
     // Whether finish() found a change.
     bool changed() const { return changed_; }
@@ -97,13 +106,33 @@ public:
     // Whether a claim lives on `att`: a write started within an action
     // joins its claim.
     static bool live(fb::Attachment& att);
-    // The same for a write of the header row itself, which then lets the
-    // held row go (the action's own write must not wait for its claim).
-    static void beforeHeaderWrite(fb::Attachment& att);
+    // A write of the action changed rows of the long tables (readings,
+    // files, import descriptions, evaluation rows), which the claim does not
+    // read back: the version moves at finish().
+    static void noteChange(fb::Attachment& att);
+    // The same when the write `st` just ran changed any row.
+    static void noteChange(fb::Statement& st);
+
+    // From now on a write of a series' rows on `att` runs only under a live
+    // claim there (it takes the claim); without one it is refused with
+    // std::logic_error before anything of it is done.
+    static void guardSeriesWrites(fb::Attachment& att);
+
+    // The transaction that holds the header, for the action's own header
+    // write (taken first); nullptr when none holds it (a new series, or no
+    // claim on `att`).
+    static fb::Transaction* headerHold(fb::Attachment& att);
+    // The header write in headerHold() is done: it is committed, and the
+    // hold taken again at once.
+    static void headerWritten(fb::Attachment& att);
 
 private:
     // The innermost claim that lives on `att`; nullptr for none.
     static SeriesClaim* on(fb::Attachment& att);
+    void releaseHeader() noexcept;
+    // Holds the header again after the action's own header commit, which
+    // made `own`; when someone else got in between, the claim is lost.
+    void retake(qlonglong own);
 
     fb::Attachment& att_;
     OpenSeries& series_;
@@ -112,12 +141,14 @@ private:
     bool taken_ = false;
     bool finished_ = false;
     bool changed_ = false;
+    bool noted_ = false;
+    bool headerCommitted_ = false;
+    qlonglong ownVersion_ = 0;
     Outcome outcome_ = Outcome::Claimed;
 };
 
-// What a series holds: a digest of its rows in every series table, read in
-// `tr`. Lists of a few rows compare by content; the tables of readings and
-// files by their rows' count and record versions.
+// What the short lists of a series hold, read in `tr`: a digest of their
+// rows' content. The long tables are left out: their writers say so.
 QByteArray seriesDigest(fb::Transaction& tr, int mid, int institute);
 
 } // namespace kelpo

@@ -7,11 +7,16 @@
 #include "core/WriteScope.h"
 #include "platform/FbError.h"
 
+#include <stdexcept>
+
 namespace kelpo {
 
 bool deleteSeries(WriteScope& scope, qlonglong mid, int institute)
 {
-    SeriesClaim::beforeHeaderWrite(scope.transaction().attachment());
+    // The claim holds the header in its own transaction: a delete of it in
+    // another one would wait for that hold forever.
+    if (!scope.onHeaderHold() && SeriesClaim::headerHold(scope.transaction().attachment()))
+        throw std::logic_error("The series delete runs outside the transaction of its claim.");
     // The child tables carry no institute: only a header of this institute
     // makes the series id ours to delete.
     fb::Statement& head = scope.statement(QStringLiteral(
@@ -45,7 +50,7 @@ bool deleteSeries(WriteScope& scope, qlonglong mid, int institute)
 bool deleteSeries(qlonglong mid, int institute)
 {
     try {
-        WriteScope scope(NDM->IBDb1);
+        WriteScope scope(NDM->IBDb1, WriteScope::Writes::Header);
         const bool stored = deleteSeries(scope, mid, institute);
         scope.commit();
         return stored;

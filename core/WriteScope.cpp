@@ -4,21 +4,35 @@
 
 namespace kelpo {
 
-namespace {
-
-// Before the scope's transaction: what the claim notes as the series' rows
-// precedes the scope's writes.
-fb::Attachment& claimed(fb::Attachment& att)
+WriteScope::WriteScope(fb::Attachment& att, Writes writes)
 {
-    SeriesClaim::beforeWrite(att);
-    return att;
+    start(att, writes);
 }
 
-} // namespace
-
-WriteScope::WriteScope(fb::Attachment& att) : tr_(claimed(att), fb::Transaction::Mode::ReadWrite)
+void WriteScope::start(fb::Attachment& att, Writes writes)
 {
-    tr_.start();
+    att_ = &att;
+    // Before the scope's transaction: what the claim notes as the series'
+    // rows precedes the scope's writes.
+    SeriesClaim::beforeWrite(att);
+    if (writes == Writes::Header) {
+        if (fb::Transaction* hold = SeriesClaim::headerHold(att)) {
+            tr_ = hold;
+            // A failure of this scope undoes its own writes, not the hold.
+            savepoint("SAVEPOINT KELPO_HEADER_WRITE");
+            return;
+        }
+    }
+    own_ = std::make_unique<fb::Transaction>(att, fb::Transaction::Mode::ReadWrite);
+    tr_ = own_.get();
+    tr_->start();
+}
+
+void WriteScope::savepoint(const char* sql)
+{
+    fb::Statement st(*tr_);
+    st.setSql(QString::fromLatin1(sql));
+    st.execute();
 }
 
 WriteScope::~WriteScope()
@@ -32,7 +46,7 @@ fb::Statement& WriteScope::statement(const QString& sql)
 {
     auto it = statements_.find(sql);
     if (it == statements_.end()) {
-        auto st = std::make_shared<fb::Statement>(tr_);
+        auto st = std::make_shared<fb::Statement>(*tr_);
         st->setSql(sql);
         st->prepare();
         it = statements_.insert(sql, st);
@@ -47,7 +61,15 @@ void WriteScope::commit()
 {
     for (auto& st : statements_)
         st->close();
-    tr_.commit();
+    if (own_) {
+        tr_->commit();
+        return;
+    }
+    if (done_)
+        return;
+    statements_.clear();
+    done_ = true;
+    SeriesClaim::headerWritten(*att_);
 }
 
 void WriteScope::rollback() noexcept
@@ -55,8 +77,15 @@ void WriteScope::rollback() noexcept
     try {
         for (auto& st : statements_)
             st->close();
-        if (tr_.active())
-            tr_.rollback();
+        if (own_) {
+            if (tr_->active())
+                tr_->rollback();
+            return;
+        }
+        if (!done_) {
+            done_ = true;
+            savepoint("ROLLBACK TO SAVEPOINT KELPO_HEADER_WRITE");
+        }
     } catch (...) {
     }
 }

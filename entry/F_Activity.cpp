@@ -13,6 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 TF_Activity* F_Activity = nullptr;
 QString TF_Activity::kind;
 
@@ -167,6 +171,10 @@ void TF_Activity::cmdokClick()
     kelpo::TreeModel& tree2 = *services_->activityTree().model();
     const QString mid = s.messserieNr;
     int i = 0;
+    // The activity tree shows the links once they are stored; a refused
+    // write leaves tree and ticks as they are.
+    std::vector<std::function<void()>> showLinks;
+    std::function<void()> write;
     if (kind == QLatin1String("WID")) {
         const int f = labelNumber("L_Worker_LfdNr");
         // The worker's stored periods; a new one takes the series and the
@@ -176,8 +184,8 @@ void TF_Activity::cmdokClick()
             done(2);
             return;
         }
-        s.activityRelation->deleteChilds(tree2, QStringLiteral("5800"), f);
-        Tworker_timeList links;
+        showLinks.push_back([&s, &tree2, f] { s.activityRelation->deleteChilds(tree2, QStringLiteral("5800"), f); });
+        auto links = std::make_shared<Tworker_timeList>();
         const Tworker_timeData* tmpl =
             s.worker_time && s.worker_time->mST_5808_WID == code_ ? s.worker_time.get() : nullptr;
         for (int r = 1; r < ASG_5000->RowCount(); ++r) {
@@ -201,14 +209,18 @@ void TF_Activity::cmdokClick()
             ++i;
             rec->mST_5809_RID = QString::number(i);
             const TActivityData* a = TActivityData::findbyaid(aid.toInt(), s.liste_activity);
-            linkInTree(r, i, f, QStringLiteral("5800"), a ? a->mST_5025_AC_TIME_START : QString(),
-                       a ? a->mST_5026_AC_TIME_STOP : QString());
-            links.push_back(std::move(rec));
+            showLinks.push_back([this, r, i, f, start = a ? a->mST_5025_AC_TIME_START : QString(),
+                                 stop = a ? a->mST_5026_AC_TIME_STOP : QString()] {
+                linkInTree(r, i, f, QStringLiteral("5800"), start, stop);
+            });
+            links->push_back(std::move(rec));
         }
-        if (links.empty())
-            Tworker_timeData::deleteworker_time(mid, QString(), code_);
-        else
-            Tworker_timeData::saveworker_time(links);
+        write = [this, links, mid] {
+            if (links->empty())
+                Tworker_timeData::deleteworker_time(mid, QString(), code_);
+            else
+                Tworker_timeData::saveworker_time(*links);
+        };
     } else if (kind == QLatin1String("SID")) {
         const int f = labelNumber("L_LFDNR_FirstOrder_3100");
         const int sid = code_.toInt();
@@ -219,10 +231,10 @@ void TF_Activity::cmdokClick()
             done(2);
             return;
         }
-        s.activityRelation->deleteChilds(tree2, QStringLiteral("3100"), f);
+        showLinks.push_back([&s, &tree2, f] { s.activityRelation->deleteChilds(tree2, QStringLiteral("3100"), f); });
         const TSampleData* sample = TSampleData::findSamplebyID(s.liste_Samples, sid);
         const TPoints* tmpl = s.points && s.points->mST_3103_SID == sid ? s.points.get() : nullptr;
-        TPointsList links;
+        auto links = std::make_shared<TPointsList>();
         for (int r = 1; r < ASG_5000->RowCount(); ++r) {
             if (ASG_5000->Cells(0, r) != QLatin1String("1"))
                 continue;
@@ -253,14 +265,23 @@ void TF_Activity::cmdokClick()
             p->mST_3105_AID = aid;
             p->mLfdNr = i;
             const TActivityData* a = TActivityData::findbyaid(aid, s.liste_activity);
-            linkInTree(r, i, f, QStringLiteral("3100"), a ? a->mST_5025_AC_TIME_START : QString(),
-                       a ? a->mST_5026_AC_TIME_STOP : QString());
-            links.push_back(std::move(p));
+            showLinks.push_back([this, r, i, f, start = a ? a->mST_5025_AC_TIME_START : QString(),
+                                 stop = a ? a->mST_5026_AC_TIME_STOP : QString()] {
+                linkInTree(r, i, f, QStringLiteral("3100"), start, stop);
+            });
+            links->push_back(std::move(p));
         }
-        if (links.empty())
-            TPoints::delete_Point(mid.toInt(), sid, 0);
-        else
-            TPoints::save_Point(links);
+        write = [links, mid, sid] {
+            if (links->empty())
+                TPoints::delete_Point(mid.toInt(), sid, 0);
+            else
+                TPoints::save_Point(*links);
+        };
     }
+    // The links are a write of the series: under its claim, as a save is.
+    if (write && !services_->writeSeries(write))
+        return;   // the window said why; the ticks stay for another try or Cancel
+    for (const auto& step : showLinks)
+        step();
     done(1);
 }

@@ -1300,7 +1300,7 @@ void TF_start::SB_suchenClick(QObject* sender)
             const QLabel* l = findChild<QLabel*>(QLatin1String(name));
             return l ? l->text() : QString();
         };
-        if (kelpo::lookupProduct(series, caption("L_7016"), caption("L_7017"), caption("L_7018"),
+        if (kelpo::lookupProduct(series, *this, caption("L_7016"), caption("L_7017"), caption("L_7018"),
                                  caption("L_7007_5300")) == kelpo::ProductLookup::Added)
             TS_7000->load();
     }

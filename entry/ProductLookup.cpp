@@ -4,12 +4,14 @@
 #include "core/NDM.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/EntryServices.h"
 
 #include <utility>
 
 namespace kelpo {
 
-ProductLookup lookupProduct(TSeriesState& series, const QString& nameTitle, const QString& tradeTitle,
+ProductLookup lookupProduct(TSeriesState& series, EntryServices& services, const QString& nameTitle,
+                            const QString& tradeTitle,
                             const QString& versionTitle, const QString& idTitle)
 {
     TIBLookupQuery& q = NDM->IBLookupQuery1;
@@ -31,8 +33,14 @@ ProductLookup lookupProduct(TSeriesState& series, const QString& nameTitle, cons
         EntryPage::meldung(EntryPage::message(42), 1, 0, 0, 1);
         return ProductLookup::AlreadyThere;
     }
-    TMaterialsData::addMaterial(series.liste_Materials, id, series.messserieNr.toInt());
-    TMaterialsData::savematerials(series.liste_Materials);
+    TMaterialsList& list = series.liste_Materials;
+    const size_t stored = list.size();
+    TMaterialsData::addMaterial(list, id, series.messserieNr.toInt());
+    if (!services.writeSeries([&] { TMaterialsData::savematerials(list); })) {
+        // Nothing was stored: the list keeps showing what is stored.
+        list.resize(stored);
+        return ProductLookup::Refused;
+    }
     return ProductLookup::Added;
 }
 

@@ -9,12 +9,17 @@ class TSeriesState;
 
 namespace kelpo {
 
-enum class ProductLookup { Cancelled, AlreadyThere, Added };
+class EntryServices;
+
+enum class ProductLookup { Cancelled, AlreadyThere, Added, Refused };
 
 // Column titles: the captions of the product name, trade name, version and
 // product number labels of the pages. Message 42 when the series has the
-// product already. The caller reloads the materials page after Added.
-ProductLookup lookupProduct(TSeriesState& series, const QString& nameTitle, const QString& tradeTitle,
+// product already. The write runs under the series' claim (`services`):
+// when it is refused the materials stay as they were (Refused). The caller
+// reloads the materials page after Added.
+ProductLookup lookupProduct(TSeriesState& series, EntryServices& services, const QString& nameTitle,
+                            const QString& tradeTitle,
                             const QString& versionTitle, const QString& idTitle);
 
 } // namespace kelpo

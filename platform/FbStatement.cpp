@@ -1,6 +1,7 @@
 #include "platform/FbStatement.h"
 #include "platform/FbInternal.h"
 #include "platform/FbStatementImpl.h"
+#include "platform/FbWriteGuard.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace fb {
@@ -586,12 +588,45 @@ bool Statement::isSelect() const
     return d_->type == isc_info_sql_stmt_select || d_->type == isc_info_sql_stmt_select_for_upd;
 }
 
+namespace {
+
+std::map<const Attachment*, WriteGuard>& writeGuards()
+{
+    static std::map<const Attachment*, WriteGuard> guards;
+    return guards;
+}
+
+bool isWrite(int type)
+{
+    return type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
+           type == isc_info_sql_stmt_delete || type == isc_info_sql_stmt_exec_procedure;
+}
+
+} // namespace
+
+void setWriteGuard(const Attachment& att, WriteGuard guard)
+{
+    if (guard.check)
+        writeGuards()[&att] = std::move(guard);
+    else
+        writeGuards().erase(&att);
+}
+
 void Statement::execute()
 {
     if (!d_->valid())
         prepare();
     if (!tr_->active())
         throw Error(QStringLiteral("transaction is not active"));
+    if (d_->guarded != 0 && !writeGuards().empty()) {
+        const auto g = writeGuards().find(d_->att);
+        if (g != writeGuards().end()) {
+            if (d_->guarded < 0)
+                d_->guarded = isWrite(d_->type) && (!g->second.applies || g->second.applies(sql_)) ? 1 : 0;
+            if (d_->guarded > 0)
+                g->second.check();
+        }
+    }
     d_->closeCursor();
     auto* trh = static_cast<isc_tr_handle*>(tr_->handlePtr());
     ISC_STATUS_ARRAY st;

@@ -54,6 +54,8 @@ struct Statement::Impl {
     XSQLDA* in = nullptr;
     XSQLDA* out = nullptr;
     int type = 0;
+    // Whether the attachment's write guard applies to this text; -1: not asked yet.
+    signed char guarded = -1;
     bool cursorOpen = false;
     bool pendingRow = false;      // procedure outputs waiting for the first fetch
     bool hasRow = false;

@@ -6,6 +6,7 @@
 
 #include "core/DbErrors.h"
 #include "core/ProgramFiles.h"
+#include "core/SeriesClaim.h"
 #include "core/UserData.h"
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
@@ -74,6 +75,7 @@ void TF_Timeline::bbtn_calculateClick()
     }
     qsizetype copied = -1;
     bool cancelled = false;
+    bool refused = false;
     int evaluation = 0;
     {
         kelpo::TStepProgress progress(this, QStringLiteral("PD_calculate"),
@@ -84,18 +86,34 @@ void TF_Timeline::bbtn_calculateClick()
         // Removing many rows of the previous calculation takes a while of its own.
         if (evaluation > TMesswerteBerech::kCopyChunk)
             progress.showNow();
-        copied = messwerteberech->copy_Messdaten(links, messserienr, evaluation, [&](int link, qsizetype rows) {
-            progress.setLabel(link < 0 ? QStringLiteral("Removing the %L1 rows of the previous evaluation ...")
-                                             .arg(evaluation - 1)
-                                       : QStringLiteral("Copying sample link %1 of %2 for evaluation %3\n"
-                                                        "%L4 readings copied")
-                                             .arg(link + 1)
-                                             .arg(links.size())
-                                             .arg(evaluation)
-                                             .arg(rows));
-            cancelled = !progress.step(std::max(link, 0));
-            return !cancelled;
-        });
+        // The evaluation rows are the series' rows: written under its claim.
+        kelpo::OpenSeries series = kelpo::SeriesClaim::storedNow(NDM->IBDb1, messserienr.toInt());
+        kelpo::SeriesClaim claim(NDM->IBDb1, series);
+        try {
+            copied = messwerteberech->copy_Messdaten(links, messserienr, evaluation, [&](int link, qsizetype rows) {
+                progress.setLabel(link < 0 ? QStringLiteral("Removing the %L1 rows of the previous evaluation ...")
+                                                 .arg(evaluation - 1)
+                                           : QStringLiteral("Copying sample link %1 of %2 for evaluation %3\n"
+                                                            "%L4 readings copied")
+                                                 .arg(link + 1)
+                                                 .arg(links.size())
+                                                 .arg(evaluation)
+                                                 .arg(rows));
+                cancelled = !progress.step(std::max(link, 0));
+                return !cancelled;
+            });
+            if (copied >= 0 && !cancelled)
+                claim.finish();
+        } catch (const kelpo::SeriesClaim::Refused&) {
+            refused = true;
+        }
+    }
+    // Said once the progress box is gone.
+    if (refused) {
+        kelpo::Messenger::instance().information(
+            QStringLiteral("This measurement series is being saved on another workstation. Nothing was "
+                           "stored; calculate again once that save has ended."));
+        return;
     }
     if (cancelled) {
         statusBar()->showMessage(QStringLiteral("Calculate cancelled: nothing was stored and the R script did not run."));

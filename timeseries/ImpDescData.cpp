@@ -1,6 +1,7 @@
 #include "timeseries/ImpDescData.h"
 
 #include "core/FileListData.h"
+#include "core/SeriesClaim.h"
 #include "core/WriteScope.h"
 #include "timeseries/ImportDb.h"
 #include "timeseries/ImportRecords.h"
@@ -446,6 +447,7 @@ void TImpDescData::loescheWertezuSatzinDB(kelpo::WriteScope* joined)
                 if (!all)
                     st.setParam(1, imid);
                 st.execute();
+                kelpo::SeriesClaim::noteChange(st);
                 scope.finish();
             });
 }

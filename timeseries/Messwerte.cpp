@@ -3,6 +3,7 @@
 #include "core/DbErrors.h"
 #include "core/NDM.h"
 #include "core/RowValues.h"
+#include "core/SeriesClaim.h"
 #include "core/ValueError.h"
 #include "core/WMyStr_SQL.h"
 #include "core/WriteScope.h"
@@ -434,6 +435,11 @@ bool TMesswerteBerech::save_Messdaten(const TMesswerteBerechList& liste_Messdate
         fb::Statement& del = scope.statement(QStringLiteral("Delete from ST_15000 where ST_15001_MID=:mid"));
         del.setParam(QStringLiteral("mid"), idValue(mid));
         del.execute();
+        // Evaluation rows are never read back by the series' claim.
+        if (!liste_Messdaten.empty())
+            SeriesClaim::noteChange(NDM->IBDb1);
+        else
+            SeriesClaim::noteChange(del);
         fb::Statement& ins = scope.statement(QStringLiteral(
             "Insert Into ST_15000 \n"
             "(ST_15001_MID,ST_15002_EVALUATION,ST_15003_RID,ST_15005_AID_LINK_RID,ST_15006_AID,ST_15009_DATE,"
@@ -541,6 +547,8 @@ qsizetype TMesswerteBerech::copy_Messdaten(const std::vector<TEvaluationLink>& l
         fb::Statement& del = scope.statement(QStringLiteral("Delete from ST_15000 where ST_15001_MID=:mid"));
         del.setParam(QStringLiteral("mid"), series);
         del.execute();
+        // Evaluation rows are never read back by the series' claim.
+        SeriesClaim::noteChange(del);
         qsizetype copied = 0;
         for (int l = 0; l < int(links.size()); ++l) {
             if (progress && !progress(l, copied))
@@ -589,6 +597,8 @@ qsizetype TMesswerteBerech::copy_Messdaten(const std::vector<TEvaluationLink>& l
                 }
             }
         }
+        if (copied > 0)
+            SeriesClaim::noteChange(NDM->IBDb1);
         scope.commit();
         return copied;
     } catch (const fb::Error& e) {

@@ -1,6 +1,7 @@
 #include "timeseries/RawImport.h"
 
 #include "core/NDM.h"
+#include "core/SeriesClaim.h"
 #include "core/WriteScope.h"
 #include "timeseries/ImpDescData.h"
 #include "timeseries/ImportErrors.h"
@@ -433,6 +434,7 @@ bool TRawImport::load(const Progress& progress)
         del.setParam(0, mid);
         del.setParam(1, imid);
         del.execute();
+        kelpo::SeriesClaim::noteChange(del);
     } catch (const fb::Error& e) {
         throw EmyDBfehler(deletePrefix + e.message());
     } catch (const kelpo::ValueError& e) {
@@ -570,6 +572,8 @@ bool TRawImport::load(const Progress& progress)
         batch->flush();
         if (alsoStore_)
             alsoStore_(scope, row.GRSID, QString::number(imid));
+        // The readings are never read back by the series' claim.
+        kelpo::SeriesClaim::noteChange(NDM->IBDb1);
     } catch (const fb::Error& e) {
         throw EmyDBfehler(QStringLiteral("OB 11101 Error store value :") + e.message());
     } catch (const TReadingBatch::Refused& r) {

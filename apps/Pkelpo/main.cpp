@@ -5,6 +5,7 @@
 #include "core/KelpoSession.h"
 #include "controls/Meldung.h"
 #include "core/NDM.h"
+#include "core/SeriesClaim.h"
 #include "controls/LookupDialog.h"
 #include "entry/F_start.h"
 #include "entry/PickerLaunch.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv)
     const bool ok = kelpo::runGuarded([&] {
         F_Startseite = new TF_Startseite;
         NDM = new TNDM;
+        // Every write of a series' rows runs under the series' claim.
+        kelpo::SeriesClaim::guardSeriesWrites(NDM->IBDb1);
         F_start = new TF_start;
         if (Session->endRequested)
             return;

@@ -69,10 +69,10 @@ void need(bool ok)
 // Runs the deletes of one branch in one transaction. False when anything
 // failed: the box has been shown and nothing is deleted.
 template <class Body>
-bool inOneTransaction(Body&& body)
+bool inOneTransaction(Body&& body, WriteScope::Writes writes = WriteScope::Writes::Rows)
 {
     try {
-        WriteScope scope(NDM->IBDb1);
+        WriteScope scope(NDM->IBDb1, writes);
         body(scope);
         scope.commit();
         return true;
@@ -205,7 +205,8 @@ void SeriesPage::deleteRecord(QObject*)
     if (!confirmNumber(captionOf(this, "L_messserie"), id))
         return;
     bool stored = true;
-    if (!inOneTransaction([&](WriteScope& scope) { stored = deleteSeries(scope, idValue(id), s.institut); }))
+    if (!inOneTransaction([&](WriteScope& scope) { stored = deleteSeries(scope, idValue(id), s.institut); },
+                          WriteScope::Writes::Header))
         return;
     if (!stored) {
         notice(message(14));

@@ -1,12 +1,16 @@
 #include "core/Measurement.h"
 
 #include "core/NDM.h"
+#include "core/SeriesClaim.h"
+#include "core/SeriesDelete.h"
+#include "core/WriteScope.h"
 #include "core/WMyStr_SQL.h"
 #include "platform/Messenger.h"
 #include "tests/support/DbTestHelpers.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDate>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -204,6 +208,119 @@ TEST_F(MeasurementTest, DeleteAndStatusActOnTheSeriesOfOneInstitute)
     EXPECT_FALSE(m.deleteMeasurement("", 2));
     EXPECT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_0000"), QStringList{"1"});
+}
+
+// The header writes of an action (header save, status, series delete) run
+// under the action's claim without letting the series go: another
+// workstation's claim is refused until the action ends, and this window
+// keeps only the version its own commit made, so that its next save after
+// the other's save is refused.
+TEST_F(MeasurementTest, HeaderWritesInsideAnActionKeepTheSeriesHeld)
+{
+    using kelpo::OpenSeries;
+    using kelpo::SeriesClaim;
+    using Outcome = SeriesClaim::Outcome;
+    constexpr int kMid = 700;
+    ASSERT_EQ(m.savemeasurement(header(kMid, 1), "N"), QChar(' '));
+    fb::Attachment other;
+    other.attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+    auto readOn = [](fb::Attachment& att) {
+        OpenSeries s;
+        s.open(kMid, 1, SeriesClaim::currentVersion(att, kMid, 1));
+        return s;
+    };
+    int location = 0;
+    // A write of the action's own rows before its header write.
+    auto writeLocation = [&] {
+        kelpo::WriteScope scope(NDM->IBDb1);
+        fb::Statement& st = scope.statement(
+            QStringLiteral("INSERT INTO ST_2000 (ST_2001_MID, ST_2003_LID, ST_2005_LOCATION) VALUES (?, ?, 'here')"));
+        st.setParam(0, kMid);
+        st.setParam(1, ++location);
+        st.execute();
+        scope.commit();
+    };
+    TMeasurementData renamed = header(kMid, 1);
+    renamed.ST_0010_INTERN_CODE = SqlTextOrNull(QStringLiteral("IC-2"), false);
+
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        bool moves;
+    } const cases[] = {
+        {"header changed", [&] { EXPECT_EQ(m.savemeasurement(renamed, "A"), QChar(' ')); }, true},
+        {"rows, then the header changed",
+         [&] {
+             writeLocation();
+             renamed.ST_0010_INTERN_CODE = SqlTextOrNull(QStringLiteral("IC-3"), false);
+             EXPECT_EQ(m.savemeasurement(renamed, "A"), QChar(' '));
+         },
+         true},
+        {"header saved unchanged", [&] { EXPECT_EQ(m.savemeasurement(renamed, "A"), QChar(' ')); }, false},
+        {"status", [&] { EXPECT_TRUE(m.savemeasurement_status(QString::number(kMid), 1, "30")); }, true},
+        {"header, then rows", [&] {
+             renamed.ST_0010_INTERN_CODE = SqlTextOrNull(QStringLiteral("IC-4"), false);
+             renamed.ST_0025_STATUS_WORK = QStringLiteral("30");
+             EXPECT_EQ(m.savemeasurement(renamed, "A"), QChar(' '));
+             writeLocation();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSeries mine = readOn(NDM->IBDb1);
+        OpenSeries seenElsewhere = readOn(other);
+        {
+            SeriesClaim claim(NDM->IBDb1, mine);
+            c.action();
+            EXPECT_EQ(claim.outcome(), Outcome::Claimed);
+            {
+                SeriesClaim meanwhile(other, seenElsewhere);
+                EXPECT_EQ(meanwhile.take(), Outcome::ChangedElsewhere) << "held until the action ends";
+            }
+            claim.finish();
+            EXPECT_EQ(claim.changed(), c.moves);
+        }
+        EXPECT_EQ(mine.version(), SeriesClaim::currentVersion(other, kMid, 1));
+        {
+            SeriesClaim late(other, seenElsewhere);
+            EXPECT_EQ(late.take(), c.moves ? Outcome::ChangedElsewhere : Outcome::Claimed);
+        }
+        // The other workstation reads the series again and saves.
+        OpenSeries again = readOn(other);
+        {
+            SeriesClaim theirs(other, again);
+            ASSERT_EQ(theirs.take(), Outcome::Claimed);
+            other.executeImmediate(
+                QStringLiteral("INSERT INTO ST_2000 (ST_2001_MID, ST_2003_LID) VALUES (%1, %2)").arg(kMid).arg(100 + location));
+            ++location;
+            theirs.finish();
+            ASSERT_TRUE(theirs.changed());
+        }
+        SeriesClaim next(NDM->IBDb1, mine);
+        EXPECT_EQ(next.take(), Outcome::ChangedElsewhere) << "this window's next save after the other's";
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT ST_0010_INTERN_CODE, ST_0025_STATUS_WORK FROM ST_0000 "
+                                  "WHERE ST_0001_MEASUREID = %1").arg(kMid)),
+              QStringList{"IC-4|30"});
+
+    // The series delete: the other's claim meanwhile finds it deleted, and
+    // nothing of it is left.
+    OpenSeries mine = readOn(NDM->IBDb1);
+    OpenSeries seenElsewhere = readOn(other);
+    {
+        SeriesClaim claim(NDM->IBDb1, mine);
+        {
+            kelpo::WriteScope scope(NDM->IBDb1, kelpo::WriteScope::Writes::Header);
+            EXPECT_TRUE(kelpo::deleteSeries(scope, kMid, 1));
+            scope.commit();
+        }
+        SeriesClaim meanwhile(other, seenElsewhere);
+        EXPECT_EQ(meanwhile.take(), Outcome::Deleted);
+        claim.finish();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ST_2000 WHERE ST_2001_MID = %1").arg(kMid)), QStringList{"0"});
+    other.disconnect();
 }
 
 TEST_F(MeasurementTest, PremisesAreReplacedAsOneUnit)

@@ -6,22 +6,29 @@
 // and a series deleted elsewhere is said to be deleted.
 #include "controls/TXEdit.h"
 #include "core/SeriesClaim.h"
+#include "core/MaterialsData.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TreeView.h"
 #include "core/TreeModel.h"
-#include "core/FileListData.h"
-#include "core/PremiseMove.h"
-#include "core/RMMClassesData.h"
-#include "core/RMMData.h"
-#include "core/UsedMaterialData.h"
+#include "entry/EntryPickers.h"
+#include "entry/F_Activity.h"
+#include "entry/F_start.h"
 #include "entry/TreeMaker.h"
+#include "core/IBLookupQuery.h"
+#include "entry/pages/MaterialsPage.h"
+#include "entry/pages/SamplesPage.h"
+#include "entry/pages/WorkerTimesPage.h"
 #include "entry/pages/PremisesPage.h"
 #include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
 #include "platform/FbStatement.h"
+#include "platform/FbWriteGuard.h"
 #include "tests/support/FixtureSeries.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -38,11 +45,14 @@ protected:
         WindowFixture::SetUp();
         showWindow();
         testsupport::storeFixtureSeries(kMid);
+        // As in the program: no write of a series' rows without its claim.
+        SeriesClaim::guardSeriesWrites(NDM->IBDb1);
         other.attach({homeDb(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
     }
 
     void TearDown() override
     {
+        fb::setWriteGuard(NDM->IBDb1, {});
         other.disconnect();
         WindowFixture::TearDown();
     }
@@ -274,68 +284,157 @@ TEST_F(ConcurrentSaveTest, SeriesDeletedElsewhereIsSaidAndTheEditsStay)
         EXPECT_NE(p.ASG_0000->Cells(0, r).trimmed(), QString::number(kMid)) << "the overview lists what is stored";
 }
 
-// The writes outside Save and Delete take the claim too: after a save
-// elsewhere each is refused with the same message, and nothing of it is
-// written.
-TEST_F(ConcurrentSaveTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
+// The look-up dialog while the other program saves: it is answered with
+// the first product it lists.
+class SaveElsewhereThenChoose : public ILookupDialog {
+public:
+    SaveElsewhereThenChoose(TIBLookupQuery& q, std::function<void()> elsewhere)
+        : q_(q), elsewhere_(std::move(elsewhere))
+    {
+    }
+    void FieldSettingsApplied() override {}
+    bool ShowModal() override
+    {
+        elsewhere_();
+        return q_.ShownDataSet().RecordCount() > 0;
+    }
+    QList<int> SelectedRows() const override { return {0}; }
+    QString RangeInput() const override { return {}; }
+
+private:
+    TIBLookupQuery& q_;
+    std::function<void()> elsewhere_;
+};
+
+// A write of the series' rows that no claim covers cannot start: it is
+// refused before anything of it is written, and a claim lets it through.
+TEST_F(ConcurrentSaveTest, AWriteOutsideAClaimCannotStart)
 {
-    for (const QString& row :
-         {QStringLiteral("INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2510_SHORT_NAME) VALUES (%1, 7, 'f')"),
-          QStringLiteral("INSERT INTO ST_4100 (ST_4101_MID, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, ST_4170_REM) "
-                         "VALUES (%1, 1, 1, 1, 'stored')"),
-          QStringLiteral("INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO) VALUES (%1, 1, 11)"),
-          QStringLiteral("INSERT INTO ST_5400 (ST_5401__MID, ST_5403_LID, ST_5404_LCID, ST_5405_AID) "
-                         "VALUES (%1, 1, 1, 1)")})
-        NDM->IBDb1.executeImmediate(row.arg(kMid));
     openSeries(kMid);
-    OpenSeries read = readElsewhere();
-    saveElsewhere(read, QStringLiteral("20 staff"));
-    auto rows = [] {
+    TF_start& w = *window;
+    const QStringList before = testsupport::queryRows(
+        QStringLiteral("SELECT COUNT(*) FROM ST_7000 WHERE ST_7001_MID = %1").arg(kMid));
+    EXPECT_THROW(TMaterialsData::savematerials(w.series.liste_Materials), std::logic_error);
+    EXPECT_THROW(TMaterialsData::deletematerials(kMid, 0, 1000001), std::logic_error);
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_7000 WHERE ST_7001_MID = %1").arg(kMid)),
+              before);
+    // Rows of no series are no concern of a claim.
+    {
+        fb::Transaction tr(NDM->IBDb1);
+        tr.start();
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("UPDATE BAS_1100 SET BAS_1104_PREMISE = 'Works' WHERE BAS_1102_PID = 500"));
+        EXPECT_NO_THROW(st.execute());
+        tr.commit();
+    }
+    auto& services = static_cast<kelpo::EntryServices&>(w);
+    EXPECT_TRUE(services.writeSeries([&] { EXPECT_TRUE(TMaterialsData::savematerials(w.series.liste_Materials)); }));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
+enum class Writer { PointsChooser, WorkerTimesChooser, ProductLookup };
+
+class EveryWriterTest : public ConcurrentSaveTest, public ::testing::WithParamInterface<Writer> {
+protected:
+    void TearDown() override
+    {
+        TIBLookupQuery::setDialogFactory({});
+        window.reset();
+        delete F_Activity;
+        F_Activity = nullptr;
+        ConcurrentSaveTest::TearDown();
+    }
+
+    // The chooser, opened by a page's activity button after the page's own
+    // save: the other program saves while it is open, then the user takes
+    // activity 2 away and presses OK. True when the chooser is still open
+    // with that tick afterwards.
+    bool chooseWithoutActivity2(QToolButton* button)
+    {
+        bool refusedAndOpen = false;
+        QTimer::singleShot(0, F_Activity, [&] {
+            OpenSeries read = readElsewhere();
+            saveElsewhere(read, QStringLiteral("20 staff"));
+            kelpo::TAlignStringGrid& g = *F_Activity->ASG_5000;
+            for (int r = 1; r < g.RowCount(); ++r)
+                if (g.Cells(6, r) == QLatin1String("2"))
+                    g.setCells(0, r, QStringLiteral("0"));
+            QTest::mouseClick(F_Activity->findChild<QPushButton*>(QStringLiteral("cmdok")), Qt::LeftButton);
+            int ticked = 0;
+            for (int r = 1; r < g.RowCount(); ++r)
+                ticked += g.Cells(0, r) == QLatin1String("1");
+            refusedAndOpen = F_Activity->isVisible() && ticked == 1;
+            QTest::mouseClick(F_Activity->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        return refusedAndOpen;
+    }
+};
+
+// The writes outside Save and Delete take the claim too, each reached by
+// its own command after the page's own save has ended its claim: after a
+// save elsewhere each is refused with the same message, nothing of it is
+// written, and what the user chose stays on the screen.
+TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
+{
+    // A catalogue product the series does not hold, listed first.
+    NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO BAS_7100 (ST_7105_RUNMAT, ST_7107_PRODUCTID, "
+                                               "ST_7116_PRODNAME) VALUES (1, 1999001, '  First product')"));
+    F_Activity = new TF_Activity;
+    kelpo::connectEntryPickers(window->series, *window, window->PC_Eingabe);
+    TIBLookupQuery::setDialogFactory([this](TIBLookupQuery& q) {
+        return std::unique_ptr<ILookupDialog>(new SaveElsewhereThenChoose(q, [this] {
+            OpenSeries read = readElsewhere();
+            saveElsewhere(read, QStringLiteral("20 staff"));
+        }));
+    });
+    openSeries(kMid);
+    auto stored = [] {
         return testsupport::queryRows(
-            QStringLiteral("SELECT (SELECT COUNT(*) FROM ST_2500 WHERE ST_2501_MID = %1) || ' ' || "
-                           "(SELECT LIST(ST_4170_REM) FROM ST_4100 WHERE ST_4101_MID = %1) || ' ' || "
-                           "(SELECT COUNT(*) FROM ST_5300 WHERE ST_5301_MID = %1) || ' ' || "
-                           "(SELECT COUNT(*) FROM ST_5400 WHERE ST_5401__MID = %1) || ' ' || "
-                           "(SELECT LIST(ST_2002_PID) FROM ST_2000 WHERE ST_2001_MID = %1) FROM RDB$DATABASE")
+            QStringLiteral("SELECT (SELECT LIST(ST_3105_AID) FROM ST_3100 WHERE ST_3101_MID = %1 AND ST_3103_SID = 1) "
+                           "|| ' ' || (SELECT LIST(ST_5805_AID) FROM ST_5800 WHERE ST_5801_MID = %1 AND "
+                           "ST_5808_WID = 1) || ' ' || (SELECT COUNT(*) FROM ST_7000 WHERE ST_7001_MID = %1) "
+                           "FROM RDB$DATABASE")
                 .arg(kMid));
     };
-    const QStringList before = rows();
+    const QStringList before = stored();
     ASSERT_EQ(before.size(), 1);
-    ASSERT_TRUE(before[0].startsWith(QStringLiteral("1 stored "))) << before[0].toStdString();
-    ASSERT_TRUE(before[0].endsWith(QStringLiteral(" 500,500"))) << before[0].toStdString();
 
-    TSeriesState& s = window->series;
-    struct Case {
-        const char* what;
-        std::function<void()> write;
-    } const cases[] = {
-        {"attachment delete", [] { TFileListData().deleteFileBild(QStringLiteral("7"), {}, {}, {}); }},
-        {"local controls",
-         [] {
-             TRMMClassesList list;
-             list.push_back(std::make_unique<TRMMClassesData>());
-             list.back()->mST_4101_MID = kMid;
-             list.back()->mST_4103_LID = 1;
-             list.back()->mST_4104_LCID = 1;
-             list.back()->mST_4110_LC_ID_NO = 1;
-             list.back()->mST_4170_REM = QStringLiteral("overwritten");
-             TRMMClassesData::save_RMM(list);
-         }},
-        {"activity link delete", [] { T_5400::deleteRMMactivity(kMid, 0, 1, 1); }},
-        {"used-material group delete", [] { TUsedMaterialData::delete_usedmaterial(kMid, 1); }},
-        {"premise choice", [&] { kelpo::movePremise(s.messserieNr, QStringLiteral("501"), s.liste_locations); }},
-    };
-    auto& services = static_cast<kelpo::EntryServices&>(*window);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        msgs.clear();
-        EXPECT_FALSE(services.writeSeries(c.write));
-        ASSERT_EQ(msgs.shown.size(), 1);
-        EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("changed elsewhere"))) << msgs.lastText().toStdString();
-        EXPECT_EQ(rows(), before);
+    TF_start& w = *window;
+    msgs.clear();
+    switch (GetParam()) {
+    case Writer::PointsChooser:
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamplePoints));
+        EXPECT_TRUE(chooseWithoutActivity2(qobject_cast<kelpo::SamplePointsPage*>(w.TS_3100)->SB_Act_3100))
+            << "the chooser stays open with the user's ticks";
+        break;
+    case Writer::WorkerTimesChooser:
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kWorkerTimes));
+        EXPECT_TRUE(chooseWithoutActivity2(qobject_cast<kelpo::WorkerTimesPage*>(w.TS_5800)->SB_Act_5800))
+            << "the chooser stays open with the user's ticks";
+        break;
+    case Writer::ProductLookup: {
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kMaterials));
+        const size_t shown = w.series.liste_Materials.size();
+        QTest::mouseClick(qobject_cast<kelpo::MaterialsPage*>(w.TS_7000)->SB_7000_Choose_Material, Qt::LeftButton);
+        EXPECT_EQ(w.series.liste_Materials.size(), shown) << "the list holds what is stored";
+        break;
     }
-    for (const auto& l : s.liste_locations)
-        EXPECT_EQ(l->mST_2002_PID, QStringLiteral("500")) << "the refused choice leaves the list as it was";
+    }
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("changed elsewhere"))) << msgs.lastText().toStdString();
+    EXPECT_EQ(stored(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, EveryWriterTest,
+                         ::testing::Values(Writer::PointsChooser, Writer::WorkerTimesChooser, Writer::ProductLookup),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Writer::PointsChooser: return std::string("PointsChooser");
+                             case Writer::WorkerTimesChooser: return std::string("WorkerTimesChooser");
+                             case Writer::ProductLookup: return std::string("ProductLookup");
+                             }
+                             return std::string();
+                         });
 
 } // namespace

@@ -250,7 +250,7 @@ TEST_F(MaterialsCommandsTest, ChooseProductTakesACatalogueProductIntoTheTree)
     QList<kelpo::ProductLookup> results;
     services.searchCommand = [&](QObject* sender) {
         EXPECT_EQ(sender, page->SB_7000_Choose_Material);
-        results << kelpo::lookupProduct(series, "Name", "Trade name", "Version", "Product");
+        results << kelpo::lookupProduct(series, services, "Name", "Trade name", "Version", "Product");
         if (results.back() == kelpo::ProductLookup::Added)
             page->load();
     };
