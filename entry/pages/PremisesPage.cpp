@@ -474,6 +474,7 @@ void PremisesPage::load()
         }
     }
     fill_ASG_BAS_1100();
+    shownForm_ = formState(this);
 }
 
 void PremisesPage::zeige_1000()
@@ -566,6 +567,9 @@ void PremisesPage::fill_ASG_BAS_1100()
 TabSave PremisesPage::save(QObject*)
 {
     TSeriesState& s = series();
+    // The page as it was loaded or last saved: nothing to write.
+    if (shownForm_ && formState(this) == *shownForm_)
+        return TabSave::Unchanged;
     if (XE_1002->text().trimmed().isEmpty() || XE_1104->text().trimmed().isEmpty()) {
         if (services().shownPremise().isEmpty() && !typedAnything())
             return TabSave::Nothing;
@@ -645,6 +649,7 @@ TabSave PremisesPage::save(QObject*)
         s.treemaker->addPremiseChilds(*services().navigationTree().model());
     }
     services().showPremise(XE_1104->text());
+    shownForm_ = formState(this);
     return TabSave::Saved;
 }
 
