@@ -567,9 +567,6 @@ void PremisesPage::fill_ASG_BAS_1100()
 TabSave PremisesPage::save(QObject*)
 {
     TSeriesState& s = series();
-    // The page as it was loaded or last saved: nothing to write.
-    if (shownForm_ && formState(this) == *shownForm_)
-        return TabSave::Unchanged;
     if (XE_1002->text().trimmed().isEmpty() || XE_1104->text().trimmed().isEmpty()) {
         if (services().shownPremise().isEmpty() && !typedAnything())
             return TabSave::Nothing;
@@ -578,6 +575,9 @@ TabSave PremisesPage::save(QObject*)
         (XE_1002->text().trimmed().isEmpty() ? XE_1002 : XE_1104)->setFocus();
         return TabSave::Failed;
     }
+    // The premise as it was loaded or last saved: nothing to write.
+    if (shownForm_ && formState(this) == *shownForm_)
+        return TabSave::Unchanged;
     const QString size = codeByText(CB_1021, list(1021));
     const QString workers = codeByText(CB_1051, list(1051));
 
