@@ -50,7 +50,7 @@ QVector<QVariant> activityValues(const TActivityData& a)
             textAsIs(a.mST_5040_AC_TEXT),
             textOrNull(a.mST_5041_ACTIVITY_CODE),
             textOrNull(a.mST_5042_SOURCE_DOMAIN),
-            a.mST_5045_PHYSICAL_STATE,
+            code(a.mST_5045_PHYSICAL_STATE),
             textOrNull(a.mST_5046_ACTIVITY_CLASS),
             textOrNull(a.mST_5047_ACTIVITY_SUBCLASS),
             code(a.mST_5055_WORKING_PATTERN),
@@ -74,7 +74,7 @@ QVector<QVariant> sourceValues(const TSecondsource& s)
     return {s.mST_5101_MID,
             s.mST_5105_AID,
             s.mST_5106_SEC_NO,
-            s.mST_5107_COMAID_SEC_NO,
+            idOrNull(s.mST_5107_COMAID_SEC_NO),
             code(s.mST_5161_SECSOURCE_TYPE),
             code(s.mST_5162_SEC_PLACE),
             code(s.mST_5163_SEC_DISTANCE),
@@ -121,13 +121,13 @@ std::unique_ptr<TActivityData> activityFromRow(const fb::Statement& st)
     a->mST_5040_AC_TEXT = text(st, "ST_5040_AC_TEXT");
     a->mST_5041_ACTIVITY_CODE = text(st, "ST_5041_ACTIVITY_CODE");
     a->mST_5042_SOURCE_DOMAIN = text(st, "ST_5042_SOURCE_DOMAIN");
-    a->mST_5045_PHYSICAL_STATE = intOrZero(st, "ST_5045_PHYSICAL_STATE");
+    a->mST_5045_PHYSICAL_STATE = codeOrMinusOne(st, "ST_5045_PHYSICAL_STATE");
     a->mST_5046_ACTIVITY_CLASS = text(st, "ST_5046_ACTIVITY_CLASS");
     a->mST_5047_ACTIVITY_SUBCLASS = text(st, "ST_5047_ACTIVITY_SUBCLASS");
     a->mST_5055_WORKING_PATTERN = codeOrMinusOne(st, "ST_5055_WORKING_PATTERN");
     a->mST_5056_AUTOMATION = codeOrMinusOne(st, "ST_5056_AUTOMATION");
     a->mST_5057_DIST_SOURCE = codeOrMinusOne(st, "ST_5057_DIST_SOURCE");
-    a->mST_5060_SECSOURCE = intOrZero(st, "ST_5060_SECSOURCE");
+    a->mST_5060_SECSOURCE = codeOrMinusOne(st, "ST_5060_SECSOURCE");
     a->mST_5068_PROC_TEMP = text(st, "ST_5068_PROC_TEMP");
     a->mST_5069_PROC_TEMP_UNIT = codeOrMinusOne(st, "ST_5069_PROC_TEMP_UNIT");
     a->mST_5070_SPRAY_TECH = codeOrMinusOne(st, "ST_5070_SPRAY_TECH");
@@ -278,6 +278,16 @@ bool TActivityData::save(kelpo::RowWriter& w, const TActivityList& liste)
         kelpo::insertRows(w, QStringLiteral("ST_5000"), kActivityColumns, activities);
         kelpo::insertRows(w, QStringLiteral("ST_5100"), kSourceColumns, sources);
         w.done();
+    });
+}
+
+QByteArray TActivityData::savedImage(const TActivityList& liste)
+{
+    return kelpo::rowsImage([&](const auto& add) {
+        for (const auto& a : liste)
+            add(activityValues(*a));
+        for (const auto& row : sourceRows(liste))
+            add(row);
     });
 }
 

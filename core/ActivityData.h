@@ -6,6 +6,7 @@
 // caller may still call them on any instance. Activities are read on
 // NDM->IBSQL1, their sources on NDM->IBSQL3 (inside the activity read), the
 // activity-class titles on NDM->IBSQL_svz; writes run on NDM->IBSQL2.
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -56,8 +57,7 @@ private:
 };
 
 // One activity of the series (row of ST_5000). Codes hold -1 for NULL, except
-// mST_5020_ACT_KIND, mST_5045_PHYSICAL_STATE and mST_5060_SECSOURCE, which read
-// NULL as 0. Start and stop are date-time texts, the activity time a time
+// mST_5020_ACT_KIND, which reads NULL as 0 and stores 0 as NULL. Start and stop are date-time texts, the activity time a time
 // text; all are empty for NULL.
 class TActivityData {
 public:
@@ -74,13 +74,13 @@ public:
     QString mST_5040_AC_TEXT;
     QString mST_5041_ACTIVITY_CODE;
     QString mST_5042_SOURCE_DOMAIN;
-    int mST_5045_PHYSICAL_STATE = 0;
+    int mST_5045_PHYSICAL_STATE = -1;
     QString mST_5046_ACTIVITY_CLASS;
     QString mST_5047_ACTIVITY_SUBCLASS;
     int mST_5055_WORKING_PATTERN = 0;
     int mST_5056_AUTOMATION = 0;
     int mST_5057_DIST_SOURCE = 0;
-    int mST_5060_SECSOURCE = 0;
+    int mST_5060_SECSOURCE = -1;
     QString mST_5068_PROC_TEMP;   // a number with "." or empty
     int mST_5069_PROC_TEMP_UNIT = 0;
     int mST_5070_SPRAY_TECH = 0;
@@ -114,6 +114,9 @@ public:
     static bool save_activity(const TActivityList& liste);
     // The same as part of the caller's unit of work: nothing is committed.
     static bool save_activity(kelpo::WriteScope& scope, const TActivityList& liste);
+    // The rows a save of the activities and their sources writes (kelpo::rowsImage): a list whose
+    // image is the one it was read as holds no change.
+    static QByteArray savedImage(const TActivityList& liste);
     // Deletes activity aid of series mid (every activity when aid is 0).
     static bool delete_activity(int mid, int aid);
     static bool delete_activity(kelpo::WriteScope& scope, int mid, int aid);

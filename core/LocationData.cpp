@@ -98,6 +98,14 @@ bool TLocationData::save(kelpo::RowWriter& w, const QString& MID, const TLocatio
     });
 }
 
+QByteArray TLocationData::savedImage(const TLocationList& Locations)
+{
+    return kelpo::rowsImage([&](const auto& add) {
+        for (const auto& row : Locations)
+            add(rowValues(*row));
+    });
+}
+
 TLocationData* TLocationData::findLocation(int LIDRun, const TLocationList& listeLocations) const
 {
     const int i = findindex(LIDRun, listeLocations);

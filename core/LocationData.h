@@ -3,6 +3,7 @@
 // that loads, saves, finds and deletes them. Every column is held as text,
 // ids and codes included; the empty text stands for NULL.
 #include <QList>
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -45,6 +46,9 @@ public:
     bool saveLocation(const QString& MID, const TLocationList& Locations) const;
     // The same as part of the caller's unit of work: nothing is committed.
     bool saveLocation(kelpo::WriteScope& scope, const QString& MID, const TLocationList& Locations) const;
+    // The rows a save of the list writes (kelpo::rowsImage): a list whose
+    // image is the one it was read as holds no change.
+    static QByteArray savedImage(const TLocationList& Locations);
     // The first row with that location id; nullptr when there is none.
     TLocationData* findLocation(int LIDRun, const TLocationList& listeLocations) const;
     // The 0-based position of the first row with that id; -1 when none.

@@ -60,8 +60,8 @@ Values materialValues(const TMaterialsData& m)
 {
     return {m.mST_7001_MID,
             m.mST_7002_MATRUN,
-            m.mST_7004_IIDUSER,
-            m.mST_7005_RUNMAT,
+            idOrNull(m.mST_7004_IIDUSER),
+            idOrNull(m.mST_7005_RUNMAT),
             m.mST_7007_PRODUCTID,
             code(m.mST_7010_PURE),
             code(m.mST_7011_INGREDIENT),
@@ -90,8 +90,8 @@ Values materialValues(const TMaterialsData& m)
             code(m.mST_7050_PROD_CODE),
             decimal(m.mST_7060_CONC),
             code(m.mST_7061_CONC_UNIT),
-            m.mST_7070_CHILD_YN,
-            m.mST_7071_CHILD_COUNT,
+            code(m.mST_7070_CHILD_YN),
+            code(m.mST_7071_CHILD_COUNT),
             textAsIs(m.mST_7072_CHILD_LIST),
             decimal(m.mST_7080_PARTICLE),
             decimal(m.mST_7082_VSPEZ_AREA),
@@ -134,8 +134,8 @@ Values masterValues(const TMaterialsData& m)
             m.mST_7050_PROD_CODE,
             decimal(m.mST_7060_CONC),
             m.mST_7061_CONC_UNIT,
-            m.mST_7070_CHILD_YN,
-            m.mST_7071_CHILD_COUNT,
+            code(m.mST_7070_CHILD_YN),
+            code(m.mST_7071_CHILD_COUNT),
             textAsIs(m.mST_7072_CHILD_LIST),
             decimal(m.mST_7080_PARTICLE),
             decimal(m.mST_7082_VSPEZ_AREA),
@@ -226,8 +226,8 @@ void fillCommon(TMaterialsData& m, const fb::Statement& st, const QString& p)
     m.mST_7050_PROD_CODE = codeValue("50_PROD_CODE");
     m.mST_7060_CONC = decimalText(st, col("60_CONC"));
     m.mST_7061_CONC_UNIT = codeValue("61_CONC_UNIT");
-    m.mST_7070_CHILD_YN = integer("70_CHILD_YN");
-    m.mST_7071_CHILD_COUNT = integer("71_CHILD_COUNT");
+    m.mST_7070_CHILD_YN = codeValue("70_CHILD_YN");
+    m.mST_7071_CHILD_COUNT = codeValue("71_CHILD_COUNT");
     m.mST_7072_CHILD_LIST = textValue("72_CHILD_LIST");
     m.mST_7080_PARTICLE = decimalText(st, col("80_PARTICLE"));
     m.mST_7082_VSPEZ_AREA = decimalText(st, col("82_VSPEZ_AREA"));
@@ -270,6 +270,15 @@ std::unique_ptr<TMaterialsList> TMaterialsData::loadmaterials(int MID)
     if (!ok)
         return nullptr;
     return liste;
+}
+
+QByteArray TMaterialsData::savedImage(const TMaterialsList& materials)
+{
+    return kelpo::rowsImage([&](const auto& add) {
+        for (const auto& m : materials)
+            if (!m->mST_7016_PRODNAME.isEmpty())
+                add(materialValues(*m));
+    });
 }
 
 bool TMaterialsData::savematerials(const TMaterialsList& materials)

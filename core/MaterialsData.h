@@ -12,6 +12,7 @@
 // may still call them on any instance. Reads run on NDM->IBSQL1, writes on
 // NDM->IBSQL2. A database error (or a decimal text that is no number) shows
 // the database-error box, rolls back and gives the failure value.
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -66,8 +67,8 @@ public:
     int mST_7050_PROD_CODE = 0;    // confidentiality; only 0 goes into the master
     QString mST_7060_CONC;
     int mST_7061_CONC_UNIT = 0;
-    int mST_7070_CHILD_YN = 0;
-    int mST_7071_CHILD_COUNT = 0;
+    int mST_7070_CHILD_YN = 0;      // -1: stored as NULL
+    int mST_7071_CHILD_COUNT = 0;   // -1: stored as NULL
     QString mST_7072_CHILD_LIST;
     QString mST_7080_PARTICLE;
     QString mST_7082_VSPEZ_AREA;
@@ -89,6 +90,9 @@ public:
     // confidentiality code is 0. One transaction; false after an error, with
     // everything stored as before. An empty list raises std::invalid_argument.
     static bool savematerials(const TMaterialsList& materials);
+    // The rows a save of the list writes (kelpo::rowsImage): a list whose
+    // image is the one it was read as holds no change.
+    static QByteArray savedImage(const TMaterialsList& materials);
     // ingredient not 0: the one material productid of series MID; else
     // productid not 0: that product with its ingredients; else every material
     // of the series. The master is not touched.

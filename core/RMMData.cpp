@@ -272,6 +272,17 @@ bool TRMMData::save_RMMData(const TRMMDataList& liste)
     });
 }
 
+QByteArray TRMMData::savedImage(const TRMMDataList& liste)
+{
+    return kelpo::rowsImage([&](const auto& add) {
+        for (const auto& r : liste) {
+            add(measureValues(*r));
+            if (r->maid > 0)
+                add(linkValues(*r, r->maid, r->mactime_start, r->mactime_stop));
+        }
+    });
+}
+
 bool TRMMData::save_RMMData(kelpo::WriteScope& scope, const TRMMDataList& liste)
 {
     kelpo::RowWriter w(scope);

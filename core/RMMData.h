@@ -9,6 +9,7 @@
 // as typed and must already be a number with ".".
 //
 // The service operations are static: they use no state of a row.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -68,6 +69,9 @@ public:
     static bool save_RMMData(const TRMMDataList& liste);
     // The same joined to the caller's scope (nothing committed here).
     static bool save_RMMData(kelpo::WriteScope& scope, const TRMMDataList& liste);
+    // The rows a save of the list writes (measures and their links) (kelpo::rowsImage): a list whose
+    // image is the one it was read as holds no change.
+    static QByteArray savedImage(const TRMMDataList& liste);
 
     // Deletes the measures of the series (narrowed by lid and lcid when not 0)
     // with their local controls and their activity links, in one transaction.

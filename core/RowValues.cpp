@@ -375,6 +375,11 @@ QVariant code(int value)
     return value == -1 ? QVariant() : QVariant(value);
 }
 
+QVariant idOrNull(int value)
+{
+    return value == 0 ? QVariant() : QVariant(value);
+}
+
 QVariant textAsIs(const QString& s)
 {
     return QVariant(s.isNull() ? QStringLiteral("") : s);

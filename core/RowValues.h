@@ -20,7 +20,10 @@
 #include "platform/FbError.h"
 #include "platform/FbStatement.h"
 
+#include <QByteArray>
+#include <QDataStream>
 #include <QDate>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -126,6 +129,30 @@ private:
     WriteScope* scope_ = nullptr;
     bool begun_ = false;
 };
+
+// The rows a list save writes, in their order, as one value to compare: a
+// list that still gives the image it was read as holds no change, and its
+// save writes nothing. `each` calls its argument with every row's values.
+// Empty (never equal to a kept image) when a value does not convert: the
+// save then runs and says why.
+template <class Each>
+QByteArray rowsImage(Each&& each)
+{
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    try {
+        each([&](const auto& row) {
+            stream << qint32(row.size());
+            for (const QVariant& v : row)
+                stream << v;
+        });
+    } catch (...) {
+        return {};
+    }
+    // An empty list is an image too.
+    stream << qint32(-1);
+    return out;
+}
 
 // "INSERT INTO table (c1, c2, ...) VALUES (:c1, :c2, ...)"; the names are
 // the program's own identifiers, the values are bound by position.
@@ -272,6 +299,10 @@ QString timeText(const fb::Statement& st, const char* column);
 
 // Values to bind.
 QVariant code(int value);                  // -1 -> NULL
+// A reference to another row (a device, a point, an activity) that reads
+// as 0 when the column is NULL: 0 goes back as NULL, so that a stored NULL
+// stays NULL through a load and a save.
+QVariant idOrNull(int value);              // 0 -> NULL
 QVariant textAsIs(const QString& s);       // never NULL; empty stays empty
 QVariant textOrNull(const QString& s);     // empty -> NULL, else unchanged
 // A time text alone goes onto 30.12.1899; a date with a time stays as it is.

@@ -47,9 +47,9 @@ QVariant measurementDate(TSampleData& s)
 QVector<QVariant> sampleValues(TSampleData& s)
 {
     return {s.mST_3001_MID,
-            s.mST_3002_MPID,
+            idOrNull(s.mST_3002_MPID),
             s.mST_3003_SID,
-            s.mST_3004_DID,
+            idOrNull(s.mST_3004_DID),
             measurementDate(s),
             textAsIs(s.mST_3007_MP_NAME),
             textAsIs(s.mST_3077_STRAT_REM),
@@ -126,10 +126,10 @@ std::unique_ptr<TSampleData> sampleFromRow(const fb::Statement& st, int mid)
 QVector<QVariant> pointValues(const TPoints& p)
 {
     return {p.mST_3101_MID,
-            p.mST_3102_MP_ID,
+            idOrNull(p.mST_3102_MP_ID),
             p.mST_3103_SID,
             p.mST_3104_AID_LINK_RID,
-            p.mST_3105_AID,
+            idOrNull(p.mST_3105_AID),
             kelpo::sqlTimestampValue(p.mST_3114_SAMP_START),
             kelpo::sqlTimestampValue(p.mST_3115_SAMP_STOP),
             kelpo::sqlTimestampValue(p.mST_3125_AC_TIMESTART),
@@ -276,6 +276,16 @@ bool TSampleData::save_Samples(kelpo::WriteScope& scope, TSampleList& liste)
 {
     kelpo::RowWriter w(scope);
     return saveSamples(w, liste);
+}
+
+QByteArray TSampleData::savedImage(const TSampleList& liste)
+{
+    return kelpo::rowsImage([&](const auto& add) {
+        for (const auto& s : liste) {
+            TSampleData copy = *s;   // the save's values, the row left as it is
+            add(sampleValues(copy));
+        }
+    });
 }
 
 bool TSampleData::delete_Sample(int mid, int sid)
@@ -428,6 +438,14 @@ bool TPoints::save_allePoint(kelpo::WriteScope& scope, const TPointsList& liste)
 {
     kelpo::RowWriter w(scope);
     return replacePoints(w, liste, true);
+}
+
+QByteArray TPoints::savedImage(const TPointsList& liste)
+{
+    return kelpo::rowsImage([&](const auto& add) {
+        for (const auto& p : liste)
+            add(pointValues(*p));
+    });
 }
 
 bool TPoints::setSampleTimes(kelpo::WriteScope& scope, int mid, int sid, const QString& start, const QString& stop)

@@ -9,6 +9,7 @@
 // cannot become its column's type) in an operation with a handler shows the
 // database-error box, rolls back and gives the failure value; the look-ups of
 // devices and code lists and the deletes by activity let errors propagate.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -75,6 +76,9 @@ public:
     static bool save_Samples(TSampleList& liste);
     // The same as part of the caller's unit of work: nothing is committed.
     static bool save_Samples(kelpo::WriteScope& scope, TSampleList& liste);
+    // The rows a save of the list writes (kelpo::rowsImage): a list whose
+    // image is the one it was read as holds no change.
+    static QByteArray savedImage(const TSampleList& liste);
     // Deletes the sample points and then the samples of series mid (of sample
     // sid only, when sid is not 0) in one transaction.
     static bool delete_Sample(int mid, int sid);
@@ -129,6 +133,9 @@ public:
     // The same as part of the caller's unit of work: nothing is committed.
     static bool save_Point(kelpo::WriteScope& scope, const TPointsList& liste);
     static bool save_allePoint(kelpo::WriteScope& scope, const TPointsList& liste);
+    // The rows a save of the list writes (kelpo::rowsImage): a list whose
+    // image is the one it was read as holds no change.
+    static QByteArray savedImage(const TPointsList& liste);
     // Every stored point of sample sid of series mid takes the sample's
     // start and stop (date-time texts, empty for NULL), as part of the
     // caller's unit of work. False after an error (box shown).

@@ -220,6 +220,14 @@ std::unique_ptr<TTemList> TTem::get_TEM(const QString& mid, const QString& sid, 
     return list;
 }
 
+QByteArray TTem::savedImage(const TTemList& liste_TEM)
+{
+    return kelpo::rowsImage([&](const auto& add) {
+        for (const auto& t : liste_TEM)
+            add(valueRow(*t));
+    });
+}
+
 bool TTem::save_TEM(const TTemList& liste_TEM, const QString& mid, const QString& sid)
 {
     fb::Statement& st = NDM->IBSQL2;

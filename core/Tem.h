@@ -13,6 +13,7 @@
 // (with "." or the display separator, exponent allowed).
 //
 // The service operations are static: they use no state of a row.
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -95,6 +96,9 @@ public:
     // transaction; an empty list removes them. False (stored values kept)
     // after a database error or a number text that is no number.
     static bool save_TEM(const TTemList& liste_TEM, const QString& mid, const QString& sid);
+    // The rows a save of the list writes (kelpo::rowsImage): a list whose
+    // image is the one it was read as holds no change.
+    static QByteArray savedImage(const TTemList& liste_TEM);
 
     // Deletes the values of series mid, of sample sid only when sid is not empty.
     static void delete_Tem(const QString& mid, const QString& sid);

@@ -27,7 +27,29 @@ std::unique_ptr<TUsedMaterialData> fromRow(const fb::Statement& st)
     return u;
 }
 
+QVariantList lineValues(const TUsedMaterialData& u)
+{
+    return {u.mST_5301_MID,
+            u.mST_5305_AID,
+            u.mST_5307_PRO,
+            idOrNull(u.mST_5308_SORT),
+            code(u.mST_5310_USED_AS),
+            TUsedMaterialData::hasAmount(u.mST_5320_AMOUNT_USED) ? QVariant(u.mST_5320_AMOUNT_USED) : QVariant(),
+            code(u.mST_5321_AMOUNT_UNIT),
+            textAsIs(u.mST_5390_REMARK)};
+}
+
 } // namespace
+
+QByteArray TUsedMaterialData::savedImage(const TUsedMaterialGroups& liste)
+{
+    return kelpo::rowsImage([&](const auto& add) {
+        for (const auto& group : liste)
+            if (group)
+                for (const auto& u : *group)
+                    add(lineValues(*u));
+    });
+}
 
 std::unique_ptr<TUsedMaterialGroups> TUsedMaterialData::load_usedMaterial(int mid)
 {
@@ -64,15 +86,7 @@ bool TUsedMaterialData::save_usedMaterial(const TUsedMaterialGroups& liste, int 
             if (!group)
                 continue;
             for (const auto& u : *group) {
-                st.setParam(0, u->mST_5301_MID);
-                st.setParam(1, u->mST_5305_AID);
-                st.setParam(2, u->mST_5307_PRO);
-                st.setParam(3, u->mST_5308_SORT);
-                st.setParam(4, code(u->mST_5310_USED_AS));
-                st.setParam(5, hasAmount(u->mST_5320_AMOUNT_USED) ? QVariant(u->mST_5320_AMOUNT_USED) : QVariant());
-                st.setParam(6, code(u->mST_5321_AMOUNT_UNIT));
-                st.setParam(7, textAsIs(u->mST_5390_REMARK));
-                st.execute();
+                kelpo::executeRow(st, lineValues(*u));
             }
         }
         TNDM::finish(st);

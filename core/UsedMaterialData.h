@@ -6,6 +6,7 @@
 // caller may still call them on any instance. Reads run on NDM->IBSQL1,
 // writes on NDM->IBSQL2. A database error shows the database-error box,
 // rolls back and gives the failure value.
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <limits>
@@ -47,6 +48,9 @@ public:
     // Replaces every used material of series mid by the rows of the groups,
     // in one transaction; false after an error, with the stored rows kept.
     static bool save_usedMaterial(const TUsedMaterialGroups& liste, int mid);
+    // The rows a save of the list writes (kelpo::rowsImage): a list whose
+    // image is the one it was read as holds no change.
+    static QByteArray savedImage(const TUsedMaterialGroups& liste);
     // The used materials of series mid, of activity aid only when it is not 0.
     static bool delete_usedmaterial(int mid, int aid);
     // The same inside the caller's scope, no commit; errors propagate.

@@ -29,6 +29,18 @@ const Column kColumns[] = {
 };
 constexpr int kIdColumns = 2;
 
+std::vector<QVariant> workerValues(const TworkerData& worker)
+{
+    std::vector<QVariant> values;
+    int i = 0;
+    for (const Column& c : kColumns) {
+        const QString& text = worker.*(c.field);
+        values.push_back(i < kIdColumns ? QVariant(kelpo::idValue(text)) : kelpo::quotedTextValue(text, c.kind));
+        ++i;
+    }
+    return values;
+}
+
 QStringList columnList()
 {
     QStringList out;
@@ -51,13 +63,7 @@ std::unique_ptr<TworkerList> TworkerData::getworker(int MID) const
 // meanwhile), inserts it. The values are checked before any statement.
 void TworkerData::saveOne(kelpo::RowWriter& w, const TworkerData& worker)
 {
-    std::vector<QVariant> values;
-    int i = 0;
-    for (const Column& c : kColumns) {
-        const QString& text = worker.*(c.field);
-        values.push_back(i < kIdColumns ? QVariant(kelpo::idValue(text)) : kelpo::quotedTextValue(text, c.kind));
-        ++i;
-    }
+    const std::vector<QVariant> values = workerValues(worker);
     QStringList sets;
     for (int k = kIdColumns; k < int(std::size(kColumns)); ++k)
         sets << QStringLiteral("%1 = :%1").arg(QLatin1String(kColumns[k].name));
@@ -69,6 +75,14 @@ void TworkerData::saveOne(kelpo::RowWriter& w, const TworkerData& worker)
     st.execute();
     if (st.rowsAffected() == 0)
         kelpo::insertRows(w, QStringLiteral("ST_8000"), columnList(), std::vector<std::vector<QVariant>>{values});
+}
+
+QByteArray TworkerData::savedImage(const TworkerList& workers)
+{
+    return kelpo::rowsImage([&](const auto& add) {
+        for (const auto& worker : workers)
+            add(workerValues(*worker));
+    });
 }
 
 bool TworkerData::saveworker(const TworkerList& workers) const

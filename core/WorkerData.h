@@ -2,6 +2,7 @@
 // The exposed workers of a series (ST_8000): one row, and the service that
 // loads, saves, finds and deletes them. Every column is held as text, the ids
 // and codes included; a NULL column loads as the empty text.
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -42,6 +43,9 @@ public:
     // The same as part of the caller's unit of work: the first failing
     // worker fails the whole scope; nothing is committed here.
     bool saveworker(kelpo::WriteScope& scope, const TworkerList& workers) const;
+    // The rows a save of the list writes (kelpo::rowsImage): a list whose
+    // image is the one it was read as holds no change.
+    static QByteArray savedImage(const TworkerList& workers);
     // The rows of the series, narrowed by worker id and worker number when given.
     bool deleteworker(const QString& MID, const QString& WID, const QString& WNO) const;
     bool deleteworker(kelpo::WriteScope& scope, const QString& MID, const QString& WID, const QString& WNO) const;

@@ -54,8 +54,11 @@ std::unique_ptr<Tworker_timeData> periodFromRow(const fb::Statement& st)
     w->mST_5809_RID = text(st, "ST_5809_RID");
     w->mST_5820_WORK_BEGIN = dateTimeText(st, "ST_5820_WORK_BEGIN");
     w->mST_5821_WORK_END = dateTimeText(st, "ST_5821_WORK_END");
-    // The working time is hours and minutes, as the page works it out.
-    w->mST_5822_WORKING_TIME = timeText(st, "ST_5822_WORKING_TIME").left(5);
+    // The working time as stored: hours and minutes as the page works it
+    // out, the seconds too where the stored time has them.
+    w->mST_5822_WORKING_TIME = timeText(st, "ST_5822_WORKING_TIME");
+    if (w->mST_5822_WORKING_TIME.size() == 8 && w->mST_5822_WORKING_TIME.endsWith(QLatin1String(":00")))
+        w->mST_5822_WORKING_TIME.chop(3);
     w->mST_5828_SEPERATION = text(st, "ST_5828_SEPERATION");
     w->mST_5830_RPE_TYP = text(st, "ST_5830_RPE_TYP");
     w->mST_5832_RPE_MODEL = text(st, "ST_5832_RPE_MODEL");
@@ -169,6 +172,14 @@ bool Tworker_timeData::checken_worker_time(const QString& MID, const QString& AI
         found = any;
     });
     return found;
+}
+
+QByteArray Tworker_timeData::savedImage(const Tworker_timeList& worker_times)
+{
+    return kelpo::rowsImage([&](const auto& add) {
+        for (const auto& w : worker_times)
+            add(periodValues(*w));
+    });
 }
 
 bool Tworker_timeData::saveworker_time(const Tworker_timeList& worker_times)

@@ -7,6 +7,7 @@
 // Service operations use no state of an object: they are static, and a
 // caller may still call them on any instance. Reads run on NDM->IBSQL1,
 // writes on NDM->IBSQL2.
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     // list (whatever its activity) by the list, in one transaction. True for
     // an empty list, which touches nothing.
     static bool saveworker_time(const Tworker_timeList& worker_times);
+    // The rows a save of the list writes (kelpo::rowsImage): a list whose
+    // image is the one it was read as holds no change.
+    static QByteArray savedImage(const Tworker_timeList& worker_times);
     // The first period of worker WID in activity AID; nullptr when none.
     static Tworker_timeData* findworker_time(const QString& WID, const QString& AID,
                                              const Tworker_timeList& worker_times);

@@ -953,7 +953,7 @@ void TF_start::saveWindow(QObject* sender, bool commitShown)
     }
     // Only a save that wrote something settles the edits; one that wrote
     // nothing (no series number yet) leaves them to the close question.
-    if (result == TabSave::Saved)
+    if (result == TabSave::Saved || result == TabSave::Unchanged)
         inputSinceSave_ = false;
     if (P_plausi_beweglich->isVisible() && sender != SB_loeschen)
         SB_plausiClick(SB_Speichern);

@@ -219,10 +219,12 @@ void TF_start::Tree2ClickShape(kelpo::TreeNode* node)
         return;
     const kelpo::ActivityLabels::NodeRef ref = kelpo::ActivityLabels::readNode(*clicked);
     const bool isRoot = clicked == Tree2->root();
-    series.liste_activity = [&] {
-        auto read = TActivityData::load_activity(series.messserieNr.toInt(), sprache_geladen);
-        return read ? std::move(*read) : TActivityList();
-    }();
+    auto read = TActivityData::load_activity(series.messserieNr.toInt(), sprache_geladen);
+    series.liste_activity = read ? std::move(*read) : TActivityList();
+    if (read)
+        series.stored.keep(&series.liste_activity, TActivityData::savedImage(series.liste_activity));
+    else
+        series.stored.forget(&series.liste_activity);
     Tree1->show();
     showActivityPanel();
     if (isRoot) {

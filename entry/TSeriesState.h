@@ -62,6 +62,7 @@
 #include "core/worker_timeData.h"
 #include "entry/CopySlot.h"
 #include "entry/TreeMaker.h"
+#include "entry/pages/StoredLists.h"
 #include "timeseries/ImpDescData.h"
 
 #include <QByteArray>
@@ -87,6 +88,9 @@ public:
     // The open series and its header version as read; every write of the
     // series runs under a kelpo::SeriesClaim on it, which keeps it current.
     kelpo::OpenSeries openSeries;
+    // The lists as last read or written: a save of an unchanged list writes
+    // nothing.
+    kelpo::StoredLists stored;
     // ST_0003_USERID of the open series as stored; a new series takes the
     // login user when it is first saved. The session's user never changes.
     QString creator;

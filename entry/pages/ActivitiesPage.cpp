@@ -290,17 +290,27 @@ void ActivitiesPage::clear()
 TabSave ActivitiesPage::save(QObject*)
 {
     TSeriesState& s = series();
-    if (!sources_) {
-        if (s.liste_activity.empty())
-            return TabSave::Nothing;
-        // The activities carry their sources: one write for both.
-        return TActivityData::save_activity(s.liste_activity) ? TabSave::Saved : TabSave::Failed;
-    }
-    if (labelNumber(L_LFDNR_FirstOrder_5100) == 0) {
-        showMessage(message(24), 1, 4);
+    if (!sources_ && s.liste_activity.empty())
         return TabSave::Nothing;
+    // Activities and sources as they were read or last saved: nothing to write.
+    const QByteArray image = TActivityData::savedImage(s.liste_activity);
+    if (s.stored.unchanged(&s.liste_activity, image))
+        return TabSave::Unchanged;
+    bool saved = false;
+    if (!sources_) {
+        // The activities carry their sources: one write for both.
+        saved = TActivityData::save_activity(s.liste_activity);
+    } else {
+        if (labelNumber(L_LFDNR_FirstOrder_5100) == 0) {
+            showMessage(message(24), 1, 4);
+            return TabSave::Nothing;
+        }
+        saved = TSecondsource::save_Secondsource(s.liste_activity);
     }
-    return TSecondsource::save_Secondsource(s.liste_activity) ? TabSave::Saved : TabSave::Failed;
+    if (!saved)
+        return TabSave::Failed;
+    s.stored.keep(&s.liste_activity, image);
+    return TabSave::Saved;
 }
 
 QString ActivitiesPage::activitiesCaption() const
@@ -323,8 +333,10 @@ void ActivitiesPage::readActivities()
     TSeriesState& s = series();
     s.liste_activity.clear();
     try {
-        if (auto list = TActivityData::load_activity(s.messserieNr.toInt(), sprache_geladen))
+        if (auto list = TActivityData::load_activity(s.messserieNr.toInt(), sprache_geladen)) {
             s.liste_activity = std::move(*list);
+            s.stored.keep(&s.liste_activity, TActivityData::savedImage(s.liste_activity));
+        }
     } catch (const std::exception& e) {
         // Nothing of an earlier series may stay: the page goes on empty.
         s.liste_activity.clear();
@@ -831,14 +843,9 @@ void ActivitiesPage::setUpCycle5000()
         codeIo(RG_5020, codes5020), [](const A& a) { return codeText(a.mST_5020_ACT_KIND); },
         [](A& a, const QString& t) { a.mST_5020_ACT_KIND = t.toInt(); });
     kind.keepWhenEmpty = true;
-    // No unit stored shows the list's default.
+    // A stored activity shows its own unit or none; the list's default is
+    // proposed only on a new one (clear_5000).
     FieldIo unit = codeIo(CB_5069, codes5069, CodeRead::ByPosition);
-    unit.show = [this](const QString& stored) {
-        if (stored == QLatin1String("0"))
-            selectDefault(CB_5069, codes5069);
-        else
-            selectCode(CB_5069, codes5069, stored);
-    };
     FieldIo temperature = textIo(XE_5068);
     temperature.read = [this] {
         QString t = XE_5068->text().trimmed();
@@ -870,8 +877,12 @@ void ActivitiesPage::setUpCycle5000()
         F{lineIo(XE_5042, 255), &A::mST_5042_SOURCE_DOMAIN},
         cycleField<A>(
             textIo(XE_5045),
-            [](const A& a) { return a.mST_5045_PHYSICAL_STATE ? QString::number(a.mST_5045_PHYSICAL_STATE) : QString(); },
-            [](A& a, const QString& t) { a.mST_5045_PHYSICAL_STATE = t.trimmed().toInt(); }),
+            [](const A& a) { return a.mST_5045_PHYSICAL_STATE < 0 ? QString() : QString::number(a.mST_5045_PHYSICAL_STATE); },
+            [](A& a, const QString& t) {
+                bool ok = false;
+                const int v = t.trimmed().toInt(&ok);
+                a.mST_5045_PHYSICAL_STATE = ok ? v : -1;
+            }),
         F{lineIo(XE_5046, 255), &A::mST_5046_ACTIVITY_CLASS},
         F{lineIo(XE_5047, 255), &A::mST_5047_ACTIVITY_SUBCLASS},
         F{textIo(M_act_titel), &A::mActTitel},

@@ -229,6 +229,8 @@ void AnalysisPage::zeige_9000()
     s.liste_TEM = rows ? std::move(*rows) : TTemList{};
     build_VID_panels();
     vid_->sort_Liste();
+    // The values as the panels show them: an untouched page writes nothing.
+    s.stored.keep(&s.liste_TEM, TTem::savedImage(panelRows(*sample)));
 
     P_9000_Datei_1->hide();
     if (refillSampleFiles)
@@ -257,6 +259,17 @@ void AnalysisPage::build_VID_panels()
     }
 }
 
+TTemList AnalysisPage::panelRows(const TSampleData& sample) const
+{
+    TTem head;
+    head.mST_9001_MID = series().messserieNr.toInt();
+    head.mST_9002_MPID = sample.mST_3002_MPID;
+    head.mST_9003_SID = sample.mST_3003_SID;
+    head.mST_9060_VOL = sample.mST_3040_VOL_FLOW;
+    head.mST_9061_VOL_UNIT = sample.mST_3041_VOL_FLOW_UNIT;
+    return vid_->rows(head, list9026_, list9030_);
+}
+
 void AnalysisPage::SB_OK_9000Click(QObject* /*sender*/)
 {
     TSeriesState& s = series();
@@ -264,13 +277,7 @@ void AnalysisPage::SB_OK_9000Click(QObject* /*sender*/)
     const TSampleData* sample = shownSample();
     if (!sample)
         return;
-    TTem head;
-    head.mST_9001_MID = s.messserieNr.toInt();
-    head.mST_9002_MPID = sample->mST_3002_MPID;
-    head.mST_9003_SID = sample->mST_3003_SID;
-    head.mST_9060_VOL = sample->mST_3040_VOL_FLOW;
-    head.mST_9061_VOL_UNIT = sample->mST_3041_VOL_FLOW_UNIT;
-    s.liste_TEM = vid_->rows(head, list9026_, list9030_);
+    s.liste_TEM = panelRows(*sample);
 }
 
 TabSave AnalysisPage::save(QObject* sender)
@@ -281,8 +288,13 @@ TabSave AnalysisPage::save(QObject* sender)
     // Without a sample shown there is nothing the values could belong to.
     if (!sample)
         return TabSave::Nothing;
-    if (TTem::save_TEM(s.liste_TEM, s.messserieNr, QString::number(sample->mST_3003_SID)))
+    const QByteArray image = TTem::savedImage(s.liste_TEM);
+    if (s.stored.unchanged(&s.liste_TEM, image))
+        return TabSave::Unchanged;
+    if (TTem::save_TEM(s.liste_TEM, s.messserieNr, QString::number(sample->mST_3003_SID))) {
+        s.stored.keep(&s.liste_TEM, image);
         return TabSave::Saved;
+    }
     // The Save button shows the stored values again; any other caller keeps
     // the panels for a later save.
     if (isOwnSave(sender))

@@ -10,6 +10,7 @@
 // The page has no single-record form: the commit (SB_OK_9000Click) turns the
 // panels into the series' liste_TEM, the save writes that list for the
 // sample shown.
+#include "core/Tem.h"
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
 
@@ -83,6 +84,8 @@ public:
     TVid_Panel* vid() const { return vid_.get(); }
     // The sample shown; null when none.
     TSampleData* shownSample() const;
+    // The value rows the panels show, for the sample given.
+    TTemList panelRows(const TSampleData& sample) const;
     // Id of the sample at L_LFDNR_FirstOrder_9000; "" for none.
     QString shownSampleId() const;
 

@@ -11,7 +11,9 @@
 //                              (ok_active_tab); raise kelpo::SilentAbort to
 //                              refuse the row and end the save
 //   save(sender)               the save of the page's area (save_active_tab):
-//                              Nothing / Saved / Failed; a failed save
+//                              Nothing / Saved / Failed / Unchanged (the
+//                              page holds what is stored: it writes and
+//                              claims nothing); a failed save
 //                              keeps the page's edits on screen and in the
 //                              lists, unless the sender is the page's own
 //                              Save and the page rereads after a failure
@@ -43,7 +45,10 @@
 //      classes only; a save that writes several tables joins one
 //      kelpo::WriteScope. A write the page starts itself (outside the
 //      window's Save and Delete) runs inside services().writeSeries(...),
-//      which claims the series for it.
+//      which claims the series for it. A save of a list writes only a
+//      changed list: keep the list's image (series().stored) right after
+//      reading it and after writing it, and return TabSave::Unchanged while
+//      the image is the same.
 //   4. Put the page in the factory table at the top of entry/F_start.cpp
 //      (makePage<YourPage>) in place of the empty page of that name.
 //   5. Test the page alone with testsupport::PageFixture
@@ -67,7 +72,9 @@ class EntryServices;
 using FindingKeys = std::array<QString, 4>;
 
 // What the save of a page did.
-enum class TabSave { Nothing, Saved, Failed };
+// Unchanged: the page holds what is stored; nothing was written and the
+// series was not claimed.
+enum class TabSave { Nothing, Saved, Failed, Unchanged };
 
 // The name, Tag and design caption of a tab page.
 struct EntryPageSpec {

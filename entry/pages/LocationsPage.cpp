@@ -451,6 +451,8 @@ void LocationsPage::load()
     clear_2000();
     auto read = series().location->getLocation(series().messserieNr.toInt());
     series().liste_locations = read ? std::move(*read) : TLocationList();
+    if (read)
+        series().stored.keep(&series().liste_locations, TLocationData::savedImage(series().liste_locations));
     fill_ASG_2000();
 
     TreeModel& tree = *services().navigationTree().model();
@@ -470,10 +472,16 @@ void LocationsPage::load()
 
 TabSave LocationsPage::save(QObject* sender)
 {
-    if (series().liste_locations.empty())
+    TSeriesState& s = series();
+    if (s.liste_locations.empty())
         return TabSave::Nothing;
-    if (series().location->saveLocation(series().messserieNr, series().liste_locations))
+    const QByteArray image = TLocationData::savedImage(s.liste_locations);
+    if (s.stored.unchanged(&s.liste_locations, image))
+        return TabSave::Unchanged;
+    if (s.location->saveLocation(s.messserieNr, s.liste_locations)) {
+        s.stored.keep(&s.liste_locations, image);
         return TabSave::Saved;
+    }
     // The Save button shows the stored locations again; any other caller
     // keeps the edits for a later save.
     if (isOwnSave(sender))

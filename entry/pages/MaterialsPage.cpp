@@ -347,8 +347,10 @@ void MaterialsPage::load_7000()
     setNanoTypeTag();
 
     s.liste_Materials.clear();
-    if (auto list = TMaterialsData::loadmaterials(s.messserieNr.toInt()))
+    if (auto list = TMaterialsData::loadmaterials(s.messserieNr.toInt())) {
         s.liste_Materials = std::move(*list);
+        s.stored.keep(&s.liste_Materials, TMaterialsData::savedImage(s.liste_Materials));
+    }
     TreeModel& tree = *Tree_7000_Materials->model();
     TreeNode* root = tree.root();
     tree.removeChildren(root);
@@ -392,10 +394,17 @@ void MaterialsPage::load_7000()
 
 TabSave MaterialsPage::save(QObject*)
 {
-    const TMaterialsList& list = series().liste_Materials;
+    TSeriesState& s = series();
+    const TMaterialsList& list = s.liste_Materials;
     if (list.empty())
         return TabSave::Nothing;
-    return TMaterialsData::savematerials(list) ? TabSave::Saved : TabSave::Failed;
+    const QByteArray image = TMaterialsData::savedImage(list);
+    if (s.stored.unchanged(&s.liste_Materials, image))
+        return TabSave::Unchanged;
+    if (!TMaterialsData::savematerials(list))
+        return TabSave::Failed;
+    s.stored.keep(&s.liste_Materials, image);
+    return TabSave::Saved;
 }
 
 void MaterialsPage::resetTrees()
@@ -535,7 +544,7 @@ void MaterialsPage::zeige_7000(TMaterialsData* m)
 
 void MaterialsPage::shown7000(const TMaterialsData& m)
 {
-    XE_7071->setText(QString::number(m.mST_7071_CHILD_COUNT));
+    XE_7071->setText(m.mST_7071_CHILD_COUNT < 0 ? QString() : QString::number(m.mST_7071_CHILD_COUNT));
     TreeModel& tree = *Tree_7000_Materials->model();
     tree.clearSelection();
     if (TreeNode* node = TMaterialsData::findMaterialsNode(tree, m.mNodeText)) {
@@ -547,7 +556,7 @@ void MaterialsPage::shown7000(const TMaterialsData& m)
 
 void MaterialsPage::pasted7000(const TMaterialsData& src)
 {
-    XE_7071->setText(QString::number(src.mST_7071_CHILD_COUNT));
+    XE_7071->setText(src.mST_7071_CHILD_COUNT < 0 ? QString() : QString::number(src.mST_7071_CHILD_COUNT));
     // The copied material's node is marked; the commands stay with the
     // material shown, which takes the values at its next commit.
     if (TreeNode* node = TMaterialsData::findMaterialsNode(*Tree_7000_Materials->model(), src.mNodeText)) {

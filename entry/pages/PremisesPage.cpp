@@ -474,6 +474,7 @@ void PremisesPage::load()
         }
     }
     fill_ASG_BAS_1100();
+    shownForm_ = formState(this);
 }
 
 void PremisesPage::zeige_1000()
@@ -574,6 +575,9 @@ TabSave PremisesPage::save(QObject*)
         (XE_1002->text().trimmed().isEmpty() ? XE_1002 : XE_1104)->setFocus();
         return TabSave::Failed;
     }
+    // The premise as it was loaded or last saved: nothing to write.
+    if (shownForm_ && formState(this) == *shownForm_)
+        return TabSave::Unchanged;
     const QString size = codeByText(CB_1021, list(1021));
     const QString workers = codeByText(CB_1051, list(1051));
 
@@ -645,6 +649,7 @@ TabSave PremisesPage::save(QObject*)
         s.treemaker->addPremiseChilds(*services().navigationTree().model());
     }
     services().showPremise(XE_1104->text());
+    shownForm_ = formState(this);
     return TabSave::Saved;
 }
 

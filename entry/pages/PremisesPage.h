@@ -7,6 +7,9 @@
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
 
+#include <QStringList>
+#include <optional>
+
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
@@ -121,6 +124,8 @@ private:
     // Whether the user typed or chose anything on the page (the preset
     // country and proposed classes are no answer).
     bool typedAnything() const;
+    // The page's controls as loaded or last saved; unset before a load.
+    std::optional<QStringList> shownForm_;
     // The refusal of a save without premise number or name, naming them.
     QString missingFieldsText() const;
     static constexpr int kEmptyFieldsNamed = 102;

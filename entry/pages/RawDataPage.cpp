@@ -1,5 +1,7 @@
 #include "entry/pages/RawDataPage.h"
 
+#include "timeseries/ImpDescData.h"
+
 #include "core/FileListData.h"
 #include "core/NDM.h"
 #include "core/SampleData.h"
@@ -19,6 +21,8 @@
 #include "timeseries/WMy_SampPN.h"
 
 #include <QApplication>
+#include <QStringList>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -137,11 +141,32 @@ RawDataPage::RawDataPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
 // The series state may already be gone when the window's pages are freed.
 RawDataPage::~RawDataPage() = default;
 
+namespace {
+
+// The values a description's save writes.
+QString descriptionImage(const TImpDescData& d)
+{
+    return QStringList{d.ST_11004_DID,         d.ST_11005_FID(),  d.ST_11020_MAskCodeSET(), d.ST_11021_UserMASKTYP,
+                       d.ST_11030_LoadSuccess, d.ST_11060_REM,    d.ST_11070_Imp_Head}
+        .join(QChar(0x1f));
+}
+
+} // namespace
+
 TabSave RawDataPage::save(QObject*)
 {
-    if (series().liste_impdesc.empty())
+    const auto& list = series().liste_impdesc;
+    if (list.empty())
         return TabSave::Nothing;
+    if (std::none_of(list.begin(), list.end(), [this](const TImpDescData* d) { return changed(*d); }))
+        return TabSave::Unchanged;
     return save_11000() ? TabSave::Saved : TabSave::Failed;
+}
+
+bool RawDataPage::changed(const TImpDescData& d) const
+{
+    const auto it = shownImages_.constFind(&d);
+    return it == shownImages_.constEnd() || *it != descriptionImage(d);
 }
 
 QString RawDataPage::loadStatus(const QString& code, const QString& lang)
@@ -165,6 +190,7 @@ void RawDataPage::load_11000()
 
     Loading building(loading_11000);
     s.liste_impdesc.clear();
+    shownImages_.clear();
     while (!Liste_SampPN.empty()) {
         delete Liste_SampPN.back();
         Liste_SampPN.pop_back();
@@ -271,18 +297,29 @@ void RawDataPage::load_11000()
         }
     }
     L_Messerie->setText(QString::number(s.liste_Samples.back()->mST_3001_MID));
+    // What the page shows now is what an untouched page holds.
+    for (const TImpDescData* d : s.liste_impdesc)
+        shownImages_.insert(d, descriptionImage(*d));
 }
 
 bool RawDataPage::save_11000()
 {
+    std::vector<TImpDescData*> changedOnes;
+    for (TImpDescData* d : series().liste_impdesc)
+        if (changed(*d))
+            changedOnes.push_back(d);
+    if (changedOnes.empty())
+        return true;
     bool saved = false;
     services().writeSeries([&] {
         try {
             WriteScope scope(NDM->IBDb1);
-            for (TImpDescData* d : series().liste_impdesc)
+            for (TImpDescData* d : changedOnes)
                 d->SaveDataDB(&scope);
             scope.commit();
             saved = true;
+            for (TImpDescData* d : changedOnes)
+                shownImages_.insert(d, descriptionImage(*d));
         } catch (const EmyImportError& e) {
             Messenger::instance().error(e.message());
         } catch (const fb::Error& e) {

@@ -9,11 +9,14 @@
 #include "entry/pages/EntryPage.h"
 #include "timeseries/ImportRecords.h"
 
+#include <QHash>
+#include <QString>
 #include <vector>
 
 class QLabel;
 class QScrollArea;
 class QToolButton;
+class TImpDescData;
 class TWMy_SampPN;
 class TFileListData;
 
@@ -33,9 +36,14 @@ public:
 
     // Builds the tab anew from the samples of the open series.
     void load_11000();
-    // Every description in one transaction; a failure rolls all of it back
-    // and is shown. False after a failure.
+    // Every description that differs from what it was when the page was
+    // built or last saved, in one transaction; a failure rolls all of it
+    // back and is shown. False after a failure. Nothing changed: nothing is
+    // written and the series is not claimed.
     bool save_11000();
+    // Whether a description differs from what it was when the page was built
+    // or last saved.
+    bool changed(const TImpDescData& d) const;
 
     // The panel commands; i is the sample's position.
     void MYBT_fileClick(int i);
@@ -59,6 +67,9 @@ public:
     std::vector<TWMy_SampPN*> Liste_SampPN;
     TWMyBASICDATA_OB MyBas;
     bool loading_11000 = false;
+    // What each description of the page would write, as it was when the
+    // page was built or last saved.
+    QHash<const TImpDescData*, QString> shownImages_;
     // The import of sample `sid` was deleted with the sample: its
     // description in liste_impdesc is reset.
     void importOfSampleDeleted(const QString& sid);

@@ -490,6 +490,8 @@ void WorkerTimesPage::deleteRecord(QObject*)
                                     QStringLiteral("5800"), n, worker, false);
     auto periods = Tworker_timeData::getworker_time(mid, QString(), wid);
     s.liste_worker_times = periods ? std::move(*periods) : Tworker_timeList();
+    if (periods)
+        s.stored.keep(&s.liste_worker_times, Tworker_timeData::savedImage(s.liste_worker_times));
     if (!s.liste_worker_times.empty()) {
         load_5800(worker);
     } else {

@@ -384,6 +384,8 @@ void RmmPage::load()
     const TLocationData& loc = *s.liste_locations[qBound(1, position, locations) - 1];
     auto read = TRMMData::load_RMMData(s.messserieNr.toInt(), loc.mST_2003_LID.toInt());
     s.liste_RMMObject = read ? std::move(*read) : TRMMDataList();
+    if (read)
+        s.stored.keep(&s.liste_RMMObject, TRMMData::savedImage(s.liste_RMMObject));
     if (s.liste_RMMObject.empty()) {
         L_4004_LfdNr->setText(QStringLiteral("0"));
         emptyRows(ASG_4000);
@@ -400,10 +402,16 @@ void RmmPage::load()
 
 TabSave RmmPage::save(QObject* sender)
 {
-    if (series().liste_RMMObject.empty())
+    TSeriesState& s = series();
+    if (s.liste_RMMObject.empty())
         return TabSave::Nothing;
-    if (TRMMData::save_RMMData(series().liste_RMMObject))
+    const QByteArray image = TRMMData::savedImage(s.liste_RMMObject);
+    if (s.stored.unchanged(&s.liste_RMMObject, image))
+        return TabSave::Unchanged;
+    if (TRMMData::save_RMMData(s.liste_RMMObject)) {
+        s.stored.keep(&s.liste_RMMObject, image);
         return TabSave::Saved;
+    }
     if (sender && sender->objectName() == QLatin1String("SB_Speichern"))
         load();
     return TabSave::Failed;

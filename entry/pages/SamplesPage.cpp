@@ -545,12 +545,13 @@ void SamplesPage::showExtra(TSampleData& r)
                         ? QString()
                         : TSampleData::getDeviceTitlebycode(sprache_aktuell, r.mST_3011_DEVICE_CODE));
     showRadioCode(RG_3050, list(3050), r.mST_3050_BLANK);
+    // A stored sample shows its own date only: the series' begin date in
+    // place of a missing one would be a date nobody stored, and typing it
+    // would change nothing that a save could see.
     const QDateTime measured = parseStamp(r.mST_3006_MEASDATE);
-    const QDate begin = seriesBegin(s);
-    if (measured.isValid() && r.mST_3006_MEASDATE != QLatin1String("00.00.0000"))
-        DE_3006->setDatum(fromQDate(measured.date()));
-    else
-        DE_3006->setDatum(begin.isValid() ? fromQDate(begin) : EmptyDateTime);
+    DE_3006->setDatum(measured.isValid() && r.mST_3006_MEASDATE != QLatin1String("00.00.0000")
+                          ? fromQDate(measured.date())
+                          : EmptyDateTime);
     if (r.mST_3002_MPID > 0) {
         const int at = list(3007).positionOfCode(QString::number(r.mST_3002_MPID));
         CB_3007->setCurrentIndex(at);
@@ -957,6 +958,8 @@ void SamplesPage::load()
 
     auto read = TSampleData::load_Samples(mid);
     s.liste_Samples = read ? std::move(*read) : TSampleList();
+    if (read)
+        s.stored.keep(&s.liste_Samples, TSampleData::savedImage(s.liste_Samples));
     QStringList& points = w.codeList(3007);
     points = QStringList{QStringLiteral("-1")};
     CB_3007->clear();
@@ -1015,6 +1018,13 @@ TabSave SamplesPage::save(QObject* sender)
     TSeriesState& s = series();
     if (s.liste_Samples.empty())
         return TabSave::Nothing;
+    // Samples and the shown sample's points as read or last saved, no time or
+    // point to pass on: nothing to write.
+    const QByteArray image = TSampleData::savedImage(s.liste_Samples);
+    const QByteArray pointsImage = TPoints::savedImage(s.liste_Points);
+    if (retimed_.empty() && moved_.empty() && s.stored.unchanged(&s.liste_Samples, image) &&
+        (s.liste_Points.empty() || s.stored.unchanged(&s.liste_Points, pointsImage)))
+        return TabSave::Unchanged;
     bool ok = false;
     const bool retimed = !retimed_.empty();
     try {
@@ -1038,6 +1048,9 @@ TabSave SamplesPage::save(QObject* sender)
             scope.commit();
             retimed_.clear();
             moved_.clear();
+            s.stored.keep(&s.liste_Samples, image);
+            if (!s.liste_Points.empty())
+                s.stored.keep(&s.liste_Points, pointsImage);
         }
     } catch (const std::exception& e) {
         Messenger::instance().error(QString::fromUtf8(e.what()));
@@ -1201,6 +1214,7 @@ void SamplePointsPage::load()
     setTimeOf(TE_3114, parent.mST_3014_SAMP_START);
     setTimeOf(TE_3115, parent.mST_3015_SAMP_STOP);
     s.liste_Points = std::move(*TPoints::load_Point(s.messserieNr.toInt(), parent.mST_3003_SID));
+    s.stored.keep(&s.liste_Points, TPoints::savedImage(s.liste_Points));
     fillSampleCombo();
 
     if (s.liste_Points.empty()) {
@@ -1250,9 +1264,16 @@ void SamplePointsPage::showFinding(const FindingKeys& keys)
 
 TabSave SamplePointsPage::save(QObject*)
 {
-    if (series().liste_Points.empty())
+    TSeriesState& s = series();
+    if (s.liste_Points.empty())
         return TabSave::Nothing;
-    return TPoints::save_Point(series().liste_Points) ? TabSave::Saved : TabSave::Failed;
+    const QByteArray image = TPoints::savedImage(s.liste_Points);
+    if (s.stored.unchanged(&s.liste_Points, image))
+        return TabSave::Unchanged;
+    if (!TPoints::save_Point(s.liste_Points))
+        return TabSave::Failed;
+    s.stored.keep(&s.liste_Points, image);
+    return TabSave::Saved;
 }
 
 } // namespace kelpo

@@ -274,8 +274,10 @@ void UsedMaterialsPage::load_5300()
 
     s.liste_usedmaterialgroup.clear();
     s.liste_usedmaterials.clear();
-    if (auto groups = TUsedMaterialData::load_usedMaterial(s.messserieNr.toInt()))
+    if (auto groups = TUsedMaterialData::load_usedMaterial(s.messserieNr.toInt())) {
         s.liste_usedmaterialgroup = std::move(*groups);
+        s.stored.keep(&s.liste_usedmaterialgroup, TUsedMaterialData::savedImage(s.liste_usedmaterialgroup));
+    }
     const int count = int(s.liste_usedmaterialgroup.size());
     if (count == 0) {
         L_5300_lfdnr->setText(QStringLiteral("0"));
@@ -314,12 +316,16 @@ void UsedMaterialsPage::showFinding(const FindingKeys& keys)
 
 TabSave UsedMaterialsPage::save(QObject*)
 {
-    const TSeriesState& s = series();
+    TSeriesState& s = series();
     if (s.liste_usedmaterialgroup.empty())
         return TabSave::Nothing;
-    return TUsedMaterialData::save_usedMaterial(s.liste_usedmaterialgroup, s.messserieNr.toInt())
-               ? TabSave::Saved
-               : TabSave::Failed;
+    const QByteArray image = TUsedMaterialData::savedImage(s.liste_usedmaterialgroup);
+    if (s.stored.unchanged(&s.liste_usedmaterialgroup, image))
+        return TabSave::Unchanged;
+    if (!TUsedMaterialData::save_usedMaterial(s.liste_usedmaterialgroup, s.messserieNr.toInt()))
+        return TabSave::Failed;
+    s.stored.keep(&s.liste_usedmaterialgroup, image);
+    return TabSave::Saved;
 }
 
 void UsedMaterialsPage::cancel(QObject*)

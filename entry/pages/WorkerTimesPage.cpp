@@ -246,8 +246,10 @@ void WorkerTimesPage::load_5800(int position)
     s.liste_worker_times.clear();
     if (position >= 1 && position <= workers) {
         const TworkerData& w = *s.liste_workers[position - 1];
-        if (auto times = Tworker_timeData::getworker_time_orderbyWID(s.messserieNr, QString(), w.mST_8008_WID))
+        if (auto times = Tworker_timeData::getworker_time_orderbyWID(s.messserieNr, QString(), w.mST_8008_WID)) {
             s.liste_worker_times = std::move(*times);
+            s.stored.keep(&s.liste_worker_times, Tworker_timeData::savedImage(s.liste_worker_times));
+        }
         L_Worker_LfdNr->setText(QString::number(w.mLFD_NR));
         const QString text = workerText(position);
         l_worker_bez->setText(text);
@@ -271,11 +273,17 @@ void WorkerTimesPage::load_5800(int position)
 
 TabSave WorkerTimesPage::save(QObject* sender)
 {
-    const Tworker_timeList& times = series().liste_worker_times;
+    TSeriesState& s = series();
+    const Tworker_timeList& times = s.liste_worker_times;
     if (times.empty())
         return TabSave::Nothing;
-    if (Tworker_timeData::saveworker_time(times))
+    const QByteArray image = Tworker_timeData::savedImage(times);
+    if (s.stored.unchanged(&s.liste_worker_times, image))
+        return TabSave::Unchanged;
+    if (Tworker_timeData::saveworker_time(times)) {
+        s.stored.keep(&s.liste_worker_times, image);
         return TabSave::Saved;
+    }
     if (isOwnSave(sender))
         reload();
     return TabSave::Failed;

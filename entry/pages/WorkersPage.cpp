@@ -351,6 +351,8 @@ void WorkersPage::load()
     clear_8000();
     auto read = series().worker->getworker(series().messserieNr.toInt());
     series().liste_workers = read ? std::move(*read) : TworkerList();
+    if (read)
+        series().stored.keep(&series().liste_workers, TworkerData::savedImage(series().liste_workers));
     fill_ASG_8000();
 
     TreeModel& tree = *services().navigationTree().model();
@@ -381,10 +383,16 @@ void WorkersPage::fill_CB_5808()
 
 TabSave WorkersPage::save(QObject* sender)
 {
-    if (series().liste_workers.empty())
+    TSeriesState& s = series();
+    if (s.liste_workers.empty())
         return TabSave::Nothing;
-    if (series().worker->saveworker(series().liste_workers))
+    const QByteArray image = TworkerData::savedImage(s.liste_workers);
+    if (s.stored.unchanged(&s.liste_workers, image))
+        return TabSave::Unchanged;
+    if (s.worker->saveworker(s.liste_workers)) {
+        s.stored.keep(&s.liste_workers, image);
         return TabSave::Saved;
+    }
     if (sender && sender->objectName() == QLatin1String("SB_Speichern"))
         load();
     return TabSave::Failed;

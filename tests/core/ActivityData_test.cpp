@@ -113,7 +113,7 @@ TEST_F(ActivityDataTest, SaveAndLoadKeepCodesAndTimes)
     EXPECT_EQ(r.mST_5035_EXP_SIT_CODE, -1);
     EXPECT_EQ(r.mST_5036_EXP_PATTERN, 3);
     EXPECT_EQ(r.mST_5069_PROC_TEMP_UNIT, -1);
-    EXPECT_EQ(r.mST_5060_SECSOURCE, 0);   // NULL reads as 0 here
+    EXPECT_EQ(r.mST_5060_SECSOURCE, -1);  // NULL reads as no code, and goes back as NULL
     EXPECT_EQ(r.mST_5025_AC_TIME_START, "24.12.2020 08:00:00");
     EXPECT_EQ(r.mAC_DATETIME_STOP, "24.12.2020 09:30:00");
     EXPECT_EQ(r.mST_5027_AC_TIME, "01:30:00");

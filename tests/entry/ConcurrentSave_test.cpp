@@ -26,6 +26,7 @@
 #include "tests/support/FixtureSeries.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -214,6 +215,52 @@ TEST_F(ConcurrentSaveTest, LookingLeavesTheOtherWindowsSaveAlone)
 
     saveElsewhere(read, QStringLiteral("20 staff"));
     EXPECT_EQ(stored(), QStringList{"20 staff"});
+}
+
+// Pages looked at write nothing, the raw-data page included: the other
+// program's save afterwards goes through. After it, pages chosen in this
+// window without typing say nothing; the refusal is said once, when
+// something typed cannot be saved.
+TEST_F(ConcurrentSaveTest, PagesLookedAtWriteNothingAndOnlyTypedInputIsRefused)
+{
+    using T = TTreeMaker;
+    const int pages[] = {T::kRawData,  T::kActivities, T::kSecondSources, T::kSamplePoints, T::kWorkers,
+                         T::kWorkerTimes, T::kMaterials, T::kRmm,         T::kSamples,      T::kLocations};
+    // The points show their sample's times, which a save stores: here they
+    // are the stored ones already.
+    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_3100 SET ST_3114_SAMP_START = '2025-03-01 08:00:00', "
+                                               "ST_3115_SAMP_STOP = '2025-03-01 10:00:00' WHERE ST_3101_MID = %1")
+                                    .arg(kMid));
+    openSeries(kMid);
+    OpenSeries read = readElsewhere();
+    const qlonglong before = read.version();
+    for (int tag : pages)
+        choose(tag);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(SeriesClaim::currentVersion(other, kMid, 1), before);
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_11000 WHERE ST_11001_MID = %1").arg(kMid)),
+              QStringList{"0"})
+        << "no import description written for a visit";
+    saveElsewhere(read, QStringLiteral("20 staff"));
+    EXPECT_EQ(stored(), QStringList{"20 staff"});
+
+    for (int tag : pages)
+        choose(tag);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << "nothing typed, nothing refused: " << msgs.lastText().toStdString();
+
+    // Typed and left: refused once, the edit kept.
+    auto* location = window->findChild<QLineEdit*>(QStringLiteral("XE_2005"));
+    ASSERT_NE(location, nullptr);
+    location->setFocus();
+    location->selectAll();
+    QTest::keyClicks(location, QStringLiteral("Typed hall"));
+    choose(T::kSamples);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("changed elsewhere"))) << msgs.lastText().toStdString();
+    EXPECT_EQ(testsupport::queryRows(
+                  QStringLiteral("SELECT COUNT(*) FROM ST_2000 WHERE ST_2001_MID = %1 AND ST_2005_LOCATION = 'Typed hall'")
+                      .arg(kMid)),
+              QStringList{"0"});
 }
 
 // A premise choice writes the window's location list as it stands: after a

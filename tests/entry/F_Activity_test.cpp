@@ -105,8 +105,8 @@ TEST_F(ActivityChooserTest, TicksWriteThePointsOfThePassedSample)
     EXPECT_EQ(pointsOf(2), QStringList({"1|1|8|<null>", "2|3|8|<null>"}));
     EXPECT_EQ(rows("SELECT ST_3132_SECSOURCE FROM ST_3100 WHERE ST_3103_SID = 2"),
               QStringList({"<null>", "<null>"}));
-    EXPECT_EQ(pointsOf(1), QStringList{"1|1|0|4"});
-    EXPECT_EQ(pointsOf(3), QStringList{"1|2|0|4"});
+    EXPECT_EQ(pointsOf(1), QStringList{"1|1|<null>|4"});
+    EXPECT_EQ(pointsOf(3), QStringList{"1|2|<null>|4"});
     const kelpo::TreeModel& tree2 = *services.activities.model();
     const kelpo::TreeNode* second = tree2.findFirst([](const kelpo::TreeNode& n) { return n.firstLine().startsWith("[2.2] "); });
     ASSERT_NE(second, nullptr);

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -142,6 +143,11 @@ TEST_F(PlausiPanelTest, FailedSaveOfThePageShownKeepsItWhereItIs)
     window->SB_plausiClick(window->SB_plausi);
     window->PC_Eingabe->setCurrentWidget(window->TS_5000);
     window->TS_5000->load();
+    // Something typed, so that the page has a change to save.
+    auto* text = window->TS_5000->findChild<QPlainTextEdit*>("M_5040");
+    ASSERT_NE(text, nullptr);
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("x"));
     exec("CREATE EXCEPTION E_REFUSED 'refused by test'");
     exec("CREATE TRIGGER T_REFUSE FOR ST_5000 BEFORE INSERT AS BEGIN EXCEPTION E_REFUSED; END");
     msgs.clear();

@@ -127,6 +127,8 @@ TEST_F(ActivitiesPageTest, SaveWritesActivitiesWithTheirSources)
     EXPECT_EQ(rows("SELECT ST_5095_REM FROM ST_5000 WHERE ST_5005_AID = 2"), QStringList{"changed"});
     EXPECT_EQ(rows("SELECT ST_5105_AID FROM ST_5100 ORDER BY ST_5105_AID"), (QStringList{"1", "2"}));
 
+    EXPECT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Unchanged) << "nothing changed since";
+    series.liste_activity[1]->mst_5095_REM = "changed again";
     refuseInserts("ST_5100");
     EXPECT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Failed);
     EXPECT_TRUE(errorShown());
@@ -175,8 +177,9 @@ TEST_F(ActivitiesPageTest, SourcesPageShowsItsActivityAndNeedsOne)
     EXPECT_EQ(page->CB_5161->currentText(), kelpo::CodeList(services.codeLists[5161]).textOfCode("2"))
         << "the activity's first source shown";
     EXPECT_EQ(page->ASG_5100->Cells(0, 1), "1");
-    EXPECT_EQ(page->save(page->SB_Ok_5100), kelpo::TabSave::Saved);
+    EXPECT_EQ(page->save(page->SB_Ok_5100), kelpo::TabSave::Unchanged) << "nothing changed, nothing written";
 
+    series.liste_activity[0]->mSecondsource[0]->mST_5195_REM = "changed";
     page->L_LFDNR_FirstOrder_5100->setText("0");
     msgs.clear();
     EXPECT_EQ(page->save(page->SB_Ok_5100), kelpo::TabSave::Nothing);

@@ -415,7 +415,7 @@ TEST_F(AnalysisPageTest, DeletedValuesLeaveThePageAndStayDeleted)
     EXPECT_EQ(page->L_LFDNR_FirstOrder_9000->text(), "1");
 
     for (int save = 0; save < 2; ++save)
-        EXPECT_EQ(page->save(&deleteButton), kelpo::TabSave::Saved);
+        EXPECT_NE(page->save(&deleteButton), kelpo::TabSave::Failed);
     EXPECT_TRUE(rows("SELECT * FROM ST_9000 WHERE ST_9003_SID = 4").isEmpty());
     EXPECT_EQ(rows("SELECT ST_9003_SID, ST_9004_VID FROM ST_9000"), QStringList{"7|1"});
 

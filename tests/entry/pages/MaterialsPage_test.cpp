@@ -111,6 +111,7 @@ TEST_F(MaterialsPageTest, SaveWritesTheList)
     EXPECT_EQ(page->save(page->SB_OK_7000), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT ST_7090_REMARKS FROM ST_7000 WHERE ST_7002_MATRUN = 4"), QStringList{"changed"});
 
+    series.liste_Materials[3]->mST_7090_REMARKS = "changed again";
     refuseInserts("ST_7000");
     EXPECT_EQ(page->save(page->SB_OK_7000), kelpo::TabSave::Failed);
     EXPECT_TRUE(errorShown());
@@ -352,6 +353,8 @@ TEST_F(MaterialsCommandsTest, CasNumberFromDigitsAloneOrRefusedIncomplete)
                  {"5000", nullptr},          {"13463-6-7", nullptr},       {"", ""}};
     for (const auto& c : cases) {
         NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_7000 SET ST_7021_CAS = 'before'"));
+        // Changed behind the page's back: it no longer knows what is stored.
+        series.stored.forget(&series.liste_Materials);
         page->ME_7021->clear();
         page->ME_7021->setCursorPosition(0);
         QTest::keyClicks(page->ME_7021, QString::fromLatin1(c.typed));

@@ -306,9 +306,9 @@ TEST_F(RawDataPageTest, ReplacingARawFileKeepsTheOldOneUntilTheNewIsStored)
     EXPECT_TRUE(panel(1).SB_Delete_RAW_FILE->isEnabled());
     EXPECT_TRUE(panel(1).BT_SET_Value->isEnabled());
     EXPECT_EQ(panel(1).LB_FILE_Head->palette().color(QPalette::Window), QColor(192, 192, 192));
-    // The attach saved every description: a row per sample, ids by position.
-    EXPECT_EQ(descriptions(), (QStringList{"1|0|<null>|1|0|<null>|<null>", "2|1|" + first + "|1|0|<null>|<null>",
-                                           "3|2|<null>|<null>|<null>|<null>|<null>"}));
+    // The attach saved the description it changed; the others, untouched,
+    // are not written.
+    EXPECT_EQ(descriptions(), (QStringList{"2|0|" + first + "|1|0|<null>|<null>"}));
 
     // Cancel at the question: no dialog.
     msgs.queueAnswer(1);
@@ -327,7 +327,7 @@ TEST_F(RawDataPageTest, ReplacingARawFileKeepsTheOldOneUntilTheNewIsStored)
     const QString second = QString::number(kSeries) + QStringLiteral("0002");
     EXPECT_EQ(rawFiles(), QStringList{second + "|second.csv"});
     EXPECT_EQ(panel(1).LB_file->text(), second + " <> second.csv");
-    EXPECT_EQ(descriptions().value(1), "2|1|" + second + "|1|0|0|<null>");
+    EXPECT_EQ(descriptions().value(0), "2|0|" + second + "|1|0|0|<null>");
 
     // The download writes it under its name into the private folder.
     panel(1).SB_Down_FILE->click();
@@ -416,7 +416,7 @@ TEST_F(RawDataPageTest, TheDelimiterDialogWorksOnItsSample)
 
     // The choice reaches ST_11000 with the next save.
     EXPECT_EQ(page->save(nullptr), kelpo::TabSave::Saved);
-    EXPECT_EQ(descriptions().value(1).section('|', 4, 4), "1005");
+    EXPECT_EQ(descriptions().value(0).section('|', 4, 4), "1005");
 }
 
 TEST_F(RawDataPageTest, ImportStoresTheReadingsOfItsSampleOnly)
@@ -430,30 +430,27 @@ TEST_F(RawDataPageTest, ImportStoresTheReadingsOfItsSampleOnly)
 
     const QString count = desc(1).ST_11060_REM;
     EXPECT_EQ(count, "9");
-    EXPECT_EQ(readingsPerImport(), QStringList{"1|9"});
-    EXPECT_EQ(descriptions().value(1).section('|', 0, 1), "2|1");
-    EXPECT_EQ(descriptions().value(1).section('|', 3, 6), "2|2000|2|9");
+    // Only the description that changed is written: the first free id.
+    EXPECT_EQ(readingsPerImport(), QStringList{"0|9"});
+    EXPECT_EQ(descriptions().value(0).section('|', 0, 1), "2|0");
+    EXPECT_EQ(descriptions().value(0).section('|', 3, 6), "2|2000|2|9");
     EXPECT_EQ(panel(1).LB_LOAD_STAtus->text(), "2 Loaded");
     EXPECT_EQ(panel(1).LB_LOAD_ANZ->text(), "9");
     EXPECT_EQ(desc(1).ST_11019_STATUS, 3);
 
     // Sample 1 goes with its import; a new sample's import takes a free id.
+    // (Sample 1 never had a description written: it holds no import.)
     TSampleData::delete_Sample(kSeries, 1);
-    TImpDescData gone;
-    gone.ST_11001_MID = QString::number(kSeries);
-    gone.ST_11003_SID = QStringLiteral("1");
-    gone.ST_11002_IMID = QStringLiteral("0");
-    gone.loescheSatzinDB();
     storeSamples({{2, 3}, {3, 1}, {4, 3}});
     open();
     ASSERT_EQ(page->Liste_SampPN.size(), 3u);
-    EXPECT_EQ(desc(0).ST_11002_IMID, "1") << "the stored id stays";
+    EXPECT_EQ(desc(0).ST_11002_IMID, "0") << "the stored id stays";
     attach(2, file(QStringLiteral("shift4.csv"), kShift));
     chooseMask(2, 1);
     chooseDelimiter(2, 1);
     import(2);
     EXPECT_EQ(readingsPerImport(), (QStringList{"0|9", "1|9"}));
-    EXPECT_EQ(descriptions().value(2).section('|', 0, 1), "4|0");
+    EXPECT_EQ(descriptions().value(1).section('|', 0, 1), "4|1");
 
     // Deleting sample 2's raw file.
     msgs.queueAnswer(1);

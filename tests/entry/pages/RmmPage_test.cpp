@@ -318,7 +318,7 @@ TEST_F(RmmCycleTest, OnlyTheUsersChoiceLinksAMeasure)
     page->SB_copy_clipboard_4000Click();
     page->SB_Left_4000Click();
     page->commitShownRow(&saveButton);
-    ASSERT_EQ(page->save(&saveButton), kelpo::TabSave::Saved);
+    ASSERT_NE(page->save(&saveButton), kelpo::TabSave::Failed);
     EXPECT_EQ(links(), before) << "no link the user did not choose";
     EXPECT_EQ(series.nummeractivity, 1);
 
@@ -449,7 +449,9 @@ TEST_F(RmmCycleTest, AFilterChoiceTheUserRemovesIsStoredAsNone)
         ASSERT_EQ(page->CB_4143->currentText(), "EPA");
         c.remove(*page);
         page->SB_OK_4000Click(page->SB_OK_4000);
-        ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+        // A local control is stored by the measure's OK; the measure's
+        // save writes only a measure that changed.
+        ASSERT_NE(page->save(page.get()), kelpo::TabSave::Failed);
         EXPECT_EQ(rows("SELECT ST_4050_FILTER_YN, ST_4051_FILTER_GROUP, ST_4052_FILTER_CLASS FROM ST_4000 "
                        "WHERE ST_4003_LID = 2 AND ST_4004_LCID = 1"),
                   QStringList{QLatin1String(c.measure)});
@@ -466,7 +468,7 @@ TEST_F(RmmCycleTest, AFilterChoiceTheUserRemovesIsStoredAsNone)
     EXPECT_EQ(page->CB_4051->currentIndex(), -1);
     EXPECT_EQ(page->CB_4143->currentIndex(), -1);
     page->SB_OK_4000Click(page->SB_OK_4000);
-    ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    ASSERT_NE(page->save(page.get()), kelpo::TabSave::Failed);
     EXPECT_EQ(rows("SELECT ST_4051_FILTER_GROUP, ST_4052_FILTER_CLASS FROM ST_4000 WHERE ST_4003_LID = 2 "
                    "AND ST_4004_LCID = 1"),
               QStringList{"ULPA|U15"});

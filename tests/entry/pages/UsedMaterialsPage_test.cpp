@@ -120,6 +120,7 @@ TEST_F(UsedMaterialsPageTest, SaveWritesEveryGroup)
     EXPECT_EQ(page->save(page->SP_New_5300), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT DISTINCT ST_5305_AID FROM ST_5300"), QStringList{"1"});
 
+    series.liste_usedmaterialgroup.front()->front()->mST_5390_REMARK = "changed";
     refuseInserts("ST_5300");
     EXPECT_EQ(page->save(page->SP_New_5300), kelpo::TabSave::Failed);
     EXPECT_TRUE(errorShown());

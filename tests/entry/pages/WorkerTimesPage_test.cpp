@@ -89,6 +89,7 @@ TEST_F(WorkerTimesPageTest, SaveWritesTheTimesOfTheWorker)
     EXPECT_EQ(page->save(page->SB_OK_5800), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT ST_5809_RID, ST_5890_REM_WORKING FROM ST_5800"), QStringList{"1|dusty"});
 
+    series.liste_worker_times[0]->mST_5890_REM_WORKING = "dustier";
     refuseInserts("ST_5800");
     EXPECT_EQ(page->save(page->SB_OK_5800), kelpo::TabSave::Failed);
     EXPECT_TRUE(errorShown());
