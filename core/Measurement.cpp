@@ -239,6 +239,7 @@ TListe_Measurement TMeasurement::getMeasurementData(int mID, int INSTITUT)
             list.push_back(d);
         });
     });
+    lastReadFailed_ = !ok;
     if (!ok)
         list.clear();
     return list;
@@ -266,6 +267,7 @@ bool TMeasurement::messserie_suchen(const QString& MID, int INSTITUT)
         found = st.fetch();
         TNDM::finish(st);
     });
+    lastReadFailed_ = !ok;
     return ok && found;
 }
 
@@ -385,6 +387,7 @@ TListe_Premise TMeasurement::getPremise(int MID)
             list.push_back(d);
         });
     });
+    lastReadFailed_ = !ok;
     if (!ok)
         list.clear();
     return list;
@@ -428,6 +431,7 @@ TListe_Premise_BAS TMeasurement::getPremise_BAS(int PID)
             list.push_back(d);
         });
     });
+    lastReadFailed_ = !ok;
     if (!ok)
         list.clear();
     return list;
