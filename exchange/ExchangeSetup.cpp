@@ -14,6 +14,7 @@ ExchangeSetup exchangeSetup(const QString& programFolder)
     s.mainDatabase = db.databaseName;
     s.analytic = db.analytic;
     s.serverMode = db.serverMode;
+    s.refusedSetting = kelpo::refusedSettingMessage(db, s.programFolder + QStringLiteral("kelpo.ini"));
     s.workingCopy = s.programFolder + QStringLiteral("Temporary/KelpoTEMPExchange.fdb");
     s.exchangeFolder = s.programFolder + QStringLiteral("KelpoExchange/");
     s.exchangeName = QStringLiteral("KELPODBEXCHANGE.FDB");

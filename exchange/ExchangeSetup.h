@@ -15,6 +15,7 @@ struct ExchangeSetup {
     QString exchangeFolder;      // folder of the default exchange file, final "/"
     QString exchangeName;        // name of the default exchange file
     QString templateFile;        // empty exchange database of the same schema
+    QString refusedSetting;      // a setting that cannot be used, said with its file; empty when none
 };
 
 // From kelpo.ini of the program folder (no settings file when it is missing).
