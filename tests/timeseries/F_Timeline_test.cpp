@@ -603,16 +603,13 @@ TEST_F(TimelineWindowTest, ADoubleClickLoadsTheSeriesAndStartsTheProtocol)
     QTemporaryDir holderDir;
     const QString hold = holderDir.path() + "/hold";
     QFile(hold).open(QIODevice::WriteOnly);
-    // A copy of this program folder: the stand-in steps aside while it starts.
+    // A copy of this program folder: the holder takes the stand-in's place.
     const QString proto = home + "/" + kelpo::ProgramFiles::kProto;
-    ASSERT_TRUE(QFile::rename(proto, holderDir.path() + "/stand-in"));
     writeScript(proto, QStringLiteral("while [ -e '%1' ]; do sleep 0.05; done").arg(hold));
     QProcess holder;
     holder.start(proto, {});
     ASSERT_TRUE(holder.waitForStarted());
     ASSERT_TRUE(waitUntil([&] { return kelpo::isProgramRunning(kelpo::ProgramFiles::kProto, home); }));
-    ASSERT_TRUE(QFile::rename(proto, holderDir.path() + "/holder"));
-    ASSERT_TRUE(QFile::rename(holderDir.path() + "/stand-in", proto));
     w->ASG_0000->setRow(1);
     w->ASG_0000DblClick();
     EXPECT_EQ(w->messserienr, QString::number(kMid + 1));
