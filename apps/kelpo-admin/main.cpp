@@ -176,7 +176,7 @@ int run(const QStringList& args)
                                   ? number(o.value(QStringLiteral("--institute")), QStringLiteral("--institute"))
                                   : 0;
         kelpo::KelpoAdmin::setPassword(file, name, readPassword(), institute);
-        std::cout << "new password set for user " << str(name) << "\n";
+        std::cout << "new password set for user " << str(name.trimmed()) << "\n";
     }
     return 0;
 }
