@@ -5,6 +5,7 @@
 #include "core/NDM.h"
 #include "platform/FbError.h"
 #include "platform/Messenger.h"
+#include "platform/HostInfo.h"
 #include "platform/Process.h"
 
 #include <QApplication>
@@ -94,7 +95,7 @@ void TDatabaseHandOver::pump()
 
 void TDatabaseHandOver::waitWhileRunning(const QString& executableName)
 {
-    while (isProgramRunning(executableName)) {
+    while (isProgramRunning(executableName, programFolder())) {
         pump();
         pumpMessagesFor(100);
     }

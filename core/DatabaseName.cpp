@@ -2,6 +2,8 @@
 
 #include "platform/IniFile.h"
 
+#include <QRegularExpression>
+
 namespace kelpo {
 
 namespace {
@@ -23,6 +25,18 @@ QString withFolderSeparator(const QString& folder)
         return folder;
     const bool unixStyle = folder.contains(QLatin1Char('/')) && !folder.contains(QLatin1Char('\\'));
     return folder + (unixStyle ? QLatin1Char('/') : QLatin1Char('\\'));
+}
+
+// Characters the version column of the database information table holds.
+constexpr int kMaxVersionLength = 255;
+
+// A host name or IPv4 address, an IPv6 address in brackets, each with an
+// optional "/port" (a number or a service name).
+bool isHostSetting(const QString& host)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^(?:[A-Za-z0-9](?:[A-Za-z0-9._-]{0,252})|\\[[0-9A-Fa-f:.]{2,45}\\])(?:/[A-Za-z0-9_-]{1,32})?$"));
+    return form.match(host).hasMatch();
 }
 
 QString localDefault(const QString& programFolder)
@@ -60,6 +74,12 @@ DatabaseSetup databaseSetupFromSettings(const QString& programFolder,
     s.welcomePage = readKelpo(QStringLiteral("WelcomePage")) == QLatin1String("true");
     s.analytic = readKelpo(QStringLiteral("Analytic")) == QLatin1String("true");
     s.pVersion = readKelpo(QStringLiteral("P-Version"));
+    if (s.pVersion.size() > kMaxVersionLength) {
+        s.refusedKey = QStringLiteral("P-Version");
+        s.refusedWhy = QStringLiteral("is %1 characters long; the database keeps at most %2")
+                           .arg(s.pVersion.size())
+                           .arg(kMaxVersionLength);
+    }
     s.kelpoUrl = readKelpo(QStringLiteral("Kelpo_Url"));
     s.substanceUrl = readKelpo(QStringLiteral("Substance_Url"));
 
@@ -77,6 +97,11 @@ DatabaseSetup databaseSetupFromSettings(const QString& programFolder,
     }
 
     const QString host = readKelpo(QStringLiteral("Host"));
+    if (!host.isEmpty() && !isHostSetting(host) && s.refusedKey.isEmpty()) {
+        s.refusedKey = QStringLiteral("Host");
+        s.refusedWhy = QStringLiteral("holds characters no host name has; write the server's name or address, "
+                                      "and /port when the server does not listen on port 3050");
+    }
     folder = withFolderSeparator(folder);
     // A folder that already starts with the host (srv:D:\db\) gets no second prefix.
     if (folder.startsWith(host, Qt::CaseSensitive))
@@ -116,6 +141,15 @@ QString missingHostMessage(const DatabaseSetup& setup, const QString& settingsFi
                           "(host/port when the server does not listen on port 3050), and dbPfad to the "
                           "database folder on that server.")
         .arg(settingsFile);
+}
+
+QString refusedSettingMessage(const DatabaseSetup& setup, const QString& settingsFile)
+{
+    if (setup.refusedKey.isEmpty())
+        return QString();
+    return QStringLiteral("The setting %1 in the settings file %2 %3. Nothing was opened; correct the setting "
+                          "and start the program again.")
+        .arg(setup.refusedKey, settingsFile, setup.refusedWhy);
 }
 
 DatabaseSetup databaseSetupFromSettings(const QString& programFolder, const IniFile& settings)

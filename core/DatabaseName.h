@@ -18,6 +18,9 @@ struct DatabaseSetup {
     QString pVersion;
     QString kelpoUrl;
     QString substanceUrl;         // the outside substance search page
+    // A value that cannot be used: the key and why (empty when none).
+    QString refusedKey;
+    QString refusedWhy;
 };
 
 // The program folder with a trailing "/" (appended when missing).
@@ -47,6 +50,11 @@ ServerAddress serverAddressOf(const QString& databaseName);
 // Server mode without a server: neither Host nor the database folder names
 // one. The message for the settings; empty when a server is named.
 QString missingHostMessage(const DatabaseSetup& setup, const QString& settingsFile);
+
+// A setting whose value cannot be used (a P-Version longer than the
+// database keeps, a Host with characters no host name has), naming the
+// setting and the file; empty when every value can be used.
+QString refusedSettingMessage(const DatabaseSetup& setup, const QString& settingsFile);
 
 // Name and settings of the retry against this computer's own server by its address.
 QString fallbackDatabaseFolder(const QString& programFolder);            // for dbPfad

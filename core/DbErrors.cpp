@@ -18,7 +18,7 @@ QString databaseErrorText(const fb::Error& error)
     const ServerAddress server = serverAddressOf(error.database());
     const QString which = server.isServer() ? QStringLiteral(" (%1)").arg(server.text()) : QString();
     return QStringLiteral("The database server%1 cannot be reached. Nothing was saved, and your edits are kept "
-                          "on the screen. Once the server runs again, repeat the action (Save): the program "
+                          "on the screen. Once the server runs again, repeat the action: the program "
                           "connects again by itself.\r\r%2")
         .arg(which, error.message());
 }

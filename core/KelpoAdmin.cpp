@@ -356,10 +356,12 @@ QString KelpoAdmin::decodeUtf8(const QByteArray& bytes, const char* what)
     return text;
 }
 
-int KelpoAdmin::addUser(const QString& file, int institute, const QString& name, const QString& password,
+int KelpoAdmin::addUser(const QString& file, int institute, const QString& typedName, const QString& password,
                         const QStringList& roles)
 {
-    validateUserName(name);
+    validateUserName(typedName);
+    // Blanks around a name are no part of it: the start window would list a look-alike.
+    const QString name = typedName.trimmed();
     validatePassword(password);
     fb::Attachment att;
     attachTo(att, file);
@@ -424,32 +426,30 @@ void KelpoAdmin::setPassword(const QString& file, const QString& name, const QSt
     fb::Transaction tr(att);
     tr.start();
     fb::Statement st(tr);
-    // A namesake of another institute is a user of its own: never both at once.
-    const QString where = QStringLiteral("WHERE UM_0711_USERNAME = :NAME") +
-                          (institute != 0 ? QStringLiteral(" AND UM_0702_INSTITUTEID = :INST") : QString());
-    st.setSql(QStringLiteral("SELECT UM_0702_INSTITUTEID FROM UM_0700_USERS ") + where +
-              QStringLiteral(" ORDER BY UM_0702_INSTITUTEID"));
-    st.setParam(QStringLiteral("NAME"), name);
-    if (institute != 0)
-        st.setParam(QStringLiteral("INST"), institute);
-    st.execute();
-    QStringList institutes;
-    while (st.fetch())
-        institutes << st.text(0);
-    if (institutes.isEmpty())
-        throw std::runtime_error("no user " + name.toStdString() +
+    // The same rule as add-user: blanks and case make no other name. A
+    // namesake of another institute is a user of its own: never both at once.
+    const std::vector<usernamekey::StoredUser> users = usernamekey::usersNamed(st, name, institute);
+    if (users.empty())
+        throw std::runtime_error("no user " + name.trimmed().toStdString() +
                                  (institute != 0 ? " in institute " + std::to_string(institute) : std::string()));
-    if (institutes.size() > 1)
-        throw std::runtime_error("users named " + name.toStdString() + " exist in the institutes " +
+    if (users.size() > 1) {
+        QStringList institutes;
+        for (const usernamekey::StoredUser& u : users)
+            if (!institutes.contains(QString::number(u.institute)))
+                institutes << QString::number(u.institute);
+        if (institutes.size() == 1)
+            throw std::runtime_error("users named like " + name.trimmed().toStdString() + " exist in institute " +
+                                     institutes.front().toStdString() +
+                                     " (names differing only in blanks or case); rename all but one first");
+        throw std::runtime_error("users named " + name.trimmed().toStdString() + " exist in the institutes " +
                                  institutes.join(QStringLiteral(", ")).toStdString() + "; name one with --institute");
+    }
     const QByteArray salt = randomSalt();
-    st.setSql(QStringLiteral("UPDATE UM_0700_USERS SET UM_0720_USERPASSWORD = :PW, UM_0721_PASSWORDSALT = :SALT ") +
-              where);
+    st.setSql(QStringLiteral("UPDATE UM_0700_USERS SET UM_0720_USERPASSWORD = :PW, UM_0721_PASSWORDSALT = :SALT "
+                             "WHERE UM_0701_USERID = :ID"));
     st.setParam(QStringLiteral("PW"), passwordCheckValue(salt, password));
     st.setParam(QStringLiteral("SALT"), QString::fromLatin1(salt.toBase64()));
-    st.setParam(QStringLiteral("NAME"), name);
-    if (institute != 0)
-        st.setParam(QStringLiteral("INST"), institute);
+    st.setParam(QStringLiteral("ID"), users.front().id);
     st.execute();
     tr.commit();
 }

@@ -44,12 +44,13 @@ public:
     static void createMainDatabase(const QString& file, int institute, const QString& instituteName);
     static void createExchangeTemplate(const QString& file);
     static void addInstitute(const QString& file, int id, const QString& name);
-    // Returns the new user's id. Names are unique within an institute without
-    // regard to case; a namesake of another institute shares the roles that
-    // go by name.
+    // Returns the new user's id. The name is stored without blanks around it;
+    // names differing only in blanks or case are one name, which belongs to
+    // one user in the whole database (the roles go by name).
     static int addUser(const QString& file, int institute, const QString& name, const QString& password,
                        const QStringList& roles);
-    // A new salt and check value for an existing user (a lost password).
+    // A new salt and check value for an existing user (a lost password),
+    // found by the same name rule as addUser.
     // `institute` 0: the name must belong to one institute only.
     static void setPassword(const QString& file, const QString& name, const QString& password, int institute = 0);
 };

@@ -72,6 +72,10 @@ bool TKelpoSession::datenbank_einrichten()
         return false;
     };
 
+    if (const QString refused = kelpo::refusedSettingMessage(setup, p + QStringLiteral("kelpo.ini"));
+        !refused.isEmpty())
+        return fail(refused);
+
     if (setup.serverMode) {
         // A server set-up that fails is reported as it is: a retry against a
         // file on this computer has nothing to do with it.

@@ -257,6 +257,7 @@ TListe_Measurement TMeasurement::getMeasurementData(int mID, int INSTITUT)
             list.push_back(d);
         });
     });
+    lastReadFailed_ = !ok;
     if (!ok)
         list.clear();
     return list;
@@ -284,6 +285,7 @@ bool TMeasurement::messserie_suchen(const QString& MID, int INSTITUT)
         found = st.fetch();
         TNDM::finish(st);
     });
+    lastReadFailed_ = !ok;
     return ok && found;
 }
 
@@ -403,6 +405,7 @@ TListe_Premise TMeasurement::getPremise(int MID)
             list.push_back(d);
         });
     });
+    lastReadFailed_ = !ok;
     if (!ok)
         list.clear();
     return list;
@@ -446,6 +449,7 @@ TListe_Premise_BAS TMeasurement::getPremise_BAS(int PID)
             list.push_back(d);
         });
     });
+    lastReadFailed_ = !ok;
     if (!ok)
         list.clear();
     return list;

@@ -105,6 +105,9 @@ public:
     virtual TListe_Premise_BAS getPremise_BAS(int PID) = 0;
     virtual bool savePremise_BAS(const TPremiseData_BAS& PremiseData_BAS) = 0;
     virtual bool deletePremise(const QString& MID, const QString& PID) = 0;
+    // Whether the last header read (getMeasurementData, messserie_suchen)
+    // failed, its error shown: its empty answer says nothing about the series.
+    virtual bool lastReadFailed() const { return false; }
 };
 
 class TMeasurement : public IMeasurement {
@@ -124,7 +127,11 @@ public:
     bool deletePremise(const QString& MID, const QString& PID) override;
     // The same inside the caller's scope, no commit; errors propagate.
     static void deletePremise(kelpo::WriteScope& scope, const QString& MID, const QString& PID);
+    bool lastReadFailed() const override { return lastReadFailed_; }
 
     // The record last passed to setMeasurementData.
     TMeasurementData measurementData;
+
+private:
+    bool lastReadFailed_ = false;
 };

@@ -28,25 +28,46 @@ bool indexExists(fb::Attachment& att, const QString& name)
 
 } // namespace
 
+QString sameNameForm(const QString& name)
+{
+    QString form;
+    form.reserve(name.size());
+    for (const QChar c : name)
+        if (!c.isSpace())
+            form += c;
+    return form.toUpper();
+}
+
+std::vector<StoredUser> usersNamed(fb::Statement& st, const QString& name, int institute)
+{
+    // Every name is read: the blanks of a stored name are not in any key,
+    // and the table holds an institute's staff, not more.
+    st.setSql(QStringLiteral("SELECT UM_0701_USERID, UM_0702_INSTITUTEID, UM_0711_USERNAME FROM UM_0700_USERS "
+                             "ORDER BY UM_0702_INSTITUTEID, UM_0701_USERID"));
+    st.execute();
+    const QString wanted = sameNameForm(name);
+    std::vector<StoredUser> out;
+    while (st.fetch()) {
+        StoredUser u{st.value(0).toInt(), st.value(1).toInt(), st.value(2).toString()};
+        if ((institute == 0 || u.institute == institute) && sameNameForm(u.name) == wanted)
+            out.push_back(u);
+    }
+    st.close();
+    return out;
+}
+
 void checkNameIsFree(fb::Statement& st, const QString& name)
 {
-    st.setSql(QStringLiteral("SELECT FIRST 1 UM_0711_USERNAME, UM_0702_INSTITUTEID FROM UM_0700_USERS "
-                             "WHERE UM_0711_USERNAME = :NAME OR UM_0712_UPPERUSERNAME = :UPPER "
-                             "OR UPPER(UM_0711_USERNAME) = UPPER(CAST(:NAME AS VARCHAR(100))) "
-                             "ORDER BY UM_0702_INSTITUTEID"));
-    st.setParam(QStringLiteral("NAME"), name);
-    st.setParam(QStringLiteral("UPPER"), name.toUpper());
-    st.execute();
-    if (!st.fetch())
+    const std::vector<StoredUser> holders = usersNamed(st, name);
+    if (holders.empty())
         return;
-    const QString existing = st.value(0).toString();
-    const std::string where = " in institute " + st.text(1).toStdString();
-    st.close();
-    if (existing == name)
+    const StoredUser& u = holders.front();
+    const std::string where = " in institute " + std::to_string(u.institute);
+    if (u.name == name)
         throw std::runtime_error("a user " + name.toStdString() + " exists already" + where +
                                  "; a user name belongs to one user in the whole database");
-    throw std::runtime_error("a user " + existing.toStdString() + " exists already" + where +
-                             "; user names must differ in more than case in the whole database");
+    throw std::runtime_error("a user " + u.name.toStdString() + " exists already" + where +
+                             "; user names must differ in more than blanks or case in the whole database");
 }
 
 QStringList institutesHolding(fb::Statement& st, const QString& name)

@@ -6,6 +6,7 @@
 // here across institutes.
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace fb {
 class Attachment;
@@ -17,10 +18,23 @@ namespace kelpo::usernamekey {
 // The unique key that holds the rule.
 inline constexpr const char* kIndexName = "UX_UM_0700_INSTITUTE_UPPERNAME";
 
+// Names that differ only in blanks or case are one name: " alice", "Alice"
+// and "al ice" would show as look-alikes in the start window's list. The
+// form compared: upper case without any blank.
+QString sameNameForm(const QString& name);
+
 // Throws std::runtime_error naming the user (and its institute) whose name
-// equals `name` or differs from it only in case; `st` runs in the caller's
-// transaction.
+// is `name` by the rule above; `st` runs in the caller's transaction.
 void checkNameIsFree(fb::Statement& st, const QString& name);
+
+struct StoredUser {
+    int id = 0;
+    int institute = 0;
+    QString name;
+};
+// The users whose name is `name` by the rule above, by institute; only
+// those of `institute` unless it is 0.
+std::vector<StoredUser> usersNamed(fb::Statement& st, const QString& name, int institute = 0);
 
 // The institutes (ids, ascending) whose users hold `name` without regard to
 // case: more than one means a database from before the rule.

@@ -19,6 +19,7 @@
 #include "controls/GuardedApplication.h"
 #include "platform/IniFile.h"
 #include "platform/Messenger.h"
+#include "platform/HostInfo.h"
 #include "platform/Process.h"
 
 #include <QAction>
@@ -711,7 +712,7 @@ void TF_Startseite::startClientAndWait(const QStringList& arguments)
     } leave{waitDepth_};
     do {
         kelpo::pumpMessagesFor(100);
-    } while (kelpo::isProgramRunning(ProgramFiles::kClient));
+    } while (kelpo::isProgramRunning(ProgramFiles::kClient, kelpo::programFolder()));
 }
 
 void TF_Startseite::runClient(const QStringList& arguments)
@@ -738,7 +739,7 @@ void TF_Startseite::closeAfterWaitIfAsked()
 
 void TF_Startseite::SB_InputClick()
 {
-    if (kelpo::isProgramRunning(ProgramFiles::kProto)) {
+    if (kelpo::isProgramRunning(ProgramFiles::kProto, kelpo::programFolder())) {
         kelpo::Messenger::instance().information(QStringLiteral("Please close the Kelpo-Protocol!"));
         return;
     }
@@ -772,33 +773,33 @@ void TF_Startseite::SB_TimelineClick()
 
 void TF_Startseite::SPB_DataClick()
 {
-    if (kelpo::isProgramRunning(ProgramFiles::kExchange)) {
-        kelpo::Messenger::instance().information(QStringLiteral("Kelpo-Exchange - application is already running"));
+    if (kelpo::isProgramRunning(ProgramFiles::kExchange, kelpo::programFolder())) {
+        kelpo::Messenger::instance().information(kelpo::alreadyRunningText(QStringLiteral("Kelpo-Exchange")));
         return;
     }
-    if (kelpo::isProgramRunning(ProgramFiles::kClient))
+    if (kelpo::isProgramRunning(ProgramFiles::kClient, kelpo::programFolder()))
         return;
     startProgram(ProgramFiles::kExchange, {languageArgument(), QString::number(Session->userid), QString::number(institut)});
 }
 
 void TF_Startseite::SB_ExportClick()
 {
-    if (kelpo::isProgramRunning(ProgramFiles::kExport)) {
-        kelpo::Messenger::instance().information(QStringLiteral("Kelpo-Export - application is already running"));
+    if (kelpo::isProgramRunning(ProgramFiles::kExport, kelpo::programFolder())) {
+        kelpo::Messenger::instance().information(kelpo::alreadyRunningText(QStringLiteral("Kelpo-Export")));
         return;
     }
-    if (kelpo::isProgramRunning(ProgramFiles::kClient))
+    if (kelpo::isProgramRunning(ProgramFiles::kClient, kelpo::programFolder()))
         return;
     startProgram(ProgramFiles::kExport, {languageArgument(), loginname});
 }
 
 void TF_Startseite::SPB_ProtokollClick()
 {
-    if (kelpo::isProgramRunning(ProgramFiles::kProto)) {
-        kelpo::Messenger::instance().information(QStringLiteral("Kelpo-Protocol - application is already running"));
+    if (kelpo::isProgramRunning(ProgramFiles::kProto, kelpo::programFolder())) {
+        kelpo::Messenger::instance().information(kelpo::alreadyRunningText(QStringLiteral("Kelpo-Protocol")));
         return;
     }
-    if (kelpo::isProgramRunning(ProgramFiles::kClient))
+    if (kelpo::isProgramRunning(ProgramFiles::kClient, kelpo::programFolder()))
         return;
     startProgram(ProgramFiles::kProto, {languageArgument(), loginname, QStringLiteral("xx"), QStringLiteral("Open")});
 }

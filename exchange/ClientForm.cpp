@@ -325,8 +325,8 @@ bool TClientForm::datenbank_einrichten()
     austausch->analytic_Da = setup_.analytic;
     austausch->netz_modus = setup_.serverMode;
     netz_Da = setup_.serverMode;
-    if (!setup_.missingServer.isEmpty()) {
-        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + setup_.missingServer +
+    if (!setup_.refusedSetting.isEmpty()) {
+        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + setup_.refusedSetting +
                                            QStringLiteral("\r\r"));
         requestEnd(1);
         return false;

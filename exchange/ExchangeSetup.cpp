@@ -14,7 +14,10 @@ ExchangeSetup exchangeSetup(const QString& programFolder)
     s.mainDatabase = db.databaseName;
     s.analytic = db.analytic;
     s.serverMode = db.serverMode;
-    s.missingServer = kelpo::missingHostMessage(db, s.programFolder + QStringLiteral("kelpo.ini"));
+    const QString ini = s.programFolder + QStringLiteral("kelpo.ini");
+    s.refusedSetting = kelpo::refusedSettingMessage(db, ini);
+    if (s.refusedSetting.isEmpty())
+        s.refusedSetting = kelpo::missingHostMessage(db, ini);
     s.workingCopy = s.programFolder + QStringLiteral("Temporary/KelpoTEMPExchange.fdb");
     s.exchangeFolder = s.programFolder + QStringLiteral("KelpoExchange/");
     s.exchangeName = QStringLiteral("KELPODBEXCHANGE.FDB");

@@ -15,8 +15,9 @@ struct ExchangeSetup {
     QString exchangeFolder;      // folder of the default exchange file, final "/"
     QString exchangeName;        // name of the default exchange file
     QString templateFile;        // empty exchange database of the same schema
-    // Server mode that names no server: the refusal the entry program gives too; else empty.
-    QString missingServer;
+    // A setting that cannot be used (a malformed value, or server mode that
+    // names no server), said with its file as the entry program says it; empty when none.
+    QString refusedSetting;
 };
 
 // From kelpo.ini of the program folder (no settings file when it is missing).

@@ -1,5 +1,7 @@
 #include "platform/Process.h"
 
+#include "platform/HostInfo.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -188,6 +190,16 @@ bool readStatus(const QString& dir, char* state, uint* uid)
     return haveState && haveUid;
 }
 
+// The target of /proc/<pid>/exe; "" when unreadable (another user's).
+QString exeTarget(const QString& dir)
+{
+    QString target = QFile::symLinkTarget(dir + QStringLiteral("/exe"));
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (target.endsWith(deleted))
+        target.chop(deleted.size());
+    return target;
+}
+
 ProcessNames namesOf(const QString& dir)
 {
     ProcessNames n;
@@ -195,13 +207,37 @@ ProcessNames namesOf(const QString& dir)
     if (comm.endsWith('\n'))
         comm.chop(1);
     n.commandName = QFile::decodeName(comm);
-    QString target = QFile::symLinkTarget(dir + QStringLiteral("/exe"));
-    const QString deleted = QStringLiteral(" (deleted)");
-    if (target.endsWith(deleted))
-        target.chop(deleted.size());
+    const QString target = exeTarget(dir);
     if (!target.isEmpty())
         n.exeName = QFileInfo(target).fileName();
     return n;
+}
+
+QString canonicalFolder(const QString& folder)
+{
+    const QString c = QFileInfo(folder).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : c;
+}
+
+// The file the process was started from: its executable, or for a script
+// the script's path, which the kernel hands the interpreter as one of its
+// first arguments (after an option of the "#!" line, if any).
+QString programFileOf(const QString& dir, const QString& wantedUpper)
+{
+    const QString exe = exeTarget(dir);
+    if (!exe.isEmpty() && QFileInfo(exe).fileName().toUpper() == wantedUpper)
+        return exe;
+    const QList<QByteArray> args = readSmallFile(dir + QStringLiteral("/cmdline")).split('\0');
+    for (int i = 1; i < qMin(int(args.size()), 3); ++i) {
+        const QString arg = QFile::decodeName(args[i]);
+        if (QFileInfo(arg).fileName().toUpper() != wantedUpper)
+            continue;
+        if (QDir::isAbsolutePath(arg))
+            return arg;
+        const QString cwd = QFile::symLinkTarget(dir + QStringLiteral("/cwd"));
+        return cwd.isEmpty() ? QString() : QDir(cwd).absoluteFilePath(arg);
+    }
+    return QString();
 }
 
 } // namespace
@@ -215,10 +251,12 @@ bool processNamesMatch(const ProcessNames& names, const QString& executableName)
            (!names.commandName.isEmpty() && names.commandName.toUpper() == wanted);
 }
 
-bool isProgramRunning(const QString& executableName)
+bool isProgramRunning(const QString& executableName, const QString& programFolder)
 {
     reapEnded();
     const uint me = ::getuid();
+    const QString folder = canonicalFolder(programFolder);
+    const QString wanted = executableName.toUpper();
     const QDir proc(QStringLiteral("/proc"));
     const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& e : entries) {
@@ -232,10 +270,21 @@ bool isProgramRunning(const QString& executableName)
         // Gone meanwhile, another user's, or ended and not yet reaped: not running.
         if (!readStatus(dir, &state, &uid) || uid != me || state == 'Z' || state == 'X' || state == 'x')
             continue;
-        if (processNamesMatch(namesOf(dir), executableName))
+        if (!processNamesMatch(namesOf(dir), executableName))
+            continue;
+        // A program of the same name from another program folder (another
+        // installation, an older copy) is none of ours.
+        const QString file = programFileOf(dir, wanted);
+        if (!file.isEmpty() && canonicalFolder(QFileInfo(file).absolutePath()) == folder)
             return true;
     }
     return false;
+}
+
+QString alreadyRunningText(const QString& caption)
+{
+    return caption + QStringLiteral(" - application is already running\r(program folder %1)")
+                         .arg(QDir::toNativeSeparators(programFolder()));
 }
 
 void pumpMessagesFor(int ms)

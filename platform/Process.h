@@ -23,12 +23,18 @@ bool startProgram(const QString& program, const QStringList& arguments, const QS
 int startProgramAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder,
                         const std::function<void()>& pump, int intervalMs = 100, bool ownSession = false);
 
-// True when a live process of this user has `executableName` (file name
-// without folder) as its executable name, compared upper-cased, whole name.
+// True when a live process of this user runs the program `executableName`
+// (file name without folder, compared upper-cased, whole name) of the folder
+// `programFolder`: a program of that name from another folder does not count.
 // The executable name of a process is the file name of the program it runs;
 // for a script started by its own file name the kernel's command name, which
-// holds the script's file name (up to 15 characters).
-bool isProgramRunning(const QString& executableName);
+// holds the script's file name (up to 15 characters), and its folder is that
+// of the script's path on the interpreter's command line.
+bool isProgramRunning(const QString& executableName, const QString& programFolder);
+
+// "<caption> - application is already running" and the program folder
+// whose copy runs (this one's: no other counts).
+QString alreadyRunningText(const QString& caption);
 
 // The names under which one process counts (for the test above): the file
 // name of /proc/<pid>/exe and the kernel's command name.

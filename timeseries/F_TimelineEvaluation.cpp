@@ -229,11 +229,11 @@ void TF_Timeline::B_ExportClick()
 
 void TF_Timeline::startProtocol()
 {
-    if (kelpo::isProgramRunning(kelpo::ProgramFiles::kProto)) {
-        kelpo::Messenger::instance().information(QStringLiteral("Kelpo-Protocol - application is already running"));
+    if (kelpo::isProgramRunning(kelpo::ProgramFiles::kProto, kelpo::programFolder())) {
+        kelpo::Messenger::instance().information(kelpo::alreadyRunningText(QStringLiteral("Kelpo-Protocol")));
         return;
     }
-    if (kelpo::isProgramRunning(kelpo::ProgramFiles::kClient))
+    if (kelpo::isProgramRunning(kelpo::ProgramFiles::kClient, kelpo::programFolder()))
         return;
     const QString folder = kelpo::programFolder();
     kelpo::startProgram(folder + QLatin1Char('/') + kelpo::ProgramFiles::kProto,

@@ -168,7 +168,7 @@ int run(const QStringList& args)
         const QString name = required(o, QStringLiteral("--name"), cmd);
         const QStringList roles = roleList(required(o, QStringLiteral("--roles"), cmd));
         const int id = kelpo::KelpoAdmin::addUser(file, institute, name, readPassword(), roles);
-        std::cout << "user " << str(name) << " has id " << id << "\n";
+        std::cout << "user " << str(name.trimmed()) << " has id " << id << "\n";
     } else {
         const auto o = parseOptions(rest, {QStringLiteral("--name"), QStringLiteral("--institute")});
         const QString name = required(o, QStringLiteral("--name"), cmd);
@@ -176,7 +176,7 @@ int run(const QStringList& args)
                                   ? number(o.value(QStringLiteral("--institute")), QStringLiteral("--institute"))
                                   : 0;
         kelpo::KelpoAdmin::setPassword(file, name, readPassword(), institute);
-        std::cout << "new password set for user " << str(name) << "\n";
+        std::cout << "new password set for user " << str(name.trimmed()) << "\n";
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "controls/TRadioGroup.h"
 #include "controls/TXEdit.h"
 #include "core/KelpoSession.h"
+#include "core/NDM.h"
 #include "controls/TreeView.h"
 #include "controls/GuardedApplication.h"
 #include "controls/TranslateControls.h"
@@ -589,8 +590,12 @@ void SeriesPage::openFromGrid(bool showActivityPanel)
     const QString number = ASG_0000->Cells(0, r).trimmed();
     if (number.isEmpty())
         return;
+    reconnect();
     // The overview may be older than another workstation's delete.
     if (series().measurement->getMeasurementData(number.toInt(), series().institut).empty()) {
+        // A read that failed has said why; the series may well be stored.
+        if (series().measurement->lastReadFailed())
+            return;
         meldung(QStringLiteral("The measurement series %1 no longer exists: it was deleted on another "
                                "workstation. The overview now shows the series that are stored.")
                     .arg(number),
@@ -598,15 +603,36 @@ void SeriesPage::openFromGrid(bool showActivityPanel)
         fill_ASG_0000();
         return;
     }
-    series().messserieNr = number;
-    if (load_0000())
+    if (openNumber(number))
         services().load_measurement();
     if (showActivityPanel)
         services().showActivityPanel();
 }
 
+bool SeriesPage::openNumber(const QString& number)
+{
+    // The open series changes only with a header read: a failed read leaves
+    // the window on the series it shows, so that its saves go there.
+    const QString before = series().messserieNr;
+    series().messserieNr = number;
+    if (load_0000())
+        return true;
+    if (series().measurement->lastReadFailed())
+        series().messserieNr = before;
+    return false;
+}
+
+void SeriesPage::reconnect()
+{
+    // A server that went away and came back since the last action: the
+    // reads go over a new connection, as a save's do.
+    if (NDM)
+        NDM->available();
+}
+
 void SeriesPage::search(QObject* sender)
 {
+    reconnect();
     fill_ASG_0000();
     if (ASG_0000->isVisibleTo(this))
         return;
@@ -654,10 +680,17 @@ void SeriesPage::XE_0001Exit()
 void SeriesPage::XE_messserieExit()
 {
     const QString typed = XE_messserie->text().trimmed();
-    series().messserieNr = typed;
-    if (typed.isEmpty())
+    if (typed.isEmpty()) {
+        series().messserieNr = typed;
         return;
+    }
+    reconnect();
     if (!series().measurement->messserie_suchen(typed, series().institut)) {
+        // A read that failed has said why: the number is neither missing nor
+        // new, and the window stays on the series it shows.
+        if (series().measurement->lastReadFailed())
+            return;
+        series().messserieNr = typed;
         const QString q = L_messserie->text() + QLatin1Char(' ') + message(12) + QStringLiteral(". ") + message(15);
         if (meldung(q, 2, 0, 15, 4) == 1) {
             services().SB_neueClick(XE_messserie);
@@ -668,7 +701,7 @@ void SeriesPage::XE_messserieExit()
         }
         return;
     }
-    if (load_0000())
+    if (openNumber(typed))
         services().load_measurement();
 }
 
@@ -759,11 +792,17 @@ TabSave SeriesPage::save(QObject*)
 
     const bool wasNew = XE_messserie->isHidden();
     if (opened) {
-        // Another number typed into the field: open that one first (or
-        // offer a new series); this save writes nothing.
+        // Another number in the field than the series shown: opening it here
+        // would put its stored values over what was typed. Nothing is
+        // written, the screen stays, and the user is told why.
         if (XE_messserie->text().trimmed() != s.messserieNr) {
-            XE_messserieExit();
-            return TabSave::Nothing;
+            meldung(QStringLiteral("The number field shows %1, but the series shown is %2. Nothing was saved; "
+                                   "what you typed stays on the screen. Put %2 back into the number field to "
+                                   "save it, or leave the field to open %1.")
+                        .arg(XE_messserie->text().trimmed(), s.messserieNr.isEmpty() ? QStringLiteral("none") : s.messserieNr),
+                    1, 0, 0, 3);
+            XE_messserie->setFocus();
+            return TabSave::Failed;
         }
         s.status = QLatin1Char('A');
         if (s.measurementData.ST_0025_STATUS_WORK.trimmed().isEmpty() ||

@@ -64,6 +64,10 @@ public:
     void openFromGrid(bool showActivityPanel);
     // The search command on this page.
     void search(QObject* sender);
+    // Opens series `number` (its header, and then the window the rest);
+    // false when it cannot be shown. A read that fails keeps the series
+    // that was open.
+    bool openNumber(const QString& number);
     // The rules of leaving the two number fields.
     void XE_0001Exit();
     void XE_messserieExit();
@@ -133,6 +137,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static void reconnect();
     CodeList list(int field) const;
     void showRegulationDate();
     // Number fields in the opened form: the full number shown.

@@ -87,12 +87,12 @@ TEST(KelpoAdminChecks, UserNamesAreUniqueInTheWholeDatabase)
                      "database"},
         {1, "alice", "a user alice exists already in institute 1; a user name belongs to one user in the whole "
                      "database"},
-        {1, "ALICE", "a user alice exists already in institute 1; user names must differ in more than case in the "
+        {1, "ALICE", "a user alice exists already in institute 1; user names must differ in more than blanks or case in the "
                      "whole database"},
-        {2, "Alice", "a user alice exists already in institute 1; user names must differ in more than case in the "
+        {2, "Alice", "a user alice exists already in institute 1; user names must differ in more than blanks or case in the "
                      "whole database"},
         {2, "bob", ""},
-        {1, "BOB", "a user bob exists already in institute 2; user names must differ in more than case in the "
+        {1, "BOB", "a user bob exists already in institute 2; user names must differ in more than blanks or case in the "
                    "whole database"},
         {1, "b\x01", "the user name holds a control character (U+0001)"},
     };
@@ -131,6 +131,58 @@ TEST(KelpoAdminChecks, UserNamesAreUniqueInTheWholeDatabase)
               "no user alice in institute 3");
     EXPECT_EQ(refusal([&] { KelpoAdmin::setPassword(db.path(), QStringLiteral("alice"), QStringLiteral("new"), 2); }),
               "");
+}
+
+// " alice" beside "alice" would be a look-alike in the start window's list:
+// a name is stored without the blanks around it, and names that differ only
+// in blanks or case are one name, for add-user and set-password alike.
+TEST(KelpoAdminChecks, NamesDifferingOnlyInBlanksOrCaseAreOneName)
+{
+    testsupport::TestDatabase db;
+    KelpoAdmin::addUser(db.path(), 1, QStringLiteral("alice"), QStringLiteral("pw"), {});
+    const std::string taken = "a user alice exists already in institute 1; a user name belongs to one user in the "
+                              "whole database";
+    const std::string lookAlike = "a user alice exists already in institute 1; user names must differ in more than "
+                                  "blanks or case in the whole database";
+    struct Case {
+        QString name;
+        std::string addUser;   // refusal, empty: accepted
+    } const cases[] = {
+        {QStringLiteral(" alice"), taken},
+        {QStringLiteral("alice  "), taken},
+        {QStringLiteral("ALICE "), lookAlike},
+        {QStringLiteral("al ice"), lookAlike},
+        {QChar(0x00A0) + QStringLiteral("Alice"), lookAlike},
+        {QStringLiteral("  bob "), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(refusal([&] { KelpoAdmin::addUser(db.path(), 1, c.name, QStringLiteral("pw"), {}); }), c.addUser)
+            << c.name.toStdString();
+        // set-password finds the stored user by the same rule.
+        EXPECT_EQ(refusal([&] { KelpoAdmin::setPassword(db.path(), c.name, QStringLiteral("new")); }), "")
+            << c.name.toStdString();
+    }
+    EXPECT_EQ(refusal([&] { KelpoAdmin::setPassword(db.path(), QStringLiteral("carol"), QStringLiteral("new")); }),
+              "no user carol");
+
+    fb::Attachment att;
+    att.attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+    {
+        fb::Transaction tr(att);
+        tr.start();
+        fb::Statement st(tr);
+        EXPECT_EQ(rowsOf(st, "SELECT '[' || UM_0711_USERNAME || ']', UM_0712_UPPERUSERNAME FROM UM_0700_USERS "
+                             "WHERE UPPER(UM_0711_USERNAME) CONTAINING 'ALICE' OR UPPER(UM_0711_USERNAME) "
+                             "CONTAINING 'BOB' ORDER BY UM_0701_USERID"),
+                  QStringList({"[alice] ALICE", "[bob] BOB"}));
+    }
+    // A look-alike stored before the rule: a password reset picks neither.
+    att.executeImmediate(QStringLiteral("INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, "
+                                        "UM_0711_USERNAME, UM_0712_UPPERUSERNAME) VALUES (998, 1, 'Bo b', 'BO B')"));
+    att.disconnect();
+    EXPECT_EQ(refusal([&] { KelpoAdmin::setPassword(db.path(), QStringLiteral("bob"), QStringLiteral("new")); }),
+              "users named like bob exist in institute 1 (names differing only in blanks or case); rename all but "
+              "one first");
 }
 
 // kelpo-admin on a database made when names were unique over the whole table.

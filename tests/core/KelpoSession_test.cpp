@@ -1,5 +1,6 @@
 // The database set-up against real connections: the local default, the
 // failure road with its retry, and the end after a second failure.
+#include "core/DatabaseName.h"
 #include "core/KelpoSession.h"
 #include "core/NDM.h"
 #include "platform/IniFile.h"
@@ -131,6 +132,47 @@ public:
 private:
     QStringList& log_;
 };
+
+// A value the program cannot use is refused before anything is opened,
+// naming the setting and the file, not reported as some later failure.
+TEST_F(SetUpRoad, SettingsThatCannotBeUsedAreNamedWithTheirFile)
+{
+    testsupport::TestDatabase db;
+    placeDatabase(db.path());
+    struct Case {
+        QString settings;
+        QString says;
+    } const cases[] = {
+        {QStringLiteral("P-Version=%1\n").arg(QString(100000, QLatin1Char('7'))),
+         QStringLiteral("The setting P-Version in the settings file %1 is 100000 characters long; the database "
+                        "keeps at most 255.")},
+        {QStringLiteral("Netz=1\nHost=127.0.0.1;touch x\ndbPfad=/srv/db/\n"),
+         QStringLiteral("The setting Host in the settings file %1 holds characters no host name has; write the "
+                        "server's name or address, and /port when the server does not listen on port 3050.")},
+        {QStringLiteral("Netz=1\nHost=db server\ndbPfad=/srv/db/\n"),
+         QStringLiteral("The setting Host in the settings file %1 holds characters no host name has")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings.left(40).toStdString());
+        msgs.clear();
+        session.endRequested = false;
+        writeIni(QStringLiteral("[KELPO]\n") + c.settings);
+        EXPECT_FALSE(session.datenbank_einrichten());
+        EXPECT_TRUE(session.endRequested);
+        EXPECT_FALSE(NDM->connected()) << "nothing is opened with a refused setting";
+        ASSERT_FALSE(msgs.shown.isEmpty());
+        EXPECT_TRUE(msgs.shown[0].text.startsWith(QStringLiteral("Database Error: ") + c.says.arg(ini())))
+            << msgs.shown[0].text.left(300).toStdString();
+    }
+    // Host names, addresses and ports that are well formed pass the check.
+    for (const char* host : {"dbserver", "db-1.example.org", "127.0.0.1/3051", "[::1]", "srv_2/gds_db"}) {
+        kelpo::DatabaseSetup s = kelpo::databaseSetupFromSettings(home.path(), [&](const QString& key) {
+            return key == QLatin1String("Netz") ? QStringLiteral("1")
+                   : key == QLatin1String("Host") ? QString::fromLatin1(host) : QString();
+        });
+        EXPECT_TRUE(s.refusedKey.isEmpty()) << host;
+    }
+}
 
 TEST_F(SetUpRoad, ServerStartFailuresNameWhatToCheckAndAreNotRetriedLocally)
 {

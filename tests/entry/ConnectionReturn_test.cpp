@@ -2,6 +2,7 @@
 // start window (a stand-in that records how it found the database), and a
 // server that goes away and comes back (a relay in front of the loopback
 // server). Edits typed before stay on screen and are stored by the next save.
+#include "controls/TAlignStringGrid.h"
 #include "controls/TXEdit.h"
 #include "core/ProgramFiles.h"
 #include "entry/F_Startseite.h"
@@ -266,6 +267,96 @@ TEST_F(ServerConnection, AServerThatStopsAndStartsTakesTheEditsTypedMeanwhile)
     EXPECT_EQ(stored(), QStringList{"typed after a quiet outage"});
 }
 
+// Workstation B works on a series of its own; the server stops and starts.
+// B's next action is a double click on another user's series in the
+// overview: it opens (or, with the server still away, says so and opens at
+// the next double click), and every Save of it stores what is typed.
+TEST_F(ServerConnection, AnOpenFromTheOverviewAfterARestartThenSavesStoreWhatIsTyped)
+{
+    constexpr int kOwn = 2501078;
+    showWindow();
+    storeFixtureSeriesOnce();
+    testsupport::storeFixtureSeries(kOwn, 1, 501);
+    NDM->IBDb1.executeImmediate(
+        QStringLiteral("UPDATE ST_0000 SET ST_0003_USERID = 2 WHERE ST_0001_MEASUREID = %1").arg(kMid));
+    kelpo::SeriesPage& page = seriesPage();
+    // The overview as the series page shows it (filled before the outage).
+    auto doubleClickOverview = [&](int mid) {
+        window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+        int row = 0;
+        for (int r = 1; r < page.ASG_0000->RowCount(); ++r)
+            if (page.ASG_0000->Cells(0, r).trimmed() == QString::number(mid))
+                row = r;
+        ASSERT_GT(row, 0) << "the overview lists " << mid;
+        page.ASG_0000->setRow(row);
+        const QRect cell = page.ASG_0000->CellRect(0, row);
+        ASSERT_FALSE(cell.isEmpty());
+        QTest::mouseDClick(page.ASG_0000->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    auto typeAndSave = [&](const QString& size, const QString& code) {
+        window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+        page.XE_0010->clear();
+        QTest::keyClicks(page.XE_0010, code);
+        window->SB_Speichern->click();
+        window->PC_Eingabe->setCurrentWidget(window->TS_1000);
+        premises().XE_1020->clear();
+        QTest::keyClicks(premises().XE_1020, size);
+        window->SB_Speichern->click();
+    };
+    auto storedCode = [&] {
+        return testsupport::queryRows(
+            QStringLiteral("SELECT ST_0010_INTERN_CODE FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(kMid));
+    };
+
+    struct Case {
+        const char* what;
+        bool awayDuringOpen;
+    } const cases[] = {{"started again before the open", false}, {"still away at the first open", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openSeries(kOwn);
+        window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+        page.fill_ASG_0000();
+        // The number field has the focus: the click into the overview leaves it.
+        window->activateWindow();
+        page.XE_messserie->setFocus();
+        QApplication::processEvents();
+        relay.stop();
+        if (!c.awayDuringOpen)
+            relay.start();
+        msgs.clear();
+        doubleClickOverview(kMid);
+        if (c.awayDuringOpen) {
+            // The reads failed: said as such, never as a deletion or a
+            // number that is not stored, and the window stays on its series.
+            ASSERT_FALSE(msgs.shown.isEmpty());
+            for (const auto& m : msgs.shown) {
+                EXPECT_TRUE(m.text.contains(QStringLiteral("cannot be reached"))) << m.text.toStdString();
+                EXPECT_TRUE(m.text.contains(QStringLiteral("repeat the action:"))) << m.text.toStdString();
+            }
+            EXPECT_EQ(window->series.messserieNr, QString::number(kOwn));
+            relay.start();
+            msgs.clear();
+            doubleClickOverview(kMid);
+        }
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        ASSERT_EQ(window->series.messserieNr, QString::number(kMid));
+        EXPECT_EQ(page.XE_messserie->text(), QString::number(kMid));
+
+        for (int i = 1; i <= 3; ++i) {
+            SCOPED_TRACE(i);
+            const QString size = QStringLiteral("%1 staff, %2").arg(i).arg(c.what);
+            const QString code = QStringLiteral("B-%1-%2").arg(i).arg(c.awayDuringOpen);
+            typeAndSave(size, code);
+            EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+            EXPECT_EQ(premises().XE_1020->text(), size) << "the typed text stays shown";
+            EXPECT_EQ(page.XE_0010->text(), code);
+            EXPECT_EQ(stored(), QStringList{size});
+            EXPECT_EQ(storedCode(), QStringList{code});
+        }
+    }
+}
+
 TEST_F(ServerConnection, OutsideProgramsAttachBesideTheOpenConnection)
 {
     for (const QString& name : {kelpo::ProgramFiles::kExchange, kelpo::ProgramFiles::kExport,
@@ -300,7 +391,7 @@ TEST_F(ServerConnection, OutsideProgramsAttachBesideTheOpenConnection)
         EXPECT_TRUE(NDM->connected());
         if (c.sameAttachment)
             EXPECT_EQ(attachmentId(), before) << "the connection was closed";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !kelpo::isProgramRunning(c.program); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !kelpo::isProgramRunning(c.program, home); }, 20000));
     }
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }

@@ -697,17 +697,24 @@ protected:
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // A program of that name that runs until the test ends (started by the
-    // test, not from the program folder).
-    void runHolder(const QString& name)
+    // A program of that name that runs until the test ends: a copy of this
+    // program folder, or (`otherFolder`) one of another installation.
+    void runHolder(const QString& name, bool otherFolder = false)
     {
         const QString h = holderDir.path() + QLatin1Char('/') + name + QStringLiteral(".hold");
         QFile(h).open(QIODevice::WriteOnly);
-        writeScript(holderDir.path(), name, QStringLiteral("while [ -e '%1' ]; do sleep 0.05; done").arg(h));
+        const QString folder = otherFolder ? holderDir.path() : home.path();
+        const QString file = folder + QLatin1Char('/') + name;
+        // In the program folder the holder takes the stand-in's place: a
+        // press while it runs starts nothing.
+        writeScript(folder, name, QStringLiteral("while [ -e '%1' ]; do sleep 0.05; done").arg(h));
+        // Started without the database open: a child would inherit the
+        // engine's handle of the file and keep it locked after a hand-over.
+        NDM->disconnect();
         auto p = std::make_unique<QProcess>();
-        p->start(holderDir.path() + QLatin1Char('/') + name, {});
+        p->start(file, {});
         ASSERT_TRUE(p->waitForStarted());
-        ASSERT_TRUE(waitUntil([&] { return kelpo::isProgramRunning(name); }));
+        ASSERT_TRUE(waitUntil([&] { return kelpo::isProgramRunning(name, folder); }));
         holders.emplace_back(std::move(p), h);
     }
 
@@ -730,7 +737,7 @@ protected:
     {
         const bool seen = waitUntil([&] { return calls().size() >= count; });
         EXPECT_TRUE(seen) << "no call of " << name.toStdString();
-        EXPECT_TRUE(waitUntil([&] { return !kelpo::isProgramRunning(name); }));
+        EXPECT_TRUE(waitUntil([&] { return !kelpo::isProgramRunning(name, home.path()); }));
         return seen ? calls().last() : QString();
     }
 
@@ -802,29 +809,36 @@ TEST_F(Launcher, ARunningProgramIsNotStartedTwice)
     struct Case {
         QString program;
         std::function<void()> press;
-        QString message;
+        QString caption;
     };
     const Case cases[] = {
-        {kelpo::ProgramFiles::kExchange, [&] { w->SPB_Data->click(); },
-         QStringLiteral("Kelpo-Exchange - application is already running")},
-        {kelpo::ProgramFiles::kExport, [&] { w->SB_Export->click(); },
-         QStringLiteral("Kelpo-Export - application is already running")},
-        {kelpo::ProgramFiles::kProto, [&] { w->SPB_Protokoll->click(); },
-         QStringLiteral("Kelpo-Protocol - application is already running")},
+        {kelpo::ProgramFiles::kExchange, [&] { w->SPB_Data->click(); }, QStringLiteral("Kelpo-Exchange")},
+        {kelpo::ProgramFiles::kExport, [&] { w->SB_Export->click(); }, QStringLiteral("Kelpo-Export")},
+        {kelpo::ProgramFiles::kProto, [&] { w->SPB_Protokoll->click(); }, QStringLiteral("Kelpo-Protocol")},
     };
+    const QString folder = QDir::toNativeSeparators(home.path());
+    int started = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program.toStdString());
+        // A program of that name from another installation is none of ours.
         msgs.clear();
+        runHolder(c.program, true);
+        NDM->connect();
+        c.press();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        EXPECT_TRUE(awaitCall(c.program, ++started).startsWith(c.program));
+
         runHolder(c.program);
         NDM->connect();
         c.press();
         ASSERT_EQ(msgs.shown.size(), 1);
-        EXPECT_EQ(msgs.shown[0].text, c.message);
+        EXPECT_EQ(msgs.shown[0].text,
+                  c.caption + QStringLiteral(" - application is already running\r(program folder %1)").arg(folder));
         EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Information);
         EXPECT_TRUE(NDM->connected()) << "a refusal leaves the connection";
     }
     QTest::qWait(300);
-    EXPECT_TRUE(calls().isEmpty()) << calls().join(" | ").toStdString();
+    EXPECT_EQ(calls().size(), started) << calls().join(" | ").toStdString();
 }
 
 TEST_F(Launcher, NothingStartsWhileTheClientRuns)
@@ -853,7 +867,7 @@ TEST_F(Launcher, MeasurementAndTimelineOpenTheConnectionAndShowTheirWindows)
     EXPECT_FALSE(entry.isVisible());
 
     QFile::remove(holders.back().second);
-    ASSERT_TRUE(waitUntil([] { return !kelpo::isProgramRunning(kelpo::ProgramFiles::kProto); }));
+    ASSERT_TRUE(waitUntil([&] { return !kelpo::isProgramRunning(kelpo::ProgramFiles::kProto, home.path()); }));
     w->SB_Input->click();
     EXPECT_TRUE(NDM->connected());
     EXPECT_TRUE(entry.isVisible());

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -93,24 +94,24 @@ TEST(ProcessRunning, FindsRunningProgramsByNameAndForgetsEndedOnes)
     const QString lower = sleepCopy(dir.path(), kName.toLower());
     const QString longer = sleepCopy(dir.path(), kName + QStringLiteral("_old"));
 
-    EXPECT_FALSE(kelpo::isProgramRunning(kName));
+    EXPECT_FALSE(kelpo::isProgramRunning(kName, dir.path()));
 
     QProcess other;
     other.start(longer, {QStringLiteral("30")});
     ASSERT_TRUE(other.waitForStarted());
-    EXPECT_FALSE(kelpo::isProgramRunning(kName)) << "a longer name must not count";
-    EXPECT_TRUE(kelpo::isProgramRunning(kName + QStringLiteral("_OLD")));
+    EXPECT_FALSE(kelpo::isProgramRunning(kName, dir.path())) << "a longer name must not count";
+    EXPECT_TRUE(kelpo::isProgramRunning(kName + QStringLiteral("_OLD"), dir.path()));
 
     QProcess p;
     p.start(lower, {QStringLiteral("30")});
     ASSERT_TRUE(p.waitForStarted());
-    EXPECT_TRUE(kelpo::isProgramRunning(kName)) << "the name is compared without regard to case";
+    EXPECT_TRUE(kelpo::isProgramRunning(kName, dir.path())) << "the name is compared without regard to case";
 
     p.kill();
     p.waitForFinished();
     other.kill();
     other.waitForFinished();
-    EXPECT_FALSE(kelpo::isProgramRunning(kName));
+    EXPECT_FALSE(kelpo::isProgramRunning(kName, dir.path()));
 }
 
 TEST(ProcessRunning, ScriptCountsUnderItsOwnNameAndAnUnreapedOneDoesNot)
@@ -123,10 +124,10 @@ TEST(ProcessRunning, ScriptCountsUnderItsOwnNameAndAnUnreapedOneDoesNot)
     QProcess p;
     p.start(script, {});
     ASSERT_TRUE(p.waitForStarted());
-    EXPECT_TRUE(waitFor([] { return kelpo::isProgramRunning(kName); }));
+    EXPECT_TRUE(waitFor([&] { return kelpo::isProgramRunning(kName, dir.path()); }));
     QFile::remove(hold);
     ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_FALSE(kelpo::isProgramRunning(kName));
+    EXPECT_FALSE(kelpo::isProgramRunning(kName, dir.path()));
 
     // An ended process that nobody has reaped yet (a zombie) is not running;
     // a wait on it would otherwise never end where init does not reap.
@@ -140,9 +141,39 @@ TEST(ProcessRunning, ScriptCountsUnderItsOwnNameAndAnUnreapedOneDoesNot)
     }
     const QString status = QStringLiteral("/proc/%1/status").arg(pid);
     EXPECT_TRUE(waitFor([&] { return readAll(status).contains(QStringLiteral("State:\tZ")); }));
-    EXPECT_FALSE(kelpo::isProgramRunning(kName + QStringLiteral("Z")));
+    EXPECT_FALSE(kelpo::isProgramRunning(kName + QStringLiteral("Z"), dir.path()));
     int ws = 0;
     ::waitpid(pid, &ws, 0);
+}
+
+// Another installation's program of the same name (a compiled one or a
+// script) runs: only a copy of the program folder asked about counts.
+TEST(ProcessRunning, OnlyACopyOfTheGivenProgramFolderCounts)
+{
+    QTemporaryDir ours, other;
+    const QString hold = other.path() + QStringLiteral("/hold");
+    QFile(hold).open(QIODevice::WriteOnly);
+    struct Case {
+        const char* what;
+        QString file;
+    } const cases[] = {
+        {"compiled", sleepCopy(other.path(), kName + QStringLiteral("C"))},
+        {"script", writeScript(other.path(), kName + QStringLiteral("S"),
+                               QStringLiteral("while [ -e '%1' ]; do sleep 0.05; done").arg(hold))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QFileInfo(c.file).fileName();
+        QProcess p;
+        p.start(c.file, {QStringLiteral("30")});
+        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return kelpo::isProgramRunning(name, other.path()); }));
+        EXPECT_FALSE(kelpo::isProgramRunning(name, ours.path()));
+        // The folder as written another way is the same folder.
+        EXPECT_TRUE(kelpo::isProgramRunning(name, other.path() + QStringLiteral("/./")));
+        p.kill();
+        p.waitForFinished();
+    }
 }
 
 TEST(ProcessStart, ArgumentsArriveAsGivenWithoutAShell)

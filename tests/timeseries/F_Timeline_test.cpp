@@ -591,35 +591,34 @@ TEST_F(TimelineWindowTest, ADoubleClickLoadsTheSeriesAndStartsTheProtocol)
                 QStringLiteral("{ for a in \"$@\"; do printf '[%s]' \"$a\"; done; echo \" cwd=$(pwd)\"; } >> '%1'").arg(log));
     show(QString());
     EXPECT_TRUE(w->liste_Gant.empty());
-    // Programs of these names run by other tests of this user would refuse the start.
-    ASSERT_TRUE(waitUntil([] {
-        return !kelpo::isProgramRunning(kelpo::ProgramFiles::kProto) && !kelpo::isProgramRunning(kelpo::ProgramFiles::kClient);
-    }, 30000));
+    // Programs of these names run by other tests of this user do not count:
+    // they are not copies of this program folder.
     w->ASG_0000->setRow(2);
     w->ASG_0000DblClick();
     EXPECT_EQ(w->messserienr, QString::number(kMid));
     EXPECT_EQ(w->liste_Gant.size(), 4u);
     ASSERT_TRUE(waitUntil([&] { return readFile(log).endsWith('\n'); }, 60000)) << msgs.lastText().toStdString();
     EXPECT_EQ(readFile(log), "[1][tester][24001101][Close] cwd=" + QDir(home).canonicalPath().toUtf8() + "\n");
-    ASSERT_TRUE(waitUntil([] { return !kelpo::isProgramRunning(kelpo::ProgramFiles::kProto); }));
+    ASSERT_TRUE(waitUntil([&] { return !kelpo::isProgramRunning(kelpo::ProgramFiles::kProto, home); }));
 
     // While a protocol program runs the series is loaded all the same, and
     // nothing further is started.
     QTemporaryDir holderDir;
     const QString hold = holderDir.path() + "/hold";
     QFile(hold).open(QIODevice::WriteOnly);
-    writeScript(holderDir.path() + "/" + kelpo::ProgramFiles::kProto,
-                QStringLiteral("while [ -e '%1' ]; do sleep 0.05; done").arg(hold));
+    // A copy of this program folder: the holder takes the stand-in's place.
+    const QString proto = home + "/" + kelpo::ProgramFiles::kProto;
+    writeScript(proto, QStringLiteral("while [ -e '%1' ]; do sleep 0.05; done").arg(hold));
     QProcess holder;
-    holder.start(holderDir.path() + "/" + kelpo::ProgramFiles::kProto, {});
+    holder.start(proto, {});
     ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(waitUntil([] { return kelpo::isProgramRunning(kelpo::ProgramFiles::kProto); }));
+    ASSERT_TRUE(waitUntil([&] { return kelpo::isProgramRunning(kelpo::ProgramFiles::kProto, home); }));
     w->ASG_0000->setRow(1);
     w->ASG_0000DblClick();
     EXPECT_EQ(w->messserienr, QString::number(kMid + 1));
     EXPECT_TRUE(w->liste_Gant.empty());
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_EQ(msgs.lastText(), "Kelpo-Protocol - application is already running");
+    EXPECT_EQ(msgs.lastText(), "Kelpo-Protocol - application is already running\r(program folder " + home + ")");
     QTest::qWait(200);
     EXPECT_EQ(readFile(log).count('\n'), 1);
     QFile::remove(hold);
