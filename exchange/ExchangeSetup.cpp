@@ -14,10 +14,10 @@ ExchangeSetup exchangeSetup(const QString& programFolder)
     s.mainDatabase = db.databaseName;
     s.analytic = db.analytic;
     s.serverMode = db.serverMode;
-    const QString ini = s.programFolder + QStringLiteral("kelpo.ini");
-    s.refusedSetting = kelpo::refusedSettingMessage(db, ini);
+    const QString iniFile = s.programFolder + QStringLiteral("kelpo.ini");
+    s.refusedSetting = kelpo::refusedSettingMessage(db, iniFile);
     if (s.refusedSetting.isEmpty())
-        s.refusedSetting = kelpo::missingHostMessage(db, ini);
+        s.refusedSetting = kelpo::missingHostMessage(db, iniFile);
     s.workingCopy = s.programFolder + QStringLiteral("Temporary/KelpoTEMPExchange.fdb");
     s.exchangeFolder = s.programFolder + QStringLiteral("KelpoExchange/");
     s.exchangeName = QStringLiteral("KELPODBEXCHANGE.FDB");
