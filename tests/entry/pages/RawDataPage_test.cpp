@@ -349,10 +349,10 @@ TEST_F(RawDataPageTest, ARawFileAndTheReadingsLoadedFromItChangeTogether)
     chooseDelimiter(1, 1);
     import(1);
     const QString first = QString::number(kSeries) + QStringLiteral("0001");
-    ASSERT_EQ(readingsPerImport(), QStringList{"1|9"});
+    ASSERT_EQ(readingsPerImport(), QStringList{"0|9"});
     const QStringList files = rawFiles();
     const QStringList stored = descriptions();
-    ASSERT_EQ(stored.value(1), "2|1|" + first + "|2|2000|2|9");
+    ASSERT_EQ(stored.value(0), "2|0|" + first + "|2|2000|2|9");
 
     const QByteArray captions = "Date;Time;10 nm;25 nm;100 nm\n";
     const struct {
@@ -372,7 +372,7 @@ TEST_F(RawDataPageTest, ARawFileAndTheReadingsLoadedFromItChangeTogether)
         attach(1, file(QStringLiteral("other.csv"), c.raw));
         EXPECT_EQ(rawFiles(), files);
         EXPECT_EQ(descriptions(), stored);
-        EXPECT_EQ(readingsPerImport(), QStringList{"1|9"});
+        EXPECT_EQ(readingsPerImport(), QStringList{"0|9"});
         EXPECT_EQ(panel(1).LB_file->text(), first + " <> shift.csv");
         EXPECT_EQ(panel(1).LB_LOAD_ANZ->text(), "9");
         EXPECT_TRUE(msgs.lastText().startsWith(QLatin1String("other.csv was not attached")))
@@ -387,8 +387,8 @@ TEST_F(RawDataPageTest, ARawFileAndTheReadingsLoadedFromItChangeTogether)
     attach(1, file(QStringLiteral("short.csv"), captions + "01.03.2024;08:00:00;1;2;3\n"));
     const QString second = QString::number(kSeries) + QStringLiteral("0002");
     EXPECT_EQ(rawFiles(), QStringList{second + "|short.csv"});
-    EXPECT_EQ(descriptions().value(1), "2|1|" + second + "|2|2000|2|3");
-    EXPECT_EQ(readingsPerImport(), QStringList{"1|3"});
+    EXPECT_EQ(descriptions().value(0), "2|0|" + second + "|2|2000|2|3");
+    EXPECT_EQ(readingsPerImport(), QStringList{"0|3"});
     EXPECT_EQ(panel(1).LB_file->text(), second + " <> short.csv");
     EXPECT_EQ(panel(1).LB_LOAD_ANZ->text(), "3");
 }
