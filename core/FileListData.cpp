@@ -186,6 +186,30 @@ bool writePrivateFile(const QString& path, const QByteArray& content, QString* e
     return ok;
 }
 
+// A new file row: every column, as stored whether it comes with the series'
+// save or with a raw-data load.
+const QString kInsertFile = QStringLiteral(
+    "INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, "
+    "ST_2508_SORTNO, ST_2510_SHORT_NAME, ST_2511_FILENAME, ST_2512_EXT, ST_2540_SECRET, "
+    "ST_2530_VALID, ST_2580_REMARKS, ST_2590_BLOB) VALUES (:MID, :FID, :POS, :MARK, :SORTNO, "
+    ":SHORT, :NAME, :EXT, :SECRET, :VALID, :REM, :BLOB)");
+
+void bindFileRow(fb::Statement& st, const TFileListData& f, qlonglong mid, qlonglong fid)
+{
+    st.setParam(QStringLiteral("MID"), mid);
+    st.setParam(QStringLiteral("FID"), fid);
+    st.setParam(QStringLiteral("POS"), textValue(kelpo::trimBlanks(f.mST_2503_FILEPOSITION)));
+    st.setParam(QStringLiteral("MARK"), textValue(f.mST_2504_MARKLOC));
+    st.setParam(QStringLiteral("SORTNO"), numberValue(f.mST_2508_SORTNO));
+    st.setParam(QStringLiteral("SHORT"), textValue(f.mST_2510_SHORT_NAME));
+    st.setParam(QStringLiteral("NAME"), textValue(f.mST_2511_FILENAME));
+    st.setParam(QStringLiteral("EXT"), textValue(f.mST_2512_EXT));
+    st.setParam(QStringLiteral("SECRET"), numberValue(f.mST_2540_SECRET));
+    st.setParam(QStringLiteral("VALID"), numberValue(f.mST_2530_VALID));
+    st.setParam(QStringLiteral("REM"), textValue(f.mST_2580_REMARKS));
+    st.setParam(QStringLiteral("BLOB"), QVariant(f.mST_2590_BLOB.data()));
+}
+
 } // namespace
 
 TFileListData::TFileListData()
@@ -338,25 +362,8 @@ QString TFileListData::saveFileBild(TFileListData& FileData) const
             kelpo::SeriesClaim::noteChange(st);
         }
         if (isNew) {
-            const QVariant sortNo = numberValue(FileData.mST_2508_SORTNO);
-            const QVariant valid = numberValue(FileData.mST_2530_VALID);
-            st.setSql(QStringLiteral(
-                "INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, "
-                "ST_2508_SORTNO, ST_2510_SHORT_NAME, ST_2511_FILENAME, ST_2512_EXT, ST_2540_SECRET, "
-                "ST_2530_VALID, ST_2580_REMARKS, ST_2590_BLOB) VALUES (:MID, :FID, :POS, :MARK, :SORTNO, "
-                ":SHORT, :NAME, :EXT, :SECRET, :VALID, :REM, :BLOB)"));
-            st.setParam(QStringLiteral("MID"), mid);
-            st.setParam(QStringLiteral("FID"), fid);
-            st.setParam(QStringLiteral("POS"), textValue(kelpo::trimBlanks(FileData.mST_2503_FILEPOSITION)));
-            st.setParam(QStringLiteral("MARK"), textValue(FileData.mST_2504_MARKLOC));
-            st.setParam(QStringLiteral("SORTNO"), sortNo);
-            st.setParam(QStringLiteral("SHORT"), textValue(FileData.mST_2510_SHORT_NAME));
-            st.setParam(QStringLiteral("NAME"), textValue(FileData.mST_2511_FILENAME));
-            st.setParam(QStringLiteral("EXT"), textValue(FileData.mST_2512_EXT));
-            st.setParam(QStringLiteral("SECRET"), secret);
-            st.setParam(QStringLiteral("VALID"), valid);
-            st.setParam(QStringLiteral("REM"), textValue(FileData.mST_2580_REMARKS));
-            st.setParam(QStringLiteral("BLOB"), QVariant(FileData.mST_2590_BLOB.data()));
+            st.setSql(kInsertFile);
+            bindFileRow(st, FileData, mid, fid);
             st.execute();
             kelpo::SeriesClaim::noteChange(st);
             result = QStringLiteral("N");
@@ -380,23 +387,8 @@ void TFileListData::insertNew(kelpo::WriteScope& scope, TFileListData& FileData)
         throw kelpo::ValueError(QStringLiteral("The series %1 has no file id left: it holds %2 attachments at most.")
                                     .arg(mid)
                                     .arg(kIdsPerSeries - 1));
-    fb::Statement& st = scope.statement(QStringLiteral(
-        "INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, "
-        "ST_2508_SORTNO, ST_2510_SHORT_NAME, ST_2511_FILENAME, ST_2512_EXT, ST_2540_SECRET, "
-        "ST_2530_VALID, ST_2580_REMARKS, ST_2590_BLOB) VALUES (:MID, :FID, :POS, :MARK, :SORTNO, "
-        ":SHORT, :NAME, :EXT, :SECRET, :VALID, :REM, :BLOB)"));
-    st.setParam(QStringLiteral("MID"), mid);
-    st.setParam(QStringLiteral("FID"), fid);
-    st.setParam(QStringLiteral("POS"), textValue(kelpo::trimBlanks(FileData.mST_2503_FILEPOSITION)));
-    st.setParam(QStringLiteral("MARK"), textValue(FileData.mST_2504_MARKLOC));
-    st.setParam(QStringLiteral("SORTNO"), numberValue(FileData.mST_2508_SORTNO));
-    st.setParam(QStringLiteral("SHORT"), textValue(FileData.mST_2510_SHORT_NAME));
-    st.setParam(QStringLiteral("NAME"), textValue(FileData.mST_2511_FILENAME));
-    st.setParam(QStringLiteral("EXT"), textValue(FileData.mST_2512_EXT));
-    st.setParam(QStringLiteral("SECRET"), numberValue(FileData.mST_2540_SECRET));
-    st.setParam(QStringLiteral("VALID"), numberValue(FileData.mST_2530_VALID));
-    st.setParam(QStringLiteral("REM"), textValue(FileData.mST_2580_REMARKS));
-    st.setParam(QStringLiteral("BLOB"), QVariant(FileData.mST_2590_BLOB.data()));
+    fb::Statement& st = scope.statement(kInsertFile);
+    bindFileRow(st, FileData, mid, fid);
     st.execute();
     FileData.mST_2502_FILE_ID = QString::number(fid);
 }

@@ -175,6 +175,25 @@ bool UsedMaterialsPage::lineAcceptable()
     return true;
 }
 
+// A line for the end of `group`; the group's first line fixes its activity.
+std::unique_ptr<TUsedMaterialData> UsedMaterialsPage::newLine(const TUsedMaterialList& group, int position)
+{
+    auto line = std::make_unique<TUsedMaterialData>();
+    line->mLfdnrGroup = position;
+    line->mLfdnr = int(group.size()) + 1;
+    line->mST_5308_SORT = line->mLfdnr;
+    if (!E_Activity_5300->isHidden()) {
+        line->mST_5305_AID = E_AID->text().toInt();
+    } else {
+        line->mST_5305_AID = CB_Activity_5300->currentData().toInt();
+        E_Activity_5300->setText(CB_Activity_5300->currentText());
+        E_AID->setText(QString::number(line->mST_5305_AID));
+        CB_Activity_5300->hide();
+        E_Activity_5300->show();
+    }
+    return line;
+}
+
 TUsedMaterialData* UsedMaterialsPage::appendLine()
 {
     TSeriesState& s = series();
@@ -188,20 +207,7 @@ TUsedMaterialData* UsedMaterialsPage::appendLine()
         s.liste_usedmaterialgroup.push_back(std::move(newGroup_));
         L_5300_lfdnr->setText(QString::number(s.liste_usedmaterialgroup.size()));
     }
-    auto line = std::make_unique<TUsedMaterialData>();
-    line->mLfdnrGroup = labelNumber(L_5300_lfdnr);
-    line->mLfdnr = int(group->size()) + 1;
-    line->mST_5308_SORT = line->mLfdnr;
-    if (!E_Activity_5300->isHidden()) {
-        line->mST_5305_AID = E_AID->text().toInt();
-    } else {
-        // The first line fixes the group's activity.
-        line->mST_5305_AID = CB_Activity_5300->currentData().toInt();
-        E_Activity_5300->setText(CB_Activity_5300->currentText());
-        E_AID->setText(QString::number(line->mST_5305_AID));
-        CB_Activity_5300->hide();
-        E_Activity_5300->show();
-    }
+    auto line = newLine(*group, labelNumber(L_5300_lfdnr));
     line->mST_5390_REMARK.clear();
     group->push_back(std::move(line));
     return group->back().get();
@@ -625,20 +631,7 @@ void UsedMaterialsPage::SB_Add_MaterialClick()
     }
     const int position = labelNumber(L_5300_lfdnr);
 
-    auto line = std::make_unique<TUsedMaterialData>();
-    line->mLfdnrGroup = position;
-    line->mLfdnr = int(group->size()) + 1;
-    if (!E_Activity_5300->isHidden()) {
-        line->mST_5305_AID = E_AID->text().toInt();
-    } else {
-        // The first line fixes the group's activity.
-        line->mST_5305_AID = CB_Activity_5300->currentData().toInt();
-        E_Activity_5300->setText(CB_Activity_5300->currentText());
-        E_AID->setText(QString::number(line->mST_5305_AID));
-        CB_Activity_5300->hide();
-        E_Activity_5300->show();
-    }
-    line->mST_5308_SORT = line->mLfdnr;
+    auto line = newLine(*group, position);
     readLineFields(*line);
     line->mST_5390_REMARK.clear();
     group->push_back(std::move(line));
