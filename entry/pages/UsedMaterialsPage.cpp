@@ -194,15 +194,20 @@ std::unique_ptr<TUsedMaterialData> UsedMaterialsPage::newLine(const TUsedMateria
     return line;
 }
 
+// The shown group, or a new one (numbered after the stored ones) when none is shown.
+TUsedMaterialList* UsedMaterialsPage::groupForNewLine()
+{
+    if (TUsedMaterialList* group = currentGroup())
+        return group;
+    newGroup_ = std::make_unique<TUsedMaterialList>();
+    L_5300_lfdnr->setText(QString::number(series().liste_usedmaterialgroup.size() + 1));
+    return newGroup_.get();
+}
+
 TUsedMaterialData* UsedMaterialsPage::appendLine()
 {
     TSeriesState& s = series();
-    TUsedMaterialList* group = currentGroup();
-    if (!group) {
-        newGroup_ = std::make_unique<TUsedMaterialList>();
-        group = newGroup_.get();
-        L_5300_lfdnr->setText(QString::number(s.liste_usedmaterialgroup.size() + 1));
-    }
+    TUsedMaterialList* group = groupForNewLine();
     if (group->empty() && group == newGroup_.get()) {
         s.liste_usedmaterialgroup.push_back(std::move(newGroup_));
         L_5300_lfdnr->setText(QString::number(s.liste_usedmaterialgroup.size()));
@@ -614,12 +619,7 @@ void UsedMaterialsPage::SB_Add_MaterialClick()
     if (!lineInputGiven())
         return;
     TSeriesState& s = series();
-    TUsedMaterialList* group = currentGroup();
-    if (!group) {
-        newGroup_ = std::make_unique<TUsedMaterialList>();
-        group = newGroup_.get();
-        L_5300_lfdnr->setText(QString::number(s.liste_usedmaterialgroup.size() + 1));
-    }
+    TUsedMaterialList* group = groupForNewLine();
     const qint64 product = E_7007_5300->text().trimmed().toLongLong();
     if (!TUsedMaterialData::pruefeMaterial(product, *group)) {
         meldung(message(31), 1, 0, 0, 3);

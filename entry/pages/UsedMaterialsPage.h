@@ -137,6 +137,7 @@ private:
     // A line appended to the shown group (the group joins the list with its
     // first line, which fixes the group's activity).
     TUsedMaterialData* appendLine();
+    TUsedMaterialList* groupForNewLine();
     std::unique_ptr<TUsedMaterialData> newLine(const TUsedMaterialList& group, int position);
     // Product and activity given, the product in no other line of the group.
     bool lineAcceptable();
