@@ -1,5 +1,6 @@
 #include "platform/FbInternal.h"
 #include "platform/FbStatement.h"
+#include "platform/FbStatementImpl.h"
 #include "platform/FbTransaction.h"
 
 #include <QStringList>
@@ -362,6 +363,7 @@ void Attachment::executeImmediate(const QString& sql)
 {
     if (!connected())
         throw Error(QStringLiteral("database not connected"));
+    guardImmediateWrite(*this, sql);
     d_->dropKeptStatements();
     Transaction tr(*this);
     tr.start();

@@ -336,6 +336,7 @@ Statement& BatchInsert::batchOf(int rows)
 
 void BatchInsert::bindAndRun(Statement& st, int firstRow, int rows)
 {
+    st.guardWrite();
     Statement::Impl& d = *st.d_;
     const size_t n = columns_.size();
     Attachment& att = tr_.attachment();

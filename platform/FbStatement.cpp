@@ -612,12 +612,8 @@ void setWriteGuard(const Attachment& att, WriteGuard guard)
         writeGuards().erase(&att);
 }
 
-void Statement::execute()
+void Statement::guardWrite()
 {
-    if (!d_->valid())
-        prepare();
-    if (!tr_->active())
-        throw Error(QStringLiteral("transaction is not active"));
     if (d_->guarded != 0 && !writeGuards().empty()) {
         const auto g = writeGuards().find(d_->att);
         if (g != writeGuards().end()) {
@@ -627,6 +623,22 @@ void Statement::execute()
                 g->second.check();
         }
     }
+}
+
+void guardImmediateWrite(const Attachment& att, const QString& sql)
+{
+    const auto g = writeGuards().find(&att);
+    if (g != writeGuards().end() && (!g->second.applies || g->second.applies(sql)))
+        g->second.check();
+}
+
+void Statement::execute()
+{
+    if (!d_->valid())
+        prepare();
+    if (!tr_->active())
+        throw Error(QStringLiteral("transaction is not active"));
+    guardWrite();
     d_->closeCursor();
     auto* trh = static_cast<isc_tr_handle*>(tr_->handlePtr());
     ISC_STATUS_ARRAY st;

@@ -166,6 +166,8 @@ public:
 
 private:
     friend class BatchInsert;
+    // Runs the attachment's write guard when it applies to this statement.
+    void guardWrite();
     void unregisterKeeper();
     Transaction* tr_;
     QString sql_;

@@ -43,6 +43,9 @@ void encodeParam(const QVariant& value, const ParamSlot& slot, const Attachment&
 // The id of the connection character set as text parameters carry it.
 short connectionCharsetId(const Attachment& att);
 
+// The attachment's write guard for a text run without a prepared statement.
+void guardImmediateWrite(const Attachment& att, const QString& sql);
+
 // Blob contents by id, read and written in the transaction tr.
 QByteArray readBlob(Attachment& att, Transaction& tr, const void* blobId);
 ISC_QUAD writeBlob(Attachment& att, Transaction& tr, const char* data, qsizetype size);

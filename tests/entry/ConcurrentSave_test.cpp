@@ -22,6 +22,7 @@
 #include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
 #include "platform/FbStatement.h"
+#include "platform/FbBatch.h"
 #include "platform/FbWriteGuard.h"
 #include "tests/support/FixtureSeries.h"
 #include "tests/support/WindowFixture.h"
@@ -228,7 +229,7 @@ TEST_F(ConcurrentSaveTest, PagesLookedAtWriteNothingAndOnlyTypedInputIsRefused)
                          T::kWorkerTimes, T::kMaterials, T::kRmm,         T::kSamples,      T::kLocations};
     // The points show their sample's times, which a save stores: here they
     // are the stored ones already.
-    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_3100 SET ST_3114_SAMP_START = '2025-03-01 08:00:00', "
+    other.executeImmediate(QStringLiteral("UPDATE ST_3100 SET ST_3114_SAMP_START = '2025-03-01 08:00:00', "
                                                "ST_3115_SAMP_STOP = '2025-03-01 10:00:00' WHERE ST_3101_MID = %1")
                                     .arg(kMid));
     openSeries(kMid);
@@ -363,6 +364,26 @@ TEST_F(ConcurrentSaveTest, AWriteOutsideAClaimCannotStart)
         QStringLiteral("SELECT COUNT(*) FROM ST_7000 WHERE ST_7001_MID = %1").arg(kMid));
     EXPECT_THROW(TMaterialsData::savematerials(w.series.liste_Materials), std::logic_error);
     EXPECT_THROW(TMaterialsData::deletematerials(kMid, 0, 1000001), std::logic_error);
+    // Rows sent in batches and texts run at once pass the same check.
+    {
+        fb::Transaction tr(NDM->IBDb1);
+        tr.start();
+        fb::BatchInsert batch(tr, QStringLiteral("ST_7000"),
+                              {QStringLiteral("ST_7001_MID"), QStringLiteral("ST_7002_MATRUN")});
+        batch.setEveryRow(0, kMid);
+        EXPECT_THROW(
+            {
+                for (int run = 900; run < 900 + 2 * batch.maxRows(); ++run) {
+                    batch.set(1, run);
+                    batch.endRow();
+                }
+                batch.flush();
+            },
+            std::logic_error);
+        tr.rollback();
+    }
+    EXPECT_THROW(NDM->IBDb1.executeImmediate(QStringLiteral("DELETE FROM ST_7000 WHERE ST_7001_MID = %1").arg(kMid)),
+                 std::logic_error);
     EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_7000 WHERE ST_7001_MID = %1").arg(kMid)),
               before);
     // Rows of no series are no concern of a claim.
