@@ -149,7 +149,7 @@ std::unique_ptr<TRMMClassesList> TRMMClassesData::load_RMM(int MID, int LID, int
     return list;
 }
 
-void TRMMClassesData::save_RMM(const TRMMClassesList& liste, const TRMMData* owner)
+bool TRMMClassesData::save_RMM(const TRMMClassesList& liste, const TRMMData* owner)
 {
     if (liste.empty())
         throw std::invalid_argument("save_RMM: no local control to save");
@@ -160,7 +160,7 @@ void TRMMClassesData::save_RMM(const TRMMClassesList& liste, const TRMMData* own
             throw std::invalid_argument("save_RMM: local controls of more than one measure");
 
     fb::Statement& st = NDM->IBSQL2;
-    guarded(st, [&] {
+    return guarded(st, [&] {
         std::vector<QVariantList> rows;
         for (const auto& c : liste)
             rows.push_back(controlValues(*c));
@@ -178,10 +178,18 @@ void TRMMClassesData::save_RMM(const TRMMClassesList& liste, const TRMMData* own
     });
 }
 
-void TRMMClassesData::delete_RMM(int mid, int lid, int lcid, int lcidno)
+QByteArray TRMMClassesData::savedImage(const TRMMClassesList& liste)
+{
+    return kelpo::rowsImage([&](const auto& add) {
+        for (const auto& c : liste)
+            add(controlValues(*c));
+    });
+}
+
+bool TRMMClassesData::delete_RMM(int mid, int lid, int lcid, int lcidno)
 {
     fb::Statement& st = NDM->IBSQL2;
-    guarded(st, [&] {
+    return guarded(st, [&] {
         TNDM::begin(st, deleteRmmSql(lid, lcid, lcidno));
         bindDeleteRmm(st, mid, lid, lcid, lcidno);
         st.execute();

@@ -8,6 +8,7 @@
 // gives NULL, a decimal comma becomes a point).
 //
 // The service operations are static: they use no state of a row.
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -55,12 +56,15 @@ public:
     // element must belong to that measure (std::invalid_argument before
     // anything is touched). Database error: box, rollback, nothing written.
     // With owner, the measure's own row is stored first when missing, in the
-    // same transaction.
-    static void save_RMM(const TRMMClassesList& liste, const TRMMData* owner = nullptr);
+    // same transaction. True when written.
+    static bool save_RMM(const TRMMClassesList& liste, const TRMMData* owner = nullptr);
+    // The rows a save of the list writes (kelpo::rowsImage): a list whose
+    // image is the one it was read as holds no change.
+    static QByteArray savedImage(const TRMMClassesList& liste);
 
     // Deletes the local controls of the series, narrowed by lid, lcid and
-    // lcidno when not 0. Database error: box, rollback.
-    static void delete_RMM(int mid, int lid, int lcid, int lcidno);
+    // lcidno when not 0. Database error: box, rollback, false.
+    static bool delete_RMM(int mid, int lid, int lcid, int lcidno);
     // The same inside the caller's scope, no commit; errors propagate.
     static void delete_RMM(kelpo::WriteScope& scope, int mid, int lid, int lcid, int lcidno);
 

@@ -674,6 +674,7 @@ void RmmPage::showExtra(TRMMData& r)
 
     auto controls = TRMMClassesData::load_RMM(mid, r.mST_4003_LID, r.mST_4004_LCID);
     s.liste_RMMClasses = controls ? std::move(*controls) : TRMMClassesList();
+    keepStoredControls();
     if (!s.liste_RMMClasses.empty())
         zeige_4100(*s.liste_RMMClasses.front());
 
@@ -1091,7 +1092,21 @@ void RmmPage::commitLocalControl(TRMMData& owner)
         d.mST_4144_OP_AIRFLOW = XE_4144->text();
         d.mST_4170_REM = M_4170->toPlainText();
     }
-    services().writeSeries([&] { TRMMClassesData::save_RMM(list, &owner); });
+    // Controls as they were read write nothing, so that a commit of the
+    // measure alone claims nothing.
+    const QByteArray image = TRMMClassesData::savedImage(list);
+    if (s.stored.unchanged(&list, image))
+        return;
+    bool written = false;
+    services().writeSeries([&] { written = TRMMClassesData::save_RMM(list, &owner); });
+    if (written)
+        s.stored.keep(&list, image);
+}
+
+void RmmPage::keepStoredControls()
+{
+    TSeriesState& s = series();
+    s.stored.keep(&s.liste_RMMClasses, TRMMClassesData::savedImage(s.liste_RMMClasses));
 }
 
 void RmmPage::SB_AddLocalControlClick(QObject*)
@@ -1204,8 +1219,17 @@ void RmmPage::askDeleteLocalControl()
     const TRMMClassesData d = *list[n - 1];
     if (showMessage(message(30) + QLatin1Char(' ') + QString::number(d.mST_4110_LC_ID_NO), 2, 3) != 1)
         return;
-    TRMMClassesData::delete_RMM(d.mST_4101_MID, d.mST_4103_LID, d.mST_4104_LCID, d.mST_4110_LC_ID_NO);
+    // Refused when the series changed elsewhere, or failed (the box said
+    // why): the control stays listed.
+    bool deleted = false;
+    if (!services().writeSeries([&] {
+            deleted =
+                TRMMClassesData::delete_RMM(d.mST_4101_MID, d.mST_4103_LID, d.mST_4104_LCID, d.mST_4110_LC_ID_NO);
+        }) ||
+        !deleted)
+        return;
     list.erase(list.begin() + (n - 1));
+    keepStoredControls();
     const int shown = labelNumber(L_4004_LfdNr);
     if (shown >= 1 && shown <= int(s.liste_RMMObject.size())) {
         const bool wasEdited = edited_;
@@ -1215,6 +1239,7 @@ void RmmPage::askDeleteLocalControl()
     }
     auto controls = TRMMClassesData::load_RMM(d.mST_4101_MID, d.mST_4103_LID, d.mST_4104_LCID);
     list = controls ? std::move(*controls) : TRMMClassesList();
+    keepStoredControls();
     clearLocalPart();
     if (!list.empty())
         zeige_4100(*list.front());

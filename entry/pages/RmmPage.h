@@ -223,6 +223,8 @@ private:
     // the shown local control written, the list stored at once with its
     // measure when that is not stored yet.
     void commitLocalControl(TRMMData& owner);
+    // The local controls listed are those stored (right after a read or a delete).
+    void keepStoredControls();
     void clearLocalPart();
     void selectRecordNodes(const TRMMData& r);
     void askDeleteLocalControl();

@@ -669,6 +669,17 @@ void UsedMaterialsPage::SB_Delete_MaterialClick()
     const QString question = message(33) + QString::number(line->mST_5307_PRO) + QLatin1Char('?');
     if (meldung(question, 2, 0, 15, 4) != 1)
         return;
+    // The last line takes the group with it: the rows of its activity go
+    // from the database first (refused when the series changed elsewhere, or
+    // failed: the line stays). Activity 0 would be every group of the series.
+    const int aid = line->mST_5305_AID;
+    if (group->size() == 1 && aid != 0) {
+        bool deleted = false;
+        if (!services().writeSeries(
+                [&] { deleted = TUsedMaterialData::delete_usedmaterial(s.messserieNr.toInt(), aid); }) ||
+            !deleted)
+            return;
+    }
     for (auto it = group->begin(); it != group->end(); ++it)
         if (it->get() == line) {
             group->erase(it);
@@ -686,11 +697,7 @@ void UsedMaterialsPage::SB_Delete_MaterialClick()
         return;
     }
 
-    // The group is gone: its rows in the database at once (refused when the
-    // series changed elsewhere: the screen stays), then its link.
-    const int aid = E_AID->text().toInt();
-    if (!services().writeSeries([&] { TUsedMaterialData::delete_usedmaterial(s.messserieNr.toInt(), aid); }))
-        return;
+    // The group is gone: its rows were deleted above; now its link.
     TUsedMaterialGroups& groups = s.liste_usedmaterialgroup;
     for (auto it = groups.begin(); it != groups.end(); ++it)
         if (it->get() == group) {

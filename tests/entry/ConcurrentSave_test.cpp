@@ -27,7 +27,10 @@
 #include "tests/support/FixtureSeries.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -400,7 +403,17 @@ TEST_F(ConcurrentSaveTest, AWriteOutsideAClaimCannotStart)
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
-enum class Writer { PointsChooser, WorkerTimesChooser, ProductLookup };
+enum class Writer {
+    PointsChooser,
+    WorkerTimesChooser,
+    ProductLookup,
+    FileDelete,
+    LocalControlAdd,
+    LocalControlDelete,
+    PointDelete,
+    UsedMaterialGroupDelete,
+    UsedMaterialLastLineDelete,
+};
 
 class EveryWriterTest : public ConcurrentSaveTest, public ::testing::WithParamInterface<Writer> {
 protected:
@@ -413,6 +426,14 @@ protected:
         ConcurrentSaveTest::TearDown();
     }
 
+    // The other program opens the series and saves it; the version it left.
+    void saveElsewhereNow()
+    {
+        OpenSeries read = readElsewhere();
+        saveElsewhere(read, QStringLiteral("20 staff"));
+        versionElsewhere = SeriesClaim::currentVersion(other, kMid, 1);
+    }
+
     // The chooser, opened by a page's activity button after the page's own
     // save: the other program saves while it is open, then the user takes
     // activity 2 away and presses OK. True when the chooser is still open
@@ -421,8 +442,7 @@ protected:
     {
         bool refusedAndOpen = false;
         QTimer::singleShot(0, F_Activity, [&] {
-            OpenSeries read = readElsewhere();
-            saveElsewhere(read, QStringLiteral("20 staff"));
+            saveElsewhereNow();
             kelpo::TAlignStringGrid& g = *F_Activity->ASG_5000;
             for (int r = 1; r < g.RowCount(); ++r)
                 if (g.Cells(6, r) == QLatin1String("2"))
@@ -437,24 +457,78 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         return refusedAndOpen;
     }
+
+    template <class T>
+    T* child(const char* name) const
+    {
+        T* c = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    void click(const char* name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+
+    // A click on line `row` of a list box.
+    static void clickLine(QListWidget* list, int row)
+    {
+        ASSERT_LT(row, list->count());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+
+    // Questions answered: `answer` for the next one (0 yes, 1 no).
+    void answer(int a) { msgs.queueAnswer(a); }
+
+    int refusals() const
+    {
+        int n = 0;
+        for (const auto& m : msgs.shown)
+            n += m.text.contains(QStringLiteral("changed elsewhere"));
+        return n;
+    }
+
+    // The messages shown that are no question.
+    int notices() const
+    {
+        int n = 0;
+        for (const auto& m : msgs.shown)
+            n += m.buttons.size() < 2;
+        return n;
+    }
+
+    qlonglong versionElsewhere = 0;
 };
 
-// The writes outside Save and Delete take the claim too, each reached by
-// its own command after the page's own save has ended its claim: after a
-// save elsewhere each is refused with the same message, nothing of it is
-// written, and what the user chose stays on the screen.
+// Every write outside the page's Save takes the claim too, each reached by
+// its own command: after a save elsewhere the command done in vain (a
+// delete answered No, an Add with nothing chosen) says nothing and claims
+// nothing; done in earnest it is refused once, nothing of it is written,
+// the version stays the other program's, and the user's screen stays.
 TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
 {
     // A catalogue product the series does not hold, listed first.
     NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO BAS_7100 (ST_7105_RUNMAT, ST_7107_PRODUCTID, "
                                                "ST_7116_PRODNAME) VALUES (1, 1999001, '  First product')"));
+    // Two local-control classes, one of them on the first measure; a file of the series.
+    for (const char* row : {"1, 1, 'LC.1', 1, 0, 'Local exhaust ventilation', 1", "2, 1, 'LC.2', 1, 0, 'Enclosure', 0"})
+        NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO RMM_CLASS (RMM_RID, RMM_LANG, RMM_CODE, RMM_LEVEL, "
+                                                   "RMM_VALID, RMM_TITEL, RMM_SHOW_VENT) VALUES (%1)")
+                                        .arg(QLatin1String(row)));
+    other.executeImmediate(QStringLiteral("INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, "
+                                          "ST_4110_LC_ID_NO, ST_4120_LC_CODE) VALUES (%1, 500, 1, 1, 1, 'LC.1')")
+                               .arg(kMid));
+    other.executeImmediate(QStringLiteral("INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, "
+                                          "ST_2504_MARKLOC, ST_2510_SHORT_NAME, ST_2511_FILENAME, ST_2512_EXT) "
+                                          "VALUES (%1, 25010020001, 'M', '0', 'report', 'report.pdf', '.pdf')")
+                               .arg(kMid));
+    // The points show their sample's times, which a save stores: here they
+    // are the stored ones already.
+    other.executeImmediate(QStringLiteral("UPDATE ST_3100 SET ST_3114_SAMP_START = '2025-03-01 08:00:00', "
+                                          "ST_3115_SAMP_STOP = '2025-03-01 10:00:00' WHERE ST_3101_MID = %1")
+                               .arg(kMid));
     F_Activity = new TF_Activity;
     kelpo::connectEntryPickers(window->series, *window, window->PC_Eingabe);
     TIBLookupQuery::setDialogFactory([this](TIBLookupQuery& q) {
-        return std::unique_ptr<ILookupDialog>(new SaveElsewhereThenChoose(q, [this] {
-            OpenSeries read = readElsewhere();
-            saveElsewhere(read, QStringLiteral("20 staff"));
-        }));
+        return std::unique_ptr<ILookupDialog>(new SaveElsewhereThenChoose(q, [this] { saveElsewhereNow(); }));
     });
     openSeries(kMid);
     auto stored = [] {
@@ -462,14 +536,26 @@ TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
             QStringLiteral("SELECT (SELECT LIST(ST_3105_AID) FROM ST_3100 WHERE ST_3101_MID = %1 AND ST_3103_SID = 1) "
                            "|| ' ' || (SELECT LIST(ST_5805_AID) FROM ST_5800 WHERE ST_5801_MID = %1 AND "
                            "ST_5808_WID = 1) || ' ' || (SELECT COUNT(*) FROM ST_7000 WHERE ST_7001_MID = %1) "
+                           "|| ' ' || (SELECT COUNT(*) FROM ST_2500 WHERE ST_2501_MID = %1) "
+                           "|| ' ' || (SELECT LIST(ST_4120_LC_CODE) FROM ST_4100 WHERE ST_4101_MID = %1) "
+                           "|| ' ' || (SELECT COUNT(*) FROM ST_5300 WHERE ST_5301_MID = %1) "
                            "FROM RDB$DATABASE")
                 .arg(kMid));
     };
     const QStringList before = stored();
     ASSERT_EQ(before.size(), 1);
+    ASSERT_FALSE(before.front().isEmpty());
 
     TF_start& w = *window;
+    TSeriesState& s = w.series;
     msgs.clear();
+    // The command done in vain after the save elsewhere: nothing refused.
+    auto inVain = [&](const std::function<void()>& command) {
+        saveElsewhereNow();
+        command();
+        EXPECT_EQ(refusals(), 0) << msgs.lastText().toStdString();
+        EXPECT_EQ(SeriesClaim::currentVersion(other, kMid, 1), versionElsewhere);
+    };
     switch (GetParam()) {
     case Writer::PointsChooser:
         ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamplePoints));
@@ -483,24 +569,121 @@ TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
         break;
     case Writer::ProductLookup: {
         ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kMaterials));
-        const size_t shown = w.series.liste_Materials.size();
+        const size_t shown = s.liste_Materials.size();
         QTest::mouseClick(qobject_cast<kelpo::MaterialsPage*>(w.TS_7000)->SB_7000_Choose_Material, Qt::LeftButton);
-        EXPECT_EQ(w.series.liste_Materials.size(), shown) << "the list holds what is stored";
+        EXPECT_EQ(s.liste_Materials.size(), shown) << "the list holds what is stored";
+        break;
+    }
+    case Writer::FileDelete: {
+        w.PC_Eingabe->setCurrentWidget(w.TS_0000);
+        auto* files = child<QListWidget>("LB_0007");
+        ASSERT_EQ(files->count(), 1);
+        inVain([&] {
+            clickLine(files, 0);
+            answer(1);
+            click("SB_0007_2");
+        });
+        clickLine(files, 0);
+        answer(0);
+        click("SB_0007_2");
+        EXPECT_EQ(files->count(), 1) << "the file stays listed";
+        break;
+    }
+    case Writer::LocalControlAdd: {
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kRmm));
+        ASSERT_EQ(s.liste_RMMClasses.size(), 1u);
+        inVain([&] { click("SB_AddLocalControl"); });
+        auto* classes = child<QComboBox>("CB_RMM_Titel");
+        classes->setCurrentIndex(1);
+        emit classes->activated(1);
+        click("SB_AddLocalControl");
+        EXPECT_EQ(s.liste_RMMClasses.size(), 2u) << "the control added stays listed";
+        break;
+    }
+    case Writer::LocalControlDelete: {
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kRmm));
+        ASSERT_EQ(s.liste_RMMClasses.size(), 1u);
+        auto* grid = child<kelpo::TAlignStringGrid>("ASG_localcontrol");
+        inVain([&] {
+            grid->setRow(1);
+            answer(1);
+            click("SB_Delete_LocalControl");
+        });
+        grid->setRow(1);
+        answer(0);
+        click("SB_Delete_LocalControl");
+        EXPECT_EQ(s.liste_RMMClasses.size(), 1u) << "the control stays listed";
+        break;
+    }
+    case Writer::PointDelete: {
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamplePoints));
+        ASSERT_EQ(s.liste_Points.size(), 2u);
+        inVain([&] {
+            answer(1);
+            click("SB_loeschen");
+        });
+        answer(0);
+        click("SB_loeschen");
+        EXPECT_EQ(s.liste_Points.size(), 2u) << "the point stays listed";
+        break;
+    }
+    case Writer::UsedMaterialGroupDelete: {
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kUsedMaterials));
+        ASSERT_EQ(s.liste_usedmaterialgroup.size(), 1u);
+        inVain([&] {
+            answer(1);
+            click("SB_loeschen");
+        });
+        answer(0);
+        click("SB_loeschen");
+        EXPECT_EQ(s.liste_usedmaterialgroup.size(), 1u) << "the group stays listed";
+        break;
+    }
+    case Writer::UsedMaterialLastLineDelete: {
+        // The first line goes from the list; the last one takes the group with it.
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kUsedMaterials));
+        ASSERT_EQ(s.liste_usedmaterialgroup.size(), 1u);
+        TUsedMaterialList& group = *s.liste_usedmaterialgroup.front();
+        auto* grid = child<kelpo::TAlignStringGrid>("ASG_5300");
+        auto deleteLine = [&](int a) {
+            grid->setRow(1);
+            answer(a);
+            click("SB_Delete_Material");
+        };
+        inVain([&] { deleteLine(1); });
+        deleteLine(0);
+        ASSERT_EQ(group.size(), 1u);
+        deleteLine(0);
+        ASSERT_EQ(s.liste_usedmaterialgroup.size(), 1u);
+        EXPECT_EQ(group.size(), 1u) << "the last line stays listed";
+        EXPECT_EQ(grid->Cells(3, 1).trimmed(), QStringLiteral("1000002")) << "and shown";
         break;
     }
     }
-    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(refusals(), 1) << msgs.lastText().toStdString();
+    EXPECT_EQ(notices(), 1) << "the refusal alone is said";
     EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("changed elsewhere"))) << msgs.lastText().toStdString();
     EXPECT_EQ(stored(), before);
+    EXPECT_EQ(SeriesClaim::currentVersion(other, kMid, 1), versionElsewhere) << "this window moved no version";
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, EveryWriterTest,
-                         ::testing::Values(Writer::PointsChooser, Writer::WorkerTimesChooser, Writer::ProductLookup),
+                         ::testing::Values(Writer::PointsChooser, Writer::WorkerTimesChooser, Writer::ProductLookup,
+                                           Writer::FileDelete, Writer::LocalControlAdd, Writer::LocalControlDelete,
+                                           Writer::PointDelete, Writer::UsedMaterialGroupDelete,
+                                           Writer::UsedMaterialLastLineDelete),
                          [](const auto& info) {
                              switch (info.param) {
                              case Writer::PointsChooser: return std::string("PointsChooser");
                              case Writer::WorkerTimesChooser: return std::string("WorkerTimesChooser");
                              case Writer::ProductLookup: return std::string("ProductLookup");
+                             case Writer::FileDelete: return std::string("FileDelete");
+                             case Writer::LocalControlAdd: return std::string("LocalControlAdd");
+                             case Writer::LocalControlDelete: return std::string("LocalControlDelete");
+                             case Writer::PointDelete: return std::string("PointDelete");
+                             case Writer::UsedMaterialGroupDelete: return std::string("UsedMaterialGroupDelete");
+                             case Writer::UsedMaterialLastLineDelete:
+                                 return std::string("UsedMaterialLastLineDelete");
                              }
                              return std::string();
                          });
