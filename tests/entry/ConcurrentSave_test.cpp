@@ -411,6 +411,8 @@ enum class Writer {
     LocalControlAdd,
     LocalControlDelete,
     PointDelete,
+    WorkerTimeDelete,
+    MeasureDelete,
     UsedMaterialGroupDelete,
     UsedMaterialLastLineDelete,
 };
@@ -539,6 +541,8 @@ TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
                            "|| ' ' || (SELECT COUNT(*) FROM ST_2500 WHERE ST_2501_MID = %1) "
                            "|| ' ' || (SELECT LIST(ST_4120_LC_CODE) FROM ST_4100 WHERE ST_4101_MID = %1) "
                            "|| ' ' || (SELECT COUNT(*) FROM ST_5300 WHERE ST_5301_MID = %1) "
+                           "|| ' ' || (SELECT COUNT(*) FROM ST_4000 WHERE ST_4001_MID = %1) "
+                           "|| ' ' || (SELECT COUNT(*) FROM ST_5400 WHERE ST_5401__MID = %1) "
                            "FROM RDB$DATABASE")
                 .arg(kMid));
     };
@@ -627,6 +631,30 @@ TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
         EXPECT_EQ(s.liste_Points.size(), 2u) << "the point stays listed";
         break;
     }
+    case Writer::WorkerTimeDelete: {
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kWorkerTimes));
+        ASSERT_EQ(s.liste_worker_times.size(), 2u);
+        inVain([&] {
+            answer(1);
+            click("SB_loeschen");
+        });
+        answer(0);
+        click("SB_loeschen");
+        EXPECT_EQ(s.liste_worker_times.size(), 2u) << "the period stays listed";
+        break;
+    }
+    case Writer::MeasureDelete: {
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kRmm));
+        ASSERT_EQ(s.liste_RMMObject.size(), 2u);
+        inVain([&] {
+            answer(1);
+            click("SB_loeschen");
+        });
+        answer(0);
+        click("SB_loeschen");
+        EXPECT_EQ(s.liste_RMMObject.size(), 2u) << "the measure stays listed";
+        break;
+    }
     case Writer::UsedMaterialGroupDelete: {
         ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kUsedMaterials));
         ASSERT_EQ(s.liste_usedmaterialgroup.size(), 1u);
@@ -670,7 +698,8 @@ TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
 INSTANTIATE_TEST_SUITE_P(Commands, EveryWriterTest,
                          ::testing::Values(Writer::PointsChooser, Writer::WorkerTimesChooser, Writer::ProductLookup,
                                            Writer::FileDelete, Writer::LocalControlAdd, Writer::LocalControlDelete,
-                                           Writer::PointDelete, Writer::UsedMaterialGroupDelete,
+                                           Writer::PointDelete, Writer::WorkerTimeDelete, Writer::MeasureDelete,
+                                           Writer::UsedMaterialGroupDelete,
                                            Writer::UsedMaterialLastLineDelete),
                          [](const auto& info) {
                              switch (info.param) {
@@ -681,6 +710,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, EveryWriterTest,
                              case Writer::LocalControlAdd: return std::string("LocalControlAdd");
                              case Writer::LocalControlDelete: return std::string("LocalControlDelete");
                              case Writer::PointDelete: return std::string("PointDelete");
+                             case Writer::WorkerTimeDelete: return std::string("WorkerTimeDelete");
+                             case Writer::MeasureDelete: return std::string("MeasureDelete");
                              case Writer::UsedMaterialGroupDelete: return std::string("UsedMaterialGroupDelete");
                              case Writer::UsedMaterialLastLineDelete:
                                  return std::string("UsedMaterialLastLineDelete");
