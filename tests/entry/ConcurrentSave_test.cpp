@@ -553,10 +553,12 @@ TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
     TF_start& w = *window;
     TSeriesState& s = w.series;
     msgs.clear();
-    // The command done in vain after the save elsewhere: nothing refused.
-    auto inVain = [&](const std::function<void()>& command) {
+    // The command done in vain after the save elsewhere: its question, if
+    // it asks one, and nothing refused.
+    auto inVain = [&](const std::function<void()>& command, bool asks = true) {
         saveElsewhereNow();
         command();
+        EXPECT_EQ(int(msgs.shown.size()) - notices(), asks ? 1 : 0) << "the question";
         EXPECT_EQ(refusals(), 0) << msgs.lastText().toStdString();
         EXPECT_EQ(SeriesClaim::currentVersion(other, kMid, 1), versionElsewhere);
     };
@@ -596,7 +598,7 @@ TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
     case Writer::LocalControlAdd: {
         ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kRmm));
         ASSERT_EQ(s.liste_RMMClasses.size(), 1u);
-        inVain([&] { click("SB_AddLocalControl"); });
+        inVain([&] { click("SB_AddLocalControl"); }, false);
         auto* classes = child<QComboBox>("CB_RMM_Titel");
         classes->setCurrentIndex(1);
         emit classes->activated(1);
