@@ -268,6 +268,24 @@ void TMeasurement::setMeasurementData(const TMeasurementData& ameasurementData)
     measurementData = ameasurementData;
 }
 
+TMeasurementData TMeasurement::asLiterals(const TMeasurementData& loaded)
+{
+    TMeasurementData out = loaded;
+    for (const MCol& c : kHeader)
+        out.*(c.field) = SqlTextOrNull(loaded.*(c.field), false);
+    return out;
+}
+
+QByteArray TMeasurement::savedImage(const TMeasurementData& literals)
+{
+    return kelpo::rowsImage([&](const auto& add) {
+        QVariantList row;
+        for (const Bound& b : boundValues(literals, kHeader, &savedHeaderColumn))
+            row << b.value;
+        add(row);
+    });
+}
+
 bool TMeasurement::messserie_suchen(const QString& MID, int INSTITUT)
 {
     bool found = false;
@@ -351,6 +369,25 @@ bool TMeasurement::deleteMeasurement(const QString& MID, int INSTITUT)
 
 bool TMeasurement::savemeasurement_status(const QString& MID, int INSTITUT, const QString& status)
 {
+    // A status stored already needs no write and takes no claim of the
+    // series: a check that finds what it found before changes nothing.
+    bool same = false;
+    if (!kelpo::guardedDb(NDM->IBTransaction1, [&] {
+            fb::Statement& st = NDM->IBSQL1;
+            TNDM::begin(st, QStringLiteral("SELECT 1 FROM ST_0000 WHERE ST_0001_MEASUREID = :MID AND "
+                                           "ST_0002_INSTITUTEID = :IID AND ST_0025_STATUS_WORK IS NOT DISTINCT "
+                                           "FROM :STATUS"));
+            st.setParam(QStringLiteral("MID"), kelpo::idValue(MID));
+            st.setParam(QStringLiteral("IID"), INSTITUT);
+            st.setParam(QStringLiteral("STATUS"), status.isNull() ? QStringLiteral("") : status);
+            st.execute();
+            same = st.fetch();
+            TNDM::finish(st);
+        }))
+        return false;
+    if (same)
+        return true;
+
     qint64 changed = 0;
     const bool ok = headerWrite([&](kelpo::WriteScope& scope) {
         const qlonglong mid = kelpo::idValue(MID);

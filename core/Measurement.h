@@ -8,6 +8,7 @@
 // handed to a save holds ready SQL literals made by the caller (NULL, a bare
 // number, or a quoted text or 'dd.mm.yyyy' date). The literals are turned
 // into typed values and bound; they never become part of a statement.
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 
@@ -128,6 +129,13 @@ public:
     // The same inside the caller's scope, no commit; errors propagate.
     static void deletePremise(kelpo::WriteScope& scope, const QString& MID, const QString& PID);
     bool lastReadFailed() const override { return lastReadFailed_; }
+
+    // A loaded header as the literals a save of it hands on.
+    static TMeasurementData asLiterals(const TMeasurementData& loaded);
+    // The values a save of these literals binds for the columns it writes,
+    // as one value to compare: a header that gives the image it was read as
+    // holds no change. Empty when a literal does not convert.
+    static QByteArray savedImage(const TMeasurementData& literals);
 
     // The record last passed to setMeasurementData.
     TMeasurementData measurementData;

@@ -153,8 +153,12 @@ void TF_start::plausiCheck()
     // The check stores the series' status in its header row.
     bool checked = false;
     const bool ok = writeSeries([&] { checked = plausi_->run(in, *series.measurement); }) && checked;
-    if (ok)
+    if (ok) {
         series.measurementData.ST_0025_STATUS_WORK = plausi_->status();
+        // Stored now: the header page holds no change for it.
+        if (!series.storedHeader.ST_0001_MEASUREID.isEmpty())
+            series.storedHeader.ST_0025_STATUS_WORK = plausi_->status();
+    }
 
     // The compulsory-field list and the findings table, row 0 kept empty
     // in the first and the root in the second.

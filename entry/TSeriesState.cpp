@@ -31,6 +31,7 @@ void TSeriesState::resetHeader()
     messserieNr.clear();
     status = QLatin1Char('N');
     measurementData = TMeasurementData();
+    storedHeader = TMeasurementData();
     liste_measurement.clear();
     creator.clear();
 }

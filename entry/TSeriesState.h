@@ -84,6 +84,10 @@ public:
     QChar status = QLatin1Char('N');     // 'N' new, 'A' opened, ' ' saved, 'F' failed header save
     std::shared_ptr<IMeasurement> measurement;
     TMeasurementData measurementData;
+    // The header as last read or written, as the literals its save hands
+    // on; empty for none. A header save that would write the same writes
+    // nothing and takes no claim.
+    TMeasurementData storedHeader;
     TListe_Measurement liste_measurement;
     // The open series and its header version as read; every write of the
     // series runs under a kelpo::SeriesClaim on it, which keeps it current.

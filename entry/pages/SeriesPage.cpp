@@ -374,6 +374,7 @@ void SeriesPage::newRecord(QObject*)
     series().status = QLatin1Char('N');
     series().messserieNr.clear();
     series().measurementData = TMeasurementData();
+    series().storedHeader = TMeasurementData();
     series().creator.clear();
     series().measurementData.ST_0002_INSTITUTEID = QString::number(series().institut);
     E_year_institute->setVisible(true);
@@ -532,6 +533,7 @@ bool SeriesPage::load_0000()
     // The stored work status and blocking id go back as they are.
     s.measurementData = row;
     s.measurementData.ST_0025_STATUS_WORK = quoted(row.ST_0025_STATUS_WORK);
+    s.storedHeader = TMeasurement::asLiterals(row);
     s.status = QLatin1Char('A');
     return true;
 }
@@ -820,6 +822,11 @@ TabSave SeriesPage::save(QObject*)
         s.creator = QString::number(sessionUser());
     }
     fillHeaderRecord();
+    // A header that gives what was read writes nothing: a look at the page
+    // takes no claim. A status the rules set where none was stored is a change.
+    const QByteArray image = TMeasurement::savedImage(s.measurementData);
+    if (!wasNew && !image.isEmpty() && image == TMeasurement::savedImage(s.storedHeader))
+        return TabSave::Unchanged;
 
     s.status = s.measurement->savemeasurement(s.measurementData, QString(s.status));
     if (s.status == QLatin1Char('F')) {
@@ -827,6 +834,7 @@ TabSave SeriesPage::save(QObject*)
             s.messserieNr.clear();
         return TabSave::Failed;
     }
+    s.storedHeader = s.measurementData;
     if (wasNew)
         showOpenedNumber();
     fill_ASG_0000();

@@ -139,6 +139,7 @@ TEST_F(ConcurrentSaveTest, SaveAfterASaveElsewhereIsRefusedAndKeepsTheEdits)
     EXPECT_EQ(premises().XE_1020->text(), QStringLiteral("12 staff")) << "the edit stays on screen";
     // Every save of the series is refused until it is opened again.
     window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+    seriesPage().XE_0040->setText(QStringLiteral("Typed campaign"));
     EXPECT_THROW(window->SB_SpeichernClick(window->SB_Speichern), kelpo::SaveError);
     EXPECT_EQ(msgs.shown.size(), 2);
 
@@ -177,12 +178,16 @@ TEST_F(ConcurrentSaveTest, SaveWhileASaveElsewhereIsUnfinishedIsRefused)
 
 TEST_F(ConcurrentSaveTest, HeaderSaveAndPlausiCheckKeepTheWindowsOwnVersion)
 {
+    // A status the check changes.
+    other.executeImmediate(
+        QStringLiteral("UPDATE ST_0000 SET ST_0025_STATUS_WORK = '30' WHERE ST_0001_MEASUREID = %1").arg(kMid));
     openSeries(kMid);
     kelpo::SeriesPage& p = seriesPage();
     window->PC_Eingabe->setCurrentWidget(window->TS_0000);
     p.XE_0010->setText(QStringLiteral("OWN-1"));
     ASSERT_NO_THROW(window->SB_SpeichernClick(window->SB_Speichern));
     window->SB_plausiClick(window->SB_plausi);
+    ASSERT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_0025_STATUS_WORK FROM ST_0000")), QStringList{"10"});
     msgs.clear();
     ASSERT_NO_THROW(savePremiseSize(QStringLiteral("14 staff")));
     EXPECT_EQ(stored(), QStringList{"14 staff"});
@@ -191,7 +196,12 @@ TEST_F(ConcurrentSaveTest, HeaderSaveAndPlausiCheckKeepTheWindowsOwnVersion)
     // A header saved elsewhere is a change of the series too.
     other.executeImmediate(QStringLiteral("UPDATE ST_0000 SET ST_0010_INTERN_CODE = 'OTHER' "
                                           "WHERE ST_0001_MEASUREID = %1").arg(kMid));
+    // The header page holds the status the check stored: a Save there with
+    // nothing typed says nothing.
     window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+    msgs.clear();
+    window->SB_Speichern->click();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     p.XE_0010->setText(QStringLiteral("OWN-2"));
     EXPECT_THROW(window->SB_SpeichernClick(window->SB_Speichern), kelpo::SaveError);
     EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_0010_INTERN_CODE FROM ST_0000")),
@@ -221,25 +231,45 @@ TEST_F(ConcurrentSaveTest, LookingLeavesTheOtherWindowsSaveAlone)
     EXPECT_EQ(stored(), QStringList{"20 staff"});
 }
 
-// Pages looked at write nothing, the raw-data page included: the other
-// program's save afterwards goes through. After it, pages chosen in this
-// window without typing say nothing; the refusal is said once, when
+// Pages looked at write nothing, the raw-data page and the header page
+// included (left by a navigation click, or saved with nothing typed): the
+// other program's save afterwards goes through. After it, pages chosen in
+// this window without typing say nothing; the refusal is said once, when
 // something typed cannot be saved.
 TEST_F(ConcurrentSaveTest, PagesLookedAtWriteNothingAndOnlyTypedInputIsRefused)
 {
     using T = TTreeMaker;
-    const int pages[] = {T::kRawData,  T::kActivities, T::kSecondSources, T::kSamplePoints, T::kWorkers,
-                         T::kWorkerTimes, T::kMaterials, T::kRmm,         T::kSamples,      T::kLocations};
+    const int pages[] = {T::kRawData, T::kActivities, T::kSecondSources, T::kSamplePoints, T::kWorkers,
+                         T::kMeasurement, T::kWorkerTimes, T::kMaterials, T::kRmm, T::kSamples, T::kLocations};
+    auto lookEverywhere = [&] {
+        for (int tag : pages)
+            choose(tag);
+        choose(T::kMeasurement);
+        window->SB_Speichern->click();
+    };
+    auto typeCampaign = [&](const QString& text) {
+        choose(T::kMeasurement);
+        QLineEdit* campaign = seriesPage().XE_0040;
+        campaign->setFocus();
+        campaign->selectAll();
+        QTest::keyClicks(campaign, text);
+        window->SB_Speichern->click();
+    };
+    auto storedCampaign = [&] {
+        return testsupport::queryRows(
+            QStringLiteral("SELECT ST_0040_CAMPAIGN FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(kMid));
+    };
     // The points show their sample's times, which a save stores: here they
     // are the stored ones already.
     other.executeImmediate(QStringLiteral("UPDATE ST_3100 SET ST_3114_SAMP_START = '2025-03-01 08:00:00', "
                                                "ST_3115_SAMP_STOP = '2025-03-01 10:00:00' WHERE ST_3101_MID = %1")
                                     .arg(kMid));
     openSeries(kMid);
+    typeCampaign(QStringLiteral("Spring"));
+    EXPECT_EQ(storedCampaign(), QStringList{"Spring"});
     OpenSeries read = readElsewhere();
     const qlonglong before = read.version();
-    for (int tag : pages)
-        choose(tag);
+    lookEverywhere();
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     EXPECT_EQ(SeriesClaim::currentVersion(other, kMid, 1), before);
     EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_11000 WHERE ST_11001_MID = %1").arg(kMid)),
@@ -248,11 +278,12 @@ TEST_F(ConcurrentSaveTest, PagesLookedAtWriteNothingAndOnlyTypedInputIsRefused)
     saveElsewhere(read, QStringLiteral("20 staff"));
     EXPECT_EQ(stored(), QStringList{"20 staff"});
 
-    for (int tag : pages)
-        choose(tag);
+    lookEverywhere();
     EXPECT_TRUE(msgs.shown.isEmpty()) << "nothing typed, nothing refused: " << msgs.lastText().toStdString();
 
     // Typed and left: refused once, the edit kept.
+    choose(T::kLocations);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     auto* location = window->findChild<QLineEdit*>(QStringLiteral("XE_2005"));
     ASSERT_NE(location, nullptr);
     location->setFocus();
@@ -265,6 +296,13 @@ TEST_F(ConcurrentSaveTest, PagesLookedAtWriteNothingAndOnlyTypedInputIsRefused)
                   QStringLiteral("SELECT COUNT(*) FROM ST_2000 WHERE ST_2001_MID = %1 AND ST_2005_LOCATION = 'Typed hall'")
                       .arg(kMid)),
               QStringList{"0"});
+
+    // A campaign typed on the header page is refused the same way.
+    typeCampaign(QStringLiteral("Autumn"));
+    ASSERT_EQ(msgs.shown.size(), 2);
+    EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("changed elsewhere"))) << msgs.lastText().toStdString();
+    EXPECT_EQ(storedCampaign(), QStringList{"Spring"});
+    EXPECT_EQ(seriesPage().XE_0040->text(), QStringLiteral("Autumn"));
 }
 
 // A premise choice writes the window's location list as it stands: after a

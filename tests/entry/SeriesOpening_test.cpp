@@ -105,6 +105,17 @@ TEST_F(SeriesOpeningTest, NewSeriesSavedOverviewedAndReopened)
             EXPECT_TRUE(window->series.messserieNr.isEmpty()) << c.status;
         }
     }
+
+    // A header without a status gets the one the rules give: a Save with
+    // nothing typed stores it.
+    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_0000 SET ST_0025_STATUS_WORK = NULL"));
+    window->series.messserieNr = id;
+    p.XE_messserie->setText(id);
+    p.XE_messserieExit();
+    msgs.clear();
+    window->SB_Speichern->click();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_0025_STATUS_WORK FROM ST_0000")), QStringList{"10"});
 }
 
 TEST_F(SeriesOpeningTest, DeletedSeriesLeavesTheNewSeriesStateOfAFreshStart)
