@@ -2,7 +2,9 @@
 // start window (a stand-in that records how it found the database), and a
 // server that goes away and comes back (a relay in front of the loopback
 // server). Edits typed before stay on screen and are stored by the next save.
+#include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
+#include "controls/TDateEdit.h"
 #include "controls/TXEdit.h"
 #include "core/ProgramFiles.h"
 #include "entry/F_Startseite.h"
@@ -15,6 +17,7 @@
 #include "tests/support/WindowFixture.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFile>
 #include <QProgressDialog>
 #include <QTest>
@@ -267,16 +270,15 @@ TEST_F(ServerConnection, AServerThatStopsAndStartsTakesTheEditsTypedMeanwhile)
     EXPECT_EQ(stored(), QStringList{"typed after a quiet outage"});
 }
 
-// Workstation B works on a series of its own; the server stops and starts.
-// B's next action is a double click on another user's series in the
-// overview: it opens (or, with the server still away, says so and opens at
-// the next double click), and every Save of it stores what is typed.
+// Workstation B makes a series of its own (New, running number, Save); the
+// server stops and starts. B's next action is a double click on another
+// user's series in the overview: it opens (or, with the server still away,
+// says so and opens at the next double click), and every Save of it stores
+// what is typed.
 TEST_F(ServerConnection, AnOpenFromTheOverviewAfterARestartThenSavesStoreWhatIsTyped)
 {
-    constexpr int kOwn = 2501078;
     showWindow();
     storeFixtureSeriesOnce();
-    testsupport::storeFixtureSeries(kOwn, 1, 501);
     NDM->IBDb1.executeImmediate(
         QStringLiteral("UPDATE ST_0000 SET ST_0003_USERID = 2 WHERE ST_0001_MEASUREID = %1").arg(kMid));
     kelpo::SeriesPage& page = seriesPage();
@@ -314,8 +316,16 @@ TEST_F(ServerConnection, AnOpenFromTheOverviewAfterARestartThenSavesStoreWhatIsT
     } const cases[] = {{"started again before the open", false}, {"still away at the first open", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        openSeries(kOwn);
+        // B's own series: New, a begin date, a running number, Save.
         window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+        window->SB_neue->click();
+        page.DE_0042->setDatum(kelpo::fromQDate(QDate::currentDate()));
+        page.XE_0001->setFocus();
+        QTest::keyClicks(page.XE_0001, c.awayDuringOpen ? QStringLiteral("8") : QStringLiteral("7"));
+        window->SB_Speichern->click();
+        const QString own = window->series.messserieNr;
+        ASSERT_FALSE(own.isEmpty()) << msgs.lastText().toStdString();
+        ASSERT_NE(own, QString::number(kMid));
         page.fill_ASG_0000();
         // The number field has the focus: the click into the overview leaves it.
         window->activateWindow();
@@ -334,7 +344,7 @@ TEST_F(ServerConnection, AnOpenFromTheOverviewAfterARestartThenSavesStoreWhatIsT
                 EXPECT_TRUE(m.text.contains(QStringLiteral("cannot be reached"))) << m.text.toStdString();
                 EXPECT_TRUE(m.text.contains(QStringLiteral("repeat the action:"))) << m.text.toStdString();
             }
-            EXPECT_EQ(window->series.messserieNr, QString::number(kOwn));
+            EXPECT_EQ(window->series.messserieNr, own);
             relay.start();
             msgs.clear();
             doubleClickOverview(kMid);
