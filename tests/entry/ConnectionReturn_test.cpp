@@ -8,6 +8,7 @@
 #include "controls/TXEdit.h"
 #include "core/ProgramFiles.h"
 #include "entry/F_Startseite.h"
+#include "entry/TreeMaker.h"
 #include "entry/pages/PremisesPage.h"
 #include "platform/Process.h"
 #include "platform/FbStatement.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
@@ -364,6 +367,60 @@ TEST_F(ServerConnection, AnOpenFromTheOverviewAfterARestartThenSavesStoreWhatIsT
             EXPECT_EQ(stored(), QStringList{size});
             EXPECT_EQ(storedCode(), QStringList{code});
         }
+    }
+}
+
+// A Save while the server is away, on a page whose failed save shows the
+// stored rows again: the edits stay, as the message says, and the Save once
+// the server is back stores them.
+TEST_F(ServerConnection, ASaveWhileTheServerIsAwayKeepsTheEditsOfEveryPage)
+{
+    showWindow(1280, QSize(1280, 900));
+    storeFixtureSeriesOnce();
+    using T = TTreeMaker;
+    const struct {
+        int node;
+        const char* field;
+        const char* table;   // with the column that holds what is typed
+    } cases[] = {
+        {T::kWorkers, "XE_8021", "ST_8000 WHERE ST_8001_MID = %1 AND ST_8021_JOBNAME = '7'"},
+        {T::kWorkerTimes, "M_5890", "ST_5800 WHERE ST_5801_MID = %1 AND ST_5890_REM_WORKING = '7'"},
+        {T::kRmm, "XE_4042", "ST_4000 WHERE ST_4001_MID = %1 AND ST_4042_ACH = 7"},
+        {T::kLocations, "XE_2005", "ST_2000 WHERE ST_2001_MID = %1 AND ST_2005_LOCATION = '7'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        // Each page as the series stores it.
+        choose(T::kMeasurement);
+        openSeries(kMid);
+        choose(c.node);
+        auto* field = window->findChild<QWidget*>(QLatin1String(c.field));
+        ASSERT_NE(field, nullptr);
+        auto* line = qobject_cast<QLineEdit*>(field);
+        auto* memo = qobject_cast<QPlainTextEdit*>(field);
+        ASSERT_TRUE(line || memo);
+        field->setFocus();
+        line ? line->selectAll() : memo->selectAll();
+        QTest::keyClicks(field, QStringLiteral("7"));
+        const auto shown = [&] { return line ? line->text() : memo->toPlainText(); };
+        const auto stored = [&] {
+            return testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(c.table).arg(kMid));
+        };
+
+        relay.stop();
+        msgs.clear();
+        window->SB_Speichern->click();
+        ASSERT_FALSE(msgs.shown.isEmpty());
+        for (const auto& m : msgs.shown)
+            EXPECT_TRUE(m.text.contains(QStringLiteral("cannot be reached"))) << m.text.toStdString();
+        EXPECT_EQ(shown(), QStringLiteral("7"));
+
+        relay.start();
+        msgs.clear();
+        window->SB_Speichern->click();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        EXPECT_EQ(shown(), QStringLiteral("7"));
+        EXPECT_EQ(stored(), QStringList{"1"});
     }
 }
 
