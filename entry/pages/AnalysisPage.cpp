@@ -297,7 +297,7 @@ TabSave AnalysisPage::save(QObject* sender)
     }
     // The Save button shows the stored values again; any other caller keeps
     // the panels for a later save.
-    if (isOwnSave(sender))
+    if (showsStoredAfterFailedSave(sender))
         load_9000();
     return TabSave::Failed;
 }

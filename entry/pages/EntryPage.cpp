@@ -22,9 +22,13 @@ EntryPage::EntryPage(const EntryPageSpec& spec, TSeriesState& series, EntryServi
         setProperty("tag", spec.tag);
 }
 
-bool EntryPage::isOwnSave(const QObject* sender)
+bool EntryPage::showsStoredAfterFailedSave(const QObject* sender)
 {
-    return sender && sender->objectName() == QLatin1String("SB_Speichern");
+    if (!sender || sender->objectName() != QLatin1String("SB_Speichern"))
+        return false;
+    // A server that cannot be reached: the message said that the edits are
+    // kept, and a read now would leave the page empty.
+    return NDM && NDM->connected() && !NDM->IBDb1.lost();
 }
 
 QString EntryPage::message(int n)

@@ -109,10 +109,10 @@ public:
     virtual void resetTrees() {}
     virtual void windowShown() {}
 
-    // Whether a save's sender is the window's Save button: the one sender
-    // after whose failed save a page with that rule shows the stored state
-    // again; for every other sender the edits stay.
-    static bool isOwnSave(const QObject* sender);
+    // Whether a page with that rule shows the stored state again after its
+    // failed save: only for the window's Save button, and only when the
+    // database answered. Otherwise the edits stay for a later save.
+    static bool showsStoredAfterFailedSave(const QObject* sender);
 
     // Message n of the 90000 texts (empty when not loaded) and caption n of
     // the 80000 texts.

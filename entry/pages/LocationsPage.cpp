@@ -484,7 +484,7 @@ TabSave LocationsPage::save(QObject* sender)
     }
     // The Save button shows the stored locations again; any other caller
     // keeps the edits for a later save.
-    if (isOwnSave(sender))
+    if (showsStoredAfterFailedSave(sender))
         load();
     return TabSave::Failed;
 }

@@ -412,7 +412,7 @@ TabSave RmmPage::save(QObject* sender)
         s.stored.keep(&s.liste_RMMObject, image);
         return TabSave::Saved;
     }
-    if (sender && sender->objectName() == QLatin1String("SB_Speichern"))
+    if (showsStoredAfterFailedSave(sender))
         load();
     return TabSave::Failed;
 }

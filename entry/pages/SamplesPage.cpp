@@ -44,11 +44,6 @@ namespace kelpo {
 
 namespace {
 
-bool isSaveButton(const QObject* sender)
-{
-    return sender && sender->objectName() == QLatin1String("SB_Speichern");
-}
-
 QLineEdit* shownEdit(QWidget* parent, const char* name, int tag = 0)
 {
     auto* e = named(new QLineEdit(parent), QLatin1String(name), tag);
@@ -1066,7 +1061,7 @@ TabSave SamplesPage::save(QObject* sender)
         }
         return TabSave::Saved;
     }
-    if (isSaveButton(sender))
+    if (showsStoredAfterFailedSave(sender))
         load();
     return TabSave::Failed;
 }

@@ -476,6 +476,9 @@ void SeriesPage::showRegulationDate()
 
 void SeriesPage::showOpenedNumber()
 {
+    // The running number belongs to the form of a new series: kept in the
+    // hidden field, it would name another series at this one's next save.
+    XE_0001->clear();
     XE_0001->hide();
     E_year_institute->hide();
     XE_messserie->setText(series().messserieNr);
@@ -761,9 +764,19 @@ void SeriesPage::fillHeaderRecord()
 TabSave SeriesPage::save(QObject*)
 {
     TSeriesState& s = series();
-    XE_0001Exit();
+    const bool wasNew = XE_messserie->isHidden();
+    // Only a new series takes its number from the running number.
+    if (wasNew)
+        XE_0001Exit();
+    // A refused save leaves the series shown open, so that the next save
+    // goes to it; a new series has no number until it is stored.
+    auto refused = [&] {
+        if (wasNew)
+            s.messserieNr.clear();
+        return TabSave::Failed;
+    };
 
-    const bool opened = !XE_messserie->isHidden() && !XE_messserie->text().trimmed().isEmpty();
+    const bool opened = !wasNew && !XE_messserie->text().trimmed().isEmpty();
     if (XE_messserie->text().trimmed().isEmpty() && XE_0001->text().trimmed().isEmpty()) {
         if (s.messserieNr.isEmpty() && services().shownPremise().isEmpty()) {
             if (!XE_messserie->isHidden() || !typedIntoNewSeries())
@@ -775,13 +788,11 @@ TabSave SeriesPage::save(QObject*)
             return TabSave::Failed;
         }
         meldung(message(60), 1, 0, 0, 3);
-        s.messserieNr.clear();
-        return TabSave::Failed;
+        return refused();
     }
     if (isEmptyDateTime(DE_0042->Datum()) && isEmptyDateTime(DE_0044->Datum())) {
         meldung(message(73), 1, 0, 0, 3);
-        s.messserieNr.clear();
-        return TabSave::Failed;
+        return refused();
     }
 
     // A text longer than its column is refused naming the field; the engine
@@ -792,7 +803,6 @@ TabSave SeriesPage::save(QObject*)
     if (refusesTooLong(M_0096_enm_rem, characterCount(M_0096_enm_rem->toPlainText()), 2000))
         return TabSave::Failed;
 
-    const bool wasNew = XE_messserie->isHidden();
     if (opened) {
         // Another number in the field than the series shown: opening it here
         // would put its stored values over what was typed. Nothing is

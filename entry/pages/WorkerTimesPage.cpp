@@ -284,7 +284,7 @@ TabSave WorkerTimesPage::save(QObject* sender)
         s.stored.keep(&s.liste_worker_times, image);
         return TabSave::Saved;
     }
-    if (isOwnSave(sender))
+    if (showsStoredAfterFailedSave(sender))
         reload();
     return TabSave::Failed;
 }

@@ -393,7 +393,7 @@ TabSave WorkersPage::save(QObject* sender)
         s.stored.keep(&s.liste_workers, image);
         return TabSave::Saved;
     }
-    if (sender && sender->objectName() == QLatin1String("SB_Speichern"))
+    if (showsStoredAfterFailedSave(sender))
         load();
     return TabSave::Failed;
 }

@@ -2,10 +2,13 @@
 // start window (a stand-in that records how it found the database), and a
 // server that goes away and comes back (a relay in front of the loopback
 // server). Edits typed before stay on screen and are stored by the next save.
+#include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
+#include "controls/TDateEdit.h"
 #include "controls/TXEdit.h"
 #include "core/ProgramFiles.h"
 #include "entry/F_Startseite.h"
+#include "entry/TreeMaker.h"
 #include "entry/pages/PremisesPage.h"
 #include "platform/Process.h"
 #include "platform/FbStatement.h"
@@ -15,7 +18,10 @@
 #include "tests/support/WindowFixture.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
@@ -267,16 +273,15 @@ TEST_F(ServerConnection, AServerThatStopsAndStartsTakesTheEditsTypedMeanwhile)
     EXPECT_EQ(stored(), QStringList{"typed after a quiet outage"});
 }
 
-// Workstation B works on a series of its own; the server stops and starts.
-// B's next action is a double click on another user's series in the
-// overview: it opens (or, with the server still away, says so and opens at
-// the next double click), and every Save of it stores what is typed.
+// Workstation B makes a series of its own (New, running number, Save); the
+// server stops and starts. B's next action is a double click on another
+// user's series in the overview: it opens (or, with the server still away,
+// says so and opens at the next double click), and every Save of it stores
+// what is typed.
 TEST_F(ServerConnection, AnOpenFromTheOverviewAfterARestartThenSavesStoreWhatIsTyped)
 {
-    constexpr int kOwn = 2501078;
     showWindow();
     storeFixtureSeriesOnce();
-    testsupport::storeFixtureSeries(kOwn, 1, 501);
     NDM->IBDb1.executeImmediate(
         QStringLiteral("UPDATE ST_0000 SET ST_0003_USERID = 2 WHERE ST_0001_MEASUREID = %1").arg(kMid));
     kelpo::SeriesPage& page = seriesPage();
@@ -314,8 +319,16 @@ TEST_F(ServerConnection, AnOpenFromTheOverviewAfterARestartThenSavesStoreWhatIsT
     } const cases[] = {{"started again before the open", false}, {"still away at the first open", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        openSeries(kOwn);
+        // B's own series: New, a begin date, a running number, Save.
         window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+        window->SB_neue->click();
+        page.DE_0042->setDatum(kelpo::fromQDate(QDate::currentDate()));
+        page.XE_0001->setFocus();
+        QTest::keyClicks(page.XE_0001, c.awayDuringOpen ? QStringLiteral("8") : QStringLiteral("7"));
+        window->SB_Speichern->click();
+        const QString own = window->series.messserieNr;
+        ASSERT_FALSE(own.isEmpty()) << msgs.lastText().toStdString();
+        ASSERT_NE(own, QString::number(kMid));
         page.fill_ASG_0000();
         // The number field has the focus: the click into the overview leaves it.
         window->activateWindow();
@@ -334,7 +347,7 @@ TEST_F(ServerConnection, AnOpenFromTheOverviewAfterARestartThenSavesStoreWhatIsT
                 EXPECT_TRUE(m.text.contains(QStringLiteral("cannot be reached"))) << m.text.toStdString();
                 EXPECT_TRUE(m.text.contains(QStringLiteral("repeat the action:"))) << m.text.toStdString();
             }
-            EXPECT_EQ(window->series.messserieNr, QString::number(kOwn));
+            EXPECT_EQ(window->series.messserieNr, own);
             relay.start();
             msgs.clear();
             doubleClickOverview(kMid);
@@ -354,6 +367,60 @@ TEST_F(ServerConnection, AnOpenFromTheOverviewAfterARestartThenSavesStoreWhatIsT
             EXPECT_EQ(stored(), QStringList{size});
             EXPECT_EQ(storedCode(), QStringList{code});
         }
+    }
+}
+
+// A Save while the server is away, on a page whose failed save shows the
+// stored rows again: the edits stay, as the message says, and the Save once
+// the server is back stores them.
+TEST_F(ServerConnection, ASaveWhileTheServerIsAwayKeepsTheEditsOfEveryPage)
+{
+    showWindow(1280, QSize(1280, 900));
+    storeFixtureSeriesOnce();
+    using T = TTreeMaker;
+    const struct {
+        int node;
+        const char* field;
+        const char* table;   // with the column that holds what is typed
+    } cases[] = {
+        {T::kWorkers, "XE_8021", "ST_8000 WHERE ST_8001_MID = %1 AND ST_8021_JOBNAME = '7'"},
+        {T::kWorkerTimes, "M_5890", "ST_5800 WHERE ST_5801_MID = %1 AND ST_5890_REM_WORKING = '7'"},
+        {T::kRmm, "XE_4042", "ST_4000 WHERE ST_4001_MID = %1 AND ST_4042_ACH = 7"},
+        {T::kLocations, "XE_2005", "ST_2000 WHERE ST_2001_MID = %1 AND ST_2005_LOCATION = '7'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        // Each page as the series stores it.
+        choose(T::kMeasurement);
+        openSeries(kMid);
+        choose(c.node);
+        auto* field = window->findChild<QWidget*>(QLatin1String(c.field));
+        ASSERT_NE(field, nullptr);
+        auto* line = qobject_cast<QLineEdit*>(field);
+        auto* memo = qobject_cast<QPlainTextEdit*>(field);
+        ASSERT_TRUE(line || memo);
+        field->setFocus();
+        line ? line->selectAll() : memo->selectAll();
+        QTest::keyClicks(field, QStringLiteral("7"));
+        const auto shown = [&] { return line ? line->text() : memo->toPlainText(); };
+        const auto stored = [&] {
+            return testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(c.table).arg(kMid));
+        };
+
+        relay.stop();
+        msgs.clear();
+        window->SB_Speichern->click();
+        ASSERT_FALSE(msgs.shown.isEmpty());
+        for (const auto& m : msgs.shown)
+            EXPECT_TRUE(m.text.contains(QStringLiteral("cannot be reached"))) << m.text.toStdString();
+        EXPECT_EQ(shown(), QStringLiteral("7"));
+
+        relay.start();
+        msgs.clear();
+        window->SB_Speichern->click();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        EXPECT_EQ(shown(), QStringLiteral("7"));
+        EXPECT_EQ(stored(), QStringList{"1"});
     }
 }
 

@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,6 +267,58 @@ TEST_F(SeriesOpeningTest, AnotherUsersSeriesKeepsItsCreatorAndNewRowsTakeTheLogi
     EXPECT_EQ(session.userid, 1);
     for (const auto& m : msgs.shown)
         ADD_FAILURE() << m.text.toStdString();
+}
+
+// A header save goes to the series shown, whatever the number fields held
+// before: a running number typed after New and left behind by an open from
+// the overview, or a save refused for a missing date.
+TEST_F(SeriesOpeningTest, AHeaderSaveStoresWhatIsTypedInTheSeriesShown)
+{
+    kelpo::SeriesPage& p = show();
+    constexpr int kA = 2501002;
+    testsupport::storeFixtureSeries(kA);
+    window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+    auto save = [&] { QTest::mouseClick(window->SB_Speichern, Qt::LeftButton); };
+
+    const struct {
+        const char* what;
+        std::function<void()> before;
+    } cases[] = {
+        {"a running number typed, then an open from the overview",
+         [&] {
+             window->SB_neue->click();
+             p.XE_0001->setFocus();
+             QTest::keyClicks(p.XE_0001, QStringLiteral("9"));
+             p.fill_ASG_0000();
+             p.ASG_0000->setRow(1);
+             ASSERT_EQ(p.ASG_0000->Cells(0, 1), QString::number(kA));
+             QTest::mouseDClick(p.ASG_0000->viewport(), Qt::LeftButton, {}, p.ASG_0000->CellRect(0, 1).center());
+         }},
+        {"a save refused for its missing date",
+         [&] {
+             p.DE_0042->setDatum(kelpo::EmptyDateTime);
+             save();
+             ASSERT_EQ(msgs.shown.size(), 1u);
+             EXPECT_EQ(msgs.lastText(), liste_uebersetzungen_90000.value(73).text);
+             p.DE_0042->setDatum(kelpo::fromQDate(QDate(2025, 3, 2)));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs.clear();
+        c.before();
+        msgs.clear();
+        const QString code = QStringLiteral("typed, %1").arg(c.what);
+        p.XE_0010->setFocus();
+        p.XE_0010->selectAll();
+        QTest::keyClicks(p.XE_0010, code);
+        save();
+        for (const auto& m : msgs.shown)
+            ADD_FAILURE() << m.text.toStdString();
+        EXPECT_EQ(p.XE_0010->text(), code);
+        EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_0001_MEASUREID, ST_0010_INTERN_CODE FROM ST_0000")),
+                  QStringList{QStringLiteral("%1|%2").arg(kA).arg(code)});
+    }
 }
 
 TEST_F(SeriesOpeningTest, ClickingAnActivityTreeNodeOpensItsPageAtItsRecord)
