@@ -68,6 +68,7 @@ protected:
     }
     void TearDown() override
     {
+        testsupport::unguardProgramWrites();
         w.reset();
         QLocale::setDefault(QLocale::system());
         qputenv("KELPO_HOME", oldHome);
@@ -120,6 +121,8 @@ protected:
 
     TF_Timeline& show()
     {
+        // As in the program: no write of a series' rows without its claim.
+        testsupport::guardProgramWrites();
         w = std::make_unique<TF_Timeline>();
         w->entrySeries = [] { return QString::number(kMid); };
         w->show();

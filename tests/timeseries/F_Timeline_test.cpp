@@ -92,6 +92,7 @@ protected:
     }
     void TearDown() override
     {
+        testsupport::unguardProgramWrites();
         QLocale::setDefault(QLocale::system());
         w.reset();
         qputenv("KELPO_HOME", oldHome);
@@ -100,6 +101,8 @@ protected:
 
     TF_Timeline& show(const QString& open = QString::number(kMid))
     {
+        // As in the program: no write of a series' rows without its claim.
+        testsupport::guardProgramWrites();
         w = std::make_unique<TF_Timeline>();
         w->entrySeries = [open] { return open; };
         w->show();
