@@ -1204,7 +1204,11 @@ void RmmPage::askDeleteLocalControl()
     const TRMMClassesData d = *list[n - 1];
     if (showMessage(message(30) + QLatin1Char(' ') + QString::number(d.mST_4110_LC_ID_NO), 2, 3) != 1)
         return;
-    TRMMClassesData::delete_RMM(d.mST_4101_MID, d.mST_4103_LID, d.mST_4104_LCID, d.mST_4110_LC_ID_NO);
+    // Refused when the series changed elsewhere: the control stays listed.
+    if (!services().writeSeries([&] {
+            TRMMClassesData::delete_RMM(d.mST_4101_MID, d.mST_4103_LID, d.mST_4104_LCID, d.mST_4110_LC_ID_NO);
+        }))
+        return;
     list.erase(list.begin() + (n - 1));
     const int shown = labelNumber(L_4004_LfdNr);
     if (shown >= 1 && shown <= int(s.liste_RMMObject.size())) {

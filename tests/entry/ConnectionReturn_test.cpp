@@ -277,7 +277,7 @@ TEST_F(ServerConnection, AnOpenFromTheOverviewAfterARestartThenSavesStoreWhatIsT
     showWindow();
     storeFixtureSeriesOnce();
     testsupport::storeFixtureSeries(kOwn, 1, 501);
-    NDM->IBDb1.executeImmediate(
+    testsupport::supportExecute(
         QStringLiteral("UPDATE ST_0000 SET ST_0003_USERID = 2 WHERE ST_0001_MEASUREID = %1").arg(kMid));
     kelpo::SeriesPage& page = seriesPage();
     // The overview as the series page shows it (filled before the outage).
