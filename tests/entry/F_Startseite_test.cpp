@@ -122,9 +122,9 @@ protected:
 
     void TearDown() override
     {
-        testsupport::unguardProgramWrites();
         window.reset();
         F_Startseite = nullptr;
+        testsupport::unguardProgramWrites();
         delete F_meldung;
         F_meldung = nullptr;
         NDM->disconnect();

@@ -33,9 +33,9 @@ protected:
 
     void TearDown() override
     {
-        unguardProgramWrites();
         window.reset();
         F_start = nullptr;
+        unguardProgramWrites();
         NDM->disconnect();
         Session = nullptr;
         liste_uebersetzungen_80000.clear();

@@ -68,8 +68,8 @@ protected:
     }
     void TearDown() override
     {
-        testsupport::unguardProgramWrites();
         w.reset();
+        testsupport::unguardProgramWrites();
         QLocale::setDefault(QLocale::system());
         qputenv("KELPO_HOME", oldHome);
         SeriesDbTest::TearDown();

@@ -92,9 +92,9 @@ protected:
     }
     void TearDown() override
     {
-        testsupport::unguardProgramWrites();
         QLocale::setDefault(QLocale::system());
         w.reset();
+        testsupport::unguardProgramWrites();
         qputenv("KELPO_HOME", oldHome);
         SeriesDbTest::TearDown();
     }
