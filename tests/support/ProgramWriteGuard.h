@@ -1,8 +1,8 @@
 #pragma once
 // The program checks every write of a series' rows on its connection: it
-// runs only under the series' claim. Window and page tests run their window
-// under that same check on NDM's connection; the rows a test stores for
-// itself are not the program's writes and pass the check in a
+// runs only under the series' claim. The tests of the program's windows run
+// them under that same check on NDM's connection; the rows a test stores
+// for itself are not the program's writes and pass the check in a
 // SupportWrites scope.
 #include <QString>
 
