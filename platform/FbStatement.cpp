@@ -234,6 +234,8 @@ void Statement::prepare()
     if (!tr_->active())
         throw Error(QStringLiteral("transaction is not active"));
     d_->freeStmt();
+    // A statement reused with another text asks the write guard anew.
+    d_->guarded = -1;
     d_->columnsIndexed = false;
     d_->columnByLatin1.clear();
     d_->nextNamed = 0;

@@ -5,6 +5,7 @@
 #include "platform/FbStatement.h"
 #include "platform/Messenger.h"
 #include "tests/support/DbTestHelpers.h"
+#include "tests/support/ProgramWriteGuard.h"
 
 #include <QDateTime>
 #include <QVariantList>
@@ -15,6 +16,7 @@ namespace seriesdb {
 // One statement with positional ("?") parameters, committed on its own.
 inline void exec(const QString& sql, const QVariantList& params = {})
 {
+    testsupport::SupportWrites own;
     NDM->IBTransaction4.restart();
     fb::Statement st(NDM->IBTransaction4);
     st.setSql(sql);

@@ -427,11 +427,16 @@ TEST_F(ConcurrentSaveTest, AWriteOutsideAClaimCannotStart)
                  std::logic_error);
     EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_7000 WHERE ST_7001_MID = %1").arg(kMid)),
               before);
-    // Rows of no series are no concern of a claim.
+    // Rows of no series are no concern of a claim; the same statement given
+    // a series write next is checked again, and the other way round.
     {
         fb::Transaction tr(NDM->IBDb1);
         tr.start();
         fb::Statement st(tr);
+        st.setSql(QStringLiteral("UPDATE BAS_1100 SET BAS_1104_PREMISE = 'Works' WHERE BAS_1102_PID = 500"));
+        EXPECT_NO_THROW(st.execute());
+        st.setSql(QStringLiteral("DELETE FROM ST_7000 WHERE ST_7001_MID = %1").arg(kMid));
+        EXPECT_THROW(st.execute(), std::logic_error);
         st.setSql(QStringLiteral("UPDATE BAS_1100 SET BAS_1104_PREMISE = 'Works' WHERE BAS_1102_PID = 500"));
         EXPECT_NO_THROW(st.execute());
         tr.commit();

@@ -282,7 +282,7 @@ TEST_F(ServerConnection, AnOpenFromTheOverviewAfterARestartThenSavesStoreWhatIsT
 {
     showWindow();
     storeFixtureSeriesOnce();
-    NDM->IBDb1.executeImmediate(
+    testsupport::supportExecute(
         QStringLiteral("UPDATE ST_0000 SET ST_0003_USERID = 2 WHERE ST_0001_MEASUREID = %1").arg(kMid));
     kelpo::SeriesPage& page = seriesPage();
     // The overview as the series page shows it (filled before the outage).

@@ -18,6 +18,7 @@
 #include "platform/Messenger.h"
 #include "platform/Process.h"
 #include "tests/support/HomeFolderTest.h"
+#include "tests/support/ProgramWriteGuard.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/QtPrinters.h"
 
@@ -123,6 +124,7 @@ protected:
     {
         window.reset();
         F_Startseite = nullptr;
+        testsupport::unguardProgramWrites();
         delete F_meldung;
         F_meldung = nullptr;
         NDM->disconnect();
@@ -162,6 +164,8 @@ protected:
 
     TF_Startseite* show()
     {
+        // As in the program: no write of a series' rows without its claim.
+        testsupport::guardProgramWrites();
         window = std::make_unique<TF_Startseite>();
         F_Startseite = window.get();
         window->show();

@@ -106,6 +106,8 @@ protected:
     TF_start& create()
     {
         log = SpyLog();
+        // As in the program: no write of a series' rows without its claim.
+        testsupport::guardProgramWrites();
         window = std::make_unique<TF_start>(nullptr, [this](const kelpo::EntryPageSpec& spec, TSeriesState& series,
                                                             kelpo::EntryServices& services) -> kelpo::EntryPage* {
             if (spec.name == QLatin1String("TS_0000"))

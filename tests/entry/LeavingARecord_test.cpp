@@ -54,7 +54,7 @@ protected:
         showWindow(1280, QSize(1280, 900));
         testsupport::storeFixtureSeries(kSeries);
         // A local control of the first measure of the first location.
-        NDM->IBDb1.executeImmediate(QStringLiteral(
+        testsupport::supportExecute(QStringLiteral(
             "INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
             "ST_4120_LC_CODE) VALUES (%1, 500, 1, 1, 1, 'E1')")
                                             .arg(kSeries));
@@ -376,7 +376,7 @@ TEST_F(LeavingARecordTest, ASampleMovedToAnotherMeasuringPointTakesItsStoredPoin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(fresh());
-        NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_3000 SET ST_3004_DID = 1"));
+        testsupport::supportExecute(QStringLiteral("UPDATE ST_3000 SET ST_3004_DID = 1"));
         ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamples));
         ASSERT_EQ(text("L_3003_lfdnr"), "1");
         auto* combo = child<QComboBox>("CB_3007");
@@ -427,7 +427,7 @@ TEST_F(LeavingARecordTest, TheFirstActivityOfASeriesIsStoredByEveryLeavingComman
              {QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, "
                              "ST_0025_STATUS_WORK, ST_0042_DATE_BEGIN) VALUES (%1, 1, 1, '10', '2025-03-01')"),
               QStringLiteral("INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (%1, 500, 1)")})
-            NDM->IBDb1.executeImmediate(sql.arg(kEmpty));
+            testsupport::supportExecute(sql.arg(kEmpty));
         ASSERT_NO_FATAL_FAILURE(openSeries(kEmpty));
         ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
         QWidget* page = window->PC_Eingabe->currentWidget();

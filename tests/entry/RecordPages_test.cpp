@@ -39,7 +39,7 @@ protected:
               "UPDATE ST_8000 SET ST_8022_JOBCODE = '7123', ST_8021_JOBNAME = 'Plasterer' WHERE ST_8008_WID = 1",
               "UPDATE ST_8000 SET ST_8022_JOBCODE = '8114', ST_8021_JOBNAME = 'Kiln operator' "
               "WHERE ST_8008_WID = 2"})
-            NDM->IBDb1.executeImmediate(QString::fromLatin1(sql));
+            testsupport::supportExecute(QString::fromLatin1(sql));
         ASSERT_NO_FATAL_FAILURE(openSeries(kSeries));
     }
 

@@ -90,7 +90,7 @@ TEST_F(SeriesOpeningTest, NewSeriesSavedOverviewedAndReopened)
         bool opens;
     } cases[] = {{"59", true}, {"60", false}, {"9", false}, {"100", true}};
     for (const auto& c : cases) {
-        NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_0000 SET ST_0025_STATUS_WORK = '%1'").arg(c.status));
+        testsupport::supportExecute(QStringLiteral("UPDATE ST_0000 SET ST_0025_STATUS_WORK = '%1'").arg(c.status));
         msgs.clear();
         p.XE_0010->setText(QStringLiteral("kept"));
         p.XE_messserie->setText(id);
@@ -110,7 +110,7 @@ TEST_F(SeriesOpeningTest, NewSeriesSavedOverviewedAndReopened)
 
     // A header without a status gets the one the rules give: a Save with
     // nothing typed stores it.
-    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_0000 SET ST_0025_STATUS_WORK = NULL"));
+    testsupport::supportExecute(QStringLiteral("UPDATE ST_0000 SET ST_0025_STATUS_WORK = NULL"));
     window->series.messserieNr = id;
     p.XE_messserie->setText(id);
     p.XE_messserieExit();
@@ -180,7 +180,7 @@ TEST_F(SeriesOpeningTest, FixtureSeriesOpenedAndReplaced)
           "INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN, ST_1020_PREMSIZE) "
           "VALUES (2501003, 700, 1, '40 staff')",
           "INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (2501003, 500, 2)"})
-        NDM->IBDb1.executeImmediate(QString::fromLatin1(sql));
+        testsupport::supportExecute(QString::fromLatin1(sql));
 
     p.XE_messserie->setText(QString::number(kA));
     p.XE_messserieExit();
@@ -234,7 +234,7 @@ TEST_F(SeriesOpeningTest, AnotherUsersSeriesKeepsItsCreatorAndNewRowsTakeTheLogi
     kelpo::SeriesPage& p = show();
     constexpr int kA = 2501002;
     testsupport::storeFixtureSeries(kA);
-    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_0000 SET ST_0003_USERID = 7"));
+    testsupport::supportExecute(QStringLiteral("UPDATE ST_0000 SET ST_0003_USERID = 7"));
     NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE BAS_1100 SET BAS_1140_USED = 7 WHERE BAS_1102_PID = 500"));
     openSeries(kA);
     EXPECT_EQ(session.userid, 1) << "opening a series leaves the login user";
@@ -376,7 +376,7 @@ TEST_F(SeriesOpeningTest, SteppingThroughMeasuresAfterATreeClickWritesNoLink)
     constexpr int kA = 2501002;
     testsupport::storeFixtureSeries(kA);
     for (int lcid : {2, 3})
-        NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_4000 (ST_4001_MID, ST_4002_PNO, ST_4003_LID, "
+        testsupport::supportExecute(QStringLiteral("INSERT INTO ST_4000 (ST_4001_MID, ST_4002_PNO, ST_4003_LID, "
                                                    "ST_4004_LCID, ST_4015_RRM_BEGIN, ST_4016_RRM_END) VALUES "
                                                    "(%1, 500, 2, %2, '2025-03-01 08:00:00', '2025-03-01 11:00:00')")
                                         .arg(kA)

@@ -35,7 +35,10 @@ protected:
         msgs.clear();
     }
 
-    void change(const QString& sql) { NDM->IBDb1.executeImmediate(QString(sql).replace('?', QString::number(kSeries))); }
+    void change(const QString& sql)
+    {
+        testsupport::supportExecute(QString(sql).replace('?', QString::number(kSeries)));
+    }
     static QStringList stored(QString sql) { return testsupport::queryRows(sql.replace('?', QString::number(kSeries))); }
 
     template <class W>

@@ -5,6 +5,7 @@
 #include "core/Uebersetzer.h"
 #include "pickers/frmStammBaum.h"
 #include "tests/support/DbTestHelpers.h"
+#include "tests/support/ProgramWriteGuard.h"
 
 #include <QDir>
 #include <QTreeWidget>
@@ -23,9 +24,12 @@ protected:
         liste_uebersetzungen_formular = loader.ermittel_Liste(&NDM->IBTable_label, 1, 700);
         sprache_geladen = 1;
         sprache_aktuell = 1;
+        // As in the program: no write of a series' rows without its claim.
+        guardProgramWrites();
     }
     void TearDown() override
     {
+        unguardProgramWrites();
         liste_uebersetzungen_80000.clear();
         liste_uebersetzungen_90000.clear();
         liste_uebersetzungen_formular.clear();
@@ -36,6 +40,7 @@ protected:
 
     static void exec(const QString& sql)
     {
+        SupportWrites own;
         TNDM::begin(NDM->IBSQL2, sql);
         NDM->IBSQL2.execute();
         TNDM::finish(NDM->IBSQL2);

@@ -22,6 +22,7 @@
 #include "core/UsedMaterialData.h"
 #include "core/WorkerData.h"
 #include "core/worker_timeData.h"
+#include "tests/support/ProgramWriteGuard.h"
 
 #include <QString>
 #include <memory>
@@ -30,6 +31,7 @@ namespace testsupport {
 
 inline void storeFixtureSeries(int mid, int institute = 1, int premise = 500)
 {
+    SupportWrites own;
     NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, "
                                                "ST_0003_USERID, ST_0025_STATUS_WORK, ST_0042_DATE_BEGIN, "
                                                "ST_0010_INTERN_CODE) VALUES (%1, %2, 1, '10', '2025-03-01', "

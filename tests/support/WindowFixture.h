@@ -16,6 +16,7 @@
 #include "entry/pages/SeriesPage.h"
 #include "platform/Messenger.h"
 #include "tests/support/DbTestHelpers.h"
+#include "tests/support/ProgramWriteGuard.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -34,6 +35,7 @@ protected:
     {
         window.reset();
         F_start = nullptr;
+        unguardProgramWrites();
         NDM->disconnect();
         Session = nullptr;
         liste_uebersetzungen_80000.clear();
@@ -77,6 +79,7 @@ protected:
     void changeDatabase(const QStringList& statements)
     {
         connectNdm(homeDb());
+        SupportWrites own;
         for (const QString& s : statements)
             NDM->IBDb1.executeImmediate(s);
         NDM->disconnect();
@@ -94,6 +97,8 @@ protected:
     // resized first when `size` is valid.
     TF_start& showWindow(int screenWidth = 1280, QSize size = {})
     {
+        // As in the program: no write of a series' rows without its claim.
+        guardProgramWrites();
         window = std::make_unique<TF_start>();
         F_start = window.get();
         loadTexts();

@@ -69,6 +69,7 @@ protected:
     void TearDown() override
     {
         w.reset();
+        testsupport::unguardProgramWrites();
         QLocale::setDefault(QLocale::system());
         qputenv("KELPO_HOME", oldHome);
         SeriesDbTest::TearDown();
@@ -120,6 +121,8 @@ protected:
 
     TF_Timeline& show()
     {
+        // As in the program: no write of a series' rows without its claim.
+        testsupport::guardProgramWrites();
         w = std::make_unique<TF_Timeline>();
         w->entrySeries = [] { return QString::number(kMid); };
         w->show();

@@ -94,12 +94,15 @@ protected:
     {
         QLocale::setDefault(QLocale::system());
         w.reset();
+        testsupport::unguardProgramWrites();
         qputenv("KELPO_HOME", oldHome);
         SeriesDbTest::TearDown();
     }
 
     TF_Timeline& show(const QString& open = QString::number(kMid))
     {
+        // As in the program: no write of a series' rows without its claim.
+        testsupport::guardProgramWrites();
         w = std::make_unique<TF_Timeline>();
         w->entrySeries = [open] { return open; };
         w->show();

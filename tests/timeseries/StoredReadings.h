@@ -4,6 +4,7 @@
 // in one transaction with one prepared insert, as an import stores them.
 #include "core/NDM.h"
 #include "platform/FbStatement.h"
+#include "tests/support/ProgramWriteGuard.h"
 
 #include <QDateTime>
 #include <QVariant>
@@ -42,6 +43,7 @@ inline QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 // Stores import imid of sample sid of series mid with its readings.
 inline void storeImport(int mid, int imid, int sid, const std::vector<Reading>& readings)
 {
+    testsupport::SupportWrites own;
     fb::Transaction tr(NDM->IBDb1);
     tr.start();
     {
