@@ -269,28 +269,15 @@ long long bareRead(Bare& b, std::vector<TReadingPoint>& out)
     short nulls[3] = {};
     out.clear();
     // The channel captions kept once, as the product keeps them.
-    std::vector<QByteArray> captions;
-    qint32 last = -1;
+    TChannelCaptions captions;
     return bareWindowRead(b, "ST_11116_TIME, ST_11150_VALUE, ST_11130_CAPTION", {&time, &value, &caption}, nulls,
                           [&] {
         TReadingPoint p;
         p.timeMs = (qint64(time.timestamp_date) - 40587) * 86400000 + time.timestamp_time / 10;
         p.hasValue = nulls[1] >= 0;
         p.value = p.hasValue ? value : 0;
-        if (nulls[2] >= 0) {
-            const QByteArrayView bytes(caption.text, caption.length);
-            if (last < 0 || captions[std::size_t(last)] != bytes) {
-                last = -1;
-                for (std::size_t i = 0; i < captions.size() && last < 0; ++i)
-                    if (captions[i] == bytes)
-                        last = qint32(i);
-                if (last < 0) {
-                    captions.emplace_back(bytes.data(), bytes.size());
-                    last = qint32(captions.size() - 1);
-                }
-            }
-            p.channel = last;
-        }
+        if (nulls[2] >= 0)
+            p.channel = captions.indexOf(QByteArrayView(caption.text, caption.length));
         out.push_back(p);
     });
 }

@@ -174,6 +174,14 @@ void TF_Activity::cmdokClick()
     // The activity tree shows the links once they are stored; a refused
     // write leaves tree and ticks as they are.
     std::vector<std::function<void()>> showLinks;
+    // The tree node of a ticked row, with its activity's times as they are now.
+    auto showLink = [&](int r, int i, int f, const QString& type, int aid) {
+        const TActivityData* a = TActivityData::findbyaid(aid, s.liste_activity);
+        showLinks.push_back([this, r, i, f, type, start = a ? a->mST_5025_AC_TIME_START : QString(),
+                             stop = a ? a->mST_5026_AC_TIME_STOP : QString()] {
+            linkInTree(r, i, f, type, start, stop);
+        });
+    };
     std::function<void()> write;
     if (kind == QLatin1String("WID")) {
         const int f = labelNumber("L_Worker_LfdNr");
@@ -208,11 +216,7 @@ void TF_Activity::cmdokClick()
             }
             ++i;
             rec->mST_5809_RID = QString::number(i);
-            const TActivityData* a = TActivityData::findbyaid(aid.toInt(), s.liste_activity);
-            showLinks.push_back([this, r, i, f, start = a ? a->mST_5025_AC_TIME_START : QString(),
-                                 stop = a ? a->mST_5026_AC_TIME_STOP : QString()] {
-                linkInTree(r, i, f, QStringLiteral("5800"), start, stop);
-            });
+            showLink(r, i, f, QStringLiteral("5800"), aid.toInt());
             links->push_back(std::move(rec));
         }
         write = [this, links, mid] {
@@ -264,11 +268,7 @@ void TF_Activity::cmdokClick()
             p->mST_3104_AID_LINK_RID = i;
             p->mST_3105_AID = aid;
             p->mLfdNr = i;
-            const TActivityData* a = TActivityData::findbyaid(aid, s.liste_activity);
-            showLinks.push_back([this, r, i, f, start = a ? a->mST_5025_AC_TIME_START : QString(),
-                                 stop = a ? a->mST_5026_AC_TIME_STOP : QString()] {
-                linkInTree(r, i, f, QStringLiteral("3100"), start, stop);
-            });
+            showLink(r, i, f, QStringLiteral("3100"), aid);
             links->push_back(std::move(p));
         }
         write = [links, mid, sid] {

@@ -350,40 +350,25 @@ TReadingPoints TMesswert::readPoints(const QString& timestart, const QString& ti
 {
     // The array grows with the rows read: a one-channel hour stays small.
     TReadingPoints points;
-    // A file has a few channels: their captions are kept once, the last one
-    // found first.
-    std::vector<QByteArray> captions;
-    qint32 last = -1;
+    TChannelCaptions captions;
     readWindow(timestart, timestop, sid, mid, QStringLiteral("ST_11116_TIME, ST_11150_VALUE, ST_11130_CAPTION"),
                [&](const fb::Statement& st) {
-                   return [&points, &captions, &last, time = st.columnReader(0), value = st.columnReader(1),
+                   return [&points, &captions, time = st.columnReader(0), value = st.columnReader(1),
                            caption = st.columnReader(2)] {
                        TReadingPoint p;
                        p.timeMs = time.msecs();
                        p.hasValue = !value.isNull();
                        if (p.hasValue)
                            p.value = value.number();
-                       if (!caption.isNull()) {
-                           const QByteArrayView bytes = caption.textBytes();
-                           if (last < 0 || captions[std::size_t(last)] != bytes) {
-                               last = -1;
-                               for (std::size_t i = 0; i < captions.size() && last < 0; ++i)
-                                   if (captions[i] == bytes)
-                                       last = qint32(i);
-                               if (last < 0) {
-                                   captions.emplace_back(bytes.data(), bytes.size());
-                                   last = qint32(captions.size() - 1);
-                               }
-                           }
-                           p.channel = last;
-                       }
+                       if (!caption.isNull())
+                           p.channel = captions.indexOf(caption.textBytes());
                        points.push_back(p);
                    };
                },
                progress, stopped);
     if (channels) {
         channels->clear();
-        for (const QByteArray& c : captions)
+        for (const QByteArray& c : captions.captions)
             *channels << QString::fromUtf8(c).trimmed();
     }
     return points;

@@ -17,6 +17,8 @@
 // midnight: first the readings from the start on, then those up to the stop.
 #include "platform/LargeArray.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -41,6 +43,24 @@ struct TReadingPoint {
     double value = 0.0;
     bool hasValue = false;
     qint32 channel = -1;
+};
+
+// The channel captions of a read, kept once in the order first met. A file
+// has a few channels and runs of one: the last one found is tried first.
+struct TChannelCaptions {
+    std::vector<QByteArray> captions;
+    qint32 last = -1;
+
+    qint32 indexOf(QByteArrayView bytes)
+    {
+        if (last >= 0 && captions[std::size_t(last)] == bytes)
+            return last;
+        for (std::size_t i = 0; i < captions.size(); ++i)
+            if (captions[i] == bytes)
+                return last = qint32(i);
+        captions.emplace_back(bytes.data(), bytes.size());
+        return last = qint32(captions.size() - 1);
+    }
 };
 
 // Readings of a long read as time and value, in the order read.

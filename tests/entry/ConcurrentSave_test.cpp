@@ -605,6 +605,17 @@ TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
         EXPECT_EQ(refusals(), 0) << msgs.lastText().toStdString();
         EXPECT_EQ(SeriesClaim::currentVersion(other, kMid, 1), versionElsewhere);
     };
+    auto windowDelete = [&](int tag, const auto& list, size_t count, const char* what) {
+        ASSERT_NO_FATAL_FAILURE(choose(tag));
+        ASSERT_EQ(list.size(), count);
+        inVain([&] {
+            answer(1);
+            click("SB_loeschen");
+        });
+        answer(0);
+        click("SB_loeschen");
+        EXPECT_EQ(list.size(), count) << what;
+    };
     switch (GetParam()) {
     case Writer::PointsChooser:
         ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamplePoints));
@@ -664,54 +675,19 @@ TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
         EXPECT_EQ(s.liste_RMMClasses.size(), 1u) << "the control stays listed";
         break;
     }
-    case Writer::PointDelete: {
-        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamplePoints));
-        ASSERT_EQ(s.liste_Points.size(), 2u);
-        inVain([&] {
-            answer(1);
-            click("SB_loeschen");
-        });
-        answer(0);
-        click("SB_loeschen");
-        EXPECT_EQ(s.liste_Points.size(), 2u) << "the point stays listed";
+    // The window's Delete on a page's shown record: answered No, then Yes.
+    case Writer::PointDelete:
+        windowDelete(TTreeMaker::kSamplePoints, s.liste_Points, 2, "the point stays listed");
         break;
-    }
-    case Writer::WorkerTimeDelete: {
-        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kWorkerTimes));
-        ASSERT_EQ(s.liste_worker_times.size(), 2u);
-        inVain([&] {
-            answer(1);
-            click("SB_loeschen");
-        });
-        answer(0);
-        click("SB_loeschen");
-        EXPECT_EQ(s.liste_worker_times.size(), 2u) << "the period stays listed";
+    case Writer::WorkerTimeDelete:
+        windowDelete(TTreeMaker::kWorkerTimes, s.liste_worker_times, 2, "the period stays listed");
         break;
-    }
-    case Writer::MeasureDelete: {
-        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kRmm));
-        ASSERT_EQ(s.liste_RMMObject.size(), 2u);
-        inVain([&] {
-            answer(1);
-            click("SB_loeschen");
-        });
-        answer(0);
-        click("SB_loeschen");
-        EXPECT_EQ(s.liste_RMMObject.size(), 2u) << "the measure stays listed";
+    case Writer::MeasureDelete:
+        windowDelete(TTreeMaker::kRmm, s.liste_RMMObject, 2, "the measure stays listed");
         break;
-    }
-    case Writer::UsedMaterialGroupDelete: {
-        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kUsedMaterials));
-        ASSERT_EQ(s.liste_usedmaterialgroup.size(), 1u);
-        inVain([&] {
-            answer(1);
-            click("SB_loeschen");
-        });
-        answer(0);
-        click("SB_loeschen");
-        EXPECT_EQ(s.liste_usedmaterialgroup.size(), 1u) << "the group stays listed";
+    case Writer::UsedMaterialGroupDelete:
+        windowDelete(TTreeMaker::kUsedMaterials, s.liste_usedmaterialgroup, 1, "the group stays listed");
         break;
-    }
     case Writer::UsedMaterialLastLineDelete: {
         // The first line goes from the list; the last one takes the group with it.
         ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kUsedMaterials));
