@@ -8,6 +8,7 @@
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/PageForm.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +39,7 @@ TF_Activity::TF_Activity(QWidget* parent) : QDialog(parent)
     ASG_5000 = new kelpo::TAlignStringGrid(this);
     ASG_5000->setObjectName(QStringLiteral("ASG_5000"));
     v->addWidget(ASG_5000, 1);
+    ASG_5000->viewport()->installEventFilter(this);
     auto* h = new QHBoxLayout;
     h->addStretch(1);
     cmdok = new QPushButton(QStringLiteral("&ok"), this);
@@ -51,6 +53,26 @@ TF_Activity::TF_Activity(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(ASG_5000, &kelpo::TAlignStringGrid::OnCheckBoxClick, this,
             [this](kelpo::TAlignStringGrid*, int c, int r) { ASG_5000CheckBoxClick(c, r); });
+}
+
+void TF_Activity::fitColumns()
+{
+    kelpo::TAlignStringGrid& g = *ASG_5000;
+    if (g.ColCount() < 7)
+        return;
+    // The grid lines take their pixels too: the columns fit without a scroll bar.
+    const int width = qMax(100, g.viewport()->width() - g.ColCount() * g.GridLineWidth());
+    const double shares[6] = {0.05, 0.10, 0.395, 0.15, 0.15, 0.15};
+    for (int c = 0; c < 6; ++c)
+        g.setColWidths(c, int(width * shares[c]));
+    g.setColWidths(6, 1);
+}
+
+bool TF_Activity::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ASG_5000->viewport() && e->type() == QEvent::Resize)
+        fitColumns();
+    return QDialog::eventFilter(watched, e);
 }
 
 void TF_Activity::setWindow(TSeriesState* series, kelpo::EntryServices* services, QWidget* pages)
@@ -83,11 +105,7 @@ void TF_Activity::prepare(const QString& code_text, const QString& code_bez, con
     g.setFixedRows(1);
     g.setFixedCols(1);
     g.setFixedColCheckBox(true);
-    const int width = qMax(100, g.viewport()->width());
-    const double shares[6] = {0.05, 0.10, 0.395, 0.15, 0.15, 0.15};
-    for (int c = 0; c < 6; ++c)
-        g.setColWidths(c, int(width * shares[c]));
-    g.setColWidths(6, 1);
+    fitColumns();
     const TActivityList& acts = series_->liste_activity;
     g.setRowCount(int(acts.size()) + 1);
     g.setRows(0, {QString(), QStringLiteral("Index"), labelText(sid ? "L_Activity_3100" : "L_Activity_5800"),

@@ -45,7 +45,12 @@ public:
     QPushButton* cmdok;
     QPushButton* cmdCancel;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    // The columns share the grid's width; the width is known once shown.
+    void fitColumns();
     QString labelText(const char* name) const;
     int labelNumber(const char* name) const;
     // The activity ids the record passed is linked to, read from the

@@ -8,6 +8,8 @@
 #include "tests/support/PageFixture.h"
 
 #include <QLabel>
+#include <QScrollBar>
+#include <QTest>
 #include <QPushButton>
 
 namespace {
@@ -136,6 +138,24 @@ TEST_F(ActivityChooserTest, TicksWriteThePointsOfThePassedSample)
     chooser.ASG_5000->setCells(0, 2, QStringLiteral("1"));
     chooser.cmdCancel->click();
     EXPECT_TRUE(pointsOf(2).isEmpty());
+}
+
+// Shown as the user sees it, the columns share the grid's width: the
+// activities' names and times are readable, and nothing scrolls sideways.
+TEST_F(ActivityChooserTest, TheColumnsFillTheGridShown)
+{
+    chooser.prepare(QStringLiteral("Workers: 5"), QStringLiteral("WID"), QStringLiteral("5"));
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    QCoreApplication::processEvents();
+    const kelpo::TAlignStringGrid& g = *chooser.ASG_5000;
+    int sum = 0;
+    for (int c = 0; c < g.ColCount(); ++c)
+        sum += g.ColWidths(c) + g.GridLineWidth();
+    EXPECT_LE(sum, g.viewport()->width());
+    EXPECT_GE(sum, g.viewport()->width() * 9 / 10);
+    EXPECT_FALSE(g.horizontalScrollBar()->isVisible());
+    chooser.hide();
 }
 
 TEST_F(ActivityChooserTest, AWorkerWithoutTimesGetsOnePeriodPerTick)
