@@ -177,12 +177,13 @@ void SamplePointsPage::zeige_3100(TPoints& point)
     CB_Activity_3100->setCurrentIndex(point.mST_3105_AID > 0 ? at : -1);
     L_3102_lfdnr->setText(QString::number(point.mLfdNr));
     CB_3103->setCurrentIndex(CB_3103->findData(point.mST_3103_SID));
+    // The sample's times are shown as the point's proposal; the point's row
+    // takes them when the point is committed (OK, or leaving it typed into),
+    // never on a look, so that a look stores nothing.
     if (sample) {
         E_3102->setText(sample->mST_3007_MP_NAME);
         setTimeOf(TE_3114, sample->mST_3014_SAMP_START);
         setTimeOf(TE_3115, sample->mST_3015_SAMP_STOP);
-        point.mST_3114_SAMP_START = sample->mST_3014_SAMP_START;
-        point.mST_3115_SAMP_STOP = sample->mST_3015_SAMP_STOP;
     }
     showActivityTimes();
     EntryServices& w = services();
