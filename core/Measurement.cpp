@@ -208,6 +208,9 @@ bool differsFromStored(fb::Statement& st, const char* table, const std::vector<B
     return differs;
 }
 
+// The engine's SQLCODE for a key that is stored already.
+constexpr int kUniqueKeyViolation = -803;
+
 // A write of the series' header: in the transaction of the action's claim
 // when it holds the header (the hold is never let go), else in one of its
 // own. Database errors are shown and give false.
@@ -309,10 +312,12 @@ bool TMeasurement::messserie_suchen(const QString& MID, int INSTITUT)
 
 QChar TMeasurement::savemeasurement(const TMeasurementData& data, const QString& status)
 {
-    // The header is looked up whatever the caller's status says: a series
-    // typed in again as new must not fail on its key, and one believed stored
-    // but deleted meanwhile must not be "updated" into nothing.
-    Q_UNUSED(status);
+    // A new series ("N") is inserted, never updated into a row this window
+    // did not read: a number stored meanwhile (by another workstation, or
+    // after a failed first save here) is answered "E" with nothing written.
+    // Any other status updates the stored header, or inserts one that is
+    // gone, so that a save never succeeds with nothing written.
+    const bool isNew = status == QLatin1String("N");
     std::vector<Bound> values;
     bool exists = false;
 
@@ -328,7 +333,10 @@ QChar TMeasurement::savemeasurement(const TMeasurementData& data, const QString&
             TNDM::finish(st);
         }))
         return QLatin1Char('F');
+    if (isNew && exists)
+        return QLatin1Char('E');
 
+    bool taken = false;
     const bool ok = headerWrite([&](kelpo::WriteScope& scope) {
         fb::Statement st(scope.transaction());
         if (exists && !differsFromStored(st, "ST_0000", values, kHeaderKeys)) {
@@ -343,11 +351,21 @@ QChar TMeasurement::savemeasurement(const TMeasurementData& data, const QString&
         } else {
             st.setSql(insertSql("ST_0000", values));
             bindAll(st, values);
-            st.execute();
+            try {
+                st.execute();
+            } catch (const fb::Error& e) {
+                // Stored by another workstation since the look-up above.
+                if (!isNew || e.sqlcode() != kUniqueKeyViolation)
+                    throw;
+                taken = true;
+                return;
+            }
         }
         st.close();
         scope.commit();
     });
+    if (taken)
+        return QLatin1Char('E');
     return ok ? QLatin1Char(' ') : QLatin1Char('F');
 }
 

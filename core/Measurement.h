@@ -96,7 +96,8 @@ public:
     virtual void setMeasurementData(const TMeasurementData& ameasurementData) = 0;
     // Whether the header is stored (INSTITUT 0: in any institute).
     virtual bool messserie_suchen(const QString& MID, int INSTITUT) = 0;
-    // " " when stored, "F" after a failure.
+    // " " when stored, "F" after a failure (said), "E" when a new series'
+    // ("N") number is stored already (nothing written, nothing said).
     virtual QChar savemeasurement(const TMeasurementData& measurementData, const QString& status) = 0;
     // The header of one series: the institute is always part of the key.
     virtual bool deleteMeasurement(const QString& MID, int INSTITUT) = 0;

@@ -305,6 +305,7 @@ void PremisesPage::ASG_BAS_1100DblClick()
         return;
 
     auto cell = [&](int c) { return ASG_BAS_1100->Cells(c, r); };
+    readMaster_ = pid;
     XE_1002->setText(pid);
     XE_1104->setText(cell(2));
     XE_1105->setText(cell(3));
@@ -377,6 +378,7 @@ void PremisesPage::init_1000()
 
 void PremisesPage::clear()
 {
+    readMaster_.clear();
     for (TXEdit* e : {XE_1002, XE_1104, XE_1105, XE_1106, XE_1107, XE_1020, XE_1050, XE_1023, XE_1024, XE_1025})
         e->clear();
     for (QPlainTextEdit* m : {M_1022, M_1023, M_1090})
@@ -417,6 +419,7 @@ QString PremisesPage::missingFieldsText() const
 
 void PremisesPage::showMaster(const TPremiseData_BAS& m)
 {
+    readMaster_ = m.BAS_1102_PID.trimmed();
     XE_1104->setText(m.BAS_1104_PREMISE);
     XE_1106->setText(m.BAS_1106_DEPARTMENT);
     XE_1105->setText(m.BAS_1105_SORTNAME);
@@ -608,14 +611,25 @@ TabSave PremisesPage::save(QObject*)
     d.ST_1050_WORKERS_EXP = quoted(shown.ST_1050_WORKERS_EXP);
     d.ST_1051_WORKERS_EXPCODE = quoted(workers);
     d.ST_1090_REM = quoted(shown.ST_1090_REM);
+    // A master row of another institute is theirs: it is used, never changed.
+    const TListe_Premise_BAS stored = s.measurement->getPremise_BAS(shown.ST_1002_PID.toInt());
+    if (s.measurement->lastReadFailed())
+        return TabSave::Failed;
+    const bool foreign = !stored.empty() && stored.front().BAS_1103_IID.trimmed().toInt() != s.institut;
+    // A number typed as a new premise that is stored meanwhile (another
+    // workstation) is theirs too: never overwritten with what was typed here.
+    if (!foreign && !stored.empty() && shown.ST_1002_PID != readMaster_) {
+        meldung(L_1002->text() + QLatin1Char(' ') + shown.ST_1002_PID + QLatin1Char(' ') + message(11) +
+                    QStringLiteral(" Leave the number field to show that premise, or type another number. Nothing "
+                                   "was saved; what you typed is kept."),
+                1, 0, 0, 3);
+        XE_1002->setFocus();
+        return TabSave::Failed;
+    }
     if (!s.measurement->savePremise(d))
         return TabSave::Failed;
     // The list keeps the row as it is shown, not its literals.
     s.liste_Premise.assign(1, shown);
-
-    // A master row of another institute is theirs: it is used, never changed.
-    const TListe_Premise_BAS stored = s.measurement->getPremise_BAS(shown.ST_1002_PID.toInt());
-    const bool foreign = !stored.empty() && stored.front().BAS_1103_IID.trimmed().toInt() != s.institut;
     bool masterSaved = foreign;
     if (!foreign) {
         TPremiseData_BAS& b = s.PremiseData_BAS;
@@ -640,6 +654,7 @@ TabSave PremisesPage::save(QObject*)
         masterSaved = s.measurement->savePremise_BAS(b);
     }
     if (masterSaved) {
+        readMaster_ = shown.ST_1002_PID;
         fill_ASG_BAS_1100();
         for (int r = ASG_BAS_1100->RowCount() - 1; r >= 1; --r)
             if (ASG_BAS_1100->Cells(0, r) == shown.ST_1002_PID) {

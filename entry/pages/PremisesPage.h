@@ -126,6 +126,9 @@ private:
     bool typedAnything() const;
     // The page's controls as loaded or last saved; unset before a load.
     std::optional<QStringList> shownForm_;
+    // The number of the master premise this page read (shown, chosen or
+    // saved): a save changes no other stored master row.
+    QString readMaster_;
     // The refusal of a save without premise number or name, naming them.
     QString missingFieldsText() const;
     static constexpr int kEmptyFieldsNamed = 102;

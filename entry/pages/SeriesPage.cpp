@@ -655,31 +655,52 @@ void SeriesPage::search(QObject* sender)
     XE_messserie->setFocus();
 }
 
-void SeriesPage::XE_0001Exit()
+bool SeriesPage::takeRunningNumber()
 {
     const QString typed = XE_0001->text().trimmed();
     if (typed.isEmpty())
-        return;
+        return false;
     bool ok = false;
     const int n = typed.toInt(&ok);
     // Two digits: 1 to 99.
     if (!ok || n < 1 || n > 99) {
         XE_0001->clear();
-        return;
+        return false;
     }
     const int prefix = E_year_institute->text().toInt();
     int full = 0;
     if (__builtin_mul_overflow(prefix, 100, &full) || __builtin_add_overflow(full, n, &full))
         throw std::overflow_error("Integer overflow");
     series().messserieNr = QString::number(full);
-    // A new id is refused when it exists in any institute.
-    if (series().status == QLatin1Char('N') && !series().measurement->getMeasurementData(full, 0).empty()) {
-        meldung(L_messserie->text() + QStringLiteral(": ") + series().messserieNr + QLatin1Char(' ') + message(11), 1,
-                0, 0, 2);
+    return true;
+}
+
+QString SeriesPage::takenNumberText(const QString& number) const
+{
+    return L_messserie->text() + QLatin1Char(' ') + number + QLatin1Char(' ') + message(11);
+}
+
+void SeriesPage::XE_0001Exit()
+{
+    if (!takeRunningNumber())
+        return;
+    // A new id is refused when it exists in any institute (the form of a new
+    // series, whatever an earlier save of it ended with).
+    if (XE_messserie->isHidden() && series().measurement->messserie_suchen(series().messserieNr, 0)) {
+        meldung(takenNumberText(series().messserieNr), 1, 0, 0, 2);
         series().messserieNr.clear();
         XE_0001->clear();
         XE_0001->setFocus();
     }
+}
+
+void SeriesPage::refuseTakenNumber()
+{
+    meldung(takenNumberText(series().messserieNr) +
+                QStringLiteral(" Please choose another running number. Nothing was saved; what you typed is kept."),
+            1, 0, 0, 3);
+    XE_0001->setFocus();
+    XE_0001->selectAll();
 }
 
 void SeriesPage::XE_messserieExit()
@@ -765,9 +786,10 @@ TabSave SeriesPage::save(QObject*)
 {
     TSeriesState& s = series();
     const bool wasNew = XE_messserie->isHidden();
-    // Only a new series takes its number from the running number.
+    // Only a new series takes its number from the running number; a number
+    // stored already is refused below with the input kept.
     if (wasNew)
-        XE_0001Exit();
+        takeRunningNumber();
     // A refused save leaves the series shown open, so that the next save
     // goes to it; a new series has no number until it is stored.
     auto refused = [&] {
@@ -827,6 +849,15 @@ TabSave SeriesPage::save(QObject*)
             __builtin_add_overflow(full, XE_0001->text().trimmed().toInt(), &full))
             throw std::overflow_error("Integer overflow");
         s.messserieNr = QString::number(full);
+        // A series stored by anyone (another workstation of this user, or
+        // after a save of this window that failed) is never taken over.
+        const bool taken = s.measurement->messserie_suchen(s.messserieNr, 0);
+        if (s.measurement->lastReadFailed())
+            return refused();
+        if (taken) {
+            refuseTakenNumber();
+            return refused();
+        }
         s.measurementData.ST_0020_BLOCKINGID = QStringLiteral("0");
         s.measurementData.ST_0025_STATUS_WORK = QStringLiteral("10");
         s.creator = QString::number(sessionUser());
@@ -838,12 +869,21 @@ TabSave SeriesPage::save(QObject*)
     if (!wasNew && !image.isEmpty() && image == TMeasurement::savedImage(s.storedHeader))
         return TabSave::Unchanged;
 
-    s.status = s.measurement->savemeasurement(s.measurementData, QString(s.status));
-    if (s.status == QLatin1Char('F')) {
-        if (wasNew)
-            s.messserieNr.clear();
-        return TabSave::Failed;
+    // A new series is inserted only: its save never updates a row this
+    // window did not read, also after a save of it failed.
+    const QChar outcome =
+        s.measurement->savemeasurement(s.measurementData, wasNew ? QStringLiteral("N") : QString(s.status));
+    if (outcome != QLatin1Char(' ')) {
+        if (wasNew) {
+            s.status = QLatin1Char('N');
+            if (outcome == QLatin1Char('E'))
+                refuseTakenNumber();
+        } else {
+            s.status = outcome;
+        }
+        return refused();
     }
+    s.status = outcome;
     s.storedHeader = s.measurementData;
     if (wasNew)
         showOpenedNumber();

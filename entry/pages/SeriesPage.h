@@ -149,6 +149,13 @@ private:
     // The refusal of a new series without its running number, naming the box.
     QString missingRunningNumberText() const;
     static constexpr int kMissingRunningNumber = 101;
+    // The typed running number (1 to 99) makes the series number; false
+    // when there is none.
+    bool takeRunningNumber();
+    QString takenNumberText(const QString& number) const;
+    // The refusal of a new series whose number is stored already: the
+    // input stays for another running number.
+    void refuseTakenNumber();
     void bindFieldRules();
 };
 

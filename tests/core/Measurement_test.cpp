@@ -120,8 +120,12 @@ TEST_F(MeasurementTest, InsertThenUpdateWithChangeDate)
          "WHERE ST_0001_MEASUREID = 300 AND ST_0002_INSTITUTEID = 1");
     d.ST_0010_INTERN_CODE = SqlTextOrNull(QStringLiteral("IC-2"), false);
     d.ST_0025_STATUS_WORK = QStringLiteral("30");
-    // "N" for a stored header updates it instead of failing on its key.
-    EXPECT_EQ(m.savemeasurement(d, "N"), QChar(' '));
+    // "N" for a stored header is refused by its own answer, nothing written
+    // and nothing said; a save of the header read ("A") updates it.
+    EXPECT_EQ(m.savemeasurement(d, "N"), QChar('E'));
+    EXPECT_EQ(m.getMeasurementData(300, 1)[0].ST_0010_INTERN_CODE, "IC-1");
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    EXPECT_EQ(m.savemeasurement(d, "A"), QChar(' '));
     got = m.getMeasurementData(300, 1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].ST_0010_INTERN_CODE, "IC-2");

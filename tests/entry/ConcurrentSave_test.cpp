@@ -4,6 +4,9 @@
 // change the series move its version; every write of the window (a save, a
 // delete, a premise choice) is refused once the series changed elsewhere,
 // and a series deleted elsewhere is said to be deleted.
+#include "controls/DateTimeValue.h"
+#include "controls/TDateEdit.h"
+#include "controls/TTimeEdit.h"
 #include "controls/TXEdit.h"
 #include "core/SeriesClaim.h"
 #include "core/MaterialsData.h"
@@ -25,10 +28,12 @@
 #include "platform/FbBatch.h"
 #include "platform/FbWriteGuard.h"
 #include "tests/support/FixtureSeries.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -231,6 +236,129 @@ TEST_F(ConcurrentSaveTest, LookingLeavesTheOtherWindowsSaveAlone)
     EXPECT_EQ(stored(), QStringList{"20 staff"});
 }
 
+// The points hold times of their own (08:1x to 09:0x) inside their sample's
+// 08:00 to 10:00: the page shows the sample's, and a look stores neither.
+TEST_F(ConcurrentSaveTest, ALookAtSamplePointsKeepsTheirOwnTimes)
+{
+    auto points = [] {
+        return testsupport::queryRows(QStringLiteral("SELECT ST_3104_AID_LINK_RID || ' ' || ST_3114_SAMP_START || ' ' "
+                                                     "|| ST_3115_SAMP_STOP || ' ' || RDB$RECORD_VERSION FROM ST_3100 "
+                                                     "WHERE ST_3101_MID = %1 ORDER BY 1")
+                                          .arg(kMid));
+    };
+    const QStringList before = points();
+    ASSERT_FALSE(before.isEmpty());
+    openSeries(kMid);
+    const qlonglong version = readElsewhere().version();
+    choose(TTreeMaker::kSamplePoints);
+    auto& page = *window->findChild<kelpo::SamplePointsPage*>();
+    EXPECT_EQ(kelpo::toQTime(page.TE_3114->Zeit()).toString(QStringLiteral("HH:mm")), QStringLiteral("08:00")) << "the sample's start";
+    page.SB_Right_3100->click();
+    choose(TTreeMaker::kLocations);
+    window->SB_Speichern->click();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(points(), before);
+    EXPECT_EQ(SeriesClaim::currentVersion(other, kMid, 1), version);
+}
+
+// Two workstations of one user make New with the same running number. The
+// one that stores second is refused by name each time it saves, keeps what
+// it typed, and never turns its Save into an update of the other's series:
+// after a first Save that failed for a reason of its own, and when the
+// other stored the number between this Save's check and its insert.
+TEST_F(ConcurrentSaveTest, ANewSeriesNeverTakesOverANumberStoredElsewhere)
+{
+    const int yy = QDate::currentDate().year() % 100;
+    const QString id = QString::number(((yy * 1000 + 1) * 100 + 1) * 100 + 8);
+    auto storeElsewhere = [&] {
+        fb::Transaction tr(other);
+        tr.start();
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0040_CAMPAIGN, "
+                                 "ST_0042_DATE_BEGIN) VALUES (:M, 1, 'Theirs', DATE '2025-01-02')"));
+        st.setParam(QStringLiteral("M"), id.toLongLong());
+        st.execute();
+        tr.commit();
+    };
+    auto theirs = [&] {
+        return testsupport::queryRows(QStringLiteral("SELECT ST_0002_INSTITUTEID || ' ' || ST_0040_CAMPAIGN || ' ' || "
+                                                     "ST_0042_DATE_BEGIN || ' ' || RDB$RECORD_VERSION FROM ST_0000 "
+                                                     "WHERE ST_0001_MEASUREID = %1")
+                                          .arg(id));
+    };
+    // The first Save's insert is refused by the database, or finds the
+    // number stored by then (a transaction of its own stores it first).
+    other.executeImmediate(QStringLiteral("CREATE EXCEPTION E_REFUSED 'refused for now'"));
+    const struct {
+        const char* road;
+        bool storedDuringTheFirstSave;
+        const char* trigger;
+    } roads[] = {{"a first Save that failed, then the number stored elsewhere", false,
+                  "BEGIN EXCEPTION E_REFUSED; END"},
+                 {"the number stored elsewhere during the first Save", true,
+                  "BEGIN IF (NEW.ST_0040_CAMPAIGN IS DISTINCT FROM 'Theirs') THEN IN AUTONOMOUS TRANSACTION DO "
+                  "INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0040_CAMPAIGN, "
+                  "ST_0042_DATE_BEGIN) VALUES (NEW.ST_0001_MEASUREID, 1, 'Theirs', DATE '2025-01-02'); END"}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        testsupport::supportExecute(QStringLiteral("DELETE FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(id));
+        window->SB_neue->click();
+        kelpo::SeriesPage& p = seriesPage();
+        ASSERT_TRUE(p.XE_0001->isVisible());
+        p.DE_0042->setDatum(kelpo::fromQDate(QDate(2025, 3, 1)));
+        p.XE_0001->setFocus();
+        QTest::keyClicks(p.XE_0001, QStringLiteral("8"));
+        p.XE_0040->setFocus();
+        QTest::keyClicks(p.XE_0040, QStringLiteral("Mine"));
+        msgs.clear();
+
+        other.executeImmediate(
+            QStringLiteral("CREATE TRIGGER T_FIRST_SAVE FOR ST_0000 BEFORE INSERT AS %1").arg(QLatin1String(road.trigger)));
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        other.executeImmediate(QStringLiteral("DROP TRIGGER T_FIRST_SAVE"));
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_TRUE(msgs.lastText().contains(road.storedDuringTheFirstSave ? id + QStringLiteral(" already exists")
+                                                                           : QStringLiteral("refused for now")))
+            << msgs.lastText().toStdString();
+        if (!road.storedDuringTheFirstSave)
+            storeElsewhere();
+        const QStringList stored = theirs();
+        ASSERT_EQ(stored.size(), 1);
+
+        for (int save = 0; save < 2; ++save) {
+            msgs.clear();
+            if (save == 0)
+                window->SB_Speichern->click();
+            else
+                QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+            ASSERT_EQ(msgs.shown.size(), 1) << save;
+            EXPECT_TRUE(msgs.lastText().contains(id + QStringLiteral(" already exists")))
+                << msgs.lastText().toStdString();
+            EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("running number"))) << msgs.lastText().toStdString();
+            EXPECT_EQ(theirs(), stored) << save;
+            EXPECT_TRUE(p.XE_0001->isVisible());
+            EXPECT_EQ(p.XE_0001->text(), QStringLiteral("8"));
+            EXPECT_EQ(p.XE_0040->text(), QStringLiteral("Mine"));
+            EXPECT_EQ(kelpo::toQDate(p.DE_0042->Datum()), QDate(2025, 3, 1));
+        }
+        EXPECT_TRUE(window->series.messserieNr.isEmpty());
+
+        // Another running number stores the typed series.
+        p.XE_0001->setFocus();
+        p.XE_0001->selectAll();
+        QTest::keyClicks(p.XE_0001, QStringLiteral("9"));
+        msgs.clear();
+        window->SB_Speichern->click();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        EXPECT_EQ(testsupport::queryRows(
+                      QStringLiteral("SELECT ST_0040_CAMPAIGN FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(id.toLongLong() + 1)),
+                  QStringList{"Mine"});
+        EXPECT_EQ(theirs(), stored);
+        testsupport::supportExecute(
+            QStringLiteral("DELETE FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(id.toLongLong() + 1));
+    }
+}
+
 // Pages looked at write nothing, the raw-data page and the header page
 // included (left by a navigation click, or saved with nothing typed): the
 // other program's save afterwards goes through. After it, pages chosen in
@@ -332,6 +460,49 @@ TEST_F(ConcurrentSaveTest, PremiseChoiceAfterASaveElsewhereIsRefused)
                                                     "WHERE ST_2001_MID = %1 ORDER BY ST_2003_LID").arg(kMid)),
               (QStringList{"500 Renamed elsewhere", "500 Hall 2"}));
     EXPECT_EQ(p.XE_1002->text(), QStringLiteral("500")) << "the choice did not happen";
+}
+
+// A premise number typed as new is stored elsewhere meanwhile, by the same
+// institute: the save names it, and neither that premise nor the series'
+// premise is overwritten with what was typed here, which stays shown.
+TEST_F(ConcurrentSaveTest, ANewPremiseNumberStoredElsewhereIsNotOverwritten)
+{
+    openSeries(kMid);
+    choose(TTreeMaker::kPremise);
+    kelpo::PremisesPage& p = premises();
+    ASSERT_EQ(p.XE_1002->text(), QStringLiteral("500"));
+    auto type = [](QWidget* field, const QString& text) {
+        field->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(field))
+            e->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    type(p.XE_1002, QStringLiteral("502"));
+    type(p.XE_1104, QStringLiteral("My works"));
+    ASSERT_EQ(p.XE_1002->text(), QStringLiteral("502"));
+    other.executeImmediate(QStringLiteral("INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, "
+                                          "BAS_1142_ID_SECRET) VALUES (502, 1, 'Their works', 0)"));
+    auto storedRows = [] {
+        return testsupport::queryRows(
+            QStringLiteral("SELECT (SELECT BAS_1104_PREMISE || ' ' || RDB$RECORD_VERSION FROM BAS_1100 WHERE "
+                           "BAS_1102_PID = 502) || ' ' || (SELECT LIST(ST_1002_PID) FROM ST_1000 WHERE ST_1001_MID = %1) "
+                           "FROM RDB$DATABASE")
+                .arg(kMid));
+    };
+    const QStringList before = storedRows();
+    ASSERT_TRUE(before.front().startsWith(QStringLiteral("Their works "))) << before.front().toStdString();
+    for (int save = 0; save < 2; ++save) {
+        msgs.clear();
+        if (save == 0)
+            QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        else
+            window->SB_Speichern->click();
+        ASSERT_EQ(msgs.shown.size(), 1) << save;
+        EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("502 already exists"))) << msgs.lastText().toStdString();
+        EXPECT_EQ(storedRows(), before) << save;
+        EXPECT_EQ(p.XE_1002->text(), QStringLiteral("502"));
+        EXPECT_EQ(p.XE_1104->text(), QStringLiteral("My works"));
+    }
 }
 
 // The other program deletes the series: a double click on its row in the

@@ -157,7 +157,8 @@ TEST_F(SeriesOpeningTest, RefusedHeaderStopsTheSave)
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("no new series")));
     EXPECT_TRUE(testsupport::queryRows(QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000")).isEmpty());
-    EXPECT_EQ(window->series.status, QLatin1Char('F'));
+    // Still a new series: its next save inserts it, never updates a row.
+    EXPECT_EQ(window->series.status, QLatin1Char('N'));
     EXPECT_TRUE(window->series.messserieNr.isEmpty());
     EXPECT_TRUE(p.XE_0001->isVisible());
     EXPECT_FALSE(p.XE_messserie->isVisible());
