@@ -220,10 +220,21 @@ bool reducedCopyCarries(const QString& pid, const QString& code, const QString& 
 
 } // namespace
 
+namespace {
+
+// A material of the series by its run and product.
+QString materialKey(int run, const QString& pid)
+{
+    return QString::number(run) + QLatin1Char('|') + pid;
+}
+
+} // namespace
+
 struct TAustausch::OwnMaterials {
-    // Product id -> run number of the main database's row that a material
-    // carried with its basic columns only updates.
-    QHash<QString, int> basicTarget;
+    // Materials the file carries with their basic columns only, by run and
+    // product: each updates the main database's row of the same run and
+    // product, which keeps its other columns.
+    QSet<QString> basicTargets;
     // Run numbers the series holds: kept rows, updated rows, rows written.
     QSet<int> held;
     // Above every run number of the series in either database.
@@ -234,19 +245,20 @@ void TAustausch::prepareOwnMaterials(const QString& mid)
 {
     own_ = std::make_unique<OwnMaterials>();
     int maxRun = 0;
-    QSet<QString> filePids, basicPids;
+    QSet<QString> filePids, fileBasic;
     {
         auto f = sourceRows(QStringLiteral("SELECT ST_7002_MATRUN, ST_7007_PRODUCTID, ST_7050_PROD_CODE, "
                                            "ST_7011_INGREDIENT FROM ST_7000 WHERE ST_7001_MID = ?"),
                             {mid});
         while (f->next()) {
-            maxRun = qMax(maxRun, f->text(0).toInt());
+            const int run = f->text(0).toInt();
+            maxRun = qMax(maxRun, run);
             const QString pid = f->text(1);
             if (pid.isEmpty())
                 continue;
             filePids.insert(pid);
             if (basicOnly(f->text(2), f->text(3)))
-                basicPids.insert(pid);
+                fileBasic.insert(materialKey(run, pid));
         }
     }
 
@@ -275,8 +287,10 @@ void TAustausch::prepareOwnMaterials(const QString& mid)
     for (const Held& h : held) {
         maxRun = qMax(maxRun, h.run);
         if (!h.pid.isEmpty() && filePids.contains(h.pid)) {
-            if (basicPids.contains(h.pid) && !own_->basicTarget.contains(h.pid)) {
-                own_->basicTarget.insert(h.pid, h.run);
+            // A product may be a material of the series more than once:
+            // each carried row goes onto the row of its own run.
+            if (fileBasic.contains(materialKey(h.run, h.pid))) {
+                own_->basicTargets.insert(materialKey(h.run, h.pid));
                 own_->held.insert(h.run);
             } else {
                 gone << h.run;
@@ -308,16 +322,15 @@ void TAustausch::ImportOwnMaterials(const QString& mid, const QString& pid)
 {
     auto rows = sourceRows(QStringLiteral("SELECT ST_7002_MATRUN, ST_7050_PROD_CODE, ST_7011_INGREDIENT, ") +
                                kBasicMaterialColumns.join(QLatin1Char(',')) +
-                               QStringLiteral(" FROM ST_7000 WHERE ST_7001_MID = ? AND ST_7007_PRODUCTID = ?"),
+                               QStringLiteral(" FROM ST_7000 WHERE ST_7001_MID = ? AND ST_7007_PRODUCTID = ? "
+                                              "ORDER BY 1"),
                            {mid, pid});
     while (rows->next()) {
         const QString run = rows->text(0);
         // A material the file carries with its basic columns only (product
         // code 5) keeps its other columns in the main database.
-        const auto target = own_->basicTarget.constFind(pid);
-        if (basicOnly(rows->text(1), rows->text(2)) && target != own_->basicTarget.constEnd()) {
-            const int heldRun = *target;
-            own_->basicTarget.erase(target);
+        const int carriedRun = wholeNumber(run, "run number of a material");
+        if (basicOnly(rows->text(1), rows->text(2)) && own_->basicTargets.remove(materialKey(carriedRun, pid))) {
             QStringList sets;
             QList<int> from;
             for (int i = 0; i < kBasicMaterialColumns.size(); ++i) {
@@ -329,18 +342,20 @@ void TAustausch::ImportOwnMaterials(const QString& mid, const QString& pid)
             }
             fb::Statement& up =
                 run_->scope.statement(QStringLiteral("UPDATE ST_7000 SET ") + sets.join(QLatin1Char(',')) +
-                                      QStringLiteral(" WHERE ST_7001_MID = ? AND ST_7002_MATRUN = ?"));
+                                      QStringLiteral(" WHERE ST_7001_MID = ? AND ST_7002_MATRUN = ? "
+                                                     "AND ST_7007_PRODUCTID = ?"));
             int p = 0;
             for (int i : from)
                 up.setParam(p++, rows->value(i));
             up.setParam(p++, mid);
-            up.setParam(p, heldRun);
+            up.setParam(p++, carriedRun);
+            up.setParam(p, pid);
             up.execute();
             continue;
         }
         // A material the other site added may carry the run number of a
         // confidential one it never saw: it comes in beside it under a free one.
-        int newRun = wholeNumber(run, "run number of a material");
+        int newRun = carriedRun;
         if (own_->held.contains(newRun))
             newRun = own_->nextRun++;
         own_->held.insert(newRun);

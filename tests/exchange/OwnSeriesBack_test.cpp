@@ -113,6 +113,61 @@ TEST_F(OwnSeriesBackTest, WhatTheOtherSiteDeletedFromAFullCopyIsDeletedAtTheOwne
               QStringList{QStringLiteral("99007002")});
 }
 
+// Product 9002 twice as a code-5 material (runs 2 and 6), run 6 stored
+// after run 2 or before it: the reduced copy carries both without their
+// trade names, the other site edits both, and each run comes back onto its
+// own row, its confidential columns kept and the other site's edits in.
+TEST_F(OwnSeriesBackTest, TwoConfidentialRunsOfOneProductComeBackEachOntoItsOwnRow)
+{
+    const QString run6 = QStringLiteral(
+        "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
+        "ST_7010_PURE, ST_7011_INGREDIENT, ST_7012_PARENT, ST_7014_NANO_YN, ST_7016_PRODNAME, ST_7017_TRADEDNAME, "
+        "ST_7018_PRODVERSION, ST_7023_OECD, ST_7030_PRODFORM, ST_7050_PROD_CODE, ST_7090_REMARKS) "
+        "VALUES (4711, 6, 7, 6, 9002, 0, 0, 0, 0, 'Basic again', 'Second trade secret', 'v6', 1, 2, 5, 'Note 6')");
+    const QStringList edits = {
+        "UPDATE ST_7000 SET ST_7016_PRODNAME = 'Basic edited at 5', ST_7023_OECD = 9 "
+        "WHERE ST_7001_MID = 4711 AND ST_7002_MATRUN = 2",
+        "UPDATE ST_7000 SET ST_7016_PRODNAME = 'Second edited at 5', ST_7030_PRODFORM = 8 "
+        "WHERE ST_7001_MID = 4711 AND ST_7002_MATRUN = 6"};
+    for (const bool run2Last : {false, true}) {
+        SCOPED_TRACE(run2Last ? "run 2 stored after run 6" : "run 6 stored after run 2");
+        Site owner{7};
+        Site other{5};
+        xtest::seedMasters(owner.db);
+        if (run2Last) {
+            xtest::exec(owner.db, {run6});
+            xtest::seedSeries(owner.db, 4711);
+        } else {
+            xtest::seedSeries(owner.db, 4711);
+            xtest::exec(owner.db, {run6});
+        }
+        ASSERT_EQ(rows(owner.db, QStringLiteral("SELECT ST_7002_MATRUN FROM ST_7000 WHERE ST_7001_MID = 4711 "
+                                                "AND ST_7007_PRODUCTID = 9002 AND ST_7011_INGREDIENT = 0")),
+                  run2Last ? (QStringList{"6", "2"}) : (QStringList{"2", "6"}));
+        // What the owner should hold in the end: its rows with the other site's edits.
+        QTemporaryDir expectedDir;
+        const QString expected = expectedDir.path() + QStringLiteral("/expected.fdb");
+        Site::copy(owner.db, expected);
+        xtest::exec(expected, edits);
+
+        runAt(owner, true, &TClientForm::BBtn_Export_without, {QStringLiteral("4711")});
+        carry(owner, other);
+        runAt(other, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+        ASSERT_EQ(materials(other.db, QStringLiteral("ST_7002_MATRUN, ST_7017_TRADEDNAME")),
+                  (QStringList{"1|<null>", "2|<null>", "6|<null>"}));
+        xtest::exec(other.db, edits);
+        runAt(other, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+        carry(other, owner);
+        runAt(owner, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+
+        EXPECT_EQ(materials(owner.db), materials(expected));
+        EXPECT_EQ(materials(owner.db, QStringLiteral("ST_7002_MATRUN, ST_7016_PRODNAME, ST_7017_TRADEDNAME")),
+                  (QStringList{"1|Public|<null>", "2|Basic edited at 5|Trade secret", "3|Secret|<null>",
+                               "4|Ingredient|<null>", "6|Second edited at 5|Second trade secret"}));
+        EXPECT_EQ(uses(owner.db), uses(expected));
+    }
+}
+
 TEST_F(OwnSeriesBackTest, TheListsNameAUserWithinTheInstituteOfTheSeries)
 {
     // Both sites gave their first user the id 1; site 5 also knows a user of institute 7.
