@@ -54,6 +54,16 @@ protected:
                                                "m.ST_7007_PRODUCTID = u.ST_5307_PRO)"));
     }
 
+    // Databases from before user ids were made from the institute: both
+    // sites numbered their users from 1.
+    void firstUsersShareTheirId()
+    {
+        for (Site* s : {&a, &b}) {
+            xtest::exec(s->db, {"UPDATE UM_0700_USERS SET UM_0701_USERID = 1"});
+            s->user = 1;
+        }
+    }
+
     Site a{7};
     Site b{5};
 };
@@ -171,7 +181,7 @@ TEST_F(OwnSeriesBackTest, TwoConfidentialRunsOfOneProductComeBackEachOntoItsOwnR
 TEST_F(OwnSeriesBackTest, TheListsNameAUserWithinTheInstituteOfTheSeries)
 {
     // Both sites gave their first user the id 1; site 5 also knows a user of institute 7.
-    ASSERT_EQ(a.user, b.user);
+    firstUsersShareTheirId();
     const int known = kelpo::KelpoAdmin::addUser(b.db, 7, QStringLiteral("guest7"), QStringLiteral("pw"), {});
     xtest::seedHeader(a.db, 4712, 7, QVariant(), known);
     runAt(a, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711"), QStringLiteral("4712")});
