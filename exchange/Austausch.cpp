@@ -19,6 +19,8 @@ const QString kSt2500 = QStringLiteral("ST_2500");
 const QString kSt9000 = QStringLiteral("ST_9000");
 const QString kSt7000 = QStringLiteral("ST_7000");
 const QString kSt5300 = QStringLiteral("ST_5300");
+// A product id is the id of the user who made it times this plus the user's running number.
+constexpr qint64 kProductsPerUser = 1000000;
 
 // Copied in this order by the export, each one step.
 const QStringList kExportTables = {
@@ -138,9 +140,13 @@ void TAustausch::importSeries(const QString& mid)
         originaliid = iids.first();
         ownSeries_ = isOwnSeriesInMain(mid);
         own_.reset();
+        keptNow_.clear();
         loesche_in_Original(mid);
         kopiere_in_Original(mid);
         run.scope.commit();
+        for (const QString& pid : std::as_const(keptNow_))
+            if (!keptProducts.contains(pid))
+                keptProducts << pid;
     } catch (...) {
         run_ = nullptr;
         throw;
@@ -188,6 +194,25 @@ void TAustausch::loesche_in_Original(const QString& mid)
         }
         DeleteRowsInMain(t.table, t.seriesColumn, mid);
     }
+}
+
+// Product ids of databases from before user ids were made from the
+// institute collide between sites: a master row of a product that one of
+// the importing institute's users made is that institute's own, and the
+// file's row of that id may be another product.
+bool TAustausch::isOwnProductInMain(const QString& pid)
+{
+    fb::Statement& st = run_->scope.statement(QStringLiteral(
+        "SELECT FIRST 1 1 FROM BAS_7100 p JOIN UM_0700_USERS u "
+        "ON u.UM_0701_USERID = p.ST_7107_PRODUCTID / CAST(? AS BIGINT) "
+        "WHERE p.ST_7107_PRODUCTID = ? AND u.UM_0702_INSTITUTEID = ?"));
+    st.setParam(0, kProductsPerUser);
+    st.setParam(1, pid);
+    st.setParam(2, iiduser);
+    st.execute();
+    const bool own = st.fetch();
+    st.close();
+    return own;
 }
 
 bool TAustausch::isOwnSeriesInMain(const QString& mid)
@@ -655,8 +680,12 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
         if (!sourceValues(QStringLiteral("SELECT FIRST 1 ST_7107_PRODUCTID FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"),
                           {pid})
                  .isEmpty()) {
-            DeleteRowsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
-            CopyRowsToMainKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+            if (isOwnProductInMain(pid)) {
+                keptNow_ << pid;
+            } else {
+                DeleteRowsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+                CopyRowsToMainKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+            }
         }
         DeleteRowsInMain2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
         if (ownSeries_)

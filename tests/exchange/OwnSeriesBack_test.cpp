@@ -62,6 +62,7 @@ protected:
             xtest::exec(s->db, {"UPDATE UM_0700_USERS SET UM_0701_USERID = 1"});
             s->user = 1;
         }
+        xtest::exec(a.db, {"UPDATE ST_0000 SET ST_0003_USERID = 1"});
     }
 
     Site a{7};
@@ -176,6 +177,40 @@ TEST_F(OwnSeriesBackTest, TwoConfidentialRunsOfOneProductComeBackEachOntoItsOwnR
                                "4|Ingredient|<null>", "6|Second edited at 5|Second trade secret"}));
         EXPECT_EQ(uses(owner.db), uses(expected));
     }
+}
+
+// Both sites' first users hold the id 1 (databases from before ids were
+// made from the institute), so both made product 1000001. The series of
+// institute 7 carries its product to site 5: site 5's own master row stays,
+// the end message names it, and the file's other products arrive.
+TEST_F(OwnSeriesBackTest, AnImportKeepsTheReceivingInstitutesProductOfTheSameId)
+{
+    firstUsersShareTheirId();
+    xtest::exec(a.db, {"INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, "
+                       "ST_7116_PRODNAME, ST_7150_PROD_CODE) VALUES (1, 1, 1000001, 'Made at 7', 0)",
+                       "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, "
+                       "ST_7007_PRODUCTID, ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME) "
+                       "VALUES (4711, 5, 1, 1, 1000001, 0, 0, 'Made at 7')"});
+    xtest::exec(b.db, {"INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, "
+                       "ST_7116_PRODNAME, ST_7150_PROD_CODE, ST_7190_REMARKS) "
+                       "VALUES (1, 1, 1000001, 'Made at 5', 0, 'Site 5 looks it up')"});
+    const QString product = QStringLiteral("SELECT * FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000001");
+    const QStringList before = rows(b.db, product);
+
+    runAt(a, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+    carry(a, b);
+    runAt(b, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+
+    EXPECT_EQ(rows(b.db, product), before);
+    // The series arrives whole; the products site 5 did not hold come in.
+    EXPECT_EQ(materials(b.db), materials(a.db));
+    EXPECT_EQ(rows(b.db, QStringLiteral("SELECT ST_7107_PRODUCTID, ST_7116_PRODNAME FROM BAS_7100 "
+                                        "WHERE ST_7107_PRODUCTID BETWEEN 9001 AND 9004 ORDER BY 1")),
+              (QStringList{"9001|Public", "9002|Basic", "9003|Secret", "9004|Ingredient"}));
+    ASSERT_FALSE(msgs.shown.isEmpty());
+    const QString end = msgs.lastText();
+    EXPECT_TRUE(end.startsWith(xtest::message(95))) << end.toStdString();
+    EXPECT_TRUE(end.contains(xtest::message(96) + QStringLiteral("\r1000001"))) << end.toStdString();
 }
 
 TEST_F(OwnSeriesBackTest, TheListsNameAUserWithinTheInstituteOfTheSeries)
