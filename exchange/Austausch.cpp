@@ -215,6 +215,39 @@ bool TAustausch::isOwnProductInMain(const QString& pid)
     return own;
 }
 
+namespace {
+
+// A row by upper-case column name, texts without trailing blanks, NULL apart from "".
+QHash<QString, QString> rowByName(const fb::Statement& st)
+{
+    QHash<QString, QString> row;
+    for (int i = 0; i < st.columnCount(); ++i)
+        row.insert(st.columnName(i).toUpper(),
+                   st.isNull(i) ? QString() : QLatin1Char('=') + exchange::trimTrailingControls(st.text(i)));
+    return row;
+}
+
+} // namespace
+
+bool TAustausch::fileProductDiffers(const QString& pid)
+{
+    auto f = sourceRows(QStringLiteral("SELECT * FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"), {pid});
+    if (!f->next())
+        return false;
+    const QHash<QString, QString> fileRow = rowByName(f->st);
+    fb::Statement& st = run_->scope.statement(QStringLiteral("SELECT * FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"));
+    st.setParam(0, pid);
+    st.execute();
+    bool differs = !st.fetch();
+    if (!differs) {
+        const QHash<QString, QString> mainRow = rowByName(st);
+        for (auto it = fileRow.cbegin(); it != fileRow.cend() && !differs; ++it)
+            differs = mainRow.contains(it.key()) && mainRow.value(it.key()) != it.value();
+    }
+    st.close();
+    return differs;
+}
+
 bool TAustausch::isOwnSeriesInMain(const QString& mid)
 {
     fb::Statement& st =
@@ -681,7 +714,8 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
                           {pid})
                  .isEmpty()) {
             if (isOwnProductInMain(pid)) {
-                keptNow_ << pid;
+                if (fileProductDiffers(pid))
+                    keptNow_ << pid;
             } else {
                 DeleteRowsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
                 CopyRowsToMainKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);

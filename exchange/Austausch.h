@@ -30,7 +30,8 @@ public:
     QStringList strategie_liste;  // code list of field 6
 
     // Products whose master row the importing institute holds as its own
-    // and kept in place of the file's row, gathered over the committed imports.
+    // and kept in place of another row the file carries under that id,
+    // gathered over the committed imports.
     QStringList keptProducts;
 
     // Called after each of the 20 steps of a copy with the step number.
@@ -100,6 +101,8 @@ private:
     // The main database holds a master row of the product, made by a user of
     // the importing institute: no import replaces it.
     bool isOwnProductInMain(const QString& pid);
+    // The file's master row of the product says something else than the main database's.
+    bool fileProductDiffers(const QString& pid);
 
     // Row copies by direction; see RowCopySpec for the rules.
     void CopyRowsToMain(const QString& t, const QString& k, const QString& v);

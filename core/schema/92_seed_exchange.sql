@@ -48,4 +48,4 @@ VALUES (90065, 1, 'The measurement series could not be deleted.', NULL, 0, NULL)
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90095, 1, 'Measurement series imported into the main database:', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (90096, 1, 'Products of this institute''s users whose master rows were kept (the file''s rows under these ids were not taken over):', NULL, 0, NULL);
+VALUES (90096, 1, 'Master rows of this institute''s products kept; the file holds other rows under these product ids:', NULL, 0, NULL);
