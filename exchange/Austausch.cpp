@@ -276,10 +276,6 @@ bool reducedCopyCarries(const QString& pid, const QString& code, const QString& 
     return (!pid.isEmpty() && code <= QLatin1String("0") && hasMaster) || basicOnly(code, ingredient);
 }
 
-} // namespace
-
-namespace {
-
 // A material of the series by its run and product.
 QString materialKey(int run, const QString& pid)
 {
