@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -389,10 +390,23 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& typed
             throw std::runtime_error("no role " + role.toStdString() + "; the roles are: " +
                                      validRoles.join(QStringLiteral(", ")).toStdString());
 
-    st.setSql(QStringLiteral("SELECT COALESCE(MAX(UM_0701_USERID), 0) + 1 FROM UM_0700_USERS"));
+    // Product ids are made from user ids and travel between sites: a user id
+    // is the institute times 100000 plus a running number that continues
+    // after every user the database holds (its last two digits, the user's
+    // part of new measurement ids, stay apart from those of the stored users).
+    st.setSql(QStringLiteral("SELECT COALESCE(MAX(MOD(UM_0701_USERID, CAST(:N AS INTEGER))), 0) + 1 "
+                             "FROM UM_0700_USERS"));
+    st.setParam(QStringLiteral("N"), kUserIdsPerInstitute);
     st.execute();
     st.fetch();
-    const int id = st.value(0).toInt();
+    const qint64 running = st.value(0).toLongLong();
+    const qint64 wide = qint64(institute) * kUserIdsPerInstitute + running;
+    if (running >= kUserIdsPerInstitute || wide > std::numeric_limits<qint32>::max())
+        throw std::runtime_error("institute " + std::to_string(institute) +
+                                 " has no user id left: a user id is the institute times " +
+                                 std::to_string(kUserIdsPerInstitute) +
+                                 " plus a running number and must stay below 2147483648");
+    const int id = int(wide);
 
     const QByteArray salt = randomSalt();
     st.setSql(QStringLiteral(

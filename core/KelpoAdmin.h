@@ -44,6 +44,9 @@ public:
     static void createMainDatabase(const QString& file, int institute, const QString& instituteName);
     static void createExchangeTemplate(const QString& file);
     static void addInstitute(const QString& file, int id, const QString& name);
+    // A new user's id: the institute times this plus a running number, so
+    // that users of two sites never share an id.
+    static constexpr int kUserIdsPerInstitute = 100000;
     // Returns the new user's id. The name is stored without blanks around it;
     // names differing only in blanks or case are one name, which belongs to
     // one user in the whole database (the roles go by name).

@@ -19,6 +19,8 @@ const QString kSt2500 = QStringLiteral("ST_2500");
 const QString kSt9000 = QStringLiteral("ST_9000");
 const QString kSt7000 = QStringLiteral("ST_7000");
 const QString kSt5300 = QStringLiteral("ST_5300");
+// A product id is the id of the user who made it times this plus the user's running number.
+constexpr qint64 kProductsPerUser = 1000000;
 
 // Copied in this order by the export, each one step.
 const QStringList kExportTables = {
@@ -138,9 +140,13 @@ void TAustausch::importSeries(const QString& mid)
         originaliid = iids.first();
         ownSeries_ = isOwnSeriesInMain(mid);
         own_.reset();
+        keptNow_.clear();
         loesche_in_Original(mid);
         kopiere_in_Original(mid);
         run.scope.commit();
+        for (const QString& pid : std::as_const(keptNow_))
+            if (!keptProducts.contains(pid))
+                keptProducts << pid;
     } catch (...) {
         run_ = nullptr;
         throw;
@@ -190,6 +196,58 @@ void TAustausch::loesche_in_Original(const QString& mid)
     }
 }
 
+// Product ids of databases from before user ids were made from the
+// institute collide between sites: a master row of a product that one of
+// the importing institute's users made is that institute's own, and the
+// file's row of that id may be another product.
+bool TAustausch::isOwnProductInMain(const QString& pid)
+{
+    fb::Statement& st = run_->scope.statement(QStringLiteral(
+        "SELECT FIRST 1 1 FROM BAS_7100 p JOIN UM_0700_USERS u "
+        "ON u.UM_0701_USERID = p.ST_7107_PRODUCTID / CAST(? AS BIGINT) "
+        "WHERE p.ST_7107_PRODUCTID = ? AND u.UM_0702_INSTITUTEID = ?"));
+    st.setParam(0, kProductsPerUser);
+    st.setParam(1, pid);
+    st.setParam(2, iiduser);
+    st.execute();
+    const bool own = st.fetch();
+    st.close();
+    return own;
+}
+
+namespace {
+
+// A row by upper-case column name, texts without trailing blanks, NULL apart from "".
+QHash<QString, QString> rowByName(const fb::Statement& st)
+{
+    QHash<QString, QString> row;
+    for (int i = 0; i < st.columnCount(); ++i)
+        row.insert(st.columnName(i).toUpper(),
+                   st.isNull(i) ? QString() : QLatin1Char('=') + exchange::trimTrailingControls(st.text(i)));
+    return row;
+}
+
+} // namespace
+
+bool TAustausch::fileProductDiffers(const QString& pid)
+{
+    auto f = sourceRows(QStringLiteral("SELECT * FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"), {pid});
+    if (!f->next())
+        return false;
+    const QHash<QString, QString> fileRow = rowByName(f->st);
+    fb::Statement& st = run_->scope.statement(QStringLiteral("SELECT * FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"));
+    st.setParam(0, pid);
+    st.execute();
+    bool differs = !st.fetch();
+    if (!differs) {
+        const QHash<QString, QString> mainRow = rowByName(st);
+        for (auto it = fileRow.cbegin(); it != fileRow.cend() && !differs; ++it)
+            differs = mainRow.contains(it.key()) && mainRow.value(it.key()) != it.value();
+    }
+    st.close();
+    return differs;
+}
+
 bool TAustausch::isOwnSeriesInMain(const QString& mid)
 {
     fb::Statement& st =
@@ -218,12 +276,19 @@ bool reducedCopyCarries(const QString& pid, const QString& code, const QString& 
     return (!pid.isEmpty() && code <= QLatin1String("0") && hasMaster) || basicOnly(code, ingredient);
 }
 
+// A material of the series by its run and product.
+QString materialKey(int run, const QString& pid)
+{
+    return QString::number(run) + QLatin1Char('|') + pid;
+}
+
 } // namespace
 
 struct TAustausch::OwnMaterials {
-    // Product id -> run number of the main database's row that a material
-    // carried with its basic columns only updates.
-    QHash<QString, int> basicTarget;
+    // Materials the file carries with their basic columns only, by run and
+    // product: each updates the main database's row of the same run and
+    // product, which keeps its other columns.
+    QSet<QString> basicTargets;
     // Run numbers the series holds: kept rows, updated rows, rows written.
     QSet<int> held;
     // Above every run number of the series in either database.
@@ -234,19 +299,20 @@ void TAustausch::prepareOwnMaterials(const QString& mid)
 {
     own_ = std::make_unique<OwnMaterials>();
     int maxRun = 0;
-    QSet<QString> filePids, basicPids;
+    QSet<QString> filePids, fileBasic;
     {
         auto f = sourceRows(QStringLiteral("SELECT ST_7002_MATRUN, ST_7007_PRODUCTID, ST_7050_PROD_CODE, "
                                            "ST_7011_INGREDIENT FROM ST_7000 WHERE ST_7001_MID = ?"),
                             {mid});
         while (f->next()) {
-            maxRun = qMax(maxRun, f->text(0).toInt());
+            const int run = f->text(0).toInt();
+            maxRun = qMax(maxRun, run);
             const QString pid = f->text(1);
             if (pid.isEmpty())
                 continue;
             filePids.insert(pid);
             if (basicOnly(f->text(2), f->text(3)))
-                basicPids.insert(pid);
+                fileBasic.insert(materialKey(run, pid));
         }
     }
 
@@ -275,8 +341,10 @@ void TAustausch::prepareOwnMaterials(const QString& mid)
     for (const Held& h : held) {
         maxRun = qMax(maxRun, h.run);
         if (!h.pid.isEmpty() && filePids.contains(h.pid)) {
-            if (basicPids.contains(h.pid) && !own_->basicTarget.contains(h.pid)) {
-                own_->basicTarget.insert(h.pid, h.run);
+            // A product may be a material of the series more than once:
+            // each carried row goes onto the row of its own run.
+            if (fileBasic.contains(materialKey(h.run, h.pid))) {
+                own_->basicTargets.insert(materialKey(h.run, h.pid));
                 own_->held.insert(h.run);
             } else {
                 gone << h.run;
@@ -308,16 +376,15 @@ void TAustausch::ImportOwnMaterials(const QString& mid, const QString& pid)
 {
     auto rows = sourceRows(QStringLiteral("SELECT ST_7002_MATRUN, ST_7050_PROD_CODE, ST_7011_INGREDIENT, ") +
                                kBasicMaterialColumns.join(QLatin1Char(',')) +
-                               QStringLiteral(" FROM ST_7000 WHERE ST_7001_MID = ? AND ST_7007_PRODUCTID = ?"),
+                               QStringLiteral(" FROM ST_7000 WHERE ST_7001_MID = ? AND ST_7007_PRODUCTID = ? "
+                                              "ORDER BY 1"),
                            {mid, pid});
     while (rows->next()) {
         const QString run = rows->text(0);
         // A material the file carries with its basic columns only (product
         // code 5) keeps its other columns in the main database.
-        const auto target = own_->basicTarget.constFind(pid);
-        if (basicOnly(rows->text(1), rows->text(2)) && target != own_->basicTarget.constEnd()) {
-            const int heldRun = *target;
-            own_->basicTarget.erase(target);
+        const int carriedRun = wholeNumber(run, "run number of a material");
+        if (basicOnly(rows->text(1), rows->text(2)) && own_->basicTargets.remove(materialKey(carriedRun, pid))) {
             QStringList sets;
             QList<int> from;
             for (int i = 0; i < kBasicMaterialColumns.size(); ++i) {
@@ -329,18 +396,20 @@ void TAustausch::ImportOwnMaterials(const QString& mid, const QString& pid)
             }
             fb::Statement& up =
                 run_->scope.statement(QStringLiteral("UPDATE ST_7000 SET ") + sets.join(QLatin1Char(',')) +
-                                      QStringLiteral(" WHERE ST_7001_MID = ? AND ST_7002_MATRUN = ?"));
+                                      QStringLiteral(" WHERE ST_7001_MID = ? AND ST_7002_MATRUN = ? "
+                                                     "AND ST_7007_PRODUCTID = ?"));
             int p = 0;
             for (int i : from)
                 up.setParam(p++, rows->value(i));
             up.setParam(p++, mid);
-            up.setParam(p, heldRun);
+            up.setParam(p++, carriedRun);
+            up.setParam(p, pid);
             up.execute();
             continue;
         }
         // A material the other site added may carry the run number of a
         // confidential one it never saw: it comes in beside it under a free one.
-        int newRun = wholeNumber(run, "run number of a material");
+        int newRun = carriedRun;
         if (own_->held.contains(newRun))
             newRun = own_->nextRun++;
         own_->held.insert(newRun);
@@ -640,8 +709,13 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
         if (!sourceValues(QStringLiteral("SELECT FIRST 1 ST_7107_PRODUCTID FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"),
                           {pid})
                  .isEmpty()) {
-            DeleteRowsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
-            CopyRowsToMainKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+            if (isOwnProductInMain(pid)) {
+                if (fileProductDiffers(pid))
+                    keptNow_ << pid;
+            } else {
+                DeleteRowsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+                CopyRowsToMainKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+            }
         }
         DeleteRowsInMain2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
         if (ownSeries_)

@@ -29,6 +29,11 @@ public:
     QString originaliid;
     QStringList strategie_liste;  // code list of field 6
 
+    // Products whose master row the importing institute holds as its own
+    // and kept in place of another row the file carries under that id,
+    // gathered over the committed imports.
+    QStringList keptProducts;
+
     // Called after each of the 20 steps of a copy with the step number.
     std::function<void(int)> onStep;
 
@@ -93,6 +98,11 @@ private:
     void prepareOwnMaterials(const QString& mid);
     // The main database holds the series as one of the importing institute.
     bool isOwnSeriesInMain(const QString& mid);
+    // The main database holds a master row of the product, made by a user of
+    // the importing institute: no import replaces it.
+    bool isOwnProductInMain(const QString& pid);
+    // The file's master row of the product says something else than the main database's.
+    bool fileProductDiffers(const QString& pid);
 
     // Row copies by direction; see RowCopySpec for the rules.
     void CopyRowsToMain(const QString& t, const QString& k, const QString& v);
@@ -129,6 +139,7 @@ private:
     // The series being imported is the importing institute's own: what a
     // file without confidential data cannot carry stays as it is.
     bool ownSeries_ = false;
+    QStringList keptNow_;   // kept product master rows of the running import
     struct OwnMaterials;
     std::unique_ptr<OwnMaterials> own_;
 };

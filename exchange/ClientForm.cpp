@@ -79,6 +79,8 @@ int confirm(int message, const QString& id)
 
 // "Measurement series imported into the main database:", the ids and the database follow.
 constexpr int kImportedMessage = 95;
+// Then the products whose master rows the main database kept as its institute's own.
+constexpr int kKeptProductsMessage = 96;
 
 // A report with the question picture; the answer is not used.
 void report(const QString& text)
@@ -699,6 +701,7 @@ void TClientForm::BBtn_HolenClick()
         }
         int k = 0;
         QStringList imported;
+        austausch->keptProducts.clear();
         for (const QString& id : ids) {
             ++k;
             if (austausch->pruefeobvorhandeninOriginal(id)) {
@@ -715,10 +718,14 @@ void TClientForm::BBtn_HolenClick()
         fuelle_Grid(2);
         QApplication::processEvents();
         // The main database changed where nothing on screen shows it: say what came in.
-        if (!imported.isEmpty())
-            F_meldung->meldung(text90(kImportedMessage) + QLatin1Char('\r') + imported.join(QStringLiteral(", ")) +
-                                   QLatin1Char('\r') + setup_.mainDatabase,
-                               1, 0, 0, 1);
+        if (!imported.isEmpty()) {
+            QString text = text90(kImportedMessage) + QLatin1Char('\r') + imported.join(QStringLiteral(", ")) +
+                           QLatin1Char('\r') + setup_.mainDatabase;
+            if (!austausch->keptProducts.isEmpty())
+                text += QLatin1Char('\r') + text90(kKeptProductsMessage) + QLatin1Char('\r') +
+                        austausch->keptProducts.join(QStringLiteral(", "));
+            F_meldung->meldung(text, 1, 0, 0, 1);
+        }
     } catch (const std::exception& e) {
         endProgress(*dlg);
         report(text90(50) + QLatin1Char(' ') + errorText(e));

@@ -3,6 +3,7 @@
 #include "core/NDM.h"
 #include "core/PasswordCheck.h"
 #include "platform/AdminCredentials.h"
+#include "platform/FbStatement.h"
 #include "tests/support/DbTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 
@@ -154,6 +155,50 @@ TEST_F(AdminTool, CommandsAndRefusals)
     EXPECT_EQ(kelpo::passwordCheckValueB64(salt, QStringLiteral("second-pw")), check);
     EXPECT_NE(kelpo::passwordCheckValueB64(salt, QStringLiteral("first-pw")), check);
     EXPECT_TRUE(rowsOf(d, "SELECT 1 FROM UM_0700_USERS WHERE UM_0711_USERNAME = 'lee'").isEmpty());
+}
+
+// Product ids are made from user ids, so two sites' users never share an
+// id: a new user's id is the institute × 100,000 plus a running number
+// that continues after every user the database holds; stored ids stay.
+TEST_F(AdminTool, UsersOfTwoInstitutesNeverShareAnId)
+{
+    testsupport::TestDatabase other;
+    const QString site7 = db.path(), site5 = other.path();
+    {
+        fb::Attachment att;
+        att.attach({site5, QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+        for (int id : {1, 2, 3})
+            att.executeImmediate(QStringLiteral("INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, "
+                                                "UM_0711_USERNAME, UM_0712_UPPERUSERNAME) VALUES (%1, 1, 'old%1', "
+                                                "'OLD%1')")
+                                     .arg(id));
+    }
+    for (const auto& [file, id] : {std::pair{site7, "7"}, {site7, "30000"}, {site5, "5"}})
+        ASSERT_EQ(admin({"add-institute", file, "--id", id, "--name", QStringLiteral("Institute ") + id}).status, 0);
+    struct Case {
+        QString file;
+        const char* institute;
+        const char* name;
+        int status;
+        const char* line;
+    } const cases[] = {
+        {site7, "7", "anna", 0, "user anna has id 700001"},
+        {site5, "5", "bert", 0, "user bert has id 500004"},
+        {site7, "7", "carl", 0, "user carl has id 700002"},
+        {site7, "1", "dora", 0, "user dora has id 100003"},
+        {site7, "30000", "emil", 1,
+         "kelpo-admin: institute 30000 has no user id left: a user id is the institute times 100000 plus a running "
+         "number and must stay below 2147483648"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = admin({"add-user", c.file, "--institute", c.institute, "--name", c.name, "--roles", "Measuring"},
+                                QStringLiteral("pw\n"));
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        EXPECT_EQ((c.status == 0 ? r.out : r.err).trimmed(), QString::fromUtf8(c.line));
+    }
+    EXPECT_EQ(rowsOf(site5, "SELECT UM_0701_USERID FROM UM_0700_USERS ORDER BY 1"),
+              (QStringList{"1", "2", "3", "500004"}));
 }
 
 TEST_F(AdminTool, DatabaseHeldByAnotherProgramIsSaidInWords)

@@ -304,7 +304,7 @@ TEST_F(StartWindow, LoginGatesTheButtonsByTheUsersRoles)
         {"only Data Export", OBrien, QStringLiteral("export-pw"), 1200, 0, kOBrien,
          {false, false, false, false, false, true, false}},
         // Export and Transfer stay as designed; the update items stay closed.
-        {"no role", Norole, QStringLiteral("nopw"), 3, 3, QStringLiteral("Norole"),
+        {"no role", Norole, QStringLiteral("nopw"), 100003, 3, QStringLiteral("Norole"),
          {false, false, false, false, false, false, false}},
     };
     for (const Case& c : cases) {

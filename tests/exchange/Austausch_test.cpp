@@ -273,7 +273,7 @@ TEST_F(AustauschTest, SeriesOfInstitutesFrom201UpBecomeTheImportingSites)
     };
     const QString user = QString::number(b.user);
     const Case cases[] = {
-        {100, 150, 1500012, QStringLiteral("150|1|1500012")},
+        {100, 150, 1500012, QStringLiteral("150|15000001|1500012")},
         {101, 201, 2010012, QStringLiteral("5|") + user + QStringLiteral("|50012")},
         {102, 201, 2010013, QStringLiteral("5|") + user + QStringLiteral("|<null>")},
         {103, 300, QVariant(), QStringLiteral("5|") + user + QStringLiteral("|<null>")},

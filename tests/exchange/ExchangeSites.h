@@ -196,9 +196,11 @@ struct Site {
     QString db;
 };
 
-// The header of a series only.
-inline void seedHeader(const QString& file, int mid, int institute, const QVariant& study, int user = 1)
+// The header of a series only; user 0: the institute's first user as kelpo-admin numbers them.
+inline void seedHeader(const QString& file, int mid, int institute, const QVariant& study, int user = 0)
 {
+    if (user == 0)
+        user = institute * kelpo::KelpoAdmin::kUserIdsPerInstitute + 1;
     exec(file,
          {QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, "
                          "ST_0004_STUDYID, ST_0005_INPUTDATE, ST_0006_MEASURESTRATEGY, ST_0010_INTERN_CODE) "

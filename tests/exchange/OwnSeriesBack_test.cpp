@@ -54,6 +54,17 @@ protected:
                                                "m.ST_7007_PRODUCTID = u.ST_5307_PRO)"));
     }
 
+    // Databases from before user ids were made from the institute: both
+    // sites numbered their users from 1.
+    void firstUsersShareTheirId()
+    {
+        for (Site* s : {&a, &b}) {
+            xtest::exec(s->db, {"UPDATE UM_0700_USERS SET UM_0701_USERID = 1"});
+            s->user = 1;
+        }
+        xtest::exec(a.db, {"UPDATE ST_0000 SET ST_0003_USERID = 1"});
+    }
+
     Site a{7};
     Site b{5};
 };
@@ -113,10 +124,99 @@ TEST_F(OwnSeriesBackTest, WhatTheOtherSiteDeletedFromAFullCopyIsDeletedAtTheOwne
               QStringList{QStringLiteral("99007002")});
 }
 
+// Product 9002 twice as a code-5 material (runs 2 and 6), run 6 stored
+// after run 2 or before it: the reduced copy carries both without their
+// trade names, the other site edits both, and each run comes back onto its
+// own row, its confidential columns kept and the other site's edits in.
+TEST_F(OwnSeriesBackTest, TwoConfidentialRunsOfOneProductComeBackEachOntoItsOwnRow)
+{
+    const QString run6 = QStringLiteral(
+        "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
+        "ST_7010_PURE, ST_7011_INGREDIENT, ST_7012_PARENT, ST_7014_NANO_YN, ST_7016_PRODNAME, ST_7017_TRADEDNAME, "
+        "ST_7018_PRODVERSION, ST_7023_OECD, ST_7030_PRODFORM, ST_7050_PROD_CODE, ST_7090_REMARKS) "
+        "VALUES (4711, 6, 7, 6, 9002, 0, 0, 0, 0, 'Basic again', 'Second trade secret', 'v6', 1, 2, 5, 'Note 6')");
+    const QStringList edits = {
+        "UPDATE ST_7000 SET ST_7016_PRODNAME = 'Basic edited at 5', ST_7023_OECD = 9 "
+        "WHERE ST_7001_MID = 4711 AND ST_7002_MATRUN = 2",
+        "UPDATE ST_7000 SET ST_7016_PRODNAME = 'Second edited at 5', ST_7030_PRODFORM = 8 "
+        "WHERE ST_7001_MID = 4711 AND ST_7002_MATRUN = 6"};
+    for (const bool run2Last : {false, true}) {
+        SCOPED_TRACE(run2Last ? "run 2 stored after run 6" : "run 6 stored after run 2");
+        Site owner{7};
+        Site other{5};
+        xtest::seedMasters(owner.db);
+        if (run2Last) {
+            xtest::exec(owner.db, {run6});
+            xtest::seedSeries(owner.db, 4711);
+        } else {
+            xtest::seedSeries(owner.db, 4711);
+            xtest::exec(owner.db, {run6});
+        }
+        ASSERT_EQ(rows(owner.db, QStringLiteral("SELECT ST_7002_MATRUN FROM ST_7000 WHERE ST_7001_MID = 4711 "
+                                                "AND ST_7007_PRODUCTID = 9002 AND ST_7011_INGREDIENT = 0")),
+                  run2Last ? (QStringList{"6", "2"}) : (QStringList{"2", "6"}));
+        // What the owner should hold in the end: its rows with the other site's edits.
+        QTemporaryDir expectedDir;
+        const QString expected = expectedDir.path() + QStringLiteral("/expected.fdb");
+        Site::copy(owner.db, expected);
+        xtest::exec(expected, edits);
+
+        runAt(owner, true, &TClientForm::BBtn_Export_without, {QStringLiteral("4711")});
+        carry(owner, other);
+        runAt(other, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+        ASSERT_EQ(materials(other.db, QStringLiteral("ST_7002_MATRUN, ST_7017_TRADEDNAME")),
+                  (QStringList{"1|<null>", "2|<null>", "6|<null>"}));
+        xtest::exec(other.db, edits);
+        runAt(other, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+        carry(other, owner);
+        runAt(owner, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+
+        EXPECT_EQ(materials(owner.db), materials(expected));
+        EXPECT_EQ(materials(owner.db, QStringLiteral("ST_7002_MATRUN, ST_7016_PRODNAME, ST_7017_TRADEDNAME")),
+                  (QStringList{"1|Public|<null>", "2|Basic edited at 5|Trade secret", "3|Secret|<null>",
+                               "4|Ingredient|<null>", "6|Second edited at 5|Second trade secret"}));
+        EXPECT_EQ(uses(owner.db), uses(expected));
+    }
+}
+
+// Both sites' first users hold the id 1 (databases from before ids were
+// made from the institute), so both made product 1000001. The series of
+// institute 7 carries its product to site 5: site 5's own master row stays,
+// the end message names it, and the file's other products arrive.
+TEST_F(OwnSeriesBackTest, AnImportKeepsTheReceivingInstitutesProductOfTheSameId)
+{
+    firstUsersShareTheirId();
+    xtest::exec(a.db, {"INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, "
+                       "ST_7116_PRODNAME, ST_7150_PROD_CODE) VALUES (1, 1, 1000001, 'Made at 7', 0)",
+                       "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, "
+                       "ST_7007_PRODUCTID, ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME) "
+                       "VALUES (4711, 5, 1, 1, 1000001, 0, 0, 'Made at 7')"});
+    xtest::exec(b.db, {"INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, "
+                       "ST_7116_PRODNAME, ST_7150_PROD_CODE, ST_7190_REMARKS) "
+                       "VALUES (1, 1, 1000001, 'Made at 5', 0, 'Site 5 looks it up')"});
+    const QString product = QStringLiteral("SELECT * FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000001");
+    const QStringList before = rows(b.db, product);
+
+    runAt(a, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+    carry(a, b);
+    runAt(b, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+
+    EXPECT_EQ(rows(b.db, product), before);
+    // The series arrives whole; the products site 5 did not hold come in.
+    EXPECT_EQ(materials(b.db), materials(a.db));
+    EXPECT_EQ(rows(b.db, QStringLiteral("SELECT ST_7107_PRODUCTID, ST_7116_PRODNAME FROM BAS_7100 "
+                                        "WHERE ST_7107_PRODUCTID BETWEEN 9001 AND 9004 ORDER BY 1")),
+              (QStringList{"9001|Public", "9002|Basic", "9003|Secret", "9004|Ingredient"}));
+    ASSERT_FALSE(msgs.shown.isEmpty());
+    const QString end = msgs.lastText();
+    EXPECT_TRUE(end.startsWith(xtest::message(95))) << end.toStdString();
+    EXPECT_TRUE(end.contains(xtest::message(96) + QStringLiteral("\r1000001"))) << end.toStdString();
+}
+
 TEST_F(OwnSeriesBackTest, TheListsNameAUserWithinTheInstituteOfTheSeries)
 {
     // Both sites gave their first user the id 1; site 5 also knows a user of institute 7.
-    ASSERT_EQ(a.user, b.user);
+    firstUsersShareTheirId();
     const int known = kelpo::KelpoAdmin::addUser(b.db, 7, QStringLiteral("guest7"), QStringLiteral("pw"), {});
     xtest::seedHeader(a.db, 4712, 7, QVariant(), known);
     runAt(a, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711"), QStringLiteral("4712")});
