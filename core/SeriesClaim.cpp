@@ -79,7 +79,40 @@ std::vector<SeriesClaim*>& liveClaims()
     return claims;
 }
 
+// The windows' views of their series, with the connection of their program.
+std::vector<std::pair<fb::Attachment*, OpenSeries*>>& sharedViews()
+{
+    static std::vector<std::pair<fb::Attachment*, OpenSeries*>> views;
+    return views;
+}
+
 } // namespace
+
+OpenSeries::~OpenSeries()
+{
+    auto& views = sharedViews();
+    views.erase(std::remove_if(views.begin(), views.end(), [this](const auto& v) { return v.second == this; }),
+                views.end());
+}
+
+void SeriesClaim::share(fb::Attachment& att, OpenSeries& view)
+{
+    auto& views = sharedViews();
+    if (std::none_of(views.begin(), views.end(), [&](const auto& v) { return v.second == &view; }))
+        views.emplace_back(&att, &view);
+}
+
+void SeriesClaim::keep(qlonglong version)
+{
+    series_.keep(version);
+    // A window that was behind already (it held another version) stays behind.
+    if (version == 0 || startVersion_ == 0 || version == startVersion_)
+        return;
+    for (const auto& [att, view] : sharedViews())
+        if (att == &att_ && view != &series_ && view->mid() == series_.mid() &&
+            view->institute() == series_.institute() && view->version() == startVersion_)
+            view->keep(version);
+}
 
 QByteArray seriesDigest(fb::Transaction& tr, int mid, int institute)
 {
@@ -185,6 +218,7 @@ SeriesClaim::Outcome SeriesClaim::take()
             releaseHeader();
             return outcome_;
         }
+        startVersion_ = now;
     }
     before_ = seriesDigest(*tr_, mid, institute);
     return outcome_;
@@ -215,7 +249,7 @@ void SeriesClaim::finish()
         // commit made.
         changed_ = headerCommitted_;
         if (headerCommitted_)
-            series_.keep(ownVersion_);
+            keep(ownVersion_);
         return;
     }
     bool differs = noted_;
@@ -238,11 +272,11 @@ void SeriesClaim::finish()
         // the commit makes.
         const qlonglong own = readVersion(*tr_, mid, institute);
         tr_->commit();
-        series_.keep(own);
+        keep(own);
     } else {
         releaseHeader();
         if (headerCommitted_)
-            series_.keep(ownVersion_);
+            keep(ownVersion_);
     }
 }
 

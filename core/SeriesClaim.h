@@ -33,8 +33,22 @@ class Statement;
 namespace kelpo {
 
 // The series a window has open and the header version it last read or wrote.
+// A window shares it with the program's other windows on one connection
+// (SeriesClaim::share): a claim that ends in one of them hands its new
+// version to those that held the version the claim started from.
 class OpenSeries {
 public:
+    OpenSeries() = default;
+    // A copy is a view of its own, shared with no one.
+    OpenSeries(const OpenSeries& o) : mid_(o.mid_), institute_(o.institute_), version_(o.version_) {}
+    OpenSeries& operator=(const OpenSeries& o)
+    {
+        mid_ = o.mid_;
+        institute_ = o.institute_;
+        version_ = o.version_;
+        return *this;
+    }
+    ~OpenSeries();
     void open(int mid, int institute, qlonglong version)
     {
         mid_ = mid;
@@ -113,6 +127,11 @@ public:
     // The same when the write `st` just ran changed any row.
     static void noteChange(fb::Statement& st);
 
+    // `view` is the series a window of the program on `att` shows: a claim
+    // on `att` that ends with a new version hands it on to `view` when
+    // `view` held the version the claim started from. Until `view` goes.
+    static void share(fb::Attachment& att, OpenSeries& view);
+
     // From now on a write of a series' rows on `att` runs only under a live
     // claim there (it takes the claim); without one it is refused with
     // std::logic_error before anything of it is done.
@@ -133,6 +152,10 @@ private:
     // Holds the header again after the action's own header commit, which
     // made `own`; when someone else got in between, the claim is lost.
     void retake(qlonglong own);
+    // The window keeps `version`, the one its claim's own commit made; the
+    // program's other windows that held the version the claim started from
+    // keep it too.
+    void keep(qlonglong version);
 
     fb::Attachment& att_;
     OpenSeries& series_;
@@ -144,6 +167,7 @@ private:
     bool noted_ = false;
     bool headerCommitted_ = false;
     qlonglong ownVersion_ = 0;
+    qlonglong startVersion_ = 0;
     Outcome outcome_ = Outcome::Claimed;
 };
 
