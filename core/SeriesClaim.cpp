@@ -6,7 +6,6 @@
 #include "platform/FbWriteGuard.h"
 
 #include <QCryptographicHash>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -316,27 +315,42 @@ void SeriesClaim::noteChange(fb::Statement& st)
         noteChange(st.transaction().attachment());
 }
 
+SeriesClaim* SeriesClaim::of(fb::Attachment& att, int mid)
+{
+    const auto& claims = liveClaims();
+    for (auto it = claims.rbegin(); it != claims.rend(); ++it) {
+        SeriesClaim* c = *it;
+        if (&c->att_ != &att || c->finished_)
+            continue;
+        const int held = c->series_.mid() != 0 ? c->series_.mid() : c->newSeries_;
+        if (held == mid)
+            return c;
+        if (held == 0) {
+            // A new series: its claim is the claim of the series its first write names.
+            c->newSeries_ = mid;
+            return c;
+        }
+    }
+    return nullptr;
+}
+
 void SeriesClaim::guardSeriesWrites(fb::Attachment& att)
 {
     fb::WriteGuard guard;
-    guard.applies = [](const QString& sql) {
-        // The tables a write names (an EXECUTE BLOCK may name several).
-        static const QRegularExpression written(
-            QStringLiteral("\\b(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|MERGE\\s+INTO)\\s+\"?(ST_\\d+)\\b"),
-            QRegularExpression::CaseInsensitiveOption);
-        for (auto it = written.globalMatch(sql); it.hasNext();) {
-            const QString table = it.next().captured(1).toUpper();
-            for (const SeriesTable& t : seriesTables())
-                if (t.table == table)
-                    return true;
+    for (const SeriesTable& t : seriesTables())
+        guard.owners.emplace(t.table, t.seriesColumn);
+    guard.check = [&att](const std::vector<std::optional<qlonglong>>& series) {
+        for (const auto& mid : series) {
+            if (!mid)
+                throw std::logic_error("A measurement series is written by a statement that does not name the "
+                                       "series of its rows: nothing was written.");
+            SeriesClaim* c = of(att, int(*mid));
+            if (!c)
+                throw std::logic_error("A measurement series is written without its claim: nothing was written.");
+            const Outcome o = c->take();
+            if (o != Outcome::Claimed)
+                throw Refused{o};
         }
-        return false;
-    };
-    guard.check = [&att] {
-        SeriesClaim* c = on(att);
-        if (!c || c->finished_)
-            throw std::logic_error("A measurement series is written without its claim: nothing was written.");
-        beforeWrite(att);
     };
     fb::setWriteGuard(att, std::move(guard));
 }

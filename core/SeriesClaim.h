@@ -133,8 +133,9 @@ public:
     static void share(fb::Attachment& att, OpenSeries& view);
 
     // From now on a write of a series' rows on `att` runs only under a live
-    // claim there (it takes the claim); without one it is refused with
-    // std::logic_error before anything of it is done.
+    // claim of that series there (it takes the claim); without one, or when
+    // the statement does not name the series of the rows it writes, it is
+    // refused with std::logic_error before anything of it is done.
     static void guardSeriesWrites(fb::Attachment& att);
 
     // The transaction that holds the header, for the action's own header
@@ -148,6 +149,8 @@ public:
 private:
     // The innermost claim that lives on `att`; nullptr for none.
     static SeriesClaim* on(fb::Attachment& att);
+    // The unfinished claim of series `mid` on `att`; nullptr for none.
+    static SeriesClaim* of(fb::Attachment& att, int mid);
     void releaseHeader() noexcept;
     // Holds the header again after the action's own header commit, which
     // made `own`; when someone else got in between, the claim is lost.
@@ -168,6 +171,8 @@ private:
     bool headerCommitted_ = false;
     qlonglong ownVersion_ = 0;
     qlonglong startVersion_ = 0;
+    // The series a claim of a series not stored yet writes (its first write's).
+    int newSeries_ = 0;
     Outcome outcome_ = Outcome::Claimed;
 };
 

@@ -441,7 +441,55 @@ TEST_F(ConcurrentSaveTest, AWriteOutsideAClaimCannotStart)
         EXPECT_NO_THROW(st.execute());
         tr.commit();
     }
+    // However the text is spelt, the engine reads it as a write of the
+    // series: a note between the keywords, a block that returns rows.
+    for (const char* text :
+         {"INSERT /* note */ INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN) VALUES (%1, 950)",
+          "insert -- note\n into \"ST_7000\" (st_7002_matrun, st_7001_mid) values (951, ?)",
+          "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN DELETE FROM ST_7000 WHERE ST_7001_MID = %1; "
+          "N = ROW_COUNT; SUSPEND; END",
+          "EXECUTE BLOCK (M INTEGER = ?) RETURNS (N INTEGER) AS BEGIN UPDATE ST_7000 SET ST_7005_RUNMAT = 9 "
+          "WHERE ST_7001_MID = :M; N = ROW_COUNT; SUSPEND; END"}) {
+        QString sql = QString::fromLatin1(text);
+        if (sql.contains(QLatin1String("%1")))
+            sql = sql.arg(kMid);
+        fb::Transaction tr(NDM->IBDb1);
+        tr.start();
+        fb::Statement st(tr);
+        st.setSql(sql);
+        if (sql.contains(QLatin1Char('?')))
+            st.setParam(0, kMid);
+        EXPECT_THROW(
+            {
+                st.execute();
+                st.fetch();
+            },
+            std::logic_error)
+            << text;
+        tr.rollback();
+    }
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_7000 WHERE ST_7001_MID = %1").arg(kMid)),
+              before);
+
+    // The claim of this series lets its writes through, and no other
+    // series' rows: not by a data class, not by a text of its own.
+    constexpr int kOther = kMid + 1;
+    testsupport::storeFixtureSeries(kOther);
+    const QString otherRows =
+        QStringLiteral("SELECT ST_7002_MATRUN, ST_7005_RUNMAT FROM ST_7000 WHERE ST_7001_MID = %1").arg(kOther);
+    const QStringList otherBefore = testsupport::queryRows(otherRows);
+    ASSERT_FALSE(otherBefore.isEmpty());
     auto& services = static_cast<kelpo::EntryServices&>(w);
+    EXPECT_THROW(services.writeSeries([&] { TMaterialsData::deletematerials(kOther, 0, 1000001); }),
+                 std::logic_error);
+    EXPECT_THROW(services.writeSeries([&] {
+        NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_7000 SET ST_7005_RUNMAT = 9 WHERE ST_7001_MID = %1 OR "
+                                                   "ST_7001_MID = %2")
+                                        .arg(kMid)
+                                        .arg(kOther));
+    }),
+                 std::logic_error);
+    EXPECT_EQ(testsupport::queryRows(otherRows), otherBefore);
     EXPECT_TRUE(services.writeSeries([&] { EXPECT_TRUE(TMaterialsData::savematerials(w.series.liste_Materials)); }));
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
