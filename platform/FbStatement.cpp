@@ -648,46 +648,19 @@ std::optional<std::vector<SqlWrites::Owner>> guardedOwners(const Attachment& att
     });
 }
 
+template <class T>
+double boundNumber(const char* data)
+{
+    T x;
+    std::memcpy(&x, data, sizeof x);
+    return double(x);
+}
+
 // An owner's value as bound: nullopt when it is no whole number.
 std::optional<qlonglong> boundInteger(const XSQLVAR& v)
 {
     const int type = v.sqltype & ~1;
-    double scaled = 0;
-    switch (type) {
-    case SQL_SHORT: {
-        short x;
-        std::memcpy(&x, v.sqldata, sizeof x);
-        scaled = x;
-        break;
-    }
-    case SQL_LONG: {
-        ISC_LONG x;
-        std::memcpy(&x, v.sqldata, sizeof x);
-        scaled = x;
-        break;
-    }
-    case SQL_INT64: {
-        ISC_INT64 x;
-        std::memcpy(&x, v.sqldata, sizeof x);
-        if (v.sqlscale == 0)
-            return qlonglong(x);
-        scaled = double(x);
-        break;
-    }
-    case SQL_DOUBLE: {
-        double x;
-        std::memcpy(&x, v.sqldata, sizeof x);
-        scaled = x;
-        break;
-    }
-    case SQL_FLOAT: {
-        float x;
-        std::memcpy(&x, v.sqldata, sizeof x);
-        scaled = x;
-        break;
-    }
-    case SQL_TEXT:
-    case SQL_VARYING: {
+    if (type == SQL_TEXT || type == SQL_VARYING) {
         short len = v.sqllen;
         const char* text = v.sqldata;
         if (type == SQL_VARYING) {
@@ -698,14 +671,28 @@ std::optional<qlonglong> boundInteger(const XSQLVAR& v)
         const qlonglong x = QByteArray(text, len).trimmed().toLongLong(&ok);
         return ok ? std::optional<qlonglong>(x) : std::nullopt;
     }
-    default:
-        return std::nullopt;
+    if (type == SQL_INT64 && v.sqlscale == 0) {
+        ISC_INT64 x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        return qlonglong(x);
     }
-    if (type != SQL_DOUBLE && type != SQL_FLOAT)
-        scaled *= std::pow(10.0, v.sqlscale);
-    if (scaled != std::floor(scaled) || std::fabs(scaled) > 9e15)
+    const double scale = std::pow(10.0, v.sqlscale);
+    double x = 0;
+    if (type == SQL_SHORT)
+        x = boundNumber<short>(v.sqldata) * scale;
+    else if (type == SQL_LONG)
+        x = boundNumber<ISC_LONG>(v.sqldata) * scale;
+    else if (type == SQL_INT64)
+        x = boundNumber<ISC_INT64>(v.sqldata) * scale;
+    else if (type == SQL_DOUBLE)
+        x = boundNumber<double>(v.sqldata);
+    else if (type == SQL_FLOAT)
+        x = boundNumber<float>(v.sqldata);
+    else
         return std::nullopt;
-    return qlonglong(scaled);
+    if (x != std::floor(x) || std::fabs(x) > 9e15)
+        return std::nullopt;
+    return qlonglong(x);
 }
 
 // The owners of a statement's rows, its parameters as bound in `in`.
