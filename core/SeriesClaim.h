@@ -20,7 +20,11 @@
 // change moves the version (the held row is committed); unchanged rows (a
 // list written back as it was read) roll the claim back and the version
 // stays. The window then keeps the version its own commit made, never one
-// another window made meanwhile.
+// another window made meanwhile; the program's other windows that held the
+// version the claim started from keep it too (share), so that the program
+// never refuses its own user's next save. A write of a series' rows on a
+// guarded connection runs only under the claim of that series
+// (guardSeriesWrites).
 #include "platform/FbTransaction.h"
 
 namespace fb {
