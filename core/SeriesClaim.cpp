@@ -6,7 +6,6 @@
 #include "platform/FbWriteGuard.h"
 
 #include <QCryptographicHash>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -79,7 +78,40 @@ std::vector<SeriesClaim*>& liveClaims()
     return claims;
 }
 
+// The windows' views of their series, with the connection of their program.
+std::vector<std::pair<fb::Attachment*, OpenSeries*>>& sharedViews()
+{
+    static std::vector<std::pair<fb::Attachment*, OpenSeries*>> views;
+    return views;
+}
+
 } // namespace
+
+OpenSeries::~OpenSeries()
+{
+    auto& views = sharedViews();
+    views.erase(std::remove_if(views.begin(), views.end(), [this](const auto& v) { return v.second == this; }),
+                views.end());
+}
+
+void SeriesClaim::share(fb::Attachment& att, OpenSeries& view)
+{
+    auto& views = sharedViews();
+    if (std::none_of(views.begin(), views.end(), [&](const auto& v) { return v.second == &view; }))
+        views.emplace_back(&att, &view);
+}
+
+void SeriesClaim::keep(qlonglong version)
+{
+    series_.keep(version);
+    // A window that was behind already (it held another version) stays behind.
+    if (version == 0 || startVersion_ == 0 || version == startVersion_)
+        return;
+    for (const auto& [att, view] : sharedViews())
+        if (att == &att_ && view != &series_ && view->mid() == series_.mid() &&
+            view->institute() == series_.institute() && view->version() == startVersion_)
+            view->keep(version);
+}
 
 QByteArray seriesDigest(fb::Transaction& tr, int mid, int institute)
 {
@@ -185,6 +217,7 @@ SeriesClaim::Outcome SeriesClaim::take()
             releaseHeader();
             return outcome_;
         }
+        startVersion_ = now;
     }
     before_ = seriesDigest(*tr_, mid, institute);
     return outcome_;
@@ -215,7 +248,7 @@ void SeriesClaim::finish()
         // commit made.
         changed_ = headerCommitted_;
         if (headerCommitted_)
-            series_.keep(ownVersion_);
+            keep(ownVersion_);
         return;
     }
     bool differs = noted_;
@@ -238,11 +271,11 @@ void SeriesClaim::finish()
         // the commit makes.
         const qlonglong own = readVersion(*tr_, mid, institute);
         tr_->commit();
-        series_.keep(own);
+        keep(own);
     } else {
         releaseHeader();
         if (headerCommitted_)
-            series_.keep(ownVersion_);
+            keep(ownVersion_);
     }
 }
 
@@ -282,27 +315,42 @@ void SeriesClaim::noteChange(fb::Statement& st)
         noteChange(st.transaction().attachment());
 }
 
+SeriesClaim* SeriesClaim::of(fb::Attachment& att, int mid)
+{
+    const auto& claims = liveClaims();
+    for (auto it = claims.rbegin(); it != claims.rend(); ++it) {
+        SeriesClaim* c = *it;
+        if (&c->att_ != &att || c->finished_)
+            continue;
+        const int held = c->series_.mid() != 0 ? c->series_.mid() : c->newSeries_;
+        if (held == mid)
+            return c;
+        if (held == 0) {
+            // A new series: its claim is the claim of the series its first write names.
+            c->newSeries_ = mid;
+            return c;
+        }
+    }
+    return nullptr;
+}
+
 void SeriesClaim::guardSeriesWrites(fb::Attachment& att)
 {
     fb::WriteGuard guard;
-    guard.applies = [](const QString& sql) {
-        // The tables a write names (an EXECUTE BLOCK may name several).
-        static const QRegularExpression written(
-            QStringLiteral("\\b(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|MERGE\\s+INTO)\\s+\"?(ST_\\d+)\\b"),
-            QRegularExpression::CaseInsensitiveOption);
-        for (auto it = written.globalMatch(sql); it.hasNext();) {
-            const QString table = it.next().captured(1).toUpper();
-            for (const SeriesTable& t : seriesTables())
-                if (t.table == table)
-                    return true;
+    for (const SeriesTable& t : seriesTables())
+        guard.owners.emplace(t.table, t.seriesColumn);
+    guard.check = [&att](const std::vector<std::optional<qlonglong>>& series) {
+        for (const auto& mid : series) {
+            if (!mid)
+                throw std::logic_error("A measurement series is written by a statement that does not name the "
+                                       "series of its rows: nothing was written.");
+            SeriesClaim* c = of(att, int(*mid));
+            if (!c)
+                throw std::logic_error("A measurement series is written without its claim: nothing was written.");
+            const Outcome o = c->take();
+            if (o != Outcome::Claimed)
+                throw Refused{o};
         }
-        return false;
-    };
-    guard.check = [&att] {
-        SeriesClaim* c = on(att);
-        if (!c || c->finished_)
-            throw std::logic_error("A measurement series is written without its claim: nothing was written.");
-        beforeWrite(att);
     };
     fb::setWriteGuard(att, std::move(guard));
 }

@@ -20,7 +20,11 @@
 // change moves the version (the held row is committed); unchanged rows (a
 // list written back as it was read) roll the claim back and the version
 // stays. The window then keeps the version its own commit made, never one
-// another window made meanwhile.
+// another window made meanwhile; the program's other windows that held the
+// version the claim started from keep it too (share), so that the program
+// never refuses its own user's next save. A write of a series' rows on a
+// guarded connection runs only under the claim of that series
+// (guardSeriesWrites).
 #include "platform/FbTransaction.h"
 
 namespace fb {
@@ -33,8 +37,22 @@ class Statement;
 namespace kelpo {
 
 // The series a window has open and the header version it last read or wrote.
+// A window shares it with the program's other windows on one connection
+// (SeriesClaim::share): a claim that ends in one of them hands its new
+// version to those that held the version the claim started from.
 class OpenSeries {
 public:
+    OpenSeries() = default;
+    // A copy is a view of its own, shared with no one.
+    OpenSeries(const OpenSeries& o) : mid_(o.mid_), institute_(o.institute_), version_(o.version_) {}
+    OpenSeries& operator=(const OpenSeries& o)
+    {
+        mid_ = o.mid_;
+        institute_ = o.institute_;
+        version_ = o.version_;
+        return *this;
+    }
+    ~OpenSeries();
     void open(int mid, int institute, qlonglong version)
     {
         mid_ = mid;
@@ -113,9 +131,15 @@ public:
     // The same when the write `st` just ran changed any row.
     static void noteChange(fb::Statement& st);
 
+    // `view` is the series a window of the program on `att` shows: a claim
+    // on `att` that ends with a new version hands it on to `view` when
+    // `view` held the version the claim started from. Until `view` goes.
+    static void share(fb::Attachment& att, OpenSeries& view);
+
     // From now on a write of a series' rows on `att` runs only under a live
-    // claim there (it takes the claim); without one it is refused with
-    // std::logic_error before anything of it is done.
+    // claim of that series there (it takes the claim); without one, or when
+    // the statement does not name the series of the rows it writes, it is
+    // refused with std::logic_error before anything of it is done.
     static void guardSeriesWrites(fb::Attachment& att);
 
     // The transaction that holds the header, for the action's own header
@@ -129,10 +153,16 @@ public:
 private:
     // The innermost claim that lives on `att`; nullptr for none.
     static SeriesClaim* on(fb::Attachment& att);
+    // The unfinished claim of series `mid` on `att`; nullptr for none.
+    static SeriesClaim* of(fb::Attachment& att, int mid);
     void releaseHeader() noexcept;
     // Holds the header again after the action's own header commit, which
     // made `own`; when someone else got in between, the claim is lost.
     void retake(qlonglong own);
+    // The window keeps `version`, the one its claim's own commit made; the
+    // program's other windows that held the version the claim started from
+    // keep it too.
+    void keep(qlonglong version);
 
     fb::Attachment& att_;
     OpenSeries& series_;
@@ -144,6 +174,9 @@ private:
     bool noted_ = false;
     bool headerCommitted_ = false;
     qlonglong ownVersion_ = 0;
+    qlonglong startVersion_ = 0;
+    // The series a claim of a series not stored yet writes (its first write's).
+    int newSeries_ = 0;
     Outcome outcome_ = Outcome::Claimed;
 };
 

@@ -242,6 +242,10 @@ TF_start::TF_start(QWidget* parent, PageFactory pages) : QMainWindow(parent)
     connectPlausiPanel();
     if (Session)
         Session->entryWindow = this;
+    // The timeline's Calculate, a claim of this program, must not leave this
+    // window behind.
+    if (NDM)
+        kelpo::SeriesClaim::share(NDM->IBDb1, series.openSeries);
     qApp->installEventFilter(this);
     auto& hooks = kelpo::translationHooks();
     hooks.fieldNumberMode = [] { return Session && Session->Feld_num; };

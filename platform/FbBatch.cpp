@@ -336,7 +336,6 @@ Statement& BatchInsert::batchOf(int rows)
 
 void BatchInsert::bindAndRun(Statement& st, int firstRow, int rows)
 {
-    st.guardWrite();
     Statement::Impl& d = *st.d_;
     const size_t n = columns_.size();
     Attachment& att = tr_.attachment();
@@ -369,6 +368,8 @@ void BatchInsert::bindAndRun(Statement& st, int firstRow, int rows)
             }
         }
     }
+    // The guard reads the rows' owners as bound.
+    guardBoundWrite(d, d.in);
     ISC_STATUS_ARRAY status;
     isc_dsql_execute(status, static_cast<isc_tr_handle*>(tr_.handlePtr()), &d.stmt, 1, d.in);
     check(status, att);

@@ -592,16 +592,126 @@ bool Statement::isSelect() const
 
 namespace {
 
-std::map<const Attachment*, WriteGuard>& writeGuards()
+struct GuardEntry {
+    WriteGuard guard;
+    // Where a table's owner column stands among its stored columns.
+    std::map<QString, int> positions;
+};
+
+std::map<const Attachment*, GuardEntry>& writeGuards()
 {
-    static std::map<const Attachment*, WriteGuard> guards;
+    static std::map<const Attachment*, GuardEntry> guards;
     return guards;
 }
 
-bool isWrite(int type)
+// Statement types the engine runs as a write or as a select, which may write
+// too (an EXECUTE BLOCK with RETURNS, a selectable procedure).
+bool mayWrite(int type)
 {
     return type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
-           type == isc_info_sql_stmt_delete || type == isc_info_sql_stmt_exec_procedure;
+           type == isc_info_sql_stmt_delete || type == isc_info_sql_stmt_exec_procedure ||
+           type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+}
+
+// The place of `column` among the values of an INSERT into `table` that
+// lists no columns, as the engine orders them: stored columns by position.
+int columnPlace(const Attachment& att, const QString& table, const QString& column)
+{
+    Transaction tr(const_cast<Attachment&>(att), Transaction::Mode::ReadOnly);
+    tr.start();
+    Statement st(tr);
+    st.setSql(QStringLiteral(
+        "SELECT COUNT(*) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE RF.RDB$RELATION_NAME = :T AND F.RDB$COMPUTED_BLR IS NULL AND RF.RDB$FIELD_POSITION < "
+        "(SELECT RDB$FIELD_POSITION FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T AND RDB$FIELD_NAME = :C)"));
+    st.setParam(QStringLiteral("T"), table);
+    st.setParam(QStringLiteral("C"), column);
+    st.execute();
+    const int place = st.fetch() ? st.value(0).toInt() : -1;
+    st.close();
+    tr.commit();
+    return place;
+}
+
+std::optional<std::vector<SqlWrites::Owner>> guardedOwners(const Attachment& att, GuardEntry& g, const QString& sql)
+{
+    return SqlWrites::owners(sql, [&](const QString& name) -> std::optional<SqlWrites::Table> {
+        const auto t = g.guard.owners.find(name);
+        if (t == g.guard.owners.end())
+            return std::nullopt;
+        return SqlWrites::Table{t->second, [&att, &g, table = t->first, column = t->second] {
+                                    auto p = g.positions.find(table);
+                                    if (p == g.positions.end())
+                                        p = g.positions.emplace(table, columnPlace(att, table, column)).first;
+                                    return p->second;
+                                }};
+    });
+}
+
+template <class T>
+double boundNumber(const char* data)
+{
+    T x;
+    std::memcpy(&x, data, sizeof x);
+    return double(x);
+}
+
+// An owner's value as bound: nullopt when it is no whole number.
+std::optional<qlonglong> boundInteger(const XSQLVAR& v)
+{
+    const int type = v.sqltype & ~1;
+    if (type == SQL_TEXT || type == SQL_VARYING) {
+        short len = v.sqllen;
+        const char* text = v.sqldata;
+        if (type == SQL_VARYING) {
+            std::memcpy(&len, v.sqldata, 2);
+            text += 2;
+        }
+        bool ok = false;
+        const qlonglong x = QByteArray(text, len).trimmed().toLongLong(&ok);
+        return ok ? std::optional<qlonglong>(x) : std::nullopt;
+    }
+    if (type == SQL_INT64 && v.sqlscale == 0) {
+        ISC_INT64 x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        return qlonglong(x);
+    }
+    const double scale = std::pow(10.0, v.sqlscale);
+    double x = 0;
+    if (type == SQL_SHORT)
+        x = boundNumber<short>(v.sqldata) * scale;
+    else if (type == SQL_LONG)
+        x = boundNumber<ISC_LONG>(v.sqldata) * scale;
+    else if (type == SQL_INT64)
+        x = boundNumber<ISC_INT64>(v.sqldata) * scale;
+    else if (type == SQL_DOUBLE)
+        x = boundNumber<double>(v.sqldata);
+    else if (type == SQL_FLOAT)
+        x = boundNumber<float>(v.sqldata);
+    else
+        return std::nullopt;
+    if (x != std::floor(x) || std::fabs(x) > 9e15)
+        return std::nullopt;
+    return qlonglong(x);
+}
+
+// The owners of a statement's rows, its parameters as bound in `in`.
+std::vector<std::optional<qlonglong>> ownerValues(const std::vector<SqlWrites::Owner>& owners, const XSQLDA* in)
+{
+    std::vector<std::optional<qlonglong>> out;
+    for (const SqlWrites::Owner& o : owners) {
+        if (o.literal) {
+            out.push_back(o.literal);
+        } else if (o.param >= 0 && in && o.param < in->sqld) {
+            const XSQLVAR& v = in->sqlvar[o.param];
+            if (v.sqlind && *v.sqlind < 0)
+                continue;   // NULL: no row of any owner
+            out.push_back(boundInteger(v));
+        } else {
+            out.emplace_back();
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -609,29 +719,40 @@ bool isWrite(int type)
 void setWriteGuard(const Attachment& att, WriteGuard guard)
 {
     if (guard.check)
-        writeGuards()[&att] = std::move(guard);
+        writeGuards()[&att] = GuardEntry{std::move(guard), {}};
     else
         writeGuards().erase(&att);
 }
 
+void guardBoundWrite(Statement::Impl& d, XSQLDA* in)
+{
+    if (d.guarded == 0 || writeGuards().empty())
+        return;
+    const auto g = writeGuards().find(d.att);
+    if (g == writeGuards().end())
+        return;
+    if (d.guarded < 0) {
+        auto owners = mayWrite(d.type) ? guardedOwners(*d.att, g->second, d.translated) : std::nullopt;
+        d.guarded = owners ? 1 : 0;
+        d.guardOwners = owners ? std::move(*owners) : std::vector<SqlWrites::Owner>{};
+    }
+    if (d.guarded > 0)
+        g->second.guard.check(ownerValues(d.guardOwners, in));
+}
+
 void Statement::guardWrite()
 {
-    if (d_->guarded != 0 && !writeGuards().empty()) {
-        const auto g = writeGuards().find(d_->att);
-        if (g != writeGuards().end()) {
-            if (d_->guarded < 0)
-                d_->guarded = isWrite(d_->type) && (!g->second.applies || g->second.applies(sql_)) ? 1 : 0;
-            if (d_->guarded > 0)
-                g->second.check();
-        }
-    }
+    guardBoundWrite(*d_, d_->in);
 }
 
 void guardImmediateWrite(const Attachment& att, const QString& sql)
 {
     const auto g = writeGuards().find(&att);
-    if (g != writeGuards().end() && (!g->second.applies || g->second.applies(sql)))
-        g->second.check();
+    if (g == writeGuards().end())
+        return;
+    // The engine runs the text as it stands: every write in it is looked at.
+    if (const auto owners = guardedOwners(att, g->second, sql))
+        g->second.guard.check(ownerValues(*owners, nullptr));
 }
 
 void Statement::execute()

@@ -3,6 +3,7 @@
 // batch writer that binds native buffers into it.
 #include "platform/FbInternal.h"
 #include "platform/FbStatement.h"
+#include "platform/SqlWrites.h"
 
 #include <QHash>
 #include <QStringList>
@@ -45,6 +46,8 @@ short connectionCharsetId(const Attachment& att);
 
 // The attachment's write guard for a text run without a prepared statement.
 void guardImmediateWrite(const Attachment& att, const QString& sql);
+// The guard's check for a batch statement `st` whose rows are bound in `in`.
+void guardBoundWrite(Statement::Impl& st, XSQLDA* in);
 
 // Blob contents by id, read and written in the transaction tr.
 QByteArray readBlob(Attachment& att, Transaction& tr, const void* blobId);
@@ -59,6 +62,8 @@ struct Statement::Impl {
     int type = 0;
     // Whether the attachment's write guard applies to this text; -1: not asked yet.
     signed char guarded = -1;
+    // The owners of the rows the text writes into the guard's tables.
+    std::vector<SqlWrites::Owner> guardOwners;
     bool cursorOpen = false;
     bool pendingRow = false;      // procedure outputs waiting for the first fetch
     bool hasRow = false;

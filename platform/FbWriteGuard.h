@@ -1,20 +1,28 @@
 #pragma once
-// A check that runs before every write statement on one attachment: the
-// writes it applies to can then not run unless the check lets them.
+// A check that runs before every write of watched tables on one attachment:
+// those writes can then not run unless the check lets them. Which tables a
+// statement writes, and the owner of the rows it writes, are read from its
+// text as the engine reads it (SqlWrites), for every statement the engine
+// says may write (an EXECUTE BLOCK with RETURNS is a select to the engine).
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace fb {
 
 class Attachment;
 
 struct WriteGuard {
-    // Whether the check applies to a write of this text (asked once per
-    // prepared text).
-    std::function<bool(const QString& sql)> applies;
-    // Runs before each execute of such a write; throws to stop it.
-    std::function<void()> check;
+    // The watched tables (upper case), each with the column (upper case)
+    // that names the owner of its rows.
+    std::map<QString, QString> owners;
+    // Runs before each execute of a write of watched tables with the owner
+    // of every row it may write (nullopt: one its text does not give; a
+    // NULL owner names no row and is left out); throws to stop it.
+    std::function<void(const std::vector<std::optional<qlonglong>>& owners)> check;
 };
 
 // Installs `guard` for the writes on `att`; an empty guard removes it.

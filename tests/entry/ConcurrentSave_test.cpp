@@ -30,13 +30,16 @@
 #include "tests/support/FixtureSeries.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WindowFixture.h"
+#include "timeseries/F_Timeline.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -612,9 +615,177 @@ TEST_F(ConcurrentSaveTest, AWriteOutsideAClaimCannotStart)
         EXPECT_NO_THROW(st.execute());
         tr.commit();
     }
+    // However the text is spelt, the engine reads it as a write of the
+    // series: a note between the keywords, a block that returns rows.
+    for (const char* text :
+         {"INSERT /* note */ INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN) VALUES (%1, 950)",
+          "insert -- note\n into \"ST_7000\" (st_7002_matrun, st_7001_mid) values (951, ?)",
+          "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN DELETE FROM ST_7000 WHERE ST_7001_MID = %1; "
+          "N = ROW_COUNT; SUSPEND; END",
+          "EXECUTE BLOCK (M INTEGER = ?) RETURNS (N INTEGER) AS BEGIN UPDATE ST_7000 SET ST_7005_RUNMAT = 9 "
+          "WHERE ST_7001_MID = :M; N = ROW_COUNT; SUSPEND; END"}) {
+        QString sql = QString::fromLatin1(text);
+        if (sql.contains(QLatin1String("%1")))
+            sql = sql.arg(kMid);
+        fb::Transaction tr(NDM->IBDb1);
+        tr.start();
+        fb::Statement st(tr);
+        st.setSql(sql);
+        if (sql.contains(QLatin1Char('?')))
+            st.setParam(0, kMid);
+        EXPECT_THROW(
+            {
+                st.execute();
+                st.fetch();
+            },
+            std::logic_error)
+            << text;
+        tr.rollback();
+    }
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_7000 WHERE ST_7001_MID = %1").arg(kMid)),
+              before);
+
+    // The claim of this series lets its writes through, and no other
+    // series' rows: not by a data class, not by a text of its own.
+    constexpr int kOther = kMid + 1;
+    testsupport::storeFixtureSeries(kOther);
+    const QString otherRows =
+        QStringLiteral("SELECT ST_7002_MATRUN, ST_7005_RUNMAT FROM ST_7000 WHERE ST_7001_MID = %1").arg(kOther);
+    const QStringList otherBefore = testsupport::queryRows(otherRows);
+    ASSERT_FALSE(otherBefore.isEmpty());
     auto& services = static_cast<kelpo::EntryServices&>(w);
+    EXPECT_THROW(services.writeSeries([&] { TMaterialsData::deletematerials(kOther, 0, 1000001); }),
+                 std::logic_error);
+    EXPECT_THROW(services.writeSeries([&] {
+        NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_7000 SET ST_7005_RUNMAT = 9 WHERE ST_7001_MID = %1 OR "
+                                                   "ST_7001_MID = %2")
+                                        .arg(kMid)
+                                        .arg(kOther));
+    }),
+                 std::logic_error);
+    EXPECT_EQ(testsupport::queryRows(otherRows), otherBefore);
     EXPECT_TRUE(services.writeSeries([&] { EXPECT_TRUE(TMaterialsData::savematerials(w.series.liste_Materials)); }));
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
+// The timeline's Calculate on the series the entry window shows: one
+// program, one view of the series. Its claim moves the version; the entry
+// window's next save of a typed value is not refused for it, and a window
+// behind before Calculate (the other program saved) stays behind.
+class CalculateHereTest : public ConcurrentSaveTest {
+protected:
+    void SetUp() override
+    {
+        ConcurrentSaveTest::SetUp();
+        // A stand-in for the R script, which Calculate runs after its copy.
+        const QString runner = home + QStringLiteral("/runner");
+        QFile script(runner);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 0\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile ini(home + QStringLiteral("/kelpo.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[KELPO]\nRScript=" + runner + "\n").toUtf8());
+        ini.close();
+        // Readings of sample 1 inside its point of activity 1, and a row of
+        // an earlier calculation.
+        testsupport::SupportWrites own;
+        NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_3100 SET ST_3125_AC_TIMESTART = '2025-03-01 08:00:00', "
+                                                   "ST_3126_AC_TIMESTOP = '2025-03-01 08:30:00' "
+                                                   "WHERE ST_3101_MID = %1 AND ST_3103_SID = 1 AND ST_3105_AID = 1")
+                                        .arg(kMid));
+        NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_11000 (ST_11001_MID, ST_11002_IMID, ST_11003_SID, "
+                                                   "ST_11030_LOADSUCCESS) VALUES (%1, 1, 1, 1)")
+                                        .arg(kMid));
+        for (int r = 1; r <= 3; ++r)
+            NDM->IBDb1.executeImmediate(
+                QStringLiteral("INSERT INTO ST_11100 (ST_11101_MID, ST_11102_IMID, ST_11103_RSID, ST_11104_ISID, "
+                               "ST_11115_DATE, ST_11116_TIME, ST_11130_CAPTION, ST_11150_VALUE) VALUES "
+                               "(%1, 1, %2, 1, '2025-03-01', '2025-03-01 08:0%2:00', 'Ch A', %2.5)")
+                    .arg(kMid)
+                    .arg(r));
+        NDM->IBDb1.executeImmediate(
+            QStringLiteral("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID) VALUES (%1, 1, 0)")
+                .arg(kMid));
+    }
+
+    void TearDown() override
+    {
+        timeline.reset();
+        ConcurrentSaveTest::TearDown();
+    }
+
+    // The timeline shows the entry window's series; its Calculate button.
+    void calculate()
+    {
+        if (!timeline) {
+            timeline = std::make_unique<TF_Timeline>();
+            timeline->entrySeries = [] { return F_start ? F_start->series.messserieNr : QString(); };
+            timeline->show();
+        }
+        QTest::mouseClick(timeline->bbtn_calculate, Qt::LeftButton);
+        const QString said = timeline->statusBar()->currentMessage();
+        ASSERT_TRUE(said.startsWith(QStringLiteral("Calculate: evaluation ")) &&
+                    said.contains(QStringLiteral(" with 3 readings stored")))
+            << said.toStdString();
+    }
+
+    // Typed with keys into the premise page's size field.
+    void typeSize(const QString& size)
+    {
+        window->PC_Eingabe->setCurrentWidget(window->TS_1000);
+        premises().XE_1020->setFocus();
+        premises().XE_1020->selectAll();
+        QTest::keyClicks(premises().XE_1020, size);
+    }
+
+    std::unique_ptr<TF_Timeline> timeline;
+};
+
+// Typed after Calculate and saved by Ctrl+S; typed before Calculate (which
+// leaves it on the screen, unsaved) and saved by the close question's Yes.
+TEST_F(CalculateHereTest, ASaveAfterTheProgramsOwnCalculateStoresWhatIsTyped)
+{
+    openSeries(kMid);
+    const qlonglong before = SeriesClaim::currentVersion(other, kMid, 1);
+
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    EXPECT_NE(SeriesClaim::currentVersion(other, kMid, 1), before) << "Calculate wrote the series";
+    msgs.clear();
+    typeSize(QStringLiteral("12 staff"));
+    QTest::keyClick(premises().XE_1020, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(stored(), QStringList{"12 staff"});
+
+    typeSize(QStringLiteral("13 staff"));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    EXPECT_EQ(premises().XE_1020->text(), QStringLiteral("13 staff"));
+    EXPECT_EQ(stored(), QStringList{"12 staff"}) << "Calculate saves no typed input";
+    msgs.clear();
+    msgs.queueAnswer(0);
+    window->close();
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    EXPECT_EQ(msgs.shown[0].text, QStringLiteral("Save the changes before closing?"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(stored(), QStringList{"13 staff"});
+}
+
+// Calculate claims the series as stored now: a window that was behind
+// before it learns nothing from it, and its save stays refused.
+TEST_F(CalculateHereTest, AWindowBehindBeforeCalculateStaysBehind)
+{
+    openSeries(kMid);
+    OpenSeries read = readElsewhere();
+    saveElsewhere(read, QStringLiteral("20 staff"));
+    ASSERT_NO_FATAL_FAILURE(calculate());
+    msgs.clear();
+    typeSize(QStringLiteral("12 staff"));
+    QTest::keyClick(premises().XE_1020, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("changed elsewhere"))) << msgs.lastText().toStdString();
+    EXPECT_EQ(stored(), QStringList{"20 staff"});
+    EXPECT_EQ(premises().XE_1020->text(), QStringLiteral("12 staff"));
 }
 
 enum class Writer {

@@ -1,0 +1,86 @@
+// Which owners a statement's writes of watched tables name, read as the
+// engine reads the text: comments, strings and quoted names, block inputs,
+// and the writes whose owner the text does not give.
+#include "platform/SqlWrites.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+// "p2" for parameter 2, "=7" for the literal 7, "?" for an owner not given.
+QStringList ownersOf(const QString& sql)
+{
+    const auto tables = [](const QString& name) -> std::optional<fb::SqlWrites::Table> {
+        if (name == QLatin1String("ST_1000"))
+            return fb::SqlWrites::Table{QStringLiteral("ST_1001_MID"), [] { return 0; }};
+        if (name == QLatin1String("ST_15000"))
+            return fb::SqlWrites::Table{QStringLiteral("ST_15001_MID"), [] { return 0; }};
+        return std::nullopt;
+    };
+    const auto owners = fb::SqlWrites::owners(sql, tables);
+    if (!owners)
+        return {QStringLiteral("none")};
+    QStringList out;
+    for (const auto& o : *owners)
+        out << (o.param >= 0 ? QStringLiteral("p%1").arg(o.param)
+                : o.literal ? QStringLiteral("=%1").arg(*o.literal)
+                            : QStringLiteral("?"));
+    return out;
+}
+
+TEST(SqlWrites, OwnersOfTheWritesOfWatchedTables)
+{
+    struct Case {
+        const char* sql;
+        QStringList owners;
+    };
+    const Case cases[] = {
+        // Reads, and writes of other tables.
+        {"SELECT * FROM ST_1000 WHERE ST_1001_MID = ?", {"none"}},
+        {"SELECT * FROM ST_1000 WHERE ST_1001_MID = ? FOR UPDATE WITH LOCK", {"none"}},
+        {"UPDATE BAS_1100 SET X = (SELECT MAX(ST_1020_PREMSIZE) FROM ST_1000)", {"none"}},
+        {"INSERT INTO X (A) VALUES ('INSERT INTO ST_1000 VALUES (1)') -- UPDATE ST_1000", {"none"}},
+        {"INSERT INTO \"st_1000\" (ST_1001_MID) VALUES (?)", {"none"}},
+        // The owner column's value, wherever the text gives it.
+        {"INSERT INTO ST_1000 (ST_1002_PID, ST_1001_MID) VALUES (?, ?)", {"p1"}},
+        {"insert\n/* a note */ into st_1000 (st_1002_pid, \"ST_1001_MID\") values (?, ?)", {"p1"}},
+        {"INSERT/**/INTO\"ST_1000\"VALUES(?,?,?)", {"p0"}},
+        {"INSERT INTO ST_1000 VALUES (2501002, ?)", {"=2501002"}},
+        {"UPDATE OR INSERT INTO ST_1000 (ST_1001_MID, ST_1003_PREMRUN) VALUES (?, ?) MATCHING (ST_1001_MID)", {"p0"}},
+        {"UPDATE ST_1000 SET ST_1020_PREMSIZE = ? WHERE ST_1003_PREMRUN = ? AND ST_1001_MID = ?", {"p2"}},
+        {"UPDATE ST_1000 P SET P.ST_1020_PREMSIZE = '<=' WHERE ? = P.ST_1001_MID", {"p0"}},
+        {"DELETE FROM ST_1000 WHERE (ST_1001_MID = ?) AND ST_1003_PREMRUN IN (SELECT 1 FROM RDB$DATABASE)", {"?"}},
+        {"DELETE FROM ST_1000 WHERE ST_1001_MID = (?) AND ST_1003_PREMRUN IN (1, 2)", {"p0"}},
+        {"UPDATE ST_1000 SET ST_1001_MID = ? WHERE ST_1001_MID = ?", {"p0", "p1"}},
+        {"UPDATE ST_1000 SET ST_1020_PREMSIZE = q'{it's = 1}' WHERE ST_1001_MID = ?", {"p0"}},
+        // Writes whose owner the text does not give.
+        {"DELETE FROM ST_1000", {"?"}},
+        {"DELETE FROM ST_1000 WHERE ST_1001_MID = ? OR ST_1003_PREMRUN = ?", {"?"}},
+        {"DELETE FROM ST_1000 WHERE ST_1001_MID >= ?", {"?"}},
+        {"UPDATE ST_1000 SET ST_1020_PREMSIZE = ? WHERE ST_1003_PREMRUN = ?", {"?"}},
+        {"INSERT INTO ST_1000 (ST_1001_MID) SELECT ST_1001_MID + 1 FROM ST_1000", {"?"}},
+        {"INSERT INTO ST_1000 (ST_1001_MID) VALUES (? + 1)", {"?"}},
+        {"MERGE INTO ST_1000 T USING RDB$DATABASE ON T.ST_1001_MID = ? WHEN MATCHED THEN DELETE", {"?"}},
+        // Blocks: their inputs by name, the owners of all their writes.
+        {"EXECUTE BLOCK (A INTEGER = ?, MID INTEGER = ?) AS BEGIN\n"
+         "INSERT INTO ST_1000 (ST_1001_MID, ST_1003_PREMRUN) VALUES (:MID, :A);\n"
+         "DELETE FROM ST_15000 WHERE ST_15001_MID = :A;\nEND",
+         {"p1", "p0"}},
+        {"EXECUTE BLOCK (MID INTEGER = ?) AS BEGIN MID = MID + 1; "
+         "INSERT INTO ST_1000 (ST_1001_MID) VALUES (:MID); END",
+         {"?"}},
+        {"EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN INSERT INTO ST_1000 (ST_1001_MID) VALUES (7); N = 1; "
+         "SUSPEND; END",
+         {"=7"}},
+        {"EXECUTE BLOCK (M INTEGER = ?) RETURNS (N INTEGER) AS DECLARE X INTEGER; BEGIN\n"
+         "FOR SELECT ST_1001_MID FROM ST_1000 INTO :X DO\n"
+         "  UPDATE ST_15000 SET ST_15002_EVALUATION = 1 WHERE ST_15001_MID = :X;\n"
+         "INSERT INTO ST_15000 VALUES (:M, 1, 1); SUSPEND; END",
+         {"?", "p0"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ownersOf(QString::fromLatin1(c.sql)), c.owners) << c.sql;
+}
+
+} // namespace
