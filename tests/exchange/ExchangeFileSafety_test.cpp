@@ -251,9 +251,14 @@ TEST_F(ExchangeFileSafetyTest, ANameRePointedDuringTheRunsNeverReachesTheMainDat
     EXPECT_EQ(mainAfter.st_dev, mainBefore.st_dev);
     EXPECT_EQ(mainState(site), before);
     EXPECT_EQ(xtest::seriesDigest(real, 4711), xtest::seriesDigest(site.templateFile(), 4711));
-    for (const QString& n : QDir(site.home() + QStringLiteral("/KelpoExchange"))
-                                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
-        EXPECT_FALSE(exchange::ExchangeFile::isLeftoverName(n, QStringLiteral("KELPODBEXCHANGE.FDB"))) << n.toStdString();
+    // Every copy back finished or cleared away what it made.
+    QStringList left = QDir(site.home() + QStringLiteral("/KelpoExchange"))
+                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    left.removeOne(QStringLiteral("swap.tmp"));
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
+    EXPECT_EQ(QDir(site.home() + QStringLiteral("/Temporary")).entryList({QStringLiteral("KelpoCopyBack.*")}, QDir::Files),
+              QStringList());
 }
 
 // The working copy's name re-pointed at the main database (a link, a hard
@@ -480,48 +485,149 @@ TEST_F(ExchangeFileSafetyTest, AFileOfAnotherDatabaseUserIsUsedWithoutRunningIts
     EXPECT_EQ(mainState(site), before);
 }
 
-TEST_F(ExchangeFileSafetyTest, OnlyLeftoversOfAKilledCopyBackGoAndNewFilesAreTheOwnersOnly)
+// A user's own files beside the exchange file, of every name shape a copy
+// back ever used and every mode, a hard link and a symbolic link among them.
+class UserFiles {
+public:
+    explicit UserFiles(const QString& folder) : folder_(folder)
+    {
+        for (const File& f : files_) {
+            const QString path = folder_.filePath(QLatin1String(f.name));
+            QFile u(path);
+            EXPECT_TRUE(u.open(QIODevice::WriteOnly));
+            u.write(QByteArray("mine: ") + f.name);
+            u.close();
+            ::chmod(QFile::encodeName(path).constData(), f.mode);
+        }
+        hardLink(folder_.filePath(QStringLiteral(".kelpo.fdb.Backup")),
+                 folder_.filePath(QStringLiteral(".KELPODBEXCHANGE.FDB.Ab12Cd")));
+        EXPECT_TRUE(QFile::link(QStringLiteral("KELPODBEXCHANGE.FDB"),
+                                folder_.filePath(QStringLiteral(".KELPODBEXCHANGE.FDB.copying-Zz9Zz9"))));
+    }
+    // Every one still there as it was; the other entries of the folder.
+    QStringList othersCheckingMine() const
+    {
+        QStringList e = folder_.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+        for (const File& f : files_) {
+            const QString n = QLatin1String(f.name);
+            if (!e.removeOne(n)) {
+                ADD_FAILURE() << "gone: " << f.name;
+                continue;
+            }
+            EXPECT_EQ(statOf(folder_.filePath(n)).st_mode & 07777, f.mode) << f.name;
+            ::chmod(QFile::encodeName(folder_.filePath(n)).constData(), 0600);
+            EXPECT_EQ(xtest::fileBytes(folder_.filePath(n)), QByteArray("mine: ") + f.name) << f.name;
+            ::chmod(QFile::encodeName(folder_.filePath(n)).constData(), f.mode);
+        }
+        EXPECT_TRUE(e.removeOne(QStringLiteral(".KELPODBEXCHANGE.FDB.Ab12Cd"))) << "the hard link is gone";
+        EXPECT_EQ(statOf(folder_.filePath(QStringLiteral(".kelpo.fdb.Backup"))).st_nlink, nlink_t(2));
+        EXPECT_TRUE(e.removeOne(QStringLiteral(".KELPODBEXCHANGE.FDB.copying-Zz9Zz9"))) << "the link is gone";
+        e.sort();
+        return e;
+    }
+
+private:
+    struct File {
+        const char* name;
+        mode_t mode;
+    };
+    const File files_[9] = {{".KELPODBEXCHANGE.FDB.Backup", 0200},
+                            {".KELPODBEXCHANGE.FDB.before", 0600},
+                            {".KELPODBEXCHANGE.FDB.k1LL3d", 0644},
+                            {".KELPODBEXCHANGE.FDB.copying-a1B2c3", 0200},
+                            {".KELPODBEXCHANGE.FDB.copying-x9Y8z7", 0},
+                            {".kelpo.fdb.Backup", 0200},
+                            {".kelpo.fdb.copying-Q1w2E3", 0200},
+                            {"KelpoCopyBack.a1B2c3", 0200},
+                            {".archive.FDB.before", 0600}};
+    QDir folder_;
+};
+
+TEST_F(ExchangeFileSafetyTest, AUsersFilesOfEveryNameAndModeStayAndNewFilesAreTheOwnersOnly)
 {
     const mode_t oldMask = ::umask(022);
     QFile::remove(site.exchangeFile());
-    // What a copy back killed half-way leaves.
-    const QString leftover = site.home() + QStringLiteral("/KelpoExchange/.KELPODBEXCHANGE.FDB.k1LL3d");
-    QFile(leftover).open(QIODevice::WriteOnly);
-    ::chmod(QFile::encodeName(leftover).constData(), S_IWUSR);
-    // A user's own hidden files beside the exchange file, of like names.
-    const QStringList users = {QStringLiteral(".KELPODBEXCHANGE.FDB.backup"), QStringLiteral(".archive.FDB.before"),
-                               QStringLiteral(".kelpo.fdb.backup")};
-    for (const QString& n : users) {
-        QFile u(site.home() + QStringLiteral("/KelpoExchange/") + n);
-        ASSERT_TRUE(u.open(QIODevice::WriteOnly));
-        u.write("mine");
-    }
     const QDir folder(site.home() + QStringLiteral("/KelpoExchange"));
-    const auto entries = [&] {
-        QStringList e = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QString& n : users)
-            if (e.removeOne(n))
-                EXPECT_EQ(xtest::fileBytes(folder.filePath(n)), QByteArray("mine")) << n.toStdString();
-            else
-                ADD_FAILURE() << "gone: " << n.toStdString();
-        return e;
-    };
+    const UserFiles users(folder.path());
 
     TClientForm& f = start(site);
-    EXPECT_EQ(entries(), QStringList{QStringLiteral("KelpoDBxchange.fdb")});
+    EXPECT_EQ(users.othersCheckingMine(), QStringList{QStringLiteral("KelpoDBxchange.fdb")});
     EXPECT_EQ(statOf(site.workingCopy()).st_mode & 0777, mode_t(0600));
     run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
     EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(statOf(site.exchangeFile()).st_mode & 0777, mode_t(0600));
     EXPECT_EQ(statOf(site.workingCopy()).st_mode & 0777, mode_t(0600));
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
+    EXPECT_EQ(users.othersCheckingMine(),
+              (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
     // Choosing an exchange file of another name beside them leaves them as well.
     f.chooseFile = [&](const QString&) { return folder.filePath(QStringLiteral("kelpo.fdb")); };
     f.BitBtn4Click();
     EXPECT_TRUE(f.exchangeReady()) << shownTexts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
+    run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+    EXPECT_EQ(users.othersCheckingMine(),
+              (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb"),
+                           QStringLiteral("kelpo.fdb")}));
     stop();
     ::umask(oldMask);
+}
+
+TEST_F(ExchangeFileSafetyTest, AKilledCopyBackLeavesTheFileWholeAndTheNextOpeningRemovesOnlyWhatItLeft)
+{
+    using Step = exchange::ExchangeFile::CopyBackStep;
+    struct Killed : std::runtime_error {
+        Killed() : std::runtime_error("killed") {}
+    };
+    const QDir folder(site.home() + QStringLiteral("/KelpoExchange"));
+    const QDir temporary(site.home() + QStringLiteral("/Temporary"));
+    const UserFiles users(folder.path());
+    for (const Step at : {Step::RecordMade, Step::Recorded, Step::Created, Step::FileRecorded, Step::PartCopied,
+                          Step::Copied, Step::ModeSet, Step::Synced, Step::Renamed, Step::FolderSynced}) {
+        SCOPED_TRACE(int(at));
+        // A file shared with the group: the copy back gives its new file that mode.
+        Site::copy(site.templateFile(), site.exchangeFile());
+        ::chmod(QFile::encodeName(site.exchangeFile()).constData(), 0640);
+        const QByteArray old = xtest::fileBytes(site.exchangeFile());
+        TClientForm& f = start(site);
+        QByteArray made;
+        exchange::ExchangeFile::afterStep = [&](Step s) {
+            if (s == Step::RecordMade)
+                made = xtest::fileBytes(site.workingCopy());
+            if (s == at)
+                throw Killed();
+        };
+        run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+        exchange::ExchangeFile::afterStep = nullptr;
+        stop();
+        // Whole, the old or the new.
+        const QByteArray now = xtest::fileBytes(site.exchangeFile());
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_TRUE(now == (at >= Step::Renamed ? made : old));
+        // What the kill left: the new file beside it, and the record.
+        const QStringList left = users.othersCheckingMine();
+        EXPECT_EQ(left.size(), at >= Step::Created && at < Step::Renamed ? 3 : 2) << left.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(temporary.entryList({QStringLiteral("KelpoCopyBack.*")}, QDir::Files | QDir::Hidden).size(), 1);
+
+        // The next opening.
+        msgs.clear();
+        TClientForm& g = start(site);
+        EXPECT_TRUE(g.exchangeReady()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(users.othersCheckingMine(),
+                  (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
+        EXPECT_EQ(temporary.entryList({QStringLiteral("KelpoCopyBack.*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        // And a copy back after it is whole and leaves nothing; the series is there once the new file is.
+        if (at >= Step::Renamed)
+            msgs.queueAnswer(0);
+        run(g.ASG_Server, {QStringLiteral("4711")}, g.BBtn_Senden);
+        EXPECT_EQ(shownTexts(),
+                  at >= Step::Renamed ? QStringList{message(61) + QStringLiteral(" 4711")} : QStringList());
+        stop();
+        EXPECT_EQ(statOf(site.exchangeFile()).st_mode & 0777, mode_t(0640));
+        EXPECT_EQ(users.othersCheckingMine(),
+                  (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
+        EXPECT_EQ(xtest::seriesCounts(site.exchangeFile(), 4711), xtest::seriesCounts(site.db, 4711));
+    }
 }
 
 TEST_F(ExchangeFileSafetyTest, AForeignTableOfTheSeriesListsNameGetsTheNoExchangeDatabaseMessage)
