@@ -78,6 +78,26 @@ protected:
         run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Export_without);
     }
 
+    // A start of the window on `file` and every run: one message 63 that
+    // names the file and the object, informing only; no run; the main
+    // database as it was.
+    void expectRefusedAsForeign(const QString& file, const QString& object)
+    {
+        const QString before = mainState(site);
+        msgs.clear();
+        TClientForm& f = start(site);
+        tryEveryRun(f);
+        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        const QString shown = shownTexts().first();
+        EXPECT_TRUE(shown.startsWith(message(63) + QLatin1Char('\r') + file + QLatin1Char('\r'))) << shown.toStdString();
+        EXPECT_TRUE(shown.section(QLatin1Char('\r'), 2).split(QStringLiteral(", ")).contains(object))
+            << shown.toStdString();
+        EXPECT_EQ(msgs.shown.first().icon, kelpo::MsgIcon::Information) << "it only informs";
+        EXPECT_FALSE(f.exchangeReady());
+        stop();
+        EXPECT_EQ(mainState(site), before);
+    }
+
     Site site{7};
 };
 
@@ -416,19 +436,8 @@ TEST_F(ExchangeFileSafetyTest, ATemplateVouchesForNoCode)
             xtest::ddl(site.exchangeFile(), trigger);
         }
         xtest::ddl(site.templateFile(), trigger);
-        const QString before = mainState(site);
-        msgs.clear();
-        TClientForm& f = start(site);
-        tryEveryRun(f);
-        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
-        const QString shown = shownTexts().first();
-        const QString file = c.exchangeFile ? site.exchangeFile() : site.templateFile();
-        EXPECT_TRUE(shown.startsWith(message(63) + QLatin1Char('\r') + file + QLatin1Char('\r')))
-            << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QLatin1String("trigger ON_EXPORT"))) << shown.toStdString();
-        EXPECT_FALSE(f.exchangeReady());
-        stop();
-        EXPECT_EQ(mainState(site), before);
+        expectRefusedAsForeign(c.exchangeFile ? site.exchangeFile() : site.templateFile(),
+                               QStringLiteral("trigger ON_EXPORT"));
         EXPECT_EQ(QFileInfo::exists(site.exchangeFile()), c.exchangeFile) << "the template is not copied on";
     }
 }
@@ -675,18 +684,7 @@ TEST_F(ExchangeFileSafetyTest, AFileThatCarriesCodeIsRefusedBeforeItRuns)
         SCOPED_TRACE(c.name);
         exchangeFileWithSeries();
         xtest::ddl(site.exchangeFile(), c.ddl);
-        const QString before = mainState(site);
-        msgs.clear();
-        TClientForm& f = start(site);
-        tryEveryRun(f);
-        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
-        const QString shown = shownTexts().first();
-        EXPECT_TRUE(shown.startsWith(message(63) + QLatin1Char('\r') + site.exchangeFile())) << shown.toStdString();
-        EXPECT_EQ(msgs.shown.first().icon, kelpo::MsgIcon::Information) << "it only informs";
-        EXPECT_TRUE(shown.contains(QLatin1String(c.object))) << shown.toStdString();
-        EXPECT_FALSE(f.exchangeReady());
-        stop();
-        EXPECT_EQ(mainState(site), before);
+        expectRefusedAsForeign(site.exchangeFile(), QLatin1String(c.object));
     }
     // The file chosen in the dialog is refused the same way, and the
     // trigger was real: any other opening of the file runs it.
@@ -755,18 +753,7 @@ TEST_F(ExchangeFileSafetyTest, EveryDefinitionTheTemplateLacksIsRefusedByName)
         const QString file = c.inTemplate ? site.templateFile() : site.exchangeFile();
         for (const QString& sql : c.ddl)
             xtest::ddl(file, sql);
-        const QString before = mainState(site);
-        msgs.clear();
-        TClientForm& f = start(site);
-        tryEveryRun(f);
-        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
-        const QString shown = shownTexts().first();
-        EXPECT_TRUE(shown.startsWith(message(63) + QLatin1Char('\r') + file + QLatin1Char('\r'))) << shown.toStdString();
-        EXPECT_TRUE(shown.section(QLatin1Char('\r'), 2).split(QStringLiteral(", ")).contains(QLatin1String(c.object)))
-            << shown.toStdString();
-        EXPECT_FALSE(f.exchangeReady());
-        stop();
-        EXPECT_EQ(mainState(site), before);
+        expectRefusedAsForeign(file, QLatin1String(c.object));
     }
     Site::copy(xtest::exchangeTemplate(), site.templateFile());
 }
