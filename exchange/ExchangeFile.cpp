@@ -312,6 +312,11 @@ void ExchangeFile::removeLeftovers() const
             // A record of another folder waits for that folder's opening.
             if (!sameFolder)
                 continue;
+            // Never the exchange file itself, whatever a record says.
+            if (r.name == QFile::encodeName(name_)) {
+                ::unlinkat(records.fd, n.constData(), 0);
+                continue;
+            }
             const Fd left(::openat(folder_, r.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
             struct stat st {};
             if (left.fd >= 0 && ::fstat(left.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
