@@ -84,7 +84,7 @@ void TClientDataModule::connectExchange(const QString& file,
                                         const std::function<bool(const QByteArray& fileId)>& ownFile)
 {
     disconnectExchange();
-    const QStringList& known = programCode();
+    const QSet<QString>& known = programMetadata();
     // Its ON CONNECT trigger would run with the administrator's rights.
     attachExchange(IBDatenaustausch, file);
     QStringList foreign;
@@ -92,7 +92,7 @@ void TClientDataModule::connectExchange(const QString& file,
         // A name re-pointed before the engine resolved it attached another file: nothing reads it.
         if (ownFile && !ownFile(IBDatenaustausch.fileId()))
             throw exchange::ReplacedFileError();
-        foreign = exchange::foreignCode(IBDatenaustausch, known);
+        foreign = exchange::foreignMetadata(IBDatenaustausch, known);
     } catch (...) {
         disconnectExchange();
         throw;
@@ -103,9 +103,9 @@ void TClientDataModule::connectExchange(const QString& file,
     }
 }
 
-const QStringList& TClientDataModule::programCode()
+const QSet<QString>& TClientDataModule::programMetadata()
 {
-    static const QStringList code = [] {
+    static const QSet<QString> code = [] {
         // Made by the program's own maker of the template, in a folder of our
         // own; in memory where the machine has it, as nothing of it is kept.
         const QString memory = QStringLiteral("/dev/shm");
@@ -122,7 +122,7 @@ const QStringList& TClientDataModule::programCode()
         }
         fb::Attachment t;
         t.attach(loginFor(made, QStringLiteral("WIN1252")));
-        QStringList out = exchange::codeObjects(t);
+        QSet<QString> out = exchange::identitiesOf(exchange::metadataObjects(t));
         t.disconnect();
         return out;
     }();

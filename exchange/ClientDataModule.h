@@ -5,6 +5,7 @@
 // write scope of their own (see TAustausch).
 #include "platform/FbStatement.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,14 +22,15 @@ public:
     void connectOriginal(const QString& databaseName);
     // An exchange file is data only: it is attached with its database
     // triggers off and refused (exchange::ForeignFileError, detached) when
-    // it holds code other than the code the program itself makes. When
+    // it holds any definition that the program's own template lacks. When
     // given, ownFile is asked with the engine's id of the attached file
     // before anything reads it; false detaches (exchange::ReplacedFileError).
     void connectExchange(const QString& file, const std::function<bool(const QByteArray& fileId)>& ownFile = {});
-    // The code objects the program puts into an exchange file (see
-    // exchange::codeObjects): those of a template made from the program's
-    // own schema scripts, once per process. No file on disk vouches for code.
-    static const QStringList& programCode();
+    // The definitions the program puts into an exchange file (see
+    // exchange::metadataObjects): those of a template made from the
+    // program's own schema scripts, once per process. No file on disk
+    // vouches for a definition.
+    static const QSet<QString>& programMetadata();
     // End the open reads first: Firebird detaches no attachment with an
     // active transaction.
     void disconnectOriginal();

@@ -44,7 +44,7 @@ public:
     bool ProbeExchangeDatabase();
     // False with the cause of a failed opening (damaged, foreign or holding
     // code), or with an empty cause when a check failed and said so;
-    // informs tells a cause that only informs (a file holding code).
+    // informs tells a cause that only informs (a file holding definitions of its own).
     bool ConnectExchangeDatabase(QString* cause, bool* informs = nullptr);
     void ApplyExchangeFileChoice();
     void SortGridByColumn(kelpo::TAlignStringGrid* Sender, int ACol);

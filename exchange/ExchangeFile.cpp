@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
 #include <vector>
 
 namespace exchange {
@@ -113,10 +113,14 @@ bool writeAll(int fd, const char* data, ssize_t size)
 }
 
 // 0 or the errno of the failure.
-int copyAll(int in, int out)
+int copyAll(int in, int out, std::function<void()> afterFirstBlock = {})
 {
     std::vector<char> buf(1 << 20);
-    for (;;) {
+    for (bool first = true;; first = false) {
+        if (!first && afterFirstBlock) {
+            afterFirstBlock();
+            afterFirstBlock = nullptr;
+        }
         const ssize_t n = ::read(in, buf.data(), buf.size());
         if (n < 0 && errno == EINTR)
             continue;
@@ -129,9 +133,104 @@ int copyAll(int in, int out)
     }
 }
 
-// A copy back writes its new file with this mode until it renames it: a
-// leftover of a killed copy back is told from a user's file of a like name.
+// A copy back creates its new file with this mode and gives it the file's
+// own mode once its device and inode are recorded.
 constexpr mode_t kCopyingMode = S_IWUSR;
+
+// The record of a copy back: a file of the program's own beside the working
+// copy, written before the new file exists and held locked while it runs.
+const char kRecordPrefix[] = "KelpoCopyBack.";
+
+// A file descriptor closed when it goes: a copy back stopped at any point
+// leaves what a killed one leaves.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+QByteArray randomSuffix()
+{
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray out;
+    for (int i = 0; i < 6; ++i)
+        out += kChars[QRandomGenerator::global()->bounded(int(sizeof(kChars) - 1))];
+    return out;
+}
+
+// The path of an open folder as the system resolves it.
+QByteArray realPathOf(int folder)
+{
+    char buf[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(folder);
+    const ssize_t n = ::readlink(link.constData(), buf, sizeof buf);
+    return n > 0 && size_t(n) < sizeof buf ? QByteArray(buf, n) : QByteArray();
+}
+
+// Writes the whole line and puts it on the disk.
+int appendLine(int fd, const QByteArray& line)
+{
+    if (::lseek(fd, 0, SEEK_END) < 0 || !writeAll(fd, line.constData(), line.size()))
+        return errno ? errno : EIO;
+    return ::fsync(fd) != 0 ? errno : 0;
+}
+
+// A record as read back: the folder and name of the new file, and its
+// device and inode once they were written.
+struct Record {
+    bool complete = false;   // the line naming the file was written whole
+    dev_t folderDevice = 0;
+    ino_t folderInode = 0;
+    QByteArray folderPath;
+    QByteArray name;
+    bool fileKnown = false;
+    dev_t fileDevice = 0;
+    ino_t fileInode = 0;
+};
+
+Record parseRecord(const QByteArray& text)
+{
+    Record r;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        // Only whole lines count: a copy back stopped mid-write left the rest.
+        if (!text.contains(line + '\n'))
+            break;
+        if (f.size() == 5 && f[0] == "copy") {
+            r.folderDevice = dev_t(f[1].toULongLong());
+            r.folderInode = ino_t(f[2].toULongLong());
+            r.folderPath = QByteArray::fromHex(f[3]);
+            r.name = QByteArray::fromHex(f[4]);
+            r.complete = !r.name.isEmpty() && !r.name.contains('/');
+        } else if (f.size() == 3 && f[0] == "file" && r.complete) {
+            r.fileKnown = true;
+            r.fileDevice = dev_t(f[1].toULongLong());
+            r.fileInode = ino_t(f[2].toULongLong());
+        }
+    }
+    return r;
+}
+
+QByteArray readAll(int fd)
+{
+    QByteArray out;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || out.size() > 65536)
+            return out;
+        out.append(buf, n);
+    }
+}
 
 QString folderOf(const QString& path)
 {
@@ -161,13 +260,7 @@ ExchangeFile::~ExchangeFile()
             ::close(fd);
 }
 
-bool ExchangeFile::isLeftoverName(const QString& name, const QString& exchangeName)
-{
-    static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]{6}$"));
-    const QString prefix = QLatin1Char('.') + exchangeName + QLatin1Char('.');
-    return !exchangeName.isEmpty() && name.size() == prefix.size() + 6 && name.startsWith(prefix) &&
-           suffix.match(name.mid(prefix.size())).hasMatch();
-}
+std::function<void(ExchangeFile::CopyBackStep)> ExchangeFile::afterStep;
 
 FileOutcome ExchangeFile::open(const QString& path)
 {
@@ -180,32 +273,64 @@ FileOutcome ExchangeFile::open(const QString& path)
         return failed(errno);
     if (name_.isEmpty())
         return refused(Refusal::NotRegularFile, path);
+    removeLeftovers();
+    return {};
+}
 
-    // A copy back that is still running holds a lock on its file.
-    const int listFd = ::dup(folder_);
+void ExchangeFile::removeLeftovers() const
+{
+    const Fd records(::open(QFile::encodeName(folderOf(files_.workingCopy)).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat here {};
+    if (records.fd < 0 || ::fstat(folder_, &here) != 0)
+        return;
+    const QByteArray herePath = realPathOf(folder_);
+    const int listFd = ::dup(records.fd);
     DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (!dir) {
         if (listFd >= 0)
             ::close(listFd);
-        return {};
+        return;
     }
-    QList<QByteArray> leftovers;
+    QList<QByteArray> names;
     while (const dirent* e = ::readdir(dir))
-        if (isLeftoverName(QFile::decodeName(e->d_name), name_))
-            leftovers << QByteArray(e->d_name);
+        if (QByteArray(e->d_name).startsWith(kRecordPrefix))
+            names << QByteArray(e->d_name);
     ::closedir(dir);
-    // Only what a copy back made: its mode while it copies, our own, no copy back at work on it.
-    for (const QByteArray& n : leftovers) {
-        const int fd = ::openat(folder_, n.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+
+    for (const QByteArray& n : names) {
+        const Fd rec(::openat(records.fd, n.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat rs {};
+        // A copy back at work holds its record locked.
+        if (rec.fd < 0 || ::fstat(rec.fd, &rs) != 0 || !S_ISREG(rs.st_mode) || rs.st_uid != ::geteuid() ||
+            ::flock(rec.fd, LOCK_EX | LOCK_NB) != 0)
             continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) == kCopyingMode &&
-            st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(folder_, n.constData(), 0);
-        ::close(fd);
+        const Record r = parseRecord(readAll(rec.fd));
+        if (r.complete) {
+            const bool sameFolder = (r.folderDevice == here.st_dev && r.folderInode == here.st_ino) ||
+                                    (!herePath.isEmpty() && r.folderPath == herePath);
+            // A record of another folder waits for that folder's opening.
+            if (!sameFolder)
+                continue;
+            // Never the exchange file itself, whatever a record says.
+            if (r.name == QFile::encodeName(name_)) {
+                ::unlinkat(records.fd, n.constData(), 0);
+                continue;
+            }
+            const Fd left(::openat(folder_, r.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            struct stat st {};
+            if (left.fd >= 0 && ::fstat(left.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                st.st_uid == ::geteuid()) {
+                // Its inode once recorded; before that, the mode it was made with.
+                const bool mine = !r.fileKnown ? st.st_dev != r.folderDevice || (st.st_mode & 07777) == kCopyingMode
+                                  : st.st_dev == r.fileDevice ? st.st_ino == r.fileInode
+                                                              : true;
+                if (mine)
+                    ::unlinkat(folder_, r.name.constData(), 0);
+            }
+        }
+        ::unlinkat(records.fd, n.constData(), 0);
     }
-    return {};
 }
 
 FileOutcome ExchangeFile::check() const
@@ -348,54 +473,109 @@ FileOutcome ExchangeFile::replaceFromWorkingCopy() const
     // The copy made, through its own handle: whatever its name points at now is never read.
     if (copy_ < 0)
         return failed(EBADF);
-    const int in = ::dup(copy_);
-    if (in < 0)
+    const Fd in(::dup(copy_));
+    if (in.fd < 0)
         return failed(errno);
-    if (::lseek(in, 0, SEEK_SET) != 0) {
-        const int err = errno;
-        ::close(in);
-        return failed(err);
-    }
+    if (::lseek(in.fd, 0, SEEK_SET) != 0)
+        return failed(errno);
+    struct stat folder {};
+    if (::fstat(folder_, &folder) != 0)
+        return failed(errno);
+    const auto step = [](CopyBackStep s) {
+        if (afterStep)
+            afterStep(s);
+    };
 
-    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray temp;
-    int out = -1;
-    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-        temp = "." + name + ".";
-        for (int i = 0; i < 6; ++i)
-            temp += kChars[QRandomGenerator::global()->bounded(int(sizeof(kChars) - 1))];
-        out = ::openat(folder_, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       kCopyingMode);
-        if (out < 0 && errno != EEXIST)
+    // The record comes first, locked while this runs: whatever moment a kill
+    // stops the copy back at, the next opening finds what it made, and only that.
+    const Fd records(::open(QFile::encodeName(folderOf(files_.workingCopy)).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (records.fd < 0)
+        return failed(errno);
+    QByteArray recordName;
+    Fd record;
+    for (int attempt = 0; attempt < 100 && record.fd < 0; ++attempt) {
+        recordName = kRecordPrefix + randomSuffix();
+        record.fd = ::openat(records.fd, recordName.constData(),
+                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (record.fd < 0 && errno != EEXIST)
             break;
     }
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        return failed(err);
+    if (record.fd < 0)
+        return failed(errno);
+    ::flock(record.fd, LOCK_EX);
+    step(CopyBackStep::RecordMade);
+
+    QByteArray temp;
+    int out = -1;
+    int err = 0;
+    const QByteArray folderPath = realPathOf(folder_);
+    for (int attempt = 0; attempt < 100 && out < 0 && !err; ++attempt) {
+        temp = "." + name + ".copying-" + randomSuffix();
+        struct stat taken {};
+        if (::fstatat(folder_, temp.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        // Each name is on the disk before a file of that name exists.
+        err = ::ftruncate(record.fd, 0) != 0 ? errno : 0;
+        if (!err)
+            err = appendLine(record.fd, "copy " + QByteArray::number(quint64(folder.st_dev)) + ' ' +
+                                            QByteArray::number(quint64(folder.st_ino)) + ' ' + folderPath.toHex() +
+                                            ' ' + temp.toHex() + '\n');
+        if (!err && attempt == 0) {
+            ::fsync(records.fd);
+            step(CopyBackStep::Recorded);
+        }
+        if (!err) {
+            out = ::openat(folder_, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           kCopyingMode);
+            if (out < 0 && errno != EEXIST)
+                err = errno;
+        }
     }
-    // Held until the rename, so that the next opening of the folder leaves it alone.
-    ::flock(out, LOCK_EX);
-    // The copying mode marks it as ours until it is the file.
-    int err = ::fchmod(out, kCopyingMode) != 0 ? errno : 0;
+    if (out < 0 && !err)
+        err = EEXIST;
+    const Fd outFd(out);
+    const auto fail = [&](int e) {
+        // Only our own file goes, whatever took the name meanwhile.
+        struct stat mine {}, named {};
+        if (out >= 0 && ::fstat(out, &mine) == 0 &&
+            ::fstatat(folder_, temp.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && mine.st_dev == named.st_dev &&
+            mine.st_ino == named.st_ino)
+            ::unlinkat(folder_, temp.constData(), 0);
+        ::unlinkat(records.fd, recordName.constData(), 0);
+        return failed(e);
+    };
+    if (err)
+        return fail(err);
+    step(CopyBackStep::Created);
+
+    struct stat made {};
+    err = ::fstat(out, &made) != 0 ? errno : 0;
     if (!err)
-        err = copyAll(in, out);
-    ::close(in);
-    if (!err && ::fchmod(out, mode) != 0)
-        err = errno;
+        err = appendLine(record.fd, "file " + QByteArray::number(quint64(made.st_dev)) + ' ' +
+                                        QByteArray::number(quint64(made.st_ino)) + '\n');
+    if (err)
+        return fail(err);
+    step(CopyBackStep::FileRecorded);
+
+    err = copyAll(in.fd, out, [&] { step(CopyBackStep::PartCopied); });
+    if (err)
+        return fail(err);
+    step(CopyBackStep::Copied);
+    if (::fchmod(out, mode) != 0)
+        return fail(errno);
+    step(CopyBackStep::ModeSet);
     // Every byte on the disk before the rename makes it the file.
-    if (!err && ::fsync(out) != 0)
-        err = errno;
+    if (::fsync(out) != 0)
+        return fail(errno);
+    step(CopyBackStep::Synced);
     // The name inside the held folder: a link swapped in meanwhile is replaced, never followed.
-    if (!err && ::renameat(folder_, temp.constData(), folder_, name.constData()) != 0)
-        err = errno;
-    if (err) {
-        ::unlinkat(folder_, temp.constData(), 0);
-        ::close(out);
-        return failed(err);
-    }
-    ::close(out);
+    if (::renameat(folder_, temp.constData(), folder_, name.constData()) != 0)
+        return fail(errno);
+    step(CopyBackStep::Renamed);
     ::fsync(folder_);
+    step(CopyBackStep::FolderSynced);
+    ::unlinkat(records.fd, recordName.constData(), 0);
     return {};
 }
 

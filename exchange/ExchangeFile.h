@@ -6,6 +6,7 @@
 // template and the working copy are read the same way. No widgets.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include <sys/types.h>
 
@@ -40,7 +41,7 @@ public:
     ExchangeFile& operator=(const ExchangeFile&) = delete;
 
     // Opens the folder of path (a link to the folder is followed, once) and
-    // removes what interrupted copies back left there.
+    // removes what interrupted copies back left there (see CopyBackStep).
     FileOutcome open(const QString& path);
     const QString& path() const { return path_; }
 
@@ -63,10 +64,22 @@ public:
     // copy made, or the refusal of what it is instead.
     FileOutcome checkAttached(const QByteArray& engineFileId) const;
 
-    // A hidden copy that a killed copy back of the file `exchangeName` left beside it.
-    static bool isLeftoverName(const QString& name, const QString& exchangeName);
+    // The steps of a copy back, in their order. Before it makes its new file
+    // beside the exchange file, a copy back writes a record of it (the
+    // folder, the new file's name, then its device and inode) beside the
+    // working copy and holds it locked; the next opening of the folder removes
+    // the files its unlocked records name, and nothing else.
+    enum class CopyBackStep {
+        RecordMade, Recorded, Created, FileRecorded, PartCopied, Copied, ModeSet, Synced, Renamed, FolderSynced
+    };
+    // Called after each step; a test stops the copy back there by throwing,
+    // which leaves what a kill at that moment leaves.
+    static std::function<void(CopyBackStep)> afterStep;
 
 private:
+    // What killed copies back into this folder left, by their records.
+    void removeLeftovers() const;
+
     ProgramFiles files_;
     QString path_;
     QString name_;

@@ -1,22 +1,36 @@
 #pragma once
-// What an exchange file must not hold before the program uses it: program
-// code of its own (it would run with the administrator's rights), and what
+// What an exchange file must not hold before the program uses it: any
+// definition the program's own template lacks (code would run with the
+// administrator's rights; a view, check or default is code too), and what
 // an import would lose through columns the file lacks. Data access only.
 #include "exchange/RowCopy.h"
 #include "platform/FbAttachment.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace exchange {
 
-// The code a database holds: user triggers, procedures, functions,
-// packages and external tables, one "kind NAME digest" line each; the
-// digest covers the compiled form, so a same-named object with another
-// body counts as another object.
-QStringList codeObjects(fb::Attachment& db);
+// One object of a database's metadata: what the user is told ("view
+// ST_99999", "computed column ST_3000.X") and what it is made of,
+// without the names the engine gives on its own (INTEG_12, RDB$PRIMARY3),
+// so that two databases made from one schema hold the same objects. The
+// make-up covers the compiled form: a same-named object with another body
+// is another object.
+struct MetadataObject {
+    QString name;
+    QString identity;
+};
 
-// The lines of codeObjects(file) that templateCode lacks, as "kind NAME".
-QStringList foreignCode(fb::Attachment& file, const QStringList& templateCode);
+// Everything a database defines: tables, views, columns that carry more
+// than a type, domains, indices, keys, CHECK and NOT NULL constraints,
+// triggers, procedures, functions, packages, sequences, exceptions, roles,
+// collations, blob filters.
+QList<MetadataObject> metadataObjects(fb::Attachment& db);
+QSet<QString> identitiesOf(const QList<MetadataObject>& objects);
+
+// The names of the objects of `file` that the template's objects lack.
+QStringList foreignMetadata(fb::Attachment& file, const QSet<QString>& templateObjects);
 
 // "TABLE: COLUMN, COLUMN" for each of the tables that both databases hold
 // and whose columns in `from` lack some that `to` has.
@@ -29,7 +43,7 @@ QStringList columnsLacking(fb::Attachment& from, fb::Attachment& to, const QStri
 QStringList columnsOfAnotherShape(fb::Attachment& file, fb::Attachment& reference, const QString& table,
                                   const QString& key);
 
-// An exchange file that holds code of its own.
+// An exchange file that holds definitions of its own.
 class ForeignFileError : public ExchangeError {
 public:
     explicit ForeignFileError(const QStringList& objects)

@@ -54,16 +54,33 @@ QByteArrayView TRawImport::lineAt(qsizetype start) const
 
 qsizetype TRawImport::nextLine(qsizetype start) const
 {
-    // One line end: LF, CR, CR LF, or CR CR LF (a CR LF file converted once
-    // more), never a blank line between.
     const QByteArrayView all(text_.bytes);
     const qsizetype end = start + lineAt(start).size();
+    // The file's own line end first: with LF CR a CR after an LF is no empty line.
+    if (!lineEnd_.isEmpty() && all.sliced(end).startsWith(lineEnd_))
+        return end + lineEnd_.size();
+    // Else one line end of any kind: LF, CR, CR LF, or CR CR LF (a CR LF file
+    // converted once more), never a blank line between.
     qsizetype crs = end;
     while (crs < all.size() && all[crs] == '\r')
         ++crs;
     if (crs > end && crs < all.size() && all[crs] == '\n' && crs - end <= 2)
         return crs + 1;
     return end + 1;
+}
+
+QByteArray TRawImport::firstLineEnd(const QByteArray& bytes, qsizetype from)
+{
+    const QByteArrayView all(bytes);
+    for (qsizetype i = from; i < all.size(); ++i) {
+        if (all[i] != '\r' && all[i] != '\n')
+            continue;
+        const QByteArrayView rest = all.sliced(i);
+        for (const char* end : {"\r\r\n", "\r\n", "\n\r", "\n", "\r"})
+            if (rest.startsWith(QByteArrayView(end)))
+                return QByteArray(end);
+    }
+    return QByteArray();
 }
 
 QString TRawImport::lineText(qsizetype start) const
@@ -305,6 +322,7 @@ int TRawImport::open(const TImpDescData& d, const QByteArray& content)
     strdt_ = d.SAMPLEDATE;
     try {
         text_ = rv::rawBytes(content);
+        lineEnd_ = firstLineEnd(text_.bytes, text_.begin);
         checkLineLengths();
         mask_ = TImportMask::read(d.ST_11050_MAsk_XML);
         dateOrder_ = mask_.dateOrder;
@@ -499,6 +517,19 @@ bool TRawImport::load(const Progress& progress)
             const QString text = dataLine(i);
             fields.clear();
             TWMyZeile_ROW::splitViews(text, delimiter_, fields, true);
+            // A value beyond the caption row's columns would be left out without a word.
+            if (fields.size() > captions_.size()) {
+                qsizetype values = qsizetype(fields.size());
+                while (values > captions_.size() && rv::trimmed(fields[size_t(values - 1)]).isEmpty())
+                    --values;
+                if (values > captions_.size())
+                    throw EmyFilefehler(QStringLiteral("Line %1 holds %2 values, more than the %3 columns of the "
+                                                       "caption row; nothing was loaded and the readings stored "
+                                                       "before stay.")
+                                            .arg(line)
+                                            .arg(values)
+                                            .arg(captions_.size()));
+            }
 
             if (ridColumn) {
                 if (const QStringView* f = field(ridColumn)) {

@@ -108,6 +108,9 @@ private:
     // The bytes of the line that starts at `start`, and where the next begins.
     QByteArrayView lineAt(qsizetype start) const;
     qsizetype nextLine(qsizetype start) const;
+    // The line end the file's first line ends with (LF, CR LF, CR, LF CR or
+    // CR CR LF); empty for a file of one line.
+    static QByteArray firstLineEnd(const QByteArray& bytes, qsizetype from);
     QString lineText(qsizetype start) const;
     void checkLineLengths() const;
     void checkMask();
@@ -123,6 +126,7 @@ private:
     kelpo::readings::RawBytes text_;
     // Where each data line starts in text_.bytes (files stay below 4 GiB).
     std::vector<quint32> dataStarts_;
+    QByteArray lineEnd_;
     TImportMask mask_;
     QChar delimiter_;
     bool setDate_ = false;

@@ -40,7 +40,7 @@ VALUES (90061, 1, 'The target holds this measurement series already. Replace it?
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90062, 1, 'The exchange file could not be opened.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (90063, 1, 'The file is not an exchange file of this system: it holds program code. It is not used.', NULL, 0, NULL);
+VALUES (90063, 1, 'The file is not an exchange file of this system: it holds definitions that this system does not make (program code, views, checks, defaults, domains or tables). It is not used.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90064, 1, 'Delete this measurement series from the exchange file?', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)

@@ -159,17 +159,19 @@ TEST_F(ClientFormTest, FailedRunsLeaveTargetsAsTheyWere)
     const QString trigger = QStringLiteral("CREATE TRIGGER NO_READINGS FOR ST_11100 BEFORE INSERT AS "
                                            "BEGIN EXCEPTION BOOM; END");
 
-    // Export: a constraint of the exchange file (and so of its working copy) refuses the readings.
+    // Export: a constraint of the working copy, put there once the file was
+    // checked and opened (a file holding one is refused), refuses the readings.
     Site b(5);
     Site::copy(a.exchangeFile(), b.exchangeFile());
-    xtest::ddl(a.exchangeFile(),
-               QStringLiteral("ALTER TABLE ST_11100 ADD CONSTRAINT NO_READINGS CHECK (ST_11150_VALUE < 0)"));
     xtest::exec(a.db, {QStringLiteral("UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Changed' WHERE ST_5001_MID = 4711")});
     // Reading a database moves its transaction counters: the bytes are taken last.
     const QByteArray digest = xtest::seriesDigest(a.exchangeFile(), 4711);
     const QByteArray before = xtest::fileBytes(a.exchangeFile());
     {
         TClientForm& f = start(a);
+        ASSERT_TRUE(f.exchangeReady()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        xtest::ddl(a.workingCopy(),
+                   QStringLiteral("ALTER TABLE ST_11100 ADD CONSTRAINT NO_READINGS CHECK (ST_11150_VALUE < 0)"));
         run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
         ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(msgs.shown[0].text.startsWith(message(61)));

@@ -78,6 +78,26 @@ protected:
         run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Export_without);
     }
 
+    // A start of the window on `file` and every run: one message 63 that
+    // names the file and the object, informing only; no run; the main
+    // database as it was.
+    void expectRefusedAsForeign(const QString& file, const QString& object)
+    {
+        const QString before = mainState(site);
+        msgs.clear();
+        TClientForm& f = start(site);
+        tryEveryRun(f);
+        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        const QString shown = shownTexts().first();
+        EXPECT_TRUE(shown.startsWith(message(63) + QLatin1Char('\r') + file + QLatin1Char('\r'))) << shown.toStdString();
+        EXPECT_TRUE(shown.section(QLatin1Char('\r'), 2).split(QStringLiteral(", ")).contains(object))
+            << shown.toStdString();
+        EXPECT_EQ(msgs.shown.first().icon, kelpo::MsgIcon::Information) << "it only informs";
+        EXPECT_FALSE(f.exchangeReady());
+        stop();
+        EXPECT_EQ(mainState(site), before);
+    }
+
     Site site{7};
 };
 
@@ -251,9 +271,14 @@ TEST_F(ExchangeFileSafetyTest, ANameRePointedDuringTheRunsNeverReachesTheMainDat
     EXPECT_EQ(mainAfter.st_dev, mainBefore.st_dev);
     EXPECT_EQ(mainState(site), before);
     EXPECT_EQ(xtest::seriesDigest(real, 4711), xtest::seriesDigest(site.templateFile(), 4711));
-    for (const QString& n : QDir(site.home() + QStringLiteral("/KelpoExchange"))
-                                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
-        EXPECT_FALSE(exchange::ExchangeFile::isLeftoverName(n, QStringLiteral("KELPODBEXCHANGE.FDB"))) << n.toStdString();
+    // Every copy back finished or cleared away what it made.
+    QStringList left = QDir(site.home() + QStringLiteral("/KelpoExchange"))
+                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    left.removeOne(QStringLiteral("swap.tmp"));
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
+    EXPECT_EQ(QDir(site.home() + QStringLiteral("/Temporary")).entryList({QStringLiteral("KelpoCopyBack.*")}, QDir::Files),
+              QStringList());
 }
 
 // The working copy's name re-pointed at the main database (a link, a hard
@@ -411,19 +436,8 @@ TEST_F(ExchangeFileSafetyTest, ATemplateVouchesForNoCode)
             xtest::ddl(site.exchangeFile(), trigger);
         }
         xtest::ddl(site.templateFile(), trigger);
-        const QString before = mainState(site);
-        msgs.clear();
-        TClientForm& f = start(site);
-        tryEveryRun(f);
-        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
-        const QString shown = shownTexts().first();
-        const QString file = c.exchangeFile ? site.exchangeFile() : site.templateFile();
-        EXPECT_TRUE(shown.startsWith(message(63) + QLatin1Char('\r') + file + QLatin1Char('\r')))
-            << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QLatin1String("trigger ON_EXPORT"))) << shown.toStdString();
-        EXPECT_FALSE(f.exchangeReady());
-        stop();
-        EXPECT_EQ(mainState(site), before);
+        expectRefusedAsForeign(c.exchangeFile ? site.exchangeFile() : site.templateFile(),
+                               QStringLiteral("trigger ON_EXPORT"));
         EXPECT_EQ(QFileInfo::exists(site.exchangeFile()), c.exchangeFile) << "the template is not copied on";
     }
 }
@@ -480,48 +494,149 @@ TEST_F(ExchangeFileSafetyTest, AFileOfAnotherDatabaseUserIsUsedWithoutRunningIts
     EXPECT_EQ(mainState(site), before);
 }
 
-TEST_F(ExchangeFileSafetyTest, OnlyLeftoversOfAKilledCopyBackGoAndNewFilesAreTheOwnersOnly)
+// A user's own files beside the exchange file, of every name shape a copy
+// back ever used and every mode, a hard link and a symbolic link among them.
+class UserFiles {
+public:
+    explicit UserFiles(const QString& folder) : folder_(folder)
+    {
+        for (const File& f : files_) {
+            const QString path = folder_.filePath(QLatin1String(f.name));
+            QFile u(path);
+            EXPECT_TRUE(u.open(QIODevice::WriteOnly));
+            u.write(QByteArray("mine: ") + f.name);
+            u.close();
+            ::chmod(QFile::encodeName(path).constData(), f.mode);
+        }
+        hardLink(folder_.filePath(QStringLiteral(".kelpo.fdb.Backup")),
+                 folder_.filePath(QStringLiteral(".KELPODBEXCHANGE.FDB.Ab12Cd")));
+        EXPECT_TRUE(QFile::link(QStringLiteral("KELPODBEXCHANGE.FDB"),
+                                folder_.filePath(QStringLiteral(".KELPODBEXCHANGE.FDB.copying-Zz9Zz9"))));
+    }
+    // Every one still there as it was; the other entries of the folder.
+    QStringList othersCheckingMine() const
+    {
+        QStringList e = folder_.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+        for (const File& f : files_) {
+            const QString n = QLatin1String(f.name);
+            if (!e.removeOne(n)) {
+                ADD_FAILURE() << "gone: " << f.name;
+                continue;
+            }
+            EXPECT_EQ(statOf(folder_.filePath(n)).st_mode & 07777, f.mode) << f.name;
+            ::chmod(QFile::encodeName(folder_.filePath(n)).constData(), 0600);
+            EXPECT_EQ(xtest::fileBytes(folder_.filePath(n)), QByteArray("mine: ") + f.name) << f.name;
+            ::chmod(QFile::encodeName(folder_.filePath(n)).constData(), f.mode);
+        }
+        EXPECT_TRUE(e.removeOne(QStringLiteral(".KELPODBEXCHANGE.FDB.Ab12Cd"))) << "the hard link is gone";
+        EXPECT_EQ(statOf(folder_.filePath(QStringLiteral(".kelpo.fdb.Backup"))).st_nlink, nlink_t(2));
+        EXPECT_TRUE(e.removeOne(QStringLiteral(".KELPODBEXCHANGE.FDB.copying-Zz9Zz9"))) << "the link is gone";
+        e.sort();
+        return e;
+    }
+
+private:
+    struct File {
+        const char* name;
+        mode_t mode;
+    };
+    const File files_[9] = {{".KELPODBEXCHANGE.FDB.Backup", 0200},
+                            {".KELPODBEXCHANGE.FDB.before", 0600},
+                            {".KELPODBEXCHANGE.FDB.k1LL3d", 0644},
+                            {".KELPODBEXCHANGE.FDB.copying-a1B2c3", 0200},
+                            {".KELPODBEXCHANGE.FDB.copying-x9Y8z7", 0},
+                            {".kelpo.fdb.Backup", 0200},
+                            {".kelpo.fdb.copying-Q1w2E3", 0200},
+                            {"KelpoCopyBack.a1B2c3", 0200},
+                            {".archive.FDB.before", 0600}};
+    QDir folder_;
+};
+
+TEST_F(ExchangeFileSafetyTest, AUsersFilesOfEveryNameAndModeStayAndNewFilesAreTheOwnersOnly)
 {
     const mode_t oldMask = ::umask(022);
     QFile::remove(site.exchangeFile());
-    // What a copy back killed half-way leaves.
-    const QString leftover = site.home() + QStringLiteral("/KelpoExchange/.KELPODBEXCHANGE.FDB.k1LL3d");
-    QFile(leftover).open(QIODevice::WriteOnly);
-    ::chmod(QFile::encodeName(leftover).constData(), S_IWUSR);
-    // A user's own hidden files beside the exchange file, of like names.
-    const QStringList users = {QStringLiteral(".KELPODBEXCHANGE.FDB.backup"), QStringLiteral(".archive.FDB.before"),
-                               QStringLiteral(".kelpo.fdb.backup")};
-    for (const QString& n : users) {
-        QFile u(site.home() + QStringLiteral("/KelpoExchange/") + n);
-        ASSERT_TRUE(u.open(QIODevice::WriteOnly));
-        u.write("mine");
-    }
     const QDir folder(site.home() + QStringLiteral("/KelpoExchange"));
-    const auto entries = [&] {
-        QStringList e = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QString& n : users)
-            if (e.removeOne(n))
-                EXPECT_EQ(xtest::fileBytes(folder.filePath(n)), QByteArray("mine")) << n.toStdString();
-            else
-                ADD_FAILURE() << "gone: " << n.toStdString();
-        return e;
-    };
+    const UserFiles users(folder.path());
 
     TClientForm& f = start(site);
-    EXPECT_EQ(entries(), QStringList{QStringLiteral("KelpoDBxchange.fdb")});
+    EXPECT_EQ(users.othersCheckingMine(), QStringList{QStringLiteral("KelpoDBxchange.fdb")});
     EXPECT_EQ(statOf(site.workingCopy()).st_mode & 0777, mode_t(0600));
     run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
     EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(statOf(site.exchangeFile()).st_mode & 0777, mode_t(0600));
     EXPECT_EQ(statOf(site.workingCopy()).st_mode & 0777, mode_t(0600));
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
+    EXPECT_EQ(users.othersCheckingMine(),
+              (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
     // Choosing an exchange file of another name beside them leaves them as well.
     f.chooseFile = [&](const QString&) { return folder.filePath(QStringLiteral("kelpo.fdb")); };
     f.BitBtn4Click();
     EXPECT_TRUE(f.exchangeReady()) << shownTexts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
+    run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+    EXPECT_EQ(users.othersCheckingMine(),
+              (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb"),
+                           QStringLiteral("kelpo.fdb")}));
     stop();
     ::umask(oldMask);
+}
+
+TEST_F(ExchangeFileSafetyTest, AKilledCopyBackLeavesTheFileWholeAndTheNextOpeningRemovesOnlyWhatItLeft)
+{
+    using Step = exchange::ExchangeFile::CopyBackStep;
+    struct Killed : std::runtime_error {
+        Killed() : std::runtime_error("killed") {}
+    };
+    const QDir folder(site.home() + QStringLiteral("/KelpoExchange"));
+    const QDir temporary(site.home() + QStringLiteral("/Temporary"));
+    const UserFiles users(folder.path());
+    for (const Step at : {Step::RecordMade, Step::Recorded, Step::Created, Step::FileRecorded, Step::PartCopied,
+                          Step::Copied, Step::ModeSet, Step::Synced, Step::Renamed, Step::FolderSynced}) {
+        SCOPED_TRACE(int(at));
+        // A file shared with the group: the copy back gives its new file that mode.
+        Site::copy(site.templateFile(), site.exchangeFile());
+        ::chmod(QFile::encodeName(site.exchangeFile()).constData(), 0640);
+        const QByteArray old = xtest::fileBytes(site.exchangeFile());
+        TClientForm& f = start(site);
+        QByteArray made;
+        exchange::ExchangeFile::afterStep = [&](Step s) {
+            if (s == Step::RecordMade)
+                made = xtest::fileBytes(site.workingCopy());
+            if (s == at)
+                throw Killed();
+        };
+        run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+        exchange::ExchangeFile::afterStep = nullptr;
+        stop();
+        // Whole, the old or the new.
+        const QByteArray now = xtest::fileBytes(site.exchangeFile());
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_TRUE(now == (at >= Step::Renamed ? made : old));
+        // What the kill left: the new file beside it, and the record.
+        const QStringList left = users.othersCheckingMine();
+        EXPECT_EQ(left.size(), at >= Step::Created && at < Step::Renamed ? 3 : 2) << left.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(temporary.entryList({QStringLiteral("KelpoCopyBack.*")}, QDir::Files | QDir::Hidden).size(), 1);
+
+        // The next opening.
+        msgs.clear();
+        TClientForm& g = start(site);
+        EXPECT_TRUE(g.exchangeReady()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(users.othersCheckingMine(),
+                  (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
+        EXPECT_EQ(temporary.entryList({QStringLiteral("KelpoCopyBack.*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        // And a copy back after it is whole and leaves nothing; the series is there once the new file is.
+        if (at >= Step::Renamed)
+            msgs.queueAnswer(0);
+        run(g.ASG_Server, {QStringLiteral("4711")}, g.BBtn_Senden);
+        EXPECT_EQ(shownTexts(),
+                  at >= Step::Renamed ? QStringList{message(61) + QStringLiteral(" 4711")} : QStringList());
+        stop();
+        EXPECT_EQ(statOf(site.exchangeFile()).st_mode & 0777, mode_t(0640));
+        EXPECT_EQ(users.othersCheckingMine(),
+                  (QStringList{QStringLiteral("KELPODBEXCHANGE.FDB"), QStringLiteral("KelpoDBxchange.fdb")}));
+        EXPECT_EQ(xtest::seriesCounts(site.exchangeFile(), 4711), xtest::seriesCounts(site.db, 4711));
+    }
 }
 
 TEST_F(ExchangeFileSafetyTest, AForeignTableOfTheSeriesListsNameGetsTheNoExchangeDatabaseMessage)
@@ -569,18 +684,7 @@ TEST_F(ExchangeFileSafetyTest, AFileThatCarriesCodeIsRefusedBeforeItRuns)
         SCOPED_TRACE(c.name);
         exchangeFileWithSeries();
         xtest::ddl(site.exchangeFile(), c.ddl);
-        const QString before = mainState(site);
-        msgs.clear();
-        TClientForm& f = start(site);
-        tryEveryRun(f);
-        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
-        const QString shown = shownTexts().first();
-        EXPECT_TRUE(shown.startsWith(message(63) + QLatin1Char('\r') + site.exchangeFile())) << shown.toStdString();
-        EXPECT_EQ(msgs.shown.first().icon, kelpo::MsgIcon::Information) << "it only informs";
-        EXPECT_TRUE(shown.contains(QLatin1String(c.object))) << shown.toStdString();
-        EXPECT_FALSE(f.exchangeReady());
-        stop();
-        EXPECT_EQ(mainState(site), before);
+        expectRefusedAsForeign(site.exchangeFile(), QLatin1String(c.object));
     }
     // The file chosen in the dialog is refused the same way, and the
     // trigger was real: any other opening of the file runs it.
@@ -602,6 +706,56 @@ TEST_F(ExchangeFileSafetyTest, AFileThatCarriesCodeIsRefusedBeforeItRuns)
     one(chosen, QStringLiteral("SELECT COUNT(*) FROM ST_0000"));
     EXPECT_EQ(one(site.db, QStringLiteral("SELECT MIN(UM_0502_INSTITUTE) FROM UM_0500_INSTITUTE")),
               QStringLiteral("taken"));
+}
+
+TEST_F(ExchangeFileSafetyTest, EveryDefinitionTheTemplateLacksIsRefusedByName)
+{
+    struct Case {
+        const char* name;
+        QStringList ddl;
+        const char* object;
+        bool inTemplate;   // put into the template, with no exchange file yet
+    };
+    const Case cases[] = {
+        {"a view", {QStringLiteral("CREATE VIEW SERIES_OF_7 AS SELECT * FROM ST_0000 WHERE ST_0002_INSTITUTEID = 7")},
+         "view SERIES_OF_7", false},
+        {"a view named like a series table", {QStringLiteral("CREATE VIEW ST_99999 AS SELECT * FROM ST_0000")},
+         "view ST_99999", false},
+        {"a computed column",
+         {QStringLiteral("ALTER TABLE ST_3000 ADD TWICE COMPUTED BY (ST_3001_MID * 2)")},
+         "computed column ST_3000.TWICE", false},
+        {"a computed column with a sub-select",
+         {QStringLiteral("ALTER TABLE ST_0000 ADD INSTITUTES COMPUTED BY ((SELECT COUNT(*) FROM UM_0500_INSTITUTE))")},
+         "computed column ST_0000.INSTITUTES", false},
+        {"a CHECK constraint",
+         {QStringLiteral("ALTER TABLE ST_3000 ADD CONSTRAINT ONLY_SMALL CHECK (ST_3001_MID < 100000)")},
+         "CHECK constraint ONLY_SMALL on ST_3000", false},
+        {"a domain with a CHECK and a DEFAULT CURRENT_USER",
+         {QStringLiteral("CREATE DOMAIN WHO AS VARCHAR(63) DEFAULT CURRENT_USER CHECK (VALUE <> '')"),
+          QStringLiteral("ALTER TABLE ST_0000 ADD ADDED_BY WHO")},
+         "domain WHO", false},
+        {"a DEFAULT CURRENT_USER on a column of the template",
+         {QStringLiteral("ALTER TABLE ST_0000 ALTER COLUMN ST_0036_CALVERSION SET DEFAULT CURRENT_USER")},
+         "column ST_0000.ST_0036_CALVERSION with a default", false},
+        {"the domain in the template",
+         {QStringLiteral("CREATE DOMAIN WHO AS VARCHAR(63) DEFAULT CURRENT_USER CHECK (VALUE <> '')"),
+          QStringLiteral("ALTER TABLE ST_0000 ADD ADDED_BY WHO")},
+         "column ST_0000.ADDED_BY of domain WHO", true},
+        {"a view in the template", {QStringLiteral("CREATE VIEW ST_99999 AS SELECT * FROM ST_0000")}, "view ST_99999",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Site::copy(xtest::exchangeTemplate(), site.templateFile());
+        QFile::remove(site.exchangeFile());
+        if (!c.inTemplate)
+            exchangeFileWithSeries();
+        const QString file = c.inTemplate ? site.templateFile() : site.exchangeFile();
+        for (const QString& sql : c.ddl)
+            xtest::ddl(file, sql);
+        expectRefusedAsForeign(file, QLatin1String(c.object));
+    }
+    Site::copy(xtest::exchangeTemplate(), site.templateFile());
 }
 
 TEST_F(ExchangeFileSafetyTest, AFileLackingAColumnAsksBeforeTheImportAndNoImportsNothing)

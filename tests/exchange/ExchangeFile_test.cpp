@@ -1,6 +1,6 @@
 // The exchange file on disk: which files are refused, that the copy back
 // writes only the name in its folder, the permissions of new files, and
-// the leftovers of interrupted copies back.
+// what stopped copies back left.
 #include "exchange/ExchangeFile.h"
 
 #include <QDir>
@@ -204,73 +204,59 @@ TEST(ExchangeFile, TheFolderIsHeldWhileItsPathIsSwapped)
     EXPECT_NE(o.error, QString());
 }
 
-// What a copy back killed half-way leaves: its name, the mode it copies in.
-void leftover(const QString& path, mode_t mode = S_IWUSR)
+QStringList entries(const QString& folder, const QString& pattern = QStringLiteral("*"))
 {
-    write(path, "half a copy");
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    QStringList e = QDir(folder).entryList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    e.sort();
+    return e;
 }
 
-TEST(ExchangeFile, OpeningAFolderRemovesOnlyLeftoversOfItsOwnInterruptedCopiesBack)
+TEST(ExchangeFile, AnOpeningRemovesOnlyWhatAStoppedCopyBackIntoThatFolderLeft)
 {
+    using Step = ExchangeFile::CopyBackStep;
+    struct Killed {};
     Files f;
-    leftover(f.in(".KELPODBEXCHANGE.FDB.a1B2c3"));
-    const QStringList kept = {
-        // A copy back of another file, or a user's file of a like name, is not ours to remove.
-        QStringLiteral(".other.fdb.ZZZZZZ"), QStringLiteral(".KELPODBEXCHANGE.FDB.backup"),
-        QStringLiteral(".kelpo.fdb.backup"), QStringLiteral(".archive.FDB.before"),
-        QStringLiteral(".KELPODBEXCHANGE.FDB.locked"), QStringLiteral(".notes.txt.a1B2c3"),
-        QStringLiteral(".KELPODBEXCHANGE.FDB.abc"), QStringLiteral("KELPODBEXCHANGE.FDB"),
-        QStringLiteral(".KELPODBEXCHANGE.FDB.linked")};
-    leftover(f.in(".other.fdb.ZZZZZZ"));
-    leftover(f.in(".KELPODBEXCHANGE.FDB.backup"), 0600);
-    leftover(f.in(".kelpo.fdb.backup"), 0600);
-    leftover(f.in(".archive.FDB.before"), 0600);
-    leftover(f.in(".KELPODBEXCHANGE.FDB.locked"));
-    leftover(f.in(".notes.txt.a1B2c3"));
-    leftover(f.in(".KELPODBEXCHANGE.FDB.abc"));
-    write(f.in("KELPODBEXCHANGE.FDB"), QByteArray());
-    // A link of that form is no leftover: the file it names stays.
-    ASSERT_TRUE(QFile::link(f.files.mainDatabase, f.in(".KELPODBEXCHANGE.FDB.linked")));
-    // A copy back still running holds its file locked.
-    const int held = ::open(QFile::encodeName(f.in(".KELPODBEXCHANGE.FDB.locked")).constData(), O_WRONLY);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-
+    QDir().mkpath(f.dir.path() + QStringLiteral("/y"));
+    const QString other = f.dir.path() + QStringLiteral("/y/KELPODBEXCHANGE.FDB");
+    write(f.in("KELPODBEXCHANGE.FDB"), "old");
     ExchangeFile file(f.files);
     ASSERT_TRUE(file.open(f.in("KELPODBEXCHANGE.FDB")).ok());
-    QStringList left = QDir(f.in("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
-    left.sort();
-    QStringList expected = kept;
-    expected.sort();
-    EXPECT_EQ(left, expected);
-    EXPECT_EQ(read(f.files.mainDatabase), QByteArray("main"));
-    EXPECT_EQ(read(f.in(".kelpo.fdb.backup")), QByteArray("half a copy"));
-    ::close(held);
-}
+    ASSERT_TRUE(file.copyToWorkingCopy().ok());
+    write(f.files.workingCopy, "new");
 
-TEST(ExchangeFile, LeftoverNames)
-{
-    struct Case {
-        const char* name;
-        const char* exchangeName;
-        bool leftover;
+    // While a copy back runs, an opening of its folder (another window) leaves its file.
+    ExchangeFile::afterStep = [&](Step s) {
+        if (s != Step::FileRecorded)
+            return;
+        ExchangeFile meanwhile(f.files);
+        EXPECT_TRUE(meanwhile.open(f.in("KELPODBEXCHANGE.FDB")).ok());
+        EXPECT_EQ(entries(f.in(""), QStringLiteral(".KELPODBEXCHANGE.FDB.copying-*")).size(), 1);
+        EXPECT_EQ(entries(f.dir.path(), QStringLiteral("KelpoCopyBack.*")).size(), 1);
     };
-    const Case cases[] = {
-        {".KELPODBEXCHANGE.FDB.Ab12Cd", "KELPODBEXCHANGE.FDB", true},
-        {".x.gdb.fdb.000000", "x.gdb.fdb", true},
-        {".a b.Fdb.zzzzzz", "a b.Fdb", true},
-        {".KELPODBEXCHANGE.FDB.Ab12Cd", "kelpodbexchange.fdb", false},
-        {".other.fdb.Ab12Cd", "KELPODBEXCHANGE.FDB", false},
-        {"KELPODBEXCHANGE.FDB.Ab12Cd", "KELPODBEXCHANGE.FDB", false},
-        {".KELPODBEXCHANGE.FDB.Ab12C", "KELPODBEXCHANGE.FDB", false},
-        {".KELPODBEXCHANGE.FDB.Ab12Cde", "KELPODBEXCHANGE.FDB", false},
-        {".KELPODBEXCHANGE.FDB.Ab-2Cd", "KELPODBEXCHANGE.FDB", false},
-        {"..Ab12Cd", "", false},
+    EXPECT_TRUE(file.replaceFromWorkingCopy().ok());
+    EXPECT_EQ(read(f.in("KELPODBEXCHANGE.FDB")), QByteArray("new"));
+    EXPECT_EQ(entries(f.in("")), QStringList{QStringLiteral("KELPODBEXCHANGE.FDB")});
+    EXPECT_EQ(entries(f.dir.path(), QStringLiteral("KelpoCopyBack.*")), QStringList());
+
+    // Stopped: the opening of another folder leaves the record and the file,
+    // the opening of its folder removes both.
+    write(f.files.workingCopy, "newer");
+    ExchangeFile::afterStep = [](Step s) {
+        if (s == Step::Synced)
+            throw Killed();
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ExchangeFile::isLeftoverName(QLatin1String(c.name), QLatin1String(c.exchangeName)), c.leftover)
-            << c.name << " beside " << c.exchangeName;
+    EXPECT_THROW(file.replaceFromWorkingCopy(), Killed);
+    ExchangeFile::afterStep = nullptr;
+    EXPECT_EQ(read(f.in("KELPODBEXCHANGE.FDB")), QByteArray("new"));
+    ExchangeFile elsewhere(f.files);
+    ASSERT_TRUE(elsewhere.open(other).ok());
+    EXPECT_EQ(entries(f.in("")).size(), 2);
+    EXPECT_EQ(entries(f.dir.path(), QStringLiteral("KelpoCopyBack.*")).size(), 1);
+    ExchangeFile again(f.files);
+    ASSERT_TRUE(again.open(f.in("KELPODBEXCHANGE.FDB")).ok());
+    EXPECT_EQ(entries(f.in("")), QStringList{QStringLiteral("KELPODBEXCHANGE.FDB")});
+    EXPECT_EQ(entries(f.dir.path(), QStringLiteral("KelpoCopyBack.*")), QStringList());
+    EXPECT_EQ(read(f.files.mainDatabase), QByteArray("main"));
 }
 
 } // namespace

@@ -150,4 +150,88 @@ TEST_F(DataLoadTest, ALoadLeavesItsOutcomeInTheDescription)
     EXPECT_EQ(seriesdb::count("SELECT COUNT(*) FROM ST_11100 WHERE ST_11101_MID = 7"), 9);
 }
 
+TEST_F(DataLoadTest, EveryCommonLineEndEndsOneLine)
+{
+    const QList<QByteArray> lines = fixture(QStringLiteral("shift.csv")).split('\n');
+    const QString base = mask(QStringLiteral("shift_mask.xml"));
+    struct Rule {
+        const char* name;
+        QString mask;
+    };
+    const Rule rules[] = {{"caption by its text", base},
+                          {"caption after the empty line", withElement(base, "CAPFIND", "3")},
+                          {"caption by its line index", withElement(withElement(base, "CAPFIND", "1"), "CAPROW", "3")}};
+    struct End {
+        const char* name;
+        QByteArray bytes;
+    };
+    const End ends[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}, {"LF CR", "\n\r"}, {"CR CR LF", "\r\r\n"}};
+    for (const End& e : ends) {
+        QByteArray raw;
+        for (const QByteArray& l : lines)
+            if (!l.isEmpty() || &l != &lines.last())
+                raw += QByteArray(l).replace("\r", "") + e.bytes;
+        for (const Rule& r : rules) {
+            SCOPED_TRACE(std::string(e.name) + ", " + r.name);
+            seriesdb::exec(QStringLiteral("DELETE FROM ST_11100"));
+            msgs.clear();
+            TImpDescData d = description(r.mask);
+            QString stored;
+            whenShown([&](TF_DataLoad& dialog) {
+                dialog.BT_load->click();
+                stored = dialog.L_store->text();
+            });
+            EXPECT_EQ(ImportRawFile(d, raw), 0) << d.ErrorMeld.toStdString();
+            EXPECT_EQ(stored, QStringLiteral("9"));
+            EXPECT_TRUE(msgs.lastText().startsWith(QStringLiteral("9 readings of sample 1 stored"))) << msgs.lastText().toStdString();
+            EXPECT_TRUE(msgs.lastText().endsWith(QStringLiteral("lines 5 to 7 of the file)."))) << msgs.lastText().toStdString();
+            EXPECT_EQ(d.ST_11070_Imp_Head, QStringLiteral("Instrument;PC-16\nOperator;demo\n"));
+            EXPECT_EQ(seriesdb::column(QStringLiteral("SELECT ST_11150_VALUE FROM ST_11100 ORDER BY ST_11103_RSID")),
+                      QVariantList({1.5, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0}));
+        }
+    }
+}
+
+TEST_F(DataLoadTest, ALineWithValuesBeyondTheCaptionRowIsRefusedByItsNumber)
+{
+    QByteArray many = "01.03.2024;08:00:01;4;5;6";
+    for (int i = 0; i < 49995; ++i)
+        many += ";" + QByteArray::number(i);
+    struct Case {
+        const char* name;
+        QByteArray raw;
+        QString said;
+        int stored;
+    };
+    const Case cases[] = {
+        {"50,000 values under 5 captions",
+         "Date;Time;10 nm;25 nm;100 nm\n01.03.2024;08:00:00;1;2;3\n" + many + "\n01.03.2024;08:00:02;7;8;9\n",
+         QStringLiteral("Line 3 holds 50000 values, more than the 5 columns of the caption row; nothing was "
+                        "loaded and the readings stored before stay."),
+         2},
+        {"one value too many", "Date;Time;10 nm;25 nm;100 nm\n01.03.2024;08:00:00;1;2;3;4\n",
+         QStringLiteral("Line 2 holds 6 values, more than the 5 columns of the caption row; nothing was loaded and "
+                        "the readings stored before stay."),
+         2},
+        {"a delimiter that ends the line adds no value",
+         "Date;Time;10 nm;25 nm;100 nm\n01.03.2024;08:00:00;1;2;3;\n01.03.2024;08:00:01;4;5;6; ;\n",
+         QStringLiteral("6 readings of sample 1 stored"), 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Readings of an earlier load of the same import.
+        seriesdb::exec(QStringLiteral("DELETE FROM ST_11100"));
+        TImpDescData d = description(mask(QStringLiteral("shift_mask.xml")));
+        whenShown([](TF_DataLoad& dialog) { dialog.BT_load->click(); });
+        ASSERT_EQ(ImportRawFile(d, "Date;Time;10 nm;25 nm;100 nm\n01.03.2024;07:00:00;1;2;\n"), 0);
+        msgs.clear();
+        whenShown([](TF_DataLoad& dialog) { dialog.BT_load->click(); });
+        EXPECT_EQ(ImportRawFile(d, c.raw), 0) << d.ErrorMeld.toStdString();
+        EXPECT_TRUE(msgs.lastText().startsWith(c.said)) << msgs.lastText().toStdString();
+        EXPECT_EQ(seriesdb::count(QStringLiteral("SELECT COUNT(*) FROM ST_11100 WHERE ST_11101_MID = 7 AND "
+                                                 "ST_11150_VALUE IS NOT NULL")),
+                  c.stored);
+    }
+}
+
 } // namespace

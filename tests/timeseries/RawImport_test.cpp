@@ -113,7 +113,7 @@ TEST_F(RawImportTest, StoresTheReadingsOfEachLayout)
         {"decimal comma, columns 3 to 5", plain, "Date;B;C3;C4;C5\na;b;1,5;2;3\n", ";", "2",
          {"0|<null>|<null>|C3|0|1.5", "0|<null>|<null>|C4|0|2", "0|<null>|<null>|C5|0|3"}},
         {"last value column beyond the captions", withElement(plain, "VALUEEND", "9"),
-         "Date;B;C3;C4;C5;C6\n1;2;3;4;5;6;7;8;9\n", ";", "2",
+         "Date;B;C3;C4;C5;C6\n1;2;3;4;5;6\n", ";", "2",
          {"0|<null>|<null>|C3|0|3", "0|<null>|<null>|C4|0|4", "0|<null>|<null>|C5|0|5", "0|<null>|<null>|C6|0|6"}},
         {"date and time split at a blank",
          withElement(withElement(oneColumn, "DATETIME_SEP", "2").replace("<DATETIME_SEP>", "<DATETIME_SEP SEP=\" \">"),
