@@ -392,6 +392,48 @@ TEST_F(LeavingARecordTest, AnOverLongPremiseTextIsRefusedOnEveryLeavingCommand)
     EXPECT_EQ(testsupport::queryRows(stored), QStringList{pasted.left(255)});
 }
 
+// Delete on a new record not stored yet asks OK / No as for a stored one:
+// No keeps it shown with what was typed, OK drops it.
+TEST_F(LeavingARecordTest, DeletingANewRecordAsksOkOrNo)
+{
+    struct Case {
+        int node;
+        const char* newButton;
+        const char* field;
+        const char* number;
+        const char* question;
+        const char* count;
+    };
+    using T = TTreeMaker;
+    const Case cases[] = {
+        {T::kActivities, "SB_New_5000", "M_5040", "L_5005_lfdnr", "Delete activity no. 3?",
+         "SELECT COUNT(*) FROM ST_5000 WHERE ST_5001_MID = ?"},
+        {T::kSamples, "SB_New_3000", "M_3017", "L_3003_lfdnr", "Delete sample no. 3?",
+         "SELECT COUNT(*) FROM ST_3000 WHERE ST_3001_MID = ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        ASSERT_NO_FATAL_FAILURE(fresh());
+        ASSERT_NO_FATAL_FAILURE(choose(c.node));
+        click(c.newButton);
+        type(c.field, QStringLiteral("typed"));
+        ASSERT_EQ(text(c.number), "3");
+        msgs.clear();
+        msgs.queueAnswer(1);
+        QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
+        ASSERT_FALSE(msgs.shown.isEmpty());
+        EXPECT_EQ(msgs.shown.last().text, QString::fromUtf8(c.question));
+        EXPECT_EQ(msgs.shown.last().buttons, (QStringList{"&OK", "No"}));
+        EXPECT_EQ(text(c.number), "3");
+        EXPECT_EQ(text(c.field), "typed");
+
+        msgs.queueAnswer(0);
+        QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
+        EXPECT_NE(text(c.number), "3");
+        EXPECT_EQ(stored(c.count), QStringList{"2"});
+    }
+}
+
 TEST_F(LeavingARecordTest, ANewRecordNobodyTypedIntoIsNotStoredAndNotNaggedAbout)
 {
     struct Case {
