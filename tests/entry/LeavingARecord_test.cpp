@@ -434,6 +434,28 @@ TEST_F(LeavingARecordTest, DeletingANewRecordAsksOkOrNo)
     }
 }
 
+// A date left unfinished is refused in the window's language, naming the
+// field and the form a date takes.
+TEST_F(LeavingARecordTest, AnUnfinishedDateIsRefusedNamingTheFieldAndItsForm)
+{
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamples));
+    // Leaving a field is a focus change inside the active window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
+    auto* date = child<QWidget>("DE_3006");
+    auto* day = date->findChild<QLineEdit*>(QStringLiteral("edtag"));
+    ASSERT_NE(day, nullptr);
+    day->setFocus();
+    QTest::keyClicks(day, QStringLiteral("0103"));
+    msgs.clear();
+    child<QWidget>("M_3017")->setFocus();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].caption, "Error");
+    EXPECT_EQ(msgs.shown[0].text, "\"" + child<QLabel>("L_3006")->text().trimmed() +
+                                      "\" holds no valid date. Please type it as dd.mm.yyyy (day, month, year), or "
+                                      "empty all three parts.");
+}
+
 TEST_F(LeavingARecordTest, ANewRecordNobodyTypedIntoIsNotStoredAndNotNaggedAbout)
 {
     struct Case {
