@@ -8,9 +8,6 @@
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/LoadedLists.h"
 
-#include <QLabel>
-#include <QVariant>
-
 #include <memory>
 
 namespace kelpo {
