@@ -54,6 +54,9 @@ QString builtInCaption(int caption)
     }
 }
 
+const QString kOkCaption = QStringLiteral("&OK");
+const QString kCancelCaption = QStringLiteral("Cancel");
+
 const TListeUebersetzungen* entryOf(const TResultarray& list, int k)
 {
     return (k >= 0 && k < list.size()) ? &list[k] : nullptr;
@@ -95,11 +98,11 @@ TF_meldung::TF_meldung(QWidget* parent)
     Panel1->setGeometry(0, 140 - 36, 408, 36);
 
     // "OK" as in every other box of the program.
-    cmdok = makeButton(Panel1, "cmdok", QStringLiteral("&OK"), 153, QStyle::SP_DialogApplyButton);
+    cmdok = makeButton(Panel1, "cmdok", kOkCaption, 153, QStyle::SP_DialogApplyButton);
     QFont big = cmdok->font();
     big.setPointSize(12);
     cmdok->setFont(big);
-    cmdCancel = makeButton(Panel1, "cmdCancel", QStringLiteral("Cancel"), 296,
+    cmdCancel = makeButton(Panel1, "cmdCancel", kCancelCaption, 296,
                            QStyle::SP_DialogCancelButton);
     cmdCancel->hide();
 
@@ -147,16 +150,14 @@ int TF_meldung::meldung(const QString& text, int butten, int butten1_cap, int bu
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     Memo1->setPlainText(shown);
 
-    if (butten1_cap > 0) {
-        if (const auto* e = entryOf(liste_uebersetzungen_80000, butten1_cap))
-            cmdok->setText(e->text);
-    }
+    // Every call sets both captions: a caption of an earlier question never
+    // stands on a later box's button.
+    const auto* first = butten1_cap > 0 ? entryOf(liste_uebersetzungen_80000, butten1_cap) : nullptr;
+    cmdok->setText(first && !first->text.isEmpty() ? first->text : kOkCaption);
     const bool two = butten == 2;
     cmdCancel->setVisible(two);
-    if (two && butten2_cap > 0) {
-        if (const auto* e = entryOf(liste_uebersetzungen_80000, butten2_cap))
-            cmdCancel->setText(e->text);
-    }
+    const auto* second = two && butten2_cap > 0 ? entryOf(liste_uebersetzungen_80000, butten2_cap) : nullptr;
+    cmdCancel->setText(second && !second->text.isEmpty() ? second->text : kCancelCaption);
 
     const bool secondDefault = two && secondIsDefault;
     cmdCancel->setDefault(secondDefault);

@@ -1,9 +1,11 @@
 #pragma once
 // The program's own modal message box. Its window caption is one of the four
 // caption texts of group 90000 (1 information, 2 error, 3 warning,
-// 4 question), its button captions come from group 80000 and stay set for
-// later calls until a call sets them again. The box itself is shown through
-// the messenger seam, so a scripted answerer can stand in for the user.
+// 4 question), its button captions come from group 80000. Every call sets
+// both captions ("OK" and "Cancel" where it names none), so that no caption
+// of an earlier question is left on a later box. The box itself is shown
+// through the messenger seam, so a scripted answerer can stand in for the
+// user.
 #include <QDialog>
 
 class QFrame;
@@ -16,11 +18,11 @@ public:
     explicit TF_meldung(QWidget* parent = nullptr);
 
     // Shows `text`; `butten` 2 adds the second button. A caption number above
-    // 0 takes that entry of group 80000 for the button; `caption` picks the
+    // 0 takes that entry of group 80000 for the button, 0 or a caption
+    // missing from its list gives "OK" and "Cancel"; `caption` picks the
     // window caption and the picture. Returns 1 for the first button, 2 for
-    // the second one or a closed box. A caption missing from its list (a
-    // failed text load) falls back to the built-in English caption, a missing
-    // button caption keeps the button's current caption. secondIsDefault
+    // the second one or a closed box. A window caption missing from its list
+    // (a failed text load) falls back to the built-in English one. secondIsDefault
     // makes the second button the one that Enter chooses.
     int meldung(const QString& text, int butten, int butten1_cap, int butten2_cap, int caption,
                 bool secondIsDefault = false);

@@ -1,9 +1,11 @@
 #include "controls/TDateEdit.h"
 
 #include "controls/DateTimeValue.h"
+#include "controls/FieldCaption.h"
 #include "controls/FocusWatcher.h"
 #include "controls/PanelParts.h"
 #include "controls/TXEdit.h"
+#include "core/Uebersetzer.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>
@@ -17,8 +19,27 @@ namespace kelpo {
 using namespace panelparts;
 
 namespace {
-const QString kInvalidDate = QStringLiteral("Ungültiges Datum");
+
+// Message 121 of group 90000: names the field and the form a date takes.
+constexpr int kInvalidDateMessage = 121;
+
+// In the user's language when the texts are loaded.
+QString invalidDateText(const QWidget* panel)
+{
+    QString text = liste_uebersetzungen_90000.value(kInvalidDateMessage).text;
+    if (text.isEmpty())
+        text = QStringLiteral("\"%1\" holds no valid date. Please type it as dd.mm.yyyy (day, month, year), or "
+                              "empty all three parts.");
+    return text.arg(fieldCaption(panel));
 }
+
+void showInvalidDate(const QWidget* panel)
+{
+    const QString caption = liste_uebersetzungen_90000.value(2).text;
+    Messenger::instance().error(invalidDateText(panel), caption.isEmpty() ? QStringLiteral("Error") : caption);
+}
+
+} // namespace
 
 TDateEdit::TDateEdit(QWidget* parent)
     : QFrame(parent)
@@ -91,7 +112,7 @@ void TDateEdit::setDatum(double x)
         return;
     }
     // A number that is no date must not stay behind as the value.
-    Messenger::instance().error(kInvalidDate);
+    showInvalidDate(this);
     nedtag_->setText(QString());
     nedmonat_->setText(QString());
     nedjahr_->setText(QString());
@@ -122,7 +143,7 @@ void TDateEdit::datumexit()
         datum_ = EmptyDateTime;
         return;
     }
-    Messenger::instance().error(kInvalidDate);
+    showInvalidDate(this);
     setFocus();
 }
 

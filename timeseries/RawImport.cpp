@@ -135,7 +135,10 @@ bool TRawImport::findCaption(int& index, qsizetype& start, QString& line) const
                 }
             }
         }
-        throw EmyFilefehler(QStringLiteral("Capture not found !"));
+        // What was looked for, and that a refused file changes nothing.
+        throw Refusal(QStringLiteral("The file holds no caption row: the import mask looks for a line containing "
+                                     "\"%1\". Nothing was loaded and the readings stored before stay.")
+                          .arg(mask_.capSearch));
     case 1: {
         const auto row = TImportMask::wholeNumber(mask_.capRow);
         if (!row)

@@ -17,3 +17,7 @@ INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GR
 VALUES (90066, 1, 'The sample already has a raw data file. Replace it?', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90067, 1, 'Delete the raw data file of this sample?', NULL, 0, NULL);
+
+-- Group 80000: the first button of the question whether a new raw data file replaces the present one.
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (80921, 1, 'Replace', NULL, 0, NULL);

@@ -866,7 +866,7 @@ void ActivitiesPage::setUpCycle5000()
         F{stampIo(DTP_5026, TE_5026), &A::mST_5026_AC_TIME_STOP, false},
         F{textIo(E_5027), &A::mST_5027_AC_TIME, false},
         kind,
-        F{memoIo(M_5040, 1000), &A::mST_5040_AC_TEXT},
+        F{textIo(M_5040), &A::mST_5040_AC_TEXT},
         code(CB_5035, codes5035, &A::mST_5035_EXP_SIT_CODE),
         code(CB_5036, codes5036, &A::mST_5036_EXP_PATTERN),
         code(CB_5037, codes5037, &A::mST_5037_EXP_SITUATION),
@@ -874,7 +874,7 @@ void ActivitiesPage::setUpCycle5000()
         code(CB_5055, codes5055, &A::mST_5055_WORKING_PATTERN),
         code(CB_5057, codes5057, &A::mST_5057_DIST_SOURCE),
         cycleField(unit, &A::mST_5069_PROC_TEMP_UNIT),
-        F{lineIo(XE_5042, 255), &A::mST_5042_SOURCE_DOMAIN},
+        F{textIo(XE_5042), &A::mST_5042_SOURCE_DOMAIN},
         cycleField<A>(
             textIo(XE_5045),
             [](const A& a) { return a.mST_5045_PHYSICAL_STATE < 0 ? QString() : QString::number(a.mST_5045_PHYSICAL_STATE); },
@@ -883,8 +883,8 @@ void ActivitiesPage::setUpCycle5000()
                 const int v = t.trimmed().toInt(&ok);
                 a.mST_5045_PHYSICAL_STATE = ok ? v : -1;
             }),
-        F{lineIo(XE_5046, 255), &A::mST_5046_ACTIVITY_CLASS},
-        F{lineIo(XE_5047, 255), &A::mST_5047_ACTIVITY_SUBCLASS},
+        F{textIo(XE_5046), &A::mST_5046_ACTIVITY_CLASS},
+        F{textIo(XE_5047), &A::mST_5047_ACTIVITY_SUBCLASS},
         F{textIo(M_act_titel), &A::mActTitel},
         F{textIo(M_source_domain_bez), &A::mSourcedomain},
         F{textIo(M_act_class_bez), &A::mClassBezeichnung},
@@ -900,7 +900,7 @@ void ActivitiesPage::setUpCycle5000()
             textIo(XE_5030), [](const A& a) { return realText(a.mST_5030_SHIFT_PART); },
             [](A& a, const QString& t) { a.mST_5030_SHIFT_PART = realOf(t); }),
         F{temperature, &A::mST_5068_PROC_TEMP},
-        F{memoIo(M_5095, 500), &A::mst_5095_REM},
+        F{textIo(M_5095), &A::mst_5095_REM},
     };
 }
 
@@ -1080,7 +1080,7 @@ void ActivitiesPage::setUpCycle5100()
         code(CB_5162, codes5162, &S::mST_5162_SEC_PLACE),
         code(CB_5163, codes5163, &S::mST_5163_SEC_DISTANCE),
         code(CB_5166, codes5166, &S::mST_5166_SECWORK_PATTERN),
-        CycleField<S>{memoIo(M_5195, 500), &S::mST_5195_REM},
+        CycleField<S>{textIo(M_5195), &S::mST_5195_REM},
     };
 
     parentStep.count = [this] { return int(series().liste_activity.size()); };

@@ -194,9 +194,9 @@ void LocationsPage::setUpCycle()
     c.fields = {
         F{codeIo(CB_2004, [this]() -> const CodeList& { return codes2004; }, CodeRead::ByText),
           &TLocationData::mST_2004_LOCATIONKIND},
-        F{lineIo(XE_2005, 255), &TLocationData::mST_2005_LOCATION, noPaste},
-        F{memoIo(M_2006, 2000), &TLocationData::mST_2006_SAMPLOC},
-        F{memoIo(M_2007, 2000), &TLocationData::mST_2007_LOCATIONSEN},
+        F{textIo(XE_2005), &TLocationData::mST_2005_LOCATION, noPaste},
+        F{textIo(M_2006), &TLocationData::mST_2006_SAMPLOC},
+        F{textIo(M_2007), &TLocationData::mST_2007_LOCATIONSEN},
         F{textIo(XE_2015), &TLocationData::mST_2015_LENGTH},
         F{textIo(XE_2016), &TLocationData::mST_2016_WIDTH},
         F{textIo(XE_2017), &TLocationData::mST_2017_HIGHT},
@@ -205,11 +205,11 @@ void LocationsPage::setUpCycle()
         F{textIo(XE_2031), &TLocationData::mST_2031_IN_WORKERS},
         F{codeIo(CB_2040, [this]() -> const CodeList& { return codes2040; }, CodeRead::ByText),
           &TLocationData::mST_2040_HOUSEKEEP},
-        F{memoIo(M_2050, 2000), &TLocationData::mST_2050_REM},
+        F{textIo(M_2050), &TLocationData::mST_2050_REM},
     };
     c.form = this;
     c.keys = {textIo(XE_2005), codeIo(CB_2004, [this]() -> const CodeList& { return codes2004; }, CodeRead::ByText),
-              memoIo(M_2006, 2000)};
+              textIo(M_2006)};
     c.beforeCommit = [this] {
         // The RMM node hangs below the locations node once there is a location.
         if (TreeNode* node = services().selectedNode())

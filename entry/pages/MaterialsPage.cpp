@@ -741,12 +741,12 @@ void MaterialsPage::setUpCycle()
         cycleField(form, &M::mST_7030_PRODFORM),
         cycleField(yesNoIo(RB_7010_yes, RB_7010_no), &M::mST_7010_PURE),
         cycleField(nano, &M::mST_7014_NANO_YN),
-        F{lineIo(E_7016, 255), &M::mST_7016_PRODNAME, false},
-        F{lineIo(E_7019, 255), &M::mST_7019_NOTATION, false},
+        F{textIo(E_7016), &M::mST_7016_PRODNAME, false},
+        F{textIo(E_7019), &M::mST_7019_NOTATION, false},
         productCode,
-        F{lineIo(E_7017, 255), &M::mST_7017_TRADENAME},
-        F{lineIo(E_7018, 255), &M::mST_7018_PRODVERSION},
-        F{lineIo(E_7020, 255), &M::mST_7020_PRODUCER},
+        F{textIo(E_7017), &M::mST_7017_TRADENAME},
+        F{textIo(E_7018), &M::mST_7018_PRODVERSION},
+        F{textIo(E_7020), &M::mST_7020_PRODUCER},
         F{cas, &M::mST_7021_CAS},
         code(CB_7023, codes7023, &M::mST_7023_OECD),
         code(CB_7024, codes7024, &M::mST_7024_KIND_DENS),
@@ -768,7 +768,7 @@ void MaterialsPage::setUpCycle()
         // Unanswered stays unanswered (-1, stored as NULL).
         cycleField(indexIo(RG_7086), &M::mST_7086_COATING_YN),
         cycleField(indexIo(RG_7088), &M::mST_7088_DOPING_YN),
-        F{memoIo(M_7090, 2000), &M::mST_7090_REMARKS},
+        F{textIo(M_7090), &M::mST_7090_REMARKS},
     };
 }
 

@@ -581,6 +581,10 @@ TabSave PremisesPage::save(QObject*)
     // The premise as it was loaded or last saved: nothing to write.
     if (shownForm_ && formState(this) == *shownForm_)
         return TabSave::Unchanged;
+    // A text longer than its column is refused naming the field and stays,
+    // on this and every later leaving command until it is shortened.
+    if (refusesTooLongTextsIn(SB_1000->widget()))
+        return TabSave::Failed;
     const QString size = codeByText(CB_1021, list(1021));
     const QString workers = codeByText(CB_1051, list(1051));
 

@@ -40,6 +40,8 @@ namespace kelpo {
 namespace {
 
 const QString kNoFile = QStringLiteral(" <> ");
+// The caption "Replace" of group 80000.
+constexpr int kReplaceCaption = 921;
 
 // The sample as its page lists it: running number, the sample's own number
 // and the measuring point it was taken at ("2 (S-17) at MP1").
@@ -347,7 +349,7 @@ void RawDataPage::MYBT_fileClick(int i)
     QString oldId, oldName;
     const bool hasFile = pn->LB_file->text() != kNoFile;
     if (hasFile) {
-        if (meldung(message(66), 2, 919, 0, 3) != 1)
+        if (meldung(message(66), 2, kReplaceCaption, 0, 3) != 1)
             return;
         if (!parseRawFileLabel(pn->LB_file->text(), oldId, oldName))
             oldId.clear();

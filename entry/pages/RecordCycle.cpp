@@ -1,10 +1,13 @@
 #include "entry/pages/RecordCycle.h"
 
+#include "controls/FieldCaption.h"
 #include "controls/TRadioGroup.h"
+#include "core/ColumnLengths.h"
 #include "entry/pages/EntryPage.h"
 
 #include <QAbstractButton>
 #include <QDateTimeEdit>
+#include <QTabWidget>
 
 namespace kelpo {
 
@@ -119,6 +122,11 @@ bool refusesTooLong(QWidget* field, qsizetype typed, int length)
         return false;
     EntryPage::meldung(EntryPage::textTooLongMessage(EntryPage::fieldCaption(field), length, int(typed)), 1, 0, 0,
                        3);
+    // A field on a tab of the page that is not shown comes to the front.
+    for (QWidget* w = field; w && !qobject_cast<EntryPage*>(w); w = w->parentWidget())
+        if (QWidget* stack = w->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()); tabs && tabs->indexOf(w) >= 0)
+                tabs->setCurrentWidget(w);
     field->setFocus();
     return true;
 }
@@ -132,18 +140,50 @@ qsizetype characterCount(const QString& text)
     return n;
 }
 
-FieldIo memoIo(QPlainTextEdit* memo, int length)
+int textLimit(const QWidget* field)
 {
-    FieldIo io = textIo(memo);
-    io.refuses = [memo, length] { return refusesTooLong(memo, characterCount(memo->toPlainText()), length); };
-    return io;
+    return ColumnLengths::current().ofField(fieldNumberOf(field));
 }
 
-FieldIo lineIo(QLineEdit* edit, int length)
+bool refusesTooLongText(QWidget* field)
 {
-    FieldIo io = textIo(edit);
-    io.refuses = [edit, length] { return refusesTooLong(edit, characterCount(edit->text()), length); };
-    return io;
+    QString text;
+    if (auto* e = qobject_cast<QLineEdit*>(field))
+        text = e->text();
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(field))
+        text = m->toPlainText();
+    else if (auto* c = qobject_cast<QComboBox*>(field); c && c->isEditable())
+        text = c->currentText();
+    else
+        return false;
+    const int length = textLimit(field);
+    return length > 0 && refusesTooLong(field, characterCount(text), length);
+}
+
+QList<QWidget*> textFieldsIn(const QWidget* form)
+{
+    QList<QWidget*> fields;
+    if (!form)
+        return fields;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (qobject_cast<QComboBox*>(w->parentWidget()))
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->isReadOnly())
+            fields << w;
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w); m && !m->isReadOnly())
+            fields << w;
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable())
+            fields << w;
+    }
+    return fields;
+}
+
+bool refusesTooLongTextsIn(const QWidget* form)
+{
+    for (QWidget* f : textFieldsIn(form))
+        if (refusesTooLongText(f))
+            return true;
+    return false;
 }
 
 } // namespace kelpo

@@ -63,9 +63,6 @@ struct FieldIo {
     std::function<void(const QString&)> show;
     std::function<QString()> read;
     std::function<bool()> isEmpty;
-    // When set: says why the shown value cannot be taken (a text longer
-    // than is stored) and returns true; the commit is then refused.
-    std::function<bool()> refuses = nullptr;
 };
 
 // Texts of line edits, memos and editable combos.
@@ -84,15 +81,21 @@ FieldIo codeIo(TRadioGroup* group, std::function<const CodeList&()> list);
 // The same over a page's own list object, which a refill keeps.
 FieldIo codeIo(QComboBox* combo, const CodeList& list, CodeRead read);
 FieldIo codeIo(TRadioGroup* group, const CodeList& list);
-// A memo whose text is stored up to a length: a longer text is refused
-// with a message naming the field and the length, never cut unseen.
-FieldIo memoIo(QPlainTextEdit* memo, int length);
-// A line edit of a text column of `length` characters: a longer text (typed
-// or pasted whole) is refused naming the field, never cut.
-FieldIo lineIo(QLineEdit* edit, int length);
 // True, after the message naming the field and with the focus on it, when
 // `field` holds more than `length` characters.
 bool refusesTooLong(QWidget* field, qsizetype typed, int length);
+// The characters the text column of a field holds, by the field's number
+// (ColumnLengths); 0 when the field stores no text.
+int textLimit(const QWidget* field);
+// A line edit, memo or editable combo holding more than its textLimit:
+// refused as refusesTooLong does.
+bool refusesTooLongText(QWidget* field);
+// The fields of a form a user types text into: line edits and memos that
+// are not read-only, editable combos.
+QList<QWidget*> textFieldsIn(const QWidget* form);
+// The first text field of `form` that holds more than its column takes
+// refuses it (refusesTooLongText); false when every text fits.
+bool refusesTooLongTextsIn(const QWidget* form);
 // The characters of a text as a text column counts them (a character
 // outside the basic plane is one, not two).
 qsizetype characterCount(const QString& text);
@@ -349,7 +352,9 @@ public:
         // that looking never rewrites it (nor claims the series).
         if (sender != okButton && untouched())
             return nullptr;
-        if ((check && !check(sender)) || fieldRefuses()) {
+        // A text longer than its column is refused naming its field, on
+        // every page alike, before the page's own checks.
+        if (refusesTooLongTextsIn(form) || (check && !check(sender))) {
             if (sender != okButton)
                 throw SilentAbort();
             return nullptr;
@@ -405,15 +410,6 @@ public:
         if (line >= 1 && line < grid->RowCount())
             grid->setRow(line);
         return true;
-    }
-
-    // The first field that cannot take its shown value says so.
-    bool fieldRefuses() const
-    {
-        for (const auto& f : fields)
-            if (f.io.refuses && f.io.refuses())
-                return true;
-        return false;
     }
 
     // The controls of the field table into a row (no hooks, no list).

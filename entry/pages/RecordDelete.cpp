@@ -307,8 +307,9 @@ void SamplesPage::deleteRecord(QObject*)
     const int n = shownNumber(this, "L_3003_lfdnr");
     const int count = int(s.liste_Samples.size());
     if (n > count) {
-        notice(message(27) + QString::number(n));
-        load();
+        // A new record not stored yet: dropped after the question a stored one gets.
+        if (question(message(27) + QString::number(n) + QLatin1Char('?')))
+            load();
         return;
     }
     if (nothingShown(n) || count == 0)
@@ -349,8 +350,9 @@ void SamplePointsPage::deleteRecord(QObject*)
     const int n = shownNumber(this, "L_3102_lfdnr");
     const int count = int(s.liste_Points.size());
     if (n > count) {
-        notice(message(28) + QString::number(n));
-        load();
+        // A new record not stored yet: dropped after the question a stored one gets.
+        if (question(message(28) + QString::number(n) + QLatin1Char('?')))
+            load();
         return;
     }
     if (nothingShown(n) || count == 0)
@@ -413,8 +415,9 @@ void ActivitiesPage::deleteRecord(QObject*)
         const int n = shownNumber(this, "L_5005_lfdnr");
         const int count = int(s.liste_activity.size());
         if (n > count) {
-            notice(message(23) + QString::number(n));
-            load();
+            // A new record not stored yet: dropped after the question a stored one gets.
+            if (question(message(23) + QString::number(n) + QLatin1Char('?')))
+                load();
             return;
         }
         if (nothingShown(n) || count == 0)
@@ -573,8 +576,9 @@ void UsedMaterialsPage::deleteRecord(QObject*)
     const int n = shownNumber(this, "L_5300_lfdnr");
     const int count = int(s.liste_usedmaterialgroup.size());
     if (n > count) {
-        notice(message(32) + QString::number(n));
-        load();
+        // A new record not stored yet: dropped after the question a stored one gets.
+        if (warningQuestion(message(32) + QString::number(n) + QLatin1Char('?')))
+            load();
         return;
     }
     if (nothingShown(n) || count == 0)

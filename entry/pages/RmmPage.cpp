@@ -517,8 +517,8 @@ void RmmPage::setUpCycle()
         F{textIo(XE_4072), &TRMMData::mST_4072_AIRFLOW},
         F{textIo(XE_4078), &TRMMData::mST_4078_AIR_PRESURE},
         F{textIo(XE_4080), &TRMMData::mST_4080_TEMP},
-        F{memoIo(M_4090, 2000), &TRMMData::mST_4090_REM},
-        F{memoIo(M_4095, 2000), &TRMMData::mst_4095_REM_INDOOR},
+        F{textIo(M_4090), &TRMMData::mST_4090_REM},
+        F{textIo(M_4095), &TRMMData::mst_4095_REM_INDOOR},
         F{stampIo(DTP_4015, TE_4015), &TRMMData::mST_4015_RRM_BEGIN, false},
         F{stampIo(DTP_4016, TE_4016), &TRMMData::mST_4016_RRM_END, false},
     };
@@ -1118,6 +1118,8 @@ void RmmPage::SB_AddLocalControlClick(QObject*)
         SB_OK_4000Click(SB_OK_4000);
         return;
     }
+    if (refusesTooLongTextsIn(Tab_4100_localcontrol))
+        return;
     commitLocalControl(*s.liste_RMMObject[n - 1]);
 }
 

@@ -819,10 +819,7 @@ TabSave SeriesPage::save(QObject*)
 
     // A text longer than its column is refused naming the field; the engine
     // would only say that some text was cut.
-    for (TXEdit* e : {XE_0010, XE_0040})
-        if (refusesTooLong(e, characterCount(e->text()), 255))
-            return TabSave::Failed;
-    if (refusesTooLong(M_0096_enm_rem, characterCount(M_0096_enm_rem->toPlainText()), 2000))
+    if (refusesTooLongTextsIn(this))
         return TabSave::Failed;
 
     if (opened) {

@@ -379,9 +379,9 @@ void WorkerTimesPage::setUpCycle()
         F{stampIo(DTP_5821, TE_5821), &T::mST_5821_WORK_END, false},
         F{textIo(E_5822), &T::mST_5822_WORKING_TIME, false},
         // The protective equipment and the remark on the work: what the paste takes.
-        F{memoIo(M_5890, 2000), &T::mST_5890_REM_WORKING},
-        F{memoIo(M_5832, 200), &T::mST_5832_RPE_MODEL},
-        F{memoIo(m_5895, 500), &T::mST_5895_REM_PPE},
+        F{textIo(M_5890), &T::mST_5890_REM_WORKING},
+        F{textIo(M_5832), &T::mST_5832_RPE_MODEL},
+        F{textIo(m_5895), &T::mST_5895_REM_PPE},
         code(CB_5828, codes5828, &T::mST_5828_SEPERATION),
         code(CB_5830, codes5830, &T::mST_5830_RPE_TYP),
         code(CB_5842, codes5842, &T::mST_5842_GOGGLES),

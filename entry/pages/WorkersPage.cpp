@@ -137,9 +137,9 @@ void WorkersPage::setUpCycle()
         return unlessEmpty(codeIo(g, [&list]() -> const CodeList& { return list; }));
     };
     c.fields = {
-        F{lineIo(XE_8020, 255), &TworkerData::mST_8020_WNO, false},
-        F{lineIo(XE_8021, 255), &TworkerData::mST_8021_JOBNAME},
-        F{lineIo(XE_8022, 40), &TworkerData::mST_8022_JOBCODE},
+        F{textIo(XE_8020), &TworkerData::mST_8020_WNO, false},
+        F{textIo(XE_8021), &TworkerData::mST_8021_JOBNAME},
+        F{textIo(XE_8022), &TworkerData::mST_8022_JOBCODE},
         F{unlessEmpty(codeIo(CB_8030, [this]() -> const CodeList& { return codes8030; }, CodeRead::ByText)),
           &TworkerData::mST_8030_TRAINED},
         F{radio(RG_8032, codes8032), &TworkerData::mST_8032_BRIEFED},
@@ -147,7 +147,7 @@ void WorkersPage::setUpCycle()
         F{radio(RG_8056, codes8056), &TworkerData::mST_8056_TRAIN_WEAR},
         F{radio(RG_8057, codes8057), &TworkerData::mST_8057_TRAIN_STORE},
         F{radio(RG_8058, codes8058), &TworkerData::mST_8058_TRAIN_MAIN},
-        F{memoIo(M_8090, 2000), &TworkerData::mST_8090_REMARKS_WORK},
+        F{textIo(M_8090), &TworkerData::mST_8090_REMARKS_WORK},
     };
     c.keys = {textIo(XE_8021)};
     c.form = this;

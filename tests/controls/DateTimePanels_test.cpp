@@ -36,6 +36,10 @@ double timeOfDay(int h, int m, int s = 0)
     return v;
 }
 
+// Without loaded texts: the built-in English, naming the panel.
+const QString kInvalidDate = QStringLiteral("\"DE_0001\" holds no valid date. Please type it as dd.mm.yyyy (day, "
+                                            "month, year), or empty all three parts.");
+
 class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,6 +48,7 @@ protected:
         before = new QLineEdit(&window);
         before->setObjectName("before");
         dateEdit = new TDateEdit(&window);
+        dateEdit->setObjectName("DE_0001");
         timeEdit = new TTimeEdit(&window);
         after = new QLineEdit(&window);
         after->setObjectName("after");
@@ -211,7 +216,7 @@ TEST_F(PanelTest, InvalidDateIsRefusedOnLeaving)
     after->setFocus();
     ASSERT_EQ(messenger.shown.size(), 1);
     EXPECT_EQ(messenger.shown[0].icon, kelpo::MsgIcon::Error);
-    EXPECT_EQ(messenger.shown[0].text, QStringLiteral("Ungültiges Datum"));
+    EXPECT_EQ(messenger.shown[0].text, kInvalidDate);
     EXPECT_EQ(focused(), QStringLiteral("edtag"));
     EXPECT_EQ(dateEdit->Datum(), EmptyDateTime);
     EXPECT_FALSE(dateEdit->ValidDate());
@@ -249,7 +254,7 @@ TEST_F(PanelTest, DatumSetterShowsTheDateOnly)
     // A number outside every calendar is refused and leaves no value behind.
     dateEdit->setDatum(1e12);
     ASSERT_EQ(messenger.shown.size(), 1);
-    EXPECT_EQ(messenger.shown[0].text, QStringLiteral("Ungültiges Datum"));
+    EXPECT_EQ(messenger.shown[0].text, kInvalidDate);
     EXPECT_EQ(dateEdit->Datum(), EmptyDateTime);
     EXPECT_FALSE(dateEdit->ValidDate());
     EXPECT_TRUE(dateEdit->edjahr()->text().isEmpty());

@@ -97,22 +97,48 @@ TEST_F(MeldungTest, AnswersAndClosing)
     }
 }
 
-TEST_F(MeldungTest, ButtonCaptionsStayForLaterCalls)
+// Every box sets both captions: none of an earlier question is left on a
+// later box, shown by the box itself through the widget seam.
+TEST_F(MeldungTest, EveryBoxSetsItsButtonCaptions)
 {
-    box.meldung(message(10), 2, 14, 15, 4);
-    EXPECT_EQ(msgs.shown.last().buttons, (QStringList{"Log in", "No"}));
-    EXPECT_FALSE(box.cmdCancel->isHidden());
+    kelpo::WidgetMessenger widgets;
+    kelpo::Messenger::install(&widgets);
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    QApplication::setActiveWindow(&owner);
 
-    // A one-button call after it shows the caption set before.
-    box.meldung(message(5), 1, 0, 0, 1);
-    EXPECT_EQ(msgs.shown.last().buttons, QStringList{"Log in"});
+    struct Call {
+        const char* what;
+        int butten, cap1, cap2, caption;
+        QStringList shown;   // the visible buttons' captions while the box is up
+    };
+    const Call calls[] = {
+        {"a question captioned Delete / Keep", 2, 919, 920, 3, {"Delete", "Keep"}},
+        {"a one-button warning after it", 1, 0, 0, 3, {"&OK"}},
+        {"a question with its own first caption only", 2, 919, 0, 4, {"Delete", "Cancel"}},
+        {"a question captioned Log in / No", 2, 14, 15, 4, {"Log in", "No"}},
+        {"a question without captions", 2, 0, 0, 4, {"&OK", "Cancel"}},
+        {"a caption number outside the list", 1, 99999, 0, 1, {"&OK"}},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.what);
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            for (QPushButton* b : {box.cmdok, box.cmdCancel})
+                if (b->isVisible())
+                    seen << b->text();
+            QTest::keyClick(&box, Qt::Key_Escape);
+        });
+        box.meldung(message(5), c.butten, c.cap1, c.cap2, c.caption);
+        EXPECT_EQ(seen, c.shown);
+    }
+    kelpo::Messenger::install(&msgs);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << "the scripted seam was not asked";
+
+    // One button with a second caption number: only OK is shown.
+    box.meldung(message(5), 1, 0, 15, 1);
     EXPECT_TRUE(box.cmdCancel->isHidden());
-
-    // One button with a second caption number: the hidden button keeps its caption.
-    TF_meldung fresh;
-    fresh.meldung(message(5), 1, 0, 15, 1);
-    EXPECT_TRUE(fresh.cmdCancel->isHidden());
-    EXPECT_EQ(fresh.cmdCancel->text(), "Cancel");
     EXPECT_EQ(msgs.shown.last().buttons, QStringList{"&OK"});
 }
 

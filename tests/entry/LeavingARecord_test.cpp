@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -92,6 +93,15 @@ protected:
         }
     }
 
+    // A field on a tab page of its page: that tab shown, as a user would.
+    static void showTabOf(QWidget* field)
+    {
+        for (QWidget* w = field; w && w->parentWidget(); w = w->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget());
+                tabs && tabs->indexOf(w) >= 0 && tabs->objectName() != QLatin1String("PC_Eingabe"))
+                tabs->setCurrentWidget(w);
+    }
+
     void click(const char* name) { child<QAbstractButton>(name)->click(); }
     void ctrlS() { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); }
     QString text(const char* name) const
@@ -103,6 +113,8 @@ protected:
             return m->toPlainText();
         if (auto* l = qobject_cast<QLabel*>(w))
             return l->text();
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            return c->currentText();
         return {};
     }
 
@@ -306,6 +318,12 @@ TEST_F(LeavingARecordTest, AnOverLongPastedTextIsRefusedNamingTheField)
          "SELECT COUNT(*) FROM ST_2000 WHERE ST_2001_MID = ? AND CHAR_LENGTH(ST_2050_REM) >= 2000"},
         {T::kMeasurement, "XE_0010", "L_intern_Aktenzeichen", QString(256, QLatin1Char('r')), 255,
          "SELECT COUNT(*) FROM ST_0000 WHERE ST_0001_MEASUREID = ? AND CHAR_LENGTH(ST_0010_INTERN_CODE) >= 255"},
+        {T::kSamples, "CB_3007", "L_3007", QString(300, QLatin1Char('p')), 255,
+         "SELECT COUNT(*) FROM ST_3000 WHERE ST_3001_MID = ? AND CHAR_LENGTH(ST_3007_MP_NAME) >= 255"},
+        {T::kActivities, "XE_5041", "L_5041", QString(41, QLatin1Char('c')), 40,
+         "SELECT COUNT(*) FROM ST_5000 WHERE ST_5001_MID = ? AND CHAR_LENGTH(ST_5041_ACTIVITY_CODE) >= 40"},
+        {T::kRmm, "M_4170", "L_4170", QString(2001, QLatin1Char('l')), 2000,
+         "SELECT COUNT(*) FROM ST_4100 WHERE ST_4101_MID = ? AND CHAR_LENGTH(ST_4170_REM) >= 2000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.pasted.size()));
@@ -313,6 +331,9 @@ TEST_F(LeavingARecordTest, AnOverLongPastedTextIsRefusedNamingTheField)
         ASSERT_NO_FATAL_FAILURE(choose(c.node));
         QWidget* field = child<QWidget>(c.field);
         QApplication::clipboard()->setText(c.pasted);
+        showTabOf(field);
+        if (auto* combo = qobject_cast<QComboBox*>(field))
+            field = combo->lineEdit();
         field->setFocus();
         if (auto* e = qobject_cast<QLineEdit*>(field))
             e->selectAll();
@@ -327,6 +348,112 @@ TEST_F(LeavingARecordTest, AnOverLongPastedTextIsRefusedNamingTheField)
         EXPECT_EQ(text(c.field), c.pasted);
         EXPECT_EQ(stored(c.count), QStringList{"0"});
     }
+}
+
+// The premise page as every other: a pasted text too long for its column
+// is refused by the field's caption on every leaving command, and stays on
+// the page, until it is shortened.
+TEST_F(LeavingARecordTest, AnOverLongPremiseTextIsRefusedOnEveryLeavingCommand)
+{
+    using T = TTreeMaker;
+    ASSERT_NO_FATAL_FAILURE(choose(T::kPremise));
+    const QString pasted(300, QLatin1Char('d'));
+    QApplication::clipboard()->setText(pasted);
+    auto* department = child<QLineEdit>("XE_1106");
+    department->setFocus();
+    department->selectAll();
+    QTest::keyClick(department, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(department->text(), pasted);
+    const QString refusal =
+        kelpo::EntryPage::textTooLongMessage(child<QLabel>("L_1106")->text().trimmed(), 255, 300);
+    const QString stored = QStringLiteral("SELECT COALESCE(BAS_1106_DEPARTMENT, '-') FROM BAS_1100 WHERE BAS_1102_PID = 500");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        msgs.clear();
+        choose(T::kLocations);
+        EXPECT_EQ(shownTexts(), QStringList{refusal});
+        EXPECT_EQ(window->activePage(), window->TS_1000);
+        EXPECT_EQ(department->text(), pasted);
+        EXPECT_EQ(testsupport::queryRows(stored), QStringList{"-"});
+    }
+    msgs.clear();
+    ctrlS();
+    EXPECT_EQ(shownTexts(), QStringList{refusal});
+
+    // Shortened, the next leaving command stores it.
+    department->setFocus();
+    department->setSelection(255, 45);
+    QTest::keyClick(department, Qt::Key_Backspace);
+    ASSERT_EQ(department->text(), pasted.left(255));
+    msgs.clear();
+    choose(T::kLocations);
+    EXPECT_EQ(shownTexts(), QStringList{});
+    EXPECT_EQ(window->activePage(), window->TS_2000);
+    EXPECT_EQ(testsupport::queryRows(stored), QStringList{pasted.left(255)});
+}
+
+// Delete on a new record not stored yet asks OK / No as for a stored one:
+// No keeps it shown with what was typed, OK drops it.
+TEST_F(LeavingARecordTest, DeletingANewRecordAsksOkOrNo)
+{
+    struct Case {
+        int node;
+        const char* newButton;
+        const char* field;
+        const char* number;
+        const char* question;
+        const char* count;
+    };
+    using T = TTreeMaker;
+    const Case cases[] = {
+        {T::kActivities, "SB_New_5000", "M_5040", "L_5005_lfdnr", "Delete activity no. 3?",
+         "SELECT COUNT(*) FROM ST_5000 WHERE ST_5001_MID = ?"},
+        {T::kSamples, "SB_New_3000", "M_3017", "L_3003_lfdnr", "Delete sample no. 3?",
+         "SELECT COUNT(*) FROM ST_3000 WHERE ST_3001_MID = ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        ASSERT_NO_FATAL_FAILURE(fresh());
+        ASSERT_NO_FATAL_FAILURE(choose(c.node));
+        click(c.newButton);
+        type(c.field, QStringLiteral("typed"));
+        ASSERT_EQ(text(c.number), "3");
+        msgs.clear();
+        msgs.queueAnswer(1);
+        QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
+        ASSERT_FALSE(msgs.shown.isEmpty());
+        EXPECT_EQ(msgs.shown.last().text, QString::fromUtf8(c.question));
+        EXPECT_EQ(msgs.shown.last().buttons, (QStringList{"&OK", "No"}));
+        EXPECT_EQ(text(c.number), "3");
+        EXPECT_EQ(text(c.field), "typed");
+
+        msgs.queueAnswer(0);
+        QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
+        EXPECT_NE(text(c.number), "3");
+        EXPECT_EQ(stored(c.count), QStringList{"2"});
+    }
+}
+
+// A date left unfinished is refused in the window's language, naming the
+// field and the form a date takes.
+TEST_F(LeavingARecordTest, AnUnfinishedDateIsRefusedNamingTheFieldAndItsForm)
+{
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamples));
+    // Leaving a field is a focus change inside the active window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
+    auto* date = child<QWidget>("DE_3006");
+    auto* day = date->findChild<QLineEdit*>(QStringLiteral("edtag"));
+    ASSERT_NE(day, nullptr);
+    day->setFocus();
+    QTest::keyClicks(day, QStringLiteral("0103"));
+    msgs.clear();
+    child<QWidget>("M_3017")->setFocus();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].caption, "Error");
+    EXPECT_EQ(msgs.shown[0].text, "\"" + child<QLabel>("L_3006")->text().trimmed() +
+                                      "\" holds no valid date. Please type it as dd.mm.yyyy (day, month, year), or "
+                                      "empty all three parts.");
 }
 
 TEST_F(LeavingARecordTest, ANewRecordNobodyTypedIntoIsNotStoredAndNotNaggedAbout)

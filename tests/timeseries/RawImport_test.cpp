@@ -86,8 +86,15 @@ TEST_F(RawImportTest, FindsTheCaptionRowByEveryRule)
         }
     }
     TRawImport imp;
-    imp.open(description(withElement(base, "CAPSEARCH", "Nowhere")), shift);
-    EXPECT_EQ(imp.message(), QStringLiteral("Corrupted Data File ?\nCapture not found !"));
+    // A file without its caption row, delimiter lines only among them: what
+    // was expected is named, and nothing stored is touched.
+    const std::pair<QString, QByteArray> missing[] = {{QStringLiteral("Nowhere"), shift},
+                                                      {QStringLiteral("Date"), ";;;;\n;;;;\n;;;;\n"}};
+    for (const auto& [searched, raw] : missing) {
+        imp.open(description(withElement(base, "CAPSEARCH", searched)), raw);
+        EXPECT_EQ(imp.message(), "The file holds no caption row: the import mask looks for a line containing \"" +
+                                     searched + "\". Nothing was loaded and the readings stored before stay.");
+    }
     imp.open(description(withElement(base, "CAPFIND", "7")), shift);
     EXPECT_EQ(imp.message(), QStringLiteral("Capture blank row not for Data start found !"));
     EXPECT_EQ(imp.notices(), QStringList{QStringLiteral("end find Caption")});

@@ -315,6 +315,10 @@ TEST_F(RawDataPageTest, ReplacingARawFileKeepsTheOldOneUntilTheNewIsStored)
     const int before = choices;
     attach(1, file(QStringLiteral("second.csv"), "b"));
     EXPECT_EQ(choices, before);
+    // The question's buttons say what they do.
+    ASSERT_FALSE(msgs.shown.isEmpty());
+    EXPECT_EQ(msgs.shown.last().text, "The sample already has a raw data file. Replace it?");
+    EXPECT_EQ(msgs.shown.last().buttons, (QStringList{"Replace", "Cancel"}));
     // OK, then no file chosen: everything stays.
     attach(1, QString());
     EXPECT_EQ(choices, before + 1);

@@ -113,11 +113,13 @@ TEST_F(RecordDeleteTest, SampleGoesWithItsImportOnlyWhenBothAreConfirmed)
     const QString before = sampleState();
     ASSERT_EQ(before, "1 1 1 1 1 3 | 1 2 1 1 1 2");
 
-    // A new sample that was never stored: its number, then the page reloads.
+    // A new sample that was never stored: asked as a stored one, then the
+    // page reloads.
     setNumber(page.get(), "L_3003_lfdnr", 3);
     page->deleteRecord(nullptr);
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_EQ(msgs.shown[0].text, kelpo::EntryPage::message(27) + "3");
+    EXPECT_EQ(msgs.shown[0].text, kelpo::EntryPage::message(27) + "3?");
+    EXPECT_EQ(msgs.shown[0].buttons.size(), 2);
     EXPECT_EQ(sampleState(), before);
 
     // Declining the import keeps the sample and everything of it.
@@ -169,7 +171,7 @@ TEST_F(RecordDeleteTest, PointsShowTheirNeighbourOrAnEmptyGrid)
     // A point beyond the list was never stored.
     setNumber(page.get(), "L_3102_lfdnr", 4);
     page->deleteRecord(nullptr);
-    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(28) + "4");
+    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(28) + "4?");
     EXPECT_EQ(rowsOf("ST_3100", "ST_3103_SID = 1"), 3);
 
     series.liste_Points = std::move(*TPoints::load_Point(kSeries, 1));

@@ -190,23 +190,23 @@ TEST_F(WorkerTimesCycleTest, AMemoLongerThanItIsStoredIsRefusedNamingTheField)
     page->load();
     setTimes(QTime(8, 0), QTime(9, 0));
     page->CB_Activity_5800->setCurrentIndex(0);
-    const QString tooLong(250, QLatin1Char('m'));
+    const QString tooLong(256, QLatin1Char('m'));
     page->M_5832->setPlainText(tooLong);
 
     EXPECT_FALSE(page->SB_OK_5800Click(page->SB_OK_5800));
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.lastText(), "\"" + page->L_5832->text() +
-                                   "\" holds 250 characters; at most 200 are stored. Please shorten it; what you "
+                                   "\" holds 256 characters; at most 255 are stored. Please shorten it; what you "
                                    "typed is kept.");
     EXPECT_TRUE(series.liste_worker_times.empty());
     EXPECT_EQ(page->M_5832->toPlainText(), tooLong);
 
-    page->M_5832->setPlainText(tooLong.left(200));
+    page->M_5832->setPlainText(tooLong.left(255));
     msgs.clear();
     ASSERT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
     ASSERT_EQ(page->save(page->SB_OK_5800), kelpo::TabSave::Saved);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
-    EXPECT_EQ(rows("SELECT CHAR_LENGTH(ST_5832_RPE_MODEL) FROM ST_5800 WHERE ST_5808_WID = 1"), QStringList{"200"});
+    EXPECT_EQ(rows("SELECT CHAR_LENGTH(ST_5832_RPE_MODEL) FROM ST_5800 WHERE ST_5808_WID = 1"), QStringList{"255"});
 }
 
 TEST_F(WorkerTimesCycleTest, BackspaceClearsACodeToNullAndEnterMovesOn)
