@@ -22,7 +22,8 @@
 // - calculate after a kill: Calculate's copy after a Calculate of the same
 //   series was killed halfway (SIGKILL before its commit, in a child
 //   process) against the same copy after a clean one; both find the
-//   previous Calculate's rows stored.
+//   previous Calculate's rows stored, each run on a fresh copy of the
+//   series (the engine keeps the index entries of the killed copy's rows).
 // The rounds alternate the sides (bench/AlternatingRounds.h). Prints the
 // ratios last: ours / bare image for the paint, bare / ours for the reads
 // and the copy, growth at 4x / growth at 1x for the memory, after a kill /
@@ -684,14 +685,19 @@ void killCalculate(const QString& path, long long perLink)
 
 benchrounds::Figure calculateAfterKill(const QString& folder, long long perLink)
 {
+    // What a kill leaves stays in the database (the index entries of the
+    // killed copy's rows): every run starts from a fresh copy of the series.
+    const QString series = folder + QStringLiteral("/killed-series.fdb");
     const QString path = folder + QStringLiteral("/killed.fdb");
-    storeCalculateSeries(path, perLink);
+    storeCalculateSeries(series, perLink);
     NDM->IBDb1.setParams(params(path));
     const std::vector<TEvaluationLink> links = calculateLinks(perLink);
     const long long rows = calculateRows(perLink);
     // Both sides find the previous Calculate's rows committed; the killed
-    // side also finds the killed copy's.
+    // side also finds what the killed copy left.
     const auto previous = [&] {
+        QFile::remove(path);
+        benchrounds::require(QFile::copy(series, path), "calculate after a kill: no copy of the series");
         NDM->IBDb1.connect();
         benchrounds::require(calculateCopy(links) == rows, "calculate after a kill: the previous copy failed");
         NDM->disconnect();
@@ -701,14 +707,12 @@ benchrounds::Figure calculateAfterKill(const QString& folder, long long perLink)
         return evaluationDigest(path).first;
     };
     const benchrounds::Side clean{[&] {
-                                      clearEvaluation(path);
                                       previous();
                                       NDM->IBDb1.connect();
                                   },
                                   [&] { return calculateCopy(links); },
                                   stored};
     const benchrounds::Side killed{[&] {
-                                       clearEvaluation(path);
                                        previous();
                                        killCalculate(path, perLink);
                                        NDM->IBDb1.connect();
@@ -718,6 +722,8 @@ benchrounds::Figure calculateAfterKill(const QString& folder, long long perLink)
     benchrounds::Figure f =
         benchrounds::measure("calculate after a kill", 3, rows, killed, clean, "after a kill", "clean");
     f.target = "at most 2";
+    QFile::remove(path);
+    QFile::remove(series);
     return f;
 }
 
