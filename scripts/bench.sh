@@ -22,4 +22,4 @@ fi
 # Every figure once more at the end: its min/median/max line, then its ratio
 # and its target where the benchmark names one.
 echo "== figures"
-awk '/ ratio: [-0-9.e+]+$/ { print prev; print } / target: / { print } { prev = $0 }' "$out"
+awk '/ ratio: [-0-9.e+]+$/ { print prev; print } /target: / { print } { prev = $0 }' "$out"
