@@ -4,7 +4,7 @@
 // engine's threads included; on a shared machine wall time measures the
 // neighbours' work), with databases in a RAM folder where there is one.
 // Each figure prints its per-round ratios, then min, median and max, and
-// last the line "<name> ratio: <median>".
+// last the line "<name> ratio: <median>" (and its target where one is set).
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
@@ -52,6 +52,7 @@ inline void require(bool ok, const std::string& what)
 struct Figure {
     std::string name;
     std::vector<double> ratios;   // reference time / ours, or ours / reference (see `oursOverReference`)
+    std::string target = {};      // printed after the ratio when set
 
     void print() const
     {
@@ -61,6 +62,8 @@ struct Figure {
         std::printf("%s ratio over %zu rounds: min %.3f, median %.3f, max %.3f\n", name.c_str(), r.size(),
                     r.front(), median, r.back());
         std::printf("%s ratio: %.3f\n", name.c_str(), median);
+        if (!target.empty())
+            std::printf("%s target: %s\n", name.c_str(), target.c_str());
     }
 };
 

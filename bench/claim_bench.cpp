@@ -1,11 +1,14 @@
-// What a series claim costs on a long series: an unchanged one-row page save
-// (the locations page holding one location) under the series' claim, as the
-// entry window's Save runs it (claim, the page's write, the claim's finish,
-// the window keeping its version), on a series with 460,800 readings against
-// the same save on a series without readings, both in this run. Process CPU
-// time, sides alternated within each round, the database in /dev/shm where
-// there is one; each side's saves must each have written the row, left it
-// stored and moved no version before a ratio is printed.
+// What a series claim costs on a long series: an unchanged one-row write of
+// the locations page (TLocationData::saveLocation, the locations page holding
+// one location) under the series' claim (claim, the write, the claim's
+// finish), on a series with 460,800 readings against the same write on a
+// series without readings, both in this run. This is the database part of
+// the entry window's Save, not the window's Save itself: the window reading
+// its fields and showing the result again are not timed; they do not depend
+// on the readings. Process CPU time, sides alternated within each round, the
+// database in /dev/shm where there is one; each side's saves must each have
+// written the row, left it stored and moved no version before a ratio is
+// printed.
 // Figure (last line, after its min/median/max line):
 //   "claim ratio": long series / series without readings (1.0: the claim
 //                  costs nothing for the readings it does not touch).
@@ -131,13 +134,15 @@ int main(int argc, char** argv)
     benchrounds::require(count(QStringLiteral("SELECT COUNT(*) FROM ST_11100 WHERE ST_11101_MID = %1").arg(kLongMid)) ==
                              kReadings,
                          "the long series holds its readings");
-    std::printf("claim: %d readings against none, %d unchanged one-row saves per run\n", kReadings, kSaves);
+    std::printf("claim: the locations page's write under a claim (not the window's Save), %d readings against none, "
+                "%d unchanged one-row writes per run\n", kReadings, kSaves);
 
     kelpo::OpenSeries longOpen, shortOpen;
     const TLocationList longRows = pageRows(kLongMid), shortRows = pageRows(kShortMid);
-    const benchrounds::Figure f =
+    benchrounds::Figure f =
         benchrounds::measure("claim", 9, kSaves, side(kLongMid, longOpen, longRows),
                              side(kShortMid, shortOpen, shortRows), "460,800 readings", "no readings");
+    f.target = "about 1.0 (the claimed page write costs the same on a long series)";
     if (!quiet.shown.isEmpty())
         std::fprintf(stderr, "message: %s\n", quiet.lastText().toStdString().c_str());
     f.print();

@@ -14,12 +14,20 @@
 //   BLOCK through the bare client API; every run starts from an empty
 //   evaluation table, and each side's stored rows (every column, with the
 //   row ids) must match the first run's digest;
-// - calculate memory: the peak resident memory of a process that runs
-//   Calculate's copy on 4 times the readings against one on the readings
-//   once (fresh processes, three rounds).
+// - calculate memory: the resident memory a process takes above its base
+//   (attached, before the copy) while it runs Calculate's copy on 4 times
+//   the readings, against one on the readings once (fresh processes, three
+//   rounds); then, once, the whole process's peak on a series of 5 million
+//   readings (3.75 million of them copied), target below 100 MB;
+// - calculate after a kill: Calculate's copy after a Calculate of the same
+//   series was killed halfway (SIGKILL before its commit, in a child
+//   process) against the same copy after a clean one; both find the
+//   previous Calculate's rows stored, each run on a fresh copy of the
+//   series (the engine keeps the index entries of the killed copy's rows).
 // The rounds alternate the sides (bench/AlternatingRounds.h). Prints the
 // ratios last: ours / bare image for the paint, bare / ours for the reads
-// and the copy, peak at 4x / peak at 1x for the memory.
+// and the copy, growth at 4x / growth at 1x for the memory, after a kill /
+// clean for the copy after a kill.
 #include "bench/AlternatingRounds.h"
 #include "bench/BareClient.h"
 #include "core/KelpoAdmin.h"
@@ -42,8 +50,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -563,13 +573,15 @@ long long statusKb(const char* key)
 }
 
 // In a child process of its own: Calculate's copy of the series at `path`
-// with perLink readings per link; prints the rows stored and the peak
-// resident memory of the process in kB.
+// with perLink readings per link; prints the rows stored, the resident
+// memory once attached (the base) and the peak from then on, in kB.
 int calculateChild(const QString& path, long long perLink)
 {
     NDM = new TNDM;
     NDM->IBDb1.setParams(params(path));
     NDM->IBDb1.connect();
+    // The peak counts from here: the process's start-up is no part of it.
+    std::ofstream("/proc/self/clear_refs") << "5";
     const long long before = statusKb("VmRSS:");
     const long long rows = calculateCopy(calculateLinks(perLink));
     NDM->disconnect();
@@ -577,35 +589,141 @@ int calculateChild(const QString& path, long long perLink)
     return rows == calculateRows(perLink) ? 0 : 1;
 }
 
+struct Peak {
+    double baseKb;
+    double peakKb;
+    double growthKb() const { return peakKb - baseKb; }
+};
+
+// Calculate's copy of the series at `path` in a fresh process.
+Peak calculateInChild(const QString& path, long long perLink, const char* label)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--calculate-child"), path, QString::number(perLink)});
+    benchrounds::require(child.waitForFinished(-1) && child.exitCode() == 0,
+                         "calculate memory: the child failed: " + child.readAllStandardError().toStdString());
+    const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
+    benchrounds::require(v.size() == 3 && v[0].toLongLong() == calculateRows(perLink),
+                         "calculate memory: the child stored the wrong number of rows");
+    const Peak p{v[1].toDouble(), v[2].toDouble()};
+    std::printf("calculate memory %s: %lld readings, %lld rows copied, %.1f MB once attached, peak %.1f MB, "
+                "%.1f MB above the base\n",
+                label, 2 * perLink, v[0].toLongLong(), p.baseKb / 1024, p.peakKb / 1024, p.growthKb() / 1024);
+    return p;
+}
+
+// The memory Calculate's copy takes above the attached process (its base:
+// the program, the client library and the engine), at 4 times the readings
+// against the readings once; then the peak at issue 51's size.
 benchrounds::Figure calculateMemory(const QString& folder)
 {
-    benchrounds::Figure f{"calculate memory", {}};
+    benchrounds::Figure f{"calculate memory", {}, "at most 1.2 (memory above the base at 4x over 1x)"};
     const long long base = kReadings / 2;
     for (int scale : {1, 4})
         storeCalculateSeries(folder + QStringLiteral("/memory%1.fdb").arg(scale), base * scale);
-    // Peak memory of the whole process, each copy in a fresh one.
-    const auto run = [&](int scale) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--calculate-child"), folder + QStringLiteral("/memory%1.fdb").arg(scale),
-                     QString::number(base * scale)});
-        benchrounds::require(child.waitForFinished(-1) && child.exitCode() == 0,
-                             "calculate memory: the child failed: " + child.readAllStandardError().toStdString());
-        const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
-        benchrounds::require(v.size() == 3 && v[0].toLongLong() == calculateRows(base * scale),
-                             "calculate memory: the child stored the wrong number of rows");
-        std::printf("calculate memory %dx: %lld rows, %lld kB before the copy, peak %lld kB\n", scale,
-                    v[0].toLongLong(), v[1].toLongLong(), v[2].toLongLong());
-        return double(v[2].toLongLong());
-    };
     for (int round = 0; round < 3; ++round) {
-        double peak[2];
+        double growth[2];
         for (int k = 0; k < 2; ++k) {
             const int s = round % 2 == 0 ? k : 1 - k;
-            peak[s] = run(s == 0 ? 1 : 4);
+            const int scale = s == 0 ? 1 : 4;
+            growth[s] = calculateInChild(folder + QStringLiteral("/memory%1.fdb").arg(scale), base * scale,
+                                         scale == 1 ? "1x" : "4x")
+                            .growthKb();
         }
-        f.ratios.push_back(peak[1] / peak[0]);
+        f.ratios.push_back(growth[1] / growth[0]);
     }
+    for (int scale : {1, 4})
+        QFile::remove(folder + QStringLiteral("/memory%1.fdb").arg(scale));
+    return f;
+}
+
+// The whole process's peak with 5 million readings in the series, one run
+// (the series alone takes a minute to make).
+void calculateMemoryAtFiveMillion(const QString& folder)
+{
+    constexpr long long kFiveMillion = 5000000;
+    const QString path = folder + QStringLiteral("/memory5m.fdb");
+    storeCalculateSeries(path, kFiveMillion / kLinks);
+    const Peak p = calculateInChild(path, kFiveMillion / kLinks, "at 5 million readings");
+    QFile::remove(path);
+    std::printf("calculate memory at 5 million readings: peak %.1f MB (target: below 100 MB)\n", p.peakKb / 1024);
+}
+
+// ---- calculate after a kill --------------------------------------------------
+
+// In a child process of its own: Calculate's copy of the series at `path`,
+// killed (SIGKILL, as a crash or a kill from the task manager) once half of
+// its rows are copied and before it commits.
+int calculateKilledChild(const QString& path, long long perLink)
+{
+    NDM = new TNDM;
+    NDM->IBDb1.setParams(params(path));
+    NDM->IBDb1.connect();
+    TMesswerteBerech berech;
+    const int evaluation = berech.anzahl_Auswertungen(QStringLiteral("1")) + 1;
+    const long long half = calculateRows(perLink) / 2;
+    berech.copy_Messdaten(calculateLinks(perLink), QStringLiteral("1"), evaluation, [&](int, qsizetype rows) {
+        if (rows >= half) {
+            std::fflush(stdout);
+            ::raise(SIGKILL);
+        }
+        return true;
+    });
+    return 2;   // not reached: the copy had no rows to copy
+}
+
+void killCalculate(const QString& path, long long perLink)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--calculate-killed"), path, QString::number(perLink)});
+    benchrounds::require(child.waitForFinished(-1) && child.exitStatus() == QProcess::CrashExit,
+                         "calculate after a kill: the child was not killed: " +
+                             child.readAllStandardError().toStdString());
+}
+
+benchrounds::Figure calculateAfterKill(const QString& folder, long long perLink)
+{
+    // What a kill leaves stays in the database (the index entries of the
+    // killed copy's rows): every run starts from a fresh copy of the series.
+    const QString series = folder + QStringLiteral("/killed-series.fdb");
+    const QString path = folder + QStringLiteral("/killed.fdb");
+    storeCalculateSeries(series, perLink);
+    NDM->IBDb1.setParams(params(path));
+    const std::vector<TEvaluationLink> links = calculateLinks(perLink);
+    const long long rows = calculateRows(perLink);
+    // Both sides find the previous Calculate's rows committed; the killed
+    // side also finds what the killed copy left.
+    const auto previous = [&] {
+        QFile::remove(path);
+        benchrounds::require(QFile::copy(series, path), "calculate after a kill: no copy of the series");
+        NDM->IBDb1.connect();
+        benchrounds::require(calculateCopy(links) == rows, "calculate after a kill: the previous copy failed");
+        NDM->disconnect();
+    };
+    const auto stored = [&] {
+        NDM->disconnect();
+        return evaluationDigest(path).first;
+    };
+    const benchrounds::Side clean{[&] {
+                                      previous();
+                                      NDM->IBDb1.connect();
+                                  },
+                                  [&] { return calculateCopy(links); },
+                                  stored};
+    const benchrounds::Side killed{[&] {
+                                       previous();
+                                       killCalculate(path, perLink);
+                                       NDM->IBDb1.connect();
+                                   },
+                                   [&] { return calculateCopy(links); },
+                                   stored};
+    benchrounds::Figure f =
+        benchrounds::measure("calculate after a kill", 3, rows, killed, clean, "after a kill", "clean");
+    f.target = "at most 2";
+    QFile::remove(path);
+    QFile::remove(series);
     return f;
 }
 
@@ -618,6 +736,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--calculate-child") == 0)
         return calculateChild(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "--calculate-killed") == 0)
+        return calculateKilledChild(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
     QTemporaryDir dir(benchrounds::ramFolderTemplate());
     const std::vector<TReadingPoint> readings = shift();
     try {
@@ -626,8 +746,10 @@ int main(int argc, char** argv)
         figures.push_back(timelineRead(dir.path(), readings));
         figures.push_back(calculate(dir.path()));
         figures.push_back(calculateMemory(dir.path()));
+        figures.push_back(calculateAfterKill(dir.path(), kReadings / 2));
         for (const auto& f : figures)
             f.print();
+        calculateMemoryAtFiveMillion(dir.path());
     } catch (const std::exception& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "timeline_bench: %s\n", e.what());

@@ -19,6 +19,7 @@ if (( ran == 0 )); then
   echo "no benchmark was built" >&2
   exit 1
 fi
-# Every figure once more at the end: its min/median/max line, then its ratio.
+# Every figure once more at the end: its min/median/max line, then its ratio
+# and its target where the benchmark names one.
 echo "== figures"
-awk '/ ratio: [-0-9.e+]+$/ { print prev; print } { prev = $0 }' "$out"
+awk '/ ratio: [-0-9.e+]+$/ { print prev; print } /target: / { print } { prev = $0 }' "$out"

@@ -7,6 +7,7 @@
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TTimeEdit.h"
+#include "core/ProgramFiles.h"
 #include "core/TreeModel.h"
 #include "controls/TreeView.h"
 #include "entry/F_Startseite.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -639,13 +641,22 @@ TEST_F(LeavingARecordTest, AUsedMaterialLineTypedIntoIsStoredByEveryLeavingComma
 
 // Before a launcher item hands the database to another program, the entry
 // window's edits are saved as Ctrl+S saves them; a refused record stops the
-// launch with the page's message.
+// launch with the page's message, and the program does not start. A
+// stand-in of the program in the program folder notes each start (the
+// embedded database: the launch waits for it to end).
 TEST_F(LeavingARecordTest, ALauncherItemSavesTheEntryWindowsEditsFirst)
 {
     const QString rmm = QStringLiteral("SELECT COUNT(*) FROM ST_4000 WHERE ST_4001_MID = ? AND ST_4042_ACH = 7");
+    const QString started = home + QStringLiteral("/started.log");
+    QFile standIn(home + QLatin1Char('/') + kelpo::ProgramFiles::kExchange);
+    ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+    standIn.write(QStringLiteral("#!/bin/sh\necho started >> '%1'\n").arg(started).toUtf8());
+    standIn.close();
+    standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     for (bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "saved");
         ASSERT_NO_FATAL_FAILURE(fresh());
+        QFile::remove(started);
         delete F_Startseite;
         F_Startseite = new TF_Startseite;
         ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kRmm));
@@ -657,6 +668,7 @@ TEST_F(LeavingARecordTest, ALauncherItemSavesTheEntryWindowsEditsFirst)
         EXPECT_EQ(stored(rmm), QStringList{refused ? "0" : "1"});
         EXPECT_EQ(shownTexts(), refused ? QStringList{kelpo::EntryPage::message(69)} : QStringList());
         EXPECT_EQ(text("XE_4042"), "7");
+        EXPECT_EQ(QFile::exists(started), !refused) << "the program started";
     }
 }
 

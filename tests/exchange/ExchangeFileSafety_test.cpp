@@ -283,9 +283,10 @@ TEST_F(ExchangeFileSafetyTest, ANameRePointedDuringTheRunsNeverReachesTheMainDat
 
 // The working copy's name re-pointed at the main database (a link, a hard
 // link) in bursts while Delete, Export, Export without confidential data and
-// Import run and the window makes and attaches new working copies: whatever
-// the name is when the engine opens it, the engine never works on the main
-// database through it.
+// Import (answered No, and every third time Yes, so that it writes) run and
+// the window makes and attaches new working copies: whatever the name is
+// when the engine opens it, the engine never works on the main database
+// through it.
 TEST_F(ExchangeFileSafetyTest, AWorkingCopyNameRePointedDuringTheRunsNeverReachesTheMainDatabase)
 {
     const std::unique_ptr<Site> ram = siteInMemory();
@@ -325,7 +326,12 @@ TEST_F(ExchangeFileSafetyTest, AWorkingCopyNameRePointedDuringTheRunsNeverReache
 
     TClientForm& f = start(site);
     const QString refusal = message(59) + QLatin1Char('\r') + site.workingCopy() + QLatin1Char('\r');
-    int runs = 0, copiedBack = 0, refused = 0;
+    // The series' header row version in the main database: an import that
+    // wrote the series moves it.
+    const auto headerVersion = [&] {
+        return rows(site.db, QStringLiteral("SELECT RDB$RECORD_VERSION FROM ST_0000 WHERE ST_0001_MEASUREID = 4711"));
+    };
+    int runs = 0, copiedBack = 0, refused = 0, imported = 0;
     const auto runOnce = [&](kelpo::TAlignStringGrid* grid, QPushButton* button) {
         if (!f.exchangeReady()) {
             f.e_Da_verz->setText(site.home() + QStringLiteral("/KelpoExchange/"));
@@ -338,28 +344,41 @@ TEST_F(ExchangeFileSafetyTest, AWorkingCopyNameRePointedDuringTheRunsNeverReache
             if (msgs.shown[i].text.startsWith(refusal))
                 ++refused;
     };
-    for (int round = 0; round < 200 && (round < 60 || copiedBack < 5 || refused < 5); ++round) {
+    QString kept = before;
+    for (int round = 0; round < 200 && (round < 60 || copiedBack < 5 || refused < 5 || imported < 3); ++round) {
         runOnce(f.ASG_Quelle, f.BBtn_Loeschen);
         runOnce(f.ASG_Server, f.BBtn_Senden);
         if (!f.Panel4->isHidden())
             ++copiedBack;
         runOnce(f.ASG_Server, f.BBtn_Export_without);
-        // No to replacing the series: the main database stays as it was.
-        msgs.defaultAnswer = 1;
+        // Delete and the exports write only into the exchange file.
+        EXPECT_EQ(mainState(site), kept) << "round " << round;
+        // Every third import replaces the series (Yes): an import that writes
+        // into the main database, raced as well. No leaves it as it was.
+        const bool replace = round % 3 == 2;
+        const QStringList version = headerVersion();
+        msgs.defaultAnswer = replace ? 0 : 1;
         runOnce(f.ASG_Quelle, f.BBtn_Holen);
         msgs.defaultAnswer = 0;
+        if (replace) {
+            imported += headerVersion() != version;
+            kept = mainState(site);
+        } else {
+            EXPECT_EQ(mainState(site), kept) << "round " << round;
+        }
     }
     stop();
     EXPECT_GE(runs, 240);
-    // Both ways were taken: runs that copied back and working copies that were refused.
+    // Every way was taken: runs that copied back, working copies that were
+    // refused, imports that wrote into the main database.
     EXPECT_GE(copiedBack, 1);
     EXPECT_GE(refused, 1);
+    EXPECT_GE(imported, 1);
     const struct stat mainAfter = statOf(site.db);
     EXPECT_TRUE(S_ISREG(mainAfter.st_mode));
     EXPECT_EQ(mainAfter.st_ino, mainBefore.st_ino);
     EXPECT_EQ(mainAfter.st_dev, mainBefore.st_dev);
-    EXPECT_EQ(mainAfter.st_size, mainBefore.st_size);
-    EXPECT_EQ(mainState(site), before);
+    EXPECT_EQ(mainState(site), kept);
 }
 
 // The engine handed a name that no longer is the working copy made (the
