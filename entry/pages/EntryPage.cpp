@@ -1,5 +1,6 @@
 #include "entry/pages/EntryPage.h"
 
+#include "controls/FieldCaption.h"
 #include "controls/Meldung.h"
 #include "core/NDM.h"
 #include "controls/TranslateControls.h"
@@ -38,13 +39,7 @@ QString EntryPage::message(int n)
 
 QString EntryPage::fieldCaption(const QWidget* field)
 {
-    const QVariant tag = field->property("tag");
-    const QWidget* page = field->window();
-    if (tag.isValid() && tag.toInt() != 0)
-        for (const QLabel* label : page->findChildren<QLabel*>())
-            if (label->property("tag") == tag && !label->text().trimmed().isEmpty())
-                return label->text().trimmed();
-    return field->objectName();
+    return kelpo::fieldCaption(field);
 }
 
 QString EntryPage::textTooLongMessage(const QString& field, int length, int typed)
