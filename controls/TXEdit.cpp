@@ -288,7 +288,8 @@ bool TXEdit::CheckClipboard(int kind)
     }
 }
 
-// The key filter of the input kinds; true when the key may be typed.
+// The key filter of the input kinds; true when the key may be typed. Ctrl+V
+// never comes here: pasteChecked judges it.
 bool TXEdit::judgeKey(QChar key)
 {
     const char16_t k = key.unicode();
@@ -301,8 +302,6 @@ bool TXEdit::judgeKey(QChar key)
     case vInteger:
         if (k == 3 || k == 8 || isDigit(key))
             return true;
-        if (k == 22)
-            return CheckClipboard(1);
         if (k == '-')
             return enableMinus_ && caret() == 0
                 && (hasSelectedText() || !text().startsWith(QLatin1Char('-')));
@@ -310,8 +309,6 @@ bool TXEdit::judgeKey(QChar key)
     case vAlpha:
         if (k == 3 || k == 8 || isAsciiAlnum(key))
             return true;
-        if (k == 22)
-            return CheckClipboard(3);
         return false;
     case vReal:
         break;
@@ -320,8 +317,6 @@ bool TXEdit::judgeKey(QChar key)
     const QChar sep = separator();
     if (k == 3 || k == 8)
         return true;
-    if (k == 22)
-        return CheckClipboard(2);
     if (key == sep) {
         if (hasSeparator())
             return selectedText().contains(sep);
