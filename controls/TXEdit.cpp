@@ -273,7 +273,7 @@ bool TXEdit::CheckClipboard(int kind)
         const QChar sep = separator();
         if (!parseReal(n, sep, &v))
             return false;
-        return fitsBudget(n);
+        return fitsBudget(n) && (!n.contains(QLatin1Char('-')) || enableMinus_);
     }
     case 3: {
         if (t.isEmpty())
@@ -408,16 +408,17 @@ void TXEdit::pasteChecked()
     const QString t = pastedText();
     if (eingArt_ != vReal || t.isEmpty())
         return;
-    double v = 0.0;
+    const QString n = withPaste(t);
     const QString pasted = QGuiApplication::clipboard()->text();
-    Messenger::instance().warning(parseReal(withPaste(t), separator(), &v)
-                                      ? tooManyDigitsMessage(caption(), pasted, vorkomma_, nachkomma_)
-                                      : noNumberMessage(caption(), pasted));
+    double v = 0.0;
+    const bool number = parseReal(n, separator(), &v) && (!n.contains(QLatin1Char('-')) || enableMinus_);
+    Messenger::instance().warning(number ? tooManyDigitsMessage(fieldCaption(this), pasted, vorkomma_, nachkomma_)
+                                         : noNumberMessage(fieldCaption(this), pasted));
 }
 
 QString TXEdit::noNumberMessage(const QString& field, const QString& pasted)
 {
-    return QStringLiteral("\"%1\" takes a number; \"%2\" is none. The field keeps what it showed.")
+    return QStringLiteral("\"%1\" does not take \"%2\": it takes a number. The field keeps what it showed.")
         .arg(field, pasted.left(80));
 }
 
@@ -426,11 +427,6 @@ QString TXEdit::tooManyDigitsMessage(const QString& field, const QString& pasted
     return QStringLiteral("\"%1\" takes at most %3 digits before and %4 after the decimal separator; \"%2\" has "
                           "more. The field keeps what it showed.")
         .arg(field, pasted.left(80), QString::number(before), QString::number(after));
-}
-
-QString TXEdit::caption() const
-{
-    return fieldCaption(this);
 }
 
 void TXEdit::contextMenuEvent(QContextMenuEvent* e)

@@ -84,8 +84,6 @@ public:
     // has more digits than it takes.
     static QString noNumberMessage(const QString& field, const QString& pasted);
     static QString tooManyDigitsMessage(const QString& field, const QString& pasted, int before, int after);
-    // The caption the window shows for this box (see fieldCaption).
-    QString caption() const;
 
     // Text forms of numbers as the box writes them, sep as decimal point:
     // "0.###############" and the fixed form with `decimals` decimals, both

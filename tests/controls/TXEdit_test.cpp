@@ -178,6 +178,8 @@ TEST_F(TXEditTest, PasteIsCheckedAgainstTheKind)
         {"decimal with separator", TXEdit::vReal, 2, false, "", "1.5", "1.5"},
         {"decimal no number", TXEdit::vReal, 0, false, "", "1.5.1", ""},
         {"decimal with a comma", TXEdit::vReal, 0, false, "", "1234,5", "1234.5"},
+        {"decimal minus refused", TXEdit::vReal, 0, false, "", "-5", ""},
+        {"decimal minus allowed", TXEdit::vReal, 0, true, "", "-5,5", "-5.5"},
         {"integer", TXEdit::vInteger, 0, false, "1", "23", "123"},
         {"integer minus refused", TXEdit::vInteger, 0, false, "", "-5", ""},
         {"integer minus allowed", TXEdit::vInteger, 0, true, "", "-5", "-5"},
