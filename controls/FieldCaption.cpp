@@ -20,6 +20,10 @@ int fieldNumberOf(const QWidget* field)
 
 QString fieldCaption(const QWidget* field)
 {
+    // A label naming the field as its buddy says best what the user sees.
+    for (const QLabel* label : field->window()->findChildren<QLabel*>())
+        if (label->buddy() == field && !label->text().trimmed().isEmpty())
+            return label->text().trimmed();
     const int number = fieldNumberOf(field);
     if (number != 0) {
         // The nearest label first: another page may label the same number.

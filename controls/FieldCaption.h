@@ -10,9 +10,9 @@ namespace kelpo {
 // The field number of a control: its Tag, else its name when that is a
 // prefix and a number ("XE_5041", "CB_3007", "DTP_4015"); 0 for none.
 int fieldNumberOf(const QWidget* field);
-// The caption of the nearest label (in the field's closest enclosing
-// widget that holds one) with the field's number as its Tag; the field's
-// object name when there is none.
+// The text of the label whose buddy the field is, else the caption of the
+// nearest label (in the field's closest enclosing widget that holds one) with
+// the field's number as its Tag; the field's object name when there is none.
 QString fieldCaption(const QWidget* field);
 
 } // namespace kelpo

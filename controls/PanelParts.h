@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QList>
 #include <QString>
 
 namespace kelpo::panelparts {
@@ -54,6 +55,60 @@ inline QString twoDigits(int v)
 inline bool isDigitKey(char16_t k, char lo = '0', char hi = '9')
 {
     return k >= char16_t(lo) && k <= char16_t(hi);
+}
+
+// Ctrl+A in a panel selects its whole value: every part, the focus in the
+// first one.
+inline void selectWhole(const QList<TXEdit*>& parts)
+{
+    parts.first()->setFocus();
+    for (TXEdit* p : parts)
+        p->selectAll();
+}
+
+// Whether `part`, the first part, and every other part holding text are
+// selected whole: what Ctrl+A leaves.
+inline bool wholeSelected(const QList<TXEdit*>& parts, const TXEdit* part)
+{
+    if (part != parts.first() || !part->hasSelectedText() || part->selectedText() != part->text())
+        return false;
+    for (const TXEdit* p : parts)
+        if (!p->text().isEmpty() && p->selectedText() != p->text())
+            return false;
+    return true;
+}
+
+// Before key k (a typed character, 8 also for Delete) lands in `part`: over
+// the whole value selected, a digit or an erasing key replaces the whole
+// value; a digit typed into a full part overwrites it, the whole part from
+// its start, else the character at the caret. So no key leaves a value the
+// user did not type, whatever the caret.
+inline void beforeTyping(const QList<TXEdit*>& parts, TXEdit* part, char16_t k)
+{
+    const bool digit = isDigitKey(k);
+    if (!digit && k != 8)
+        return;
+    if (wholeSelected(parts, part)) {
+        for (TXEdit* p : parts)
+            if (p != part)
+                p->setText(QString());
+        return;
+    }
+    if (!digit || part->hasSelectedText() || part->text().size() < part->maxLength())
+        return;
+    const int caret = part->cursorPosition();
+    if (caret == 0)
+        part->selectAll();
+    else if (caret < part->text().size())
+        part->setSelection(caret, 1);
+}
+
+// Only the part with the focus shows a selection once Ctrl+A's is left.
+inline void deselectOthers(const QList<TXEdit*>& parts, const TXEdit* entered)
+{
+    for (TXEdit* p : parts)
+        if (p != entered)
+            p->deselect();
 }
 
 } // namespace kelpo::panelparts

@@ -55,6 +55,7 @@ TDateEdit::TDateEdit(QWidget* parent)
 
     for (TXEdit* part : {nedtag_, nedmonat_, nedjahr_}) {
         connect(part, &QLineEdit::textChanged, this, &TDateEdit::recompute);
+        connect(part, &TXEdit::OnEnter, this, [this, part] { deselectOthers(parts(), part); });
         connect(part, &TXEdit::OnKeyPress, this, [this, part](QChar& key) { partKeyPress(part, key); });
         connect(part, &TXEdit::OnKeyDown, this,
                 [this, part](int& key, Qt::KeyboardModifiers m) { partKeyDown(part, key, m); });
@@ -67,8 +68,14 @@ TDateEdit::TDateEdit(QWidget* parent)
     connect(watcher_, &FocusWatcher::exited, this, &TDateEdit::OnExit);
     connect(this, &TDateEdit::OnEnter, this, &TDateEdit::datumenter);
     connect(this, &TDateEdit::OnExit, this, &TDateEdit::datumexit);
+    connect(watcher_, &FocusWatcher::exited, this, [this] { deselectOthers(parts(), nullptr); });
 
     layoutFromFont();
+}
+
+QList<TXEdit*> TDateEdit::parts() const
+{
+    return {nedtag_, nedmonat_, nedjahr_};
 }
 
 void TDateEdit::recompute()
@@ -155,6 +162,15 @@ void TDateEdit::partKeyPress(TXEdit* part, QChar& key)
         part->focusNextControl();
         return;
     }
+    if (k == 1) {
+        selectWhole(parts());
+        key = QChar();
+        return;
+    }
+    beforeTyping(parts(), part, k);
+    // Backspace moves to the part before only from an empty caret position;
+    // over a selection it erases it.
+    const bool backAtStart = k == 8 && !part->hasSelectedText();
     const int caret = part->caret();
     const QString t = part->text();
     const QChar first = t.isEmpty() ? QChar() : t.at(0);
@@ -167,7 +183,8 @@ void TDateEdit::partKeyPress(TXEdit* part, QChar& key)
             nedtag_->focusAfterKey(nedmonat_);
         } else if (caret == 1) {
             if (isSep) {
-                nedtag_->setText(QStringLiteral("0") + t);
+                if (t.size() == 1)
+                    nedtag_->setText(QStringLiteral("0") + t);
                 nedtag_->focusAfterKey(nedmonat_);
             } else if (first == QLatin1Char('0')) {
                 if (k == '0')
@@ -186,7 +203,7 @@ void TDateEdit::partKeyPress(TXEdit* part, QChar& key)
         }
     } else if (part == nedmonat_) {
         if (caret == 0) {
-            if (k == 8) {
+            if (backAtStart) {
                 nedmonat_->focusAfterKey(nedtag_, 2);
             } else if (isSep) {
                 key = QChar();
@@ -197,7 +214,8 @@ void TDateEdit::partKeyPress(TXEdit* part, QChar& key)
             }
         } else if (caret == 1) {
             if (isSep) {
-                nedmonat_->setText(QStringLiteral("0") + t);
+                if (t.size() == 1)
+                    nedmonat_->setText(QStringLiteral("0") + t);
                 nedmonat_->focusAfterKey(nedjahr_);
             } else if (first == QLatin1Char('0')) {
                 if (k == '0')
@@ -214,14 +232,16 @@ void TDateEdit::partKeyPress(TXEdit* part, QChar& key)
             }
         }
     } else if (part == nedjahr_) {
-        if (caret == 0 && k == 8)
+        if (caret == 0 && backAtStart)
             nedjahr_->focusAfterKey(nedmonat_, int(nedmonat_->text().size()));
     }
 }
 
-void TDateEdit::partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers)
+void TDateEdit::partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods)
 {
-    if (key == Qt::Key_Right && part->caret() == 2 && !part->hasSelectedText()) {
+    if (key == Qt::Key_Delete && !(mods & Qt::ControlModifier))
+        beforeTyping(parts(), part, 8);
+    else if (key == Qt::Key_Right && part->caret() == 2 && !part->hasSelectedText()) {
         if (part == nedtag_) {
             nedmonat_->setFocus();
             key = 0;

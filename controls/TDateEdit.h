@@ -51,6 +51,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    QList<TXEdit*> parts() const;
     void recompute();
     void partKeyPress(TXEdit* part, QChar& key);
     void partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods);

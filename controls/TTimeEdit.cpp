@@ -34,6 +34,7 @@ TTimeEdit::TTimeEdit(QWidget* parent)
     connect(watcher_, &FocusWatcher::exited, this, &TTimeEdit::OnExit);
     connect(this, &TTimeEdit::OnEnter, this, &TTimeEdit::zeitenter);
     connect(this, &TTimeEdit::OnExit, this, &TTimeEdit::zeitexit);
+    connect(watcher_, &FocusWatcher::exited, this, [this] { deselectOthers(parts(), nullptr); });
 
     layoutFromFont();
 }
@@ -41,11 +42,20 @@ TTimeEdit::TTimeEdit(QWidget* parent)
 void TTimeEdit::wirePart(TXEdit* part)
 {
     connect(part, &QLineEdit::textChanged, this, &TTimeEdit::recompute);
+    connect(part, &TXEdit::OnEnter, this, [this, part] { deselectOthers(parts(), part); });
     connect(part, &TXEdit::OnKeyPress, this, [this, part](QChar& key) { partKeyPress(part, key); });
     connect(part, &TXEdit::OnKeyDown, this,
             [this, part](int& key, Qt::KeyboardModifiers m) { partKeyDown(part, key, m); });
     connect(part, &TXEdit::OnKeyUp, this,
             [this, part](int& key, Qt::KeyboardModifiers m) { partKeyUp(part, key, m); });
+}
+
+QList<TXEdit*> TTimeEdit::parts() const
+{
+    QList<TXEdit*> out{nedstunde_, nedminute_};
+    if (nedsekunde_)
+        out << nedsekunde_;
+    return out;
 }
 
 QString TTimeEdit::invalidTimeText() const
@@ -182,11 +192,20 @@ void TTimeEdit::partKeyPress(TXEdit* part, QChar& key)
         part->focusNextControl();
         return;
     }
+    if (k == 1) {
+        selectWhole(parts());
+        key = QChar();
+        return;
+    }
     const bool digit = isDigitKey(k);
     if (!digit && k != '.' && k != 8) {
         key = QChar();
         return;
     }
+    beforeTyping(parts(), part, k);
+    // Backspace moves to the part before only from an empty caret position;
+    // over a selection it erases it.
+    const bool backAtStart = k == 8 && !part->hasSelectedText();
     const int caret = part->caret();
     const QString t = part->text();
     const QChar first = t.isEmpty() ? QChar() : t.at(0);
@@ -194,7 +213,7 @@ void TTimeEdit::partKeyPress(TXEdit* part, QChar& key)
 
     if (part == nedstunde_) {
         if (caret == 0) {
-            if (k == '.' || k == 8) {
+            if (k == '.' || backAtStart) {
                 key = QChar();
             } else if (isDigitKey(k, '3', '9')) {
                 nedstunde_->setText(QStringLiteral("0"));
@@ -203,7 +222,8 @@ void TTimeEdit::partKeyPress(TXEdit* part, QChar& key)
             }
         } else if (caret == 1) {
             if (k == '.') {
-                nedstunde_->setText(QStringLiteral("0") + t);
+                if (t.size() == 1)
+                    nedstunde_->setText(QStringLiteral("0") + t);
                 nedstunde_->focusAfterKey(nedminute_);
             } else if (digit && (first == QLatin1Char('0') || first == QLatin1Char('1'))) {
                 nedstunde_->focusAfterKey(nedminute_);
@@ -216,7 +236,7 @@ void TTimeEdit::partKeyPress(TXEdit* part, QChar& key)
         }
     } else if (part == nedminute_) {
         if (caret == 0) {
-            if (k == 8) {
+            if (backAtStart) {
                 nedminute_->focusAfterKey(nedstunde_, int(nedstunde_->text().size()));
             } else if (k == '.') {
                 key = QChar();
@@ -230,7 +250,8 @@ void TTimeEdit::partKeyPress(TXEdit* part, QChar& key)
             }
         } else if (caret == 1) {
             if (nedsekunde_ && k == '.') {
-                nedminute_->setText(QStringLiteral("0") + t);
+                if (t.size() == 1)
+                    nedminute_->setText(QStringLiteral("0") + t);
                 nedminute_->focusAfterKey(nedsekunde_);
             } else if (digit) {
                 if (hour24)
@@ -241,7 +262,7 @@ void TTimeEdit::partKeyPress(TXEdit* part, QChar& key)
         }
     } else if (part == nedsekunde_) {
         if (caret == 0) {
-            if (k == 8) {
+            if (backAtStart) {
                 nedsekunde_->focusAfterKey(nedminute_, int(nedminute_->text().size()));
             } else if (k == '.') {
                 key = QChar();
@@ -257,9 +278,11 @@ void TTimeEdit::partKeyPress(TXEdit* part, QChar& key)
     }
 }
 
-void TTimeEdit::partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers)
+void TTimeEdit::partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods)
 {
-    if (key == Qt::Key_Right && part->caret() == 2) {
+    if (key == Qt::Key_Delete && !(mods & Qt::ControlModifier))
+        beforeTyping(parts(), part, 8);
+    else if (key == Qt::Key_Right && part->caret() == 2) {
         if (part == nedstunde_) {
             nedminute_->setFocus();
             key = 0;

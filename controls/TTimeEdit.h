@@ -61,6 +61,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    QList<TXEdit*> parts() const;
     QString invalidTimeText() const;
     void recompute();
     void wirePart(TXEdit* part);

@@ -1,15 +1,19 @@
 #include "controls/TXEdit.h"
 
+#include "controls/FieldCaption.h"
 #include "controls/FocusWatcher.h"
 #include "controls/KeyChar.h"
 #include "platform/FormatSettings.h"
 #include "platform/Messenger.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 
 #include <cmath>
@@ -213,22 +217,50 @@ bool TXEdit::hasSeparator() const
     return text().contains(separator());
 }
 
+QString TXEdit::pastedText() const
+{
+    const QClipboard* cb = QGuiApplication::clipboard();
+    const QMimeData* md = cb ? cb->mimeData() : nullptr;
+    if (!md || !md->hasText())
+        return {};
+    QString t = cb->text();
+    // A number copied from anywhere may use either decimal separator.
+    if (eingArt_ == vReal) {
+        const QChar sep = separator();
+        for (QChar& c : t)
+            if (c == QLatin1Char(',') || c == QLatin1Char('.'))
+                c = sep;
+    }
+    return t;
+}
+
+QString TXEdit::withPaste(const QString& t) const
+{
+    QString n = text();
+    if (hasSelectedText())
+        return n.left(selectionStart()) + t + n.mid(selectionStart() + selectedText().size());
+    n.insert(cursorPosition(), t);
+    return n;
+}
+
+bool TXEdit::fitsBudget(const QString& n) const
+{
+    if (nachkomma_ <= 0)
+        return true;
+    const int s = int(n.indexOf(separator()));
+    if (s < 0)
+        return n.size() <= vorkomma_;
+    return s <= vorkomma_ && n.size() - s - 1 <= nachkomma_;
+}
+
 bool TXEdit::CheckClipboard(int kind)
 {
     const QClipboard* cb = QGuiApplication::clipboard();
     const QMimeData* md = cb ? cb->mimeData() : nullptr;
     if (!md || !md->hasText())
         return false;
-    const QString t = cb->text();
-    const QString cur = text();
-    QString n;
-    if (hasSelectedText()) {
-        const int s = selectionStart();
-        n = cur.left(s) + t + cur.mid(s + selectedText().size());
-    } else {
-        n = cur;
-        n.insert(cursorPosition(), t);
-    }
+    const QString t = pastedText();
+    const QString n = withPaste(t);
     switch (kind) {
     case 1: {
         int v = 0;
@@ -241,8 +273,7 @@ bool TXEdit::CheckClipboard(int kind)
         const QChar sep = separator();
         if (!parseReal(n, sep, &v))
             return false;
-        const int p = int(n.indexOf(sep)) + 1;
-        return nachkomma_ <= 0 || nachkomma_ >= n.size() - p;
+        return fitsBudget(n) && (!n.contains(QLatin1Char('-')) || enableMinus_);
     }
     case 3: {
         if (t.isEmpty())
@@ -257,18 +288,20 @@ bool TXEdit::CheckClipboard(int kind)
     }
 }
 
-// The key filter of the input kinds; true when the key may be typed.
+// The key filter of the input kinds; true when the key may be typed. Ctrl+V
+// never comes here: pasteChecked judges it.
 bool TXEdit::judgeKey(QChar key)
 {
     const char16_t k = key.unicode();
+    // Ctrl+A selects the whole text, as in every line edit.
+    if (k == 1)
+        return true;
     switch (eingArt_) {
     case vAll:
         return true;
     case vInteger:
         if (k == 3 || k == 8 || isDigit(key))
             return true;
-        if (k == 22)
-            return CheckClipboard(1);
         if (k == '-')
             return enableMinus_ && caret() == 0
                 && (hasSelectedText() || !text().startsWith(QLatin1Char('-')));
@@ -276,8 +309,6 @@ bool TXEdit::judgeKey(QChar key)
     case vAlpha:
         if (k == 3 || k == 8 || isAsciiAlnum(key))
             return true;
-        if (k == 22)
-            return CheckClipboard(3);
         return false;
     case vReal:
         break;
@@ -286,11 +317,7 @@ bool TXEdit::judgeKey(QChar key)
     const QChar sep = separator();
     if (k == 3 || k == 8)
         return true;
-    if (k == 22)
-        return CheckClipboard(2);
-    if (k == ',' || k == '.') {
-        if (key != sep)
-            return false;
+    if (key == sep) {
         if (hasSeparator())
             return selectedText().contains(sep);
         if (caret() == 0) {
@@ -328,7 +355,9 @@ void TXEdit::keyPressEvent(QKeyEvent* e)
         finishKey();
         return;
     }
-    const QChar typed = keyChar(e);
+    // Shift+Insert pastes as Ctrl+V does, through the paste check.
+    const bool pasteKey = eingArt_ != vAll && e->matches(QKeySequence::Paste);
+    const QChar typed = pasteKey ? QChar(char16_t(22)) : keyChar(e);
     if (typed.isNull()) {
         QLineEdit::keyPressEvent(e);
         finishKey();
@@ -338,6 +367,15 @@ void TXEdit::keyPressEvent(QKeyEvent* e)
     emit OnKeyPress(ch);
     if (ch.isNull()) {
         e->accept();
+        finishKey();
+        return;
+    }
+    // Both "." and "," are the decimal separator of a number box.
+    if (eingArt_ == vReal && (ch == QLatin1Char(',') || ch == QLatin1Char('.')))
+        ch = separator();
+    if (ch.unicode() == 22 && eingArt_ != vAll) {
+        e->accept();
+        pasteChecked();
         finishKey();
         return;
     }
@@ -358,6 +396,52 @@ void TXEdit::keyPressEvent(QKeyEvent* e)
         e->setAccepted(changed.isAccepted());
     }
     finishKey();
+}
+
+void TXEdit::pasteChecked()
+{
+    const int kind = eingArt_ == vInteger ? 1 : eingArt_ == vReal ? 2 : 3;
+    if (CheckClipboard(kind)) {
+        insert(pastedText());
+        return;
+    }
+    const QString t = pastedText();
+    if (eingArt_ != vReal || t.isEmpty())
+        return;
+    const QString n = withPaste(t);
+    const QString pasted = QGuiApplication::clipboard()->text();
+    double v = 0.0;
+    const bool number = parseReal(n, separator(), &v) && (!n.contains(QLatin1Char('-')) || enableMinus_);
+    Messenger::instance().warning(number ? tooManyDigitsMessage(fieldCaption(this), pasted, vorkomma_, nachkomma_)
+                                         : noNumberMessage(fieldCaption(this), pasted));
+}
+
+QString TXEdit::noNumberMessage(const QString& field, const QString& pasted)
+{
+    return QStringLiteral("\"%1\" does not take \"%2\": it takes a number. The field keeps what it showed.")
+        .arg(field, pasted.left(80));
+}
+
+QString TXEdit::tooManyDigitsMessage(const QString& field, const QString& pasted, int before, int after)
+{
+    return QStringLiteral("\"%1\" takes at most %3 digits before and %4 after the decimal separator; \"%2\" has "
+                          "more. The field keeps what it showed.")
+        .arg(field, pasted.left(80), QString::number(before), QString::number(after));
+}
+
+void TXEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = createStandardContextMenu();
+    // The menu's Paste goes through the same check as Ctrl+V.
+    if (eingArt_ != vAll)
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QLineEdit::tr("&Paste"))) {
+                a->setObjectName(QStringLiteral("edit-paste"));
+                disconnect(a, &QAction::triggered, nullptr, nullptr);
+                connect(a, &QAction::triggered, this, &TXEdit::pasteChecked);
+            }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
 }
 
 void TXEdit::finishKey()

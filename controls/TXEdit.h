@@ -78,7 +78,12 @@ public:
     void focusNextControl() { focusNextPrevChild(true); }
 
     // The paste check run for Ctrl+V: kind 1 integer, 2 decimal, 3 text.
+    // A decimal box reads "." and "," of the clipboard text as its separator.
     bool CheckClipboard(int kind);
+    // The refusals of a pasted text that is no number for the field named, or
+    // has more digits than it takes.
+    static QString noNumberMessage(const QString& field, const QString& pasted);
+    static QString tooManyDigitsMessage(const QString& field, const QString& pasted, int before, int after);
 
     // Text forms of numbers as the box writes them, sep as decimal point:
     // "0.###############" and the fixed form with `decimals` decimals, both
@@ -103,9 +108,19 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     bool judgeKey(QChar key);
+    // The clipboard's text as a paste into this box inserts it.
+    QString pastedText() const;
+    // The text after t replaced the selection or went in at the caret.
+    QString withPaste(const QString& t) const;
+    // Whether a number text keeps the digit budget that typing keeps.
+    bool fitsBudget(const QString& n) const;
+    // Ctrl+V, Shift+Insert and the menu's Paste of a typed box: the checked
+    // text replaces the selection; a text that is no number is refused aloud.
+    void pasteChecked();
     void finishKey();
 
     TEing_art eingArt_ = vAll;

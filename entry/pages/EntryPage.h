@@ -122,8 +122,8 @@ public:
     // (80000 entries, 0 keeps), caption kind (1 information, 2 error,
     // 3 warning, 4 question); 1 for the first button.
     static int meldung(const QString& text, int buttons, int button1, int button2, int caption);
-    // The caption of the label that carries a field's Tag on its page (the
-    // field's object name when there is none).
+    // The caption of the label that names a field (its buddy, or the one
+    // carrying its Tag); the field's object name when there is none.
     static QString fieldCaption(const QWidget* field);
     // The refusal of a text longer than its field stores.
     static QString textTooLongMessage(const QString& field, int length, int typed);

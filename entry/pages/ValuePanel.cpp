@@ -137,6 +137,7 @@ TValuePanel::TValuePanel(int n, QWidget* parent) : QFrame(parent), n_(n)
     L_9029->setText(QStringLiteral("Qualitative value"));
     XE_QUA_Value = make<kelpo::TXEdit>(P_Qualitativ, QStringLiteral("XE_QUA_Value_"), 0, QRect(8, 112, 150, kEditHeight));
     setDecimal(XE_QUA_Value);
+    L_9029->setBuddy(XE_QUA_Value);
     L_Dim_QU_Value = make<QLabel>(P_Qualitativ, QStringLiteral("L_Dim_QU_Value_"), 0, QRect(166, 94, 120, 18));
     L_Dim_QU_Value->hide();
     CB_QUA_Dim = make<TComboBox>(P_Qualitativ, QStringLiteral("CB_QUA_Dim_"), 0, QRect(166, 112, 140, kEditHeight));
@@ -148,18 +149,21 @@ TValuePanel::TValuePanel(int n, QWidget* parent) : QFrame(parent), n_(n)
     XE_Quantitativ =
         make<kelpo::TXEdit>(P_Quantitativ, QStringLiteral("XE_Quantitativ_"), 0, QRect(8, 22, 150, kEditHeight));
     setDecimal(XE_Quantitativ);
+    L_9032->setBuddy(XE_Quantitativ);
     CB_Quantitativ_Dim =
         make<TComboBox>(P_Quantitativ, QStringLiteral("CB_Quantitativ_Dim_"), 0, QRect(166, 22, 140, kEditHeight));
     L_9046 = make<QLabel>(P_Quantitativ, QStringLiteral("L_9046_"), 9046, QRect(8, 54, 150, 18));
     L_9046->setText(QStringLiteral("Detection limit"));
     XE_Nachweis = make<kelpo::TXEdit>(P_Quantitativ, QStringLiteral("XE_Nachweis_"), 0, QRect(8, 72, 150, kEditHeight));
     setDecimal(XE_Nachweis);
+    L_9046->setBuddy(XE_Nachweis);
     CB_Nachweis_Dim =
         make<TComboBox>(P_Quantitativ, QStringLiteral("CB_Nachweis_Dim_"), 0, QRect(166, 72, 140, kEditHeight));
     L_9069 = make<QLabel>(P_Quantitativ, QStringLiteral("L_9069_"), 9044, QRect(8, 104, 150, 18));
     L_9069->setText(QStringLiteral("Standard deviation"));
     XE_Standard = make<kelpo::TXEdit>(P_Quantitativ, QStringLiteral("XE_Standard_"), 0, QRect(8, 122, 150, kEditHeight));
     setDecimal(XE_Standard);
+    L_9069->setBuddy(XE_Standard);
     B_Labor = make<QPushButton>(P_Quantitativ, QStringLiteral("B_Labor_"), 80929, QRect(330, 20, 130, 28));
     B_Labor->setText(QStringLiteral("Laboratory"));
     setLabDone(false);
@@ -170,6 +174,7 @@ TValuePanel::TValuePanel(int n, QWidget* parent) : QFrame(parent), n_(n)
     L_9066->setText(QStringLiteral("Laboratory value"));
     XE_Lab_Value = make<kelpo::TXEdit>(P_Labor, QStringLiteral("XE_Lab_Value_"), 0, QRect(8, 22, 150, kEditHeight));
     setDecimal(XE_Lab_Value);
+    L_9066->setBuddy(XE_Lab_Value);
     CB_Labor_Dim = make<TComboBox>(P_Labor, QStringLiteral("CB_Labor_Dim_"), 0, QRect(166, 22, 140, kEditHeight));
     // The fraction: laboratory value over flow times time.
     P_Labor_Berechnung = make<QFrame>(P_Labor, QStringLiteral("P_Labor_Berechnung"), 0, QRect(8, 56, 300, 60));

@@ -309,6 +309,75 @@ TEST_F(PanelTest, TimePartsAdvanceAndRefuseAsTyped)
     EXPECT_TRUE(messenger.shown.isEmpty());
 }
 
+// Keys over a shown value: H Home, E End, R Right, A Ctrl+A, < Backspace,
+// D Delete; other characters typed. The focus starts in the first part with
+// its text selected, as Tab leaves it.
+struct OverTyping {
+    const char* keys;
+    const char* shown;   // the parts joined by ":"
+    const char* focus;
+};
+
+void press(const char* keys)
+{
+    for (const char* k = keys; *k; ++k) {
+        QWidget* w = QApplication::focusWidget();
+        switch (*k) {
+        case 'H': QTest::keyClick(w, Qt::Key_Home); break;
+        case 'E': QTest::keyClick(w, Qt::Key_End); break;
+        case 'R': QTest::keyClick(w, Qt::Key_Right); break;
+        case 'A': QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier); break;
+        case '<': QTest::keyClick(w, Qt::Key_Backspace); break;
+        case 'D': QTest::keyClick(w, Qt::Key_Delete); break;
+        default: QTest::keyClick(w, *k);
+        }
+    }
+}
+
+TEST_F(PanelTest, KeysOverAShownValueGiveWhatIsTyped)
+{
+    const OverTyping times[] = {
+        {"H1400", "14:00", "edminute"},   // digits from the start replace the part
+        {"A1400", "14:00", "edminute"},   // Ctrl+A: the whole time
+        {"A<", ":", "edstunde"},
+        {"AD", ":", "edstunde"},
+        {"<7", "07:30", "edminute"},      // a selected hour is erased
+        {"HR5", "05:30", "edminute"},     // a full part is overwritten at the caret
+        {"HR.", "09:30", "edminute"},     // "." after a full hour keeps it
+        {"E7", "09:30", "edstunde"},      // nothing to overwrite at the end
+    };
+    for (const OverTyping& c : times) {
+        SCOPED_TRACE(c.keys);
+        timeEdit->setZeit(timeOfDay(9, 30));
+        timeEdit->edstunde()->setFocus();
+        ASSERT_EQ(timeEdit->edstunde()->selectedText(), QStringLiteral("09"));
+        press(c.keys);
+        EXPECT_EQ(timeEdit->edstunde()->text() + ":" + timeEdit->edminute()->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(focused(), QString::fromLatin1(c.focus));
+        after->setFocus();
+        EXPECT_TRUE(timeEdit->edminute()->selectedText().isEmpty()) << "no selection left behind";
+    }
+    const OverTyping dates[] = {
+        {"A<", "::", "edtag"},
+        {"AD", "::", "edtag"},
+        {"A15062025", "15:06:2025", "ed_jahr"},
+        {"H1506", "15:06:2024", "ed_jahr"},
+        {"HR.", "05:03:2024", "edmonat"},
+        {"HR8", "08:03:2024", "edmonat"},
+    };
+    for (const OverTyping& c : dates) {
+        SCOPED_TRACE(c.keys);
+        dateEdit->setDatum(date(2024, 3, 5));
+        dateEdit->edtag()->setFocus();
+        press(c.keys);
+        EXPECT_EQ(dateEdit->edtag()->text() + ":" + dateEdit->edmonat()->text() + ":" + dateEdit->edjahr()->text(),
+                  QString::fromLatin1(c.shown));
+        EXPECT_EQ(focused(), QString::fromLatin1(c.focus));
+    }
+    after->setFocus();
+    EXPECT_TRUE(messenger.shown.isEmpty());
+}
+
 TEST_F(PanelTest, LeavingTheTimePanelPadsAndChecks)
 {
     timeEdit->edstunde()->setFocus();

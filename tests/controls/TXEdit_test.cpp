@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -78,7 +80,8 @@ TEST_F(TXEditTest, TypedKeysAreFilteredByKind)
         {"third decimal refused", TXEdit::vReal, 6, 2, false, "12.45", -1, "7", "12.45"},
         {"digit before full integer part refused", TXEdit::vReal, 5, 2, false, "12.4", 0, "9", "12.4"},
         {"separator at caret 0 gets a zero", TXEdit::vReal, 0, 0, false, "5", 0, ".", "0.5"},
-        {"other separator character refused", TXEdit::vReal, 0, 0, false, "5", 0, ",", "5"},
+        {"a comma is the separator too", TXEdit::vReal, 0, 0, false, "5", 0, ",", "0.5"},
+        {"second separator refused whichever typed", TXEdit::vReal, 0, 0, false, "", -1, "0,0.42", "0.042"},
         {"second separator refused", TXEdit::vReal, 0, 0, false, "1.5", -1, ".2", "1.52"},
         {"letters and blank refused in decimals", TXEdit::vReal, 0, 0, false, "", -1, "1a 2/+", "12"},
         {"minus refused without EnableMinus", TXEdit::vReal, 0, 0, false, "", -1, "-5", "5"},
@@ -126,7 +129,7 @@ TEST_F(TXEditTest, SeparatorFollowsTheProcessSetting)
 {
     kelpo::formatSettings().decimalSeparator = QLatin1Char(',');
     configure(TXEdit::vReal, 0, 0, false);
-    type(QStringLiteral("1.2,5"));
+    type(QStringLiteral("12.5"));
     EXPECT_EQ(edit->text(), QStringLiteral("12,5"));
     EXPECT_DOUBLE_EQ(edit->realwert(), 12.5);
     edit->setRealwert(0.25);
@@ -169,9 +172,14 @@ TEST_F(TXEditTest, PasteIsCheckedAgainstTheKind)
 {
     const PasteCase cases[] = {
         {"decimal within budget", TXEdit::vReal, 2, false, "", "12", "12"},
-        {"decimal over budget", TXEdit::vReal, 2, false, "", "123", ""},
+        {"decimal within the budget before the separator", TXEdit::vReal, 2, false, "", "1234567", "1234567"},
+        {"decimal over the budget before the separator", TXEdit::vReal, 2, false, "", "12345678", ""},
+        {"decimal over the budget after the separator", TXEdit::vReal, 2, false, "", "1.234", ""},
         {"decimal with separator", TXEdit::vReal, 2, false, "", "1.5", "1.5"},
         {"decimal no number", TXEdit::vReal, 0, false, "", "1.5.1", ""},
+        {"decimal with a comma", TXEdit::vReal, 0, false, "", "1234,5", "1234.5"},
+        {"decimal minus refused", TXEdit::vReal, 0, false, "", "-5", ""},
+        {"decimal minus allowed", TXEdit::vReal, 0, true, "", "-5,5", "-5.5"},
         {"integer", TXEdit::vInteger, 0, false, "1", "23", "123"},
         {"integer minus refused", TXEdit::vInteger, 0, false, "", "-5", ""},
         {"integer minus allowed", TXEdit::vInteger, 0, true, "", "-5", "-5"},
@@ -195,7 +203,36 @@ TEST_F(TXEditTest, PasteIsCheckedAgainstTheKind)
             QGuiApplication::clipboard()->setMimeData(new QMimeData);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.expected));
+        // A number box says why it refused; the others refuse silently.
+        EXPECT_EQ(messenger.shown.size(), c.kind == TXEdit::vReal && !*c.expected ? 1 : 0);
+        messenger.clear();
     }
+}
+
+TEST_F(TXEditTest, EveryPasteOfANumberBoxGoesThroughTheCheck)
+{
+    configure(TXEdit::vReal, 10, 2, false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,5"));
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("1.5"));
+
+    // The context menu's Paste.
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("2,25"));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(edit, &menuEvent);
+    auto* menu = edit->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(edit->text(), QStringLiteral("2.25"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    edit->selectAll();
+    paste->trigger();
+    EXPECT_EQ(edit->text(), QStringLiteral("2.25"));
+    EXPECT_EQ(messenger.shown.size(), 1);
 }
 
 TEST_F(TXEditTest, IntegerAndDecimalReadBack)
