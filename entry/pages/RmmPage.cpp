@@ -1052,6 +1052,11 @@ void RmmPage::commitLocalControl(TRMMData& owner)
 {
     TSeriesState& s = series();
     TRMMClassesList& list = s.liste_RMMClasses;
+    // The list as it was, for a write that is refused or fails.
+    TRMMClassesList before;
+    for (const auto& c : list)
+        before.push_back(std::make_unique<TRMMClassesData>(*c));
+    const int shownBefore = shownLocal_;
     const int i = CB_RMM_Titel->currentIndex();
     if (i >= 0 && i < int(s.liste_RMM.size())) {
         const QString code = s.liste_RMM[i]->mRMM_CODE;
@@ -1099,8 +1104,26 @@ void RmmPage::commitLocalControl(TRMMData& owner)
         return;
     bool written = false;
     services().writeSeries([&] { written = TRMMClassesData::save_RMM(list, &owner); });
-    if (written)
+    if (written) {
         s.stored.keep(&list, image);
+        return;
+    }
+    // Not stored, so not listed: a control the commit added leaves the list
+    // and the control shown before is shown again, so that no later commit
+    // adds it once more. Typed values of a listed control stay in the fields.
+    const bool added = list.size() > before.size();
+    list = std::move(before);
+    shownLocal_ = shownBefore;
+    if (!added) {
+        fillGridLocal();
+        if (shownLocal_ >= 1 && shownLocal_ < ASG_localcontrol->RowCount())
+            ASG_localcontrol->setRow(shownLocal_);
+    } else if (shownLocal_ >= 1 && shownLocal_ <= int(list.size())) {
+        zeige_4100(*list[shownLocal_ - 1]);
+    } else {
+        clearLocalPart();
+        fillGridLocal();
+    }
 }
 
 void RmmPage::keepStoredControls()
