@@ -1190,7 +1190,7 @@ void TF_start::SB_plausiClick(QObject* sender)
         P_plausi_beweglich->setFocus();
     } catch (const kelpo::SilentAbort&) {
     } catch (const std::exception& e) {
-        kelpo::Messenger::instance().error(QString::fromUtf8(e.what()));
+        kelpo::showError(e);
     }
 }
 

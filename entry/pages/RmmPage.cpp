@@ -1,4 +1,5 @@
 #include "entry/pages/RmmPage.h"
+#include "core/DbErrors.h"
 
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
@@ -65,7 +66,7 @@ QStringList guardedList(const std::function<QStringList()>& read)
     try {
         return read();
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
         return {};
     }
 }
@@ -331,7 +332,7 @@ void RmmPage::load()
     try {
         s.liste_RMM = TRMM::getRMM(sprache_aktuell);
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
     CB_RMM_Titel->clear();
     for (const auto& r : s.liste_RMM)
@@ -954,7 +955,7 @@ void RmmPage::CB_RMM_TitelChange()
     try {
         image = TRMMClassesData::getImage(entry.mRMM_CODE);
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
     if (image.isNull())
         IM_RMM->clear();
@@ -1159,7 +1160,7 @@ void RmmPage::SB_addto_4000Click(QObject*)
             written = services().writeSeries(
                 [&] { T_5400::deleteRMMactivity(r.mST_4001_MID, 0, r.mST_4003_LID, r.mST_4004_LCID); });
         } catch (const std::exception& e) {
-            Messenger::instance().error(QString::fromUtf8(e.what()));
+            showError(e);
         }
         if (!written)
             return;

@@ -1,4 +1,5 @@
 #include "entry/pages/UsedMaterialsPage.h"
+#include "core/DbErrors.h"
 
 #include "controls/TAlignStringGrid.h"
 #include "controls/TXEdit.h"
@@ -552,7 +553,7 @@ void UsedMaterialsPage::SP_New_5300Click()
         CB_Activity_5300->setFocus();
     } catch (const SilentAbort&) {
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
 }
 
@@ -582,7 +583,7 @@ void UsedMaterialsPage::stepGroup(QObject* sender, int step)
         showGroup(std::clamp(n, 1, count));
     } catch (const SilentAbort&) {
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
 }
 
