@@ -28,6 +28,14 @@ void showDatabaseError(const fb::Error& error)
     showDatabaseError(databaseErrorText(error));
 }
 
+void showError(const std::exception& error)
+{
+    if (const auto* db = dynamic_cast<const fb::Error*>(&error))
+        showDatabaseError(*db);
+    else
+        Messenger::instance().error(QString::fromUtf8(error.what()));
+}
+
 void showLoaderDatabaseError(const QString& message)
 {
     Messenger::instance().error(QStringLiteral("Database Error : ") + message +

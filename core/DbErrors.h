@@ -2,6 +2,8 @@
 // The error boxes of the data layer, shown through the messenger seam.
 #include <QString>
 
+#include <exception>
+
 namespace fb { class Error; }
 
 namespace kelpo {
@@ -11,6 +13,9 @@ void showDatabaseError(const QString& message);
 // The same for an error of the database layer: a server that cannot be
 // reached is said in words (see databaseErrorText).
 void showDatabaseError(const fb::Error& error);
+// An error that ends an action: a database error as showDatabaseError
+// shows it, any other with its own text in the error box.
+void showError(const std::exception& error);
 // The text for an error of the database layer: for a server that cannot
 // be reached, that it cannot be reached (host and port), that nothing was
 // saved, that the edits are kept, and that the next action connects again;

@@ -1136,6 +1136,9 @@ void TF_start::load_measurement()
     kelpo::ActivityLinks(series, *Tree2->model())
         .rebuild({QStringLiteral("3100"), QStringLiteral("4000"), QStringLiteral("5800"), QStringLiteral("5300")});
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
+    // Every page shows the series as stored: what was typed before the open
+    // (the number that opened it included) is nothing to ask about.
+    inputSinceSave_ = false;
 }
 
 kelpo::TreeView& TF_start::navigationTree()
@@ -1191,7 +1194,7 @@ void TF_start::SB_plausiClick(QObject* sender)
         P_plausi_beweglich->setFocus();
     } catch (const kelpo::SilentAbort&) {
     } catch (const std::exception& e) {
-        kelpo::Messenger::instance().error(QString::fromUtf8(e.what()));
+        kelpo::showError(e);
     }
 }
 

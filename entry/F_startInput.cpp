@@ -102,7 +102,13 @@ void TF_start::noteInput(QObject* watched, QEvent* event)
         type != QEvent::Drop)
         return;
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || qobject_cast<QMenuBar*>(w) || w == cmdende)
+    if (!w)
+        return;
+    // The user acts: the action's first database call checks the link first,
+    // as Open and Save do, so that a server restarted meanwhile costs nothing.
+    if (NDM)
+        NDM->IBDb1.checkLinkAtNextUse();
+    if (qobject_cast<QMenuBar*>(w) || w == cmdende)
         return;
     QWidget* field = fieldOf(w);
     // A field of this window, of a popup of one, or of a picker or look-up

@@ -97,7 +97,7 @@ void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
     } catch (const std::exception& e) {
         navigationFailed_ = true;
         restoreSelection();
-        kelpo::Messenger::instance().error(QString::fromUtf8(e.what()));
+        kelpo::showError(e);
         return;
     }
     if (!chosen)
@@ -109,7 +109,7 @@ void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
         openNodePage(chosen->tag());
     } catch (const kelpo::SilentAbort&) {
     } catch (const std::exception& e) {
-        kelpo::Messenger::instance().error(QString::fromUtf8(e.what()));
+        kelpo::showError(e);
     }
     SB_neue->setVisible(activePage() == TS_0000 || activePage() == TS_1000);
 }

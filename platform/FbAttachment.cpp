@@ -302,6 +302,7 @@ void Attachment::disconnect()
 
 bool Attachment::ping()
 {
+    checkLink_ = false;
     if (!connected() || lost())
         return false;
     const char item = isc_info_attachment_id;
@@ -337,6 +338,8 @@ QByteArray Attachment::fileId()
 
 void Attachment::reopenIfWanted()
 {
+    if (checkLink_)
+        ping();
     if (lost() || (!connected() && reopenOnUse_))
         connect();
 }

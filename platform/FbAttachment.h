@@ -60,6 +60,11 @@ public:
     // Run by every transaction start: attaches again when the link was lost
     // or a reopen is wanted; its failure passes on.
     void reopenIfWanted();
+    // The next transaction start pings first: a server that went away and
+    // came back since the last call is attached anew before the first call
+    // of the action, which would fail on the dead link. A window asks for it
+    // whenever the user acts.
+    void checkLinkAtNextUse() { checkLink_ = true; }
 
     // The engine's identity of the attached file (on a local file system its
     // device and inode, as the engine's own fstat gives them); empty when the
@@ -88,6 +93,7 @@ private:
     std::unique_ptr<Impl> d_;
     bool win1252_ = false;
     bool reopenOnUse_ = false;
+    bool checkLink_ = false;
     friend class Transaction;
 };
 

@@ -78,9 +78,9 @@ void Transaction::rollback()
 
 void Transaction::restart()
 {
-    // After a lost link there is nothing to commit: the handle went with it.
-    if (att_->lost())
-        att_->reopenIfWanted();
+    // After a lost link there is nothing to commit: the handle went with it
+    // (a link the user's action asked to check is checked here first).
+    att_->reopenIfWanted();
     if (active())
         commit();
     start();

@@ -427,9 +427,25 @@ void TF_Timeline::ASG_0000DblClick()
     const int row = ASG_0000->Row();
     if (row < 1 || row >= ASG_0000->RowCount())
         return;
+    const QString drawn = messserienr;
     messserienr = ASG_0000->Cells(0, row);
+    // Without the database the chart keeps the series it draws.
+    if (!ensureConnected()) {
+        messserienr = drawn;
+        highlightDrawnSeries();
+        return;
+    }
     load_Timeline();
     startProtocol();
+}
+
+void TF_Timeline::highlightDrawnSeries()
+{
+    for (int r = 1; r < ASG_0000->RowCount(); ++r)
+        if (!messserienr.isEmpty() && ASG_0000->Cells(0, r) == messserienr) {
+            ASG_0000->setRow(r);
+            return;
+        }
 }
 
 void TF_Timeline::load_Timeline()
@@ -615,6 +631,7 @@ void TF_Timeline::load_Timeline()
         ChkLB_ActivityRelation->addItem(item);
     }
     fillingCheckList_ = false;
+    highlightDrawnSeries();
     Btn_SelectClick();
 }
 

@@ -101,6 +101,8 @@ public:
 
     void fill_SeriesList();
     void load_Timeline();
+    // The list's line of the series the chart draws, when it lists it.
+    void highlightDrawnSeries();
     void fill_MeasureGrid();
     void fill_DataGrid(const QString& activity);
 

@@ -1,4 +1,5 @@
 #include "entry/pages/ActivitiesPage.h"
+#include "core/DbErrors.h"
 
 #include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
@@ -340,7 +341,7 @@ void ActivitiesPage::readActivities()
     } catch (const std::exception& e) {
         // Nothing of an earlier series may stay: the page goes on empty.
         s.liste_activity.clear();
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
 }
 
@@ -783,7 +784,7 @@ void ActivitiesPage::handTimesOn(const TActivityData& a)
                 p->mST_3126_AC_TIMESTOP = a.mST_5026_AC_TIME_STOP;
             }
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
 }
 

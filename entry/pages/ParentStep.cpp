@@ -1,4 +1,5 @@
 #include "entry/pages/ParentStep.h"
+#include "core/DbErrors.h"
 
 #include "platform/Abort.h"
 #include "platform/Messenger.h"
@@ -23,7 +24,7 @@ void ParentStep::step(int delta, QObject* sender)
         enableButtons();
     } catch (const SilentAbort&) {
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
 }
 

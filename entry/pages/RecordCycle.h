@@ -6,7 +6,8 @@
 // shown row commits it exactly as OK does: New, Right, Left, Copy and a
 // grid line chosen (leaveForLine) commit first, and a refusal (the page has
 // said why) stops the command with the row and its edits still shown. Only
-// Cancel drops edits: it shows the list's row again. Leaving a row the user
+// Cancel drops edits: it shows the list's row again, and drops a new row
+// that is not in the list (a refused one too). Leaving a row the user
 // typed nothing into refuses nothing and says nothing; a new one (its form
 // as New or an empty load left it) is not stored. Paste fills the controls from the
 // copied row. Nothing here writes to the database: the page's save does.
@@ -289,6 +290,7 @@ public:
         if (!r)
             return;
         setNumber(n);
+        lastShown_ = n;
         showRow(*r);
     }
 
@@ -375,6 +377,7 @@ public:
             n = count();
         }
         setNumber(n);
+        lastShown_ = n;
         readFields(*r);
         if (afterCommit)
             afterCommit(*r, appended);
@@ -552,17 +555,22 @@ public:
         return true;
     }
 
-    // Cancel: the list's state of the shown row again.
+    // Cancel: the list's state of the shown row again. A new row not in the
+    // list yet is dropped with its edits: the list row shown last (else the
+    // last one) is shown again, or, with an empty list, the page as "0".
     void cancel()
     {
         const int n = shown();
-        if (n == 0) {
+        if (n > count() && count() > 0) {
+            show(lastShown_ >= 1 && lastShown_ <= count() ? lastShown_ : count());
+            return;
+        }
+        if (n == 0 || n > count()) {
             if (cancelAtZero)
                 cancelAtZero();
             return;
         }
-        if (n <= count())
-            show(n);
+        show(n);
     }
 
 private:
@@ -579,6 +587,7 @@ private:
     std::optional<QStringList> shown_;
     bool shownIsNew_ = false;
     bool committing_ = false;
+    int lastShown_ = 0;  // the list row shown or committed last
 
     // A refusal (the page has said why) ends the step quietly; any other
     // error goes on to the window, which shows it.

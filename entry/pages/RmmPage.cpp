@@ -1,4 +1,5 @@
 #include "entry/pages/RmmPage.h"
+#include "core/DbErrors.h"
 
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
@@ -65,7 +66,7 @@ QStringList guardedList(const std::function<QStringList()>& read)
     try {
         return read();
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
         return {};
     }
 }
@@ -331,7 +332,7 @@ void RmmPage::load()
     try {
         s.liste_RMM = TRMM::getRMM(sprache_aktuell);
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
     CB_RMM_Titel->clear();
     for (const auto& r : s.liste_RMM)
@@ -954,7 +955,7 @@ void RmmPage::CB_RMM_TitelChange()
     try {
         image = TRMMClassesData::getImage(entry.mRMM_CODE);
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
     if (image.isNull())
         IM_RMM->clear();
@@ -1052,6 +1053,11 @@ void RmmPage::commitLocalControl(TRMMData& owner)
 {
     TSeriesState& s = series();
     TRMMClassesList& list = s.liste_RMMClasses;
+    // The list as it was, for a write that is refused or fails.
+    TRMMClassesList before;
+    for (const auto& c : list)
+        before.push_back(std::make_unique<TRMMClassesData>(*c));
+    const int shownBefore = shownLocal_;
     const int i = CB_RMM_Titel->currentIndex();
     if (i >= 0 && i < int(s.liste_RMM.size())) {
         const QString code = s.liste_RMM[i]->mRMM_CODE;
@@ -1099,8 +1105,26 @@ void RmmPage::commitLocalControl(TRMMData& owner)
         return;
     bool written = false;
     services().writeSeries([&] { written = TRMMClassesData::save_RMM(list, &owner); });
-    if (written)
+    if (written) {
         s.stored.keep(&list, image);
+        return;
+    }
+    // Not stored, so not listed: a control the commit added leaves the list
+    // and the control shown before is shown again, so that no later commit
+    // adds it once more. Typed values of a listed control stay in the fields.
+    const bool added = list.size() > before.size();
+    list = std::move(before);
+    shownLocal_ = shownBefore;
+    if (!added) {
+        fillGridLocal();
+        if (shownLocal_ >= 1 && shownLocal_ < ASG_localcontrol->RowCount())
+            ASG_localcontrol->setRow(shownLocal_);
+    } else if (shownLocal_ >= 1 && shownLocal_ <= int(list.size())) {
+        zeige_4100(*list[shownLocal_ - 1]);
+    } else {
+        clearLocalPart();
+        fillGridLocal();
+    }
 }
 
 void RmmPage::keepStoredControls()
@@ -1138,7 +1162,7 @@ void RmmPage::SB_addto_4000Click(QObject*)
             written = services().writeSeries(
                 [&] { T_5400::deleteRMMactivity(r.mST_4001_MID, 0, r.mST_4003_LID, r.mST_4004_LCID); });
         } catch (const std::exception& e) {
-            Messenger::instance().error(QString::fromUtf8(e.what()));
+            showError(e);
         }
         if (!written)
             return;

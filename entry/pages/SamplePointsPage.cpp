@@ -2,6 +2,7 @@
 // the links of a point to the activities (the page's controls are built with
 // the samples page's in SamplesPage.cpp).
 #include "entry/pages/SamplesPage.h"
+#include "core/DbErrors.h"
 
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
@@ -299,7 +300,7 @@ void SamplePointsPage::SB_New_3100Click()
             CB_Activity_3100->setFocus();
     } catch (const SilentAbort&) {
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
 }
 
@@ -368,7 +369,7 @@ void SamplePointsPage::stepSample(int step, QObject* sender)
         SB_Order_Down_3100->setEnabled(s.indexsample > 1);
     } catch (const SilentAbort&) {
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
 }
 

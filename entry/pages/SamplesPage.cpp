@@ -1,4 +1,5 @@
 #include "entry/pages/SamplesPage.h"
+#include "core/DbErrors.h"
 
 #include "core/RowValues.h"
 
@@ -919,7 +920,7 @@ void SamplesPage::load()
         if (auto read = TSampleData::getDevices(QString::number(s.institut)))
             s.liste_devices = std::move(*read);
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
     QStringList& devices = w.codeList(3004);
     devices = QStringList{QStringLiteral("-1")};
@@ -946,7 +947,7 @@ void SamplesPage::load()
         media = TSampleData::getCollectionMedia(sprache_aktuell);
     } catch (const std::exception& e) {
         media.clear();
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
     fillWithEmptyFirst(CB_3020, CodeList(media));
     fillObjectCombo(cb_3041, loadUnitCodes(w, 3041), CodeListChoice::None);
@@ -1048,7 +1049,7 @@ TabSave SamplesPage::save(QObject* sender)
                 s.stored.keep(&s.liste_Points, pointsImage);
         }
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
         ok = false;
     }
     if (ok) {

@@ -566,6 +566,7 @@ void SeriesPage::fill_ASG_0000()
         ++r;
     }
     ASG_0000->setRow(1);
+    highlightShownSeries();
     GridLayout layout;
     layout.columns = {GridColumn::share(0.15, L_messserie), GridColumn::share(0.15, L_study),
                       GridColumn::share(0.15, L_intern_Aktenzeichen), GridColumn::share(0.4, L_0009),
@@ -599,8 +600,10 @@ void SeriesPage::openFromGrid(bool showActivityPanel)
     // The overview may be older than another workstation's delete.
     if (series().measurement->getMeasurementData(number.toInt(), series().institut).empty()) {
         // A read that failed has said why; the series may well be stored.
-        if (series().measurement->lastReadFailed())
+        if (series().measurement->lastReadFailed()) {
+            highlightShownSeries();
             return;
+        }
         meldung(QStringLiteral("The measurement series %1 no longer exists: it was deleted on another "
                                "workstation. The overview now shows the series that are stored.")
                     .arg(number),
@@ -610,8 +613,19 @@ void SeriesPage::openFromGrid(bool showActivityPanel)
     }
     if (openNumber(number))
         services().load_measurement();
+    highlightShownSeries();
     if (showActivityPanel)
         services().showActivityPanel();
+}
+
+void SeriesPage::highlightShownSeries()
+{
+    const QString shown = series().messserieNr.trimmed();
+    for (int r = 1; r < ASG_0000->RowCount(); ++r)
+        if (!shown.isEmpty() && ASG_0000->Cells(0, r).trimmed() == shown) {
+            ASG_0000->setRow(r);
+            return;
+        }
 }
 
 bool SeriesPage::openNumber(const QString& number)

@@ -138,6 +138,8 @@ protected:
 
 private:
     static void reconnect();
+    // The overview's line of the series shown, when it lists that series.
+    void highlightShownSeries();
     CodeList list(int field) const;
     void showRegulationDate();
     // Number fields in the opened form: the full number shown.

@@ -1,4 +1,5 @@
 #include "entry/pages/UsedMaterialsPage.h"
+#include "core/DbErrors.h"
 
 #include "controls/TAlignStringGrid.h"
 #include "controls/TXEdit.h"
@@ -526,17 +527,23 @@ void UsedMaterialsPage::SP_New_5300Click()
     try {
         services().SB_SpeichernClick(SP_New_5300);
         TSeriesState& s = series();
-        CB_Activity_5300->clear();
+        std::vector<const TActivityData*> free;
         for (const auto& a : s.liste_activity) {
             bool grouped = false;
             for (const auto& g : s.liste_usedmaterialgroup)
                 if (!g->empty() && g->front()->mST_5305_AID == a->mST_5005_AID)
                     grouped = true;
             if (!grouped)
-                CB_Activity_5300->addItem(a->mActivityconnection, a->mST_5005_AID);
+                free.push_back(a.get());
         }
-        if (CB_Activity_5300->count() == 0)
+        if (free.empty()) {
+            // The group shown stays as it is.
+            meldung(noActivityForNewGroup(s.liste_activity.empty()), 1, 0, 0, 1);
             return;
+        }
+        CB_Activity_5300->clear();
+        for (const TActivityData* a : free)
+            CB_Activity_5300->addItem(a->mActivityconnection, a->mST_5005_AID);
         CB_Activity_5300->setCurrentIndex(0);
         newGroup_ = std::make_unique<TUsedMaterialList>();
         L_5300_lfdnr->setText(QString::number(s.liste_usedmaterialgroup.size() + 1));
@@ -546,8 +553,18 @@ void UsedMaterialsPage::SP_New_5300Click()
         CB_Activity_5300->setFocus();
     } catch (const SilentAbort&) {
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
+}
+
+QString UsedMaterialsPage::noActivityForNewGroup(bool noActivities)
+{
+    if (noActivities)
+        return QStringLiteral("Used materials belong to an activity, and this series has no activity yet. Enter "
+                              "the activity on the Activities page first; then New starts its group here.");
+    return QStringLiteral("Every activity of this series has its used materials already, so New has no activity "
+                          "to start a group for. To add a product to an activity, show its group with < or >, "
+                          "choose the product and click Add to List.");
 }
 
 void UsedMaterialsPage::stepGroup(QObject* sender, int step)
@@ -566,7 +583,7 @@ void UsedMaterialsPage::stepGroup(QObject* sender, int step)
         showGroup(std::clamp(n, 1, count));
     } catch (const SilentAbort&) {
     } catch (const std::exception& e) {
-        Messenger::instance().error(QString::fromUtf8(e.what()));
+        showError(e);
     }
 }
 

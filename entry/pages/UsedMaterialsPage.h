@@ -77,7 +77,10 @@ public:
     // from the series' activities.
     void fill_activity_combos();
 
+    // New: a group for an activity that has none; without such an
+    // activity it says why there is none and what to use instead.
     void SP_New_5300Click();
+    static QString noActivityForNewGroup(bool noActivities);
     void SB_Left_5300Click();
     void SB_Right_5300Click();
     void SB_Add_MaterialClick();

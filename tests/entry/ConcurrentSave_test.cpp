@@ -996,10 +996,18 @@ TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
         ASSERT_EQ(s.liste_RMMClasses.size(), 1u);
         inVain([&] { click("SB_AddLocalControl"); }, false);
         auto* classes = child<QComboBox>("CB_RMM_Titel");
+        const int shown = classes->currentIndex();
+        ASSERT_NE(shown, 1);
         classes->setCurrentIndex(1);
         emit classes->activated(1);
         click("SB_AddLocalControl");
-        EXPECT_EQ(s.liste_RMMClasses.size(), 2u) << "the control added stays listed";
+        // The refused add leaves the list as stored, and leaving the page
+        // then writes nothing and says nothing more.
+        EXPECT_EQ(s.liste_RMMClasses.size(), 1u) << "the list as stored";
+        EXPECT_EQ(child<kelpo::TAlignStringGrid>("ASG_localcontrol")->Cells(1, 1).trimmed(), QStringLiteral("LC.1"));
+        EXPECT_EQ(child<kelpo::TAlignStringGrid>("ASG_localcontrol")->Cells(1, 2).trimmed(), QString());
+        EXPECT_EQ(classes->currentIndex(), shown) << "the control shown is the stored one";
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kLocations));
         break;
     }
     case Writer::LocalControlDelete: {

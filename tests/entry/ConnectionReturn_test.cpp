@@ -348,6 +348,8 @@ TEST_F(ServerConnection, AnOpenFromTheOverviewAfterARestartThenSavesStoreWhatIsT
                 EXPECT_TRUE(m.text.contains(QStringLiteral("repeat the action:"))) << m.text.toStdString();
             }
             EXPECT_EQ(window->series.messserieNr, own);
+            EXPECT_EQ(page.ASG_0000->Cells(0, page.ASG_0000->Row()).trimmed(), own)
+                << "the overview highlights the series shown";
             relay.start();
             msgs.clear();
             doubleClickOverview(kMid);
@@ -355,6 +357,7 @@ TEST_F(ServerConnection, AnOpenFromTheOverviewAfterARestartThenSavesStoreWhatIsT
         EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
         ASSERT_EQ(window->series.messserieNr, QString::number(kMid));
         EXPECT_EQ(page.XE_messserie->text(), QString::number(kMid));
+        EXPECT_EQ(page.ASG_0000->Cells(0, page.ASG_0000->Row()).trimmed(), QString::number(kMid));
 
         for (int i = 1; i <= 3; ++i) {
             SCOPED_TRACE(i);
@@ -377,6 +380,8 @@ TEST_F(ServerConnection, ASaveWhileTheServerIsAwayKeepsTheEditsOfEveryPage)
 {
     showWindow(1280, QSize(1280, 900));
     storeFixtureSeriesOnce();
+    // Samples with their device, which a sample needs.
+    testsupport::supportExecute(QStringLiteral("UPDATE ST_3000 SET ST_3004_DID = 1"));
     using T = TTreeMaker;
     const struct {
         int node;
@@ -387,6 +392,7 @@ TEST_F(ServerConnection, ASaveWhileTheServerIsAwayKeepsTheEditsOfEveryPage)
         {T::kWorkerTimes, "M_5890", "ST_5800 WHERE ST_5801_MID = %1 AND ST_5890_REM_WORKING = '7'"},
         {T::kRmm, "XE_4042", "ST_4000 WHERE ST_4001_MID = %1 AND ST_4042_ACH = 7"},
         {T::kLocations, "XE_2005", "ST_2000 WHERE ST_2001_MID = %1 AND ST_2005_LOCATION = '7'"},
+        {T::kSamples, "M_3032", "ST_3000 WHERE ST_3001_MID = %1 AND ST_3032_IMPACT_DESC = '7'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
@@ -411,8 +417,10 @@ TEST_F(ServerConnection, ASaveWhileTheServerIsAwayKeepsTheEditsOfEveryPage)
         msgs.clear();
         window->SB_Speichern->click();
         ASSERT_FALSE(msgs.shown.isEmpty());
-        for (const auto& m : msgs.shown)
+        for (const auto& m : msgs.shown) {
             EXPECT_TRUE(m.text.contains(QStringLiteral("cannot be reached"))) << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(QStringLiteral("repeat the action"))) << m.text.toStdString();
+        }
         EXPECT_EQ(shown(), QStringLiteral("7"));
 
         relay.start();
@@ -421,6 +429,63 @@ TEST_F(ServerConnection, ASaveWhileTheServerIsAwayKeepsTheEditsOfEveryPage)
         EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
         EXPECT_EQ(shown(), QStringLiteral("7"));
         EXPECT_EQ(stored(), QStringList{"1"});
+    }
+}
+
+// The server stops and starts while nobody works: the first action of the
+// window that reads or writes, whatever it is, finds the server back and
+// says nothing.
+TEST_F(ServerConnection, TheFirstActionAfterAQuietRestartGoesThrough)
+{
+    showWindow(1280, QSize(1280, 900));
+    storeFixtureSeriesOnce();
+    kelpo::SeriesPage& page = seriesPage();
+    auto leaveRunningNumber = [&] {
+        window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+        window->SB_neue->click();
+        page.XE_0001->setFocus();
+        QTest::keyClicks(page.XE_0001, QStringLiteral("9"));
+        relay.stop();
+        relay.start();
+        QTest::keyClick(page.XE_0001, Qt::Key_Tab);
+        EXPECT_EQ(window->series.messserieNr.right(2), QStringLiteral("09"));
+    };
+    auto navigationClick = [&] {
+        openSeries(kMid);
+        relay.stop();
+        relay.start();
+        kelpo::TreeNode* node = window->series.treemaker->findNodebyTag(*window->Tree1->model(), TTreeMaker::kRmm);
+        ASSERT_NE(node, nullptr);
+        const QRect at = window->Tree1->nodeRect(node);
+        ASSERT_FALSE(at.isEmpty());
+        QTest::mouseClick(window->Tree1->viewport(), Qt::LeftButton, {}, at.center());
+        EXPECT_EQ(window->PC_Eingabe->currentWidget(), window->TS_4000);
+    };
+    auto cancelOnTheSeriesPage = [&] {
+        openSeries(kMid);
+        window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+        page.XE_0010->setFocus();
+        QTest::keyClicks(page.XE_0010, QStringLiteral("x"));
+        relay.stop();
+        relay.start();
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(page.XE_0010->text(), QStringLiteral("FIX-%1").arg(kMid));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> action;
+    } cases[] = {
+        {"leaving the running number of a new series", leaveRunningNumber},
+        {"a navigation click", navigationClick},
+        {"Cancel on the series page", cancelOnTheSeriesPage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->activateWindow();
+        QApplication::processEvents();
+        msgs.clear();
+        c.action();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     }
 }
 

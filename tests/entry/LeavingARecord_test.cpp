@@ -716,6 +716,30 @@ TEST_F(LeavingARecordTest, TheCloseQuestionComesOnlyForUnsavedInput)
              type("XE_4042", QStringLiteral("7"));
          },
          true},
+        {"series opened again by its number",
+         [&] {
+             choose(TTreeMaker::kMeasurement);
+             window->activateWindow();
+             QApplication::processEvents();
+             type("XE_messserie", QString::number(kSeries));
+             const QString code = QStringLiteral("FIX-%1").arg(kSeries);
+             child<QLineEdit>("XE_0010")->setText(QStringLiteral("shown, not stored"));
+             QTest::keyClick(child<QWidget>("XE_messserie"), Qt::Key_Tab);
+             EXPECT_EQ(text("XE_0010"), code) << "the series is shown as stored";
+         },
+         false},
+        {"header typed, then a series opened from the overview",
+         [&] {
+             choose(TTreeMaker::kMeasurement);
+             type("XE_0010", QStringLiteral("typed"));
+             QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+             auto* overview = child<kelpo::TAlignStringGrid>("ASG_0000");
+             ASSERT_TRUE(overview->isVisible());
+             ASSERT_EQ(overview->Cells(0, 1).trimmed(), QString::number(kSeries));
+             QTest::mouseDClick(overview->viewport(), Qt::LeftButton, {}, overview->CellRect(0, 1).center());
+             EXPECT_EQ(text("XE_0010"), QStringLiteral("FIX-%1").arg(kSeries));
+         },
+         false},
         {"text dropped after a save", [&] {
              choose(TTreeMaker::kRmm);
              type("XE_4042", QStringLiteral("7"));
@@ -739,6 +763,109 @@ TEST_F(LeavingARecordTest, TheCloseQuestionComesOnlyForUnsavedInput)
         ASSERT_EQ(msgs.shown.size(), 1);
         EXPECT_EQ(msgs.shown[0].text, "Save the changes before closing?");
         EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Yes", "Cancel"}));
+    }
+}
+
+// Cancel drops a new record with its edits on every page that shows one, a
+// new record its page refused included: the record shown before New is
+// shown again, the page is left without a word, and nothing of it is stored.
+TEST_F(LeavingARecordTest, CancelDropsTheEditsOfANewRecord)
+{
+    struct Case {
+        const char* what;
+        int node;
+        const char* newButton;
+        const char* field;
+        QString typed;
+        int refusal;           // the message of a Ctrl+S before Cancel; 0 none
+        const char* label;     // the running number of the record shown
+        const char* grid;      // a grid whose second line then shows record 2
+        QString count;
+        QString rows;
+    };
+    using T = TTreeMaker;
+    const std::vector<Case> cases{
+        {"activity without its times", T::kActivities, "SB_New_5000", "M_5040", "Grinding", 44, "L_5005_lfdnr",
+         "ASG_5000", "SELECT COUNT(*) FROM ST_5000 WHERE ST_5001_MID = ?", "2"},
+        {"location", T::kLocations, "SB_New_2000", "XE_2005", "Typed hall", 0, "L_2000_lfdNr", nullptr,
+         "SELECT COUNT(*) FROM ST_2000 WHERE ST_2001_MID = ?", "2"},
+        {"worker", T::kWorkers, "SB_8000_New", "XE_8021", "Typed job", 0, "L_8000_LfdNr", nullptr,
+         "SELECT COUNT(*) FROM ST_8000 WHERE ST_8001_MID = ?", "2"},
+        {"measure", T::kRmm, "SB_New_4000", "XE_4042", "7", 0, "L_4004_LfdNr", "ASG_4000",
+         "SELECT COUNT(*) FROM ST_4000 WHERE ST_4001_MID = ?", "3"},
+        {"worker time", T::kWorkerTimes, "SB_New_5800", "M_5890", "Typed", 0, "L_5800_lfdnr", nullptr,
+         "SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ?", "4"},
+        {"sample point", T::kSamplePoints, "SB_New_3100", "XED_3132", "5", 0, "L_3102_lfdnr", nullptr,
+         "SELECT COUNT(*) FROM ST_3100 WHERE ST_3101_MID = ?", "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(fresh());
+        ASSERT_NO_FATAL_FAILURE(choose(c.node));
+        QWidget* page = window->PC_Eingabe->currentWidget();
+        const QString before = text(c.label);
+        const QString typedBefore = text(c.field);
+        click(c.newButton);
+        type(c.field, c.typed);
+        msgs.clear();
+        if (c.refusal) {
+            ctrlS();
+            ASSERT_EQ(shownTexts(), QStringList{kelpo::EntryPage::message(c.refusal)});
+            msgs.clear();
+        }
+        ASSERT_TRUE(window->SB_abbruch->isEnabled());
+        QTest::mouseClick(window->SB_abbruch, Qt::LeftButton);
+        EXPECT_EQ(text(c.label), before) << "the record shown before New";
+        EXPECT_EQ(text(c.field), typedBefore) << "as stored";
+        if (c.grid) {
+            auto* grid = child<kelpo::TAlignStringGrid>(c.grid);
+            const QRect line = grid->CellRect(1, 2);
+            ASSERT_FALSE(line.isEmpty());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, line.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, line.center());
+            EXPECT_EQ(text(c.label), "2") << "a grid line is shown";
+        }
+        choose(T::kPremise);
+        EXPECT_NE(window->PC_Eingabe->currentWidget(), page) << "the page is left";
+        EXPECT_EQ(stored(c.count), QStringList{c.rows});
+        EXPECT_EQ(shownTexts(), QStringList());
+        msgs.queueAnswer(1);
+        window->close();
+        EXPECT_FALSE(window->isVisible()) << "nothing is left to save";
+    }
+}
+
+// New on the used materials when every activity of the series has its
+// lines: there is no activity for a new group, and the page says so and
+// what to use instead; the group shown stays. With an activity left, New
+// shows the empty group of that activity.
+TEST_F(LeavingARecordTest, UsedMaterialsNewSaysWhyNoGroupIsStarted)
+{
+    for (bool everyActivityHasLines : {false, true}) {
+        SCOPED_TRACE(everyActivityHasLines ? "every activity has lines" : "activity 1 has none");
+        ASSERT_NO_FATAL_FAILURE(fresh());
+        if (everyActivityHasLines) {
+            testsupport::supportExecute(QStringLiteral("INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO, "
+                                                       "ST_5308_SORT, ST_5321_AMOUNT_UNIT) VALUES (?, 1, 1000001, 1, -1)")
+                                            .replace('?', QString::number(kSeries)));
+            ASSERT_NO_FATAL_FAILURE(openSeries(kSeries));
+        }
+        window->series.lfdNrRelationTree = 0;
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kUsedMaterials));
+        msgs.clear();
+        click("SP_New_5300");
+        auto* activity = child<QComboBox>("CB_Activity_5300");
+        if (!everyActivityHasLines) {
+            EXPECT_EQ(shownTexts(), QStringList());
+            EXPECT_EQ(text("L_5300_lfdnr"), "2");
+            EXPECT_TRUE(activity->isVisible());
+            EXPECT_EQ(activity->count(), 1);
+            continue;
+        }
+        ASSERT_EQ(shownTexts().size(), 1);
+        EXPECT_TRUE(shownTexts().front().contains(QStringLiteral("Add to List"))) << shownTexts().front().toStdString();
+        EXPECT_EQ(text("L_5300_lfdnr"), "1") << "the group shown stays";
+        EXPECT_EQ(child<kelpo::TAlignStringGrid>("ASG_5300")->Cells(2, 1).trimmed(), QStringLiteral("Paint"));
     }
 }
 

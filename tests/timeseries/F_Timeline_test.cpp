@@ -213,6 +213,7 @@ TEST_F(TimelineWindowTest, BarsAndCheckListOfTwoActivities)
     // The series list: newest series first, headers from the texts.
     EXPECT_EQ(w->ASG_0000->Cells(0, 1), QString::number(kMid + 1));
     EXPECT_EQ(w->ASG_0000->Cells(0, 2), QString::number(kMid));
+    EXPECT_EQ(w->ASG_0000->Row(), 2) << "the list highlights the series drawn";
     EXPECT_EQ(w->ASG_0000->Rows(0),
               QStringList({"Measurement series", "Study", "Institute", "OECD stage 1", "Input date"}));
     const std::vector<std::pair<int, QString>> expected{{1, "[2] Activities "},

@@ -248,8 +248,10 @@ TEST_F(UsedMaterialsCommandsTest, NewGroupsAddLinesAndFixTheirActivity)
     ASSERT_EQ(series.liste_usedmaterialgroup.size(), 2u);
     EXPECT_EQ(series.liste_usedmaterialgroup[1]->front()->mST_5305_AID, 2);
     EXPECT_EQ(activityChildren(2), QStringList{"[2] " + navNode(80030)->firstLine() + " (1)"});
+    // With none left, New says why it starts no group and keeps the group shown.
+    msgs.clear();
     page->SP_New_5300->click();
-    EXPECT_EQ(page->CB_Activity_5300->count(), 0);
+    EXPECT_EQ(msgs.lastText(), kelpo::UsedMaterialsPage::noActivityForNewGroup(false));
     EXPECT_EQ(page->L_5300_lfdnr->text(), "2");
     EXPECT_EQ(page->E_7007_5300->text(), QString::number(kP2)) << "nothing else changed";
     if (const QString dir = qEnvironmentVariable("KELPO_TEST_ARTIFACTS"); !dir.isEmpty()) {
