@@ -170,14 +170,20 @@ QString text90000(int k)
     return liste_uebersetzungen_90000.value(k).text;
 }
 
-// Ends a local event loop when the watched window is hidden or goes.
+// Ends a local event loop when the watched window is hidden or goes. A
+// minimized window is hidden by the window system but stays visible: its loop
+// and its modality go on, since a modality changed while the window is shown
+// stays registered with Qt and would block every other window for good.
 class HideWatcher : public QObject {
 public:
     explicit HideWatcher(QEventLoop& loop) : loop_(loop) {}
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Hide)
-            loop_.quit();
+        if (e->type() == QEvent::Hide) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (!w || !w->isVisible())
+                loop_.quit();
+        }
         return false;
     }
 

@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -561,3 +563,34 @@ TEST_F(EntryWindowTest, HelpOpensTheDocumentAtItsDestination)
 }
 
 } // namespace
+
+// Minimizing the timeline hides it for the window system only. Its closing
+// later must leave the entry window usable, not blocked by a modality that
+// outlived the window.
+TEST_F(EntryWindowTest, TheTimelineMinimizedThenClosedLeavesTheEntryWindowUsable)
+{
+    TF_start& w = createAndShow();
+    QWidget timeline;
+    timeline.resize(300, 200);
+    Session->timelineWindow = &timeline;
+    bool visibleAfterMinimize = false;
+    QTimer::singleShot(0, &timeline, [&] {
+        // What a minimize delivers: a hide event while the window stays shown.
+        QHideEvent minimized;
+        QApplication::sendEvent(&timeline, &minimized);
+        QTimer::singleShot(0, &timeline, [&] {
+            visibleAfterMinimize = timeline.isVisible();
+            timeline.close();
+        });
+    });
+    auto* action = w.findChild<QAction*>(QStringLiteral("imeline1"));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(visibleAfterMinimize);
+    EXPECT_FALSE(timeline.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+    EXPECT_EQ(timeline.windowModality(), Qt::NonModal);
+    Session->timelineWindow = nullptr;
+}
