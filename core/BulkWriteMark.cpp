@@ -36,11 +36,20 @@ QByteArray markLine(fb::Attachment& att, const QString& table)
     return "bulk-write " + id.toHex() + ' ' + table.toLatin1() + '\n';
 }
 
+// Only plain names enter a statement's text.
+bool plainName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]{0,62}$"));
+    return plain.match(name).hasMatch();
+}
+
 // Rebuilds every active index of the table, each in a transaction of its
 // own that waits for no lock; false when one could not be rebuilt (rights,
 // in use on a server).
 bool rebuildIndexes(fb::Attachment& att, const QString& table)
 {
+    if (!plainName(table))
+        return false;
     try {
         QStringList names;
         {
@@ -54,13 +63,19 @@ bool rebuildIndexes(fb::Attachment& att, const QString& table)
             while (st.fetch())
                 names << st.value(0).toString();
             st.close();
+            // A read of every row first lets the engine remove the killed
+            // write's rows in one pass: the rebuild then finds them gone.
+            if (!names.isEmpty()) {
+                st.setSql(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+                st.execute();
+                st.fetch();
+                st.close();
+            }
             tr.commit();
         }
-        // Only plain names enter the statement's text.
-        static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]{0,62}$"));
         bool all = true;
         for (const QString& name : names) {
-            if (!plain.match(name).hasMatch()) {
+            if (!plainName(name)) {
                 all = false;
                 continue;
             }
@@ -79,11 +94,12 @@ bool rebuildIndexes(fb::Attachment& att, const QString& table)
     }
 }
 
-// Rebuilds the table's indexes for each unlocked mark of `line`, removing
-// the marks once that worked.
-void repairKilledWrites(fb::Attachment& att, const QString& table, const QByteArray& line)
+} // namespace
+
+void BulkWriteMark::repair(fb::Attachment& att, const QString& table)
 {
-    const QString dir = BulkWriteMark::folder();
+    const QByteArray line = markLine(att, table);
+    const QString dir = folder();
     const QStringList names =
         QDir(dir).entryList({QString::fromLatin1(kPrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
     bool rebuilt = false;
@@ -109,8 +125,6 @@ void repairKilledWrites(fb::Attachment& att, const QString& table, const QByteAr
     }
 }
 
-} // namespace
-
 QString BulkWriteMark::folder()
 {
     return programFolder() + QStringLiteral("/Temporary");
@@ -118,8 +132,8 @@ QString BulkWriteMark::folder()
 
 BulkWriteMark::BulkWriteMark(fb::Attachment& att, const QString& table)
 {
+    repair(att, table);
     const QByteArray line = markLine(att, table);
-    repairKilledWrites(att, table, line);
     if (!QDir().mkpath(folder()))
         return;
     for (int attempt = 0; attempt < 10 && fd_ < 0; ++attempt) {

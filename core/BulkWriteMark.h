@@ -30,6 +30,10 @@ public:
     static QString folder();
 
 private:
+    // Rebuilds the indexes of `table` when a killed write of it on this
+    // database left its mark, and removes the mark; a failed rebuild keeps it.
+    static void repair(fb::Attachment& att, const QString& table);
+
     QByteArray path_;
     int fd_ = -1;
 };
