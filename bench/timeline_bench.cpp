@@ -19,11 +19,13 @@
 //   the readings, against one on the readings once (fresh processes, three
 //   rounds); then, once, the whole process's peak on a series of 5 million
 //   readings (3.75 million of them copied), target below 100 MB;
-// - calculate after a kill: Calculate's copy after a Calculate of the same
-//   series was killed halfway (SIGKILL before its commit, in a child
-//   process) against the same copy after a clean one; both find the
+// - calculate after a kill: Calculate's copy as the button runs it after a
+//   Calculate of the same series was killed halfway (SIGKILL before its
+//   commit, in a child process), the rebuild of the indexes the killed one
+//   left included, against the same copy after a clean one; both find the
 //   previous Calculate's rows stored, each run on a fresh copy of the
 //   series (the engine keeps the index entries of the killed copy's rows).
+//   `timeline_bench --calculate-after-a-kill` runs this figure alone.
 // The rounds alternate the sides (bench/AlternatingRounds.h). Prints the
 // ratios last: ours / bare image for the paint, bare / ours for the reads
 // and the copy, growth at 4x / growth at 1x for the memory, after a kill /
@@ -687,6 +689,9 @@ benchrounds::Figure calculateAfterKill(const QString& folder, long long perLink)
 {
     // What a kill leaves stays in the database (the index entries of the
     // killed copy's rows): every run starts from a fresh copy of the series.
+    // The marks of killed copies in a program folder of this run's own.
+    const QByteArray home = qgetenv("KELPO_HOME");
+    qputenv("KELPO_HOME", folder.toLocal8Bit());
     const QString series = folder + QStringLiteral("/killed-series.fdb");
     const QString path = folder + QStringLiteral("/killed.fdb");
     storeCalculateSeries(series, perLink);
@@ -724,6 +729,7 @@ benchrounds::Figure calculateAfterKill(const QString& folder, long long perLink)
     f.target = "at most 2";
     QFile::remove(path);
     QFile::remove(series);
+    qputenv("KELPO_HOME", home);
     return f;
 }
 
@@ -739,8 +745,13 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--calculate-killed") == 0)
         return calculateKilledChild(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
     QTemporaryDir dir(benchrounds::ramFolderTemplate());
-    const std::vector<TReadingPoint> readings = shift();
     try {
+        if (argc == 2 && std::strcmp(argv[1], "--calculate-after-a-kill") == 0) {
+            NDM = new TNDM;
+            calculateAfterKill(dir.path(), kReadings / 2).print();
+            return 0;
+        }
+        const std::vector<TReadingPoint> readings = shift();
         std::vector<benchrounds::Figure> figures;
         figures.push_back(chartPaint(readings));
         figures.push_back(timelineRead(dir.path(), readings));

@@ -1,5 +1,6 @@
 #include "timeseries/Messwerte.h"
 
+#include "core/BulkWriteMark.h"
 #include "core/DbErrors.h"
 #include "core/NDM.h"
 #include "core/RowValues.h"
@@ -526,6 +527,8 @@ qsizetype TMesswerteBerech::copy_Messdaten(const std::vector<TEvaluationLink>& l
     using namespace kelpo;
     try {
         const qlonglong series = idValue(mid);
+        // Before the scope, so that the mark outlives its commit or rollback.
+        const BulkWriteMark mark(NDM->IBDb1, QStringLiteral("ST_15000"));
         WriteScope scope(NDM->IBDb1);
         if (progress && !progress(-1, 0))
             return -1;

@@ -1,6 +1,7 @@
 // Calculate's evaluation rows, driven through the window's button: every
 // column of every row as the copy stores it, in the order and numbering the
-// R script reads, and Cancel part-way through the copy.
+// R script reads, Cancel part-way through the copy, and the Calculate after
+// a killed one.
 #include "core/NDM.h"
 #include "tests/timeseries/TimelineSeries.h"
 #include "timeseries/F_Timeline.h"
@@ -10,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -224,4 +227,61 @@ TEST_F(CalculateTest, CancelDuringTheCopyStoresNothing)
     EXPECT_EQ(w->statusBar()->currentMessage(), "Calculate cancelled: nothing was stored and the R script did not run.");
 }
 
+// The entries of the evaluation rows' primary key index, as the engine's
+// statistics count them in the file (the database closed meanwhile).
+int primaryKeyEntries(const QString& file)
+{
+    NDM->disconnect();
+    QProcess stat;
+    stat.setProcessChannelMode(QProcess::MergedChannels);
+    stat.start("fbstat", {"-i", "-t", "ST_15000", "-user", "KELPO_ADMIN", file});
+    const bool done = stat.waitForFinished(60000);
+    NDM->IBDb1.connect();
+    const QString out = QString::fromLocal8Bit(stat.readAll());
+    const auto m = QRegularExpression(R"(Index PK_ST_15000 \(\d+\)\s+Root page: \d+, depth: \d+, leaf buckets: \d+, nodes: (\d+))")
+                       .match(out);
+    EXPECT_TRUE(done && m.hasMatch()) << out.toStdString();
+    return m.captured(1).toInt();
+}
+
+// A Calculate killed halfway (before its commit) leaves its mark, and the
+// engine keeps the index entries of the rows it copied once they are many:
+// the next Calculate rebuilds the indexes of the evaluation rows first, so
+// that the index holds an entry for each stored row and no more, stores the
+// rows and removes the mark.
+TEST_F(CalculateTest, TheCalculateAfterAKilledOneRebuildsWhatTheKillLeft)
+{
+    twoLinks();
+    constexpr int kMore = 20000;   // readings of the first link, one each 100 ms
+    exec(QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                 "INSERT INTO ST_11100 VALUES (%2, 1, 1000 + :I, 1, NULL, DATE '2024-03-01', "
+                 "DATEADD(:I * 100 MILLISECOND TO TIMESTAMP '2024-03-01 22:10:00'), 3, 'More', 7, 0.1, 20, 1, 20, 1); "
+                 "I = I + 1; END END")
+             .arg(kMore)
+             .arg(kMid));
+    const QDir temporary(home + "/Temporary");
+    const QStringList marks{"KelpoBulkWrite.*"};
+    NDM->disconnect();
+    QProcess killed;
+    killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
+                 {db.path(), QString::number(kMid), "4", QString::number(kMore / 2),
+                  QString("01.03.2024 22:00|02.03.2024 02:00|1|%1|4|1").arg(kMid),
+                  QString("01.03.2024 09:00|01.03.2024 09:01|2|%1|5|1").arg(kMid)});
+    ASSERT_TRUE(killed.waitForFinished(120000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+    NDM->IBDb1.connect();
+    EXPECT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden).size(), 1);
+
+    show();
+    QTest::mouseClick(w->bbtn_calculate, Qt::LeftButton);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden), QStringList());
+    const QStringList stored = evaluationRows();
+    ASSERT_EQ(stored.size(), kStored.size() + kMore);
+    EXPECT_EQ(stored.first(), kStored.first());
+    EXPECT_EQ(stored.filter("|[More]|").size(), kMore);
+    EXPECT_EQ(stored.last(), kStored.last());
+    w.reset();
+    EXPECT_EQ(primaryKeyEntries(db.path()), stored.size());
+}
 } // namespace

@@ -1,0 +1,166 @@
+#include "core/BulkWriteMark.h"
+
+#include "platform/FbError.h"
+#include "platform/FbStatement.h"
+#include "platform/FbTransaction.h"
+#include "platform/HostInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelpo {
+
+namespace {
+
+const char kPrefix[] = "KelpoBulkWrite.";
+
+// The line of a mark: the database (the engine's id of its file, else its
+// name as attached) and the table.
+QByteArray markLine(fb::Attachment& att, const QString& table)
+{
+    QByteArray id;
+    try {
+        id = att.fileId();
+    } catch (const fb::Error&) {
+    }
+    if (id.isEmpty())
+        id = "name:" + att.params().database.toUtf8();
+    return "bulk-write " + id.toHex() + ' ' + table.toLatin1() + '\n';
+}
+
+// Only plain names enter a statement's text.
+bool plainName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]{0,62}$"));
+    return plain.match(name).hasMatch();
+}
+
+// Rebuilds every active index of the table, each in a transaction of its
+// own that waits for no lock; false when one could not be rebuilt (rights,
+// in use on a server).
+bool rebuildIndexes(fb::Attachment& att, const QString& table)
+{
+    if (!plainName(table))
+        return false;
+    try {
+        QStringList names;
+        {
+            fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+            tr.start();
+            fb::Statement st(tr);
+            st.setSql(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME = ? "
+                                     "AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0 ORDER BY RDB$INDEX_NAME"));
+            st.setParam(0, table);
+            st.execute();
+            while (st.fetch())
+                names << st.value(0).toString();
+            st.close();
+            // A read of every row first lets the engine remove the killed
+            // write's rows in one pass: the rebuild then finds them gone.
+            if (!names.isEmpty()) {
+                st.setSql(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+                st.execute();
+                st.fetch();
+                st.close();
+            }
+            tr.commit();
+        }
+        bool all = true;
+        for (const QString& name : names) {
+            if (!plainName(name)) {
+                all = false;
+                continue;
+            }
+            fb::Transaction tr(att, fb::Transaction::Mode::ReadWrite, fb::Transaction::Lock::NoWait);
+            tr.start();
+            {
+                fb::Statement st(tr);
+                st.setSql(QStringLiteral("ALTER INDEX ") + name + QStringLiteral(" ACTIVE"));
+                st.execute();
+            }
+            tr.commit();
+        }
+        return all;
+    } catch (const fb::Error&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void BulkWriteMark::repair(fb::Attachment& att, const QString& table)
+{
+    const QByteArray line = markLine(att, table);
+    const QString dir = folder();
+    const QStringList names =
+        QDir(dir).entryList({QString::fromLatin1(kPrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    bool rebuilt = false;
+    for (const QString& n : names) {
+        const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + n);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {}, named {};
+        // A write at work holds its mark locked; a mark removed meanwhile was a finished write's.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            char buf[512];
+            const ssize_t got = ::pread(fd, buf, sizeof buf, 0);
+            if (got > 0 && QByteArray(buf, int(got)) == line) {
+                if (!rebuilt)
+                    rebuilt = rebuildIndexes(att, table);
+                if (rebuilt)
+                    ::unlink(path.constData());
+            }
+        }
+        ::close(fd);
+    }
+}
+
+QString BulkWriteMark::folder()
+{
+    return programFolder() + QStringLiteral("/Temporary");
+}
+
+BulkWriteMark::BulkWriteMark(fb::Attachment& att, const QString& table)
+{
+    repair(att, table);
+    const QByteArray line = markLine(att, table);
+    if (!QDir().mkpath(folder()))
+        return;
+    for (int attempt = 0; attempt < 10 && fd_ < 0; ++attempt) {
+        path_ = QFile::encodeName(folder() + QLatin1Char('/') + QLatin1String(kPrefix) +
+                                  QString::number(QRandomGenerator::global()->generate64(), 36));
+        fd_ = ::open(path_.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno != EEXIST)
+            return;
+    }
+    if (fd_ < 0)
+        return;
+    // Locked before its line is written: a mark without its line is never taken for a killed write.
+    if (::flock(fd_, LOCK_EX) != 0 || ::write(fd_, line.constData(), size_t(line.size())) != line.size() ||
+        ::fsync(fd_) != 0) {
+        ::unlink(path_.constData());
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+BulkWriteMark::~BulkWriteMark()
+{
+    // The name goes while the lock is held: an unlocked mark is always a killed write's.
+    if (fd_ >= 0) {
+        ::unlink(path_.constData());
+        ::close(fd_);
+    }
+}
+
+} // namespace kelpo
