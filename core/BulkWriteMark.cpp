@@ -102,7 +102,9 @@ void BulkWriteMark::repair(fb::Attachment& att, const QString& table)
     const QString dir = folder();
     const QStringList names =
         QDir(dir).entryList({QString::fromLatin1(kPrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
-    bool rebuilt = false;
+    // One try: a rebuild refused once (a server where others use the table,
+    // missing rights) is refused again, and every try reads the whole table.
+    bool tried = false;
     for (const QString& n : names) {
         const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + n);
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -115,10 +117,11 @@ void BulkWriteMark::repair(fb::Attachment& att, const QString& table)
             char buf[512];
             const ssize_t got = ::pread(fd, buf, sizeof buf, 0);
             if (got > 0 && QByteArray(buf, int(got)) == line) {
-                if (!rebuilt)
-                    rebuilt = rebuildIndexes(att, table);
-                if (rebuilt)
-                    ::unlink(path.constData());
+                if (!tried) {
+                    rebuildIndexes(att, table);
+                    tried = true;
+                }
+                ::unlink(path.constData());
             }
         }
         ::close(fd);

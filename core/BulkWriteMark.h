@@ -5,7 +5,7 @@
 // its mark unlocked, and the engine leaves the index entries of its rows:
 // every later read of those keys walks them. The next bulk write of that
 // table on that database finds the mark and rebuilds the table's indexes
-// first. A failed rebuild only keeps the mark for the next write.
+// first, once: a refused rebuild is left to the administrator.
 #include <QByteArray>
 #include <QString>
 
@@ -31,7 +31,7 @@ public:
 
 private:
     // Rebuilds the indexes of `table` when a killed write of it on this
-    // database left its mark, and removes the mark; a failed rebuild keeps it.
+    // database left its mark, and removes the mark, rebuilt or refused.
     static void repair(fb::Attachment& att, const QString& table);
 
     QByteArray path_;
