@@ -44,12 +44,12 @@ bool plainName(const QString& name)
 }
 
 // Rebuilds every active index of the table, each in a transaction of its
-// own that waits for no lock; false when one could not be rebuilt (rights,
-// in use on a server).
-bool rebuildIndexes(fb::Attachment& att, const QString& table)
+// own that waits for no lock; one refused (rights, in use on a server) is
+// left as it is.
+void rebuildIndexes(fb::Attachment& att, const QString& table)
 {
     if (!plainName(table))
-        return false;
+        return;
     try {
         QStringList names;
         {
@@ -73,12 +73,9 @@ bool rebuildIndexes(fb::Attachment& att, const QString& table)
             }
             tr.commit();
         }
-        bool all = true;
         for (const QString& name : names) {
-            if (!plainName(name)) {
-                all = false;
+            if (!plainName(name))
                 continue;
-            }
             fb::Transaction tr(att, fb::Transaction::Mode::ReadWrite, fb::Transaction::Lock::NoWait);
             tr.start();
             {
@@ -88,9 +85,7 @@ bool rebuildIndexes(fb::Attachment& att, const QString& table)
             }
             tr.commit();
         }
-        return all;
     } catch (const fb::Error&) {
-        return false;
     }
 }
 
