@@ -19,10 +19,11 @@
 //   the readings, against one on the readings once (fresh processes, three
 //   rounds); then, once, the whole process's peak on a series of 5 million
 //   readings (3.75 million of them copied), target below 100 MB;
-// - calculate after a kill: Calculate's copy as the button runs it after a
-//   Calculate of the same series was killed halfway (SIGKILL before its
-//   commit, in a child process), the rebuild of the indexes the killed one
-//   left included, against the same copy after a clean one; both find the
+// - calculate after a kill: the attach and Calculate's copy as the button
+//   runs it after a Calculate of the same series was killed halfway
+//   (SIGKILL before its commit, in a child process), the rebuild of the
+//   indexes the killed one left at the attach included, against the same
+//   attach and copy after a clean one; both find the
 //   previous Calculate's rows stored, each run on a fresh copy of the
 //   series (the engine keeps the index entries of the killed copy's rows).
 //   `timeline_bench --calculate-after-a-kill` runs this figure alone.
@@ -711,19 +712,17 @@ benchrounds::Figure calculateAfterKill(const QString& folder, long long perLink)
         NDM->disconnect();
         return evaluationDigest(path).first;
     };
-    const benchrounds::Side clean{[&] {
-                                      previous();
-                                      NDM->IBDb1.connect();
-                                  },
-                                  [&] { return calculateCopy(links); },
-                                  stored};
+    // Timed from the attach on: after a kill the repair runs there.
+    const auto attachAndCopy = [&] {
+        NDM->IBDb1.connect();
+        return calculateCopy(links);
+    };
+    const benchrounds::Side clean{previous, attachAndCopy, stored};
     const benchrounds::Side killed{[&] {
                                        previous();
                                        killCalculate(path, perLink);
-                                       NDM->IBDb1.connect();
                                    },
-                                   [&] { return calculateCopy(links); },
-                                   stored};
+                                   attachAndCopy, stored};
     benchrounds::Figure f =
         benchrounds::measure("calculate after a kill", 3, rows, killed, clean, "after a kill", "clean");
     f.target = "at most 2";

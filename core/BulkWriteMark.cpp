@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,9 +24,9 @@ namespace {
 
 const char kPrefix[] = "KelpoBulkWrite.";
 
-// The line of a mark: the database (the engine's id of its file, else its
-// name as attached) and the table.
-QByteArray markLine(fb::Attachment& att, const QString& table)
+// The database of a mark (the engine's id of its file, else its name as
+// attached), as its line starts.
+QByteArray databaseOf(fb::Attachment& att)
 {
     QByteArray id;
     try {
@@ -33,7 +35,7 @@ QByteArray markLine(fb::Attachment& att, const QString& table)
     }
     if (id.isEmpty())
         id = "name:" + att.params().database.toUtf8();
-    return "bulk-write " + id.toHex() + ' ' + table.toLatin1() + '\n';
+    return "bulk-write " + id.toHex() + ' ';
 }
 
 // Only plain names enter a statement's text.
@@ -45,7 +47,8 @@ bool plainName(const QString& name)
 
 // Rebuilds every active index of the table, each in a transaction of its
 // own that waits for no lock; one refused (rights, in use on a server) is
-// left as it is.
+// left as it is. The rebuild's own read of the table removes the killed
+// write's rows on the way.
 void rebuildIndexes(fb::Attachment& att, const QString& table)
 {
     if (!plainName(table))
@@ -63,14 +66,6 @@ void rebuildIndexes(fb::Attachment& att, const QString& table)
             while (st.fetch())
                 names << st.value(0).toString();
             st.close();
-            // A read of every row first lets the engine remove the killed
-            // write's rows in one pass: the rebuild then finds them gone.
-            if (!names.isEmpty()) {
-                st.setSql(QStringLiteral("SELECT COUNT(*) FROM ") + table);
-                st.execute();
-                st.fetch();
-                st.close();
-            }
             tr.commit();
         }
         for (const QString& name : names) {
@@ -91,15 +86,18 @@ void rebuildIndexes(fb::Attachment& att, const QString& table)
 
 } // namespace
 
-void BulkWriteMark::repair(fb::Attachment& att, const QString& table)
+void BulkWriteMark::repairKilled(fb::Attachment& att)
 {
-    const QByteArray line = markLine(att, table);
     const QString dir = folder();
     const QStringList names =
         QDir(dir).entryList({QString::fromLatin1(kPrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
-    // One try: a rebuild refused once (a server where others use the table,
-    // missing rights) is refused again, and every try reads the whole table.
-    bool tried = false;
+    if (names.isEmpty())
+        return;
+    const QByteArray database = databaseOf(att);
+    // One try per table: a rebuild refused once (a server where others use
+    // the table, missing rights) is refused again, and every try reads the
+    // whole table.
+    QStringList tried;
     for (const QString& n : names) {
         const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + n);
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -109,12 +107,17 @@ void BulkWriteMark::repair(fb::Attachment& att, const QString& table)
         // A write at work holds its mark locked; a mark removed meanwhile was a finished write's.
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::lstat(path.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-            char buf[512];
+            char buf[1024];
             const ssize_t got = ::pread(fd, buf, sizeof buf, 0);
-            if (got > 0 && QByteArray(buf, int(got)) == line) {
-                if (!tried) {
+            const QByteArray line(buf, int(std::max<ssize_t>(got, 0)));
+            if (line.startsWith(database) && line.endsWith('\n')) {
+                const QStringList tables = QString::fromLatin1(line.mid(database.size()).chopped(1))
+                                               .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                for (const QString& table : tables) {
+                    if (tried.contains(table))
+                        continue;
+                    tried << table;
                     rebuildIndexes(att, table);
-                    tried = true;
                 }
                 ::unlink(path.constData());
             }
@@ -128,10 +131,12 @@ QString BulkWriteMark::folder()
     return programFolder() + QStringLiteral("/Temporary");
 }
 
-BulkWriteMark::BulkWriteMark(fb::Attachment& att, const QString& table)
+BulkWriteMark::BulkWriteMark(fb::Attachment& att, const QStringList& tables)
 {
-    repair(att, table);
-    const QByteArray line = markLine(att, table);
+    // A write killed while this connection was attached (another program
+    // of this folder) is repaired here.
+    repairKilled(att);
+    const QByteArray line = databaseOf(att) + tables.join(QLatin1Char(' ')).toLatin1() + '\n';
     if (!QDir().mkpath(folder()))
         return;
     for (int attempt = 0; attempt < 10 && fd_ < 0; ++attempt) {

@@ -1,5 +1,6 @@
 #include "exchange/Austausch.h"
 
+#include "core/BulkWriteMark.h"
 #include "core/DbErrors.h"
 #include "core/Helpers.h"
 #include "core/SeriesTables.h"
@@ -129,6 +130,8 @@ void TAustausch::exportSeries(const QString& mid, bool withoutConfidential)
 
 void TAustausch::importSeries(const QString& mid)
 {
+    // Before the run, so that the mark outlives its commit or rollback.
+    const kelpo::BulkWriteMark mark(dm_.IBOriginal, kRawDataTables);
     Run run(dm_.IBDatenaustausch, dm_.IBOriginal, true);
     run_ = &run;
     try {

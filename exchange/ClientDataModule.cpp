@@ -1,6 +1,7 @@
 #include "exchange/ClientDataModule.h"
 
 #include "exchange/ExchangeFileCheck.h"
+#include "core/BulkWriteMark.h"
 #include "core/KelpoAdmin.h"
 #include "platform/AdminCredentials.h"
 
@@ -66,6 +67,8 @@ TClientDataModule::TClientDataModule()
     // each keeps its prepared form instead of preparing per row.
     for (fb::Statement* st : {&IBSQL1_Original, &IBQuery1, &IBSQL1_Austausch, &IBQuery_Austausch})
         st->keepPrepared(8);
+    // What a killed import left is repaired before anything reads it.
+    IBOriginal.setAfterAttach(&kelpo::BulkWriteMark::repairKilled);
 }
 
 TClientDataModule::~TClientDataModule()

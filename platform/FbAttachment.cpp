@@ -239,6 +239,11 @@ void Attachment::connect()
     d_->lost = false;
     ++d_->serial;
     reopenOnUse_ = false;
+    if (afterAttach_ && !inAfterAttach_) {
+        inAfterAttach_ = true;
+        afterAttach_(*this);
+        inAfterAttach_ = false;
+    }
 }
 
 void Attachment::create(const ConnectParams& p, const QString& defaultCharset, int pageSize)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace fb {
@@ -66,6 +67,10 @@ public:
     // whenever the user acts.
     void checkLinkAtNextUse() { checkLink_ = true; }
 
+    // Run after every attach of this handle (connect, a reopen on use),
+    // before the owner's first statement; it must not throw.
+    void setAfterAttach(std::function<void(Attachment&)> f) { afterAttach_ = std::move(f); }
+
     // The engine's identity of the attached file (on a local file system its
     // device and inode, as the engine's own fstat gives them); empty when the
     // engine does not tell it.
@@ -94,6 +99,8 @@ private:
     bool win1252_ = false;
     bool reopenOnUse_ = false;
     bool checkLink_ = false;
+    std::function<void(Attachment&)> afterAttach_;
+    bool inAfterAttach_ = false;
     friend class Transaction;
 };
 

@@ -528,7 +528,7 @@ qsizetype TMesswerteBerech::copy_Messdaten(const std::vector<TEvaluationLink>& l
     try {
         const qlonglong series = idValue(mid);
         // Before the scope, so that the mark outlives its commit or rollback.
-        const BulkWriteMark mark(NDM->IBDb1, QStringLiteral("ST_15000"));
+        const BulkWriteMark mark(NDM->IBDb1, {QStringLiteral("ST_15000")});
         WriteScope scope(NDM->IBDb1);
         if (progress && !progress(-1, 0))
             return -1;

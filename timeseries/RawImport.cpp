@@ -444,7 +444,7 @@ bool TRawImport::load(const Progress& progress)
     const QString deletePrefix = QStringLiteral("OB 11102 Error delete :") + mid_ + QStringLiteral(" -") + imid_ +
                                  QStringLiteral(" - ");
     // Before the scope, so that the mark outlives its commit or rollback.
-    const kelpo::BulkWriteMark mark(NDM->IBDb1, QStringLiteral("ST_11100"));
+    const kelpo::BulkWriteMark mark(NDM->IBDb1, {QStringLiteral("ST_11100")});
     kelpo::WriteScope scope(NDM->IBDb1);
     qlonglong mid = 0, imid = 0;
     try {

@@ -246,10 +246,10 @@ int primaryKeyEntries(const QString& file)
 
 // A Calculate killed halfway (before its commit) leaves its mark, and the
 // engine keeps the index entries of the rows it copied once they are many:
-// the next Calculate rebuilds the indexes of the evaluation rows first, so
-// that the index holds an entry for each stored row and no more, stores the
-// rows and removes the mark.
-TEST_F(CalculateTest, TheCalculateAfterAKilledOneRebuildsWhatTheKillLeft)
+// the next attach rebuilds the indexes of the evaluation rows before
+// anything reads them, so that the index holds an entry for each stored row
+// and no more, and removes the mark; the next Calculate stores its rows.
+TEST_F(CalculateTest, TheAttachAfterAKilledCalculateRebuildsWhatTheKillLeft)
 {
     twoLinks();
     constexpr int kMore = 20000;   // readings of the first link, one each 100 ms
@@ -261,6 +261,7 @@ TEST_F(CalculateTest, TheCalculateAfterAKilledOneRebuildsWhatTheKillLeft)
              .arg(kMid));
     const QDir temporary(home + "/Temporary");
     const QStringList marks{"KelpoBulkWrite.*"};
+    const QStringList before = evaluationRows();
     NDM->disconnect();
     QProcess killed;
     killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
@@ -269,8 +270,11 @@ TEST_F(CalculateTest, TheCalculateAfterAKilledOneRebuildsWhatTheKillLeft)
                   QString("01.03.2024 09:00|01.03.2024 09:01|2|%1|5|1").arg(kMid)});
     ASSERT_TRUE(killed.waitForFinished(120000));
     ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
-    NDM->IBDb1.connect();
     EXPECT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden).size(), 1);
+    NDM->IBDb1.connect();
+    EXPECT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(primaryKeyEntries(db.path()), before.size());
+    EXPECT_EQ(evaluationRows(), before);
 
     show();
     QTest::mouseClick(w->bbtn_calculate, Qt::LeftButton);
