@@ -21,6 +21,19 @@
 // the engine's cache is part of the base. The peak resident memory above that
 // base while the file is read into memory and imported, divided by the
 // file's size, for one shift and for four.
+//
+// "import after a kill", target at most 2: the attach and the import of the
+// shift as the raw-data tab runs it after the same import was killed
+// halfway (SIGKILL from its progress once half of the lines are stored,
+// before its commit, in a child process: a crash or a kill from the task
+// manager), the rebuild of the indexes the killed one left at the attach
+// included, against the same attach and import on a database no import was
+// killed on. Both sides start from a fresh copy of one database whose
+// readings table holds another series' shift, so that the rebuild has
+// stored rows to read as a user's database has; the killed side also finds
+// what the kill left (the engine keeps the index entries of the killed
+// import's rows). `timeseries_bench --import-after-a-kill` runs this
+// figure alone.
 #include "bench/AlternatingRounds.h"
 #include "bench/BareClient.h"
 #include "core/KelpoAdmin.h"
@@ -35,9 +48,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -404,6 +419,86 @@ int memoryRun(const QString& db, const QString& file, const Units& units)
     return 0;
 }
 
+// ---- import after a kill -------------------------------------------------------
+
+// In a child process of its own: the import of the shift into series 1 of
+// the database at `path`, killed (SIGKILL) once half of its lines are
+// stored and before it commits.
+int importKilledChild(const QString& path)
+{
+    connectNdm(path);
+    const TImpDescData d = description(1);
+    TRawImport import;
+    if (import.open(d, rawFile(kShiftLines)) != TRawImport::Success)
+        return 2;
+    import.load([](int done, int total) {
+        if (done >= total / 2)
+            ::raise(SIGKILL);
+        return true;
+    });
+    return 3;   // not reached: the file had no lines to store
+}
+
+benchrounds::Figure importAfterKill(const QString& folder, const QString& templ, const QByteArray& raw)
+{
+    // The marks of killed imports in a program folder of this run's own.
+    const QByteArray home = qgetenv("KELPO_HOME");
+    qputenv("KELPO_HOME", folder.toLocal8Bit());
+    const long long expected = (long long)kShiftLines * kChannels;
+    // Another series' shift stored beforehand.
+    const QString base = copyOf(templ, folder, QStringLiteral("killed-base"));
+    connectNdm(base);
+    benchrounds::require(importStore(raw, 2) == expected, "import after a kill: the other series' shift failed");
+    NDM->disconnect();
+    QString path;
+    const auto fresh = [&] {
+        path = copyOf(base, folder, QStringLiteral("killed"));
+        NDM->IBDb1.setParams(params(path));
+    };
+    const QDir temporary(folder + QStringLiteral("/Temporary"));
+    const QStringList marks{QStringLiteral("KelpoBulkWrite.*")};
+    const auto kill = [&] {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--import-killed"), path});
+        benchrounds::require(child.waitForFinished(-1) && child.exitStatus() == QProcess::CrashExit,
+                             "import after a kill: the child was not killed: " +
+                                 child.readAllStandardError().toStdString());
+        benchrounds::require(temporary.entryList(marks, QDir::Files | QDir::Hidden).size() == 1,
+                             "import after a kill: the killed import left no mark");
+    };
+    // Timed from the attach on: after a kill the repair runs there.
+    const auto attachAndImport = [&] {
+        NDM->IBDb1.connect();
+        return importStore(raw, 1);
+    };
+    // Both sides must store the same rows, and the repair must have taken the mark.
+    QString firstRows;
+    const auto stored = [&] {
+        NDM->disconnect();
+        long long rows = 0;
+        const QString what = written(path, 1, rows);
+        if (firstRows.isEmpty())
+            firstRows = what;
+        benchrounds::require(what == firstRows, "import after a kill: other rows stored: " + what.toStdString());
+        benchrounds::require(temporary.entryList(marks, QDir::Files | QDir::Hidden).isEmpty(),
+                             "import after a kill: the mark stayed");
+        return rows;
+    };
+    const benchrounds::Side clean{fresh, attachAndImport, stored};
+    const benchrounds::Side killed{[&] {
+                                       fresh();
+                                       kill();
+                                   },
+                                   attachAndImport, stored};
+    benchrounds::Figure f =
+        benchrounds::measure("import after a kill", kRounds, expected, killed, clean, "after a kill", "clean");
+    f.target = "at most 2";
+    QFile::remove(path);
+    QFile::remove(base);
+    qputenv("KELPO_HOME", home);
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -413,12 +508,18 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 6 && args[1] == QLatin1String("--memory"))
         return memoryRun(args[2], args[3], {args[4].toInt(), args[5].toInt()});
+    if (args.size() == 3 && args[1] == QLatin1String("--import-killed"))
+        return importKilledChild(args[2]);
 
     QTemporaryDir dir(benchrounds::ramFolderTemplate());
     const QString templ = dir.path() + QStringLiteral("/demo.fdb");
     kelpo::KelpoAdmin::createMainDatabase(templ, true);
 
     const QByteArray raw = rawFile(kShiftLines);
+    if (args.size() == 2 && args[1] == QLatin1String("--import-after-a-kill")) {
+        importAfterKill(dir.path(), templ, raw).print();
+        return 0;
+    }
     const long long expected = (long long)kShiftLines * kChannels;
     const std::vector<Reading> readings = parsedReadings(raw);
     benchrounds::require((long long)readings.size() == expected, "the reference parsed a wrong count");
@@ -532,6 +633,7 @@ int main(int argc, char** argv)
         QFile::remove(file);
     }
     QFile::remove(path);
+    const benchrounds::Figure afterKill = importAfterKill(dir.path(), templ, raw);
 
     time.print();
     limit.print();
@@ -548,5 +650,6 @@ int main(int argc, char** argv)
                 *std::min_element(memory[1].begin(), memory[1].end()), median(memory[1]),
                 *std::max_element(memory[1].begin(), memory[1].end()));
     std::printf("import memory ratio: %.3f\n", median(worse));
+    afterKill.print();
     return 0;
 }
