@@ -2,17 +2,23 @@
 
 #include "timeseries/ImpDescData.h"
 #include "timeseries/RawPreviewModel.h"
+#include "tests/support/IndexNodes.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/timeseries/ImportTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -232,6 +238,77 @@ TEST_F(DataLoadTest, ALineWithValuesBeyondTheCaptionRowIsRefusedByItsNumber)
                                                  "ST_11150_VALUE IS NOT NULL")),
                   c.stored);
     }
+}
+
+
+// An import killed halfway (before its commit) leaves its mark, and the
+// engine keeps index entries of readings it never stored: the next attach
+// rebuilds the readings' indexes before anything reads them, so that each
+// holds an entry per stored reading and no more, and removes the mark; the
+// next import of the file stores its readings.
+TEST_F(DataLoadTest, TheAttachAfterAKilledImportRebuildsWhatTheKillLeft)
+{
+    constexpr int kLines = 20000;
+    // A shift whose first channel counts from `first`.
+    const auto shift = [](int first) {
+        QByteArray raw = "Instrument;PC-16\n\n\nDate;Time;10 nm;25 nm;100 nm\n";
+        for (int i = 0; i < kLines; ++i)
+            raw += QDateTime(QDate(2024, 3, 1), QTime(0, 0)).addSecs(i).toString("dd.MM.yyyy;HH:mm:ss").toLatin1() +
+                   ";" + QByteArray::number(first + i) + ";2;3\n";
+        return raw;
+    };
+    const QByteArray raw = shift(1);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("KELPO_HOME");
+    qputenv("KELPO_HOME", home.path().toUtf8());
+    const auto putBack = qScopeGuard([&] { qputenv("KELPO_HOME", oldHome); });
+    const QDir temporary(home.path() + "/Temporary");
+    const QStringList marks{"KelpoBulkWrite.*"};
+    const QString rawFile = home.filePath("shift.csv"), maskFile = home.filePath("mask.xml");
+    for (const auto& [path, bytes] : {std::pair{rawFile, raw}, std::pair{maskFile, fixture("shift_mask.xml")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+
+    // A shift stored, then a corrected file loaded in its place and killed halfway.
+    TImpDescData d = description(mask(QStringLiteral("shift_mask.xml")));
+    whenShown([](TF_DataLoad& dialog) { dialog.BT_load->click(); });
+    ASSERT_EQ(ImportRawFile(d, shift(0)), 0) << d.ErrorMeld.toStdString();
+    const QStringList before = readings();
+    ASSERT_EQ(before.size(), 3 * kLines);
+    NDM->disconnect();
+    QProcess killed;
+    killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_import",
+                 {db.path(), maskFile, rawFile, "7", "1", QString::number(kLines / 2)});
+    ASSERT_TRUE(killed.waitForFinished(120000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+    EXPECT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden).size(), 1);
+    // Entries of readings that are not stored.
+    const QMap<QString, int> left = testsupport::indexNodes(db.path(), "ST_11100");
+    EXPECT_GT(left.value("IX_ST_11100_TIME") + left.value("PK_ST_11100"), 2 * 3 * kLines);
+
+    NDM->IBDb1.connect();
+    EXPECT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden), QStringList());
+    NDM->disconnect();
+    const QMap<QString, int> one{{"IX_ST_11100_TIME", 3 * kLines}, {"PK_ST_11100", 3 * kLines}};
+    EXPECT_EQ(testsupport::indexNodes(db.path(), "ST_11100"), one);
+    NDM->IBDb1.connect();
+    EXPECT_EQ(readings(), before);
+
+    whenShown([](TF_DataLoad& dialog) { dialog.BT_load->click(); });
+    ASSERT_EQ(ImportRawFile(d, raw), 0) << d.ErrorMeld.toStdString();
+    EXPECT_TRUE(msgs.lastText().startsWith(QString("%1 readings of sample 1 stored").arg(3 * kLines)))
+        << msgs.lastText().toStdString();
+    const QStringList stored = readings();
+    ASSERT_EQ(stored.size(), before.size());
+    // The first reading's value is the corrected file's.
+    EXPECT_EQ(before.first().section('|', 8, 8), "0");
+    EXPECT_EQ(stored.first(), before.first().section('|', 0, 7) + "|1|" + before.first().section('|', 9));
+    EXPECT_EQ(stored.last(), before.last());
+    EXPECT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden), QStringList());
+    NDM->disconnect();
+    EXPECT_EQ(testsupport::indexNodes(db.path(), "ST_11100"), one);
+    NDM->IBDb1.connect();
 }
 
 } // namespace

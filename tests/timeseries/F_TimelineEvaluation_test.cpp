@@ -3,6 +3,7 @@
 // R script reads, Cancel part-way through the copy, and the Calculate after
 // a killed one.
 #include "core/NDM.h"
+#include "tests/support/IndexNodes.h"
 #include "tests/timeseries/TimelineSeries.h"
 #include "timeseries/F_Timeline.h"
 #include "timeseries/Messwerte.h"
@@ -13,7 +14,6 @@
 #include <QLocale>
 #include <QProcess>
 #include <QProgressDialog>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -227,21 +227,14 @@ TEST_F(CalculateTest, CancelDuringTheCopyStoresNothing)
     EXPECT_EQ(w->statusBar()->currentMessage(), "Calculate cancelled: nothing was stored and the R script did not run.");
 }
 
-// The entries of the evaluation rows' primary key index, as the engine's
-// statistics count them in the file (the database closed meanwhile).
+// The entries of the evaluation rows' primary key index in the file (the
+// database closed meanwhile).
 int primaryKeyEntries(const QString& file)
 {
     NDM->disconnect();
-    QProcess stat;
-    stat.setProcessChannelMode(QProcess::MergedChannels);
-    stat.start("fbstat", {"-i", "-t", "ST_15000", "-user", "KELPO_ADMIN", file});
-    const bool done = stat.waitForFinished(60000);
+    const int nodes = testsupport::indexNodes(file, "ST_15000").value("PK_ST_15000", -1);
     NDM->IBDb1.connect();
-    const QString out = QString::fromLocal8Bit(stat.readAll());
-    const auto m = QRegularExpression(R"(Index PK_ST_15000 \(\d+\)\s+Root page: \d+, depth: \d+, leaf buckets: \d+, nodes: (\d+))")
-                       .match(out);
-    EXPECT_TRUE(done && m.hasMatch()) << out.toStdString();
-    return m.captured(1).toInt();
+    return nodes;
 }
 
 // A Calculate killed halfway (before its commit) leaves its mark, and the
