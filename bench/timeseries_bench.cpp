@@ -32,8 +32,9 @@
 // readings table holds another series' shift, so that the rebuild has
 // stored rows to read as a user's database has; the killed side also finds
 // what the kill left (the engine keeps the index entries of the killed
-// import's rows). `timeseries_bench --import-after-a-kill` runs this
-// figure alone.
+// import's rows). The rebuild reads every stored reading, so the figure
+// grows with the readings the table holds besides the file's.
+// `timeseries_bench --import-after-a-kill` runs this figure alone.
 #include "bench/AlternatingRounds.h"
 #include "bench/BareClient.h"
 #include "core/KelpoAdmin.h"
