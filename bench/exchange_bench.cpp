@@ -65,6 +65,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <vector>
@@ -584,18 +585,27 @@ double windowImport(const ProgramFolder& folder, int user)
     return took;
 }
 
+// Series kMid imported as the window's Import runs it at the site of
+// kWindowInstitute; `onRow` hears of each row copied.
+void importAsTheWindow(TClientDataModule& dm, int user,
+                       std::function<void(const QString& table, qint64 copied)> onRow = {})
+{
+    TAustausch x(dm);
+    x.analytic_Da = true;
+    x.iiduser = QString::number(kWindowInstitute);
+    x.iduser = QString::number(user);
+    x.onImportRow = std::move(onRow);
+    x.importSeries(QString::number(kMid));
+}
+
 // The engine alone importing series kMid from `exchangeFile` into `target`.
 double engineImport(const QString& target, const QString& exchangeFile, int user)
 {
     TClientDataModule in;
     in.connectOriginal(target);
     in.connectExchange(exchangeFile);
-    TAustausch x(in);
-    x.analytic_Da = true;
-    x.iiduser = QString::number(kWindowInstitute);
-    x.iduser = QString::number(user);
     const double start = cpuSeconds();
-    x.importSeries(QString::number(kMid));
+    importAsTheWindow(in, user);
     return cpuSeconds() - start;
 }
 
@@ -612,17 +622,12 @@ int importKilledChild(const QString& main, const QString& exchangeFile, int user
     TClientDataModule dm;
     dm.connectOriginal(main);
     dm.connectExchange(exchangeFile);
-    TAustausch x(dm);
-    x.analytic_Da = true;
-    x.iiduser = QString::number(kWindowInstitute);
-    x.iduser = QString::number(user);
-    x.onImportRow = [](const QString& table, qint64 copied) {
+    importAsTheWindow(dm, user, [](const QString& table, qint64 copied) {
         if (table == QLatin1String("ST_11100") && copied >= kReadings / 2) {
             std::fflush(stdout);
             ::raise(SIGKILL);
         }
-    };
-    x.importSeries(QString::number(kMid));
+    });
     return 2;   // not reached: the series had too few readings
 }
 
@@ -682,16 +687,11 @@ benchrounds::Figure importAfterKill(const QString& folder, const QString& mainBa
     // Timed from the attach of the main database on: after a kill the repair runs there.
     const auto attachAndImport = [&] {
         dm->connectOriginal(target);
-        TAustausch x(*dm);
-        x.analytic_Da = true;
-        x.iiduser = QString::number(kWindowInstitute);
-        x.iduser = QString::number(user);
         qint64 readings = 0;
-        x.onImportRow = [&](const QString& table, qint64 copied) {
+        importAsTheWindow(*dm, user, [&](const QString& table, qint64 copied) {
             if (table == QLatin1String("ST_11100"))
                 readings = copied;
-        };
-        x.importSeries(QString::number(kMid));
+        });
         return readings;
     };
     const auto stored = [&] {
