@@ -21,6 +21,26 @@
 // The rows that arrive are counted on both sides. Last lines: each side's
 // min/median/max time, min/median/max of the per-round ratios, then
 // "exchange window ratio: <median>" (window time / engine time).
+//
+// Exchange import after a kill: the attach of the main database
+// (connectOriginal, where the indexes a killed import left are rebuilt) and
+// the import of the series as the window's Import runs it
+// (TAustausch::importSeries), after an import of the same series into the
+// same database was killed (SIGKILL in a child process, once half of its
+// readings are copied, before its commit), against the same attach and
+// import on the database as the kill found it, which is what the killed
+// import's rollback leaves: both sides import into a fresh copy of the same
+// main database (2,000 other series, none with readings) from a fresh copy
+// of the exchange file and write the same rows; the killed side also finds
+// what the kill left (the engine keeps the index entries of the killed
+// import's rows). The rebuild reads the whole readings table, so that its
+// share grows with the readings of other series a main database holds.
+// Three rounds, sides alternating; the readings are counted on both sides.
+// Last line "exchange import after a kill ratio: <median>" (after a kill /
+// clean), target at most 2. `exchange_bench --import-after-a-kill` runs
+// this figure alone.
+#include "bench/AlternatingRounds.h"
+#include "core/BulkWriteMark.h"
 #include "core/KelpoAdmin.h"
 #include "core/SeriesTables.h"
 #include "exchange/Austausch.h"
@@ -38,10 +58,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <vector>
@@ -561,19 +585,140 @@ double windowImport(const ProgramFolder& folder, int user)
     return took;
 }
 
+// Series kMid imported as the window's Import runs it at the site of
+// kWindowInstitute; `onRow` hears of each row copied.
+void importAsTheWindow(TClientDataModule& dm, int user,
+                       std::function<void(const QString& table, qint64 copied)> onRow = {})
+{
+    TAustausch x(dm);
+    x.analytic_Da = true;
+    x.iiduser = QString::number(kWindowInstitute);
+    x.iduser = QString::number(user);
+    x.onImportRow = std::move(onRow);
+    x.importSeries(QString::number(kMid));
+}
+
 // The engine alone importing series kMid from `exchangeFile` into `target`.
 double engineImport(const QString& target, const QString& exchangeFile, int user)
 {
     TClientDataModule in;
     in.connectOriginal(target);
     in.connectExchange(exchangeFile);
-    TAustausch x(in);
-    x.analytic_Da = true;
-    x.iiduser = QString::number(kWindowInstitute);
-    x.iduser = QString::number(user);
     const double start = cpuSeconds();
-    x.importSeries(QString::number(kMid));
+    importAsTheWindow(in, user);
     return cpuSeconds() - start;
+}
+
+// ---- the import after a killed one ---------------------------------------------
+
+constexpr qint64 kReadings = qint64(kImports) * kReadingsPerImport;
+
+// In a child process of its own: the import of series kMid from
+// `exchangeFile` into `main` as the window's Import runs it, killed
+// (SIGKILL, as a crash or a kill from the task manager) once half of its
+// readings are copied and before it commits.
+int importKilledChild(const QString& main, const QString& exchangeFile, int user)
+{
+    TClientDataModule dm;
+    dm.connectOriginal(main);
+    dm.connectExchange(exchangeFile);
+    importAsTheWindow(dm, user, [](const QString& table, qint64 copied) {
+        if (table == QLatin1String("ST_11100") && copied >= kReadings / 2) {
+            std::fflush(stdout);
+            ::raise(SIGKILL);
+        }
+    });
+    return 2;   // not reached: the series had too few readings
+}
+
+qint64 readingsOf(const QString& file)
+{
+    fb::Attachment att;
+    att.attach(login(file, "UTF8"));
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("SELECT COUNT(*) FROM ST_11100 WHERE ST_11101_MID = ?"));
+    st.setParam(0, kMid);
+    st.execute();
+    st.fetch();
+    const qint64 n = st.value(0).toLongLong();
+    st.close();
+    tr.commit();
+    return n;
+}
+
+// `mainBase`: the main database before the imports; `filled`: the exchange
+// file holding series kMid; `expected`: the rows of series kMid's sets.
+benchrounds::Figure importAfterKill(const QString& folder, const QString& mainBase, const QString& filled, int user,
+                                   qint64 expected)
+{
+    // The marks of killed imports in a program folder of this run's own.
+    const QByteArray home = qgetenv("KELPO_HOME");
+    const QString programHome = folder + QStringLiteral("/kill-home");
+    QDir().mkpath(programHome + QStringLiteral("/Temporary"));
+    qputenv("KELPO_HOME", programHome.toLocal8Bit());
+    const QString target = folder + QStringLiteral("/kill-main.fdb");
+    const QString exchangeFile = folder + QStringLiteral("/kill-x.fdb");
+    std::unique_ptr<TClientDataModule> dm;
+    const auto marks = [] {
+        return QDir(kelpo::BulkWriteMark::folder()).entryList({QStringLiteral("KelpoBulkWrite.*")}, QDir::Files);
+    };
+    // What a kill leaves stays in the database: every run starts from fresh copies.
+    const auto fresh = [&] {
+        dm.reset();
+        copyOf(mainBase, target);
+        copyOf(filled, exchangeFile);
+    };
+    const auto attachExchange = [&] {
+        dm = std::make_unique<TClientDataModule>();
+        dm->connectExchange(exchangeFile);
+    };
+    const auto killImport = [&] {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--import-killed"), target, exchangeFile, QString::number(user)});
+        benchrounds::require(child.waitForFinished(-1) && child.exitStatus() == QProcess::CrashExit,
+                             "exchange import after a kill: the child was not killed: " +
+                                 child.readAllStandardError().toStdString());
+        benchrounds::require(!marks().isEmpty(), "exchange import after a kill: the killed import left no mark");
+        copyOf(filled, exchangeFile);
+    };
+    // Timed from the attach of the main database on: after a kill the repair runs there.
+    const auto attachAndImport = [&] {
+        dm->connectOriginal(target);
+        qint64 readings = 0;
+        importAsTheWindow(*dm, user, [&](const QString& table, qint64 copied) {
+            if (table == QLatin1String("ST_11100"))
+                readings = copied;
+        });
+        return readings;
+    };
+    const auto stored = [&] {
+        dm.reset();
+        benchrounds::require(countRows(target) == expected, "exchange import after a kill: rows missing");
+        benchrounds::require(marks().isEmpty(), "exchange import after a kill: a mark stayed");
+        return readingsOf(target);
+    };
+    const benchrounds::Side clean{[&] {
+                                      fresh();
+                                      attachExchange();
+                                  },
+                                  attachAndImport, stored};
+    const benchrounds::Side killed{[&] {
+                                       fresh();
+                                       killImport();
+                                       attachExchange();
+                                   },
+                                   attachAndImport, stored};
+    benchrounds::Figure f = benchrounds::measure("exchange import after a kill", 3, kReadings, killed, clean,
+                                                 "after a kill", "clean");
+    f.target = "at most 2";
+    dm.reset();
+    QFile::remove(target);
+    QFile::remove(exchangeFile);
+    qputenv("KELPO_HOME", home);
+    return f;
 }
 
 double median(std::vector<double> v)
@@ -589,6 +734,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--import-killed") == 0)
+        return importKilledChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                 std::atoi(argv[4]));
+    const bool killOnly = argc == 2 && std::strcmp(argv[1], "--import-after-a-kill") == 0;
     QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
                           ? QStringLiteral("/dev/shm/kelpo-exchange-bench-XXXXXX")
                           : QDir::tempPath() + QStringLiteral("/kelpo-exchange-bench-XXXXXX"));
@@ -603,7 +752,7 @@ int main(int argc, char** argv)
 
     // Sides alternate within each round, the first side swapping per round.
     std::vector<double> refs, engines, ratios;
-    for (int round = 1; round <= 5; ++round) {
+    for (int round = 1; round <= (killOnly ? 0 : 5); ++round) {
         double r = 0, e = 0;
         for (int side = 0; side < 2; ++side) {
             const bool ref = (side == 0) == (round % 2 == 1);
@@ -623,10 +772,12 @@ int main(int argc, char** argv)
         engines.push_back(e);
         ratios.push_back(r / e);
     }
-    std::cout << "reference median " << median(refs) << " s, engine median " << median(engines) << " s\n";
-    std::cout << "exchange ratio min/median/max: " << *std::min_element(ratios.begin(), ratios.end()) << " / "
-              << median(ratios) << " / " << *std::max_element(ratios.begin(), ratios.end()) << "\n";
-    std::cout << "exchange ratio: " << median(ratios) << "\n";
+    if (!killOnly) {
+        std::cout << "reference median " << median(refs) << " s, engine median " << median(engines) << " s\n";
+        std::cout << "exchange ratio min/median/max: " << *std::min_element(ratios.begin(), ratios.end()) << " / "
+                  << median(ratios) << " / " << *std::max_element(ratios.begin(), ratios.end()) << "\n";
+        std::cout << "exchange ratio: " << median(ratios) << "\n";
+    }
 
     // The window's import against the engine's, from one exchange file.
     kelpo::ScriptedMessenger quiet;
@@ -665,7 +816,7 @@ int main(int argc, char** argv)
     // slow phase of that length lands on one side of a round; five rounds
     // let two such rounds move the median, eleven need six. Each side's
     // spread is printed, so that a swing shows on which side it lies.
-    constexpr int kWindowRounds = 11;
+    const int kWindowRounds = killOnly ? 0 : 11;
     std::vector<double> windowRatios, windowTimes, engineTimes;
     for (int round = 1; round <= kWindowRounds; ++round) {
         double w = 0, e = 0;
@@ -694,10 +845,22 @@ int main(int argc, char** argv)
         windowTimes.push_back(w);
         engineTimes.push_back(e);
     }
+    benchrounds::Figure afterKill;
+    try {
+        afterKill = importAfterKill(dir.path(), windowMain, filled, user, expected);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::cerr << "exchange_bench: " << e.what() << "\n";
+        return 1;
+    }
     delete F_meldung;
     F_meldung = nullptr;
     delete ClientDataModule;
     ClientDataModule = nullptr;
+    if (killOnly) {
+        afterKill.print();
+        return 0;
+    }
     const auto spread = [&](const char* side, const std::vector<double>& t) {
         std::cout << "exchange window " << side << " time min/median/max: "
                   << *std::min_element(t.begin(), t.end()) << " / " << median(t) << " / "
@@ -709,5 +872,7 @@ int main(int argc, char** argv)
               << *std::min_element(windowRatios.begin(), windowRatios.end()) << " / " << median(windowRatios)
               << " / " << *std::max_element(windowRatios.begin(), windowRatios.end()) << "\n";
     std::cout << "exchange window ratio: " << median(windowRatios) << "\n";
+    std::cout.flush();
+    afterKill.print();
     return 0;
 }

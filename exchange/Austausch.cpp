@@ -133,6 +133,7 @@ void TAustausch::importSeries(const QString& mid)
     // Before the run, so that the mark outlives its commit or rollback.
     const kelpo::BulkWriteMark mark(dm_.IBOriginal, kRawDataTables);
     Run run(dm_.IBDatenaustausch, dm_.IBOriginal, true);
+    run.copier.onRow = onImportRow;
     run_ = &run;
     try {
         // The institute of the series as the exchange file holds it.

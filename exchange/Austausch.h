@@ -36,6 +36,9 @@ public:
 
     // Called after each of the 20 steps of a copy with the step number.
     std::function<void(int)> onStep;
+    // Called after each row an import copies, with its table and the rows
+    // of that table copied so far (tests and benchmarks stop it halfway).
+    std::function<void(const QString& table, qint64 copied)> onImportRow;
 
     // One series, one transaction in the target.
     void exportSeries(const QString& mid, bool withoutConfidential);

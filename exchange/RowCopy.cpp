@@ -111,6 +111,7 @@ qint64 RowCopier::copy(const RowCopySpec& spec)
         ins.setEveryRow(keyIndex, spec.value);
 
     const qint64 before = ins.rowsWritten();
+    qint64 copied = 0;
     src.execute();
     while (src.fetch()) {
         for (int i = 0; i < n; ++i) {
@@ -177,6 +178,8 @@ qint64 RowCopier::copy(const RowCopySpec& spec)
             ins.setText(i, bytes, sourceDb);
         }
         ins.endRow();
+        if (onRow)
+            onRow(spec.table, ++copied);
     }
     ins.flush();
     return ins.rowsWritten() - before;

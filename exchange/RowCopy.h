@@ -61,6 +61,10 @@ public:
     // Returns the number of rows written; raises fb::Error or ExchangeError.
     qint64 copy(const RowCopySpec& spec);
 
+    // Hears, after each row, the table and the rows this copy has copied so
+    // far (tests and benchmarks stop a copy halfway with it).
+    std::function<void(const QString& table, qint64 copied)> onRow;
+
     struct TargetColumn {
         QString name;
         int length = 0;    // characters of a text column
