@@ -5,8 +5,10 @@
 // neighbours' work), with databases in a RAM folder where there is one.
 // Each figure prints its per-round ratios, then min, median and max, and
 // last the line "<name> ratio: <median>" (and its target where one is set).
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
 
 #include <algorithm>
@@ -47,6 +49,16 @@ inline void require(bool ok, const std::string& what)
 {
     if (!ok)
         throw std::runtime_error(what);
+}
+
+// Runs this benchmark program again with `args` in a child that must kill
+// itself (a write stopped halfway, as a crash stops it).
+inline void runKilledChild(const QStringList& args, const std::string& figure)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), args);
+    require(child.waitForFinished(-1) && child.exitStatus() == QProcess::CrashExit,
+            figure + ": the child was not killed: " + child.readAllStandardError().toStdString());
 }
 
 struct Figure {

@@ -675,12 +675,8 @@ benchrounds::Figure importAfterKill(const QString& folder, const QString& mainBa
         dm->connectExchange(exchangeFile);
     };
     const auto killImport = [&] {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--import-killed"), target, exchangeFile, QString::number(user)});
-        benchrounds::require(child.waitForFinished(-1) && child.exitStatus() == QProcess::CrashExit,
-                             "exchange import after a kill: the child was not killed: " +
-                                 child.readAllStandardError().toStdString());
+        benchrounds::runKilledChild({QStringLiteral("--import-killed"), target, exchangeFile, QString::number(user)},
+                                    "exchange import after a kill");
         benchrounds::require(!marks().isEmpty(), "exchange import after a kill: the killed import left no mark");
         copyOf(filled, exchangeFile);
     };

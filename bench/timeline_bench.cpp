@@ -678,12 +678,8 @@ int calculateKilledChild(const QString& path, long long perLink)
 
 void killCalculate(const QString& path, long long perLink)
 {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--calculate-killed"), path, QString::number(perLink)});
-    benchrounds::require(child.waitForFinished(-1) && child.exitStatus() == QProcess::CrashExit,
-                         "calculate after a kill: the child was not killed: " +
-                             child.readAllStandardError().toStdString());
+    benchrounds::runKilledChild({QStringLiteral("--calculate-killed"), path, QString::number(perLink)},
+                                "calculate after a kill");
 }
 
 benchrounds::Figure calculateAfterKill(const QString& folder, long long perLink)

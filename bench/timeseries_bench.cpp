@@ -459,11 +459,7 @@ benchrounds::Figure importAfterKill(const QString& folder, const QString& templ,
     const QDir temporary(folder + QStringLiteral("/Temporary"));
     const QStringList marks{QStringLiteral("KelpoBulkWrite.*")};
     const auto kill = [&] {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--import-killed"), path});
-        benchrounds::require(child.waitForFinished(-1) && child.exitStatus() == QProcess::CrashExit,
-                             "import after a kill: the child was not killed: " +
-                                 child.readAllStandardError().toStdString());
+        benchrounds::runKilledChild({QStringLiteral("--import-killed"), path}, "import after a kill");
         benchrounds::require(temporary.entryList(marks, QDir::Files | QDir::Hidden).size() == 1,
                              "import after a kill: the killed import left no mark");
     };
