@@ -305,7 +305,11 @@ void ExchangeFile::removeLeftovers() const
         if (rec.fd < 0 || ::fstat(rec.fd, &rs) != 0 || !S_ISREG(rs.st_mode) || rs.st_uid != ::geteuid() ||
             ::flock(rec.fd, LOCK_EX | LOCK_NB) != 0)
             continue;
-        const Record r = parseRecord(readAll(rec.fd));
+        const QByteArray text = readAll(rec.fd);
+        // Only a record of a copy back: one stopped before its first line is empty.
+        if (!text.isEmpty() && !text.startsWith("copy "))
+            continue;
+        const Record r = parseRecord(text);
         if (r.complete) {
             const bool sameFolder = (r.folderDevice == here.st_dev && r.folderInode == here.st_ino) ||
                                     (!herePath.isEmpty() && r.folderPath == herePath);
@@ -321,10 +325,10 @@ void ExchangeFile::removeLeftovers() const
             struct stat st {};
             if (left.fd >= 0 && ::fstat(left.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
                 st.st_uid == ::geteuid()) {
-                // Its inode once recorded; before that, the mode it was made with.
-                const bool mine = !r.fileKnown ? st.st_dev != r.folderDevice || (st.st_mode & 07777) == kCopyingMode
-                                  : st.st_dev == r.fileDevice ? st.st_ino == r.fileInode
-                                                              : true;
+                // Its device and inode once recorded; before that, the folder's
+                // device and the mode it was made with. Another device is not ours.
+                const bool mine = r.fileKnown ? st.st_dev == r.fileDevice && st.st_ino == r.fileInode
+                                              : st.st_dev == r.folderDevice && (st.st_mode & 07777) == kCopyingMode;
                 if (mine)
                     ::unlinkat(folder_, r.name.constData(), 0);
             }
