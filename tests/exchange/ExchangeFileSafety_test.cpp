@@ -878,6 +878,54 @@ TEST_F(ExchangeFileSafetyTest, ADamagedOrForeignFileSaysSoBeforeTheEnginesText)
     EXPECT_EQ(mainState(site), before);
 }
 
+// What gbak -b and gbak -c make of a file: the same exchange file.
+void backUpAndRestore(const QString& file, const QStringList& restoreOptions)
+{
+    const QString backup = file + QStringLiteral(".fbk");
+    const auto gbak = [](const QStringList& args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("gbak"), QStringList{QStringLiteral("-user"), kelpo::adminUser()} + args);
+        ASSERT_TRUE(p.waitForFinished(300000)) << p.errorString().toStdString();
+        ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    };
+    gbak({QStringLiteral("-b"), file, backup});
+    gbak(QStringList{QStringLiteral("-c")} + restoreOptions + QStringList{backup, file + QStringLiteral(".new")});
+    QFile::remove(backup);
+    Site::copy(file + QStringLiteral(".new"), file);
+    QFile::remove(file + QStringLiteral(".new"));
+}
+
+TEST_F(ExchangeFileSafetyTest, ABackedUpAndRestoredExchangeFileIsTheSameFile)
+{
+    for (const QStringList& options : {QStringList{}, QStringList{QStringLiteral("-page_size"), QStringLiteral("16384")},
+                                       QStringList{QStringLiteral("-page_size"), QStringLiteral("4096")}}) {
+        SCOPED_TRACE(options.join(QLatin1Char(' ')).toStdString());
+        exchangeFileWithSeries();
+        backUpAndRestore(site.exchangeFile(), options);
+        msgs.clear();
+        TClientForm& f = start(site);
+        EXPECT_TRUE(f.exchangeReady()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(shownTexts(), QStringList());
+        // Import, Export and Delete through the buttons, each replacing when asked.
+        msgs.queueAnswer(0);
+        run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
+        EXPECT_EQ(shownTexts(), (QStringList{message(61) + QStringLiteral(" 4711"),
+                                             message(95) + QStringLiteral("\r4711\r") + site.db}));
+        msgs.clear();
+        msgs.queueAnswer(0);
+        run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+        EXPECT_EQ(shownTexts(), QStringList{message(61) + QStringLiteral(" 4711")});
+        EXPECT_EQ(xtest::seriesCounts(site.exchangeFile(), 4711), xtest::seriesCounts(site.db, 4711));
+        msgs.clear();
+        msgs.queueAnswer(0);
+        run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Loeschen);
+        EXPECT_EQ(shownTexts(), QStringList{message(64) + QStringLiteral(" 4711")});
+        EXPECT_EQ(one(site.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringLiteral("0"));
+        stop();
+    }
+}
+
 TEST_F(ExchangeFileSafetyTest, AFullDiskWhileTheWorkingCopyIsMadeNamesTheCause)
 {
     exchangeFileWithSeries();
