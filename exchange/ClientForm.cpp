@@ -582,8 +582,10 @@ bool TClientForm::showRefusal(const exchange::FileOutcome& o)
     if (o.refusal == exchange::Refusal::None)
         return false;
     // Nothing to decide: the information picture and one button.
-    F_meldung->meldung(text90(59) + QLatin1Char('\r') + o.file + QLatin1Char('\r') + exchange::refusalText(o.refusal),
-                       1, 0, 0, 1);
+    QString text = text90(59) + QLatin1Char('\r') + o.file + QLatin1Char('\r') + exchange::refusalText(o.refusal);
+    if (!o.named.isEmpty())
+        text += QLatin1Char('\r') + o.named;
+    F_meldung->meldung(text, 1, 0, 0, 1);
     return true;
 }
 

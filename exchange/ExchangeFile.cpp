@@ -1,5 +1,7 @@
 #include "exchange/ExchangeFile.h"
 
+#include "platform/FbFileLayout.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -24,6 +26,13 @@ QString refusalText(Refusal r)
     case Refusal::WorkingCopy: return QStringLiteral("It is the working copy of the exchange file.");
     case Refusal::Template: return QStringLiteral("It is the empty template of the exchange file.");
     case Refusal::Replaced: return QStringLiteral("It is no longer the working copy the program made: another file took its name.");
+    case Refusal::Continuation:
+        return QStringLiteral("It is not one plain database: it names a continuation file, which the database engine "
+                              "would open and write into:");
+    case Refusal::Shadow:
+        return QStringLiteral("It is not one plain database: it names a shadow file, which the database engine would "
+                              "open and write into:");
+    case Refusal::ShadowOf: return QStringLiteral("It is the shadow of another database, not a database of its own:");
     case Refusal::None: break;
     }
     return QString();
@@ -305,7 +314,11 @@ void ExchangeFile::removeLeftovers() const
         if (rec.fd < 0 || ::fstat(rec.fd, &rs) != 0 || !S_ISREG(rs.st_mode) || rs.st_uid != ::geteuid() ||
             ::flock(rec.fd, LOCK_EX | LOCK_NB) != 0)
             continue;
-        const Record r = parseRecord(readAll(rec.fd));
+        const QByteArray text = readAll(rec.fd);
+        // Only a record of a copy back: one stopped before its first line is empty.
+        if (!text.isEmpty() && !text.startsWith("copy "))
+            continue;
+        const Record r = parseRecord(text);
         if (r.complete) {
             const bool sameFolder = (r.folderDevice == here.st_dev && r.folderInode == here.st_ino) ||
                                     (!herePath.isEmpty() && r.folderPath == herePath);
@@ -321,10 +334,10 @@ void ExchangeFile::removeLeftovers() const
             struct stat st {};
             if (left.fd >= 0 && ::fstat(left.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
                 st.st_uid == ::geteuid()) {
-                // Its inode once recorded; before that, the mode it was made with.
-                const bool mine = !r.fileKnown ? st.st_dev != r.folderDevice || (st.st_mode & 07777) == kCopyingMode
-                                  : st.st_dev == r.fileDevice ? st.st_ino == r.fileInode
-                                                              : true;
+                // Its device and inode once recorded; before that, the folder's
+                // device and the mode it was made with. Another device is not ours.
+                const bool mine = r.fileKnown ? st.st_dev == r.fileDevice && st.st_ino == r.fileInode
+                                              : st.st_dev == r.folderDevice && (st.st_mode & 07777) == kCopyingMode;
                 if (mine)
                     ::unlinkat(folder_, r.name.constData(), 0);
             }
@@ -406,7 +419,20 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
     ::close(in);
     if (!err && ::fsync(out) != 0)
         err = errno;
-    if (err) {
+    // What the engine would open beside the copy, read before it opens anything.
+    FileOutcome layout;
+    if (!err) {
+        const fb::FileLayout l = fb::fileLayout(out);
+        const Refusal r = l.other == fb::FileLayout::Other::Continuation ? Refusal::Continuation
+                          : l.other == fb::FileLayout::Other::Shadow     ? Refusal::Shadow
+                          : l.other == fb::FileLayout::Other::ShadowOf   ? Refusal::ShadowOf
+                                                                         : Refusal::None;
+        if (r != Refusal::None) {
+            layout = refused(r, source);
+            layout.named = l.path;
+        }
+    }
+    if (err || !layout.ok()) {
         if (out >= 0) {
             // Only our own file goes, whatever took the name meanwhile.
             struct stat mine {}, named {};
@@ -416,7 +442,7 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
                 ::unlinkat(copyFolder_, copy.constData(), 0);
             ::close(out);
         }
-        return failed(err);
+        return err ? failed(err) : layout;
     }
     copy_ = out;
     source_ = source;

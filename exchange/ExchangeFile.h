@@ -13,7 +13,11 @@
 namespace exchange {
 
 // Why a file cannot serve as the exchange file, its template or the working copy.
-enum class Refusal { None, SymbolicLink, NotRegularFile, MainDatabase, WorkingCopy, Template, Replaced };
+enum class Refusal {
+    None, SymbolicLink, NotRegularFile, MainDatabase, WorkingCopy, Template, Replaced,
+    // Not one plain database: the engine would open and write the file it names.
+    Continuation, Shadow, ShadowOf
+};
 
 // The line that says why, after the file's path.
 QString refusalText(Refusal r);
@@ -29,6 +33,7 @@ struct ProgramFiles {
 struct FileOutcome {
     Refusal refusal = Refusal::None;
     QString file;      // the refused file
+    QString named;     // the other file it names, where that is why
     QString error;     // the system's text of a failure
     bool ok() const { return refusal == Refusal::None && error.isEmpty(); }
 };
@@ -49,6 +54,8 @@ public:
     FileOutcome check() const;
     // A new working copy (owner only) of the exchange file, or of the
     // template when there is none: each read from the file that was checked.
+    // A file whose database names a continuation or a shadow is refused
+    // before the engine ever opens the copy.
     // The copy is made in its folder held open and stays open itself, so
     // that it is known by device and inode for as long as it is used.
     FileOutcome copyToWorkingCopy();

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -257,6 +258,51 @@ TEST(ExchangeFile, AnOpeningRemovesOnlyWhatAStoppedCopyBackIntoThatFolderLeft)
     EXPECT_EQ(entries(f.in("")), QStringList{QStringLiteral("KELPODBEXCHANGE.FDB")});
     EXPECT_EQ(entries(f.dir.path(), QStringLiteral("KelpoCopyBack.*")), QStringList());
     EXPECT_EQ(read(f.files.mainDatabase), QByteArray("main"));
+}
+
+// Records in the working copy's folder that no copy back of this program
+// left as they stand: the file a record names stays unless it is the one
+// that copy back made, and a file that is no record stays as well.
+TEST(ExchangeFile, AnOpeningKeepsWhatAForgedRecordNamesAndWhatIsNoRecord)
+{
+    Files f;
+    const QString backup = f.in("kelpo-backup.fdb");
+    write(backup, "backup");
+    struct stat folder {}, named {};
+    ASSERT_EQ(::stat(QFile::encodeName(f.in("")).constData(), &folder), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(backup).constData(), &named), 0);
+    const auto n = [](quint64 v) { return QByteArray::number(v); };
+    const auto copyLine = [&](dev_t device) {
+        return "copy " + n(device) + ' ' + n(folder.st_ino) + ' ' +
+               QFile::encodeName(QFileInfo(f.in("")).canonicalFilePath()).toHex() + ' ' +
+               QByteArray("kelpo-backup.fdb").toHex() + '\n';
+    };
+    struct Case {
+        const char* name;
+        QByteArray text;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"its inode recorded, on another device",
+         copyLine(folder.st_dev) + "file " + n(named.st_dev + 1) + ' ' + n(named.st_ino) + '\n', 0600},
+        {"the folder's device another, no inode yet", copyLine(folder.st_dev + 1), 0600},
+        {"the folder's device another, in the copy back's first mode", copyLine(folder.st_dev + 1), 0200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(QFile::encodeName(backup).constData(), c.mode);
+        write(f.dir.path() + QStringLiteral("/KelpoCopyBack.f0rGed"), c.text);
+        ExchangeFile file(f.files);
+        ASSERT_TRUE(file.open(f.in("KELPODBEXCHANGE.FDB")).ok());
+        ::chmod(QFile::encodeName(backup).constData(), 0600);
+        EXPECT_EQ(read(backup), QByteArray("backup"));
+    }
+    // A file of the record's name that holds no record.
+    const QString notes = f.dir.path() + QStringLiteral("/KelpoCopyBack.notes");
+    write(notes, "file 1 2\nmy notes\n");
+    ExchangeFile file(f.files);
+    ASSERT_TRUE(file.open(f.in("KELPODBEXCHANGE.FDB")).ok());
+    EXPECT_EQ(read(notes), QByteArray("file 1 2\nmy notes\n"));
 }
 
 } // namespace
