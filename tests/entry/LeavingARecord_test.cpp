@@ -451,6 +451,7 @@ TEST_F(LeavingARecordTest, AnUnfinishedDateIsRefusedNamingTheFieldAndItsForm)
     QTest::keyClicks(day, QStringLiteral("0103"));
     msgs.clear();
     child<QWidget>("M_3017")->setFocus();
+    QCoreApplication::processEvents();
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.shown[0].caption, "Error");
     EXPECT_EQ(msgs.shown[0].text, "\"" + child<QLabel>("L_3006")->text().trimmed() +
