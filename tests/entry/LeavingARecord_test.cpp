@@ -531,7 +531,8 @@ TEST_F(LeavingARecordTest, AnUnfinishedDateOrTimeIsRefusedByEveryLeavingCommand)
             SCOPED_TRACE(std::string(f.what) + ", " + c.what);
             ASSERT_NO_FATAL_FAILURE(fresh());
             testsupport::supportExecute(
-                QStringLiteral("UPDATE ST_3000 SET ST_3006_MEASDATE = '2025-03-01' WHERE ST_3001_MID = %1")
+                QStringLiteral("UPDATE ST_3000 SET ST_3006_MEASDATE = '2025-03-01', ST_3004_DID = (SELECT "
+                               "MIN(ST_0802_DID) FROM ST_0800 WHERE ST_0801_IID = 1) WHERE ST_3001_MID = %1")
                     .arg(kSeries));
             window->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
