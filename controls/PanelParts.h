@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 
 namespace kelpo::panelparts {
@@ -66,14 +67,27 @@ inline void selectWhole(const QList<TXEdit*>& parts)
         p->selectAll();
 }
 
-// Whether `part`, the first part, and every other part holding text are
-// selected whole: what Ctrl+A leaves.
+// Whether the focus is in `part`, the first part, and every part holding
+// text is selected whole: what Ctrl+A leaves (an empty first part too).
 inline bool wholeSelected(const QList<TXEdit*>& parts, const TXEdit* part)
 {
-    if (part != parts.first() || !part->hasSelectedText() || part->selectedText() != part->text())
+    if (part != parts.first())
         return false;
+    bool any = false;
+    for (const TXEdit* p : parts) {
+        if (p->text().isEmpty())
+            continue;
+        if (p->selectedText() != p->text())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+inline bool allEmpty(const QList<TXEdit*>& parts)
+{
     for (const TXEdit* p : parts)
-        if (!p->text().isEmpty() && p->selectedText() != p->text())
+        if (!p->text().isEmpty())
             return false;
     return true;
 }
@@ -109,6 +123,63 @@ inline void deselectOthers(const QList<TXEdit*>& parts, const TXEdit* entered)
     for (TXEdit* p : parts)
         if (p != entered)
             p->deselect();
+}
+
+// A date pasted whole: "dd.mm.yyyy" (also with "/" or one-digit day and
+// month) or "yyyy-mm-dd". False for any other text; the calendar is not
+// checked here.
+inline bool pastedDate(const QString& text, int* year, int* month, int* day)
+{
+    static const QRegularExpression own(QStringLiteral("^([0-9]{1,2})([./])([0-9]{1,2})\\2([0-9]{4})$"));
+    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
+    const QString t = text.trimmed();
+    if (const auto m = own.match(t); m.hasMatch()) {
+        *day = m.captured(1).toInt();
+        *month = m.captured(3).toInt();
+        *year = m.captured(4).toInt();
+        return true;
+    }
+    if (const auto m = iso.match(t); m.hasMatch()) {
+        *year = m.captured(1).toInt();
+        *month = m.captured(2).toInt();
+        *day = m.captured(3).toInt();
+        return true;
+    }
+    return false;
+}
+
+// A time pasted whole: "hh:mm" or "hh:mm:ss", with ":" or the panel's own
+// separator; *second is -1 when the text has none. The ranges are not
+// checked here.
+inline bool pastedTime(const QString& text, QChar separator, int* hour, int* minute, int* second)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,2})([^0-9])([0-9]{2})(?:\\2([0-9]{2}))?$"));
+    const auto m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    const QChar sep = m.captured(2).at(0);
+    if (sep != QLatin1Char(':') && sep != separator)
+        return false;
+    *hour = m.captured(1).toInt();
+    *minute = m.captured(3).toInt();
+    *second = m.captured(4).isEmpty() ? -1 : m.captured(4).toInt();
+    return true;
+}
+
+// Digits that go into `part` as a paste of its own, without being cut by
+// its length.
+inline bool fitsPart(const TXEdit* part, const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(text).hasMatch()
+        && part->text().size() - part->selectedText().size() + text.size() <= part->maxLength();
+}
+
+// The refusal of a pasted text that is no value of the panel's form.
+inline QString pasteRefusal(const QString& field, const QString& pasted, const QString& what)
+{
+    return QStringLiteral("\"%1\" does not take \"%2\": it takes %3. The field keeps what it showed.")
+        .arg(field, pasted.left(80), what);
 }
 
 } // namespace kelpo::panelparts

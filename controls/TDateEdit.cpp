@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -61,6 +62,9 @@ TDateEdit::TDateEdit(QWidget* parent)
                 [this, part](int& key, Qt::KeyboardModifiers m) { partKeyDown(part, key, m); });
         connect(part, &TXEdit::OnKeyUp, this,
                 [this, part](int& key, Qt::KeyboardModifiers m) { partKeyUp(part, key, m); });
+        connect(part, &TXEdit::OnPaste, this,
+                [this, part](const QString& text, bool& handled) { partPaste(part, text, handled); });
+        part->installEventFilter(this);
     }
 
     watcher_ = new FocusWatcher(this);
@@ -129,10 +133,14 @@ void TDateEdit::setDatum(double x)
 
 void TDateEdit::datumenter()
 {
+    // A click into a panel that shows a value leaves the caret where it
+    // landed, as in any field.
+    if (enterReason_ == Qt::MouseFocusReason && !allEmpty(parts()))
+        return;
     nedtag_->setFocus();
 }
 
-void TDateEdit::datumexit()
+bool TDateEdit::finishInput()
 {
     validDate_ = false;
     const QString yearText = nedjahr_->text();
@@ -144,13 +152,40 @@ void TDateEdit::datumexit()
     if (tryEncodeDate(nedjahr_->intwert(), nedmonat_->intwert(), nedtag_->intwert(), &v)) {
         datum_ = v;
         validDate_ = true;
-        return;
+        return true;
     }
-    if (nedtag_->text().isEmpty() && nedmonat_->text().isEmpty() && nedjahr_->text().isEmpty()) {
+    if (allEmpty(parts())) {
         datum_ = EmptyDateTime;
-        return;
+        return true;
     }
+    return false;
+}
+
+void TDateEdit::reportInvalid()
+{
+    ++reportTicket_;
     showInvalidDate(this);
+}
+
+void TDateEdit::reportLater()
+{
+    // The click that left the panel may run a command that refuses the
+    // record for this date itself: one message, not two.
+    const int ticket = ++reportTicket_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, ticket] {
+            if (ticket == reportTicket_ && !finishInput())
+                showInvalidDate(this);
+        },
+        Qt::QueuedConnection);
+}
+
+void TDateEdit::datumexit()
+{
+    if (finishInput())
+        return;
+    reportLater();
     setFocus();
 }
 
@@ -167,6 +202,9 @@ void TDateEdit::partKeyPress(TXEdit* part, QChar& key)
         key = QChar();
         return;
     }
+    // Copy and paste go on to the box (a paste to the panel's own check).
+    if (k == 3 || k == 22)
+        return;
     beforeTyping(parts(), part, k);
     // Backspace moves to the part before only from an empty caret position;
     // over a selection it erases it.
@@ -235,6 +273,26 @@ void TDateEdit::partKeyPress(TXEdit* part, QChar& key)
         if (caret == 0 && backAtStart)
             nedjahr_->focusAfterKey(nedmonat_, int(nedmonat_->text().size()));
     }
+}
+
+void TDateEdit::partPaste(TXEdit* part, const QString& text, bool& handled)
+{
+    if (fitsPart(part, text.trimmed()))
+        return;
+    handled = true;
+    int y = 0, m = 0, d = 0;
+    double v = EmptyDateTime;
+    if (pastedDate(text, &y, &m, &d) && tryEncodeDate(y, m, d, &v)) {
+        nedtag_->setText(twoDigits(d));
+        nedmonat_->setText(twoDigits(m));
+        nedjahr_->setText(QString::number(y));
+        nedjahr_->setFocus();
+        nedjahr_->deselect();
+        nedjahr_->end(false);
+        return;
+    }
+    Messenger::instance().warning(
+        pasteRefusal(fieldCaption(this), text, QStringLiteral("a date as dd.mm.yyyy (day, month, year)")));
 }
 
 void TDateEdit::partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods)
@@ -316,6 +374,19 @@ void TDateEdit::changeEvent(QEvent* e)
             w->setFont(font());
         layoutFromFont();
     }
+}
+
+bool TDateEdit::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        enterReason_ = static_cast<QFocusEvent*>(e)->reason();
+    } else if (e->type() == QEvent::MouseButtonPress && watched != nedtag_ && allEmpty(parts())) {
+        // An empty date starts at the day, wherever the click lands.
+        nedtag_->setFocus(Qt::MouseFocusReason);
+        nedtag_->setCursorPosition(0);
+        return true;
+    }
+    return QFrame::eventFilter(watched, e);
 }
 
 void TDateEdit::mousePressEvent(QMouseEvent* e)

@@ -25,6 +25,14 @@ public:
     void setDatum(double x);
     bool ValidDate() const { return validDate_; }
 
+    // What leaving the panel does to the parts, without a word: a short
+    // year completed, the date taken. False when the parts hold no date and
+    // are not all empty (an unfinished or impossible date).
+    bool finishInput();
+    // The refusal of what the parts hold, naming the field and the form a
+    // date takes; it replaces the one that leaving the panel has pending.
+    void reportInvalid();
+
     TXEdit* edtag() const { return nedtag_; }
     TXEdit* edmonat() const { return nedmonat_; }
     TXEdit* edjahr() const { return nedjahr_; }
@@ -49,6 +57,7 @@ signals:
 protected:
     void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QList<TXEdit*> parts() const;
@@ -56,6 +65,8 @@ private:
     void partKeyPress(TXEdit* part, QChar& key);
     void partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods);
     void partKeyUp(TXEdit* part, int& key, Qt::KeyboardModifiers mods);
+    void partPaste(TXEdit* part, const QString& text, bool& handled);
+    void reportLater();
     void layoutParts(int shortWidth, int longWidth, int rightPad);
     void layoutFromFont();
 
@@ -66,6 +77,8 @@ private:
     QLabel* lbmonat_ = nullptr;
     double datum_;
     bool validDate_ = false;
+    Qt::FocusReason enterReason_ = Qt::OtherFocusReason;
+    int reportTicket_ = 0;
     FocusWatcher* watcher_ = nullptr;
 };
 

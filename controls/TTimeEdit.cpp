@@ -1,20 +1,38 @@
 #include "controls/TTimeEdit.h"
 
 #include "controls/DateTimeValue.h"
+#include "controls/FieldCaption.h"
 #include "controls/FocusWatcher.h"
 #include "controls/PanelParts.h"
 #include "controls/TXEdit.h"
+#include "core/Uebersetzer.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QFontMetrics>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace kelpo {
 
 using namespace panelparts;
+
+namespace {
+
+// Message 122 of group 90000: names the field and the form a time takes.
+constexpr int kInvalidTimeMessage = 122;
+
+void showInvalidTime(const TTimeEdit* panel)
+{
+    const QString caption = liste_uebersetzungen_90000.value(2).text;
+    Messenger::instance().error(panel->invalidTimeText(), caption.isEmpty() ? QStringLiteral("Error") : caption);
+}
+
+} // namespace
 
 TTimeEdit::TTimeEdit(QWidget* parent)
     : QFrame(parent)
@@ -48,6 +66,9 @@ void TTimeEdit::wirePart(TXEdit* part)
             [this, part](int& key, Qt::KeyboardModifiers m) { partKeyDown(part, key, m); });
     connect(part, &TXEdit::OnKeyUp, this,
             [this, part](int& key, Qt::KeyboardModifiers m) { partKeyUp(part, key, m); });
+    connect(part, &TXEdit::OnPaste, this,
+            [this, part](const QString& text, bool& handled) { partPaste(part, text, handled); });
+    part->installEventFilter(this);
 }
 
 QList<TXEdit*> TTimeEdit::parts() const
@@ -58,9 +79,24 @@ QList<TXEdit*> TTimeEdit::parts() const
     return out;
 }
 
+QString TTimeEdit::form() const
+{
+    QString f = QStringLiteral("hh") + trenner_ + QStringLiteral("mm");
+    if (sekunde_)
+        f += trenner_ + QStringLiteral("ss");
+    return f;
+}
+
 QString TTimeEdit::invalidTimeText() const
 {
-    return sprache_ == Englisch ? QStringLiteral("invalid time") : QStringLiteral("Ungültige Zeit");
+    QString text = liste_uebersetzungen_90000.value(kInvalidTimeMessage).text;
+    if (text.isEmpty())
+        text = sprache_ == Englisch
+            ? QStringLiteral("\"%1\" holds no valid time. Please type it as %2 (hours 00 to 23), or empty all its "
+                             "parts.")
+            : QStringLiteral("\"%1\" enthält keine gültige Zeit. Bitte als %2 eingeben (Stunden 00 bis 23) oder "
+                             "alle Teile leeren.");
+    return text.arg(fieldCaption(this), form());
 }
 
 void TTimeEdit::recompute()
@@ -102,7 +138,7 @@ void TTimeEdit::setZeit(double x)
         return;
     }
     // A number that is no time must not stay behind as the value.
-    Messenger::instance().error(invalidTimeText());
+    showInvalidTime(this);
     nedstunde_->setText(QString());
     nedminute_->setText(QString());
     if (nedsekunde_)
@@ -149,10 +185,14 @@ void TTimeEdit::setTrenner(QChar c)
 
 void TTimeEdit::zeitenter()
 {
+    // A click into a panel that shows a value leaves the caret where it
+    // landed, as in any field.
+    if (enterReason_ == Qt::MouseFocusReason && !allEmpty(parts()))
+        return;
     nedstunde_->setFocus();
 }
 
-void TTimeEdit::zeitexit()
+bool TTimeEdit::finishInput()
 {
     validTime_ = false;
     auto pad = [](TXEdit* part, const TXEdit* before) {
@@ -173,14 +213,40 @@ void TTimeEdit::zeitexit()
     if (tryEncodeTime(nedstunde_->intwert(), nedminute_->intwert(), s, 0, &v)) {
         zeit_ = v;
         validTime_ = true;
-        return;
+        return true;
     }
-    if (nedstunde_->text().isEmpty() && nedminute_->text().isEmpty()
-        && (!nedsekunde_ || nedsekunde_->text().isEmpty())) {
+    if (allEmpty(parts())) {
         zeit_ = EmptyDateTime;
-        return;
+        return true;
     }
-    Messenger::instance().error(invalidTimeText());
+    return false;
+}
+
+void TTimeEdit::reportInvalid()
+{
+    ++reportTicket_;
+    showInvalidTime(this);
+}
+
+void TTimeEdit::reportLater()
+{
+    // The click that left the panel may run a command that refuses the
+    // record for this time itself: one message, not two.
+    const int ticket = ++reportTicket_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, ticket] {
+            if (ticket == reportTicket_ && !finishInput())
+                showInvalidTime(this);
+        },
+        Qt::QueuedConnection);
+}
+
+void TTimeEdit::zeitexit()
+{
+    if (finishInput())
+        return;
+    reportLater();
     setFocus();
 }
 
@@ -197,6 +263,9 @@ void TTimeEdit::partKeyPress(TXEdit* part, QChar& key)
         key = QChar();
         return;
     }
+    // Copy and paste go on to the box (a paste to the panel's own check).
+    if (k == 3 || k == 22)
+        return;
     const bool digit = isDigitKey(k);
     if (!digit && k != '.' && k != 8) {
         key = QChar();
@@ -278,6 +347,32 @@ void TTimeEdit::partKeyPress(TXEdit* part, QChar& key)
     }
 }
 
+void TTimeEdit::partPaste(TXEdit* part, const QString& text, bool& handled)
+{
+    if (fitsPart(part, text.trimmed()))
+        return;
+    handled = true;
+    int h = 0, m = 0, sec = 0;
+    double v = EmptyDateTime;
+    // Seconds that the panel cannot show are refused, not dropped.
+    if (pastedTime(text, trenner_, &h, &m, &sec) && (nedsekunde_ || sec <= 0)
+        && tryEncodeTime(h, m, std::max(sec, 0), 0, &v)) {
+        nedstunde_->setText(twoDigits(h));
+        nedminute_->setText(twoDigits(m));
+        TXEdit* last = nedminute_;
+        if (nedsekunde_) {
+            nedsekunde_->setText(twoDigits(std::max(sec, 0)));
+            last = nedsekunde_;
+        }
+        last->setFocus();
+        last->deselect();
+        last->end(false);
+        return;
+    }
+    Messenger::instance().warning(
+        pasteRefusal(fieldCaption(this), text, QStringLiteral("a time as %1").arg(form())));
+}
+
 void TTimeEdit::partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods)
 {
     if (key == Qt::Key_Delete && !(mods & Qt::ControlModifier))
@@ -354,6 +449,19 @@ void TTimeEdit::changeEvent(QEvent* e)
                 w->setFont(font());
         layoutFromFont();
     }
+}
+
+bool TTimeEdit::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        enterReason_ = static_cast<QFocusEvent*>(e)->reason();
+    } else if (e->type() == QEvent::MouseButtonPress && watched != nedstunde_ && allEmpty(parts())) {
+        // An empty time starts at the hour, wherever the click lands.
+        nedstunde_->setFocus(Qt::MouseFocusReason);
+        nedstunde_->setCursorPosition(0);
+        return true;
+    }
+    return QFrame::eventFilter(watched, e);
 }
 
 void TTimeEdit::mousePressEvent(QMouseEvent* e)

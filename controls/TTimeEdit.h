@@ -31,6 +31,16 @@ public:
     double Zeit() const { return zeit_; }
     void setZeit(double x);
     bool ValidTime() const { return validTime_; }
+
+    // What leaving the panel does to the parts, without a word: an empty or
+    // one-digit minute (second) padded, the time taken. False when the
+    // parts hold no time of day and are not all empty.
+    bool finishInput();
+    // The refusal of what the parts hold, naming the field and the form a
+    // time takes; it replaces the one that leaving the panel has pending.
+    void reportInvalid();
+    // That refusal's text, in the loaded language.
+    QString invalidTimeText() const;
     bool Sekunde() const { return sekunde_; }
     void setSekunde(bool on);
     QChar Trenner() const { return trenner_; }
@@ -59,15 +69,19 @@ signals:
 protected:
     void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QList<TXEdit*> parts() const;
-    QString invalidTimeText() const;
     void recompute();
     void wirePart(TXEdit* part);
     void partKeyPress(TXEdit* part, QChar& key);
     void partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods);
     void partKeyUp(TXEdit* part, int& key, Qt::KeyboardModifiers mods);
+    void partPaste(TXEdit* part, const QString& text, bool& handled);
+    void reportLater();
+    // "hh:mm" (with seconds "hh:mm:ss") in the panel's separator.
+    QString form() const;
     void layoutParts(int partWidth, int rightPad);
     void layoutFromFont();
 
@@ -81,6 +95,8 @@ private:
     bool sekunde_ = false;
     TSprache sprache_ = Deutsch;
     QChar trenner_ = QLatin1Char('.');
+    Qt::FocusReason enterReason_ = Qt::OtherFocusReason;
+    int reportTicket_ = 0;
     FocusWatcher* watcher_ = nullptr;
 };
 

@@ -400,6 +400,12 @@ void TXEdit::keyPressEvent(QKeyEvent* e)
 
 void TXEdit::pasteChecked()
 {
+    if (const QClipboard* cb = QGuiApplication::clipboard()) {
+        bool handled = false;
+        emit OnPaste(cb->text(), handled);
+        if (handled)
+            return;
+    }
     const int kind = eingArt_ == vInteger ? 1 : eingArt_ == vReal ? 2 : 3;
     if (CheckClipboard(kind)) {
         insert(pastedText());

@@ -99,6 +99,10 @@ signals:
     // Before the key's normal handling; setting Key to 0 drops it.
     void OnKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     void OnKeyUp(int& Key, Qt::KeyboardModifiers Shift);
+    // A paste into a typed box (Ctrl+V, Shift+Insert, the menu), before its
+    // check: a handler that takes or refuses the clipboard's text itself
+    // sets Handled.
+    void OnPaste(const QString& Text, bool& Handled);
     void OnChange();
     void OnEnter();
     // The focus moved to another control of the window.

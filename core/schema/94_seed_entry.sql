@@ -1309,3 +1309,5 @@ INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GR
 VALUES (90103, 1, '"%1" holds %3 characters; at most %2 are stored. Please shorten it; what you typed is kept.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90121, 1, '"%1" holds no valid date. Please type it as dd.mm.yyyy (day, month, year), or empty all three parts.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90122, 1, '"%1" holds no valid time. Please type it as %2 (hours 00 to 23), or empty all its parts.', NULL, 0, NULL);

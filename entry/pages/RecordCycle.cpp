@@ -1,12 +1,15 @@
 #include "entry/pages/RecordCycle.h"
 
 #include "controls/FieldCaption.h"
+#include "controls/TDateEdit.h"
+#include "controls/TTimeEdit.h"
 #include "controls/TRadioGroup.h"
 #include "core/ColumnLengths.h"
 #include "entry/pages/EntryPage.h"
 
 #include <QAbstractButton>
 #include <QDateTimeEdit>
+#include <QStackedWidget>
 #include <QTabWidget>
 
 namespace kelpo {
@@ -116,19 +119,59 @@ FieldIo codeIo(TRadioGroup* group, const CodeList& list)
     return codeIo(group, [&list]() -> const CodeList& { return list; });
 }
 
+namespace {
+
+// A field on a tab of the page that is not shown comes to the front.
+void bringForward(QWidget* field)
+{
+    for (QWidget* w = field; w && !qobject_cast<EntryPage*>(w); w = w->parentWidget())
+        if (QWidget* stack = w->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()); tabs && tabs->indexOf(w) >= 0)
+                tabs->setCurrentWidget(w);
+}
+
+// Hidden by the form itself (a choice), not merely on a tab page or a page
+// of a stack that is not shown now.
+bool hiddenInForm(const QWidget* field, const QWidget* form)
+{
+    for (const QWidget* w = field; w && w != form; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget()))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool refusesTooLong(QWidget* field, qsizetype typed, int length)
 {
     if (typed <= length)
         return false;
     EntryPage::meldung(EntryPage::textTooLongMessage(EntryPage::fieldCaption(field), length, int(typed)), 1, 0, 0,
                        3);
-    // A field on a tab of the page that is not shown comes to the front.
-    for (QWidget* w = field; w && !qobject_cast<EntryPage*>(w); w = w->parentWidget())
-        if (QWidget* stack = w->parentWidget())
-            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()); tabs && tabs->indexOf(w) >= 0)
-                tabs->setCurrentWidget(w);
+    bringForward(field);
     field->setFocus();
     return true;
+}
+
+bool refusesUnfinishedDatesIn(const QWidget* form)
+{
+    if (!form)
+        return false;
+    auto refuses = [form](auto* panel) {
+        if (hiddenInForm(panel, form) || panel->finishInput())
+            return false;
+        bringForward(panel);
+        panel->reportInvalid();
+        panel->setFocus();
+        return true;
+    };
+    for (TDateEdit* d : form->findChildren<TDateEdit*>())
+        if (refuses(d))
+            return true;
+    for (TTimeEdit* t : form->findChildren<TTimeEdit*>())
+        if (refuses(t))
+            return true;
+    return false;
 }
 
 qsizetype characterCount(const QString& text)

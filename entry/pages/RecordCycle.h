@@ -97,6 +97,12 @@ QList<QWidget*> textFieldsIn(const QWidget* form);
 // The first text field of `form` that holds more than its column takes
 // refuses it (refusesTooLongText); false when every text fits.
 bool refusesTooLongTextsIn(const QWidget* form);
+// A date or time panel of `form` whose parts hold no date (time) and are
+// not all empty is refused naming the field and the form it takes, brought
+// into view with the focus in it. The others are completed as leaving them
+// does, so that what is stored is what the panel shows once left. Panels
+// hidden by a choice of the form are not asked.
+bool refusesUnfinishedDatesIn(const QWidget* form);
 // The characters of a text as a text column counts them (a character
 // outside the basic plane is one, not two).
 qsizetype characterCount(const QString& text);
@@ -354,9 +360,10 @@ public:
         // that looking never rewrites it (nor claims the series).
         if (sender != okButton && untouched())
             return nullptr;
-        // A text longer than its column is refused naming its field, on
-        // every page alike, before the page's own checks.
-        if (refusesTooLongTextsIn(form) || (check && !check(sender))) {
+        // An unfinished date or time and a text longer than its column are
+        // refused naming the field, on every page alike, before the page's
+        // own checks.
+        if (refusesUnfinishedDatesIn(form) || refusesTooLongTextsIn(form) || (check && !check(sender))) {
             if (sender != okButton)
                 throw SilentAbort();
             return nullptr;

@@ -826,6 +826,8 @@ TabSave SeriesPage::save(QObject*)
         meldung(message(60), 1, 0, 0, 3);
         return refused();
     }
+    if (refusesUnfinishedDatesIn(this))
+        return refused();
     if (isEmptyDateTime(DE_0042->Datum()) && isEmptyDateTime(DE_0044->Datum())) {
         meldung(message(73), 1, 0, 0, 3);
         return refused();

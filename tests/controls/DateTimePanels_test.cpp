@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -214,6 +215,7 @@ TEST_F(PanelTest, InvalidDateIsRefusedOnLeaving)
     type(QStringLiteral("310224"));
     EXPECT_EQ(dateEdit->Datum(), EmptyDateTime);
     after->setFocus();
+    QCoreApplication::processEvents();
     ASSERT_EQ(messenger.shown.size(), 1);
     EXPECT_EQ(messenger.shown[0].icon, kelpo::MsgIcon::Error);
     EXPECT_EQ(messenger.shown[0].text, kInvalidDate);
@@ -224,6 +226,7 @@ TEST_F(PanelTest, InvalidDateIsRefusedOnLeaving)
     // Emptied panel: accepted silently as no date.
     dateEdit->setDatum(EmptyDateTime);
     after->setFocus();
+    QCoreApplication::processEvents();
     EXPECT_EQ(messenger.shown.size(), 1);
     EXPECT_EQ(dateEdit->Datum(), EmptyDateTime);
     EXPECT_EQ(focused(), QStringLiteral("after"));
@@ -378,6 +381,175 @@ TEST_F(PanelTest, KeysOverAShownValueGiveWhatIsTyped)
     EXPECT_TRUE(messenger.shown.isEmpty());
 }
 
+// Where a click at `at` (in a part's own coordinates) leaves the caret.
+void clickAt(QLineEdit* part, QPoint at)
+{
+    QTest::mouseClick(part, Qt::LeftButton, {}, at);
+}
+
+// The point between the first and the second character of a part.
+QPoint afterFirstCharacter(const QLineEdit* part)
+{
+    const int x = 2 + part->fontMetrics().horizontalAdvance(part->text().left(1));
+    return {x, part->height() / 2};
+}
+
+TEST_F(PanelTest, AClickIntoAShownValuePutsTheCaretWhereItLands)
+{
+    struct Case {
+        const char* what;
+        bool fromOutside;
+    };
+    for (const Case c : {Case{"from another field", true}, Case{"inside the panel", false}}) {
+        SCOPED_TRACE(c.what);
+        timeEdit->setZeit(timeOfDay(14, 0));
+        if (c.fromOutside)
+            before->setFocus();
+        else
+            timeEdit->edstunde()->setFocus();
+        clickAt(timeEdit->edminute(), afterFirstCharacter(timeEdit->edminute()));
+        ASSERT_EQ(focused(), QStringLiteral("edminute"));
+        EXPECT_EQ(timeEdit->edminute()->cursorPosition(), 1);
+        EXPECT_FALSE(timeEdit->edstunde()->hasSelectedText());
+        type(QStringLiteral("5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(timeEdit->edstunde()->text() + ":" + timeEdit->edminute()->text(), QStringLiteral("14:05"));
+        EXPECT_DOUBLE_EQ(timeEdit->Zeit(), timeOfDay(14, 5));
+
+        dateEdit->setDatum(date(2024, 3, 5));
+        if (c.fromOutside)
+            before->setFocus();
+        else
+            dateEdit->edtag()->setFocus();
+        clickAt(dateEdit->edjahr(), afterFirstCharacter(dateEdit->edjahr()));
+        ASSERT_EQ(focused(), QStringLiteral("ed_jahr"));
+        EXPECT_EQ(dateEdit->edjahr()->cursorPosition(), 1);
+        type(QStringLiteral("1"));
+        after->setFocus();
+        EXPECT_EQ(dateEdit->Datum(), date(2124, 3, 5));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messenger.shown.isEmpty());
+}
+
+TEST_F(PanelTest, AClickIntoAnEmptyPanelStartsAtItsFirstPart)
+{
+    // From another field, and again from inside the panel after its value
+    // was erased there.
+    for (bool fromOutside : {true, false}) {
+        SCOPED_TRACE(fromOutside);
+        dateEdit->setDatum(EmptyDateTime);
+        timeEdit->setZeit(EmptyDateTime);
+        if (fromOutside)
+            before->setFocus();
+        else
+            dateEdit->edtag()->setFocus();
+        clickAt(dateEdit->edmonat(), QPoint(2, dateEdit->edmonat()->height() / 2));
+        ASSERT_EQ(focused(), QStringLiteral("edtag"));
+        type(QStringLiteral("1506"));
+        EXPECT_EQ(dateEdit->edtag()->text() + "." + dateEdit->edmonat()->text() + "." + dateEdit->edjahr()->text(),
+                  QStringLiteral("15.06."));
+        // Unfinished, the date would keep the focus.
+        dateEdit->setDatum(EmptyDateTime);
+
+        if (fromOutside)
+            before->setFocus();
+        else
+            timeEdit->edstunde()->setFocus();
+        clickAt(timeEdit->edminute(), QPoint(2, timeEdit->edminute()->height() / 2));
+        ASSERT_EQ(focused(), QStringLiteral("edstunde"));
+        type(QStringLiteral("1405"));
+        EXPECT_EQ(timeEdit->edstunde()->text() + ":" + timeEdit->edminute()->text(), QStringLiteral("14:05"));
+    }
+}
+
+TEST_F(PanelTest, CtrlAThenEraseEmptiesEveryPartOfAnUnfinishedValue)
+{
+    // The day (hour) empty, later parts holding digits: Ctrl+A selects them
+    // all and an erasing key empties them all.
+    for (Qt::Key erase : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        SCOPED_TRACE(erase);
+        dateEdit->setDatum(EmptyDateTime);
+        dateEdit->edmonat()->setText(QStringLiteral("10"));
+        dateEdit->edjahr()->setText(QStringLiteral("6"));
+        dateEdit->edjahr()->setFocus();
+        QTest::keyClick(dateEdit->edjahr(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), erase);
+        EXPECT_EQ(dateEdit->edtag()->text() + "." + dateEdit->edmonat()->text() + "." + dateEdit->edjahr()->text(),
+                  QStringLiteral(".."));
+        EXPECT_EQ(dateEdit->Datum(), EmptyDateTime);
+
+        timeEdit->setZeit(EmptyDateTime);
+        timeEdit->edminute()->setText(QStringLiteral("05"));
+        timeEdit->edminute()->setFocus();
+        QTest::keyClick(timeEdit->edminute(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), erase);
+        EXPECT_EQ(timeEdit->edstunde()->text() + ":" + timeEdit->edminute()->text(), QStringLiteral(":"));
+        after->setFocus();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messenger.shown.isEmpty());
+}
+
+TEST_F(PanelTest, APastedDateOrTimeIsTakenWholeOrRefusedNamingTheField)
+{
+    timeEdit->setObjectName("TE_0001");
+    timeEdit->setTrenner(QLatin1Char(':'));
+    struct Case {
+        bool date;
+        const char* pasted;
+        const char* shown;     // the parts joined by "|"
+        const char* refusal;   // what the box takes; empty when the paste is taken
+    };
+    const char* dateForm = "a date as dd.mm.yyyy (day, month, year)";
+    const char* timeForm = "a time as hh:mm";
+    const Case cases[] = {
+        {true, "15.06.2025", "15|06|2025", ""},
+        {true, "2025-06-15", "15|06|2025", ""},
+        {true, " 1.6.2025 ", "01|06|2025", ""},
+        {true, "31.02.2025", "05|03|2024", dateForm},
+        {true, "15.06.25x", "05|03|2024", dateForm},
+        {true, "150620255", "05|03|2024", dateForm},  // more digits than the part holds
+        {false, "14:00", "14|00", ""},
+        {false, "14:00:00", "14|00", ""},
+        {false, "9:30", "09|30", ""},
+        {false, "14:00:30", "09|07", timeForm},        // seconds the box does not show
+        {false, "25:00", "09|07", timeForm},
+        {false, "noon", "09|07", timeForm},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        messenger.clear();
+        dateEdit->setDatum(date(2024, 3, 5));
+        timeEdit->setZeit(timeOfDay(9, 7));
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        TXEdit* part = c.date ? dateEdit->edmonat() : timeEdit->edminute();
+        part->setFocus();
+        QTest::keyClick(part, Qt::Key_V, Qt::ControlModifier);
+        const QString shown = c.date ? dateEdit->edtag()->text() + "|" + dateEdit->edmonat()->text() + "|" +
+                                           dateEdit->edjahr()->text()
+                                     : timeEdit->edstunde()->text() + "|" + timeEdit->edminute()->text();
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        if (*c.refusal) {
+            ASSERT_EQ(messenger.shown.size(), 1);
+            EXPECT_EQ(messenger.shown[0].icon, kelpo::MsgIcon::Warning);
+            EXPECT_EQ(messenger.shown[0].text, QStringLiteral("\"%1\" does not take \"%2\": it takes %3. The field "
+                                                              "keeps what it showed.")
+                                                   .arg(c.date ? "DE_0001" : "TE_0001", c.pasted, c.refusal));
+        } else {
+            EXPECT_TRUE(messenger.shown.isEmpty());
+        }
+    }
+    // Digits that fit the part go in as typed.
+    messenger.clear();
+    dateEdit->setDatum(EmptyDateTime);
+    QApplication::clipboard()->setText(QStringLiteral("15"));
+    dateEdit->edtag()->setFocus();
+    QTest::keyClick(dateEdit->edtag(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dateEdit->edtag()->text(), QStringLiteral("15"));
+    EXPECT_TRUE(messenger.shown.isEmpty());
+}
+
 TEST_F(PanelTest, LeavingTheTimePanelPadsAndChecks)
 {
     timeEdit->edstunde()->setFocus();
@@ -398,11 +570,15 @@ TEST_F(PanelTest, LeavingTheTimePanelPadsAndChecks)
     EXPECT_TRUE(messenger.shown.isEmpty());
 }
 
-TEST_F(PanelTest, HourTwentyFourIsReportedInTheChosenLanguage)
+TEST_F(PanelTest, AnInvalidTimeIsReportedNamingTheFieldAndItsForm)
 {
+    // Without loaded texts the panel's language chooses the built-in text.
+    timeEdit->setObjectName("TE_0001");
     const std::pair<TTimeEdit::TSprache, const char*> cases[] = {
-        {TTimeEdit::Deutsch, "Ungültige Zeit"},
-        {TTimeEdit::Englisch, "invalid time"},
+        {TTimeEdit::Deutsch, "\"TE_0001\" enthält keine gültige Zeit. Bitte als hh.mm eingeben (Stunden 00 bis 23) "
+                             "oder alle Teile leeren."},
+        {TTimeEdit::Englisch, "\"TE_0001\" holds no valid time. Please type it as hh.mm (hours 00 to 23), or empty "
+                              "all its parts."},
     };
     for (const auto& [language, text] : cases) {
         SCOPED_TRACE(text);
@@ -414,12 +590,29 @@ TEST_F(PanelTest, HourTwentyFourIsReportedInTheChosenLanguage)
         EXPECT_EQ(timeEdit->edminute()->text(), QStringLiteral("00"));
         EXPECT_EQ(timeEdit->Zeit(), EmptyDateTime);
         after->setFocus();
+        QCoreApplication::processEvents();
         ASSERT_EQ(messenger.shown.size(), 1);
         EXPECT_EQ(messenger.shown[0].icon, kelpo::MsgIcon::Error);
         EXPECT_EQ(messenger.shown[0].text, QString::fromUtf8(text));
         EXPECT_EQ(focused(), QStringLiteral("edstunde"));
         EXPECT_FALSE(timeEdit->ValidTime());
     }
+    // The hour deleted: the same, in the panel's own form.
+    timeEdit->setZeit(EmptyDateTime);
+    after->setFocus();
+    QCoreApplication::processEvents();
+    messenger.clear();
+    timeEdit->setSekunde(true);
+    timeEdit->setTrenner(QLatin1Char(':'));
+    timeEdit->setZeit(timeOfDay(14, 5, 0));
+    timeEdit->edstunde()->setFocus();
+    QTest::keyClick(timeEdit->edstunde(), Qt::Key_Backspace);
+    ASSERT_EQ(timeEdit->edstunde()->text(), QString());
+    after->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messenger.shown.size(), 1);
+    EXPECT_EQ(messenger.shown[0].text, "\"TE_0001\" holds no valid time. Please type it as hh:mm:ss (hours 00 to 23), "
+                                       "or empty all its parts.");
 }
 
 TEST_F(PanelTest, TimeSetterSecondsAndSeparator)

@@ -451,11 +451,112 @@ TEST_F(LeavingARecordTest, AnUnfinishedDateIsRefusedNamingTheFieldAndItsForm)
     QTest::keyClicks(day, QStringLiteral("0103"));
     msgs.clear();
     child<QWidget>("M_3017")->setFocus();
+    QCoreApplication::processEvents();
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.shown[0].caption, "Error");
     EXPECT_EQ(msgs.shown[0].text, "\"" + child<QLabel>("L_3006")->text().trimmed() +
                                       "\" holds no valid date. Please type it as dd.mm.yyyy (day, month, year), or "
                                       "empty all three parts.");
+}
+
+// A date or time left unfinished in a stored record is refused by every
+// command that leaves the record or saves the window, with one message
+// naming the field and the form it takes; the stored value is kept and the
+// record stays shown with what was typed.
+TEST_F(LeavingARecordTest, AnUnfinishedDateOrTimeIsRefusedByEveryLeavingCommand)
+{
+    using T = TTreeMaker;
+    struct Field {
+        const char* what;
+        int node;
+        const char* panel;
+        const char* label;
+        const char* ok;
+        std::function<void(QWidget*)> keys;  // into the panel shown
+        QString shown;                       // its parts joined by "|"
+        QString count;                       // rows still holding the stored value
+        QString message;                     // with %1 the label's caption
+    };
+    const std::vector<Field> fields{
+        {"date without its year", T::kSamples, "DE_3006", "L_3006", "SB_OK_3000",
+         [](QWidget* panel) {
+             // A click into the day, Ctrl+A, and a day and month typed.
+             QTest::mouseClick(panel->findChild<QLineEdit*>("edtag"), Qt::LeftButton);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(QApplication::focusWidget(), "15");
+             QTest::keyClicks(QApplication::focusWidget(), "06");
+         },
+         "15|06|",
+         "SELECT COUNT(*) FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3003_SID = 1 AND ST_3006_MEASDATE = "
+         "'2025-03-01'",
+         "\"%1\" holds no valid date. Please type it as dd.mm.yyyy (day, month, year), or empty all three parts."},
+        {"time without its hour", T::kWorkerTimes, "TE_5821", "L_5821", "SB_OK_5800",
+         [](QWidget* panel) {
+             auto* hour = panel->findChild<QLineEdit*>("edstunde");
+             QTest::mouseClick(hour, Qt::LeftButton);
+             QTest::keyClick(hour, Qt::Key_End);
+             QTest::keyClick(hour, Qt::Key_Backspace);
+             QTest::keyClick(hour, Qt::Key_Backspace);
+         },
+         "|01",
+         "SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5808_WID = 1 AND ST_5809_RID = 1 AND "
+         "ST_5821_WORK_END = '2025-03-01 13:01:00'",
+         "\"%1\" holds no valid time. Please type it as hh:mm (hours 00 to 23), or empty all its parts."},
+    };
+    struct Command {
+        const char* what;
+        std::function<void(const Field&)> run;
+    };
+    const std::vector<Command> commands{
+        {"OK", [&](const Field& f) { QTest::mouseClick(child<QAbstractButton>(f.ok), Qt::LeftButton); }},
+        {"Ctrl+S", [&](const Field&) { ctrlS(); }},
+        {"Save button", [&](const Field&) { QTest::mouseClick(window->SB_Speichern, Qt::LeftButton); }},
+        {"navigation click",
+         [&](const Field&) {
+             // The tree takes the focus with the press, then the node is chosen.
+             window->Tree1->setFocus(Qt::MouseFocusReason);
+             choose(T::kLocations);
+         }},
+        {"close, Yes",
+         [&](const Field&) {
+             if (!F_Startseite)
+                 F_Startseite = new TF_Startseite;
+             msgs.queueAnswer(0);
+             window->close();
+             EXPECT_TRUE(window->isVisible());
+         }},
+    };
+    for (const Field& f : fields) {
+        for (const Command& c : commands) {
+            SCOPED_TRACE(std::string(f.what) + ", " + c.what);
+            ASSERT_NO_FATAL_FAILURE(fresh());
+            testsupport::supportExecute(
+                QStringLiteral("UPDATE ST_3000 SET ST_3006_MEASDATE = '2025-03-01', ST_3004_DID = (SELECT "
+                               "MIN(ST_0802_DID) FROM ST_0800 WHERE ST_0801_IID = 1) WHERE ST_3001_MID = %1")
+                    .arg(kSeries));
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
+            ASSERT_NO_FATAL_FAILURE(choose(f.node));
+            QWidget* page = window->PC_Eingabe->currentWidget();
+            auto* panel = child<QWidget>(f.panel);
+            f.keys(panel);
+            QStringList parts;
+            for (const QLineEdit* p : panel->findChildren<QLineEdit*>())
+                parts << p->text();
+            ASSERT_EQ(parts.join('|'), f.shown);
+            msgs.clear();
+            c.run(f);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(shownTexts(), QStringList{QString(f.message).arg(child<QLabel>(f.label)->text().trimmed())});
+            EXPECT_EQ(window->PC_Eingabe->currentWidget(), page);
+            QStringList after;
+            for (const QLineEdit* p : panel->findChildren<QLineEdit*>())
+                after << p->text();
+            EXPECT_EQ(after.join('|'), f.shown) << "what was typed stays";
+            EXPECT_TRUE(panel->isAncestorOf(QApplication::focusWidget()));
+            EXPECT_EQ(stored(f.count), QStringList{"1"});
+        }
+    }
 }
 
 TEST_F(LeavingARecordTest, ANewRecordNobodyTypedIntoIsNotStoredAndNotNaggedAbout)

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -248,6 +249,115 @@ TEST_F(TypedValuesTest, ADateSelectedWholeIsClearedOrReplacedWhole)
         c.keys(QApplication::focusWidget());
         ASSERT_NO_FATAL_FAILURE(choose(T::kLocations));
         EXPECT_EQ(stored("SELECT ST_3006_MEASDATE FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3003_SID = 1"),
+                  QStringList{c.stored});
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    }
+}
+
+// The keys of the date box as a user types them over a stored date: what
+// is stored is a date typed whole or none, never a date made of left-over
+// digits, and an unfinished date is refused aloud, not stored as none.
+TEST_F(TypedValuesTest, ADateIsStoredAsTypedWholeOrNotAtAll)
+{
+    ASSERT_NO_FATAL_FAILURE(fresh({"UPDATE ST_3000 SET ST_3006_MEASDATE = '2025-03-01', ST_3004_DID = (SELECT "
+                                   "MIN(ST_0802_DID) FROM ST_0800 WHERE ST_0801_IID = 1) WHERE ST_3001_MID = ?"}));
+    ASSERT_NO_FATAL_FAILURE(choose(T::kSamples));
+    auto* date = child<kelpo::TDateEdit>("DE_3006");
+    const QString measured = "SELECT ST_3006_MEASDATE FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3003_SID = 1";
+    auto okAndSave = [this] {
+        QTest::mouseClick(child<QWidget>("SB_OK_3000"), Qt::LeftButton);
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    auto shown = [date] {
+        return date->edtag()->text() + "." + date->edmonat()->text() + "." + date->edjahr()->text();
+    };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(QApplication::focusWidget(), k, m); };
+
+    // Erased whole: no date.
+    QTest::mouseClick(date->edtag(), Qt::LeftButton);
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Backspace);
+    okAndSave();
+    ASSERT_EQ(stored(measured), QStringList{"<null>"});
+    ASSERT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+
+    // A click into the empty box, on its month, starts at the day.
+    QTest::mouseClick(date->edmonat(), Qt::LeftButton);
+    key(Qt::Key_Home);
+    typeOn("1506");
+    EXPECT_EQ(shown(), "15.06.");
+    okAndSave();
+    EXPECT_EQ(msgs.shown.size(), 2) << "OK and Ctrl+S each say why";
+    EXPECT_EQ(stored(measured), QStringList{"<null>"});
+
+    // Ctrl+A and Backspace empty every part, wherever the focus was.
+    msgs.clear();
+    QTest::mouseClick(date->edjahr(), Qt::LeftButton);
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(shown(), "..");
+    okAndSave();
+    EXPECT_EQ(stored(measured), QStringList{"<null>"});
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+
+    // A date typed whole is stored.
+    typeOn("15062025");
+    okAndSave();
+    EXPECT_EQ(stored(measured), QStringList{"15.06.2025"});
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
+TEST_F(TypedValuesTest, AClickIntoTheMinutesThenADigitKeepsTheHour)
+{
+    ASSERT_NO_FATAL_FAILURE(fresh({"UPDATE ST_5800 SET ST_5821_WORK_END = '2025-03-01 14:00:00' WHERE ST_5801_MID "
+                                   "= ? AND ST_5808_WID = 1 AND ST_5809_RID = 1"}));
+    ASSERT_NO_FATAL_FAILURE(choose(T::kWorkerTimes));
+    auto* end = child<kelpo::TTimeEdit>("TE_5821");
+    ASSERT_EQ(end->edstunde()->text() + ":" + end->edminute()->text(), "14:00");
+    // Between the two zeros of the minutes.
+    QLineEdit* minute = end->edminute();
+    QTest::mouseClick(minute, Qt::LeftButton, {},
+                      QPoint(2 + minute->fontMetrics().horizontalAdvance(QStringLiteral("0")), minute->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), minute);
+    EXPECT_EQ(minute->cursorPosition(), 1);
+    typeOn("5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(end->edstunde()->text() + ":" + end->edminute()->text(), "14:05");
+    EXPECT_EQ(stored("SELECT ST_5821_WORK_END FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5808_WID = 1 AND "
+                     "ST_5809_RID = 1"),
+              QStringList{"01.03.2025 14:05:00"});
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
+TEST_F(TypedValuesTest, APastedDateOrTimeIsStoredAsPasted)
+{
+    struct Case {
+        int node;
+        const char* panel;
+        const char* pasted;
+        const char* stored;
+    };
+    const QString device = "UPDATE ST_3000 SET ST_3004_DID = (SELECT MIN(ST_0802_DID) FROM ST_0800 WHERE "
+                           "ST_0801_IID = 1) WHERE ST_3001_MID = ?";
+    const Case cases[] = {
+        {T::kSamples, "DE_3006", "15.06.2025", "15.06.2025"},
+        {T::kSamples, "DE_3006", "2025-06-15", "15.06.2025"},
+        {T::kWorkerTimes, "TE_5821", "14:00", "01.03.2025 14:00:00"},
+        {T::kWorkerTimes, "TE_5821", "14:00:00", "01.03.2025 14:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        ASSERT_NO_FATAL_FAILURE(fresh({device}));
+        ASSERT_NO_FATAL_FAILURE(choose(c.node));
+        auto* panel = child<QWidget>(c.panel);
+        pasteInto(panel->findChildren<QLineEdit*>().at(1), QString::fromLatin1(c.pasted));
+        ASSERT_NO_FATAL_FAILURE(choose(T::kLocations));
+        EXPECT_EQ(stored(c.node == T::kSamples
+                             ? "SELECT ST_3006_MEASDATE FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3003_SID = 1"
+                             : "SELECT ST_5821_WORK_END FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5808_WID = 1 AND "
+                               "ST_5809_RID = 1"),
                   QStringList{c.stored});
         EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     }
