@@ -108,25 +108,29 @@ private:
     // The bytes of the line that starts at `start`, and where the next begins.
     QByteArrayView lineAt(qsizetype start) const;
     qsizetype nextLine(qsizetype start) const;
-    // The line end the file's first line ends with (LF, CR LF, CR, LF CR or
-    // CR CR LF); empty for a file of one line.
-    static QByteArray firstLineEnd(const QByteArray& bytes, qsizetype from);
+    // The length of the line end at `at` (1 at the file's end).
+    static qsizetype lineEndLength(QByteArrayView all, qsizetype at);
     QString lineText(qsizetype start) const;
     void checkLineLengths() const;
     void checkMask();
     bool findCaption(int& index, qsizetype& start, QString& line) const;
     bool endsData(const QString& line) const;
+    // Empty, one character, or delimiters only once trimmed.
+    bool holdsNoValues(const QString& line) const;
     void lookUpUnits();
     // Data line i as it is split: trimmed, a CPC line converted, the sampling
     // date in front when the lines get it.
     QString dataLine(int i) const;
     QString delimiterName() const;
-    QString formCheckFindings(int captionFields) const;
+    // Which line the caption row is and what it holds, for the messages.
+    QString captionSentence() const;
+    // Where the mask looks for the caption row, when it finds none there.
+    QString captionRule() const;
+    QString wrongFormatMessage(int captionFields) const;
 
     kelpo::readings::RawBytes text_;
     // Where each data line starts in text_.bytes (files stay below 4 GiB).
     std::vector<quint32> dataStarts_;
-    QByteArray lineEnd_;
     TImportMask mask_;
     QChar delimiter_;
     bool setDate_ = false;
@@ -138,8 +142,13 @@ private:
     QString message_;
     QStringList notices_;
     int capLine_ = -1;
+    QString captionText_;
     int firstData_ = 0;
     int dataCount_ = 0;
+    // Lines with text after the line without values that ended the data.
+    int unreadCount_ = 0;
+    int unreadFirst_ = 0;
+    int unreadLast_ = 0;
     QStringList previewCaptions_;
     QStringList captions_;
     int valueEnd_ = 0;
