@@ -16,7 +16,8 @@
 //
 // The file is kept as its bytes with the start of each data line; a line is
 // decoded and split when the preview or the load reads it, so the text is
-// never held whole.
+// never held whole. Each line ends at its own end, whatever the others use:
+// CR, LF, CR LF, or one of the pairs LF CR and CR CR LF.
 //
 // A load is one transaction: the readings an earlier load stored for the
 // same (series, import id) are deleted, then the readings go in EXECUTE
