@@ -39,6 +39,7 @@ enum Text {
     AfterEmptyLineRuleText = 179,
     OtherCaptionRuleText = 180,
     UnreadLinesText = 181,
+    KeptText = 182,
 };
 
 QString text(Text n)
@@ -79,6 +80,8 @@ QString text(Text n)
     case UnreadLinesText:
         return QStringLiteral("The data end at line %1, which holds no values; %2 line(s) with text after it "
                               "(lines %3 to %4) were not read.");
+    case KeptText:
+        return QStringLiteral("Nothing was loaded; the readings stored before stay.");
     case MaskRefusedText:
         return QStringLiteral("The import mask of the sample cannot be used: %1 Nothing was loaded; the readings "
                               "stored before stay.");
@@ -514,8 +517,27 @@ int TRawImport::open(const TImpDescData& d, const QByteArray& content)
 
 bool TRawImport::load(const Progress& progress)
 {
+    // Every failure rolls the whole load back, and the message says so.
+    const auto kept = [](const EmyImportError& e) { return e.message() + QLatin1Char(' ') + text(KeptText); };
+    try {
+        return store(progress);
+    } catch (const Refusal&) {
+        throw;
+    } catch (const EmyDBfehler& e) {
+        throw EmyDBfehler(kept(e));
+    } catch (const EmyMASKfehler& e) {
+        throw EmyMASKfehler(kept(e));
+    } catch (const EmyFilefehler& e) {
+        throw EmyFilefehler(kept(e));
+    }
+}
+
+bool TRawImport::store(const Progress& progress)
+{
+    if (result_ == NoCaption)
+        throw Refusal(message_);
     if (result_ != Success && result_ != WrongFormat)
-        throw EmyFilefehler(result_ == NoCaption ? message_ : QStringLiteral("The file was not read."));
+        throw EmyFilefehler(QStringLiteral("The file was not read."));
     if (dataCount_ == 0)
         throw EmyFilefehler(QStringLiteral("The file holds no data line."));
     const int first = *TImportMask::column(mask_.valueStart);
@@ -632,8 +654,7 @@ bool TRawImport::load(const Progress& progress)
                     --values;
                 if (values > captions_.size())
                     throw EmyFilefehler(QStringLiteral("Line %1 holds %2 values, more than the %3 columns of the "
-                                                       "caption row; nothing was loaded and the readings stored "
-                                                       "before stay.")
+                                                       "caption row.")
                                             .arg(line)
                                             .arg(values)
                                             .arg(captions_.size()));

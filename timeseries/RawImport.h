@@ -91,7 +91,8 @@ public:
     // Stores the readings; false when `progress` cancelled (nothing stored).
     // Needs a caption row (result 0 or 11; the dialog offers the load only
     // when canLoad()). Failures raise EmyImportError after the rollback,
-    // naming line, column and text of a bad cell.
+    // naming line, column and text of a bad cell, and saying that the
+    // readings stored before stay.
     bool load(const Progress& progress = {});
     void setAlsoStore(AlsoStore alsoStore) { alsoStore_ = std::move(alsoStore); }
     // The outcome of the last load that finished.
@@ -119,6 +120,8 @@ private:
     // Empty, one character, or delimiters only once trimmed.
     bool holdsNoValues(const QString& line) const;
     void lookUpUnits();
+    // The load without the words that say a failure stored nothing.
+    bool store(const Progress& progress);
     // Data line i as it is split: trimmed, a CPC line converted, the sampling
     // date in front when the lines get it.
     QString dataLine(int i) const;

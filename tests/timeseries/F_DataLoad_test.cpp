@@ -264,11 +264,11 @@ TEST_F(DataLoadTest, ALineWithValuesBeyondTheCaptionRowIsRefusedByItsNumber)
     const Case cases[] = {
         {"50,000 values under 5 captions",
          "Date;Time;10 nm;25 nm;100 nm\n01.03.2024;08:00:00;1;2;3\n" + many + "\n01.03.2024;08:00:02;7;8;9\n",
-         QStringLiteral("Line 3 holds 50000 values, more than the 5 columns of the caption row; nothing was "
-                        "loaded and the readings stored before stay."),
+         QStringLiteral("Line 3 holds 50000 values, more than the 5 columns of the caption row. Nothing was "
+                        "loaded; the readings stored before stay."),
          2},
         {"one value too many", "Date;Time;10 nm;25 nm;100 nm\n01.03.2024;08:00:00;1;2;3;4\n",
-         QStringLiteral("Line 2 holds 6 values, more than the 5 columns of the caption row; nothing was loaded and "
+         QStringLiteral("Line 2 holds 6 values, more than the 5 columns of the caption row. Nothing was loaded; "
                         "the readings stored before stay."),
          2},
         {"a delimiter that ends the line adds no value",

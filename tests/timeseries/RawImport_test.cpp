@@ -355,7 +355,7 @@ TEST_F(RawImportTest, AnEmptyLastFieldIsAnEmptyValue)
         {"an empty first and last field", withElement(withElement(base, "VALUESTART", "1"), "DATETIME_SEP", "0"),
          "Date;B;C\n;5;\n", ";", 3, {"<null>", "5", "<null>"}, ""},
         {"a line that ends early still lacks the column", base, "Date;Time;A;B;C\n01.03.2024;08:00:00;1;2\n", ";",
-         5, {}, "Line 2 has no column 5."},
+         5, {}, "Line 2 has no column 5. Nothing was loaded; the readings stored before stay."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -512,7 +512,8 @@ TEST_F(RawImportTest, BatchesStoreEveryReadingOrNone)
         }
         if (c.badReading) {
             const int index = c.badReading - 1;
-            EXPECT_EQ(failure, QStringLiteral("Line %1, column %2: \"x%3\" is not a number.")
+            EXPECT_EQ(failure, QStringLiteral("Line %1, column %2: \"x%3\" is not a number. Nothing was loaded; the "
+                                              "readings stored before stay.")
                                    .arg(index / 3 + 3)
                                    .arg(index % 3 + 3)
                                    .arg(index % 3));
@@ -586,7 +587,8 @@ TEST_F(RawImportTest, ParticleSizesNeedANumberInEveryCaption)
         imp.load();
         ADD_FAILURE() << "loaded";
     } catch (const EmyFilefehler& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Column 4: the caption \"abc\" gives no particle size."));
+        EXPECT_EQ(e.message(), QStringLiteral("Column 4: the caption \"abc\" gives no particle size. Nothing was "
+                                              "loaded; the readings stored before stay."));
     }
     EXPECT_EQ(seriesdb::count("SELECT COUNT(*) FROM ST_11100"), 0);
 }
