@@ -112,6 +112,7 @@ TEST_F(DataLoadTest, ColumnsBeyondTheMaskAreBlueAndTheLoadIsOff)
               11);
     TF_DataLoad shown(wrong, QStringLiteral("  ....  "));
     EXPECT_FALSE(shown.LB_warn->isHidden());
+    EXPECT_EQ(shown.LB_warn->toolTip(), wrong.message()) << "what the check found, while the preview is open";
     EXPECT_FALSE(shown.BT_load->isEnabled());
 }
 
