@@ -195,6 +195,9 @@ TF_DataLoad::TF_DataLoad(TRawImport& import, const QString& lastCount, QWidget* 
     LB_warn->setObjectName(QStringLiteral("LB_warn"));
     LB_warn->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     LB_warn->setVisible(import.result() == TRawImport::WrongFormat);
+    // What the check found, while the preview is still open.
+    if (import.result() == TRawImport::WrongFormat)
+        LB_warn->setToolTip(import.message());
     side->addWidget(LB_warn);
     side->addStretch();
 

@@ -3,6 +3,7 @@
 #include "core/BulkWriteMark.h"
 #include "core/NDM.h"
 #include "core/SeriesClaim.h"
+#include "core/Uebersetzer.h"
 #include "core/WriteScope.h"
 #include "timeseries/ImpDescData.h"
 #include "timeseries/ImportErrors.h"
@@ -24,9 +25,82 @@ namespace {
 
 constexpr qsizetype kMaxLine = 1024 * 1024;
 
-const QString kCorrupted = QStringLiteral("Corrupted Data File ?");
+// The import's messages are numbered texts (group 90000); their English
+// words stand in when the texts are not loaded.
+enum Text {
+    WrongFormatText = 171,
+    CaptionLineText = 172,
+    MaskCaptionText = 173,
+    CounterLineText = 174,
+    FileRefusedText = 175,
+    MaskRefusedText = 176,
+    NoCaptionText = 177,
+    CaptionRowRuleText = 178,
+    AfterEmptyLineRuleText = 179,
+    OtherCaptionRuleText = 180,
+    UnreadLinesText = 181,
+    KeptText = 182,
+};
 
-// A failure whose message is shown as it stands (not under kCorrupted).
+QString text(Text n)
+{
+    const QString loaded = liste_uebersetzungen_90000.value(int(n)).text;
+    if (!loaded.isEmpty())
+        return loaded;
+    switch (n) {
+    case WrongFormatText:
+        return QStringLiteral("The file does not have the form the import mask expects. %1 Its first data line, "
+                              "line %2, begins with \"%3\", which is not a date, a time or a number. The columns "
+                              "were split at the delimiter %4: %5 column(s) in the caption row, %6 in line %2. If "
+                              "the file uses another delimiter, choose it with the Options button of the sample's "
+                              "panel and import again. Nothing was loaded; the readings stored before stay.");
+    case CaptionLineText:
+        return QStringLiteral("Line %1 was taken as the caption row: \"%2\".");
+    case MaskCaptionText:
+        return QStringLiteral("The caption row is the import mask's own, \"%1\"; the data start at line 1.");
+    case CounterLineText:
+        return QStringLiteral("Line %1 is not a line of the counter export that the import mask reads: it holds "
+                              "\"%2\", where such a line begins with the day of the year in exponent notation "
+                              "(like 1.234567E+02). %3 The columns are split at the delimiter %4. Choose another "
+                              "import mask, or another delimiter with the Options button of the sample's panel, and "
+                              "import again. Nothing was loaded; the readings stored before stay.");
+    case FileRefusedText:
+        return QStringLiteral("The raw file cannot be imported: %1 Nothing was loaded; the readings stored before "
+                              "stay.");
+    case NoCaptionText:
+        return QStringLiteral("The file holds no caption row where the import mask looks for it (%1), so it cannot "
+                              "be loaded with this mask. Choose another import mask of the device and import again. "
+                              "Nothing was loaded; the readings stored before stay.");
+    case CaptionRowRuleText:
+        return QStringLiteral("line %1");
+    case AfterEmptyLineRuleText:
+        return QStringLiteral("the line after the first empty line");
+    case OtherCaptionRuleText:
+        return QStringLiteral("caption rule %1");
+    case UnreadLinesText:
+        return QStringLiteral("The data end at line %1, which holds no values; %2 line(s) with text after it "
+                              "(lines %3 to %4) were not read.");
+    case KeptText:
+        return QStringLiteral("Nothing was loaded; the readings stored before stay.");
+    case MaskRefusedText:
+        return QStringLiteral("The import mask of the sample cannot be used: %1 Nothing was loaded; the readings "
+                              "stored before stay.");
+    }
+    return QString();
+}
+
+// A text from the file as a message shows it: one line, not too long.
+QString quoted(const QString& s)
+{
+    constexpr qsizetype kShown = 60;
+    QString t = s.size() > kShown ? s.left(kShown) + QChar(0x2026) : s;
+    for (QChar& c : t)
+        if (c < QLatin1Char(' '))
+            c = QLatin1Char(' ');
+    return t;
+}
+
+// A failure whose message is shown as it stands (not as a refused file).
 class Refusal : public EmyImportError {
 public:
     using EmyImportError::EmyImportError;
@@ -57,31 +131,24 @@ qsizetype TRawImport::nextLine(qsizetype start) const
 {
     const QByteArrayView all(text_.bytes);
     const qsizetype end = start + lineAt(start).size();
-    // The file's own line end first: with LF CR a CR after an LF is no empty line.
-    if (!lineEnd_.isEmpty() && all.sliced(end).startsWith(lineEnd_))
-        return end + lineEnd_.size();
-    // Else one line end of any kind: LF, CR, CR LF, or CR CR LF (a CR LF file
-    // converted once more), never a blank line between.
-    qsizetype crs = end;
-    while (crs < all.size() && all[crs] == '\r')
-        ++crs;
-    if (crs > end && crs < all.size() && all[crs] == '\n' && crs - end <= 2)
-        return crs + 1;
-    return end + 1;
+    return end + lineEndLength(all, end);
 }
 
-QByteArray TRawImport::firstLineEnd(const QByteArray& bytes, qsizetype from)
+qsizetype TRawImport::lineEndLength(QByteArrayView all, qsizetype at)
 {
-    const QByteArrayView all(bytes);
-    for (qsizetype i = from; i < all.size(); ++i) {
-        if (all[i] != '\r' && all[i] != '\n')
-            continue;
-        const QByteArrayView rest = all.sliced(i);
-        for (const char* end : {"\r\r\n", "\r\n", "\n\r", "\n", "\r"})
-            if (rest.startsWith(QByteArrayView(end)))
-                return QByteArray(end);
-    }
-    return QByteArray();
+    // Each line by its own end, so that a file joined from several sources
+    // reads whole: CR, LF, CR LF, and the pairs LF CR and CR CR LF as one end
+    // (an LF followed by an empty line that ends in CR reads as LF CR).
+    const qsizetype left = all.size() - at;
+    if (left <= 0)
+        return 1;
+    if (all[at] == '\n')
+        return left > 1 && all[at + 1] == '\r' ? 2 : 1;
+    if (left > 1 && all[at + 1] == '\n')
+        return 2;
+    if (left > 2 && all[at + 1] == '\r' && all[at + 2] == '\n')
+        return 3;
+    return 1;
 }
 
 QString TRawImport::lineText(qsizetype start) const
@@ -186,6 +253,11 @@ bool TRawImport::endsData(const QString& line) const
 {
     if (mask_.endFind && line.contains(mask_.endSearch))
         return true;
+    return holdsNoValues(line);
+}
+
+bool TRawImport::holdsNoValues(const QString& line) const
+{
     const QStringView trimmed = rv::trimmed(line);
     if (trimmed.size() <= 1)
         return true;
@@ -215,8 +287,11 @@ QString TRawImport::dataLine(int i) const
     if (mask_.dataArt == 81) {
         try {
             line = convertCpcLine(line, strdt_);
-        } catch (const EmyFilefehler& e) {
-            throw EmyFilefehler(QStringLiteral("Line %1: %2").arg(fileLineOfData(i)).arg(e.message()));
+        } catch (const EmyFilefehler&) {
+            // What the line holds and what the import took it for, not the converter's words.
+            throw Refusal(text(CounterLineText)
+                              .arg(fileLineOfData(i))
+                              .arg(quoted(line), captionSentence(), delimiterName()));
         }
     }
     if (setDate_)
@@ -295,22 +370,35 @@ QString TRawImport::delimiterName() const
     return delimiter_ == QLatin1Char('\t') ? QStringLiteral("TAB") : QStringLiteral("\"%1\"").arg(delimiter_);
 }
 
-// What the form check saw when the delimiter split nothing: the fields of the
-// caption row and of the first data line, against the columns the mask reads.
-QString TRawImport::formCheckFindings(int captionFields) const
+QString TRawImport::captionSentence() const
 {
-    const int dataFieldsCount =
-        dataCount_ > 0 ? int(rv::trimmedExcept(lineText(dataStarts_[0]), delimiter_).count(delimiter_)) + 1 : 0;
-    if (captionFields > 1 && dataFieldsCount != 1)
-        return QString();
-    QString found = QStringLiteral("The delimiter %1 gives %2 field(s) in the caption row")
-                        .arg(delimiterName())
-                        .arg(captionFields);
-    if (dataCount_ > 0)
-        found += QStringLiteral(" and %1 in the first data line (line %2)").arg(dataFieldsCount).arg(fileLineOfData(0));
-    return found + QStringLiteral("; the mask reads columns %1 to %2.")
-                       .arg(*TImportMask::column(mask_.valueStart))
-                       .arg(valueEnd_);
+    if (capLine_ < 0)
+        return text(MaskCaptionText).arg(quoted(captionText_));
+    return text(CaptionLineText).arg(capLine_ + 1).arg(quoted(captionText_));
+}
+
+QString TRawImport::captionRule() const
+{
+    switch (*TImportMask::wholeNumber(mask_.capFind)) {
+    case 1:
+        return text(CaptionRowRuleText).arg(mask_.capRow.trimmed().toLongLong() + 1);
+    case 3:
+        return text(AfterEmptyLineRuleText);
+    default:
+        return text(OtherCaptionRuleText).arg(mask_.capFind);
+    }
+}
+
+// What the form check saw: the caption row, the first data line's first
+// field and how the delimiter split both.
+QString TRawImport::wrongFormatMessage(int captionFields) const
+{
+    const QString first = dataFields(0).value(0);
+    const int dataFieldsCount = int(rv::trimmedExcept(lineText(dataStarts_[0]), delimiter_).count(delimiter_)) + 1;
+    // One replacement, so that a "%1" in the file stays as it is.
+    return text(WrongFormatText)
+        .arg(captionSentence(), QString::number(fileLineOfData(0)), quoted(first), delimiterName(),
+             QString::number(captionFields), QString::number(dataFieldsCount));
 }
 
 int TRawImport::open(const TImpDescData& d, const QByteArray& content)
@@ -326,7 +414,6 @@ int TRawImport::open(const TImpDescData& d, const QByteArray& content)
     strdt_ = d.SAMPLEDATE;
     try {
         text_ = rv::rawBytes(content);
-        lineEnd_ = firstLineEnd(text_.bytes, text_.begin);
         checkLineLengths();
         mask_ = TImportMask::read(d.ST_11050_MAsk_XML);
         dateOrder_ = mask_.dateOrder;
@@ -341,6 +428,7 @@ int TRawImport::open(const TImpDescData& d, const QByteArray& content)
         if (findCaption(index, capStart, capLine)) {
             capLine_ = index;
             firstData_ = index + 1;
+            captionText_ = capLine.left(200);
             // A file of two columns gets the sampling date as a first column.
             const int captionFields = int(capLine.count(delimiter_)) + 1;
             if (captionFields == 2)
@@ -350,13 +438,30 @@ int TRawImport::open(const TImpDescData& d, const QByteArray& content)
             TWMyZeile_ROW::split(stored, delimiter_, captions_);
             TWMyZeile_ROW::split(shown, delimiter_, previewCaptions_);
             capLine.clear();
-            for (qsizetype at = index < 0 ? capStart : nextLine(capStart); at < text_.bytes.size(); at = nextLine(at)) {
-                if (endsData(lineText(at)))
+            qsizetype at = index < 0 ? capStart : nextLine(capStart);
+            bool marked = false;
+            for (; at < text_.bytes.size(); at = nextLine(at)) {
+                const QString line = lineText(at);
+                if (endsData(line)) {
+                    marked = mask_.endFind && line.contains(mask_.endSearch);
                     break;
+                }
                 dataStarts_.push_back(quint32(at));
             }
             dataStarts_.shrink_to_fit();
             dataCount_ = int(dataStarts_.size());
+            // Lines with text after a line without values are named by the
+            // load's report, so that a part of a file is never taken for all of it.
+            if (!marked && at < text_.bytes.size()) {
+                int number = fileLineOfData(dataCount_) + 1;
+                for (qsizetype rest = nextLine(at); rest < text_.bytes.size(); rest = nextLine(rest), ++number) {
+                    if (holdsNoValues(lineText(rest)))
+                        continue;
+                    if (unreadCount_++ == 0)
+                        unreadFirst_ = number;
+                    unreadLast_ = number;
+                }
+            }
             // Loading no reading would only delete what an earlier load stored.
             if (dataCount_ == 0)
                 throw Refusal(QStringLiteral("The file holds no data line below its caption row; nothing was "
@@ -371,15 +476,12 @@ int TRawImport::open(const TImpDescData& d, const QByteArray& content)
                 message_ = QStringLiteral("set caption successful");
             } else {
                 result_ = WrongFormat;
-                message_ = QStringLiteral("wrong standard file format !");
-                const QString found = formCheckFindings(captionFields);
-                if (!found.isEmpty())
-                    message_ += QLatin1Char(' ') + found;
+                message_ = wrongFormatMessage(captionFields);
             }
         } else {
             notices_ << QStringLiteral("end find Caption");
             result_ = NoCaption;
-            message_ = QStringLiteral("Capture blank row not for Data start found !");
+            message_ = text(NoCaptionText).arg(captionRule());
         }
 
         lookUpUnits();
@@ -398,12 +500,15 @@ int TRawImport::open(const TImpDescData& d, const QByteArray& content)
     } catch (const EmyDBfehler& e) {
         result_ = Failed;
         message_ = e.message();
+    } catch (const EmyMASKfehler& e) {
+        result_ = Failed;
+        message_ = text(MaskRefusedText).arg(e.message());
     } catch (const EmyImportError& e) {
         result_ = Failed;
-        message_ = kCorrupted + QLatin1Char('\n') + e.message();
+        message_ = text(FileRefusedText).arg(e.message());
     } catch (const std::exception& e) {
         result_ = Failed;
-        message_ = kCorrupted + QLatin1Char('\n') + QString::fromLocal8Bit(e.what());
+        message_ = text(FileRefusedText).arg(QString::fromLocal8Bit(e.what()));
     }
     return result_;
 }
@@ -412,8 +517,27 @@ int TRawImport::open(const TImpDescData& d, const QByteArray& content)
 
 bool TRawImport::load(const Progress& progress)
 {
+    // Every failure rolls the whole load back, and the message says so.
+    const auto kept = [](const EmyImportError& e) { return e.message() + QLatin1Char(' ') + text(KeptText); };
+    try {
+        return store(progress);
+    } catch (const Refusal&) {
+        throw;
+    } catch (const EmyDBfehler& e) {
+        throw EmyDBfehler(kept(e));
+    } catch (const EmyMASKfehler& e) {
+        throw EmyMASKfehler(kept(e));
+    } catch (const EmyFilefehler& e) {
+        throw EmyFilefehler(kept(e));
+    }
+}
+
+bool TRawImport::store(const Progress& progress)
+{
+    if (result_ == NoCaption)
+        throw Refusal(message_);
     if (result_ != Success && result_ != WrongFormat)
-        throw EmyFilefehler(result_ == NoCaption ? message_ : QStringLiteral("The file was not read."));
+        throw EmyFilefehler(QStringLiteral("The file was not read."));
     if (dataCount_ == 0)
         throw EmyFilefehler(QStringLiteral("The file holds no data line."));
     const int first = *TImportMask::column(mask_.valueStart);
@@ -530,8 +654,7 @@ bool TRawImport::load(const Progress& progress)
                     --values;
                 if (values > captions_.size())
                     throw EmyFilefehler(QStringLiteral("Line %1 holds %2 values, more than the %3 columns of the "
-                                                       "caption row; nothing was loaded and the readings stored "
-                                                       "before stay.")
+                                                       "caption row.")
                                             .arg(line)
                                             .arg(values)
                                             .arg(captions_.size()));
@@ -637,9 +760,17 @@ QString TRawImport::loadReport() const
 {
     if (!loaded_)
         return QString();
-    return QStringLiteral("%1 readings of sample %2 stored (series %3, import %4, lines %5 to %6 of the file).")
-        .arg(loadCount_)
-        .arg(sample_, mid_, importId_)
-        .arg(dataCount_ > 0 ? fileLineOfData(0) : 0)
-        .arg(dataCount_ > 0 ? fileLineOfData(dataCount_ - 1) : 0);
+    QString report =
+        QStringLiteral("%1 readings of sample %2 stored (series %3, import %4, lines %5 to %6 of the file).")
+            .arg(loadCount_)
+            .arg(sample_, mid_, importId_)
+            .arg(dataCount_ > 0 ? fileLineOfData(0) : 0)
+            .arg(dataCount_ > 0 ? fileLineOfData(dataCount_ - 1) : 0);
+    if (unreadCount_ > 0)
+        report += QLatin1Char(' ') + text(UnreadLinesText)
+                                         .arg(fileLineOfData(dataCount_))
+                                         .arg(unreadCount_)
+                                         .arg(unreadFirst_)
+                                         .arg(unreadLast_);
+    return report;
 }

@@ -16,7 +16,8 @@
 //
 // The file is kept as its bytes with the start of each data line; a line is
 // decoded and split when the preview or the load reads it, so the text is
-// never held whole.
+// never held whole. Each line ends at its own end, whatever the others use:
+// CR, LF, CR LF, or one of the pairs LF CR and CR CR LF.
 //
 // A load is one transaction: the readings an earlier load stored for the
 // same (series, import id) are deleted, then the readings go in EXECUTE
@@ -90,7 +91,8 @@ public:
     // Stores the readings; false when `progress` cancelled (nothing stored).
     // Needs a caption row (result 0 or 11; the dialog offers the load only
     // when canLoad()). Failures raise EmyImportError after the rollback,
-    // naming line, column and text of a bad cell.
+    // naming line, column and text of a bad cell, and saying that the
+    // readings stored before stay.
     bool load(const Progress& progress = {});
     void setAlsoStore(AlsoStore alsoStore) { alsoStore_ = std::move(alsoStore); }
     // The outcome of the last load that finished.
@@ -108,25 +110,31 @@ private:
     // The bytes of the line that starts at `start`, and where the next begins.
     QByteArrayView lineAt(qsizetype start) const;
     qsizetype nextLine(qsizetype start) const;
-    // The line end the file's first line ends with (LF, CR LF, CR, LF CR or
-    // CR CR LF); empty for a file of one line.
-    static QByteArray firstLineEnd(const QByteArray& bytes, qsizetype from);
+    // The length of the line end at `at` (1 at the file's end).
+    static qsizetype lineEndLength(QByteArrayView all, qsizetype at);
     QString lineText(qsizetype start) const;
     void checkLineLengths() const;
     void checkMask();
     bool findCaption(int& index, qsizetype& start, QString& line) const;
     bool endsData(const QString& line) const;
+    // Empty, one character, or delimiters only once trimmed.
+    bool holdsNoValues(const QString& line) const;
     void lookUpUnits();
+    // The load without the words that say a failure stored nothing.
+    bool store(const Progress& progress);
     // Data line i as it is split: trimmed, a CPC line converted, the sampling
     // date in front when the lines get it.
     QString dataLine(int i) const;
     QString delimiterName() const;
-    QString formCheckFindings(int captionFields) const;
+    // Which line the caption row is and what it holds, for the messages.
+    QString captionSentence() const;
+    // Where the mask looks for the caption row, when it finds none there.
+    QString captionRule() const;
+    QString wrongFormatMessage(int captionFields) const;
 
     kelpo::readings::RawBytes text_;
     // Where each data line starts in text_.bytes (files stay below 4 GiB).
     std::vector<quint32> dataStarts_;
-    QByteArray lineEnd_;
     TImportMask mask_;
     QChar delimiter_;
     bool setDate_ = false;
@@ -138,8 +146,13 @@ private:
     QString message_;
     QStringList notices_;
     int capLine_ = -1;
+    QString captionText_;
     int firstData_ = 0;
     int dataCount_ = 0;
+    // Lines with text after the line without values that ended the data.
+    int unreadCount_ = 0;
+    int unreadFirst_ = 0;
+    int unreadLast_ = 0;
     QStringList previewCaptions_;
     QStringList captions_;
     int valueEnd_ = 0;

@@ -430,7 +430,7 @@ void RawDataPage::replaceLoadedFile(int i, TFileListData& file, const QString& o
         return;
     if (!stored) {
         if (result != 0 && result != TRawImport::Failed)
-            Messenger::instance().showMessage(d.ErrorMeld + QStringLiteral(" - ") + QString::number(d.RUECK));
+            Messenger::instance().showMessage(d.ErrorMeld);
         const QString kept = oldName.isEmpty() ? QStringLiteral("The readings") :
                                                  QStringLiteral("The raw file %1 and the readings").arg(oldName);
         Messenger::instance().showMessage(
@@ -515,7 +515,7 @@ void RawDataPage::MYBT_valueClick(int i)
         // Nothing is recorded after a failed import. A failure the importer
         // has shown already is not shown a second time.
         if (result != TRawImport::Failed)
-            Messenger::instance().showMessage(d.ErrorMeld + QStringLiteral(" - ") + QString::number(d.RUECK));
+            Messenger::instance().showMessage(d.ErrorMeld);
         return;
     }
     if (!d.ST_11030_LoadSuccess.isEmpty())

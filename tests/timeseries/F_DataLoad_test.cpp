@@ -112,6 +112,7 @@ TEST_F(DataLoadTest, ColumnsBeyondTheMaskAreBlueAndTheLoadIsOff)
               11);
     TF_DataLoad shown(wrong, QStringLiteral("  ....  "));
     EXPECT_FALSE(shown.LB_warn->isHidden());
+    EXPECT_EQ(shown.LB_warn->toolTip(), wrong.message()) << "what the check found, while the preview is open";
     EXPECT_FALSE(shown.BT_load->isEnabled());
 }
 
@@ -198,6 +199,58 @@ TEST_F(DataLoadTest, EveryCommonLineEndEndsOneLine)
     }
 }
 
+// A file joined from several sources or edited on another system: its
+// first line ends one way and the lines after it another, or every line its
+// own way. Each line is read by its own end, the pairs LF CR and CR CR LF
+// being one end each, so every reading is stored.
+TEST_F(DataLoadTest, LinesWhoseEndsChangeAreEachRead)
+{
+    QList<QByteArray> lines = fixture(QStringLiteral("shift.csv")).replace("\r", "").split('\n');
+    lines.removeLast();
+    struct End {
+        const char* name;
+        QByteArray bytes;
+    };
+    const End ends[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}, {"LF CR", "\n\r"}, {"CR CR LF", "\r\r\n"}};
+    struct Mix {
+        std::string name;
+        QByteArray raw;
+    };
+    std::vector<Mix> mixes;
+    for (const End& first : ends)
+        for (const End& later : ends) {
+            if (&first == &later)
+                continue;
+            Mix m{std::string(first.name) + ", then " + later.name, {}};
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                m.raw += lines[i] + (i == 0 ? first.bytes : later.bytes);
+            mixes.push_back(m);
+        }
+    Mix each{"every line its own end", {}};
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        each.raw += lines[i] + ends[i % 5].bytes;
+    mixes.push_back(each);
+
+    const QString base = mask(QStringLiteral("shift_mask.xml"));
+    const std::pair<const char*, QString> rules[] = {{"caption by its text", base},
+                                                     {"caption after the empty line", withElement(base, "CAPFIND", "3")}};
+    for (const Mix& m : mixes) {
+        for (const auto& [rule, maskXml] : rules) {
+            SCOPED_TRACE(m.name + ", " + rule);
+            seriesdb::exec(QStringLiteral("DELETE FROM ST_11100"));
+            msgs.clear();
+            TImpDescData d = description(maskXml);
+            whenShown([](TF_DataLoad& dialog) { dialog.BT_load->click(); });
+            EXPECT_EQ(ImportRawFile(d, m.raw), 0) << d.ErrorMeld.toStdString();
+            EXPECT_EQ(msgs.lastText(), QStringLiteral("9 readings of sample 1 stored (series 7, import 0, lines 5 to 7 "
+                                                      "of the file)."));
+            EXPECT_EQ(d.ST_11070_Imp_Head, QStringLiteral("Instrument;PC-16\nOperator;demo\n"));
+            EXPECT_EQ(seriesdb::column(QStringLiteral("SELECT ST_11150_VALUE FROM ST_11100 ORDER BY ST_11103_RSID")),
+                      QVariantList({1.5, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0}));
+        }
+    }
+}
+
 TEST_F(DataLoadTest, ALineWithValuesBeyondTheCaptionRowIsRefusedByItsNumber)
 {
     QByteArray many = "01.03.2024;08:00:01;4;5;6";
@@ -212,11 +265,11 @@ TEST_F(DataLoadTest, ALineWithValuesBeyondTheCaptionRowIsRefusedByItsNumber)
     const Case cases[] = {
         {"50,000 values under 5 captions",
          "Date;Time;10 nm;25 nm;100 nm\n01.03.2024;08:00:00;1;2;3\n" + many + "\n01.03.2024;08:00:02;7;8;9\n",
-         QStringLiteral("Line 3 holds 50000 values, more than the 5 columns of the caption row; nothing was "
-                        "loaded and the readings stored before stay."),
+         QStringLiteral("Line 3 holds 50000 values, more than the 5 columns of the caption row. Nothing was "
+                        "loaded; the readings stored before stay."),
          2},
         {"one value too many", "Date;Time;10 nm;25 nm;100 nm\n01.03.2024;08:00:00;1;2;3;4\n",
-         QStringLiteral("Line 2 holds 6 values, more than the 5 columns of the caption row; nothing was loaded and "
+         QStringLiteral("Line 2 holds 6 values, more than the 5 columns of the caption row. Nothing was loaded; "
                         "the readings stored before stay."),
          2},
         {"a delimiter that ends the line adds no value",

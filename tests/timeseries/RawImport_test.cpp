@@ -96,7 +96,10 @@ TEST_F(RawImportTest, FindsTheCaptionRowByEveryRule)
                                      searched + "\". Nothing was loaded and the readings stored before stay.");
     }
     imp.open(description(withElement(base, "CAPFIND", "7")), shift);
-    EXPECT_EQ(imp.message(), QStringLiteral("Capture blank row not for Data start found !"));
+    EXPECT_EQ(imp.message(), QStringLiteral("The file holds no caption row where the import mask looks for it "
+                                            "(caption rule 7), so it cannot be loaded with this mask. Choose "
+                                            "another import mask of the device and import again. Nothing was "
+                                            "loaded; the readings stored before stay."));
     EXPECT_EQ(imp.notices(), QStringList{QStringLiteral("end find Caption")});
     EXPECT_FALSE(imp.canLoad());
 }
@@ -187,6 +190,20 @@ TEST_F(RawImportTest, CounterLinesOfTheDemoMask)
               QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(TRawImport::convertCpcLine(QStringLiteral("1.234567E+02\t4711"), QStringLiteral("24.12.2019")),
               QStringLiteral("03.05.2019\t10:57:38.880\t4711"));
+
+    // Another device's export read with the counter mask: its head line is
+    // named with what it holds, and nothing stored changes.
+    const QStringList before = rows("SELECT * FROM ST_11100 ORDER BY ST_11103_RSID");
+    TRawImport other;
+    EXPECT_EQ(other.open(d, "#mSEMS SN:103\tScan 1\r\n1.234567E+02\t4711\r\n"), TRawImport::Failed);
+    EXPECT_EQ(other.message(),
+              QStringLiteral("Line 1 is not a line of the counter export that the import mask reads: it holds "
+                             "\"#mSEMS SN:103 Scan 1\", where such a line begins with the day of the year in exponent "
+                             "notation (like 1.234567E+02). The caption row is the import mask's own, \"Date Time "
+                             "Count\"; the data start at line 1. The columns are split at the delimiter TAB. Choose "
+                             "another import mask, or another delimiter with the Options button of the sample's "
+                             "panel, and import again. Nothing was loaded; the readings stored before stay."));
+    EXPECT_EQ(rows("SELECT * FROM ST_11100 ORDER BY ST_11103_RSID"), before);
 }
 
 TEST_F(RawImportTest, ASecondLoadReplacesOnlyItsOwnImport)
@@ -247,14 +264,14 @@ TEST_F(RawImportTest, BrokenInputsLeaveEverythingAsItWas)
          "Count\n15\n16\n", ";", 0,
          "The caption row has 1 columns, fewer than the first value column 3: wrong delimiter or mask ?", false},
         {"non-numeric cell", base, badCell, ";", 0, "Line 5, column 3: \"1,5x\" is not a number.", false},
-        {"a 2 MiB line", base, longLine, ";", 12, "Corrupted Data File ?\nLine 3 is longer than 1 MiB.", false},
+        {"a 2 MiB line", base, longLine, ";", 12, "The raw file cannot be imported: Line 3 is longer than 1 MiB.", false},
         {"not well-formed XML", mask(QStringLiteral("broken_mask.xml")), shift, ";", 12,
-         "Corrupted Data File ?\nThe import mask is not well-formed XML", false},
+         "The import mask of the sample cannot be used: The import mask is not well-formed XML", false},
         {"missing VALUESTART", withoutElement(base, "VALUESTART"), shift, ";", 12,
-         "Corrupted Data File ?\nLOST VALUESTART in MASKfile", false},
+         "The import mask of the sample cannot be used: LOST VALUESTART in MASKfile", false},
         {"unknown size unit", withElement(base, "CAP_SIZEDIM", "furlong"), shift, ";", 12, "Error Dimens OB furlong",
          false},
-        {"no delimiter", base, shift, "", 12, "Corrupted Data File ?\nThe import description names no column delimiter.",
+        {"no delimiter", base, shift, "", 12, "The raw file cannot be imported: The import description names no column delimiter.",
          false},
         {"cancel at half way", base, shift, ";", 0, "", true},
         {"no data line", base, "Head\r\nDate;Time;10 nm;25 nm;100 nm\r\n", ";", 12,
@@ -338,7 +355,7 @@ TEST_F(RawImportTest, AnEmptyLastFieldIsAnEmptyValue)
         {"an empty first and last field", withElement(withElement(base, "VALUESTART", "1"), "DATETIME_SEP", "0"),
          "Date;B;C\n;5;\n", ";", 3, {"<null>", "5", "<null>"}, ""},
         {"a line that ends early still lacks the column", base, "Date;Time;A;B;C\n01.03.2024;08:00:00;1;2\n", ";",
-         5, {}, "Line 2 has no column 5."},
+         5, {}, "Line 2 has no column 5. Nothing was loaded; the readings stored before stay."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,32 +371,49 @@ TEST_F(RawImportTest, AnEmptyLastFieldIsAnEmptyValue)
     }
 }
 
+// A file the mask does not fit is shown with the load off; the message says
+// which line was taken as the caption row and what it holds, how the
+// delimiter split it, where another delimiter is chosen, and that the
+// readings stored before stay.
 TEST_F(RawImportTest, TheFormCheckSaysWhatItFound)
 {
     const QString base = mask(QStringLiteral("shift_mask.xml"));
     const QByteArray shift = fixture(QStringLiteral("shift.csv"));
+    const QString advice = QStringLiteral("If the file uses another delimiter, choose it with the Options button of "
+                                          "the sample's panel and import again. Nothing was loaded; the readings "
+                                          "stored before stay.");
     struct Case {
         const char* name;
         QString mask;
         QByteArray raw;
         QString delimiter;
         int code;
-        QString message;
+        QStringList said;    // the message holds each
         QStringList notices;
     };
     const Case cases[] = {
         {"a delimiter that splits nothing", base, shift, "|", 11,
-         "wrong standard file format ! The delimiter \"|\" gives 1 field(s) in the caption row and 1 in the first "
-         "data line (line 5); the mask reads columns 3 to 5.",
+         {"The file does not have the form the import mask expects. Line 4 was taken as the caption row: "
+          "\"Date;Time;10 nm;25 nm;100 nm\". Its first data line, line 5, begins with \"01.03.2024;08:00:00;1,5;2;3\", "
+          "which is not a date, a time or a number. The columns were split at the delimiter \"|\": 1 column(s) in "
+          "the caption row, 1 in line 5. " + advice},
          {}},
         {"TAB on a semicolon file", base, shift, "\t", 11,
-         "wrong standard file format ! The delimiter TAB gives 1 field(s) in the caption row and 1 in the first "
-         "data line (line 5); the mask reads columns 3 to 5.",
+         {"Line 4 was taken as the caption row", "The columns were split at the delimiter TAB: 1 column(s)", advice},
          {}},
         {"a wrong first field where the delimiter splits", base, "Date;Time;A;B;C\nabc;08:00:00;1;2;3\n", ";", 11,
-         "wrong standard file format !", {}},
+         {"Line 1 was taken as the caption row: \"Date;Time;A;B;C\".", "line 2, begins with \"abc\"",
+          "delimiter \";\": 5 column(s) in the caption row, 5 in line 2.", advice},
+         {}},
+        {"the mask's own caption row",
+         withElement(withElement(base, "CAPFIND", "4"), "CAPSEARCH", "Date;Time;A;B;C"), "x;08:00:00;1;2;3\n", ";",
+         11,
+         {"The caption row is the import mask's own, \"Date;Time;A;B;C\"; the data start at line 1. Its first data "
+          "line, line 1, begins with \"x\"",
+          advice},
+         {}},
         {"columns after the mask's last value column", base, "Date;Time;A;B;C;D;E\n01.03.2024;08:00:00;1;2;3;4;5\n",
-         ";", 0, "set caption successful",
+         ";", 0, {"set caption successful"},
          {"Is this the right mask ? Please controll the Data !  5\nThe file has 7 columns at the delimiter \";\"; "
           "the mask's last value column is 5, so the columns from 6 on would not be stored."}},
     };
@@ -387,9 +421,41 @@ TEST_F(RawImportTest, TheFormCheckSaysWhatItFound)
         SCOPED_TRACE(c.name);
         TRawImport imp;
         EXPECT_EQ(imp.open(description(c.mask, c.delimiter), c.raw), c.code);
-        EXPECT_EQ(imp.message(), c.message);
+        for (const QString& part : c.said)
+            EXPECT_TRUE(imp.message().contains(part)) << imp.message().toStdString() << "\nlacks: " << part.toStdString();
         EXPECT_EQ(imp.notices(), c.notices);
         EXPECT_FALSE(imp.canLoad());
+    }
+}
+
+// The data end at a line without values; lines with text after it are named
+// in the load's report, so that a part of a file is never reported as all
+// of it. The mask's end mark ends the data as the file says.
+TEST_F(RawImportTest, TheReportNamesLinesLeftAfterTheData)
+{
+    const QByteArray captions = "Date;Time;10 nm;25 nm;100 nm\n";
+    const QByteArray line = "01.03.2024;08:00:00;1;2;3\n";
+    struct Case {
+        const char* name;
+        QByteArray raw;
+        QString after;    // what the report adds
+    };
+    const Case cases[] = {
+        {"two exports joined with an empty line between", captions + line + "\n" + captions + line,
+         " The data end at line 3, which holds no values; 2 line(s) with text after it (lines 4 to 5) were not "
+         "read."},
+        {"a line of delimiters, then a sum", captions + line + ";;;;\n\nSum;;1;2;3\n\n",
+         " The data end at line 3, which holds no values; 1 line(s) with text after it (lines 5 to 5) were not "
+         "read."},
+        {"empty lines only", captions + line + "\n\n \n", ""},
+        {"the end mark, then more", captions + line + "END\n" + line, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRawImport imp;
+        ASSERT_EQ(openAndLoad(description(mask(QStringLiteral("shift_mask.xml"))), c.raw, nullptr, &imp), 0);
+        EXPECT_TRUE(imp.loadReport().startsWith("3 readings of sample 1 stored")) << imp.loadReport().toStdString();
+        EXPECT_TRUE(imp.loadReport().endsWith("lines 2 to 2 of the file)." + c.after)) << imp.loadReport().toStdString();
     }
 }
 
@@ -446,7 +512,8 @@ TEST_F(RawImportTest, BatchesStoreEveryReadingOrNone)
         }
         if (c.badReading) {
             const int index = c.badReading - 1;
-            EXPECT_EQ(failure, QStringLiteral("Line %1, column %2: \"x%3\" is not a number.")
+            EXPECT_EQ(failure, QStringLiteral("Line %1, column %2: \"x%3\" is not a number. Nothing was loaded; the "
+                                              "readings stored before stay.")
                                    .arg(index / 3 + 3)
                                    .arg(index % 3 + 3)
                                    .arg(index % 3));
@@ -520,7 +587,8 @@ TEST_F(RawImportTest, ParticleSizesNeedANumberInEveryCaption)
         imp.load();
         ADD_FAILURE() << "loaded";
     } catch (const EmyFilefehler& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Column 4: the caption \"abc\" gives no particle size."));
+        EXPECT_EQ(e.message(), QStringLiteral("Column 4: the caption \"abc\" gives no particle size. Nothing was "
+                                              "loaded; the readings stored before stay."));
     }
     EXPECT_EQ(seriesdb::count("SELECT COUNT(*) FROM ST_11100"), 0);
 }

@@ -486,11 +486,86 @@ TEST_F(RawDataPageTest, AFailedImportShowsItsMessageAndChangesNothing)
 
     // Shown once, by the import.
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_TRUE(msgs.lastText().startsWith(QLatin1String("Corrupted Data File ?\nLine 3 is longer than 1 MiB")))
+    EXPECT_TRUE(msgs.lastText().startsWith(QLatin1String("The raw file cannot be imported: Line 3 is longer than 1 MiB")))
         << msgs.lastText().toStdString();
     EXPECT_EQ(descriptions(), before);
     EXPECT_TRUE(readingsPerImport().isEmpty());
     EXPECT_EQ(panel(1).LB_LOAD_ANZ->text(), "");
+}
+
+// A semicolon export imported at the TAB delimiter, then with the counter
+// mask: each message says which line was taken as the caption row and what
+// it holds, the delimiter used and where to choose another, and the readings
+// of the earlier load stay. Semicolon and the file's own mask then load it.
+TEST_F(RawDataPageTest, AMisreadFileIsExplainedAndTheStoredReadingsStay)
+{
+    storeSamples({{1, 3}, {2, 3}, {3, 1}});
+    open();
+    attach(1, file(QStringLiteral("shift.csv"), kShift));
+    chooseMask(1, 1);
+    chooseDelimiter(1, 1);
+    import(1);
+    const auto readings = [this] {
+        return rows(QStringLiteral("SELECT ST_11102_IMID, ST_11103_RSID, ST_11116_TIME, ST_11130_CAPTION, "
+                                   "ST_11150_VALUE FROM ST_11100 WHERE ST_11101_MID = %1 ORDER BY 1, 2")
+                        .arg(kSeries));
+    };
+    const QStringList stored = readings();
+    ASSERT_EQ(stored.size(), 9);
+    EXPECT_EQ(stored.value(0), "0|1|01.03.2024 08:00:00|10 nm|1.5");
+    const QStringList described = descriptions();
+
+    struct Attempt {
+        const char* name;
+        int mask;
+        int delimiter;
+        bool dialog;
+        QStringList said;
+    };
+    const QString kept = QStringLiteral("Nothing was loaded; the readings stored before stay.");
+    const Attempt attempts[] = {
+        {"the TAB delimiter", 1, 0, true,
+         {"Line 4 was taken as the caption row: \"Date;Time;10 nm;25 nm;100 nm\".",
+          "line 5, begins with \"01.03.2024;08:00:00;1,5;2;3\"", "split at the delimiter TAB",
+          "choose it with the Options button of the sample's panel", kept}},
+        {"the counter mask", 0, 0, false,
+         {"Line 1 is not a line of the counter export that the import mask reads: it holds \"Instrument;PC-16\"",
+          "The caption row is the import mask's own, \"Date Time Count\"",
+          "split at the delimiter TAB. Choose another import mask, or another delimiter with the Options button of "
+          "the sample's panel",
+          kept}},
+    };
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(a.name);
+        chooseMask(1, a.mask);
+        chooseDelimiter(1, a.delimiter);
+        msgs.clear();
+        bool shown = false, offered = false;
+        if (a.dialog)
+            whenShown<TF_DataLoad>([&](TF_DataLoad& d) {
+                shown = true;
+                offered = d.BT_load->isEnabled();
+                d.SB_OK_4000->click();
+            });
+        panel(1).BT_SET_Value->click();
+        EXPECT_EQ(shown, a.dialog);
+        EXPECT_FALSE(offered) << "the load is not offered";
+        ASSERT_EQ(msgs.shown.size(), 1);
+        for (const QString& part : a.said)
+            EXPECT_TRUE(msgs.lastText().contains(part)) << msgs.lastText().toStdString() << "\nlacks: "
+                                                        << part.toStdString();
+        EXPECT_EQ(msgs.shown[0].buttons, QStringList{"OK"});
+        EXPECT_EQ(readings(), stored);
+        EXPECT_EQ(descriptions(), described);
+    }
+
+    // Where the message pointed: the file loads anew.
+    chooseMask(1, 1);
+    chooseDelimiter(1, 1);
+    msgs.clear();
+    import(1);
+    EXPECT_TRUE(msgs.lastText().startsWith("9 readings of sample")) << msgs.lastText().toStdString();
+    EXPECT_EQ(readings(), stored);
 }
 
 // The tab as the user sees it: imported, file attached, no masks. The
