@@ -1051,6 +1051,9 @@ QString TAustausch::lookUp(const QString& sql, const QStringList& values)
 {
     fb::Statement& st = dm_.IBSQL1_Original;
     st.close();
+    // A link the user's action asked to check is checked here too: a list
+    // of the exchange file looks its names up in a read that stays open.
+    dm_.IBOriginal.reopenIfWanted();
     if (!dm_.IBTransaction1.active())
         dm_.IBTransaction1.start();
     if (st.sql() != sql)

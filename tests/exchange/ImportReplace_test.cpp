@@ -193,6 +193,19 @@ TEST_F(ImportReplace, TheImportAfterAServerRestartConnectsAgain)
     EXPECT_TRUE(msgs.shown[0].text.startsWith(xtest::message(95))) << msgs.shown[0].text.toStdString();
     EXPECT_EQ(stored(), QStringList{"4711"});
 
+    // A sort of the exchange file's list, which looks its names up in the main database.
+    relay.stop();
+    relay.start();
+    msgs.clear();
+    emit f.ASG_Quelle->OnFixedCellClick(f.ASG_Quelle, 3, 0);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(f.sortierspalte, 3);
+    QStringList listed;
+    for (int r = 1; r < f.ASG_Quelle->RowCount(); ++r)
+        listed << f.ASG_Quelle->Cells(2, r);
+    EXPECT_TRUE(listed.contains(QStringLiteral("4712"))) << listed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(f.BBtn_Holen->isEnabled());
+
     relay.stop();
     importOnly(QStringLiteral("4712"));
     ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
