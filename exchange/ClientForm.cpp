@@ -466,6 +466,17 @@ void TClientForm::fuelle_DatenausGrid(int ACol)
         fillGrid(ASG_Quelle, austausch->seriesRows(true, ACol));
         lowerGridFilled_ = true;
         updateCommands();
+    } catch (const fb::Error& e) {
+        // The names come from the main database: a server away is no
+        // fault of the file, and the list stays as it was.
+        if (e.serverUnreachable()) {
+            report(errorText(e));
+            return;
+        }
+        fillGrid(ASG_Quelle, {});
+        lowerGridFilled_ = false;
+        updateCommands();
+        e_Da_verz->setText(kChooseDatabase);
     } catch (const std::exception&) {
         // Only the commands that need the lower list go off.
         fillGrid(ASG_Quelle, {});

@@ -206,7 +206,16 @@ TEST_F(ImportReplace, TheImportAfterAServerRestartConnectsAgain)
     EXPECT_TRUE(listed.contains(QStringLiteral("4712"))) << listed.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(f.BBtn_Holen->isEnabled());
 
+    // While the server is away a sort says so, and the list stays.
     relay.stop();
+    msgs.clear();
+    emit f.ASG_Quelle->OnFixedCellClick(f.ASG_Quelle, 2, 0);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error);
+    EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("cannot be reached"))) << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), listed.value(0));
+    EXPECT_TRUE(f.BBtn_Holen->isEnabled());
+
     importOnly(QStringLiteral("4712"));
     ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
     EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error);
