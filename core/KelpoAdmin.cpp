@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <cerrno>
 #include <csignal>
@@ -172,10 +173,23 @@ void setLocalInstitute(fb::Attachment& att, int institute, const QString& name)
     tr.commit();
 }
 
-void checkInstitute(int id, const QString& name)
+void checkInstituteId(int id)
 {
     if (id <= 0)
         throw std::runtime_error("the institute id must be a positive number");
+    // A measurement number begins with (year mod 100) * 1000 + institute.
+    if (id >= KelpoAdmin::kInstituteIdLimit)
+        throw std::runtime_error(
+            "the institute id must be below " + std::to_string(KelpoAdmin::kInstituteIdLimit) +
+            ": a measurement number begins with (year mod 100) x 1000 + institute, so institute " +
+            std::to_string(id) + " would make the numbers that institute " +
+            std::to_string(id % KelpoAdmin::kInstituteIdLimit) + " makes " +
+            std::to_string(id / KelpoAdmin::kInstituteIdLimit) + " year(s) later");
+}
+
+void checkInstitute(int id, const QString& name)
+{
+    checkInstituteId(id);
     if (name.trimmed().isEmpty())
         throw std::runtime_error("the institute name must not be empty");
 }
@@ -371,6 +385,7 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& typed
     tr.start();
     fb::Statement st(tr);
 
+    checkInstituteId(institute);
     st.setSql(QStringLiteral("SELECT COUNT(*) FROM UM_0500_INSTITUTE WHERE UM_0501_IID = :ID"));
     st.setParam(QStringLiteral("ID"), institute);
     st.execute();
@@ -399,7 +414,24 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& typed
     st.setParam(QStringLiteral("N"), kUserIdsPerInstitute);
     st.execute();
     st.fetch();
-    const qint64 running = st.value(0).toLongLong();
+    qint64 running = st.value(0).toLongLong();
+    // The last two digits of a user id are the user's part of new
+    // measurement numbers: two users of one institute never share them.
+    QSet<int> taken;
+    st.setSql(QStringLiteral("SELECT MOD(UM_0701_USERID, CAST(:P AS INTEGER)) FROM UM_0700_USERS "
+                             "WHERE UM_0702_INSTITUTEID = :INST"));
+    st.setParam(QStringLiteral("P"), kUserParts);
+    st.setParam(QStringLiteral("INST"), institute);
+    st.execute();
+    while (st.fetch())
+        taken.insert(st.value(0).toInt());
+    if (taken.size() >= kUserParts)
+        throw std::runtime_error("institute " + std::to_string(institute) + " has " +
+                                 std::to_string(kUserParts) +
+                                 " users already: the last two digits of a user id are the user's part of new "
+                                 "measurement numbers, and a further user would make the numbers of another");
+    while (taken.contains(int(running % kUserParts)))
+        ++running;
     const qint64 wide = qint64(institute) * kUserIdsPerInstitute + running;
     if (running >= kUserIdsPerInstitute || wide > std::numeric_limits<qint32>::max())
         throw std::runtime_error("institute " + std::to_string(institute) +

@@ -43,10 +43,18 @@ public:
     // institute (devices, masks, studies) are the new one's.
     static void createMainDatabase(const QString& file, int institute, const QString& instituteName);
     static void createExchangeTemplate(const QString& file);
+    // Institute ids run from 1 to below this: a measurement number begins
+    // with (year mod 100) * 1000 + institute, so a larger id would make the
+    // numbers of another institute in a later year. Refused otherwise.
+    static constexpr int kInstituteIdLimit = 1000;
     static void addInstitute(const QString& file, int id, const QString& name);
     // A new user's id: the institute times this plus a running number, so
     // that users of two sites never share an id.
     static constexpr int kUserIdsPerInstitute = 100000;
+    // A user's part of new measurement numbers: the user id modulo this.
+    // The running number skips a part that a user of the institute holds;
+    // an institute whose users hold every part gets no further user.
+    static constexpr int kUserParts = 100;
     // Returns the new user's id. The name is stored without blanks around it;
     // names differing only in blanks or case are one name, which belongs to
     // one user in the whole database (the roles go by name).

@@ -69,6 +69,14 @@ QString fileInstitute(const QString& fileId)
 
 } // namespace
 
+exchange::OtherInstituteError::OtherInstituteError(const QString& mid, const QString& mainInstitute,
+                                                   const QString& fileInstitute)
+    : ExchangeError(QStringLiteral("The main database holds measurement series %1 of institute %2; the exchange "
+                                   "file's series of that number is of institute %3. It was not imported.")
+                        .arg(mid, mainInstitute, fileInstitute))
+{
+}
+
 // One series: a read transaction on the source and the write scope of the target.
 struct TAustausch::Run {
     Run(fb::Attachment& source, fb::Attachment& target, bool reads)
@@ -142,6 +150,21 @@ void TAustausch::importSeries(const QString& mid)
         if (iids.isEmpty())
             throw ExchangeError(QStringLiteral("The exchange file holds no measurement series %1.").arg(mid));
         originaliid = iids.first();
+        // Every other table of a series is keyed by its number alone: the
+        // import would put this series in place of another institute's.
+        {
+            const QString own = importedInstitute(originaliid);
+            fb::Statement& st = run_->scope.statement(QStringLiteral(
+                "SELECT FIRST 1 ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ? "
+                "AND ST_0002_INSTITUTEID <> ?"));
+            st.setParam(0, mid);
+            st.setParam(1, own);
+            st.execute();
+            const QString other = st.fetch() ? st.text(0) : QString();
+            st.close();
+            if (!other.isEmpty())
+                throw exchange::OtherInstituteError(mid, other, originaliid.trimmed());
+        }
         ownSeries_ = isOwnSeriesInMain(mid);
         own_.reset();
         keptNow_.clear();
@@ -904,6 +927,60 @@ QStringList TAustausch::sourceValues(const QString& sql, const QStringList& para
     return out;
 }
 
+QString TAustausch::importedInstitute(const QString& fileInstitute) const
+{
+    // Institutes from 201 up become this site's (see importRewrite).
+    return wholeNumber(fileInstitute, "institute of the series") <= 200 ? fileInstitute.trimmed() : iiduser.trimmed();
+}
+
+TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid)
+{
+    const QString sql = QStringLiteral("SELECT ST_0002_INSTITUTEID, ST_0030_CHANGEDATE FROM ST_0000 "
+                                       "WHERE ST_0001_MEASUREID = ? ORDER BY ST_0002_INSTITUTEID");
+    SeriesCopies c;
+    QStringList stored;   // the institutes the import stores
+    fb::Statement& f = dm_.IBQuery_Austausch;
+    TClientDataModule::begin(f, sql);
+    f.setParam(0, mid);
+    f.execute();
+    while (f.fetch()) {
+        const QString iid = f.text(0).trimmed();
+        if (c.fileInstitute.isEmpty()) {
+            c.fileInstitute = iid;
+            c.importInstitute = importedInstitute(iid);
+        }
+        stored << importedInstitute(iid);
+        const QDate d = f.isNull(1) ? QDate() : f.value(1).toDate();
+        if (d.isValid() && (!c.fileChanged.isValid() || d > c.fileChanged))
+            c.fileChanged = d;
+    }
+    f.close();
+
+    fb::Statement& m = dm_.IBQuery1;
+    TClientDataModule::begin(m, sql);
+    m.setParam(0, mid);
+    m.execute();
+    while (m.fetch()) {
+        c.inMain = true;
+        const QString iid = m.text(0).trimmed();
+        if (!stored.contains(iid)) {
+            c.otherInstitutes << iid;
+            continue;
+        }
+        const QDate d = m.isNull(1) ? QDate() : m.value(1).toDate();
+        if (d.isValid() && (!c.mainChanged.isValid() || d > c.mainChanged))
+            c.mainChanged = d;
+    }
+    m.close();
+
+    // A copy never changed since it was entered is older than a changed one.
+    if (c.fileChanged.isValid() && (!c.mainChanged.isValid() || c.fileChanged > c.mainChanged))
+        c.newer = SeriesCopies::Newer::File;
+    else if (c.mainChanged.isValid() && (!c.fileChanged.isValid() || c.mainChanged > c.fileChanged))
+        c.newer = SeriesCopies::Newer::Main;
+    return c;
+}
+
 bool TAustausch::pruefeobvorhandeninOriginal(const QString& mid)
 {
     fb::Statement& q = dm_.IBQuery1;
@@ -974,6 +1051,9 @@ QString TAustausch::lookUp(const QString& sql, const QStringList& values)
 {
     fb::Statement& st = dm_.IBSQL1_Original;
     st.close();
+    // A link the user's action asked to check is checked here too: a list
+    // of the exchange file looks its names up in a read that stays open.
+    dm_.IBOriginal.reopenIfWanted();
     if (!dm_.IBTransaction1.active())
         dm_.IBTransaction1.start();
     if (st.sql() != sql)

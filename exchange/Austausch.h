@@ -6,6 +6,7 @@
 // target, rolled back on any error. No widgets: the window drives it.
 #include "exchange/RowCopy.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,18 @@
 #include <optional>
 
 class TClientDataModule;
+
+namespace exchange {
+
+// An import refused because the main database holds the series number as a
+// series of another institute (the series tables are keyed by the number
+// alone: two institutes' series of one number cannot both be stored).
+class OtherInstituteError : public ExchangeError {
+public:
+    OtherInstituteError(const QString& mid, const QString& mainInstitute, const QString& fileInstitute);
+};
+
+} // namespace exchange
 
 class TAustausch {
 public:
@@ -53,6 +66,25 @@ public:
     // The columns of the tables an import writes that the main database has
     // and the exchange file lacks ("TABLE: COLUMN, ..."): they arrive empty.
     QStringList columnsLackingInExchange();
+
+    // What the main database holds under the number of a series of the
+    // exchange file, beside the file's copy.
+    struct SeriesCopies {
+        enum class Newer { File, Main, Unknown };
+        bool inMain = false;
+        QString fileInstitute;      // as the file holds it
+        QString importInstitute;    // as the import stores it (this site's from 201 up)
+        // Institutes of the main database's series of that number that an
+        // import would replace with another institute's: it is refused.
+        QStringList otherInstitutes;
+        // Last changes (ST_0030_CHANGEDATE); null: none since it was entered.
+        QDate fileChanged, mainChanged;
+        Newer newer = Newer::Unknown;   // Unknown: the same day, or neither changed
+        bool refused() const { return !otherInstitutes.isEmpty(); }
+    };
+    SeriesCopies compareWithMain(const QString& mid);
+    // The institute an import stores for one the file holds.
+    QString importedInstitute(const QString& fileInstitute) const;
 
     bool pruefeobvorhandeninOriginal(const QString& mid);
     bool pruefeobvorhandeninAustausch(const QString& mid);

@@ -153,10 +153,8 @@ void TClientDataModule::disconnectExchange()
 void TClientDataModule::begin(fb::Statement& st, const QString& sql)
 {
     st.close();
-    fb::Transaction& tr = st.transaction();
-    if (tr.active())
-        tr.commit();
-    tr.start();
+    // After a lost link there is nothing to commit (see fb::Transaction::restart).
+    st.transaction().restart();
     st.setSql(sql);
 }
 

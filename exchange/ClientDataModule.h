@@ -36,6 +36,11 @@ public:
     void disconnectOriginal();
     void disconnectExchange();
 
+    // The user acts: the action's first call on the main database checks
+    // the link first and attaches anew when a server went away and came
+    // back meanwhile. (The working copy is always a local file.)
+    void checkLinkAtNextUse() { IBOriginal.checkLinkAtNextUse(); }
+
     // Commit the statement's transaction when active, start it, set the text.
     static void begin(fb::Statement& st, const QString& sql);
     static void rollbackQuietly(fb::Transaction& tr) noexcept;

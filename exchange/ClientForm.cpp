@@ -4,6 +4,7 @@
 
 #include "controls/TAlignStringGrid.h"
 #include "controls/FormScaling.h"
+#include "core/DatabaseName.h"
 #include "core/Helpers.h"
 #include "controls/Meldung.h"
 #include "core/Uebersetzer.h"
@@ -62,12 +63,22 @@ QString text90(int n)
     return n >= 0 && n < liste_uebersetzungen_90000.size() ? liste_uebersetzungen_90000[n].text : QString();
 }
 
+// "The database server (host, port) cannot be reached. ... repeat the action ..."
+constexpr int kServerAwayMessage = 89;
+
 QString errorText(const std::exception& e)
 {
     if (const auto* x = dynamic_cast<const exchange::ExchangeError*>(&e))
         return x->message();
-    if (const auto* f = dynamic_cast<const fb::Error*>(&e))
-        return f->message();
+    if (const auto* f = dynamic_cast<const fb::Error*>(&e)) {
+        if (!f->serverUnreachable())
+            return f->message();
+        // A server that cannot be reached is said in words.
+        const kelpo::ServerAddress server = kelpo::serverAddressOf(f->database());
+        return text90(kServerAwayMessage)
+                   .arg(server.isServer() ? QStringLiteral(" (") + server.text() + QLatin1Char(')') : QString()) +
+               QStringLiteral("\r\r") + f->message();
+    }
     return QString::fromUtf8(e.what());
 }
 
@@ -77,15 +88,29 @@ int confirm(int message, const QString& id)
     return F_meldung->meldung(text90(message) + QLatin1Char(' ') + id, 2, 0, 15, 3);
 }
 
+// The import's question whether to replace a stored series, and its refusal
+// of another institute's series of the same number.
+constexpr int kOtherInstituteMessage = 81;
+constexpr int kHeldAlreadyMessage = 82;
+constexpr int kFileChangedMessage = 83;
+constexpr int kMainChangedMessage = 84;
+constexpr int kNeverChangedMessage = 85;
+constexpr int kFileNewerMessage = 86;
+constexpr int kFileOlderMessage = 87;
+constexpr int kSameDayMessage = 88;
+// Captions of the question's buttons (group 80000): "Replace" and "No".
+constexpr int kReplaceCaption = 936;
+constexpr int kNoCaption = 15;
+
 // "Measurement series imported into the main database:", the ids and the database follow.
 constexpr int kImportedMessage = 95;
 // Then the products whose master rows the main database kept as its institute's own.
 constexpr int kKeptProductsMessage = 96;
 
-// A report with the question picture; the answer is not used.
+// A failure: the error picture and one button.
 void report(const QString& text)
 {
-    F_meldung->meldung(text, 2, 0, 15, 4);
+    F_meldung->meldung(text, 1, 0, 0, 2);
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int tag,
@@ -441,6 +466,17 @@ void TClientForm::fuelle_DatenausGrid(int ACol)
         fillGrid(ASG_Quelle, austausch->seriesRows(true, ACol));
         lowerGridFilled_ = true;
         updateCommands();
+    } catch (const fb::Error& e) {
+        // The names come from the main database: a server away is no
+        // fault of the file, and the list stays as it was.
+        if (e.serverUnreachable()) {
+            report(errorText(e));
+            return;
+        }
+        fillGrid(ASG_Quelle, {});
+        lowerGridFilled_ = false;
+        updateCommands();
+        e_Da_verz->setText(kChooseDatabase);
     } catch (const std::exception&) {
         // Only the commands that need the lower list go off.
         fillGrid(ASG_Quelle, {});
@@ -454,6 +490,7 @@ void TClientForm::FixedCellClick(TAlignStringGrid* Sender, int ACol, int ARow)
 {
     if (ACol <= 1 || running_)
         return;
+    ClientDataModule->checkLinkAtNextUse();
     col = ACol;
     row = ARow;
     SortGridByColumn(Sender, ACol);
@@ -490,6 +527,7 @@ void TClientForm::clearTicks(TAlignStringGrid* grid)
 // buttons follow the working copy.
 TClientForm::RunGuard::RunGuard(TClientForm* form) : form_(form)
 {
+    ClientDataModule->checkLinkAtNextUse();
     form_->running_ = true;
     for (QWidget* w : form_->commands())
         w->setEnabled(false);
@@ -602,6 +640,37 @@ bool TClientForm::runMayStart()
     return false;
 }
 
+QString TClientForm::instituteText(const QString& iid)
+{
+    const QString shortcut = austausch->InstituteShortcut(iid);
+    return shortcut.isEmpty() ? iid : iid + QStringLiteral(" (") + shortcut + QLatin1Char(')');
+}
+
+void TClientForm::refuseOtherInstitute(const QString& id, const TAustausch::SeriesCopies& copies)
+{
+    // Nothing to decide: the series of two institutes cannot both be stored.
+    F_meldung->meldung(text90(kOtherInstituteMessage)
+                           .arg(id, instituteText(copies.otherInstitutes.value(0)), instituteText(copies.fileInstitute)),
+                       1, 0, 0, 2);
+}
+
+bool TClientForm::confirmReplace(const QString& id, const TAustausch::SeriesCopies& copies)
+{
+    auto changed = [](const QDate& d) {
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : text90(kNeverChangedMessage);
+    };
+    using Newer = TAustausch::SeriesCopies::Newer;
+    const int verdict = copies.newer == Newer::File   ? kFileNewerMessage
+                        : copies.newer == Newer::Main ? kFileOlderMessage
+                                                      : kSameDayMessage;
+    const QString text = text90(kHeldAlreadyMessage).arg(id) + QLatin1Char('\r') +
+                         text90(kFileChangedMessage).arg(changed(copies.fileChanged)) + QLatin1Char('\r') +
+                         text90(kMainChangedMessage).arg(changed(copies.mainChanged)) + QStringLiteral("\r\r") +
+                         text90(verdict);
+    // No is the default: a replace loses what only the main database's copy holds.
+    return F_meldung->meldung(text, 2, kReplaceCaption, kNoCaption, copies.newer == Newer::File ? 4 : 3, true) == 1;
+}
+
 bool TClientForm::acceptLackingColumns()
 {
     const QStringList lacking = austausch->columnsLackingInExchange();
@@ -696,19 +765,25 @@ void TClientForm::BBtn_HolenClick()
         progress->setValue(step);
         QApplication::processEvents();
     };
+    QStringList imported;
     try {
         if (!ids.isEmpty() && !acceptLackingColumns()) {
             austausch->onStep = nullptr;
             return;
         }
         int k = 0;
-        QStringList imported;
         austausch->keptProducts.clear();
         for (const QString& id : ids) {
             ++k;
-            if (austausch->pruefeobvorhandeninOriginal(id)) {
+            const TAustausch::SeriesCopies copies = austausch->compareWithMain(id);
+            if (copies.refused()) {
                 endProgress(*dlg);
-                if (confirm(61, id) != 1)
+                refuseOtherInstitute(id, copies);
+                continue;
+            }
+            if (copies.inMain) {
+                endProgress(*dlg);
+                if (!confirmReplace(id, copies))
                     continue;
             }
             startSeriesProgress(*dlg, k, int(ids.size()), id);
@@ -730,7 +805,12 @@ void TClientForm::BBtn_HolenClick()
         }
     } catch (const std::exception& e) {
         endProgress(*dlg);
-        report(text90(50) + QLatin1Char(' ') + errorText(e));
+        QString text = text90(50) + QLatin1Char(' ') + errorText(e);
+        // The series before the failing one are stored.
+        if (!imported.isEmpty())
+            text += QStringLiteral("\r\r") + text90(kImportedMessage) + QLatin1Char('\r') +
+                    imported.join(QStringLiteral(", "));
+        report(text);
         pb->hide();
         Panel4->hide();
     }
@@ -908,6 +988,7 @@ void TClientForm::BitBtn4Click()
 {
     if (running_)
         return;
+    ClientDataModule->checkLinkAtNextUse();
     const QString start = e_da_name->text().isEmpty() ? QStringLiteral("*.fdb") : e_da_name->text();
     QString path;
     if (chooseFile) {

@@ -126,6 +126,10 @@ private:
     exchange::ProgramFiles programFiles() const;
     bool runMayStart();
     bool acceptLackingColumns();
+    // The import of a series the main database holds already.
+    void refuseOtherInstitute(const QString& id, const TAustausch::SeriesCopies& copies);
+    bool confirmReplace(const QString& id, const TAustausch::SeriesCopies& copies);
+    QString instituteText(const QString& iid);
     void startSeriesProgress(QProgressDialog& dlg, int k, int n, const QString& id);
     void requestEnd(int exitCode);
 

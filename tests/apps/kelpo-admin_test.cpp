@@ -64,6 +64,10 @@ protected:
 
 TEST_F(AdminTool, CommandsAndRefusals)
 {
+    // Institute 1007 would make in 2026 the numbers (27007...) that institute 7 makes in 2027.
+    const QString kLateInstitute = QStringLiteral(
+        "^kelpo-admin: the institute id must be below 1000: a measurement number begins with \\(year mod 100\\) x "
+        "1000 \\+ institute, so institute 1007 would make the numbers that institute 7 makes 1 year\\(s\\) later$");
     const QString d = db.path();
     const QString created = fresh("made.fdb");
     struct Case {
@@ -82,10 +86,13 @@ TEST_F(AdminTool, CommandsAndRefusals)
          "^kelpo-admin: the institute name must not be empty$"},
         {"create with a word for the id", {"create", fresh("c.fdb"), "--institute", "x", "--name", "N"}, {}, 2,
          "^kelpo-admin: --institute needs a number, not 'x'$"},
+        {"create with an institute of 1000 or more", {"create", fresh("f.fdb"), "--institute", "1007", "--name", "N"},
+         {}, 1, kLateInstitute},
         {"create with an extra argument", {"create", fresh("d.fdb"), "extra"}, {}, 2,
          "^kelpo-admin: unexpected argument 'extra'$"},
         {"an institute id twice", {"add-institute", d, "--id", "1", "--name", "Again"}, {}, 1,
          "^kelpo-admin: an institute 1 exists already \\(Demo Institute for Occupational Safety\\)$"},
+        {"an institute of 1000 or more", {"add-institute", d, "--id", "1007", "--name", "Late"}, {}, 1, kLateInstitute},
         {"an empty institute name", {"add-institute", d, "--id", "5", "--name", ""}, {}, 1,
          "^kelpo-admin: the institute name must not be empty$"},
         {"add-institute with an extra argument", {"add-institute", d, "--id", "5", "--name", "X", "--roles", "A"}, {}, 2,
@@ -160,6 +167,9 @@ TEST_F(AdminTool, CommandsAndRefusals)
 // Product ids are made from user ids, so two sites' users never share an
 // id: a new user's id is the institute × 100,000 plus a running number
 // that continues after every user the database holds; stored ids stay.
+// The last two digits are the user's part of new measurement numbers: the
+// running number skips a part a user of the institute holds, and an
+// institute whose users hold all 100 parts gets no further user.
 TEST_F(AdminTool, UsersOfTwoInstitutesNeverShareAnId)
 {
     testsupport::TestDatabase other;
@@ -173,8 +183,18 @@ TEST_F(AdminTool, UsersOfTwoInstitutesNeverShareAnId)
                                                 "'OLD%1')")
                                      .arg(id));
     }
-    for (const auto& [file, id] : {std::pair{site7, "7"}, {site7, "30000"}, {site5, "5"}})
+    for (const auto& [file, id] : {std::pair{site7, "7"}, {site5, "5"}})
         ASSERT_EQ(admin({"add-institute", file, "--id", id, "--name", QStringLiteral("Institute ") + id}).status, 0);
+    // After anna, carl and dora: users of institute 7 holding the parts 04 to 99 and 00.
+    auto fillInstitute7 = [&] {
+        fb::Attachment att;
+        att.attach({site7, QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+        for (int id = 700004; id <= 700100; ++id)
+            att.executeImmediate(QStringLiteral("INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, "
+                                                "UM_0711_USERNAME, UM_0712_UPPERUSERNAME) VALUES (%1, 7, 'u%1', "
+                                                "'U%1')")
+                                     .arg(id));
+    };
     struct Case {
         QString file;
         const char* institute;
@@ -186,12 +206,16 @@ TEST_F(AdminTool, UsersOfTwoInstitutesNeverShareAnId)
         {site5, "5", "bert", 0, "user bert has id 500004"},
         {site7, "7", "carl", 0, "user carl has id 700002"},
         {site7, "1", "dora", 0, "user dora has id 100003"},
-        {site7, "30000", "emil", 1,
-         "kelpo-admin: institute 30000 has no user id left: a user id is the institute times 100000 plus a running "
-         "number and must stay below 2147483648"},
+        // 700101 and 700102 would share the parts of anna and carl.
+        {site7, "7", "emil", 0, "user emil has id 700103"},
+        {site7, "7", "fred", 1,
+         "kelpo-admin: institute 7 has 100 users already: the last two digits of a user id are the user's part of "
+         "new measurement numbers, and a further user would make the numbers of another"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (QLatin1String(c.name) == QLatin1String("emil"))
+            fillInstitute7();
         const Outcome r = admin({"add-user", c.file, "--institute", c.institute, "--name", c.name, "--roles", "Measuring"},
                                 QStringLiteral("pw\n"));
         EXPECT_EQ(r.status, c.status) << r.err.toStdString();

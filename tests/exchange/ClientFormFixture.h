@@ -63,6 +63,22 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
+    // One run of the window at a site: tick the series in a list, click;
+    // a question is answered by the messenger as scripted (the first
+    // button unless told otherwise). No run fails.
+    void runAt(const Site& site, bool upperList, QPushButton* TClientForm::*button, const QStringList& ids)
+    {
+        TClientForm& f = start(site);
+        ASSERT_TRUE(f.exchangeReady());
+        msgs.clear();
+        run(upperList ? f.ASG_Server : f.ASG_Quelle, ids, f.*button);
+        for (const auto& m : msgs.shown)
+            EXPECT_FALSE(m.text.startsWith(message(50))) << m.text.toStdString();
+        stop();
+    }
+    // The file as a user carries it to the other site.
+    static void carry(const Site& from, const Site& to) { Site::copy(from.exchangeFile(), to.exchangeFile()); }
+
     // The engine alone, as a run of the window would call it.
     static void engineExport(const Site& site, const QString& file, int mid)
     {

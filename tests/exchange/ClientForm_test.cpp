@@ -401,7 +401,7 @@ TEST_F(ClientFormTest, NoProgressWindowStaysOverABoxOfAnImport)
         for (const auto& m : boxes.shown)
             texts << m.text;
         ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(texts[0], message(61) + QStringLiteral(" 4711"));
+        EXPECT_TRUE(texts[0].startsWith(message(82).arg(QStringLiteral("4711")))) << texts[0].toStdString();
         EXPECT_TRUE(texts[1].startsWith(message(50))) << texts[1].toStdString();
         EXPECT_EQ(boxes.progressOver, (QList<bool>{false, false}));
         // The window is free again afterwards.

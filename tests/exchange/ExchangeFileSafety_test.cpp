@@ -784,9 +784,9 @@ TEST_F(ExchangeFileSafetyTest, AFileLackingAColumnAsksBeforeTheImportAndNoImport
     xtest::ddl(site.exchangeFile(), QStringLiteral("ALTER TABLE ST_5000 DROP ST_5040_AC_TEXT"));
     xtest::exec(site.db, {QStringLiteral("UPDATE ST_3000 SET ST_3090_REM = 'kept' WHERE ST_3001_MID = 4711")});
     const QString before = mainState(site);
-    const QString question = message(53) + QStringLiteral("\r\rST_3000: ST_3090_REM\rST_5000: ST_5040_AC_TEXT");
-
     TClientForm& f = start(site);
+    // The texts are the window's, loaded by its start.
+    const QString question = message(53) + QStringLiteral("\r\rST_3000: ST_3090_REM\rST_5000: ST_5040_AC_TEXT");
     msgs.queueAnswer(1);
     run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
     EXPECT_EQ(shownTexts(), QStringList{question});
@@ -798,7 +798,9 @@ TEST_F(ExchangeFileSafetyTest, AFileLackingAColumnAsksBeforeTheImportAndNoImport
     msgs.queueAnswer(0);
     msgs.queueAnswer(0);
     run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
-    EXPECT_EQ(shownTexts().mid(0, 2), (QStringList{question, message(61) + QStringLiteral(" 4711")}));
+    ASSERT_GE(msgs.shown.size(), 2);
+    EXPECT_EQ(msgs.shown[0].text, question);
+    EXPECT_TRUE(msgs.shown[1].text.startsWith(message(82).arg(QStringLiteral("4711")))) << msgs.shown[1].text.toStdString();
     // The end says what came in, and where.
     ASSERT_EQ(msgs.shown.size(), 3);
     EXPECT_EQ(msgs.shown[2].icon, kelpo::MsgIcon::Information);

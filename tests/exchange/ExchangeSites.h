@@ -164,7 +164,7 @@ struct Site {
         copy(seeded.path(), db);
         copy(exchangeTemplate(), templateFile());
         QStringList institutes;
-        for (int iid : {5, 7, 150, 201, 300})
+        for (int iid : {5, 7, 8, 150, 201, 300})
             institutes << QStringLiteral("INSERT INTO UM_0500_INSTITUTE (UM_0501_IID, UM_0502_INSTITUTE, "
                                          "UM_0506_SHORTCUT) VALUES (%1, 'Institute %1', 'I%1')")
                               .arg(iid);

@@ -22,21 +22,6 @@ protected:
         xtest::seedSeries(a.db, 4711);
     }
 
-    // One run of the window at a site: tick the series in a list, click;
-    // the question whether to replace a series there is answered Yes.
-    void runAt(const Site& site, bool upperList, QPushButton* TClientForm::*button, const QStringList& ids)
-    {
-        TClientForm& f = start(site);
-        ASSERT_TRUE(f.exchangeReady());
-        msgs.clear();
-        run(upperList ? f.ASG_Server : f.ASG_Quelle, ids, f.*button);
-        for (const auto& m : msgs.shown)
-            EXPECT_FALSE(m.text.startsWith(xtest::message(50))) << m.text.toStdString();
-        stop();
-    }
-    // The file as a user carries it to the other site.
-    static void carry(const Site& from, const Site& to) { Site::copy(from.exchangeFile(), to.exchangeFile()); }
-
     static QStringList materials(const QString& file, const QString& columns = QStringLiteral("*"))
     {
         return rows(file, QStringLiteral("SELECT %1 FROM ST_7000 WHERE ST_7001_MID = 4711 ORDER BY ST_7002_MATRUN")

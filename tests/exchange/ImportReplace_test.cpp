@@ -1,0 +1,236 @@
+// An Import through the exchange window that would replace a series the
+// main database holds: another institute's series of the same number is
+// refused (the series tables are keyed by the number alone), and the
+// question for a copy of the same series says which copy is newer, with No
+// as the default when the file's copy is older. In server mode the window
+// connects again after the server went away and came back.
+#include "tests/exchange/ClientFormFixture.h"
+#include "tests/support/ServerDatabase.h"
+#include "tests/support/TcpProxy.h"
+
+#include <QDate>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using xtest::rows;
+using xtest::Site;
+
+// Enter on every box: its default button.
+class EnterMessenger : public kelpo::ScriptedMessenger {
+public:
+    int ask(kelpo::MsgIcon icon, const QString& caption, const QString& text, const QStringList& buttons,
+            QWidget* parent) override
+    {
+        const bool noIsDefault = F_meldung && !F_meldung->cmdCancel->isHidden() && F_meldung->cmdCancel->isDefault();
+        queueAnswer(noIsDefault ? 1 : 0);
+        return ScriptedMessenger::ask(icon, caption, text, buttons, parent);
+    }
+};
+
+class ImportReplace : public xtest::ClientFormTest {};
+
+// Site 7 holds its own series 260070109; site 8's exchange file holds a
+// series of that number of institute 8. Import at site 7: refused in an
+// error box naming both institutes and the number, nothing written, no
+// question asked; the engine alone refuses it as well.
+TEST_F(ImportReplace, AnotherInstitutesSeriesOfTheSameNumberIsRefused)
+{
+    constexpr int kMid = 260070109;
+    const QString id = QString::number(kMid);
+    Site a{7};
+    Site b{8};
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, kMid, 7);
+    xtest::seedSeries(b.db, kMid, 8);
+    xtest::exec(b.db, {"UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Made at 8'", "UPDATE ST_0000 SET ST_0040_CAMPAIGN = 'B'"});
+    const QByteArray before = xtest::seriesDigest(a.db, kMid);
+
+    runAt(b, true, &TClientForm::BBtn_Senden, {id});
+    carry(b, a);
+    TClientForm& f = start(a);
+    ASSERT_TRUE(f.exchangeReady());
+    msgs.clear();
+    run(f.ASG_Quelle, {id}, f.BBtn_Holen);
+
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    const kelpo::MessageRecord& m = msgs.shown.first();
+    EXPECT_EQ(m.icon, kelpo::MsgIcon::Error) << m.text.toStdString();
+    EXPECT_EQ(m.buttons.size(), 1) << "nothing to decide";
+    EXPECT_EQ(m.text, xtest::message(81).arg(id, QStringLiteral("7 (I7)"), QStringLiteral("8 (I8)")));
+    EXPECT_EQ(xtest::seriesDigest(a.db, kMid), before);
+    EXPECT_EQ(rows(a.db, QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"), {kMid}),
+              QStringList{"7"});
+    stop();
+
+    EXPECT_THROW(engineImport(a, a.exchangeFile(), kMid), exchange::OtherInstituteError);
+    EXPECT_EQ(xtest::seriesDigest(a.db, kMid), before);
+}
+
+// Round 1: A exports its series, B imports it, edits names, the remark and
+// the campaign, adds two materials and exports; A imports (the question
+// says the file's copy is newer). Then the round-1 file, still of the same
+// name, is imported at A again: the question says that the file's copy is
+// older and what that costs, No is the default, and Enter keeps B's edits.
+TEST_F(ImportReplace, AnOlderFileAfterANewerOneAsksWithNoAsTheDefault)
+{
+    Site a{7};
+    Site b{5};
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, 4711);
+    const QDate aChanged = QDate::currentDate().addDays(-10);
+    xtest::exec(a.db, {"UPDATE ST_0000 SET ST_0030_CHANGEDATE = ?"}, {aChanged});
+
+    runAt(a, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+    QTemporaryDir keep;
+    const QString round1 = keep.path() + QStringLiteral("/round1.fdb");
+    Site::copy(a.exchangeFile(), round1);
+    carry(a, b);
+    runAt(b, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+    // B's edits as its entry window stores them: a header save sets the change date.
+    xtest::exec(b.db, {"UPDATE ST_7000 SET ST_7016_PRODNAME = ST_7016_PRODNAME || ' (B)' WHERE ST_7001_MID = 4711",
+                       "UPDATE ST_0000 SET ST_0096_ENM_REM = 'Remark of B', ST_0040_CAMPAIGN = 'Campaign B', "
+                       "ST_0030_CHANGEDATE = CURRENT_DATE WHERE ST_0001_MEASUREID = 4711",
+                       "INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7107_PRODUCTID, ST_7116_PRODNAME) "
+                       "VALUES (5, 500001000001, 'Added at B')",
+                       "INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7107_PRODUCTID, ST_7116_PRODNAME) "
+                       "VALUES (5, 500001000002, 'Added at B too')",
+                       "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7007_PRODUCTID, "
+                       "ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME) "
+                       "VALUES (4711, 5, 5, 500001000001, 0, 0, 'Added at B')",
+                       "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7007_PRODUCTID, "
+                       "ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME) "
+                       "VALUES (4711, 6, 5, 500001000002, 0, 0, 'Added at B too')"});
+    runAt(b, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+    carry(b, a);
+
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString before = aChanged.toString(QStringLiteral("dd.MM.yyyy"));
+    auto question = [](const QString& fileDate, const QString& mainDate, int verdict) {
+        return xtest::message(82).arg(QStringLiteral("4711")) + QLatin1Char('\r') +
+               xtest::message(83).arg(fileDate) + QLatin1Char('\r') + xtest::message(84).arg(mainDate) +
+               QStringLiteral("\r\r") + xtest::message(verdict);
+    };
+    const QString series = QStringLiteral("SELECT ST_0096_ENM_REM, ST_0040_CAMPAIGN FROM ST_0000 WHERE ST_0001_MEASUREID = 4711");
+    const QString names = QStringLiteral("SELECT ST_7002_MATRUN, ST_7016_PRODNAME FROM ST_7000 WHERE ST_7001_MID = 4711 "
+                                         "ORDER BY ST_7002_MATRUN");
+    const QStringList edited = {"1|Public (B)",    "2|Basic (B)",     "3|Secret (B)",
+                                "4|Ingredient (B)", "5|Added at B", "6|Added at B too"};
+    {
+        SCOPED_TRACE("the newer file");
+        runAt(a, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+        ASSERT_FALSE(msgs.shown.isEmpty());
+        EXPECT_EQ(msgs.shown.first().text, question(today, before, 86));
+        EXPECT_EQ(rows(a.db, series), QStringList{"Remark of B|Campaign B"});
+        ASSERT_EQ(rows(a.db, names), edited);
+    }
+    const QByteArray edits = xtest::seriesDigest(a.db, 4711);
+
+    SCOPED_TRACE("the older file of round 1");
+    Site::copy(round1, a.exchangeFile());
+    EnterMessenger enter;
+    TClientForm& f = start(a);
+    ASSERT_TRUE(f.exchangeReady());
+    run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
+    ASSERT_EQ(enter.shown.size(), 1) << enter.lastText().toStdString();
+    const kelpo::MessageRecord& m = enter.shown.first();
+    EXPECT_EQ(m.text, question(before, today, 87));
+    EXPECT_EQ(m.buttons, (QStringList{"Replace", "No"}));
+    EXPECT_EQ(m.answer, 1) << "No is the default";
+    EXPECT_EQ(xtest::seriesDigest(a.db, 4711), edits);
+    EXPECT_EQ(rows(a.db, names), edited);
+}
+
+// Site 7's main database on the loopback server, reached through a relay
+// that can stop and start. The window connects again before each action: a
+// restart between two actions costs nothing, and while the server is away
+// the Import says so in an error box.
+TEST_F(ImportReplace, TheImportAfterAServerRestartConnectsAgain)
+{
+    if (!testsupport::ServerDatabase::available())
+        GTEST_SKIP() << "no loopback server (KELPO_TEST_SERVER_PASSWORD unset)";
+    Site a{7, QString()};
+    Site b{5};
+    xtest::seedSeries(b.db, 4711, 5);
+    xtest::seedSeries(b.db, 4712, 5);
+    Site::copy(xtest::exchangeTemplate(), a.exchangeFile());
+    engineExport(b, a.exchangeFile(), 4711);
+    engineExport(b, a.exchangeFile(), 4712);
+
+    testsupport::TcpProxy relay;
+    testsupport::ServerDatabase server(a.db);
+    const QByteArray oldPassword = qgetenv("KELPO_ADMIN_PASSWORD");
+    qputenv("KELPO_ADMIN_PASSWORD", testsupport::ServerDatabase::password().toUtf8());
+    {
+        QFile ini(a.home() + QStringLiteral("/kelpo.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[KELPO]\r\nAnalytic=true\r\nNetz=1\r\nHost=127.0.0.1/%1\r\ndbPfad=%2\r\n")
+                      .arg(relay.port())
+                      .arg(server.folder())
+                      .toUtf8());
+    }
+    // The lower list keeps its ticks after an Import: one series at a time.
+    auto importOnly = [&](const QString& id) {
+        for (int r = 1; r < form->ASG_Quelle->RowCount(); ++r)
+            form->ASG_Quelle->setCells(0, r, QStringLiteral("0"));
+        msgs.clear();
+        run(form->ASG_Quelle, {id}, form->BBtn_Holen);
+    };
+    auto stored = [&] {
+        return rows(server.name(), QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000 WHERE ST_0001_MEASUREID "
+                                                  "IN (4711, 4712) ORDER BY 1"));
+    };
+
+    TClientForm& f = start(a);
+    ASSERT_TRUE(f.exchangeReady());
+    ASSERT_EQ(ClientDataModule->IBOriginal.params().database, server.name(relay.port()));
+
+    relay.stop();
+    relay.start();
+    importOnly(QStringLiteral("4711"));
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(xtest::message(95))) << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(stored(), QStringList{"4711"});
+
+    // A sort of the exchange file's list, which looks its names up in the main database.
+    relay.stop();
+    relay.start();
+    msgs.clear();
+    emit f.ASG_Quelle->OnFixedCellClick(f.ASG_Quelle, 3, 0);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(f.sortierspalte, 3);
+    QStringList listed;
+    for (int r = 1; r < f.ASG_Quelle->RowCount(); ++r)
+        listed << f.ASG_Quelle->Cells(2, r);
+    EXPECT_TRUE(listed.contains(QStringLiteral("4712"))) << listed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(f.BBtn_Holen->isEnabled());
+
+    // While the server is away a sort says so, and the list stays.
+    relay.stop();
+    msgs.clear();
+    emit f.ASG_Quelle->OnFixedCellClick(f.ASG_Quelle, 2, 0);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error);
+    EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("cannot be reached"))) << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), listed.value(0));
+    EXPECT_TRUE(f.BBtn_Holen->isEnabled());
+
+    importOnly(QStringLiteral("4712"));
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error);
+    EXPECT_EQ(msgs.shown[0].buttons.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].text.contains(
+        QStringLiteral("The database server (127.0.0.1, port %1) cannot be reached.").arg(relay.port())))
+        << msgs.shown[0].text.toStdString();
+
+    relay.start();
+    importOnly(QStringLiteral("4712"));
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(xtest::message(95))) << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(stored(), (QStringList{"4711", "4712"}));
+    stop();
+    qputenv("KELPO_ADMIN_PASSWORD", oldPassword);
+}
+
+} // namespace
