@@ -8,6 +8,7 @@
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
 #include "entry/F_Startseite.h"
+#include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
 #include "controls/GuardedApplication.h"
 #include "platform/Messenger.h"
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -153,9 +155,129 @@ void TF_start::noteInput(QObject* watched, QEvent* event)
     }
     if (!input)
         return;
-    if (!inputSinceSave_)
+    if (!inputSinceSave_) {
         inputInShownRecordOnly_ = true;
+        // The event has not reached its field yet: the pages as they were.
+        beforeInput_ = shownFields();
+    }
     inputSinceSave_ = true;
+}
+
+QHash<QString, kelpo::FieldValues> TF_start::shownFields() const
+{
+    QHash<QString, kelpo::FieldValues> out;
+    for (kelpo::EntryPage* p : pages())
+        out.insert(p->objectName(), kelpo::FieldValues::of(p));
+    return out;
+}
+
+QStringList TF_start::typedSinceSave() const
+{
+    QStringList out;
+    for (kelpo::EntryPage* p : pages()) {
+        const auto before = beforeInput_.constFind(p->objectName());
+        if (before == beforeInput_.constEnd())
+            continue;
+        const kelpo::FieldValues now = kelpo::FieldValues::of(p);
+        const QStringList typed = now.changedFrom(*before);
+        if (typed.isEmpty() && now.sameRecord(*before))
+            continue;
+        if (!now.sameRecord(*before)) {
+            out << QStringLiteral("the input on page \"%1\"").arg(PC_Eingabe->tabText(PC_Eingabe->indexOf(p)));
+            continue;
+        }
+        for (const QString& name : typed)
+            out << QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name)) + QLatin1Char('"');
+    }
+    return out;
+}
+
+bool TF_start::askBeforeOpening(const QString& number)
+{
+    if (!inputSinceSave_)
+        return true;
+    const QStringList typed = typedSinceSave();
+    const QString what = typed.isEmpty() ? QStringLiteral("What you typed since the last save")
+                                         : QStringLiteral("What you typed since the last save (%1)")
+                                               .arg(typed.join(QStringLiteral(", ")));
+    const bool same = number.trimmed() == series.messserieNr.trimmed() && series.openSeries.readFromDatabase();
+    if (same) {
+        const int answer = kelpo::Messenger::instance().ask(
+            kelpo::MsgIcon::Question, windowTitle(),
+            QStringLiteral("%1 is not saved. Open measurement series %2 again as it is stored, with your input "
+                           "put back where the same field was not changed elsewhere, or without it?")
+                .arg(what, number),
+            {QStringLiteral("Open with my input"), QStringLiteral("Open without my input"), QStringLiteral("Cancel")});
+        if (answer == 0)
+            reopenCarryingInput();
+        return answer == 1;
+    }
+    const int answer = kelpo::Messenger::instance().ask(
+        kelpo::MsgIcon::Question, windowTitle(),
+        QStringLiteral("%1 is not saved and is lost when measurement series %2 is opened. Open it anyway?")
+            .arg(what, number),
+        {QStringLiteral("Open and lose the input"), QStringLiteral("Cancel")});
+    return answer == 0;
+}
+
+void TF_start::reopenCarryingInput()
+{
+    auto* seriesPage = qobject_cast<kelpo::SeriesPage*>(TS_0000);
+    if (!seriesPage)
+        return;
+    const QHash<QString, kelpo::FieldValues> before = beforeInput_;
+    const QHash<QString, kelpo::FieldValues> typed = shownFields();
+    if (!seriesPage->openNumber(series.messserieNr))
+        return;   // gone or unreadable: said, and the screen keeps what was typed
+    load_measurement();
+    seriesPage->fill_ASG_0000();
+    // The stored series is what later input is compared with.
+    beforeInput_ = shownFields();
+    QStringList changedElsewhere;
+    QStringList notCarried;
+    bool carried = false;
+    for (kelpo::EntryPage* p : pages()) {
+        const QString page = p->objectName();
+        if (!before.contains(page) || !typed.contains(page))
+            continue;
+        const kelpo::FieldValues& b = before[page];
+        const kelpo::FieldValues& t = typed[page];
+        const kelpo::FieldValues& now = beforeInput_[page];
+        const QStringList names = t.changedFrom(b);
+        if (names.isEmpty() && t.sameRecord(b))
+            continue;
+        // Another record than the one the input went into: no field of it
+        // can be matched.
+        if (!t.sameRecord(b) || !now.sameRecord(b)) {
+            notCarried << QLatin1Char('"') + PC_Eingabe->tabText(PC_Eingabe->indexOf(p)) + QLatin1Char('"');
+            continue;
+        }
+        for (const QString& name : names) {
+            if (now.value(name) == b.value(name) || now.value(name) == t.value(name)) {
+                carried = kelpo::FieldValues::put(p, name, t.value(name)) || carried;
+            } else {
+                changedElsewhere << QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name)) +
+                                        QLatin1Char('"');
+            }
+        }
+    }
+    if (carried) {
+        inputSinceSave_ = true;
+        inputInShownRecordOnly_ = false;
+    }
+    if (changedElsewhere.isEmpty() && notCarried.isEmpty())
+        return;
+    QString text = QStringLiteral("The measurement series was opened again as it is stored, and what you typed was "
+                                  "put back; nothing is saved yet.");
+    if (!changedElsewhere.isEmpty())
+        text += QStringLiteral(" These fields were changed elsewhere and show the stored value; what you typed "
+                               "there was not put back: %1.")
+                    .arg(changedElsewhere.join(QStringLiteral(", ")));
+    if (!notCarried.isEmpty())
+        text += QStringLiteral(" What you typed on these pages went into another record than the one shown and "
+                               "was not put back: %1.")
+                    .arg(notCarried.join(QStringLiteral(", ")));
+    kelpo::EntryPage::meldung(text, 1, 0, 0, 3);
 }
 
 void TF_start::closeEvent(QCloseEvent* event)
