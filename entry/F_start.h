@@ -354,8 +354,9 @@ private:
     QHash<QString, kelpo::FieldValues> beforeInput_;
     QHash<QString, kelpo::FieldValues> shownFields() const;
     // The captions of the fields typed since the last save ("the input on
-    // page X" where the page shows another record than before).
-    QStringList typedSinceSave() const;
+    // page X" where the page shows another record than before), the series
+    // number fields left out; `numbersOnly` says whether only those differ.
+    QStringList typedSinceSave(bool* numbersOnly = nullptr) const;
     // The open series read again as stored, and the fields typed since the
     // last save put back where the stored series did not change them; the
     // fields it did change are named.

@@ -5,6 +5,7 @@
 
 #include "controls/Meldung.h"
 #include "controls/TTimeEdit.h"
+#include "controls/TXEdit.h"
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
 #include "entry/F_Startseite.h"
@@ -153,7 +154,9 @@ void TF_start::noteInput(QObject* watched, QEvent* event)
             inputInShownRecordOnly_ = false;
         }
     }
-    if (!input)
+    // The number typed to open a series is no input of the series.
+    auto* seriesPage = qobject_cast<kelpo::SeriesPage*>(TS_0000);
+    if (!input || (seriesPage && field == seriesPage->XE_messserie))
         return;
     if (!inputSinceSave_) {
         inputInShownRecordOnly_ = true;
@@ -171,9 +174,21 @@ QHash<QString, kelpo::FieldValues> TF_start::shownFields() const
     return out;
 }
 
-QStringList TF_start::typedSinceSave() const
+namespace {
+
+// The number fields of the series page name a series; what is typed there
+// is no input of the series.
+bool isSeriesNumber(const QString& field)
+{
+    return field == QLatin1String("XE_messserie") || field == QLatin1String("XE_0001");
+}
+
+} // namespace
+
+QStringList TF_start::typedSinceSave(bool* numbersOnly) const
 {
     QStringList out;
+    bool numbers = false;
     for (kelpo::EntryPage* p : pages()) {
         const auto before = beforeInput_.constFind(p->objectName());
         if (before == beforeInput_.constEnd())
@@ -186,9 +201,16 @@ QStringList TF_start::typedSinceSave() const
             out << QStringLiteral("the input on page \"%1\"").arg(PC_Eingabe->tabText(PC_Eingabe->indexOf(p)));
             continue;
         }
-        for (const QString& name : typed)
-            out << QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name)) + QLatin1Char('"');
+        for (const QString& name : typed) {
+            if (isSeriesNumber(name))
+                numbers = true;
+            else
+                out << QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name)) +
+                           QLatin1Char('"');
+        }
     }
+    if (numbersOnly)
+        *numbersOnly = numbers && out.isEmpty();
     return out;
 }
 
@@ -196,7 +218,11 @@ bool TF_start::askBeforeOpening(const QString& number)
 {
     if (!inputSinceSave_)
         return true;
-    const QStringList typed = typedSinceSave();
+    bool numbersOnly = false;
+    const QStringList typed = typedSinceSave(&numbersOnly);
+    // Only the number of a new series: no series to lose.
+    if (numbersOnly)
+        return true;
     const QString what = typed.isEmpty() ? QStringLiteral("What you typed since the last save")
                                          : QStringLiteral("What you typed since the last save (%1)")
                                                .arg(typed.join(QStringLiteral(", ")));
@@ -253,6 +279,8 @@ void TF_start::reopenCarryingInput()
             continue;
         }
         for (const QString& name : names) {
+            if (isSeriesNumber(name))
+                continue;
             if (now.value(name) == b.value(name) || now.value(name) == t.value(name)) {
                 carried = kelpo::FieldValues::put(p, name, t.value(name)) || carried;
             } else {

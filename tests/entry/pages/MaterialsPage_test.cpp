@@ -19,6 +19,7 @@
 #include "platform/FbTransaction.h"
 #include "tests/entry/pages/ComboClearing.h"
 #include "tests/support/Places.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/entry/pages/DataPageTest.h"
 
 #include <QCoreApplication>
