@@ -279,9 +279,10 @@ void TF_start::reopenCarryingInput()
             continue;
         }
         for (const QString& name : names) {
-            if (isSeriesNumber(name))
+            // Stored as typed (by the other save too): nothing to put back.
+            if (isSeriesNumber(name) || now.value(name) == t.value(name))
                 continue;
-            if (now.value(name) == b.value(name) || now.value(name) == t.value(name)) {
+            if (now.value(name) == b.value(name)) {
                 carried = kelpo::FieldValues::put(p, name, t.value(name)) || carried;
             } else {
                 changedElsewhere << QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name)) +
@@ -295,11 +296,10 @@ void TF_start::reopenCarryingInput()
     }
     if (changedElsewhere.isEmpty() && notCarried.isEmpty())
         return;
-    QString text = QStringLiteral("The measurement series was opened again as it is stored, and what you typed was "
-                                  "put back; nothing is saved yet.");
+    QString text = QStringLiteral("The measurement series was opened again as it is stored; nothing is saved yet.");
     if (!changedElsewhere.isEmpty())
-        text += QStringLiteral(" These fields were changed elsewhere and show the stored value; what you typed "
-                               "there was not put back: %1.")
+        text += QStringLiteral(" What you typed was put back, except in these fields, which were changed elsewhere "
+                               "and show the stored value: %1.")
                     .arg(changedElsewhere.join(QStringLiteral(", ")));
     if (!notCarried.isEmpty())
         text += QStringLiteral(" What you typed on these pages went into another record than the one shown and "
