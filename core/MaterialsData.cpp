@@ -258,9 +258,17 @@ bool takeNewId(fb::Statement& st, const TMaterialsData& m, int mid)
     st.close();
     if (elsewhere)
         return false;
-    st.setSql(insertSql(QStringLiteral("BAS_7100"), kMasterColumns));
     try {
-        kelpo::executeRow(st, masterValues(m));
+        if (m.mST_7050_PROD_CODE == 0) {
+            st.setSql(insertSql(QStringLiteral("BAS_7100"), kMasterColumns));
+            kelpo::executeRow(st, masterValues(m));
+        } else {
+            // A confidential product holds the key only until the save's
+            // end, which takes the row out again.
+            st.setSql(QStringLiteral("INSERT INTO BAS_7100 (ST_7107_PRODUCTID) VALUES (:ID)"));
+            st.setParam(QStringLiteral("ID"), m.mST_7007_PRODUCTID);
+            st.execute();
+        }
     } catch (const fb::Error& e) {
         if (e.sqlcode() != kUniqueKeyViolation)
             throw;
@@ -320,7 +328,8 @@ bool TMaterialsData::savematerials(TMaterialsList& materials, QHash<qint64, qint
         for (const auto& m : materials)
             if (!m->mST_7016_PRODNAME.isEmpty()) {
                 materialValues(*m);
-                masterValues(*m);
+                if (m->mST_7050_PROD_CODE == 0)
+                    masterValues(*m);
             }
         const int mid = materials.front()->mST_7001_MID;
 
