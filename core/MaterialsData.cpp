@@ -7,6 +7,7 @@
 #include "core/WMyStr_SQL.h"
 
 #include <QHash>
+#include <QSet>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -43,6 +44,8 @@ const QStringList kMasterColumns{
     "ST_7186_COATING_YN",    "ST_7188_DOPING_YN",      "ST_7190_REMARKS"};
 
 using Values = QVector<QVariant>;
+
+constexpr int kUniqueKeyViolation = -803;
 
 QVariant idOrNull(qint64 id)
 {
@@ -241,6 +244,39 @@ QString nodeText(int lfdnr, const QString& name)
     return QStringLiteral("[%1] %2").arg(lfdnr).arg(name);
 }
 
+// Takes the new id of `m` for series `mid` in the save's transaction: its
+// master row is inserted (the key refuses an id stored or being stored by
+// another workstation), unless the id is a material of another series
+// already. False when the id is taken; nothing of it is written then.
+bool takeNewId(fb::Statement& st, const TMaterialsData& m, int mid)
+{
+    st.setSql(QStringLiteral("SELECT FIRST 1 1 FROM ST_7000 WHERE ST_7007_PRODUCTID = :ID AND ST_7001_MID <> :MID"));
+    st.setParam(QStringLiteral("ID"), m.mST_7007_PRODUCTID);
+    st.setParam(QStringLiteral("MID"), mid);
+    st.execute();
+    const bool elsewhere = st.fetch();
+    st.close();
+    if (elsewhere)
+        return false;
+    try {
+        if (m.mST_7050_PROD_CODE == 0) {
+            st.setSql(insertSql(QStringLiteral("BAS_7100"), kMasterColumns));
+            kelpo::executeRow(st, masterValues(m));
+        } else {
+            // A confidential product holds the key only until the save's
+            // end, which takes the row out again.
+            st.setSql(QStringLiteral("INSERT INTO BAS_7100 (ST_7107_PRODUCTID) VALUES (:ID)"));
+            st.setParam(QStringLiteral("ID"), m.mST_7007_PRODUCTID);
+            st.execute();
+        }
+    } catch (const fb::Error& e) {
+        if (e.sqlcode() != kUniqueKeyViolation)
+            throw;
+        return false;
+    }
+    return true;
+}
+
 int checkedNext(qint64 largest)
 {
     if (largest >= std::numeric_limits<int>::max())
@@ -281,45 +317,112 @@ QByteArray TMaterialsData::savedImage(const TMaterialsList& materials)
     });
 }
 
-bool TMaterialsData::savematerials(const TMaterialsList& materials)
+bool TMaterialsData::savematerials(TMaterialsList& materials, QHash<qint64, qint64>* renumbered)
 {
     fb::Statement& st = NDM->IBSQL2;
-    return guarded(st, [&] {
+    QHash<qint64, qint64> moved;
+    const bool ok = guarded(st, [&] {
         if (materials.empty())
             throw std::invalid_argument("savematerials: no materials to save");
-        // Every value is made before anything is written.
+        // Every value is checked before anything is written.
+        for (const auto& m : materials)
+            if (!m->mST_7016_PRODNAME.isEmpty()) {
+                materialValues(*m);
+                if (m->mST_7050_PROD_CODE == 0)
+                    masterValues(*m);
+            }
+        const int mid = materials.front()->mST_7001_MID;
+
+        TNDM::begin(st, QStringLiteral("DELETE FROM ST_7000 WHERE ST_7001_MID = :MID"));
+        st.setParam(QStringLiteral("MID"), mid);
+        st.execute();
+
+        // Ids this window made are taken first, products before their
+        // ingredients: their master rows are inserted, never replaced, so
+        // that an id another workstation of the user took meanwhile is
+        // refused by the key and this material takes the user's next number.
+        std::vector<TMaterialsData*> fresh;
+        for (int ingredient : {0, 1})
+            for (const auto& m : materials)
+                if (m->mNew && !m->mST_7016_PRODNAME.isEmpty() && (m->mST_7011_INGREDIENT != 0) == (ingredient != 0))
+                    fresh.push_back(m.get());
+        QHash<int, int> last;   // per user, the last number tried
+        for (TMaterialsData* m : fresh) {
+            for (int attempt = 0;; ++attempt) {
+                if (takeNewId(st, *m, mid))
+                    break;
+                if (attempt >= 100)
+                    throw fb::Error(QStringLiteral("No free product number was found for the new product."));
+                // Past every number of the list too: a new id names no
+                // other material of it.
+                const int user = m->mST_7004_IIDUSER;
+                int floor = last.value(user);
+                for (const auto& o : materials)
+                    if (o->mST_7004_IIDUSER == user)
+                        floor = std::max(floor, o->mST_7005_RUNMAT);
+                const int next = getnextRUNMAT(user, floor);
+                if (next <= 0)
+                    throw fb::Error(QStringLiteral("The next product number could not be read."));
+                last[user] = next;
+                const qint64 before = m->mST_7007_PRODUCTID;
+                m->mST_7005_RUNMAT = next;
+                m->mST_7007_PRODUCTID = erstelle_ProductID(user, next);
+                for (auto& other : materials)
+                    if (other->mST_7012_PARENT == before)
+                        other->mST_7012_PARENT = m->mST_7007_PRODUCTID;
+                for (auto it = moved.begin(); it != moved.end(); ++it)
+                    if (it.value() == before)
+                        it.value() = m->mST_7007_PRODUCTID;
+                if (!moved.contains(before))
+                    moved.insert(before, m->mST_7007_PRODUCTID);
+            }
+        }
+
         std::vector<Values> stored;
         std::vector<qint64> masterIds;                 // each product id once, in list order
         QHash<qint64, std::optional<Values>> master;   // the last material of an id decides
+        QSet<qint64> inserted;                         // new ids: their master row is in already
         for (const auto& m : materials) {
             if (m->mST_7016_PRODNAME.isEmpty())
                 continue;
             stored.push_back(materialValues(*m));
             const qint64 id = m->mST_7007_PRODUCTID;
+            if (m->mNew)
+                inserted.insert(id);
             if (!master.contains(id))
                 masterIds.push_back(id);
             master[id] = m->mST_7050_PROD_CODE == 0 ? std::optional<Values>(masterValues(*m)) : std::nullopt;
         }
-
-        TNDM::begin(st, QStringLiteral("DELETE FROM ST_7000 WHERE ST_7001_MID = :MID"));
-        st.setParam(QStringLiteral("MID"), materials.front()->mST_7001_MID);
-        st.execute();
-
         st.setSql(insertSql(QStringLiteral("ST_7000"), kMaterialColumns));
         kelpo::executeRows(st, stored);
         // A confidential product leaves the master; a public one is replaced.
+        // A new id's row is the one inserted above, which a confidential
+        // product takes out again.
         st.setSql(QStringLiteral("DELETE FROM BAS_7100 WHERE ST_7107_PRODUCTID = :ID"));
         for (qint64 id : masterIds) {
+            if (inserted.contains(id) && master.value(id))
+                continue;
             st.setParam(QStringLiteral("ID"), id);
             st.execute();
         }
         st.setSql(insertSql(QStringLiteral("BAS_7100"), kMasterColumns));
         for (qint64 id : masterIds) {
+            if (inserted.contains(id))
+                continue;
             if (const auto& v = master.value(id))
                 kelpo::executeRow(st, *v);
         }
         TNDM::finish(st);
     });
+    if (ok) {
+        // Stored: from now on their master rows are this window's own.
+        for (auto& m : materials)
+            if (!m->mST_7016_PRODNAME.isEmpty())
+                m->mNew = false;
+    }
+    if (renumbered)
+        *renumbered = moved;
+    return ok;
 }
 
 bool TMaterialsData::deletematerials(int MID, int ingredient, qint64 productid)
@@ -423,6 +526,7 @@ TMaterialsList& TMaterialsData::setparent(qint64 newProductID, qint64 oldProduct
         m->mST_7002_MATRUN = findNextMatRunNr(listeMaterial);
         m->mST_7005_RUNMAT = runmat;
         m->mST_7007_PRODUCTID = erstelle_ProductID(user, runmat);
+        m->mNew = true;
     }
     return listeMaterial;
 }

@@ -13,6 +13,7 @@
 // NDM->IBSQL2. A database error (or a decimal text that is no number) shows
 // the database-error box, rolls back and gives the failure value.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -80,6 +81,9 @@ public:
     QString mNodeText;             // "[lfdnr] product name", the materials-tree text
     int mcountofingredients = 0;   // the entry window's
     int mLfdnr = 0;
+    // The product id was made here and is not stored yet: no master row of
+    // it was read, and the save inserts one, never replaces one.
+    bool mNew = false;
 
     // The materials of series MID by running number, numbered 1, 2, ...;
     // nullptr after a database error.
@@ -87,9 +91,14 @@ public:
     // Replaces the stored materials of the first element's series by the
     // elements that have a product name, and brings the master up to date:
     // each stored material's master row is removed and written again when its
-    // confidentiality code is 0. One transaction; false after an error, with
-    // everything stored as before. An empty list raises std::invalid_argument.
-    static bool savematerials(const TMaterialsList& materials);
+    // confidentiality code is 0. A material with an id this window made
+    // (mNew) never replaces a master row: its id is taken by inserting its
+    // master row, and an id another workstation took meanwhile is replaced
+    // in the list by the user's next number (the ingredients follow;
+    // `renumbered` gets old id -> new id). One transaction; false after an
+    // error, with everything stored as before. An empty list raises
+    // std::invalid_argument.
+    static bool savematerials(TMaterialsList& materials, QHash<qint64, qint64>* renumbered = nullptr);
     // The rows a save of the list writes (kelpo::rowsImage): a list whose
     // image is the one it was read as holds no change.
     static QByteArray savedImage(const TMaterialsList& materials);

@@ -539,6 +539,50 @@ bool TMeasurement::savePremise_BAS(const TPremiseData_BAS& PremiseData_BAS)
     });
 }
 
+IMeasurement::PremiseSaved TMeasurement::savePremiseWithMaster(const TPremiseData& premise,
+                                                               const TPremiseData_BAS* master, bool newMaster)
+{
+    try {
+        const std::vector<Bound> link = boundValues(premise, kPremise);
+        std::vector<Bound> values;
+        if (master)
+            values = boundValues(*master, kPremiseBas);
+        kelpo::WriteScope scope(NDM->IBDb1);
+        fb::Statement st(scope.transaction());
+        st.setSql(QStringLiteral("DELETE FROM ST_1000 WHERE ST_1001_MID = :ST_1001_MID "
+                                 "AND ST_1003_PREMRUN = :ST_1003_PREMRUN"));
+        st.setParam(QStringLiteral("ST_1001_MID"), link[0].value);
+        st.setParam(QStringLiteral("ST_1003_PREMRUN"), link[2].value);
+        st.execute();
+        st.setSql(insertSql("ST_1000", link));
+        bindAll(st, link);
+        st.execute();
+        if (master && newMaster) {
+            // Inserted only: a number another workstation stored since this
+            // window looked it up is theirs.
+            st.setSql(insertSql("BAS_1100", values));
+            bindAll(st, values);
+            try {
+                st.execute();
+            } catch (const fb::Error& e) {
+                if (e.sqlcode() != kUniqueKeyViolation)
+                    throw;
+                return PremiseSaved::Taken;   // the scope rolls the link back
+            }
+        } else if (master) {
+            updateOrInsert(st, "BAS_1100", values, {QStringLiteral("BAS_1102_PID")});
+        }
+        st.close();
+        scope.commit();
+        return PremiseSaved::Saved;
+    } catch (const fb::Error& e) {
+        kelpo::showDatabaseError(e);
+    } catch (const kelpo::ValueError& e) {
+        kelpo::showDatabaseError(e.message());
+    }
+    return PremiseSaved::Failed;
+}
+
 bool TMeasurement::deletePremise(const QString& MID, const QString& PID)
 {
     return kelpo::guardedDb(NDM->IBTransaction2, [&] {

@@ -107,6 +107,16 @@ public:
     virtual TListe_Premise_BAS getPremise_BAS(int PID) = 0;
     virtual bool savePremise_BAS(const TPremiseData_BAS& PremiseData_BAS) = 0;
     virtual bool deletePremise(const QString& MID, const QString& PID) = 0;
+    // What savePremiseWithMaster did.
+    enum class PremiseSaved { Saved, Failed, Taken };
+    // The series' premise row and, when `master` is given, its master row,
+    // in one transaction. newMaster: the number was not read as a master
+    // row here: its row is inserted only, and a number stored meanwhile
+    // (another workstation) gives Taken with nothing written and nothing
+    // said. Otherwise the master row read is updated (inserted when gone).
+    // Failed after an error, said, with nothing written.
+    virtual PremiseSaved savePremiseWithMaster(const TPremiseData& premise, const TPremiseData_BAS* master,
+                                               bool newMaster) = 0;
     // Whether the last header read (getMeasurementData, messserie_suchen)
     // failed, its error shown: its empty answer says nothing about the series.
     virtual bool lastReadFailed() const { return false; }
@@ -127,6 +137,8 @@ public:
     TListe_Premise_BAS getPremise_BAS(int PID) override;
     bool savePremise_BAS(const TPremiseData_BAS& PremiseData_BAS) override;
     bool deletePremise(const QString& MID, const QString& PID) override;
+    PremiseSaved savePremiseWithMaster(const TPremiseData& premise, const TPremiseData_BAS* master,
+                                       bool newMaster) override;
     // The same inside the caller's scope, no commit; errors propagate.
     static void deletePremise(kelpo::WriteScope& scope, const QString& MID, const QString& PID);
     bool lastReadFailed() const override { return lastReadFailed_; }

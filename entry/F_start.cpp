@@ -1329,8 +1329,15 @@ TF_start::TabSave TF_start::save_active_tab(QObject* sender)
     kelpo::EntryPage* page = activePage();
     saveRefused_ = false;
     TabSave result = TabSave::Nothing;
-    if (!writeSeries([&] { result = page->save(sender); })) {
+    offerReopen_ = true;
+    reopenChosen_ = false;
+    const bool written = writeSeries([&] { result = page->save(sender); });
+    offerReopen_ = false;
+    if (!written) {
         saveRefused_ = true;
+        // As the refusal offered: the stored series with the input put back.
+        if (std::exchange(reopenChosen_, false))
+            reopenCarryingInput();
         return TabSave::Failed;
     }
     return result;
@@ -1404,6 +1411,16 @@ void TF_start::seriesClaimRefused(kelpo::SeriesClaim::Outcome outcome)
     if (text.isEmpty())
         text = QStringLiteral("This measurement series was changed elsewhere after it was opened here. Nothing "
                               "was saved; open the series again.");
+    // A refused save of typed input offers that opening at once, so that
+    // following the advice costs none of the input.
+    if (offerReopen_ && inputSinceSave_ && !reopenChosen_) {
+        text += QStringLiteral("\r\rOpen it again now? What you typed is put back onto the stored series wherever "
+                               "the same field was not changed elsewhere.");
+        reopenChosen_ = kelpo::Messenger::instance().ask(kelpo::MsgIcon::Warning, windowTitle(), text,
+                                                         {QStringLiteral("Open again with my input"),
+                                                          QStringLiteral("Not now")}) == 0;
+        return;
+    }
     kelpo::EntryPage::meldung(text, 1, 0, 0, 3);
 }
 

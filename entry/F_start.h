@@ -11,6 +11,7 @@
 // pages and other windows share. The pages reach the window through the
 // EntryServices it implements.
 #include "core/TreeModel.h"
+#include "entry/FieldValues.h"
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/EntryServices.h"
@@ -142,6 +143,8 @@ public:
     void openNavigationNode(int tag) override;
     kelpo::TreeNode* linkingActivityNode() const override { return selectedActivityNode; }
     void importOfSampleDeleted(const QString& sid) override;
+    bool unsavedInput() const override { return inputSinceSave_; }
+    bool askBeforeOpening(const QString& number) override;
 
     // The stored raw-data import of sample `sid` of the open series, after a
     // question: 1 when there was none or it was deleted, 2 when declined.
@@ -345,6 +348,22 @@ private:
     // or committed it since): Cancel drops it, and with it the question.
     bool inputInShownRecordOnly_ = false;
     void noteInput(QObject* watched, QEvent* event);
+    // What every page showed before the first input since the last save
+    // (or open), by page name: what that input changed, and what of it a
+    // reopened series can take back.
+    QHash<QString, kelpo::FieldValues> beforeInput_;
+    QHash<QString, kelpo::FieldValues> shownFields() const;
+    // The captions of the fields typed since the last save ("the input on
+    // page X" where the page shows another record than before), the series
+    // number fields left out; `numbersOnly` says whether only those differ.
+    QStringList typedSinceSave(bool* numbersOnly = nullptr) const;
+    // The open series read again as stored, and the fields typed since the
+    // last save put back where the stored series did not change them; the
+    // fields it did change are named.
+    void reopenCarryingInput();
+    // Set while a save runs whose refusal may offer to open the series again.
+    bool offerReopen_ = false;
+    bool reopenChosen_ = false;
     // Set when the last save was refused because another connection changed
     // the series after this window opened it.
     bool saveRefused_ = false;

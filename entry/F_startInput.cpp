@@ -5,9 +5,11 @@
 
 #include "controls/Meldung.h"
 #include "controls/TTimeEdit.h"
+#include "controls/TXEdit.h"
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
 #include "entry/F_Startseite.h"
+#include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
 #include "controls/GuardedApplication.h"
 #include "platform/Messenger.h"
@@ -24,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -151,11 +154,158 @@ void TF_start::noteInput(QObject* watched, QEvent* event)
             inputInShownRecordOnly_ = false;
         }
     }
-    if (!input)
+    // The number typed to open a series is no input of the series.
+    auto* seriesPage = qobject_cast<kelpo::SeriesPage*>(TS_0000);
+    if (!input || (seriesPage && field == seriesPage->XE_messserie))
         return;
-    if (!inputSinceSave_)
+    if (!inputSinceSave_) {
         inputInShownRecordOnly_ = true;
+        // The event has not reached its field yet: the pages as they were.
+        beforeInput_ = shownFields();
+    }
     inputSinceSave_ = true;
+}
+
+QHash<QString, kelpo::FieldValues> TF_start::shownFields() const
+{
+    QHash<QString, kelpo::FieldValues> out;
+    for (kelpo::EntryPage* p : pages())
+        out.insert(p->objectName(), kelpo::FieldValues::of(p));
+    return out;
+}
+
+namespace {
+
+// The number fields of the series page name a series; what is typed there
+// is no input of the series.
+bool isSeriesNumber(const QString& field)
+{
+    return field == QLatin1String("XE_messserie") || field == QLatin1String("XE_0001");
+}
+
+} // namespace
+
+QStringList TF_start::typedSinceSave(bool* numbersOnly) const
+{
+    QStringList out;
+    bool numbers = false;
+    for (kelpo::EntryPage* p : pages()) {
+        const auto before = beforeInput_.constFind(p->objectName());
+        if (before == beforeInput_.constEnd())
+            continue;
+        const kelpo::FieldValues now = kelpo::FieldValues::of(p);
+        const QStringList typed = now.changedFrom(*before);
+        if (typed.isEmpty() && now.sameRecord(*before))
+            continue;
+        if (!now.sameRecord(*before)) {
+            out << QStringLiteral("the input on page \"%1\"").arg(PC_Eingabe->tabText(PC_Eingabe->indexOf(p)));
+            continue;
+        }
+        for (const QString& name : typed) {
+            if (isSeriesNumber(name))
+                numbers = true;
+            else
+                out << QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name)) +
+                           QLatin1Char('"');
+        }
+    }
+    if (numbersOnly)
+        *numbersOnly = numbers && out.isEmpty();
+    return out;
+}
+
+bool TF_start::askBeforeOpening(const QString& number)
+{
+    if (!inputSinceSave_)
+        return true;
+    bool numbersOnly = false;
+    const QStringList typed = typedSinceSave(&numbersOnly);
+    // Only the number of a new series: no series to lose.
+    if (numbersOnly)
+        return true;
+    const QString what = typed.isEmpty() ? QStringLiteral("What you typed since the last save")
+                                         : QStringLiteral("What you typed since the last save (%1)")
+                                               .arg(typed.join(QStringLiteral(", ")));
+    const bool same = number.trimmed() == series.messserieNr.trimmed() && series.openSeries.readFromDatabase();
+    if (same) {
+        const int answer = kelpo::Messenger::instance().ask(
+            kelpo::MsgIcon::Question, windowTitle(),
+            QStringLiteral("%1 is not saved. Open measurement series %2 again as it is stored, with your input "
+                           "put back where the same field was not changed elsewhere, or without it?")
+                .arg(what, number),
+            {QStringLiteral("Open with my input"), QStringLiteral("Open without my input"), QStringLiteral("Cancel")});
+        if (answer == 0)
+            reopenCarryingInput();
+        return answer == 1;
+    }
+    const int answer = kelpo::Messenger::instance().ask(
+        kelpo::MsgIcon::Question, windowTitle(),
+        QStringLiteral("%1 is not saved and is lost when measurement series %2 is opened. Open it anyway?")
+            .arg(what, number),
+        {QStringLiteral("Open and lose the input"), QStringLiteral("Cancel")});
+    return answer == 0;
+}
+
+void TF_start::reopenCarryingInput()
+{
+    auto* seriesPage = qobject_cast<kelpo::SeriesPage*>(TS_0000);
+    if (!seriesPage)
+        return;
+    const QHash<QString, kelpo::FieldValues> before = beforeInput_;
+    const QHash<QString, kelpo::FieldValues> typed = shownFields();
+    if (!seriesPage->openNumber(series.messserieNr))
+        return;   // gone or unreadable: said, and the screen keeps what was typed
+    load_measurement();
+    seriesPage->fill_ASG_0000();
+    // The stored series is what later input is compared with.
+    beforeInput_ = shownFields();
+    QStringList changedElsewhere;
+    QStringList notCarried;
+    bool carried = false;
+    for (kelpo::EntryPage* p : pages()) {
+        const QString page = p->objectName();
+        if (!before.contains(page) || !typed.contains(page))
+            continue;
+        const kelpo::FieldValues& b = before[page];
+        const kelpo::FieldValues& t = typed[page];
+        const kelpo::FieldValues& now = beforeInput_[page];
+        const QStringList names = t.changedFrom(b);
+        if (names.isEmpty() && t.sameRecord(b))
+            continue;
+        // Another record than the one the input went into: no field of it
+        // can be matched.
+        if (!t.sameRecord(b) || !now.sameRecord(b)) {
+            notCarried << QLatin1Char('"') + PC_Eingabe->tabText(PC_Eingabe->indexOf(p)) + QLatin1Char('"');
+            continue;
+        }
+        for (const QString& name : names) {
+            // Stored as typed (by the other save too): nothing to put back.
+            if (isSeriesNumber(name) || now.value(name) == t.value(name))
+                continue;
+            if (now.value(name) == b.value(name)) {
+                carried = kelpo::FieldValues::put(p, name, t.value(name)) || carried;
+            } else {
+                changedElsewhere << QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name)) +
+                                        QLatin1Char('"');
+            }
+        }
+    }
+    if (carried) {
+        inputSinceSave_ = true;
+        inputInShownRecordOnly_ = false;
+    }
+    if (changedElsewhere.isEmpty() && notCarried.isEmpty())
+        return;
+    QString text = QStringLiteral("The measurement series was opened again as it is stored; nothing is saved yet.");
+    if (!changedElsewhere.isEmpty())
+        text += QStringLiteral(" What you typed was put back, except in these fields, which were changed elsewhere "
+                               "and show the stored value: %1.")
+                    .arg(changedElsewhere.join(QStringLiteral(", ")));
+    if (!notCarried.isEmpty())
+        text += QStringLiteral(" What you typed on these pages went into another record than the one shown and "
+                               "was not put back: %1.")
+                    .arg(notCarried.join(QStringLiteral(", ")));
+    kelpo::EntryPage::meldung(text, 1, 0, 0, 3);
 }
 
 void TF_start::closeEvent(QCloseEvent* event)

@@ -80,6 +80,13 @@ public:
     // The import of sample `sid` was deleted: the raw-data page resets its
     // description of that sample.
     virtual void importOfSampleDeleted(const QString& /*sid*/) {}
+    // Whether something was typed into the window and not saved yet.
+    virtual bool unsavedInput() const { return false; }
+    // Before series `number` is opened over input that is not saved: the
+    // window asks, saying what would be lost, and for the open series offers
+    // to open it with the input carried over. False when nothing is to be
+    // opened: declined, or the window has opened it itself with the input.
+    virtual bool askBeforeOpening(const QString& /*number*/) { return true; }
     // Runs a write of the open series that the page starts itself (outside
     // the window's Save and Delete) as one claimed write of the series.
     // False when the series changed elsewhere or was deleted: the window has

@@ -395,15 +395,19 @@ void MaterialsPage::load_7000()
 TabSave MaterialsPage::save(QObject*)
 {
     TSeriesState& s = series();
-    const TMaterialsList& list = s.liste_Materials;
+    TMaterialsList& list = s.liste_Materials;
     if (list.empty())
         return TabSave::Nothing;
     const QByteArray image = TMaterialsData::savedImage(list);
     if (s.stored.unchanged(&s.liste_Materials, image))
         return TabSave::Unchanged;
-    if (!TMaterialsData::savematerials(list))
+    QHash<qint64, qint64> renumbered;
+    if (!TMaterialsData::savematerials(list, &renumbered))
         return TabSave::Failed;
-    s.stored.keep(&s.liste_Materials, image);
+    // A new product whose id another workstation took meanwhile got the next one.
+    if (renumbered.contains(s.parentMat))
+        s.parentMat = renumbered.value(s.parentMat);
+    s.stored.keep(&s.liste_Materials, TMaterialsData::savedImage(list));
     return TabSave::Saved;
 }
 
@@ -449,6 +453,7 @@ TMaterialsData* MaterialsPage::appendMaterial(int ingredient, qint64 parent)
     m->mST_7004_IIDUSER = user;
     m->mST_7005_RUNMAT = run;
     m->mST_7007_PRODUCTID = TMaterialsData::erstelle_ProductID(user, run);
+    m->mNew = true;
     m->mST_7011_INGREDIENT = ingredient;
     m->mST_7012_PARENT = parent;
     for (int* code : {&m->mST_7023_OECD, &m->mST_7024_KIND_DENS, &m->mST_7026_DENSITY_UNIT, &m->mST_7030_PRODFORM,

@@ -622,21 +622,18 @@ TabSave PremisesPage::save(QObject*)
     const bool foreign = !stored.empty() && stored.front().BAS_1103_IID.trimmed().toInt() != s.institut;
     // A number typed as a new premise that is stored meanwhile (another
     // workstation) is theirs too: never overwritten with what was typed here.
-    if (!foreign && !stored.empty() && shown.ST_1002_PID != readMaster_) {
+    const auto refuseTaken = [&] {
         meldung(L_1002->text() + QLatin1Char(' ') + shown.ST_1002_PID + QLatin1Char(' ') + message(11) +
                     QStringLiteral(" Leave the number field to show that premise, or type another number. Nothing "
                                    "was saved; what you typed is kept."),
                 1, 0, 0, 3);
         XE_1002->setFocus();
         return TabSave::Failed;
-    }
-    if (!s.measurement->savePremise(d))
-        return TabSave::Failed;
-    // The list keeps the row as it is shown, not its literals.
-    s.liste_Premise.assign(1, shown);
-    bool masterSaved = foreign;
+    };
+    if (!foreign && !stored.empty() && shown.ST_1002_PID != readMaster_)
+        return refuseTaken();
+    TPremiseData_BAS& b = s.PremiseData_BAS;
     if (!foreign) {
-        TPremiseData_BAS& b = s.PremiseData_BAS;
         b.BAS_1102_PID = asIs(shown.ST_1002_PID);
         b.BAS_1103_IID = asIs(QString::number(s.institut));
         b.BAS_1104_PREMISE = quoted(XE_1104->text());
@@ -655,18 +652,27 @@ TabSave PremisesPage::save(QObject*)
         b.BAS_1150_WORKERS_EXP = quoted(XE_1050->text());
         b.BAS_1151_WORKERS_EXPCODE = quoted(workers);
         b.BAS_1190_REM = quoted(M_1090->toPlainText());
-        masterSaved = s.measurement->savePremise_BAS(b);
     }
-    if (masterSaved) {
-        readMaster_ = shown.ST_1002_PID;
-        fill_ASG_BAS_1100();
-        for (int r = ASG_BAS_1100->RowCount() - 1; r >= 1; --r)
-            if (ASG_BAS_1100->Cells(0, r) == shown.ST_1002_PID) {
-                ASG_BAS_1100->setRow(r);
-                break;
-            }
-        s.treemaker->addPremiseChilds(*services().navigationTree().model());
+    // The link and the master row in one transaction; a premise this window
+    // did not read as a master row is inserted only, never updated.
+    switch (s.measurement->savePremiseWithMaster(d, foreign ? nullptr : &b, shown.ST_1002_PID != readMaster_)) {
+    case IMeasurement::PremiseSaved::Failed:
+        return TabSave::Failed;
+    case IMeasurement::PremiseSaved::Taken:
+        return refuseTaken();
+    case IMeasurement::PremiseSaved::Saved:
+        break;
     }
+    // The list keeps the row as it is shown, not its literals.
+    s.liste_Premise.assign(1, shown);
+    readMaster_ = shown.ST_1002_PID;
+    fill_ASG_BAS_1100();
+    for (int r = ASG_BAS_1100->RowCount() - 1; r >= 1; --r)
+        if (ASG_BAS_1100->Cells(0, r) == shown.ST_1002_PID) {
+            ASG_BAS_1100->setRow(r);
+            break;
+        }
+    s.treemaker->addPremiseChilds(*services().navigationTree().model());
     services().showPremise(XE_1104->text());
     shownForm_ = formState(this);
     return TabSave::Saved;

@@ -611,6 +611,11 @@ void SeriesPage::openFromGrid(bool showActivityPanel)
         fill_ASG_0000();
         return;
     }
+    // Typed input that is not saved is not dropped without a question.
+    if (!services().askBeforeOpening(number)) {
+        highlightShownSeries();
+        return;
+    }
     if (openNumber(number))
         services().load_measurement();
     highlightShownSeries();
@@ -739,6 +744,15 @@ void SeriesPage::XE_messserieExit()
             XE_messserie->clear();
             XE_messserie->setFocus();
         }
+        return;
+    }
+    // Leaving the number of the open series as it was shown opens nothing
+    // new: the input typed since the last save stays.
+    if (typed == series().messserieNr && !XE_messserie->isModified() && services().unsavedInput())
+        return;
+    if (!services().askBeforeOpening(typed)) {
+        // The field names the series shown again, which a save goes to.
+        XE_messserie->setText(series().messserieNr);
         return;
     }
     if (openNumber(typed))

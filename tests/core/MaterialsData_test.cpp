@@ -2,6 +2,7 @@
 #include "core/TreeModel.h"
 
 #include "tests/core/SeriesDbHelpers.h"
+#include "tests/support/QtPrinters.h"
 
 #include <limits>
 
@@ -322,4 +323,50 @@ TEST(MaterialsList, FindersScanFromTheFront)
     kelpo::TreeNode* last = tree.addChild(tree.root(), "[2] pigment");
     EXPECT_EQ(TMaterialsData::findMaterialsNode(tree, "  [2] pigment"), last);
     EXPECT_EQ(TMaterialsData::findMaterialsNode(tree, "[3] none"), nullptr);
+}
+
+// New products of this window whose ids another workstation of the user
+// stored meanwhile (a public product in the master, a confidential one only
+// in its series) take the user's next numbers past both tables and the list;
+// the ingredient follows its product, a free id stays, and nothing of the
+// other workstation's rows changes.
+TEST_F(MaterialsTest, NewIdsStoredElsewhereMoveOnAndTheirIngredientsFollow)
+{
+    constexpr qint64 u = 1234000000;
+    insertMasterRow(1234, 1, u + 1, "Theirs, public");
+    insertMaterialRow(99, 1, 1234, 2, u + 2, "Theirs, confidential");
+    exec("UPDATE ST_7000 SET ST_7050_PROD_CODE = 5 WHERE ST_7001_MID = 99");
+
+    TMaterialsList list;
+    list.push_back(material(1, u + 1, "Mine"));
+    list.push_back(material(2, u + 2, "My ingredient", u + 1));
+    list.push_back(material(3, u + 3, "My secret"));
+    list.back()->mST_7050_PROD_CODE = 5;
+    for (auto& m : list)
+        m->mNew = true;
+    QHash<qint64, qint64> moved;
+    ASSERT_TRUE(TMaterialsData::savematerials(list, &moved));
+
+    EXPECT_EQ(moved, (QHash<qint64, qint64>{{u + 1, u + 4}, {u + 2, u + 5}}));
+    EXPECT_EQ(list[0]->mST_7007_PRODUCTID, u + 4);
+    EXPECT_EQ(list[0]->mST_7005_RUNMAT, 4);
+    EXPECT_EQ(list[1]->mST_7007_PRODUCTID, u + 5);
+    EXPECT_EQ(list[1]->mST_7012_PARENT, u + 4);
+    EXPECT_EQ(list[2]->mST_7007_PRODUCTID, u + 3);
+    for (const auto& m : list)
+        EXPECT_FALSE(m->mNew) << "stored: its master row is its own now";
+    EXPECT_EQ(column("SELECT ST_7107_PRODUCTID || ' ' || COALESCE(ST_7112_PARENT, 0) || ' ' || ST_7116_PRODNAME "
+                     "FROM BAS_7100 ORDER BY ST_7107_PRODUCTID"),
+              (QVariantList{"1234000001 0 Theirs, public", "1234000004 0 Mine", "1234000005 1234000004 My ingredient"}));
+    EXPECT_EQ(column("SELECT ST_7001_MID || ' ' || ST_7007_PRODUCTID || ' ' || ST_7016_PRODNAME FROM ST_7000 "
+                     "ORDER BY ST_7001_MID, ST_7002_MATRUN"),
+              (QVariantList{"10 1234000004 Mine", "10 1234000005 My ingredient", "10 1234000003 My secret",
+                            "99 1234000002 Theirs, confidential"}));
+
+    // The next save replaces the master rows it wrote, and no other.
+    list[0]->mST_7017_TRADENAME = QStringLiteral("Trade");
+    ASSERT_TRUE(TMaterialsData::savematerials(list));
+    EXPECT_EQ(column("SELECT ST_7107_PRODUCTID || ' ' || COALESCE(NULLIF(ST_7117_TRADEDNAME, ''), '-') FROM BAS_7100 "
+                     "ORDER BY ST_7107_PRODUCTID"),
+              (QVariantList{"1234000001 -", "1234000004 Trade", "1234000005 -"}));
 }

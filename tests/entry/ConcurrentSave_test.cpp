@@ -420,6 +420,7 @@ TEST_F(ConcurrentSaveTest, PagesLookedAtWriteNothingAndOnlyTypedInputIsRefused)
     location->setFocus();
     location->selectAll();
     QTest::keyClicks(location, QStringLiteral("Typed hall"));
+    msgs.queueAnswer(1);   // the offer to open the series again: Not now
     choose(T::kSamples);
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("changed elsewhere"))) << msgs.lastText().toStdString();
@@ -429,11 +430,156 @@ TEST_F(ConcurrentSaveTest, PagesLookedAtWriteNothingAndOnlyTypedInputIsRefused)
               QStringList{"0"});
 
     // A campaign typed on the header page is refused the same way.
+    msgs.queueAnswer(1);
     typeCampaign(QStringLiteral("Autumn"));
     ASSERT_EQ(msgs.shown.size(), 2);
     EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("changed elsewhere"))) << msgs.lastText().toStdString();
     EXPECT_EQ(storedCampaign(), QStringList{"Spring"});
     EXPECT_EQ(seriesPage().XE_0040->text(), QStringLiteral("Autumn"));
+}
+
+// The other program saves the header (campaign and remark) under its claim,
+// as the entry window saves it.
+void saveHeaderElsewhere(fb::Attachment& att, OpenSeries seen, const QString& campaign, const QString& remark)
+{
+    SeriesClaim claim(att, seen);
+    ASSERT_EQ(claim.take(), SeriesClaim::Outcome::Claimed);
+    {
+        fb::Statement st(*SeriesClaim::headerHold(att));
+        st.setSql(QStringLiteral("UPDATE ST_0000 SET ST_0040_CAMPAIGN = :C, ST_0096_ENM_REM = :R "
+                                 "WHERE ST_0001_MEASUREID = :M"));
+        st.setParam(QStringLiteral("C"), campaign);
+        st.setParam(QStringLiteral("R"), remark);
+        st.setParam(QStringLiteral("M"), kMid);
+        st.execute();
+    }
+    SeriesClaim::headerWritten(att);
+    claim.finish();
+}
+
+// Typed with keys into a field of the header page.
+void typeInto(TF_start& w, QLineEdit* field, const QString& text)
+{
+    w.PC_Eingabe->setCurrentWidget(w.TS_0000);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+QStringList storedHeader()
+{
+    return testsupport::queryRows(QStringLiteral("SELECT ST_0010_INTERN_CODE, ST_0040_CAMPAIGN, ST_0096_ENM_REM "
+                                                 "FROM ST_0000 WHERE ST_0001_MEASUREID = %1")
+                                      .arg(kMid));
+}
+
+// A save refused because the series changed elsewhere offers to open it
+// again: the typed internal reference is put back, the campaign the other
+// program changed shows its value and is named, and the next save stores
+// the reference over the other program's save.
+TEST_F(ConcurrentSaveTest, ARefusedSaveOpensTheSeriesAgainWithTheTypedInput)
+{
+    openSeries(kMid);
+    kelpo::SeriesPage& p = seriesPage();
+    typeInto(*window, p.XE_0010, QStringLiteral("REF-TYPED"));
+    typeInto(*window, p.XE_0040, QStringLiteral("Typed campaign"));
+    ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QStringLiteral("Their campaign"),
+                                                QStringLiteral("Their remark")));
+    const QStringList theirs = storedHeader();
+    msgs.clear();
+    msgs.queueAnswer(0);   // Open again with my input
+    QTest::keyClick(p.XE_0040, Qt::Key_S, Qt::ControlModifier);
+
+    ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("changed elsewhere"))) << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Open again with my input", "Not now"}));
+    EXPECT_EQ(storedHeader(), theirs) << "nothing was saved";
+    EXPECT_EQ(p.XE_0010->text(), QStringLiteral("REF-TYPED")) << "put back";
+    EXPECT_EQ(p.XE_0040->text(), QStringLiteral("Their campaign")) << "changed elsewhere: the stored value";
+    EXPECT_EQ(p.M_0096_enm_rem->toPlainText(), QStringLiteral("Their remark"));
+    const QString named = msgs.shown[1].text;
+    EXPECT_TRUE(named.contains(QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p.XE_0040) + QLatin1Char('"')))
+        << named.toStdString();
+    EXPECT_FALSE(named.contains(kelpo::EntryPage::fieldCaption(p.XE_0010))) << named.toStdString();
+
+    msgs.clear();
+    QTest::keyClick(p.XE_0010, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
+}
+
+// The refusal declined, the series opened as the message says (a double
+// click on its overview line): the question comes first and names what is
+// lost; Cancel keeps it, and opening with the input puts it back. Another
+// series is opened only after the question, and then without the input.
+TEST_F(ConcurrentSaveTest, OpeningASeriesOverUnsavedInputAsksFirst)
+{
+    constexpr int kOther = 2501003;
+    testsupport::storeFixtureSeries(kOther);
+    openSeries(kMid);
+    kelpo::SeriesPage& p = seriesPage();
+    typeInto(*window, p.XE_0010, QStringLiteral("REF-TYPED"));
+    ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QStringLiteral("Their campaign"),
+                                                QStringLiteral("Their remark")));
+    msgs.clear();
+    msgs.queueAnswer(1);   // Not now
+    QTest::keyClick(p.XE_0010, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(p.XE_0010->text(), QStringLiteral("REF-TYPED"));
+
+    auto doubleClick = [&](int mid) {
+        p.fill_ASG_0000();
+        for (int r = 1; r < p.ASG_0000->RowCount(); ++r)
+            if (p.ASG_0000->Cells(0, r).trimmed() == QString::number(mid))
+                p.ASG_0000->setRow(r);
+        ASSERT_EQ(p.ASG_0000->Cells(0, p.ASG_0000->Row()).trimmed(), QString::number(mid));
+        emit p.ASG_0000->OnDblClick();
+    };
+    const QString reference = QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p.XE_0010) + QLatin1Char('"');
+    struct Case {
+        const char* what;
+        int mid;
+        int answer;
+        QStringList buttons;
+        QString shownAfter;
+        QString campaignAfter;
+    };
+    const std::vector<Case> cases{
+        {"another series, cancelled", kOther, 1, {"Open and lose the input", "Cancel"}, "REF-TYPED", ""},
+        {"the same series, cancelled", kMid, 2, {"Open with my input", "Open without my input", "Cancel"},
+         "REF-TYPED", ""},
+        {"the same series with the input", kMid, 0, {"Open with my input", "Open without my input", "Cancel"},
+         "REF-TYPED", "Their campaign"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs.clear();
+        msgs.queueAnswer(c.answer);
+        ASSERT_NO_FATAL_FAILURE(doubleClick(c.mid));
+        ASSERT_GE(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].buttons, c.buttons);
+        EXPECT_TRUE(msgs.shown[0].text.contains(reference)) << msgs.shown[0].text.toStdString();
+        EXPECT_EQ(window->series.messserieNr, QString::number(kMid));
+        EXPECT_EQ(p.XE_0010->text(), c.shownAfter);
+        if (!c.campaignAfter.isEmpty())
+            EXPECT_EQ(p.XE_0040->text(), c.campaignAfter);
+    }
+    // Saved now, over the other program's save.
+    msgs.clear();
+    QTest::keyClick(p.XE_0010, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
+
+    // Typed again, then another series opened: asked, and the input is gone.
+    typeInto(*window, p.XE_0010, QStringLiteral("REF-LOST"));
+    msgs.clear();
+    msgs.queueAnswer(0);
+    ASSERT_NO_FATAL_FAILURE(doubleClick(kOther));
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Open and lose the input", "Cancel"}));
+    EXPECT_EQ(window->series.messserieNr, QString::number(kOther));
+    EXPECT_NE(p.XE_0010->text(), QStringLiteral("REF-LOST"));
+    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
 }
 
 // A premise choice writes the window's location list as it stands: after a
@@ -506,6 +652,38 @@ TEST_F(ConcurrentSaveTest, ANewPremiseNumberStoredElsewhereIsNotOverwritten)
         EXPECT_EQ(p.XE_1002->text(), QStringLiteral("502"));
         EXPECT_EQ(p.XE_1104->text(), QStringLiteral("My works"));
     }
+}
+
+// The other workstation stores the new premise's number after the page
+// looked it up, while the save runs (its insert commits in a transaction of
+// its own when this save links the series): the save inserts only, so it is
+// refused by name with nothing written, and their master row stands.
+TEST_F(ConcurrentSaveTest, ANewPremiseStoredElsewhereDuringTheSaveIsNotOverwritten)
+{
+    other.executeImmediate(QStringLiteral(
+        "CREATE TRIGGER T_OTHER_PREMISE FOR ST_1000 AFTER INSERT AS BEGIN "
+        "IF (NEW.ST_1002_PID = 503 AND NOT EXISTS (SELECT 1 FROM BAS_1100 WHERE BAS_1102_PID = 503)) THEN "
+        "IN AUTONOMOUS TRANSACTION DO INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, "
+        "BAS_1142_ID_SECRET) VALUES (503, 1, 'Their works', 0); END"));
+    openSeries(kMid);
+    choose(TTreeMaker::kPremise);
+    kelpo::PremisesPage& p = premises();
+    for (auto [field, text] : {std::pair{p.XE_1002, "503"}, std::pair{p.XE_1104, "My works"}}) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+    }
+    msgs.clear();
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("503 already exists"))) << msgs.lastText().toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT BAS_1104_PREMISE FROM BAS_1100 WHERE BAS_1102_PID = 503")),
+              QStringList{"Their works"});
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_1002_PID FROM ST_1000 WHERE ST_1001_MID = %1").arg(kMid)),
+              QStringList{"500"})
+        << "the link is not written either";
+    EXPECT_EQ(p.XE_1002->text(), QStringLiteral("503"));
+    EXPECT_EQ(p.XE_1104->text(), QStringLiteral("My works"));
 }
 
 // The other program deletes the series: a double click on its row in the
@@ -781,6 +959,7 @@ TEST_F(CalculateHereTest, AWindowBehindBeforeCalculateStaysBehind)
     ASSERT_NO_FATAL_FAILURE(calculate());
     msgs.clear();
     typeSize(QStringLiteral("12 staff"));
+    msgs.queueAnswer(1);   // the offer to open the series again: Not now
     QTest::keyClick(premises().XE_1020, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("changed elsewhere"))) << msgs.lastText().toStdString();

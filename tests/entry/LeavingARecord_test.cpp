@@ -829,7 +829,7 @@ TEST_F(LeavingARecordTest, TheCloseQuestionComesOnlyForUnsavedInput)
              EXPECT_EQ(text("XE_0010"), code) << "the series is shown as stored";
          },
          false},
-        {"header typed, then a series opened from the overview",
+        {"header typed, then the series opened from the overview without the input",
          [&] {
              choose(TTreeMaker::kMeasurement);
              type("XE_0010", QStringLiteral("typed"));
@@ -837,7 +837,11 @@ TEST_F(LeavingARecordTest, TheCloseQuestionComesOnlyForUnsavedInput)
              auto* overview = child<kelpo::TAlignStringGrid>("ASG_0000");
              ASSERT_TRUE(overview->isVisible());
              ASSERT_EQ(overview->Cells(0, 1).trimmed(), QString::number(kSeries));
+             msgs.clear();
+             msgs.queueAnswer(1);   // asked first: Open without my input
              QTest::mouseDClick(overview->viewport(), Qt::LeftButton, {}, overview->CellRect(0, 1).center());
+             ASSERT_EQ(msgs.shown.size(), 1);
+             EXPECT_EQ(msgs.shown[0].buttons.value(1), QStringLiteral("Open without my input"));
              EXPECT_EQ(text("XE_0010"), QStringLiteral("FIX-%1").arg(kSeries));
          },
          false},

@@ -14,8 +14,12 @@
 #include "entry/pages/PageForm.h"
 #include "platform/Abort.h"
 #include "platform/DesktopServices.h"
+#include "platform/FbAttachment.h"
+#include "platform/FbStatement.h"
+#include "platform/FbTransaction.h"
 #include "tests/entry/pages/ComboClearing.h"
 #include "tests/support/Places.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/entry/pages/DataPageTest.h"
 
 #include <QCoreApplication>
@@ -211,6 +215,60 @@ TEST_F(MaterialsCommandsTest, ProductIdsAreNeverHandedOutTwice)
     EXPECT_EQ(series.liste_Materials.back()->mST_7007_PRODUCTID, 1000007);
     EXPECT_EQ(stored("SELECT ST_7007_PRODUCTID, ST_7016_PRODNAME FROM ST_7000 ORDER BY 1"),
               (QStringList{"1000005|Demo paint", "1000006|Kept", "1000007|Second"}));
+}
+
+// Another workstation of the same user, on an attachment of its own, adds a
+// product after this page took its number and stores it first: the master
+// row stays theirs, and this product is stored under the user's next number,
+// in the series and in the master.
+TEST_F(MaterialsCommandsTest, AProductNumberTakenOnAnotherWorkstationIsNeverReplaced)
+{
+    okWithName("First");
+    ASSERT_EQ(stored("SELECT ST_7007_PRODUCTID FROM ST_7000"), QStringList{"1000005"});
+    page->SB_7000_New_Material->click();
+    ASSERT_EQ(series.liste_Materials.size(), 2u);
+    ASSERT_EQ(series.liste_Materials.back()->mST_7007_PRODUCTID, 1000006);
+
+    {
+        fb::Attachment other;
+        other.attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+        fb::Transaction tr(other);
+        tr.start();
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, "
+                                 "ST_0025_STATUS_WORK) VALUES (2501009, 1, 1, '10')"));
+        st.execute();
+        st.setSql(QStringLiteral("INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, "
+                                 "ST_7007_PRODUCTID, ST_7011_INGREDIENT, ST_7016_PRODNAME) "
+                                 "VALUES (2501009, 1, 1, 6, 1000006, 0, 'Other workstation product')"));
+        st.execute();
+        st.setSql(QStringLiteral("INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, "
+                                 "ST_7111_INGREDIENT, ST_7116_PRODNAME) "
+                                 "VALUES (1, 6, 1000006, 0, 'Other workstation product')"));
+        st.execute();
+        tr.commit();
+        other.disconnect();
+    }
+
+    okWithName("This workstation product");
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(stored("SELECT ST_7107_PRODUCTID, ST_7116_PRODNAME FROM BAS_7100 WHERE ST_7104_IIDUSER = 1 "
+                     "AND ST_7105_RUNMAT >= 5 ORDER BY 1"),
+              (QStringList{"1000005|First", "1000006|Other workstation product", "1000007|This workstation product"}));
+    EXPECT_EQ(stored("SELECT ST_7001_MID, ST_7007_PRODUCTID, ST_7005_RUNMAT, ST_7016_PRODNAME FROM ST_7000 ORDER BY 1, 2"),
+              (QStringList{"2501001|1000005|5|First", "2501001|1000007|7|This workstation product",
+                           "2501009|1000006|6|Other workstation product"}));
+    EXPECT_EQ(series.liste_Materials.back()->mST_7007_PRODUCTID, 1000007);
+
+    // A later save writes the master row of the id the page holds now, and
+    // no other.
+    page->E_7017->setText(QStringLiteral("Trade"));
+    page->SB_OK_7000->click();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(stored("SELECT ST_7116_PRODNAME FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000006"),
+              QStringList{"Other workstation product"});
+    EXPECT_EQ(stored("SELECT ST_7117_TRADEDNAME FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000007"),
+              QStringList{"Trade"});
 }
 
 TEST_F(MaterialsCommandsTest, BackspaceClearsEveryCodeToNull)

@@ -1,0 +1,144 @@
+#include "entry/FieldValues.h"
+
+#include "controls/TDateEdit.h"
+#include "controls/TRadioGroup.h"
+#include "controls/TTimeEdit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTextEdit>
+#include <algorithm>
+
+namespace kelpo {
+
+namespace {
+
+// A part of a composite field (a combo's line edit, a date's parts, a radio
+// group's buttons) or of a grid: not a field of its own.
+bool isPart(const QWidget* w, const QWidget* page)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const TDateEdit*>(p) ||
+            qobject_cast<const TTimeEdit*>(p) || qobject_cast<const TRadioGroup*>(p) ||
+            qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QAbstractItemView*>(p))
+            return true;
+    return false;
+}
+
+// The field's value as text; false when `w` is no field the user changes.
+bool readField(const QWidget* w, QString& out)
+{
+    if (auto* d = qobject_cast<const TDateEdit*>(w)) {
+        out = QString::number(d->Datum(), 'g', 17);
+    } else if (auto* t = qobject_cast<const TTimeEdit*>(w)) {
+        out = QString::number(t->Zeit(), 'g', 17);
+    } else if (auto* r = qobject_cast<const TRadioGroup*>(w)) {
+        out = QString::number(r->ItemIndex());
+    } else if (auto* c = qobject_cast<const QComboBox*>(w)) {
+        out = c->currentText();
+    } else if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        if (e->isReadOnly())
+            return false;
+        out = e->text();
+    } else if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) {
+        if (m->isReadOnly())
+            return false;
+        out = m->toPlainText();
+    } else if (auto* x = qobject_cast<const QTextEdit*>(w)) {
+        if (x->isReadOnly())
+            return false;
+        out = x->toPlainText();
+    } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        if (!b->isCheckable())
+            return false;
+        out = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool isNumber(const QString& s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+FieldValues FieldValues::of(QWidget* page)
+{
+    FieldValues v;
+    QSet<QString> twice;
+    QStringList numbers;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || isPart(w, page))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (isNumber(l->text().trimmed()))
+                numbers << name + QLatin1Char('=') + l->text().trimmed();
+            continue;
+        }
+        QString value;
+        if (!readField(w, value))
+            continue;
+        // A name that is not unique names no field.
+        if (v.values_.contains(name))
+            twice.insert(name);
+        v.values_.insert(name, value);
+    }
+    for (const QString& name : twice)
+        v.values_.remove(name);
+    numbers.sort();
+    v.record_ = numbers.join(QLatin1Char(';'));
+    return v;
+}
+
+bool FieldValues::put(QWidget* page, const QString& name, const QString& value)
+{
+    QWidget* w = page->findChild<QWidget*>(name);
+    if (!w)
+        return false;
+    if (auto* d = qobject_cast<TDateEdit*>(w)) {
+        d->setDatum(value.toDouble());
+    } else if (auto* t = qobject_cast<TTimeEdit*>(w)) {
+        t->setZeit(value.toDouble());
+    } else if (auto* r = qobject_cast<TRadioGroup*>(w)) {
+        r->setItemIndex(value.toInt());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        const int i = value.isEmpty() ? -1 : c->findText(value, Qt::MatchExactly);
+        if (i >= 0 || value.isEmpty() || !c->isEditable())
+            c->setCurrentIndex(i);
+        if (i < 0 && c->isEditable())
+            c->setEditText(value);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(value);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        m->setPlainText(value);
+    } else if (auto* x = qobject_cast<QTextEdit*>(w)) {
+        x->setPlainText(value);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setChecked(value == QLatin1String("1"));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QStringList FieldValues::changedFrom(const FieldValues& before) const
+{
+    QStringList out;
+    for (auto it = values_.begin(); it != values_.end(); ++it)
+        if (before.values_.contains(it.key()) && before.values_.value(it.key()) != it.value())
+            out << it.key();
+    out.sort();
+    return out;
+}
+
+} // namespace kelpo

@@ -1,0 +1,36 @@
+#pragma once
+// The values of the input fields of one page of the entry window, as texts
+// by the field's object name, with the record numbers its number labels
+// show. The window keeps the values a page showed before the user's first
+// unsaved input and compares them with what the page shows later: which
+// fields were typed, and whether the series as stored again changed them.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kelpo {
+
+class FieldValues {
+public:
+    // Every named input field below `page` that the user can change (line
+    // edits, memos, combos, date and time fields, radio groups, ticks).
+    static FieldValues of(QWidget* page);
+    // Puts `value` into field `name` below `page` as a loader does (no
+    // user-action signal); false when the page has no such field.
+    static bool put(QWidget* page, const QString& name, const QString& value);
+
+    bool contains(const QString& name) const { return values_.contains(name); }
+    QString value(const QString& name) const { return values_.value(name); }
+    // The fields whose value differs from `before`, in a stable order.
+    QStringList changedFrom(const FieldValues& before) const;
+    // Whether both show the same record: their number labels agree.
+    bool sameRecord(const FieldValues& o) const { return record_ == o.record_; }
+
+private:
+    QHash<QString, QString> values_;
+    QString record_;
+};
+
+} // namespace kelpo
