@@ -574,6 +574,8 @@ void TAlignStringGrid::clampInView(TGridCoord cell)
 
 TGridRect TAlignStringGrid::Selection() const
 {
+    if (currentRowHidden_)
+        return TGridRect{-1, -1, -1, -1};
     return TGridRect{std::min(current_.X, anchor_.X), std::min(current_.Y, anchor_.Y),
                      std::max(current_.X, anchor_.X), std::max(current_.Y, anchor_.Y)};
 }
@@ -582,6 +584,7 @@ void TAlignStringGrid::setSelection(const TGridRect& r)
 {
     anchor_ = TGridCoord{r.Left, r.Top};
     current_ = TGridCoord{r.Right, r.Bottom};
+    currentRowHidden_ = false;
     viewport()->update();
 }
 
@@ -600,6 +603,7 @@ bool TAlignStringGrid::moveCurrent(int ACol, int ARow, bool moveAnchorToo, bool 
     if (!canSelect)
         return false;
     current_ = TGridCoord{ACol, ARow};
+    currentRowHidden_ = false;
     if (!(options_ & goAlwaysShowEditor))
         HideEditor();
     if (moveAnchorToo || !(options_ & goRangeSelect)) {
@@ -636,10 +640,20 @@ void TAlignStringGrid::moveAnchor(TGridCoord cell)
     }
 }
 
+void TAlignStringGrid::hideCurrentRow()
+{
+    currentRowHidden_ = true;
+    viewport()->update();
+}
+
 void TAlignStringGrid::setRow(int r)
 {
-    if (r != current_.Y)
+    if (r != current_.Y) {
         focusCell(current_.X, r, true);
+    } else if (currentRowHidden_) {
+        currentRowHidden_ = false;
+        viewport()->update();
+    }
 }
 
 void TAlignStringGrid::setCol(int c)

@@ -188,6 +188,11 @@ public:
     // Additions of this grid.
     bool ShowSelect() const { return showSelect_; }
     void setShowSelect(bool on) { showSelect_ = on; }
+    // The current row drawn as selected: a list that shows none of its rows
+    // hides the mark (Selection() is then -1 all round) until the current
+    // cell moves again.
+    bool showsCurrentRow() const { return !currentRowHidden_; }
+    void hideCurrentRow();
     bool ExpandRows() const { return expandRows_; }
     void setExpandRows(bool on) { expandRows_ = on; }
     bool FixedColCheckBox() const { return fixedColCheckBox_; }
@@ -354,6 +359,7 @@ private:
 
     bool showSelect_ = true;
     bool hideSelection_ = false; // set by each paint: no data to select
+    bool currentRowHidden_ = false;
     bool expandRows_ = false;
     bool fixedColCheckBox_ = false;
     bool fixedColChecked_ = false;

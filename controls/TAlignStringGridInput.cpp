@@ -271,7 +271,7 @@ bool TAlignStringGrid::navigate(int key, Qt::KeyboardModifiers mods)
 void TAlignStringGrid::toggleSelectedChecks()
 {
     const TGridRect s = Selection();
-    for (int r = s.Top; r <= s.Bottom; ++r)
+    for (int r = std::max(s.Top, fixedRows_); r <= s.Bottom; ++r)
         store_.toggleCheck(r);
     viewport()->update();
 }

@@ -41,7 +41,7 @@ void TAlignStringGrid::paintEvent(QPaintEvent*)
 {
     // A grid without data that cannot be typed into shows no selected cell
     // in its blank row.
-    hideSelection_ = !(options_ & goEditing) && holdsNoData();
+    hideSelection_ = currentRowHidden_ || (!(options_ & goEditing) && holdsNoData());
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), color_);
     const std::vector<Span> cols = visibleColumns();

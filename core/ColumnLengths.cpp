@@ -4,7 +4,6 @@
 #include "core/RowValues.h"
 #include "platform/FbError.h"
 
-#include <QStringList>
 #include <optional>
 
 namespace kelpo {
@@ -24,24 +23,12 @@ Cache& cache()
 
 } // namespace
 
-int ColumnLengths::fieldNumberOf(const QString& column)
-{
-    const QStringList parts = column.split(QLatin1Char('_'));
-    if (parts.size() < 3 || (parts[0] != QLatin1String("ST") && parts[0] != QLatin1String("BAS")))
-        return 0;
-    bool ok = false;
-    const int n = parts[1].toInt(&ok);
-    return ok && n > 0 ? n : 0;
-}
-
 void ColumnLengths::add(const QString& column, int length)
 {
-    columns_.insert(column, length);
-    if (const int n = fieldNumberOf(column)) {
-        const auto it = fields_.constFind(n);
-        if (it == fields_.constEnd() || length < *it)
-            fields_.insert(n, length);
-    }
+    // A name some tables share keeps its shortest text.
+    const auto it = columns_.constFind(column);
+    if (it == columns_.constEnd() || length < *it)
+        columns_.insert(column, length);
 }
 
 ColumnLengths ColumnLengths::read()

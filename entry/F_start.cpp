@@ -1240,9 +1240,12 @@ void TF_start::SB_loeschenClick(QObject* sender)
     saveWindow(sender, false);
     // The claim is taken by the delete's first write, after its question:
     // a question answered No claims nothing.
-    if (!writeSeries([&] { activePage()->deleteRecord(sender); }))
+    bool wrote = false;
+    if (!claimedWrite([&] { activePage()->deleteRecord(sender); }, &wrote))
         return;
-    if (series.messserieNr.isEmpty())
+    // A question answered No (or a new record dropped unstored) deleted
+    // nothing: the edits and Cancel stay as they were.
+    if (!wrote || series.messserieNr.isEmpty())
         return;
     // The deletes are committed: the links are read anew and there is
     // nothing left to cancel.
@@ -1345,10 +1348,17 @@ TF_start::TabSave TF_start::save_active_tab(QObject* sender)
 
 bool TF_start::writeSeries(const std::function<void()>& writes)
 {
+    return claimedWrite(writes, nullptr);
+}
+
+bool TF_start::claimedWrite(const std::function<void()>& writes, bool* wrote)
+{
     // Within an action that runs under a claim already: its writes are that
     // action's (a refusal ends the outer action).
     if (kelpo::SeriesClaim::live(NDM->IBDb1)) {
         writes();
+        if (wrote)
+            *wrote = true;
         return true;
     }
     followOpenSeries();
@@ -1375,6 +1385,8 @@ bool TF_start::writeSeries(const std::function<void()>& writes)
         seriesClaimRefused(claim.outcome());
         return false;
     }
+    if (wrote)
+        *wrote = claim.taken();
     try {
         end();
     } catch (const fb::Error& e) {

@@ -371,6 +371,9 @@ private:
     // false after the message that the series was changed or deleted
     // elsewhere (nothing of the action was written).
     bool writeSeries(const std::function<void()>& writes) override;
+    // writeSeries; `wrote` (when given) tells whether the writes took the
+    // claim, i.e. wrote anything.
+    bool claimedWrite(const std::function<void()>& writes, bool* wrote);
     // The claim's series follows the window's: a new series once stored,
     // none after the series was closed.
     void followOpenSeries();

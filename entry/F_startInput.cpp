@@ -329,8 +329,9 @@ void TF_start::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // Only what was typed and not saved is asked about. The second answer
-    // keeps the window open, and its button says so.
+    // Only what was typed and not saved is asked about: Yes saves and
+    // closes, No closes without saving, Cancel (or the box closed) keeps
+    // the window open with the edits.
     if (inputSinceSave_) {
         QString title = liste_uebersetzungen_90000.value(4).text;
         if (title.isEmpty())
@@ -338,10 +339,22 @@ void TF_start::closeEvent(QCloseEvent* event)
         QString text = liste_uebersetzungen_90000.value(10).text;
         if (text.isEmpty())
             text = QStringLiteral("Save the changes before closing?");
+        auto caption = [](int n, const char* builtIn) {
+            const QString t = liste_uebersetzungen_80000.value(n).text;
+            return t.isEmpty() ? QString::fromLatin1(builtIn) : t;
+        };
         const int answer = kelpo::Messenger::instance().ask(
-            kelpo::MsgIcon::Question, title, text, {QStringLiteral("Yes"), QStringLiteral("Cancel")});
-        if (answer != 0) {
+            kelpo::MsgIcon::Question, title, text, {caption(17, "Yes"), caption(15, "No"), caption(18, "Cancel")});
+        if (answer != 0 && answer != 1) {
             event->ignore();
+            return;
+        }
+        if (answer == 1) {
+            // The edits are dropped with the window.
+            inputSinceSave_ = false;
+            if (F_Startseite && !F_Startseite->isClosing())
+                F_Startseite->setVisible(true);
+            event->accept();
             return;
         }
         // A save that fails keeps the window open with the user's edits; the

@@ -19,6 +19,7 @@
 #include "entry/pages/GridLayout.h"
 #include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/RecordCycle.h"
 #include "entry/pages/ScrollBoxSteps.h"
 #include "platform/Abort.h"
 #include "platform/Messenger.h"
@@ -49,6 +50,18 @@ ActivitiesPage::ActivitiesPage(const EntryPageSpec& spec, TSeriesState& series, 
         buildActivities();
         wireActivities();
     }
+    // The columns the page's text fields store: their limits.
+    nameColumns(this, {{"E_5027", "ST_5027_AC_TIME"},
+                       {"XE_5030", "ST_5030_SHIFT_PART"},
+                       {"M_5040", "ST_5040_AC_TEXT"},
+                       {"XE_5041", "ST_5041_ACTIVITY_CODE"},
+                       {"XE_5042", "ST_5042_SOURCE_DOMAIN"},
+                       {"XE_5045", "ST_5045_PHYSICAL_STATE"},
+                       {"XE_5046", "ST_5046_ACTIVITY_CLASS"},
+                       {"XE_5047", "ST_5047_ACTIVITY_SUBCLASS"},
+                       {"XE_5068", "ST_5068_PROC_TEMP"},
+                       {"M_5095", "ST_5095_REM"},
+                       {"M_5195", "ST_5195_REM"}});
 }
 
 void ActivitiesPage::buildActivities()
@@ -373,7 +386,6 @@ void ActivitiesPage::load_5000()
 
     codes5020 = loadFieldCodes(services(), 5020);
     fillRadio(RG_5020, codes5020, CodeListChoice::None);
-    RG_5020->setItemIndex(codes5020.isEmpty() ? -1 : 0);
     for (auto [combo, list, field] :
          {std::tuple{CB_5035, &codes5035, 5035}, {CB_5036, &codes5036, 5036}, {CB_5037, &codes5037, 5037},
           {CB_5055, &codes5055, 5055}, {CB_5056, &codes5056, 5056}, {CB_5057, &codes5057, 5057},
@@ -385,6 +397,7 @@ void ActivitiesPage::load_5000()
     loadFieldCodes(services(), 5060);
     codes5069 = loadUnitCodes(services(), 5069);
     fillObjectCombo(CB_5069, codes5069, CodeListChoice::Default);
+    propose_5000();
 
     P_5000_Act_code->setFixedHeight(P_5000_Act_code1->height() - P_5000_Process->height());
 
@@ -659,6 +672,14 @@ void ActivitiesPage::clear_5000()
     }
 }
 
+void ActivitiesPage::propose_5000()
+{
+    // What a new activity proposes, on an empty page and after New alike;
+    // its commit stores what is shown.
+    RG_5020->setItemIndex(codes5020.isEmpty() ? -1 : 0);
+    selectDefault(CB_5069, codes5069);
+}
+
 void ActivitiesPage::calcDuration()
 {
     E_5027->setText(pairDuration(DTP_5025->date(), toQTime(TE_5025->Zeit()), DTP_5026->date(),
@@ -829,6 +850,7 @@ void ActivitiesPage::setUpCycle5000()
     c.clear = [this] {
         fitGridRows(ASG_5000, cycle.count() + 1);
         clear_5000();
+        propose_5000();
     };
     c.beforeShow = [this] { clear_5000(); };
     c.showExtra = [this](TActivityData& a) { shown5000(a); };

@@ -70,6 +70,8 @@ public:
     // Likewise one source of the activity shown above them.
     void zeige_5100(TSecondsource* source);
     void clear_5000();
+    // The kind and unit a new activity proposes.
+    void propose_5000();
     void clear_5100();
     // Refills the activity choosers of the other pages (the window's).
     void fill_activity_combos();

@@ -11,6 +11,7 @@
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/FileAttachments.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/RecordCycle.h"
 #include "entry/pages/ValuePanel.h"
 #include "entry/pages/Vid_Panel.h"
 #include "entry/pages/ScrollBoxSteps.h"
@@ -270,8 +271,15 @@ TTemList AnalysisPage::panelRows(const TSampleData& sample) const
     return vid_->rows(head, list9026_, list9030_);
 }
 
-void AnalysisPage::SB_OK_9000Click(QObject* /*sender*/)
+void AnalysisPage::SB_OK_9000Click(QObject* sender)
 {
+    // A text longer than its column is refused naming its field, as on
+    // every page; for a command other than OK the refusal ends it.
+    if (refusesTooLongTextsIn(ScrollBox1->widget())) {
+        if (sender != SB_OK_9000)
+            throw SilentAbort();
+        return;
+    }
     TSeriesState& s = series();
     s.liste_TEM.clear();
     const TSampleData* sample = shownSample();

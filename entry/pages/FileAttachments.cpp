@@ -7,6 +7,7 @@
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/RecordCycle.h"
 #include "platform/DesktopServices.h"
 #include "controls/GuardedApplication.h"
 #include "platform/Messenger.h"
@@ -174,8 +175,12 @@ FileAttachments::FileAttachments(QWidget* owner, TSeriesState& series, EntryServ
 {
     setObjectName(QStringLiteral("attachments_") + c_.position);
     setUpAttachmentList(c_.list, c_.position != QLatin1String("SG"));
-    if (c_.shortName)
+    if (c_.shortName) {
         c_.shortName->setMaxLength(20);
+        nameColumn(c_.shortName, QStringLiteral("ST_2510_SHORT_NAME"));
+    }
+    if (c_.remark)
+        nameColumn(c_.remark, QStringLiteral("ST_2580_REMARKS"));
     if (c_.remark) {
         connect(c_.remark, &QPlainTextEdit::textChanged, this, [this] {
             // At most 500 characters.

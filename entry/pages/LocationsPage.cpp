@@ -14,6 +14,7 @@
 #include "entry/pages/FieldRules.h"
 #include "entry/pages/FileAttachments.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/RecordCycle.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -155,6 +156,18 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
         connect(e, &QLineEdit::textChanged, this, [this] { calc_volume_2000(); });
     CB_2020->installEventFilter(this);
     bindFieldRules();
+    // The columns the page's text fields store: their limits.
+    nameColumns(this, {{"XE_2003", "ST_2003_LID"},
+                       {"XE_2005", "ST_2005_LOCATION"},
+                       {"M_2006", "ST_2006_SAMPLOC"},
+                       {"M_2007", "ST_2007_LOCATIONSEN"},
+                       {"XE_2015", "ST_2015_LENGTH"},
+                       {"XE_2016", "ST_2016_WIDTH"},
+                       {"XE_2017", "ST_2017_HIGHT"},
+                       {"CB_2020", "ST_2020_VOLUMNE"},
+                       {"XE_2030", "ST_2030_NO_WORKERS"},
+                       {"XE_2031", "ST_2031_IN_WORKERS"},
+                       {"M_2050", "ST_2050_REM"}});
 }
 
 void LocationsPage::bindFieldRules()

@@ -13,6 +13,7 @@
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/RecordCycle.h"
 #include "platform/DesktopServices.h"
 
 #include <QButtonGroup>
@@ -302,6 +303,21 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
     keepRoomWhenHidden({L_7031, CB_7031, L_7032, CB_7032, L_7035, CB_7035, L_7036, XE_7036, CB_7037, L_7040,
                         CB_7040, L_7041, XE_7041, L_Dim_7041, L_7045, XE_7045, CB_7046, L_7080, XE_7080, L_Dim_7080,
                         L_7082, XE_7082, L_Dim_7082, L_7086, RG_7086, L_7088, RG_7088});
+    // The columns the page's text fields store: their limits.
+    nameColumns(this, {{"E_7016", "ST_7016_PRODNAME"},
+                       {"E_7017", "ST_7017_TRADEDNAME"},
+                       {"E_7018", "ST_7018_PRODVERSION"},
+                       {"E_7019", "ST_7019_NOTATION"},
+                       {"E_7020", "ST_7020_PRODUCER"},
+                       {"ME_7021", "ST_7021_CAS"},
+                       {"XE_7025", "ST_7025_DENSITY"},
+                       {"XE_7036", "ST_7036_DUSTINESS_MEAS"},
+                       {"XE_7041", "ST_7041_MOLMASS"},
+                       {"XE_7045", "ST_7045_BET"},
+                       {"XE_7060", "ST_7060_CONC"},
+                       {"XE_7080", "ST_7080_PARTICLE"},
+                       {"XE_7082", "ST_7082_VSPEZ_AREA"},
+                       {"M_7090", "ST_7090_REMARKS"}});
 }
 
 void MaterialsPage::init_7000()

@@ -172,6 +172,19 @@ PremisesPage::PremisesPage(const EntryPageSpec& spec, TSeriesState& series, Entr
     connect(SB_B_R, &QToolButton::clicked, this, [this] { SB_B_RClick(); });
     connect(SB_NACE, &QToolButton::clicked, this, [this] { SB_NACEClick(); });
     bindFieldRules();
+    // The columns the page's text fields store: their limits.
+    nameColumns(this, {{"XE_1002", "ST_1002_PID"},
+                       {"XE_1020", "ST_1020_PREMSIZE"},
+                       {"M_1022", "ST_1022_DEP_SENARIO"},
+                       {"XE_1023", "ST_1023_BRANCHCODE"},
+                       {"XE_1024", "ST_1024_SHIFT_DURATION"},
+                       {"XE_1025", "ST_1025_NO_SHIFT"},
+                       {"XE_1050", "ST_1050_WORKERS_EXP"},
+                       {"M_1090", "ST_1090_REM"},
+                       {"XE_1104", "BAS_1104_PREMISE"},
+                       {"XE_1105", "BAS_1105_SORTNAME"},
+                       {"XE_1106", "BAS_1106_DEPARTMENT"},
+                       {"XE_1107", "BAS_1107_PLACE"}});
 }
 
 void PremisesPage::bindFieldRules()

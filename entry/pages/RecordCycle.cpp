@@ -2,12 +2,13 @@
 
 #include "controls/FieldCaption.h"
 #include "controls/TDateEdit.h"
-#include "controls/TTimeEdit.h"
 #include "controls/TRadioGroup.h"
+#include "controls/TTimeEdit.h"
 #include "core/ColumnLengths.h"
 #include "entry/pages/EntryPage.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QDateTimeEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -140,14 +141,41 @@ bool hiddenInForm(const QWidget* field, const QWidget* form)
     return false;
 }
 
+// The caption of the tab of its page that holds `field`; empty outside tabs.
+QString tabCaptionOf(const QWidget* field)
+{
+    for (const QWidget* w = field; w && !qobject_cast<const EntryPage*>(w); w = w->parentWidget())
+        if (const QWidget* stack = w->parentWidget())
+            if (auto* tabs = qobject_cast<const QTabWidget*>(stack->parentWidget()); tabs && tabs->indexOf(w) >= 0)
+                return tabs->tabText(tabs->indexOf(w)).remove(QLatin1Char('&'));
+    return QString();
+}
+
 } // namespace
+
+QString distinctFieldCaption(const QWidget* field)
+{
+    const QString caption = EntryPage::fieldCaption(field);
+    const QWidget* page = field;
+    while (page && !qobject_cast<const EntryPage*>(page))
+        page = page->parentWidget();
+    if (!page)
+        return caption;
+    // Two fields of a page under one caption (each tab's "Remark") are told
+    // apart by their tabs.
+    const QString tab = tabCaptionOf(field);
+    for (const QWidget* other : textFieldsIn(page))
+        if (other != field && EntryPage::fieldCaption(other) == caption && tabCaptionOf(other) != tab &&
+            !tab.isEmpty())
+            return caption + QStringLiteral(" (") + tab + QLatin1Char(')');
+    return caption;
+}
 
 bool refusesTooLong(QWidget* field, qsizetype typed, int length)
 {
     if (typed <= length)
         return false;
-    EntryPage::meldung(EntryPage::textTooLongMessage(EntryPage::fieldCaption(field), length, int(typed)), 1, 0, 0,
-                       3);
+    EntryPage::meldung(EntryPage::textTooLongMessage(distinctFieldCaption(field), length, int(typed)), 1, 0, 0, 3);
     bringForward(field);
     field->setFocus();
     return true;
@@ -183,9 +211,36 @@ qsizetype characterCount(const QString& text)
     return n;
 }
 
+QString storedColumnOf(const QWidget* field)
+{
+    return field ? field->property("column").toString() : QString();
+}
+
+void nameColumn(QWidget* field, const QString& column)
+{
+    field->setProperty("column", column);
+}
+
+void nameColumns(QWidget* page, std::initializer_list<FieldColumn> list)
+{
+    // A page built in variants (activities and their sources) lacks some.
+    for (const FieldColumn& f : list)
+        if (auto* w = page->findChild<QWidget*>(QLatin1String(f.field)))
+            nameColumn(w, QLatin1String(f.column));
+}
+
+bool storesNoColumn(const QWidget* field)
+{
+    const QVariant v = field->property("column");
+    return v.isValid() && v.toString().isEmpty();
+}
+
 int textLimit(const QWidget* field)
 {
-    return ColumnLengths::current().ofField(fieldNumberOf(field));
+    // The column the field's page names, never a number read from the
+    // field's name or Tag: those may name another field's column.
+    const QString column = storedColumnOf(field);
+    return column.isEmpty() ? 0 : ColumnLengths::current().ofColumn(column);
 }
 
 bool refusesTooLongText(QWidget* field)
@@ -210,6 +265,14 @@ QList<QWidget*> textFieldsIn(const QWidget* form)
         return fields;
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (qobject_cast<QComboBox*>(w->parentWidget()))
+            continue;
+        // The parts of a date or time panel and of a spin box take a date
+        // or a time, not a text.
+        bool part = false;
+        for (const QWidget* p = w->parentWidget(); p && p != form && !part; p = p->parentWidget())
+            part = qobject_cast<const TTimeEdit*>(p) || qobject_cast<const TDateEdit*>(p) ||
+                   qobject_cast<const QAbstractSpinBox*>(p);
+        if (part)
             continue;
         if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->isReadOnly())
             fields << w;

@@ -50,6 +50,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -82,11 +83,30 @@ FieldIo codeIo(TRadioGroup* group, std::function<const CodeList&()> list);
 // The same over a page's own list object, which a refill keeps.
 FieldIo codeIo(QComboBox* combo, const CodeList& list, CodeRead read);
 FieldIo codeIo(TRadioGroup* group, const CodeList& list);
+// The caption a message names a field by: its label's, and the caption of
+// its tab when another field of its page has the same caption.
+QString distinctFieldCaption(const QWidget* field);
 // True, after the message naming the field and with the focus on it, when
 // `field` holds more than `length` characters.
 bool refusesTooLong(QWidget* field, qsizetype typed, int length);
-// The characters the text column of a field holds, by the field's number
-// (ColumnLengths); 0 when the field stores no text.
+// The column a field stores, as its page's field list names it (the
+// dynamic property "column"); empty when none is named.
+QString storedColumnOf(const QWidget* field);
+// A page's field list: each field (by object name, below `page`) and the
+// column it stores; a field that stores no column (a search or a shown
+// value) is listed with an empty column. Names a page variant lacks are
+// passed over.
+struct FieldColumn {
+    const char* field;
+    const char* column;
+};
+void nameColumns(QWidget* page, std::initializer_list<FieldColumn> list);
+// One field and its column, for fields built at run time.
+void nameColumn(QWidget* field, const QString& column);
+// The field is listed as storing no column.
+bool storesNoColumn(const QWidget* field);
+// The characters the column a field stores holds (ColumnLengths); 0 when
+// it names none or one that holds no text.
 int textLimit(const QWidget* field);
 // A line edit, memo or editable combo holding more than its textLimit:
 // refused as refusesTooLong does.

@@ -17,6 +17,7 @@
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/RecordCycle.h"
 #include "entry/pages/ScrollBoxSteps.h"
 #include "platform/Abort.h"
 #include "platform/Messenger.h"
@@ -272,6 +273,18 @@ RmmPage::RmmPage(const EntryPageSpec& spec, TSeriesState& series, EntryServices&
     v->addWidget(ASG_4000, 1);
     setUpCycle();
     wire();
+    // The columns the page's text fields store: their limits.
+    nameColumns(this, {{"XE_4042", "ST_4042_ACH"},
+                       {"XE_4044", "ST_4044_OP_AIRFLOW"},
+                       {"XE_4070", "ST_4070_RH"},
+                       {"XE_4072", "ST_4072_AIRFLOW"},
+                       {"XE_4078", "ST_4078_AIR_PRESURE"},
+                       {"XE_4080", "ST_4080_TEMP"},
+                       {"M_4090", "ST_4090_REM"},
+                       {"M_4095", "ST_4095_REM_INDOOR"},
+                       {"XE_4130", "ST_4130_VOL_FLOW"},
+                       {"XE_4144", "ST_4144_OP_AIRFLOW"},
+                       {"M_4170", "ST_4170_REM"}});
 }
 
 GridLayout RmmPage::asgLayout()

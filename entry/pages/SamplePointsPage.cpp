@@ -178,7 +178,7 @@ void SamplePointsPage::zeige_3100(TPoints& point)
     CB_Activity_3100->setCurrentIndex(point.mST_3105_AID > 0 ? at : -1);
     L_3102_lfdnr->setText(QString::number(point.mLfdNr));
     CB_3103->setCurrentIndex(CB_3103->findData(point.mST_3103_SID));
-    // The sample's times are shown as the point's proposal; the point's row
+    // The boxes are the sample's times (not typed here); the point's row
     // takes them when the point is committed (OK, or leaving it typed into),
     // never on a look, so that a look stores nothing.
     if (sample) {

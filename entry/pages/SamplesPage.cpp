@@ -23,6 +23,7 @@
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/RecordCycle.h"
 #include "entry/pages/ScrollBoxSteps.h"
 #include "platform/FormatSettings.h"
 #include "platform/Messenger.h"
@@ -378,6 +379,19 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     bindKeyRule(XE_3021, KeyRule::EnterMovesOn);
     onExit(XE_3021, [this] { XE_3021Exit(); });
     bindCancelEnablers();
+    // The columns the page's text fields store: their limits.
+    nameColumns(this, {{"CB_3007", "ST_3007_MP_NAME"},
+                       {"E_3012", "ST_3012_ORGSAMPNO"},
+                       {"M_3017", "ST_3017_REM"},
+                       {"XE_3021", "ST_3021_SAMPL_CARRIER"},
+                       {"M_3024", "ST_3024_COLL_MAERTIAL"},
+                       {"M_3025", "ST_3025_COLL_REM"},
+                       {"M_3032", "ST_3032_IMPACT_DESC"},
+                       {"M_3036", "ST_3036_DILUTION_1"},
+                       {"M_3037", "ST_3037_DILUTION_2"},
+                       {"XE_3040", "ST_3040_VOL_FLOW"},
+                       {"XE_3070", "ST_3070_AIR_VELOCITY"},
+                       {"M_3077", "ST_3077_STRAT_REM"}});
 }
 
 void SamplesPage::bindCancelEnablers()
@@ -1114,6 +1128,13 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
     L_3115 = field(fields, "L_3115", 3115, "Sampling stop");
     TE_3115 = timeEdit(fields, "TE_3115", 3115);
     g.add(L_3115, TE_3115);
+    // A point is sampled over its sample's times: they are shown, not typed
+    // here, and every commit of the point stores them.
+    for (TTimeEdit* t : {TE_3114, TE_3115})
+        t->setToolTip(QStringLiteral("The sample's start and stop: a sample point is sampled over its sample's "
+                                     "times. Change them on the samples page."));
+    TE_3114->setEnabled(false);
+    TE_3115->setEnabled(false);
     L_3125 = field(fields, "L_3125", 3125, "Activity start");
     TE_3125 = timeEdit(fields, "TE_3125", 3125);
     g.add(L_3125, TE_3125);
@@ -1159,6 +1180,8 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
     connect(SB_Act_3100, &QToolButton::clicked, this, [this] { SB_Act_3100Click(); });
     connect(CB_Activity_3100, &QComboBox::activated, this, [this] { CB_Activity_3100Select(); });
     bindKeyRules(KeyRule::BackspaceEmpties, CB_3130, CB_3140, CB_3142, CB_3144, CB_Activity_3100);
+    // The columns the page's text fields store: their limits.
+    nameColumns(this, {{"XED_3132", "ST_3132_SECSOURCE"}});
 }
 
 GridLayout SamplePointsPage::asgLayout() const

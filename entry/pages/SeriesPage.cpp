@@ -264,6 +264,13 @@ SeriesPage::SeriesPage(const EntryPageSpec& spec, TSeriesState& series, EntrySer
     auto* seriesWatch = new FocusWatcher(XE_messserie);
     connect(seriesWatch, &FocusWatcher::exited, this, [this] { runGuarded([&] { XE_messserieExit(); }); });
     bindFieldRules();
+    // The columns the page's text fields store: their limits.
+    nameColumns(this, {{"E_year_institute", ""},
+                       {"XE_0001", "ST_0001_MEASUREID"},
+                       {"XE_messserie", "ST_0001_MEASUREID"},
+                       {"XE_0010", "ST_0010_INTERN_CODE"},
+                       {"XE_0040", "ST_0040_CAMPAIGN"},
+                       {"M_0096_enm_rem", "ST_0096_ENM_REM"}});
 }
 
 void SeriesPage::bindFieldRules()
@@ -383,6 +390,7 @@ void SeriesPage::newRecord(QObject*)
     clear();
     XE_0001->setFocus();
     services().reset_trees();
+    highlightShownSeries();
 }
 
 void SeriesPage::initialisiere_0000()
@@ -591,7 +599,7 @@ void SeriesPage::fill_ASG_0000()
 void SeriesPage::openFromGrid(bool showActivityPanel)
 {
     const int r = ASG_0000->Row();
-    if (r < 1 || r >= ASG_0000->RowCount())
+    if (r < 1 || r >= ASG_0000->RowCount() || !ASG_0000->showsCurrentRow())
         return;
     const QString number = ASG_0000->Cells(0, r).trimmed();
     if (number.isEmpty())
@@ -631,6 +639,8 @@ void SeriesPage::highlightShownSeries()
             ASG_0000->setRow(r);
             return;
         }
+    // A new series, or one the overview does not list: no line stands for it.
+    ASG_0000->hideCurrentRow();
 }
 
 bool SeriesPage::openNumber(const QString& number)

@@ -14,6 +14,7 @@
 #include "entry/pages/FieldRules.h"
 #include "entry/pages/GridLayout.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/RecordCycle.h"
 #include "platform/Abort.h"
 #include "platform/FormatSettings.h"
 #include "platform/Messenger.h"
@@ -135,6 +136,8 @@ UsedMaterialsPage::UsedMaterialsPage(const EntryPageSpec& spec, TSeriesState& se
     connect(CB_Activity_5300, &QComboBox::activated, this, [this] { CB_Activity_5300Change(); });
     bindKeyRules(KeyRule::BackspaceEmpties, CB_5310, CB_5321, CB_7016_5300);
     setUpLines();
+    // The columns the page's text fields store: their limits.
+    nameColumns(this, {{"XE_5320", "ST_5320_AMOUNT_USED"}});
 }
 
 void UsedMaterialsPage::setUpLines()
@@ -156,6 +159,12 @@ void UsedMaterialsPage::setUpLines()
 
 void UsedMaterialsPage::markLineShown(int n)
 {
+    // An empty line form proposes the lists' defaults, on an empty page and
+    // after New alike; the line stores what is shown.
+    if (n == 0) {
+        selectDefault(CB_5310, codes5310);
+        selectDefault(CB_5321, codes5321);
+    }
     lines.setNumber(n);
     lines.markBlank();
 }

@@ -7,6 +7,7 @@
 #include "controls/Meldung.h"
 #include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
+#include "entry/pages/RecordCycle.h"
 #include "pickers/FANALYTICAL_CLASS.h"
 
 #include <QEvent>
@@ -125,6 +126,7 @@ TValuePanel::TValuePanel(int n, QWidget* parent) : QFrame(parent), n_(n)
     L_9019 = make<QLabel>(P_Haupt_VID, QStringLiteral("L_9019_"), 9019, QRect(8, 108, 200, 18));
     L_9019->setText(QStringLiteral("Remark"));
     M_9019 = make<QPlainTextEdit>(P_Haupt_VID, QStringLiteral("M_9019_"), 2007, QRect(8, 126, 300, 62));
+    L_9019->setBuddy(M_9019);
 
     const QRect part(320, 2, 570, 190);
     P_Qualitativ = make<QFrame>(P_Haupt_VID, QStringLiteral("P_Qualitativ_"), 0, part);
@@ -207,6 +209,15 @@ TValuePanel::TValuePanel(int n, QWidget* parent) : QFrame(parent), n_(n)
     connect(RG_Qualitativ, &kelpo::TRadioGroup::itemClicked, this, [this] { RG_QualtitativClick(); });
     connect(B_Labor, &QPushButton::clicked, this, [this] { B_LaborClick(); });
     connect(B_Berechnen, &QPushButton::clicked, this, [this] { B_BerechnenClick(); });
+    // The columns the panel's text fields store: their limits.
+    for (auto [field, column] : {std::pair<QWidget*, const char*>{XE_9010, "ST_9011_ANA_METH"},
+                                 {M_9019, "ST_9019_REM_ANA"},
+                                 {XE_QUA_Value, "ST_9028_QUA_VALUE"},
+                                 {XE_Quantitativ, "ST_9032_VALUE"},
+                                 {XE_Standard, "ST_9044_S"},
+                                 {XE_Nachweis, "ST_9046_LIMIT"},
+                                 {XE_Lab_Value, "ST_9066_LAB_VALUE"}})
+        kelpo::nameColumn(field, QLatin1String(column));
 }
 
 void TValuePanel::takeOverFrom(const TValuePanel& tmpl)

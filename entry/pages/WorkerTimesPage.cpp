@@ -20,6 +20,7 @@
 #include "entry/pages/GridLayout.h"
 #include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/RecordCycle.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -186,6 +187,11 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     keepRoomWhenHidden({P_grid_5800});
     setUpCycle();
     wire();
+    // The columns the page's text fields store: their limits.
+    nameColumns(this, {{"E_5822", "ST_5822_WORKING_TIME"},
+                       {"M_5832", "ST_5832_RPE_MODEL"},
+                       {"M_5890", "ST_5890_REM_WORKING"},
+                       {"m_5895", "ST_5895_REM_PPE"}});
 }
 
 QString WorkerTimesPage::workerText(int position) const

@@ -13,6 +13,7 @@
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/FieldRules.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/RecordCycle.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -99,6 +100,11 @@ WorkersPage::WorkersPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
         if (cycle.leaveForLine(ASG_8000))
             ASG_8000DblClick();
     });
+    // The columns the page's text fields store: their limits.
+    nameColumns(this, {{"XE_8020", "ST_8020_WNO"},
+                       {"XE_8021", "ST_8021_JOBNAME"},
+                       {"XE_8022", "ST_8022_JOBCODE"},
+                       {"M_8090", "ST_8090_REMARKS_WORK"}});
 }
 
 namespace {

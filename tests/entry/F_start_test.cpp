@@ -353,7 +353,7 @@ TEST_F(EntryWindowTest, CloseQuestion)
 {
     struct Case {
         const char* what;
-        int button;   // of the seam: 0 first, 1 second
+        int button;   // of the seam: 0 first, 1 second, 2 third
         TF_start::TabSave result;
         bool staysOpen;
         QStringList calls;
@@ -361,10 +361,11 @@ TEST_F(EntryWindowTest, CloseQuestion)
     };
     const Case cases[] = {
         {"yes saves and closes", 0, TF_start::TabSave::Saved, false, {"ok", "save"}},
-        {"no stays", 1, TF_start::TabSave::Saved, true, {}},
+        {"no closes without saving", 1, TF_start::TabSave::Saved, false, {}},
+        {"cancel stays", 2, TF_start::TabSave::Saved, true, {}},
         {"yes with a failed save stays with the edits", 0, TF_start::TabSave::Failed, true, {"ok", "save"}},
         {"right after a save it closes unasked", -1, TF_start::TabSave::Saved, false, {}, true},
-        {"after a save that wrote nothing it still asks", 1, TF_start::TabSave::Nothing, true, {}, true},
+        {"after a save that wrote nothing it still asks", 2, TF_start::TabSave::Nothing, true, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -400,7 +401,8 @@ TEST_F(EntryWindowTest, CloseQuestion)
         ASSERT_FALSE(msgs.shown.isEmpty());
         EXPECT_EQ(msgs.shown[0].text, "Save the changes before closing?");
         EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Question);
-        EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Yes", "Cancel"})) << "the second button keeps the window open";
+        EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Yes", "No", "Cancel"}))
+            << "No closes without saving, Cancel keeps the window open";
         if (c.result == TF_start::TabSave::Failed) {
             ASSERT_EQ(msgs.shown.size(), 2);
             EXPECT_EQ(msgs.shown[1].text, "database-error: \r\rlost") << "shown once";
@@ -412,20 +414,22 @@ TEST_F(EntryWindowTest, CloseQuestion)
 }
 
 // Closing the start window closes the entry window first, by its own rule:
-// "yes" saves and ends the program, "no" keeps both windows and the connection.
+// "yes" saves and ends the program, "no" ends it without saving, "cancel"
+// keeps both windows and the connection.
 TEST_F(EntryWindowTest, ClosingTheStartWindowClosesTheEntryWindowFirst)
 {
     struct Case {
         const char* what;
-        int button;   // of the seam: 0 first, 1 second
+        int button;   // of the seam: 0 first, 1 second, 2 third
         bool ends;
+        bool saves;
     };
     {
         QFile ini(home + QStringLiteral("/kelpo.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[KELPO]\r\nP-Version=2.5\r\nScaled=false\r\n");
     }
-    for (const Case c : {Case{"yes", 0, true}, Case{"no", 1, false}}) {
+    for (const Case c : {Case{"yes", 0, true, true}, Case{"no", 1, true, false}, Case{"cancel", 2, false, false}}) {
         SCOPED_TRACE(c.what);
         TF_start& w = createAndShow();
         log.result = TF_start::TabSave::Saved;
@@ -455,7 +459,7 @@ TEST_F(EntryWindowTest, ClosingTheStartWindowClosesTheEntryWindowFirst)
         EXPECT_EQ(w.isVisible(), !c.ends);
         EXPECT_EQ(F_Startseite->isVisible(), !c.ends);
         EXPECT_EQ(NDM->connected(), !c.ends);
-        EXPECT_EQ(log.calls, c.ends ? (QStringList{"ok", "save"}) : QStringList{});
+        EXPECT_EQ(log.calls, c.saves ? (QStringList{"ok", "save"}) : QStringList{});
         window.reset();
         delete F_Startseite;
         F_Startseite = nullptr;

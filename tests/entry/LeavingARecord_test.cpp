@@ -305,6 +305,7 @@ TEST_F(LeavingARecordTest, AnOverLongPastedTextIsRefusedNamingTheField)
         QString pasted;
         int length;
         const char* count;   // rows holding a text of the pasted length
+        const char* caption = nullptr;   // when the label's caption is another field's too
     };
     using T = TTreeMaker;
     const std::vector<Case> cases{
@@ -325,7 +326,8 @@ TEST_F(LeavingARecordTest, AnOverLongPastedTextIsRefusedNamingTheField)
         {T::kActivities, "XE_5041", "L_5041", QString(41, QLatin1Char('c')), 40,
          "SELECT COUNT(*) FROM ST_5000 WHERE ST_5001_MID = ? AND CHAR_LENGTH(ST_5041_ACTIVITY_CODE) >= 40"},
         {T::kRmm, "M_4170", "L_4170", QString(2001, QLatin1Char('l')), 2000,
-         "SELECT COUNT(*) FROM ST_4100 WHERE ST_4101_MID = ? AND CHAR_LENGTH(ST_4170_REM) >= 2000"},
+         "SELECT COUNT(*) FROM ST_4100 WHERE ST_4101_MID = ? AND CHAR_LENGTH(ST_4170_REM) >= 2000",
+         "Remark (Local controls)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.pasted.size()));
@@ -345,8 +347,9 @@ TEST_F(LeavingARecordTest, AnOverLongPastedTextIsRefusedNamingTheField)
         ASSERT_EQ(text(c.field), c.pasted) << "the paste is taken whole";
         msgs.clear();
         ctrlS();
-        EXPECT_EQ(shownTexts(), QStringList{kelpo::EntryPage::textTooLongMessage(
-                                    child<QLabel>(c.label)->text().trimmed(), c.length, int(c.pasted.size()))});
+        const QString caption = c.caption ? QLatin1String(c.caption) : child<QLabel>(c.label)->text().trimmed();
+        EXPECT_EQ(shownTexts(), QStringList{kelpo::EntryPage::textTooLongMessage(caption, c.length,
+                                                                                 int(c.pasted.size()))});
         EXPECT_EQ(text(c.field), c.pasted);
         EXPECT_EQ(stored(c.count), QStringList{"0"});
     }
@@ -683,6 +686,73 @@ TEST_F(LeavingARecordTest, TheFirstActivityOfASeriesIsStoredByEveryLeavingComman
     }
 }
 
+// Activities (empty) -> New, a description, OK refused for the missing
+// times; the toolbar's Delete answered No deletes nothing and leaves Cancel
+// as it was, so that Cancel drops the record and the navigation goes on.
+TEST_F(LeavingARecordTest, ADeleteAnsweredNoLeavesCancelToDropARefusedRecord)
+{
+    constexpr int kEmpty = 2501063;
+    for (const QString& sql :
+         {QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, "
+                         "ST_0025_STATUS_WORK, ST_0042_DATE_BEGIN) VALUES (%1, 1, 1, '10', '2025-03-01')"),
+          QStringLiteral("INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (%1, 500, 1)")})
+        testsupport::supportExecute(sql.arg(kEmpty));
+    ASSERT_NO_FATAL_FAILURE(openSeries(kEmpty));
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
+    QWidget* page = window->PC_Eingabe->currentWidget();
+    QTest::mouseClick(child<QAbstractButton>("SB_New_5000"), Qt::LeftButton);
+    type("M_5040", QStringLiteral("Grinding"));
+    msgs.clear();
+    QTest::mouseClick(child<QAbstractButton>("sb_ok_5000"), Qt::LeftButton);
+    ASSERT_EQ(shownTexts(), QStringList{kelpo::EntryPage::message(44)});
+    ASSERT_TRUE(window->SB_abbruch->isEnabled());
+
+    for (int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        msgs.clear();
+        msgs.queueAnswer(1);
+        QTest::mouseClick(window->SB_loeschen, Qt::LeftButton);
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].text, "Delete activity no. 1?");
+        EXPECT_TRUE(window->SB_abbruch->isEnabled()) << "nothing was deleted";
+        EXPECT_EQ(text("M_5040"), "Grinding");
+    }
+    QTest::mouseClick(window->SB_abbruch, Qt::LeftButton);
+    EXPECT_EQ(text("M_5040"), "");
+    msgs.clear();
+    choose(TTreeMaker::kLocations);
+    EXPECT_NE(window->PC_Eingabe->currentWidget(), page) << "the page is left";
+    EXPECT_EQ(shownTexts(), QStringList());
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_5000 WHERE ST_5001_MID = %1").arg(kEmpty)),
+              QStringList{"0"});
+}
+
+// The close question offers Yes, No and Cancel: No closes the window
+// without saving what was typed, Cancel keeps it open with the edits.
+TEST_F(LeavingARecordTest, TheCloseQuestionsNoClosesWithoutSaving)
+{
+    const QString rmm = QStringLiteral("SELECT COUNT(*) FROM ST_4000 WHERE ST_4001_MID = ? AND ST_4042_ACH = 7");
+    delete F_Startseite;
+    F_Startseite = new TF_Startseite;
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kRmm));
+    type("XE_4042", QStringLiteral("7"));
+    msgs.clear();
+    msgs.queueAnswer(2);
+    window->close();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Yes", "No", "Cancel"}));
+    EXPECT_TRUE(window->isVisible()) << "Cancel keeps the window open";
+    EXPECT_EQ(text("XE_4042"), "7");
+
+    msgs.clear();
+    msgs.queueAnswer(1);
+    window->close();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_FALSE(window->isVisible()) << "No closes it";
+    EXPECT_TRUE(F_Startseite->isVisible());
+    EXPECT_EQ(stored(rmm), QStringList{"0"}) << "without saving";
+}
+
 // The shown line of the used materials (the first product of the group):
 // what is typed into its amount, use or unit is committed by every command
 // that leaves the line or saves the page, as the line's Change does.
@@ -858,7 +928,7 @@ TEST_F(LeavingARecordTest, TheCloseQuestionComesOnlyForUnsavedInput)
         ASSERT_NO_FATAL_FAILURE(fresh());
         c.steps();
         msgs.clear();
-        msgs.queueAnswer(1);
+        msgs.queueAnswer(2);
         window->close();
         EXPECT_EQ(window->isVisible(), c.asks);
         if (!c.asks) {
@@ -867,7 +937,7 @@ TEST_F(LeavingARecordTest, TheCloseQuestionComesOnlyForUnsavedInput)
         }
         ASSERT_EQ(msgs.shown.size(), 1);
         EXPECT_EQ(msgs.shown[0].text, "Save the changes before closing?");
-        EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Yes", "Cancel"}));
+        EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Yes", "No", "Cancel"}));
     }
 }
 
