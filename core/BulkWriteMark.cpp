@@ -107,8 +107,8 @@ QList<Index> activeIndexes(fb::Attachment& att, const QString& table)
 
 // The indexes of the table that the engine lists as active but cannot use:
 // a rebuild whose commit failed leaves an index without its tree (no
-// entries at all), and the optimizer then reads the table in full even
-// where a plan names the index.
+// entries at all). A plan that names such an index is then refused, or
+// read as one that reads the table in full.
 QStringList indexesWithoutEntries(fb::Attachment& att, const QString& table, const QList<Index>& indexes)
 {
     QStringList without;
@@ -120,7 +120,12 @@ QStringList indexesWithoutEntries(fb::Attachment& att, const QString& table, con
         fb::Statement st(tr);
         st.setSql(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? PLAN (%1 INDEX (%3))")
                       .arg(table, index.firstColumn, index.name));
-        if (!st.plan().contains(QStringLiteral("INDEX (%1)").arg(index.name)))
+        bool used = false;
+        try {
+            used = st.plan().contains(QStringLiteral("INDEX (%1)").arg(index.name));
+        } catch (const fb::Error&) {
+        }
+        if (!used)
             without << index.name;
     }
     tr.commit();

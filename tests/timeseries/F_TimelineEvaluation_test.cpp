@@ -368,4 +368,74 @@ TEST_F(CalculateTest, AnAttachWhileAnotherWritesTheRowsKeepsTheIndexAndTheMarkFo
     }
     NDM->IBDb1.setParams({db.path(), kelpo::adminUser(), kelpo::adminPassword(), "UTF8", 3});
 }
+// An index that a failed rebuild left without its entries, and a duplicate
+// key stored meanwhile (as another workstation and the engine left them),
+// then a killed Calculate's mark: the rebuild at the next attach is refused
+// and the index stays empty, which the program tells, naming the index, the
+// table and what to do, and the mark stays. Once the duplicate is gone the
+// next attach rebuilds the index and removes the mark.
+TEST_F(CalculateTest, AnIndexTheRebuildLeavesWithoutEntriesIsToldAndKeepsTheMark)
+{
+    twoLinks();
+    const QStringList before = evaluationRows();
+    NDM->disconnect();
+    QProcess killed;
+    killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
+                 {db.path(), QString::number(kMid), "4", "0",
+                  QString("01.03.2024 09:00|01.03.2024 09:01|2|%1|5|1").arg(kMid)});
+    ASSERT_TRUE(killed.waitForFinished(120000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+    const QDir temporary(home + "/Temporary");
+    const auto marks = [&] { return temporary.entryList({"KelpoBulkWrite.*"}, QDir::Files | QDir::Hidden); };
+    ASSERT_EQ(marks().size(), 1);
+    const fb::ConnectParams login{db.path(), kelpo::adminUser(), kelpo::adminPassword(), "UTF8", 3};
+    {
+        fb::Attachment other, rebuild;
+        other.attach(login);
+        rebuild.attach(login);
+        fb::Transaction write(other);
+        write.start();
+        fb::Statement st(write);
+        st.setSql("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID) VALUES (?, 2, 0)");
+        st.setParam(0, kMid);
+        st.execute();
+        fb::Transaction alter(rebuild, fb::Transaction::Mode::ReadWrite, fb::Transaction::Lock::NoWait);
+        alter.start();
+        fb::Statement ddl(alter);
+        ddl.setSql("ALTER INDEX PK_ST_15000 ACTIVE");
+        ddl.execute();
+        ASSERT_THROW(alter.commit(), fb::Error);
+        alter.rollback();
+        st.close();
+        write.rollback();
+        rebuild.executeImmediate("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID) "
+                                 "VALUES (" + QString::number(kMid + 1) + ", 1, 0)");
+    }
+    // The database closed meanwhile.
+    const auto keyEntries = [&] { return testsupport::indexNodes(db.path(), "ST_15000").value("PK_ST_15000", -1); };
+    ASSERT_EQ(keyEntries(), 0) << "the engine's failed rebuild left the index empty";
+
+    NDM->IBDb1.connect();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    const QString told = msgs.shown.first().text;
+    EXPECT_EQ(msgs.shown.first().icon, kelpo::MsgIcon::Warning);
+    EXPECT_TRUE(told.startsWith("The index PK_ST_15000 of the table ST_15000 holds no entries")) << told.toStdString();
+    EXPECT_TRUE(told.contains("ALTER INDEX PK_ST_15000 ACTIVE")) << told.toStdString();
+    EXPECT_EQ(marks().size(), 1);
+    NDM->disconnect();
+    EXPECT_EQ(keyEntries(), 0);
+
+    // The administrator removes the duplicate.
+    {
+        fb::Attachment admin;
+        admin.attach(login);
+        admin.executeImmediate("DELETE FROM ST_15000 WHERE ST_15001_MID = " + QString::number(kMid + 1) + " ROWS 1");
+    }
+    NDM->IBDb1.connect();
+    EXPECT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    EXPECT_EQ(marks(), QStringList());
+    EXPECT_EQ(evaluationRows(), before);
+    NDM->disconnect();
+    EXPECT_EQ(keyEntries(), before.size());
+}
 } // namespace
