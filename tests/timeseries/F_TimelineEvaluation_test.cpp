@@ -305,6 +305,7 @@ TEST_F(CalculateTest, AnAttachWhileAnotherWritesTheRowsKeepsTheIndexAndTheMarkFo
     struct Place {
         QString name;
         QString password;
+        bool server = false;
     };
     const QString local = home + "/local.fdb";
     ASSERT_TRUE(QFile::copy(db.path(), local));
@@ -312,7 +313,7 @@ TEST_F(CalculateTest, AnAttachWhileAnotherWritesTheRowsKeepsTheIndexAndTheMarkFo
     std::unique_ptr<testsupport::ServerDatabase> server;
     if (testsupport::ServerDatabase::available()) {
         server = std::make_unique<testsupport::ServerDatabase>(db.path());
-        places.push_back({server->name(), testsupport::ServerDatabase::password()});
+        places.push_back({server->name(), testsupport::ServerDatabase::password(), true});
     }
     const QDir temporary(home + "/Temporary");
     const auto marks = [&] { return temporary.entryList({"KelpoBulkWrite.*"}, QDir::Files | QDir::Hidden); };
@@ -333,8 +334,9 @@ TEST_F(CalculateTest, AnAttachWhileAnotherWritesTheRowsKeepsTheIndexAndTheMarkFo
         ASSERT_TRUE(killed.waitForFinished(120000));
         ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
         ASSERT_EQ(marks().size(), 1);
-        const int left = keyEntries(p);
-        ASSERT_GT(left, before.size()) << "the kill left entries of rows it never stored";
+        // A server undoes the killed attachment's work once it sees the link gone.
+        if (!p.server)
+            ASSERT_GT(keyEntries(p), before.size()) << "the kill left entries of rows it never stored";
 
         const fb::ConnectParams login{p.name, kelpo::adminUser(), p.password, "UTF8", 3};
         NDM->IBDb1.setParams(login);
@@ -355,7 +357,6 @@ TEST_F(CalculateTest, AnAttachWhileAnotherWritesTheRowsKeepsTheIndexAndTheMarkFo
         }
         EXPECT_THROW(exec(duplicate, {kMid + 1}), fb::Error) << "the primary key holds its entries";
         NDM->disconnect();
-        // A server may have undone the killed attachment's work meanwhile.
         EXPECT_GE(keyEntries(p), before.size());
 
         NDM->IBDb1.connect();
