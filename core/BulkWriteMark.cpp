@@ -185,17 +185,23 @@ Repair rebuildIndexes(fb::Attachment& att, const QString& table)
 
 QString withoutEntriesText(const QString& table, const Repair& r)
 {
-    QString text = QStringLiteral("The index %1 of the table %2 holds no entries: its rebuild after an "
-                                  "interrupted write failed")
-                       .arg(r.without.join(QStringLiteral(", ")), table);
-    if (!r.reason.isEmpty())
-        text += QStringLiteral(" (%1)").arg(r.reason.trimmed());
-    text += QStringLiteral(
-                ". Until it is rebuilt, every read of %1 reads the whole table and its keys are not checked. "
-                "The program tries again when it opens the database while no other program is attached. "
-                "An administrator can rebuild it with every program on the database closed: "
-                "ALTER INDEX %2 ACTIVE in isql-fb, or a backup and restore (gbak).")
-                .arg(table, r.without.first());
+    const bool one = r.without.size() == 1;
+    QString text = QStringLiteral("The %1 %2 of the table %3 %4 no entries: the rebuild after an interrupted "
+                                  "write failed")
+                       .arg(one ? QStringLiteral("index") : QStringLiteral("indexes"),
+                            r.without.join(QStringLiteral(", ")), table,
+                            one ? QStringLiteral("holds") : QStringLiteral("hold"));
+    const QString reason = r.reason.simplified();
+    if (!reason.isEmpty())
+        text += QStringLiteral(" (%1)").arg(reason);
+    QStringList rebuild;
+    for (const QString& index : r.without)
+        rebuild << QStringLiteral("ALTER INDEX %1 ACTIVE").arg(index);
+    text += QStringLiteral(". Until it is rebuilt, every read of %1 reads the whole table and a unique key "
+                           "accepts duplicates. The program tries again whenever it opens the database while no "
+                           "other program is attached to it. With every program on the database closed, an "
+                           "administrator can rebuild it in isql-fb with %2, or by a backup and restore (gbak).")
+                .arg(table, rebuild.join(QStringLiteral("; ")));
     return text;
 }
 
