@@ -23,7 +23,12 @@ QString OpeningNotice::text(const QString& database)
 
 void OpeningNotice::showFor(const QString& database)
 {
-    setText(text(database));
+    showText(text(database));
+}
+
+void OpeningNotice::showText(const QString& text)
+{
+    setText(text);
     adjustSize();
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());

@@ -4,13 +4,16 @@
 #include "platform/FbStatement.h"
 #include "platform/FbTransaction.h"
 #include "platform/HostInfo.h"
+#include "platform/Messenger.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <vector>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -45,43 +48,161 @@ bool plainName(const QString& name)
     return plain.match(name).hasMatch();
 }
 
-// Rebuilds every active index of the table, each in a transaction of its
-// own that waits for no lock; one refused (rights, in use on a server) is
-// left as it is. The rebuild's own read of the table removes the killed
-// write's rows on the way.
-void rebuildIndexes(fb::Attachment& att, const QString& table)
+std::function<void(const QString&)>& noticeSink()
 {
-    if (!plainName(table))
-        return;
-    try {
-        QStringList names;
-        {
-            fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
-            tr.start();
-            fb::Statement st(tr);
-            st.setSql(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME = ? "
-                                     "AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0 ORDER BY RDB$INDEX_NAME"));
-            st.setParam(0, table);
-            st.execute();
-            while (st.fetch())
-                names << st.value(0).toString();
-            st.close();
-            tr.commit();
+    static std::function<void(const QString&)> sink;
+    return sink;
+}
+
+void tell(const QString& text)
+{
+    if (noticeSink())
+        noticeSink()(text);
+}
+
+// Whether this attachment is the only one on the database besides the
+// engine's own (garbage collector, cache writer). A user that is neither
+// the owner nor an administrator sees only its own attachments: then it
+// cannot tell, and counts as not alone.
+bool aloneOnDatabase(fb::Attachment& att)
+{
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE COALESCE(MON$SYSTEM_FLAG, 0) = 0 "
+        "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION), "
+        "IIF(CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN' "
+        "OR CURRENT_USER = (SELECT TRIM(MON$OWNER) FROM MON$DATABASE), 1, 0) FROM RDB$DATABASE"));
+    st.execute();
+    const bool alone = st.fetch() && st.value(0).toLongLong() == 0 && st.value(1).toInt() == 1;
+    st.close();
+    tr.commit();
+    return alone;
+}
+
+struct Index {
+    QString name;
+    QString firstColumn;   // empty for an index on an expression
+};
+
+QList<Index> activeIndexes(fb::Attachment& att, const QString& table)
+{
+    QList<Index> indexes;
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
+                             "LEFT JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                             "AND S.RDB$FIELD_POSITION = 0 WHERE I.RDB$RELATION_NAME = ? "
+                             "AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 ORDER BY 1"));
+    st.setParam(0, table);
+    st.execute();
+    while (st.fetch())
+        indexes.push_back({st.value(0).toString(), st.value(1).toString()});
+    st.close();
+    tr.commit();
+    return indexes;
+}
+
+// The indexes of the table that the engine lists as active but cannot use:
+// a rebuild whose commit failed leaves an index without its tree (no
+// entries at all). A plan that names such an index is then refused, or
+// read as one that reads the table in full.
+QStringList indexesWithoutEntries(fb::Attachment& att, const QString& table, const QList<Index>& indexes)
+{
+    QStringList without;
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    for (const Index& index : indexes) {
+        if (!plainName(index.name) || !plainName(index.firstColumn))
+            continue;
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? PLAN (%1 INDEX (%3))")
+                      .arg(table, index.firstColumn, index.name));
+        bool used = false;
+        try {
+            used = st.plan().contains(QStringLiteral("INDEX (%1)").arg(index.name));
+        } catch (const fb::Error&) {
         }
-        for (const QString& name : names) {
-            if (!plainName(name))
-                continue;
-            fb::Transaction tr(att, fb::Transaction::Mode::ReadWrite, fb::Transaction::Lock::NoWait);
-            tr.start();
-            {
-                fb::Statement st(tr);
-                st.setSql(QStringLiteral("ALTER INDEX ") + name + QStringLiteral(" ACTIVE"));
-                st.execute();
-            }
-            tr.commit();
-        }
-    } catch (const fb::Error&) {
+        if (!used)
+            without << index.name;
     }
+    tr.commit();
+    return without;
+}
+
+struct Repair {
+    bool done = false;        // every index rebuilt and holding its entries
+    QStringList without;      // indexes left without entries
+    QString reason;           // the engine's word on the last refusal
+};
+
+// Rebuilds every active index of the table, each in a transaction of its
+// own that holds the table for protected write and waits for no lock, then
+// checks that each index holds its entries. The engine rebuilds an index at
+// the commit; when another transaction (of any attachment, this one's too)
+// has written the table and not yet ended, that commit fails and leaves the
+// index without its tree while still listed as active. The reservation
+// refuses such a state at the start instead, the index left as it was.
+// The rebuild's own read of the table removes the killed write's rows on
+// the way.
+Repair rebuildIndexes(fb::Attachment& att, const QString& table)
+{
+    Repair r;
+    if (!plainName(table))
+        return r;
+    try {
+        const QList<Index> indexes = activeIndexes(att, table);
+        bool all = true;
+        for (const Index& index : indexes) {
+            if (!plainName(index.name)) {
+                all = false;
+                continue;
+            }
+            try {
+                fb::Transaction tr(att, fb::Transaction::Mode::ReadWrite, fb::Transaction::Lock::NoWait);
+                tr.reserveForWrite(table);
+                tr.start();
+                {
+                    fb::Statement st(tr);
+                    st.setSql(QStringLiteral("ALTER INDEX ") + index.name + QStringLiteral(" ACTIVE"));
+                    st.execute();
+                }
+                tr.commit();
+            } catch (const fb::Error& e) {
+                all = false;
+                r.reason = e.message();
+            }
+        }
+        r.without = indexesWithoutEntries(att, table, indexes);
+        r.done = all && r.without.isEmpty();
+    } catch (const fb::Error& e) {
+        r.reason = e.message();
+    }
+    return r;
+}
+
+QString withoutEntriesText(const QString& table, const Repair& r)
+{
+    const bool one = r.without.size() == 1;
+    QString text = QStringLiteral("The %1 %2 of the table %3 %4 no entries: the rebuild after an interrupted "
+                                  "write failed")
+                       .arg(one ? QStringLiteral("index") : QStringLiteral("indexes"),
+                            r.without.join(QStringLiteral(", ")), table,
+                            one ? QStringLiteral("holds") : QStringLiteral("hold"));
+    const QString reason = r.reason.simplified();
+    if (!reason.isEmpty())
+        text += QStringLiteral(" (%1)").arg(reason);
+    QStringList rebuild;
+    for (const QString& index : r.without)
+        rebuild << QStringLiteral("ALTER INDEX %1 ACTIVE").arg(index);
+    text += QStringLiteral(". Until it is rebuilt, every read of %1 reads the whole table and a unique key "
+                           "accepts duplicates. The program tries again whenever it opens the database while no "
+                           "other program is attached to it. With every program on the database closed, an "
+                           "administrator can rebuild it in isql-fb with %2, or by a backup and restore (gbak).")
+                .arg(table, rebuild.join(QStringLiteral("; ")));
+    return text;
 }
 
 } // namespace
@@ -94,10 +215,14 @@ void BulkWriteMark::repairKilled(fb::Attachment& att)
     if (names.isEmpty())
         return;
     const QByteArray database = databaseOf(att);
-    // One try per table: a rebuild refused once (a server where others use
-    // the table, missing rights) is refused again, and every try reads the
-    // whole table.
-    QStringList tried;
+    // The killed writes' marks of this database, held locked while repaired.
+    struct Killed {
+        QByteArray path;
+        int fd;
+        QStringList tables;
+    };
+    std::vector<Killed> killed;
+    QStringList tables;
     for (const QString& n : names) {
         const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + n);
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -111,19 +236,57 @@ void BulkWriteMark::repairKilled(fb::Attachment& att)
             const ssize_t got = ::pread(fd, buf, sizeof buf, 0);
             const QByteArray line(buf, int(std::max<ssize_t>(got, 0)));
             if (line.startsWith(database) && line.endsWith('\n')) {
-                const QStringList tables = QString::fromLatin1(line.mid(database.size()).chopped(1))
-                                               .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                for (const QString& table : tables) {
-                    if (tried.contains(table))
-                        continue;
-                    tried << table;
-                    rebuildIndexes(att, table);
-                }
-                ::unlink(path.constData());
+                Killed k{path, fd,
+                         QString::fromLatin1(line.mid(database.size()).chopped(1))
+                             .split(QLatin1Char(' '), Qt::SkipEmptyParts)};
+                for (const QString& table : k.tables)
+                    if (!tables.contains(table))
+                        tables << table;
+                killed.push_back(std::move(k));
+                continue;
             }
         }
         ::close(fd);
     }
+    if (killed.empty())
+        return;
+
+    // A rebuild while another attachment may write the table would leave
+    // it without its index: the marks wait for an attach that is alone.
+    bool alone = false;
+    try {
+        alone = aloneOnDatabase(att);
+    } catch (const fb::Error&) {
+    }
+    QMap<QString, Repair> repaired;
+    if (alone) {
+        tell(noticeText(tables));
+        for (const QString& table : tables)
+            repaired.insert(table, rebuildIndexes(att, table));
+        tell(QString());
+    }
+    for (const Killed& k : killed) {
+        const bool done = std::all_of(k.tables.begin(), k.tables.end(),
+                                      [&](const QString& t) { return repaired.value(t).done; });
+        if (done)
+            ::unlink(k.path.constData());
+        ::close(k.fd);
+    }
+    for (auto it = repaired.cbegin(); it != repaired.cend(); ++it)
+        if (!it->without.isEmpty())
+            Messenger::instance().warning(withoutEntriesText(it.key(), *it));
+}
+
+void BulkWriteMark::setNotice(std::function<void(const QString& text)> notice)
+{
+    noticeSink() = std::move(notice);
+}
+
+QString BulkWriteMark::noticeText(const QStringList& tables)
+{
+    return QStringLiteral("Repairing the indexes of %1 left by an interrupted write; "
+                          "this can take a minute or more on tables of millions of rows.")
+        .arg(tables.join(QStringLiteral(", ")));
 }
 
 QString BulkWriteMark::folder()

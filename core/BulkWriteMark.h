@@ -5,13 +5,14 @@
 // its mark unlocked, and the engine leaves the index entries of its rows:
 // every later read of those keys walks them. The next attach to that
 // database (and the next bulk write) finds the mark and rebuilds those
-// tables' indexes, once: a refused rebuild is left to the administrator.
+// tables' indexes when nothing else can write them meanwhile.
 // The rebuild comes before anything reads the killed write's rows: a read
 // first removes them row by row and leaves the engine's garbage collector
 // a table-wide clean-up that the rebuild then waits on.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace fb {
 class Attachment;
@@ -31,10 +32,19 @@ public:
     BulkWriteMark& operator=(const BulkWriteMark&) = delete;
 
     // Rebuilds the indexes of the tables of every killed write on this
-    // database that left its mark, and removes those marks, rebuilt or
-    // refused. Never throws; run after every attach of the program's
-    // connections.
+    // database that left its mark, and removes those marks once every index
+    // of their tables is rebuilt and holds its entries. It rebuilds only
+    // while this attachment is alone on the database (a rebuild while
+    // another writes the table would leave the index empty); otherwise the
+    // marks stay for a later attach. An index found without its entries is
+    // told through the messenger, and its mark stays. Never throws; run
+    // after every attach of the program's connections.
     static void repairKilled(fb::Attachment& att);
+
+    // Told the notice's text before a repair runs and an empty text once it
+    // ends; the window that shows the notice sets it (nullptr: none).
+    static void setNotice(std::function<void(const QString& text)> notice);
+    static QString noticeText(const QStringList& tables);
 
     // The folder of the marks.
     static QString folder();

@@ -5,6 +5,7 @@
 #include "controls/FormScaling.h"
 #include "controls/Meldung.h"
 #include "controls/TranslateControls.h"
+#include "core/BulkWriteMark.h"
 #include "core/DatabaseInfo.h"
 #include "core/DbErrors.h"
 #include "core/Helpers.h"
@@ -223,6 +224,17 @@ TF_Startseite::TF_Startseite(QWidget* parent) : QMainWindow(parent)
             openingNotice_ = std::make_unique<kelpo::OpeningNotice>();
         openingNotice_->showFor(database);
     };
+    // A repair after a killed write runs in the attach and can take long.
+    kelpo::BulkWriteMark::setNotice([this](const QString& text) {
+        if (text.isEmpty()) {
+            if (openingNotice_)
+                openingNotice_->hide();
+            return;
+        }
+        if (!openingNotice_)
+            openingNotice_ = std::make_unique<kelpo::OpeningNotice>();
+        openingNotice_->showText(text);
+    });
 }
 
 void TF_Startseite::placeOnScreen()
@@ -242,6 +254,7 @@ TF_Startseite::~TF_Startseite()
 {
     if (Session)
         Session->opening = nullptr;
+    kelpo::BulkWriteMark::setNotice(nullptr);
     if (F_Startseite == this)
         F_Startseite = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "exchange/ClientForm.h"
 #include "controls/OpeningNotice.h"
+#include "core/BulkWriteMark.h"
 #include "platform/TerminationSignals.h"
 
 #include "controls/TAlignStringGrid.h"
@@ -362,6 +363,16 @@ bool TClientForm::datenbank_einrichten()
         // An attach may wait on another program holding the engine's lock.
         kelpo::OpeningNotice notice;
         notice.showFor(setup_.mainDatabase);
+        // So does a repair after a killed write, which runs in the attach.
+        kelpo::BulkWriteMark::setNotice([&notice](const QString& text) {
+            if (text.isEmpty())
+                notice.hide();
+            else
+                notice.showText(text);
+        });
+        const struct Forget {
+            ~Forget() { kelpo::BulkWriteMark::setNotice(nullptr); }
+        } forget;
         ClientDataModule->connectOriginal(setup_.mainDatabase);
     } catch (const fb::Error& e) {
         kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + e.message() +

@@ -1181,6 +1181,20 @@ qint64 Statement::rowsAffected()
     return total;
 }
 
+QString Statement::plan()
+{
+    prepare();
+    const char item = isc_info_sql_get_plan;
+    QByteArray res(16384, '\0');
+    ISC_STATUS_ARRAY st;
+    isc_dsql_sql_info(st, &d_->stmt, 1, &item, short(res.size()), res.data());
+    check(st, *d_->att);
+    if (res[0] != isc_info_sql_get_plan)
+        return QString();
+    const int len = int(isc_vax_integer(res.constData() + 1, 2));
+    return d_->att->decode(res.constData() + 3, std::min(len, int(res.size()) - 3)).trimmed();
+}
+
 // ---- typed binding ----------------------------------------------------------
 
 namespace {

@@ -149,6 +149,9 @@ public:
     ColumnReader columnReader(int i) const;
 
     qint64 rowsAffected();                   // of the last execute
+    // The engine's plan of the prepared statement ("PLAN (T INDEX (X))"),
+    // prepared first when needed.
+    QString plan();
 
     // Typed binding, for a statement run many times over: what setParam
     // does with a QVariant of that kind, without building one per value.

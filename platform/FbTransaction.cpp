@@ -38,10 +38,22 @@ void Transaction::start()
         throw Error(QStringLiteral("database not connected"));
     // Isolation stays the server's default (concurrency); so does the lock
     // resolution (wait) unless the caller asks otherwise.
-    const char tpb[] = {char(isc_tpb_version3), char(mode_ == Mode::ReadOnly ? isc_tpb_read : isc_tpb_write),
-                        char(isc_tpb_concurrency), char(lock_ == Lock::NoWait ? isc_tpb_nowait : isc_tpb_wait)};
+    QByteArray tpb;
+    tpb += char(isc_tpb_version3);
+    tpb += char(mode_ == Mode::ReadOnly ? isc_tpb_read : isc_tpb_write);
+    tpb += char(isc_tpb_concurrency);
+    tpb += char(lock_ == Lock::NoWait ? isc_tpb_nowait : isc_tpb_wait);
+    for (const QString& table : reserved_) {
+        const QByteArray name = att_->encode(table);
+        if (name.isEmpty() || name.size() > 255)
+            throw Error(QStringLiteral("invalid table name to reserve"));
+        tpb += char(isc_tpb_lock_write);
+        tpb += char(name.size());
+        tpb += name;
+        tpb += char(isc_tpb_protected);
+    }
     ISC_STATUS_ARRAY st;
-    isc_start_transaction(st, &handle_, 1, &att_->impl()->db, short(sizeof tpb), tpb);
+    isc_start_transaction(st, &handle_, 1, &att_->impl()->db, short(tpb.size()), tpb.constData());
     check(st, *att_);
     att_->impl()->open.push_back(this);
 }

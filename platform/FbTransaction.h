@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/FbAttachment.h"
 
+#include <QStringList>
+
 namespace fb {
 
 class Transaction {
@@ -13,6 +15,12 @@ public:
     ~Transaction();   // rolls back a transaction still active
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+
+    // Before start(): the transaction holds `table` for protected write from
+    // its start, so that no other transaction writes it until this one ends;
+    // a table another transaction has written and not yet ended makes the
+    // start fail (at once with NoWait). A name the program owns.
+    void reserveForWrite(const QString& table) { reserved_ << table; }
 
     void start();
     void commit();
@@ -33,6 +41,7 @@ private:
     Attachment* att_;
     Mode mode_;
     Lock lock_;
+    QStringList reserved_;
     unsigned int handle_ = 0;
 };
 

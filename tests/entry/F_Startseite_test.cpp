@@ -462,6 +462,45 @@ TEST_F(StartWindow, OpeningNoticeNamesTheDatabaseBeforeTheAttach)
             EXPECT_FALSE(w->isVisible()) << "the notice goes once the database is open";
 }
 
+// A Calculate killed before its commit left its mark: the attach at the
+// start rebuilds the evaluation rows' indexes, and while it runs the notice
+// says so and how long it may take.
+TEST_F(StartWindow, NoticeSaysWhatTheRepairAfterAKilledWriteDoesWhileItRuns)
+{
+    QProcess killed;
+    killed.start(QCoreApplication::applicationDirPath() + QStringLiteral("/test_helper_killed_calculate"),
+                 {db.path(), QStringLiteral("4711"), QStringLiteral("1"), QStringLiteral("0"),
+                  QStringLiteral("01.03.2024 09:00|01.03.2024 09:01|1|4711|1|1")});
+    ASSERT_TRUE(killed.waitForFinished(120000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+    const QDir temporary(home.path() + QStringLiteral("/Temporary"));
+    const QStringList marks{QStringLiteral("KelpoBulkWrite.*")};
+    ASSERT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden).size(), 1);
+
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("P_opening") && w->isVisible()) {
+                const QString text = static_cast<QLabel*>(w)->text();
+                if (shown.isEmpty() || shown.last() != text)
+                    shown << text;
+            }
+    });
+    watch.start(0);
+    show();
+    watch.stop();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Opening the database %1 …").arg(db.path()),
+                                  QStringLiteral("Repairing the indexes of ST_15000 left by an interrupted write; "
+                                                 "this can take a minute or more on tables of millions of rows.")}));
+    EXPECT_TRUE(NDM->connected());
+    EXPECT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden), QStringList());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("P_opening"))
+            EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(StartWindow, InstituteWithoutUsersRefusesTheLogin)
 {
     testsupport::connectNdm(db.path());

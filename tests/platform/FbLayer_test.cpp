@@ -335,6 +335,32 @@ TEST_F(FbLayer, SnapshotIsolationAndRollback)
     EXPECT_THROW(bad.execute(), Error);
 }
 
+// A transaction that reserves a table for write does not start while
+// another has written it and not ended, and once started holds it against
+// other writers; the plan names the index a statement reads by.
+TEST_F(FbLayer, AReservedTableIsHeldAgainstOtherWritesAndThePlanNamesTheIndex)
+{
+    Transaction writer(att, Transaction::Mode::ReadWrite, Transaction::Lock::NoWait);
+    writer.start();
+    Statement w(writer);
+    w.setSql(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    w.execute();
+    Transaction holder(att, Transaction::Mode::ReadWrite, Transaction::Lock::NoWait);
+    holder.reserveForWrite(QStringLiteral("T"));
+    EXPECT_THROW(holder.start(), Error);
+    EXPECT_FALSE(holder.active());
+    writer.rollback();
+
+    holder.start();
+    writer.start();
+    EXPECT_THROW(w.execute(), Error);
+    writer.rollback();
+    Statement plan(holder);
+    plan.setSql(QStringLiteral("SELECT TXT FROM T WHERE ID = ?"));
+    EXPECT_TRUE(plan.plan().startsWith(QStringLiteral("PLAN (T INDEX (RDB$PRIMARY"))) << plan.plan().toStdString();
+    holder.commit();
+}
+
 TEST_F(FbLayer, ErrorsCarryMessageAndSqlcode)
 {
     Transaction tr(att);

@@ -6,10 +6,16 @@
 
 namespace testsupport {
 
-QMap<QString, int> indexNodes(const QString& file, const QString& table)
+QMap<QString, int> indexNodes(const QString& file, const QString& table, const QString& password)
 {
     QProcess stat;
     stat.setProcessChannelMode(QProcess::MergedChannels);
+    if (!password.isEmpty()) {
+        // Kept off the command line, where every user could read it.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ISC_PASSWORD"), password);
+        stat.setProcessEnvironment(env);
+    }
     stat.start(QStringLiteral("fbstat"), {"-i", "-t", table, "-user", "KELPO_ADMIN", file});
     const bool done = stat.waitForFinished(120000);
     const QString out = QString::fromLocal8Bit(stat.readAll());

@@ -9,6 +9,8 @@ namespace testsupport {
 
 // Index name -> nodes, for every index of `table`; empty (and a test
 // failure) when fbstat gives none. The file must not be attached meanwhile.
-QMap<QString, int> indexNodes(const QString& file, const QString& table);
+// A database on a server is given by its name ("host/port:path") and the
+// server's password.
+QMap<QString, int> indexNodes(const QString& file, const QString& table, const QString& password = QString());
 
 } // namespace testsupport

@@ -3,7 +3,9 @@
 // R script reads, Cancel part-way through the copy, and the Calculate after
 // a killed one.
 #include "core/NDM.h"
+#include "platform/AdminCredentials.h"
 #include "tests/support/IndexNodes.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/timeseries/TimelineSeries.h"
 #include "timeseries/F_Timeline.h"
 #include "timeseries/Messwerte.h"
@@ -280,5 +282,161 @@ TEST_F(CalculateTest, TheAttachAfterAKilledCalculateRebuildsWhatTheKillLeft)
     EXPECT_EQ(stored.last(), kStored.last());
     w.reset();
     EXPECT_EQ(primaryKeyEntries(db.path()), stored.size());
+}
+// A Calculate killed halfway, and the program attaching again while another
+// attachment has written evaluation rows and not committed them (another
+// workstation's Calculate): a rebuild of the primary key then would leave
+// it without entries. That attach leaves the index as the kill left it, so
+// that it still refuses a duplicate key, and keeps the mark; the next
+// attach, alone, rebuilds it and removes the mark. On the file (a second
+// attachment of this process) and on the loopback server.
+TEST_F(CalculateTest, AnAttachWhileAnotherWritesTheRowsKeepsTheIndexAndTheMarkForALaterOne)
+{
+    twoLinks();
+    constexpr int kMore = 20000;
+    exec(QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                 "INSERT INTO ST_11100 VALUES (%2, 1, 1000 + :I, 1, NULL, DATE '2024-03-01', "
+                 "DATEADD(:I * 100 MILLISECOND TO TIMESTAMP '2024-03-01 22:10:00'), 3, 'More', 7, 0.1, 20, 1, 20, 1); "
+                 "I = I + 1; END END")
+             .arg(kMore)
+             .arg(kMid));
+    const QStringList before = evaluationRows();
+    NDM->disconnect();
+    struct Place {
+        QString name;
+        QString password;
+        bool server = false;
+    };
+    const QString local = home + "/local.fdb";
+    ASSERT_TRUE(QFile::copy(db.path(), local));
+    std::vector<Place> places{{local, kelpo::adminPassword()}};
+    std::unique_ptr<testsupport::ServerDatabase> server;
+    if (testsupport::ServerDatabase::available()) {
+        server = std::make_unique<testsupport::ServerDatabase>(db.path());
+        places.push_back({server->name(), testsupport::ServerDatabase::password(), true});
+    }
+    const QDir temporary(home + "/Temporary");
+    const auto marks = [&] { return temporary.entryList({"KelpoBulkWrite.*"}, QDir::Files | QDir::Hidden); };
+    const auto keyEntries = [&](const Place& p) {
+        return testsupport::indexNodes(p.name, "ST_15000", p.password).value("PK_ST_15000", -1);
+    };
+    const QString duplicate = "INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID) VALUES (?, 1, 0)";
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name.toStdString());
+        QProcess killed;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KELPO_ADMIN_PASSWORD", p.password);
+        killed.setProcessEnvironment(env);
+        killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
+                     {p.name, QString::number(kMid), "4", QString::number(kMore / 2),
+                      QString("01.03.2024 22:00|02.03.2024 02:00|1|%1|4|1").arg(kMid),
+                      QString("01.03.2024 09:00|01.03.2024 09:01|2|%1|5|1").arg(kMid)});
+        ASSERT_TRUE(killed.waitForFinished(120000));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+        ASSERT_EQ(marks().size(), 1);
+        // A server undoes the killed attachment's work once it sees the link gone.
+        if (!p.server)
+            ASSERT_GT(keyEntries(p), before.size()) << "the kill left entries of rows it never stored";
+
+        const fb::ConnectParams login{p.name, kelpo::adminUser(), p.password, "UTF8", 3};
+        NDM->IBDb1.setParams(login);
+        {
+            fb::Attachment other;
+            other.attach(login);
+            fb::Transaction write(other);
+            write.start();
+            fb::Statement st(write);
+            st.setSql("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID) VALUES (?, 1, 1)");
+            st.setParam(0, kMid + 1);
+            st.execute();
+            NDM->IBDb1.connect();
+            EXPECT_EQ(marks().size(), 1) << "kept for a later attach";
+            EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+            st.close();
+            write.rollback();
+        }
+        EXPECT_THROW(exec(duplicate, {kMid + 1}), fb::Error) << "the primary key holds its entries";
+        NDM->disconnect();
+        EXPECT_GE(keyEntries(p), before.size());
+
+        NDM->IBDb1.connect();
+        EXPECT_EQ(marks(), QStringList());
+        EXPECT_EQ(evaluationRows(), before);
+        EXPECT_THROW(exec(duplicate, {kMid + 1}), fb::Error);
+        NDM->disconnect();
+        EXPECT_EQ(keyEntries(p), before.size());
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    }
+    NDM->IBDb1.setParams({db.path(), kelpo::adminUser(), kelpo::adminPassword(), "UTF8", 3});
+}
+// An index that a failed rebuild left without its entries, and a duplicate
+// key stored meanwhile (as another workstation and the engine left them),
+// then a killed Calculate's mark: the rebuild at the next attach is refused
+// and the index stays empty, which the program tells, naming the index, the
+// table and what to do, and the mark stays. Once the duplicate is gone the
+// next attach rebuilds the index and removes the mark.
+TEST_F(CalculateTest, AnIndexTheRebuildLeavesWithoutEntriesIsToldAndKeepsTheMark)
+{
+    twoLinks();
+    const QStringList before = evaluationRows();
+    NDM->disconnect();
+    QProcess killed;
+    killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
+                 {db.path(), QString::number(kMid), "4", "0",
+                  QString("01.03.2024 09:00|01.03.2024 09:01|2|%1|5|1").arg(kMid)});
+    ASSERT_TRUE(killed.waitForFinished(120000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+    const QDir temporary(home + "/Temporary");
+    const auto marks = [&] { return temporary.entryList({"KelpoBulkWrite.*"}, QDir::Files | QDir::Hidden); };
+    ASSERT_EQ(marks().size(), 1);
+    const fb::ConnectParams login{db.path(), kelpo::adminUser(), kelpo::adminPassword(), "UTF8", 3};
+    {
+        fb::Attachment other, rebuild;
+        other.attach(login);
+        rebuild.attach(login);
+        fb::Transaction write(other);
+        write.start();
+        fb::Statement st(write);
+        st.setSql("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID) VALUES (?, 2, 0)");
+        st.setParam(0, kMid);
+        st.execute();
+        fb::Transaction alter(rebuild, fb::Transaction::Mode::ReadWrite, fb::Transaction::Lock::NoWait);
+        alter.start();
+        fb::Statement ddl(alter);
+        ddl.setSql("ALTER INDEX PK_ST_15000 ACTIVE");
+        ddl.execute();
+        ASSERT_THROW(alter.commit(), fb::Error);
+        alter.rollback();
+        st.close();
+        write.rollback();
+        rebuild.executeImmediate("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID) "
+                                 "VALUES (" + QString::number(kMid + 1) + ", 1, 0)");
+    }
+    // The database closed meanwhile.
+    const auto keyEntries = [&] { return testsupport::indexNodes(db.path(), "ST_15000").value("PK_ST_15000", -1); };
+    ASSERT_EQ(keyEntries(), 0) << "the engine's failed rebuild left the index empty";
+
+    NDM->IBDb1.connect();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    const QString told = msgs.shown.first().text;
+    EXPECT_EQ(msgs.shown.first().icon, kelpo::MsgIcon::Warning);
+    EXPECT_TRUE(told.startsWith("The index PK_ST_15000 of the table ST_15000 holds no entries")) << told.toStdString();
+    EXPECT_TRUE(told.contains("ALTER INDEX PK_ST_15000 ACTIVE")) << told.toStdString();
+    EXPECT_EQ(marks().size(), 1);
+    NDM->disconnect();
+    EXPECT_EQ(keyEntries(), 0);
+
+    // The administrator removes the duplicate.
+    {
+        fb::Attachment admin;
+        admin.attach(login);
+        admin.executeImmediate("DELETE FROM ST_15000 WHERE ST_15001_MID = " + QString::number(kMid + 1) + " ROWS 1");
+    }
+    NDM->IBDb1.connect();
+    EXPECT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    EXPECT_EQ(marks(), QStringList());
+    EXPECT_EQ(evaluationRows(), before);
+    NDM->disconnect();
+    EXPECT_EQ(keyEntries(), before.size());
 }
 } // namespace
