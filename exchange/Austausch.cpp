@@ -70,10 +70,15 @@ QString fileInstitute(const QString& fileId)
 } // namespace
 
 exchange::OtherInstituteError::OtherInstituteError(const QString& mid, const QString& mainInstitute,
-                                                   const QString& fileInstitute)
-    : ExchangeError(QStringLiteral("The main database holds measurement series %1 of institute %2; the exchange "
-                                   "file's series of that number is of institute %3. It was not imported.")
-                        .arg(mid, mainInstitute, fileInstitute))
+                                                   const QString& fileInstitute, bool exporting)
+    : ExchangeError(exporting ? QStringLiteral("The exchange file holds measurement series %1 of institute %3; the "
+                                               "main database's series of that number is of institute %2. It was "
+                                               "not exported.")
+                                    .arg(mid, mainInstitute, fileInstitute)
+                              : QStringLiteral("The main database holds measurement series %1 of institute %2; the "
+                                               "exchange file's series of that number is of institute %3. It was "
+                                               "not imported.")
+                                    .arg(mid, mainInstitute, fileInstitute))
 {
 }
 
@@ -123,6 +128,26 @@ void TAustausch::exportSeries(const QString& mid, bool withoutConfidential)
     Run run(dm_.IBOriginal, dm_.IBDatenaustausch, true);
     run_ = &run;
     try {
+        // The file's series of that number is replaced whole: never one of
+        // another institute (the same relation as the import's, reversed).
+        {
+            const QStringList mains =
+                sourceValues(QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"), {mid});
+            fb::Statement& st = run_->scope.statement(
+                QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
+            st.setParam(0, mid);
+            st.execute();
+            QString other;
+            while (other.isEmpty() && st.fetch()) {
+                const QString held = st.text(0).trimmed();
+                for (const QString& m : mains)
+                    if (held != m.trimmed() && importedInstitute(held) != m.trimmed())
+                        other = held;
+            }
+            st.close();
+            if (!other.isEmpty())
+                throw exchange::OtherInstituteError(mid, mains.first().trimmed(), other, true);
+        }
         loesche_in_Austausch(mid);
         if (withoutConfidential)
             kopiere_in_Austausch_without_confidential(mid);
@@ -945,6 +970,7 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid)
     f.execute();
     while (f.fetch()) {
         const QString iid = f.text(0).trimmed();
+        c.inFile = true;
         if (c.fileInstitute.isEmpty()) {
             c.fileInstitute = iid;
             c.importInstitute = importedInstitute(iid);

@@ -18,12 +18,14 @@ class TClientDataModule;
 
 namespace exchange {
 
-// An import refused because the main database holds the series number as a
-// series of another institute (the series tables are keyed by the number
-// alone: two institutes' series of one number cannot both be stored).
+// An import (export) refused because the main database (the exchange file)
+// holds the series number as a series of another institute (the series
+// tables are keyed by the number alone: two institutes' series of one
+// number cannot both be stored).
 class OtherInstituteError : public ExchangeError {
 public:
-    OtherInstituteError(const QString& mid, const QString& mainInstitute, const QString& fileInstitute);
+    OtherInstituteError(const QString& mid, const QString& mainInstitute, const QString& fileInstitute,
+                        bool exporting = false);
 };
 
 } // namespace exchange
@@ -67,20 +69,21 @@ public:
     // and the exchange file lacks ("TABLE: COLUMN, ..."): they arrive empty.
     QStringList columnsLackingInExchange();
 
-    // What the main database holds under the number of a series of the
-    // exchange file, beside the file's copy.
+    // What the main database and the exchange file hold under one series
+    // number, for an import and an export alike.
     struct SeriesCopies {
         enum class Newer { File, Main, Unknown };
-        bool inMain = false;
+        bool inMain = false, inFile = false;
         QString fileInstitute;      // as the file holds it
         QString importInstitute;    // as the import stores it (this site's from 201 up)
-        // Institutes of the main database's series of that number that an
-        // import would replace with another institute's: it is refused.
+        // Institutes of the main database's series of that number that are
+        // not the file's series (an import of which would not store them):
+        // either way one would replace another institute's series, refused.
         QStringList otherInstitutes;
         // Last changes (ST_0030_CHANGEDATE); null: none since it was entered.
         QDate fileChanged, mainChanged;
         Newer newer = Newer::Unknown;   // Unknown: the same day, or neither changed
-        bool refused() const { return !otherInstitutes.isEmpty(); }
+        bool refused() const { return inFile && !otherInstitutes.isEmpty(); }
     };
     SeriesCopies compareWithMain(const QString& mid);
     // The institute an import stores for one the file holds.

@@ -99,6 +99,12 @@ constexpr int kNeverChangedMessage = 85;
 constexpr int kFileNewerMessage = 86;
 constexpr int kFileOlderMessage = 87;
 constexpr int kSameDayMessage = 88;
+// The export's: the file's copy is the one replaced.
+constexpr int kExportHeldAlreadyMessage = 90;
+constexpr int kMainNewerMessage = 91;
+constexpr int kMainOlderMessage = 92;
+constexpr int kExportSameDayMessage = 93;
+constexpr int kExportOtherInstituteMessage = 94;
 // Captions of the question's buttons (group 80000): "Replace" and "No".
 constexpr int kReplaceCaption = 936;
 constexpr int kNoCaption = 15;
@@ -657,29 +663,33 @@ QString TClientForm::instituteText(const QString& iid)
     return shortcut.isEmpty() ? iid : iid + QStringLiteral(" (") + shortcut + QLatin1Char(')');
 }
 
-void TClientForm::refuseOtherInstitute(const QString& id, const TAustausch::SeriesCopies& copies)
+void TClientForm::refuseOtherInstitute(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting)
 {
     // Nothing to decide: the series of two institutes cannot both be stored.
-    F_meldung->meldung(text90(kOtherInstituteMessage)
-                           .arg(id, instituteText(copies.otherInstitutes.value(0)), instituteText(copies.fileInstitute)),
+    const QString main = instituteText(copies.otherInstitutes.value(0));
+    const QString file = instituteText(copies.fileInstitute);
+    F_meldung->meldung(exporting ? text90(kExportOtherInstituteMessage).arg(id, file, main)
+                                 : text90(kOtherInstituteMessage).arg(id, main, file),
                        1, 0, 0, 2);
 }
 
-bool TClientForm::confirmReplace(const QString& id, const TAustausch::SeriesCopies& copies)
+bool TClientForm::confirmReplace(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting)
 {
     auto changed = [](const QDate& d) {
         return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : text90(kNeverChangedMessage);
     };
     using Newer = TAustausch::SeriesCopies::Newer;
-    const int verdict = copies.newer == Newer::File   ? kFileNewerMessage
-                        : copies.newer == Newer::Main ? kFileOlderMessage
-                                                      : kSameDayMessage;
-    const QString text = text90(kHeldAlreadyMessage).arg(id) + QLatin1Char('\r') +
-                         text90(kFileChangedMessage).arg(changed(copies.fileChanged)) + QLatin1Char('\r') +
-                         text90(kMainChangedMessage).arg(changed(copies.mainChanged)) + QStringLiteral("\r\r") +
-                         text90(verdict);
-    // No is the default: a replace loses what only the main database's copy holds.
-    return F_meldung->meldung(text, 2, kReplaceCaption, kNoCaption, copies.newer == Newer::File ? 4 : 3, true) == 1;
+    // The copy that would replace the other one.
+    const Newer incoming = exporting ? Newer::Main : Newer::File;
+    const int verdict = copies.newer == Newer::Unknown ? (exporting ? kExportSameDayMessage : kSameDayMessage)
+                        : copies.newer == incoming     ? (exporting ? kMainNewerMessage : kFileNewerMessage)
+                                                       : (exporting ? kMainOlderMessage : kFileOlderMessage);
+    const QString text = text90(exporting ? kExportHeldAlreadyMessage : kHeldAlreadyMessage).arg(id) +
+                         QLatin1Char('\r') + text90(kFileChangedMessage).arg(changed(copies.fileChanged)) +
+                         QLatin1Char('\r') + text90(kMainChangedMessage).arg(changed(copies.mainChanged)) +
+                         QStringLiteral("\r\r") + text90(verdict);
+    // No is the default: a replace loses what only the replaced copy holds.
+    return F_meldung->meldung(text, 2, kReplaceCaption, kNoCaption, copies.newer == incoming ? 4 : 3, true) == 1;
 }
 
 bool TClientForm::acceptLackingColumns()
@@ -723,9 +733,15 @@ void TClientForm::runExport(bool withoutConfidential)
         int k = 0;
         for (const QString& id : ids) {
             ++k;
-            if (austausch->pruefeobvorhandeninAustausch(id)) {
+            const TAustausch::SeriesCopies copies = austausch->compareWithMain(id);
+            if (copies.refused()) {
                 endProgress(*dlg);
-                if (confirm(61, id) != 1)
+                refuseOtherInstitute(id, copies, true);
+                continue;
+            }
+            if (copies.inFile) {
+                endProgress(*dlg);
+                if (!confirmReplace(id, copies, true))
                     continue;
             }
             startSeriesProgress(*dlg, k, int(ids.size()), id);
@@ -789,12 +805,12 @@ void TClientForm::BBtn_HolenClick()
             const TAustausch::SeriesCopies copies = austausch->compareWithMain(id);
             if (copies.refused()) {
                 endProgress(*dlg);
-                refuseOtherInstitute(id, copies);
+                refuseOtherInstitute(id, copies, false);
                 continue;
             }
             if (copies.inMain) {
                 endProgress(*dlg);
-                if (!confirmReplace(id, copies))
+                if (!confirmReplace(id, copies, false))
                     continue;
             }
             startSeriesProgress(*dlg, k, int(ids.size()), id);

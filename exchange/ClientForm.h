@@ -126,9 +126,9 @@ private:
     exchange::ProgramFiles programFiles() const;
     bool runMayStart();
     bool acceptLackingColumns();
-    // The import of a series the main database holds already.
-    void refuseOtherInstitute(const QString& id, const TAustausch::SeriesCopies& copies);
-    bool confirmReplace(const QString& id, const TAustausch::SeriesCopies& copies);
+    // An import (export) of a series the main database (the exchange file) holds already.
+    void refuseOtherInstitute(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting);
+    bool confirmReplace(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting);
     QString instituteText(const QString& iid);
     void startSeriesProgress(QProgressDialog& dlg, int k, int n, const QString& id);
     void requestEnd(int exitCode);

@@ -67,6 +67,16 @@ VALUES (90088, 1, 'Both copies were last changed on the same day, so which one i
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90089, 1, 'The database server%1 cannot be reached. Once it runs again, repeat the action: the program connects again by itself.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90090, 1, 'The exchange file holds measurement series %1 already.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90091, 1, 'The copy in the main database is newer. Replace the copy in the exchange file with it?', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90092, 1, 'The copy in the main database is OLDER than the one in the exchange file. Replacing it loses every change made to the series since then. Replace it anyway?', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90093, 1, 'Both copies were last changed on the same day, so which one is newer cannot be told. Replacing loses any change that only the copy in the exchange file holds. Replace it?', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90094, 1, 'Measurement series %1 was not exported: the exchange file holds series %1 of institute %2, the main database one of institute %3. Two institutes'' series cannot share a number, and an export never replaces another institute''s series. Nothing of it was written.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90095, 1, 'Measurement series imported into the main database:', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90096, 1, 'Master rows of this institute''s products kept; the file holds other rows under these product ids:', NULL, 0, NULL);

@@ -21,6 +21,18 @@ inline QString message(int n)
     return n < liste_uebersetzungen_90000.size() ? liste_uebersetzungen_90000[n].text : QString();
 }
 
+// Enter on every box: its default button.
+class EnterMessenger : public kelpo::ScriptedMessenger {
+public:
+    int ask(kelpo::MsgIcon icon, const QString& caption, const QString& text, const QStringList& buttons,
+            QWidget* parent) override
+    {
+        const bool noIsDefault = F_meldung && !F_meldung->cmdCancel->isHidden() && F_meldung->cmdCancel->isDefault();
+        queueAnswer(noIsDefault ? 1 : 0);
+        return ScriptedMessenger::ask(icon, caption, text, buttons, parent);
+    }
+};
+
 class ClientFormTest : public ::testing::Test {
 protected:
     void SetUp() override

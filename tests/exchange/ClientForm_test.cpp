@@ -174,7 +174,7 @@ TEST_F(ClientFormTest, FailedRunsLeaveTargetsAsTheyWere)
                    QStringLiteral("ALTER TABLE ST_11100 ADD CONSTRAINT NO_READINGS CHECK (ST_11150_VALUE < 0)"));
         run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
         ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(msgs.shown[0].text.startsWith(message(61)));
+        EXPECT_TRUE(msgs.shown[0].text.startsWith(message(90).arg(QStringLiteral("4711"))));
         EXPECT_TRUE(msgs.shown[1].text.startsWith(message(50) + QStringLiteral(" ")));
         EXPECT_TRUE(msgs.shown[1].text.contains(QStringLiteral("NO_READINGS")));
         EXPECT_FALSE(f.pb->isVisible());
@@ -333,7 +333,8 @@ TEST_F(RefusalTest, CaseTable)
              run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
          },
          [](TClientForm&, Site& s, const QStringList& shown) {
-             EXPECT_EQ(shown, QStringList{message(61) + QStringLiteral(" 4711")});
+             ASSERT_EQ(shown.size(), 1);
+             EXPECT_TRUE(shown[0].startsWith(message(90).arg(QStringLiteral("4711")))) << shown[0].toStdString();
              EXPECT_EQ(one(s.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_7000")), QStringLiteral("0"));
              EXPECT_EQ(one(s.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_3000")), QStringLiteral("2"));
          }},

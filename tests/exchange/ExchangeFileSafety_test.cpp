@@ -648,8 +648,9 @@ TEST_F(ExchangeFileSafetyTest, AKilledCopyBackLeavesTheFileWholeAndTheNextOpenin
         if (at >= Step::Renamed)
             msgs.queueAnswer(0);
         run(g.ASG_Server, {QStringLiteral("4711")}, g.BBtn_Senden);
-        EXPECT_EQ(shownTexts(),
-                  at >= Step::Renamed ? QStringList{message(61) + QStringLiteral(" 4711")} : QStringList());
+        ASSERT_EQ(msgs.shown.size(), at >= Step::Renamed ? 1 : 0) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        if (at >= Step::Renamed)
+            EXPECT_TRUE(msgs.shown[0].text.startsWith(message(90).arg(QStringLiteral("4711"))));
         stop();
         EXPECT_EQ(statOf(site.exchangeFile()).st_mode & 0777, mode_t(0640));
         EXPECT_EQ(users.othersCheckingMine(),
@@ -976,12 +977,14 @@ TEST_F(ExchangeFileSafetyTest, ABackedUpAndRestoredExchangeFileIsTheSameFile)
         // Import, Export and Delete through the buttons, each replacing when asked.
         msgs.queueAnswer(0);
         run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
-        EXPECT_EQ(shownTexts(), (QStringList{message(61) + QStringLiteral(" 4711"),
-                                             message(95) + QStringLiteral("\r4711\r") + site.db}));
+        ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(msgs.shown[0].text.startsWith(message(82).arg(QStringLiteral("4711"))));
+        EXPECT_EQ(msgs.shown[1].text, message(95) + QStringLiteral("\r4711\r") + site.db);
         msgs.clear();
         msgs.queueAnswer(0);
         run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
-        EXPECT_EQ(shownTexts(), QStringList{message(61) + QStringLiteral(" 4711")});
+        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(msgs.shown[0].text.startsWith(message(90).arg(QStringLiteral("4711"))));
         EXPECT_EQ(xtest::seriesCounts(site.exchangeFile(), 4711), xtest::seriesCounts(site.db, 4711));
         msgs.clear();
         msgs.queueAnswer(0);

@@ -15,19 +15,8 @@
 namespace {
 
 using xtest::rows;
+using xtest::EnterMessenger;
 using xtest::Site;
-
-// Enter on every box: its default button.
-class EnterMessenger : public kelpo::ScriptedMessenger {
-public:
-    int ask(kelpo::MsgIcon icon, const QString& caption, const QString& text, const QStringList& buttons,
-            QWidget* parent) override
-    {
-        const bool noIsDefault = F_meldung && !F_meldung->cmdCancel->isHidden() && F_meldung->cmdCancel->isDefault();
-        queueAnswer(noIsDefault ? 1 : 0);
-        return ScriptedMessenger::ask(icon, caption, text, buttons, parent);
-    }
-};
 
 class ImportReplace : public xtest::ClientFormTest {};
 
