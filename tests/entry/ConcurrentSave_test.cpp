@@ -676,7 +676,8 @@ TEST_F(ConcurrentSaveTest, AStatementThatHidesItsSeriesIsRefusedUnderTheClaim)
 {
     openSeries(kMid);
     auto& services = static_cast<kelpo::EntryServices&>(*window);
-    const QString rowsOf = QStringLiteral("SELECT ST_7001_MID, ST_7002_MATRUN, ST_7005_RUNMAT FROM ST_7000 ORDER BY 1, 2");
+    const QString rowsOf =
+        QStringLiteral("SELECT ST_7001_MID, ST_7002_MATRUN, ST_7005_RUNMAT FROM ST_7000 ORDER BY 1, 2");
     const QStringList before = testsupport::queryRows(rowsOf);
     ASSERT_FALSE(before.isEmpty());
     const QString touch =
@@ -690,7 +691,8 @@ TEST_F(ConcurrentSaveTest, AStatementThatHidesItsSeriesIsRefusedUnderTheClaim)
         "EXECUTE BLOCK (S INTEGER = ?) AS DECLARE X INTEGER; BEGIN BEGIN X = 1; WHEN ANY DO BEGIN END END S = 999; "
         "DELETE FROM ST_7000 WHERE ST_7001_MID = :S; END",
         "EXECUTE BLOCK (S INTEGER = ?) AS DECLARE X DOUBLE PRECISION; BEGIN "
-        "EXECUTE PROCEDURE GET_DIMENS_TRANS_VALUE(1, 1, 1) RETURNING_VALUES :S, :X; DELETE FROM ST_7000 WHERE ST_7001_MID = :S; END",
+        "EXECUTE PROCEDURE GET_DIMENS_TRANS_VALUE(1, 1, 1) RETURNING_VALUES :S, :X; "
+        "DELETE FROM ST_7000 WHERE ST_7001_MID = :S; END",
         "UPDATE OR INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7005_RUNMAT) VALUES (?, 1, 9) "
         "MATCHING (ST_7002_MATRUN)",
         "EXECUTE BLOCK (S INTEGER = ?) AS BEGIN EXECUTE STATEMENT 'DELETE FROM ST_7000'; END",

@@ -105,7 +105,8 @@ TEST(SqlWrites, FormsThatHideTheOwnerGiveNone)
          {"?"}},
         // ... by a procedure's output, or hidden by a sub-routine's parameter.
         {"EXECUTE BLOCK (S INTEGER = ?) AS DECLARE X DOUBLE PRECISION; BEGIN "
-         "EXECUTE PROCEDURE GET_DIMENS_TRANS_VALUE(1, 2, 3) RETURNING_VALUES :S, :X; INSERT INTO ST_1000 (ST_1001_MID) VALUES (:S); END",
+         "EXECUTE PROCEDURE GET_DIMENS_TRANS_VALUE(1, 2, 3) RETURNING_VALUES :S, :X; "
+         "INSERT INTO ST_1000 (ST_1001_MID) VALUES (:S); END",
          {"?"}},
         {"EXECUTE BLOCK (S INTEGER = ?) AS DECLARE PROCEDURE P (S INTEGER) AS BEGIN "
          "INSERT INTO ST_1000 (ST_1001_MID) VALUES (:S); END BEGIN EXECUTE PROCEDURE P(999); END",

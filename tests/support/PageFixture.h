@@ -2,9 +2,10 @@
 // A page of the entry window built and tested alone: a fresh database with
 // one stored series (header and one premise), the scripted messenger, a
 // series state that has that series open, and fake window services with
-// real trees; the program's series write check is installed, and the
-// services run a page's writes under the series' claim as the window does. Header-only: only the entry tests, which link the entry
-// library, include it.
+// real trees. The program's series write check is installed, and the
+// services run a page's writes under the series' claim as the window does.
+// Header-only: only the entry tests, which link the entry library, include
+// it.
 #include "core/NDM.h"
 #include "core/TreeModel.h"
 #include "controls/TreeView.h"
