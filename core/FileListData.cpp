@@ -390,6 +390,7 @@ void TFileListData::insertNew(kelpo::WriteScope& scope, TFileListData& FileData)
     fb::Statement& st = scope.statement(kInsertFile);
     bindFileRow(st, FileData, mid, fid);
     st.execute();
+    kelpo::SeriesClaim::noteChange(st);
     FileData.mST_2502_FILE_ID = QString::number(fid);
 }
 
@@ -424,12 +425,13 @@ bool TFileListData::deleteFileBild(const QString& FID, const QString& MID, const
 {
     return kelpo::guardedDb(NDM->IBTransaction2, [&] {
         fb::Statement& st = NDM->IBSQL2;
+        const qlonglong mid = kelpo::idValue(MID);
         if (!FID.isEmpty()) {
             const qlonglong fid = kelpo::idValue(FID);
-            TNDM::begin(st, QStringLiteral("DELETE FROM ST_2500 WHERE ST_2502_FILE_ID = :FID"));
+            TNDM::begin(st, QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = :MID AND ST_2502_FILE_ID = :FID"));
+            st.setParam(QStringLiteral("MID"), mid);
             st.setParam(QStringLiteral("FID"), fid);
         } else {
-            const qlonglong mid = kelpo::idValue(MID);
             QString sql = QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = :MID");
             if (!FILEPOSITION.isEmpty())
                 sql += QStringLiteral(" AND ST_2503_FILEPOSITION CONTAINING :POS");

@@ -67,9 +67,9 @@ public:
     // Every column of this attachment's row, content included; without a row
     // the object is emptied. Database errors pass to the caller.
     void setFileFromDB();
-    // With a file id that attachment; otherwise the series' attachments,
-    // narrowed to positions containing FILEPOSITION (any case) and to the
-    // marker LID where these are not empty.
+    // With a file id that attachment of series MID; otherwise the series'
+    // attachments, narrowed to positions containing FILEPOSITION (any case)
+    // and to the marker LID where these are not empty.
     bool deleteFileBild(const QString& FID, const QString& MID, const QString& FILEPOSITION,
                         const QString& LID) const;
     // Inside the caller's scope, no commit: FileData as a new attachment of

@@ -44,8 +44,12 @@ void TNDM::begin(fb::Statement& st, const QString& sql)
 void TNDM::finish(fb::Statement& st)
 {
     st.close();
-    if (st.transaction().active())
-        st.transaction().commit();
+    fb::Transaction& tr = st.transaction();
+    if (!tr.active())
+        return;
+    tr.commit();
+    if (NDM && (&tr == &NDM->IBTransaction2 || &tr == &NDM->IBTransaction4 || &tr == &NDM->IBTransactionDB))
+        kelpo::SeriesClaim::noteCommit(tr.attachment());
 }
 
 void TNDM::rollbackQuietly(fb::Transaction& tr) noexcept

@@ -315,6 +315,12 @@ void SeriesClaim::noteChange(fb::Statement& st)
         noteChange(st.transaction().attachment());
 }
 
+void SeriesClaim::noteCommit(fb::Attachment& att)
+{
+    if (SeriesClaim* c = on(att))
+        c->committed_ = true;
+}
+
 SeriesClaim* SeriesClaim::of(fb::Attachment& att, int mid)
 {
     const auto& claims = liveClaims();
@@ -341,9 +347,18 @@ void SeriesClaim::guardSeriesWrites(fb::Attachment& att)
         guard.owners.emplace(t.table, t.seriesColumn);
     guard.check = [&att](const std::vector<std::optional<qlonglong>>& series) {
         for (const auto& mid : series) {
-            if (!mid)
-                throw std::logic_error("A measurement series is written by a statement that does not name the "
-                                       "series of its rows: nothing was written.");
+            if (!mid) {
+                // The refusal ends the action, whose open transaction is rolled back.
+                const SeriesClaim* c = on(att);
+                throw std::logic_error(
+                    c && c->committed_
+                        ? "A measurement series is written by a statement that does not name the series of its "
+                          "rows: the statement was refused and the action stopped there. What the action had "
+                          "saved before that step stays stored; nothing after it was written."
+                        : "A measurement series is written by a statement that does not name the series of its "
+                          "rows: the statement was refused and the whole action was undone; nothing of it was "
+                          "stored.");
+            }
             SeriesClaim* c = of(att, int(*mid));
             if (!c)
                 throw std::logic_error("A measurement series is written without its claim: nothing was written.");

@@ -130,6 +130,9 @@ public:
     static void noteChange(fb::Attachment& att);
     // The same when the write `st` just ran changed any row.
     static void noteChange(fb::Statement& st);
+    // The action's writes so far were committed (a scope's commit, a shared
+    // write statement's): a write refused later cannot take them back.
+    static void noteCommit(fb::Attachment& att);
 
     // `view` is the series a window of the program on `att` shows: a claim
     // on `att` that ends with a new version hands it on to `view` when
@@ -173,6 +176,7 @@ private:
     bool changed_ = false;
     bool noted_ = false;
     bool headerCommitted_ = false;
+    bool committed_ = false;
     qlonglong ownVersion_ = 0;
     qlonglong startVersion_ = 0;
     // The series a claim of a series not stored yet writes (its first write's).

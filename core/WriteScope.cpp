@@ -63,6 +63,7 @@ void WriteScope::commit()
         st->close();
     if (own_) {
         tr_->commit();
+        SeriesClaim::noteCommit(*att_);
         return;
     }
     if (done_)
@@ -70,6 +71,7 @@ void WriteScope::commit()
     statements_.clear();
     done_ = true;
     SeriesClaim::headerWritten(*att_);
+    SeriesClaim::noteCommit(*att_);
 }
 
 void WriteScope::rollback() noexcept

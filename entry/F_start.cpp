@@ -1353,57 +1353,17 @@ bool TF_start::writeSeries(const std::function<void()>& writes)
 
 bool TF_start::claimedWrite(const std::function<void()>& writes, bool* wrote)
 {
-    // Within an action that runs under a claim already: its writes are that
-    // action's (a refusal ends the outer action).
-    if (kelpo::SeriesClaim::live(NDM->IBDb1)) {
-        writes();
-        if (wrote)
-            *wrote = true;
-        return true;
-    }
-    followOpenSeries();
-    kelpo::SeriesClaim claim(NDM->IBDb1, series.openSeries);
-    auto end = [&] {
-        claim.finish();
-        followOpenSeries();
-    };
-    try {
-        writes();
-    } catch (const kelpo::SeriesClaim::Refused& r) {
-        seriesClaimRefused(r.outcome);
+    const kelpo::SeriesClaim::Outcome outcome = series.writeClaimed(writes, wrote);
+    if (outcome != kelpo::SeriesClaim::Outcome::Claimed) {
+        seriesClaimRefused(outcome);
         return false;
-    } catch (...) {
-        // Whatever was written before the failure still moves the version.
-        try {
-            end();
-        } catch (...) {
-        }
-        throw;
-    }
-    // A handler on the way may have taken the refusal for a failure of its own.
-    if (claim.outcome() != kelpo::SeriesClaim::Outcome::Claimed) {
-        seriesClaimRefused(claim.outcome());
-        return false;
-    }
-    if (wrote)
-        *wrote = claim.taken();
-    try {
-        end();
-    } catch (const fb::Error& e) {
-        // The link broke during the action: its write has said so already.
-        if (!e.serverUnreachable())
-            throw;
     }
     return true;
 }
 
 void TF_start::followOpenSeries()
 {
-    // A new series stored by this window, or none open any more.
-    const int mid = series.messserieNr.toInt();
-    if (mid != series.openSeries.mid() || series.institut != series.openSeries.institute())
-        series.openSeries.open(mid, series.institut,
-                               mid != 0 ? kelpo::SeriesClaim::currentVersion(NDM->IBDb1, mid, series.institut) : 0);
+    series.followOpenSeries();
 }
 
 void TF_start::seriesClaimRefused(kelpo::SeriesClaim::Outcome outcome)

@@ -1,5 +1,8 @@
 #include "entry/TSeriesState.h"
 
+#include "core/NDM.h"
+#include "platform/FbError.h"
+
 TSeriesState::TSeriesState()
     : measurement(std::make_shared<TMeasurement>()),
       treemaker(std::make_unique<TTreeMaker>()),
@@ -153,4 +156,54 @@ QStringList TSeriesState::usedMaterialGroupAids() const
     for (const auto& group : liste_usedmaterialgroup)
         aids << (group && !group->empty() ? QString::number(group->front()->mST_5305_AID) : QString());
     return aids;
+}
+
+kelpo::SeriesClaim::Outcome TSeriesState::writeClaimed(const std::function<void()>& writes, bool* wrote)
+{
+    using Outcome = kelpo::SeriesClaim::Outcome;
+    if (kelpo::SeriesClaim::live(NDM->IBDb1)) {
+        writes();
+        if (wrote)
+            *wrote = true;
+        return Outcome::Claimed;
+    }
+    followOpenSeries();
+    kelpo::SeriesClaim claim(NDM->IBDb1, openSeries);
+    auto end = [&] {
+        claim.finish();
+        followOpenSeries();
+    };
+    try {
+        writes();
+    } catch (const kelpo::SeriesClaim::Refused& r) {
+        return r.outcome;
+    } catch (...) {
+        // Whatever was written before the failure still moves the version.
+        try {
+            end();
+        } catch (...) {
+        }
+        throw;
+    }
+    // A handler on the way may have taken the refusal for a failure of its own.
+    if (claim.outcome() != Outcome::Claimed)
+        return claim.outcome();
+    if (wrote)
+        *wrote = claim.taken();
+    try {
+        end();
+    } catch (const fb::Error& e) {
+        // The link broke during the action: its write has said so already.
+        if (!e.serverUnreachable())
+            throw;
+    }
+    return Outcome::Claimed;
+}
+
+void TSeriesState::followOpenSeries()
+{
+    // A new series stored by this window, or none open any more.
+    const int mid = messserieNr.toInt();
+    if (mid != openSeries.mid() || institut != openSeries.institute())
+        openSeries.open(mid, institut, mid != 0 ? kelpo::SeriesClaim::currentVersion(NDM->IBDb1, mid, institut) : 0);
 }

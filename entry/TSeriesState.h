@@ -69,6 +69,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class TSeriesState {
@@ -237,4 +238,16 @@ public:
     // for an empty group), in group order: what the plausibility check
     // numbers the used-material findings by.
     QStringList usedMaterialGroupAids() const;
+
+    // ---- Writes of the open series ----
+    // Runs `writes` as one user action under a claim of the open series on
+    // NDM's connection; within an action that runs already, as part of it
+    // (a refusal then ends the outer action). Claimed when the action ran;
+    // otherwise the claim was refused and nothing of it was written. `wrote`
+    // tells whether the action wrote anything. Other
+    // failures pass on once the claim has ended.
+    kelpo::SeriesClaim::Outcome writeClaimed(const std::function<void()>& writes, bool* wrote = nullptr);
+    // The claim's series follows the shown one: a new series once stored,
+    // none after the series was closed.
+    void followOpenSeries();
 };

@@ -605,12 +605,14 @@ std::map<const Attachment*, GuardEntry>& writeGuards()
 }
 
 // Statement types the engine runs as a write or as a select, which may write
-// too (an EXECUTE BLOCK with RETURNS, a selectable procedure).
+// too (an EXECUTE BLOCK with RETURNS, a selectable procedure), and schema
+// changes, which decide later writes.
 bool mayWrite(int type)
 {
     return type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
            type == isc_info_sql_stmt_delete || type == isc_info_sql_stmt_exec_procedure ||
-           type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+           type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd ||
+           type == isc_info_sql_stmt_ddl;
 }
 
 // The place of `column` among the values of an INSERT into `table` that

@@ -116,7 +116,23 @@ public:
     {
         readBlockHead();
         std::optional<std::vector<SqlWrites::Owner>> out;
+        // A schema change that names a watched table (a trigger, a view, a
+        // key's cascade, the table itself) writes its rows later, unseen.
+        if (ddl()) {
+            for (const Token& t : t_)
+                if ((t.kind == Token::Word || t.kind == Token::Quoted) && tables_(t.text)) {
+                    out.emplace(1);
+                    break;
+                }
+        }
         for (std::size_t i = 0; i < t_.size(); ++i) {
+            // A text run by the block: what it writes is not in this text.
+            if (word(i, "EXECUTE") && word(i + 1, "STATEMENT")) {
+                if (!out)
+                    out.emplace();
+                out->push_back({});
+                continue;
+            }
             const Kind kind = writeAt(i);
             if (kind == Kind::None)
                 continue;
@@ -146,6 +162,12 @@ private:
     bool symbol(std::size_t i, const char* s) const
     {
         return i < t_.size() && t_[i].kind == Token::Symbol && t_[i].text == QLatin1String(s);
+    }
+
+    // Whether the text changes the schema.
+    bool ddl() const
+    {
+        return word(0, "CREATE") || word(0, "ALTER") || word(0, "RECREATE") || word(0, "DROP");
     }
 
     // The write that starts at token i and names its table.
@@ -193,18 +215,36 @@ private:
             }
         }
         for (std::size_t i = 0; i + 1 < t_.size(); ++i) {
-            // "NAME = ..." as a statement.
-            const bool start = i == 0 || symbol(i - 1, ";") || word(i - 1, "BEGIN") || word(i - 1, "DO") ||
-                               word(i - 1, "THEN") || word(i - 1, "ELSE") || word(i - 1, "AS");
-            if (start && (t_[i].kind == Token::Word || t_[i].kind == Token::Quoted) && symbol(i + 1, "="))
+            // "NAME = ..." as a statement (also right after a block's END).
+            const bool start = i == 0 || symbol(i - 1, ";") || word(i - 1, "BEGIN") || word(i - 1, "END") ||
+                               word(i - 1, "DO") || word(i - 1, "THEN") || word(i - 1, "ELSE") ||
+                               word(i - 1, "AS");
+            if (start && name(i) && symbol(i + 1, "="))
                 assigned_.insert(t_[i].text);
-            // "... INTO :A, :B" of a select, a RETURNING or an EXECUTE STATEMENT.
-            if (word(i, "INTO") && !(i > 0 && (word(i - 1, "INSERT") || word(i - 1, "MERGE")))) {
+            // "... INTO :A, :B" of a select, a RETURNING or an EXECUTE
+            // STATEMENT; a procedure's "RETURNING_VALUES :A, :B".
+            if ((word(i, "INTO") && !(i > 0 && (word(i - 1, "INSERT") || word(i - 1, "MERGE")))) ||
+                word(i, "RETURNING_VALUES")) {
                 for (std::size_t j = i + 1; j < t_.size() && !symbol(j, ";") && !word(j, "DO"); ++j)
-                    if (t_[j].kind == Token::Var || t_[j].kind == Token::Word)
+                    if (name(j))
                         assigned_.insert(t_[j].text);
             }
+            // A variable of that name hides the input from there on.
+            if (word(i, "DECLARE")) {
+                const std::size_t at = word(i + 1, "VARIABLE") ? i + 2 : i + 1;
+                if (name(at))
+                    assigned_.insert(t_[at].text);
+            }
+            // A sub-routine's parameters hide the inputs within it.
+            if (word(i, "DECLARE") && (word(i + 1, "PROCEDURE") || word(i + 1, "FUNCTION")))
+                inputs_.clear();
         }
+    }
+
+    bool name(std::size_t i) const
+    {
+        return i < t_.size() &&
+               (t_[i].kind == Token::Word || t_[i].kind == Token::Quoted || t_[i].kind == Token::Var);
     }
 
     // The owner a value of tokens [from, to) names.
@@ -313,6 +353,19 @@ private:
             const auto values = list(at + 2, end);
             if (place < int(values.size()))
                 out.push_back(ownerOf(values[std::size_t(place)].first, values[std::size_t(place)].second));
+            // The row it updates is the one its match finds: without the
+            // owner column among the matched ones (or with the primary key,
+            // which the text does not show) that may be another owner's.
+            if (kind == Kind::Upsert) {
+                bool matched = false;
+                if (word(end, "MATCHING") && symbol(end + 1, "(")) {
+                    std::size_t after = 0;
+                    for (const auto& [from, to] : list(end + 2, after))
+                        matched = matched || isColumn(from, to, column);
+                }
+                if (!matched)
+                    out.push_back({});
+            }
             return;
         }
         // An alias.

@@ -390,7 +390,8 @@ void FileAttachments::deleteClick()
         if (EntryPage::meldung(question, 2, 0, 15, 3) == 1) {
             const QString fid = current_->mST_2502_FILE_ID;
             const QString mark = current_->mST_2504_MARKLOC;
-            if (!services_.writeSeries([&] { TFileListData().deleteFileBild(fid, QString(), QString(), QString()); }))
+            const QString mid = series_.messserieNr;
+            if (!services_.writeSeries([&] { TFileListData().deleteFileBild(fid, mid, QString(), QString()); }))
                 return;
             current_ = nullptr;
             const bool seriesList = c_.position == QLatin1String("M") || c_.position == QLatin1String("I");

@@ -380,27 +380,64 @@ void RawDataPage::MYBT_fileClick(int i)
         replaceLoadedFile(i, f, oldId, oldName);
         return;
     }
-    bool stored = false;
-    services().writeSeries([&] {
-        stored = !TFileListData().saveFileBild(f).isEmpty();
-        // Only once the new one is stored does the old one go.
-        if (stored && !oldId.isEmpty())
-            TFileListData().deleteFileBild(oldId, QString(), QString(), QString());
+    // The new file, the old one's removal and the descriptions naming the
+    // new one: all or nothing, so that no file is left that nothing names.
+    const QString mid = s.messserieNr;
+    const bool stored = writeFileAction(d, [&](WriteScope& scope) {
+        TFileListData::insertNew(scope, f);
+        if (!oldId.isEmpty())
+            TFileListData::deleteFileAt(scope, mid, QStringLiteral("R"), oldId);
+        d.setST_11005_FID(f.mST_2502_FILE_ID);
+        d.ST_11005_Name = name;
+        d.ST_11019_STATUS = 2;
     });
     if (!stored)
         return; // the old file stays attached
-
-    const bool masks = d.ST_11020_MASKCODE_Exist;
-    pn->SB_Delete_RAW_FILE->setEnabled(true);
-    pn->SB_Down_FILE->setEnabled(true);
-    pn->BT_SET_Value->setEnabled(masks);
-    pn->LB_file->setText(f.mST_2502_FILE_ID + kNoFile + name);
-    pn->setDFileExist(true);
-    d.setST_11005_FID(f.mST_2502_FILE_ID);
-    d.ST_11005_Name = name;
-    d.ST_11019_STATUS = 2;
-    save_11000();
     load_11000();
+}
+
+bool RawDataPage::writeFileAction(TImpDescData& d, const std::function<void(WriteScope&)>& writes)
+{
+    // What the description held, put back unless all is stored.
+    struct Kept {
+        TImpDescData& d;
+        QString fid = d.ST_11005_FID();
+        QString name = d.ST_11005_Name;
+        int status = d.ST_11019_STATUS;
+        bool stored = false;
+        ~Kept()
+        {
+            if (stored)
+                return;
+            d.setST_11005_FID(fid);
+            d.ST_11005_Name = name;
+            d.ST_11019_STATUS = status;
+        }
+    } kept{d};
+    std::vector<TImpDescData*> saved;
+    services().writeSeries([&] {
+        try {
+            WriteScope scope(NDM->IBDb1);
+            writes(scope);
+            for (TImpDescData* one : series().liste_impdesc)
+                if (changed(*one)) {
+                    one->SaveDataDB(&scope);
+                    saved.push_back(one);
+                }
+            scope.commit();
+            kept.stored = true;
+        } catch (const ValueError& e) {
+            Messenger::instance().error(e.message());
+        } catch (const EmyImportError& e) {
+            Messenger::instance().error(e.message());
+        } catch (const fb::Error& e) {
+            Messenger::instance().error(e.message());
+        }
+    });
+    if (kept.stored)
+        for (const TImpDescData* one : saved)
+            shownImages_.insert(one, descriptionImage(*one));
+    return kept.stored;
 }
 
 void RawDataPage::replaceLoadedFile(int i, TFileListData& file, const QString& oldId, const QString& oldName)
@@ -536,22 +573,23 @@ void RawDataPage::SB_Delete_RAW_FILEClick(int i)
         return;
     if (meldung(message(67), 2, 919, 0, 3) != 1)
         return;
-    bool deleted = false;
-    services().writeSeries([&] { deleted = TFileListData().deleteFileBild(fid, QString(), QString(), QString()); });
+    // The file and the descriptions' naming of it go together.
+    TImpDescData& d = pn->LocImpRaw();
+    const QString mid = series().messserieNr;
+    const bool deleted = writeFileAction(d, [&](WriteScope& scope) {
+        TFileListData::deleteFileAt(scope, mid, QStringLiteral("R"), fid);
+        d.setST_11005_FID(QString());
+        d.ST_11005_Name.clear();
+        d.ST_11019_STATUS = d.ST_11020_MASKCODE_Exist ? 1 : 0;
+    });
     if (!deleted)
         return;
     pn->LB_file->setText(kNoFile);
     paint(pn->LB_FILE_Head, QColor(255, 255, 0));
     pn->setDFileExist(false);
-    TImpDescData& d = pn->LocImpRaw();
-    d.setST_11005_FID(QString());
-    d.ST_11005_Name.clear();
-    d.ST_11019_STATUS = d.ST_11020_MASKCODE_Exist ? 1 : 0;
     pn->SB_Delete_RAW_FILE->setEnabled(false);
     pn->SB_Down_FILE->setEnabled(false);
     pn->BT_SET_Value->setEnabled(false);
-    // The descriptions no longer name the deleted file.
-    save_11000();
 }
 
 void RawDataPage::SB_Down_FILEClick(int i)

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -21,6 +22,8 @@ class TWMy_SampPN;
 class TFileListData;
 
 namespace kelpo {
+
+class WriteScope;
 
 class RawDataPage : public EntryPage {
     Q_OBJECT
@@ -57,6 +60,11 @@ public:
     void MYBT_valueClick(int i);
     void SB_Delete_RAW_FILEClick(int i);
     void SB_Down_FILEClick(int i);
+    // One action on the raw file of description d: `writes` (the file's
+    // rows, and d's new file) and every changed description, in one
+    // transaction. When any of it fails or is refused nothing is stored, d
+    // keeps what it held and the failure is shown. True when all is stored.
+    bool writeFileAction(TImpDescData& d, const std::function<void(WriteScope&)>& writes);
 
     // " <load code> <its text>", the text of field 11030 in that language.
     QString loadStatus(const QString& code, const QString& lang);

@@ -85,7 +85,7 @@ TEST_F(FileListDataTest, FileIdsStayInsideTheirSeries)
     EXPECT_EQ(save("2024002"), "20240020001");
 
     // Deleting the newest lets the next one take its id again.
-    ASSERT_TRUE(service.deleteFileBild("20240010003", "", "", ""));
+    ASSERT_TRUE(service.deleteFileBild("20240010003", "2024001", "", ""));
     EXPECT_EQ(save("2024001"), "20240010003");
     // With every attachment gone the series starts at 0001 again.
     ASSERT_TRUE(service.deleteFileBild("", "2024001", "", ""));
@@ -129,7 +129,7 @@ TEST_F(FileListDataTest, StoredFileUpdatesOnlyRemarkShortNameAndSecrecy)
     EXPECT_EQ(back.getFileData()->readAll(), QByteArray("original"));
 
     // A file id whose row is gone is stored again as new.
-    ASSERT_TRUE(service.deleteFileBild("3000001", "", "", ""));
+    ASSERT_TRUE(service.deleteFileBild("3000001", "300", "", ""));
     EXPECT_EQ(service.saveFileBild(*f), "N");
     EXPECT_EQ(rows("SELECT ST_2502_FILE_ID, ST_2503_FILEPOSITION FROM ST_2500"), QStringList{"3000001|SG"});
     EXPECT_TRUE(msgs.shown.isEmpty());
@@ -215,8 +215,10 @@ TEST_F(FileListDataTest, DeleteByEachScope)
               (QStringList{"M", "R", "SG"}));
     ASSERT_TRUE(service.deleteFileBild("", "500", "", "1"));
     EXPECT_EQ(rows("SELECT ST_2502_FILE_ID FROM ST_2500 WHERE ST_2501_MID = 500"), QStringList{m1});
-    // A file id alone finds its attachment in whatever series.
+    // A file id deletes only within the series named with it.
     ASSERT_TRUE(service.deleteFileBild(m1, "501", "LG", "1"));
+    EXPECT_EQ(fileIds("500"), QStringList{m1});
+    ASSERT_TRUE(service.deleteFileBild(m1, "500", "", ""));
     EXPECT_TRUE(fileIds("500").isEmpty());
     EXPECT_EQ(fileIds("501"), QStringList{"5010001"});
 

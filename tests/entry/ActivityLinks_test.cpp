@@ -93,10 +93,10 @@ TEST_F(ActivityLinksTest, EveryKindFromTheStoredRows)
 // Times at midnight show as 00:00; NULL and the zero date-time show nothing.
 TEST_F(ActivityLinksTest, TimesOfTheLabels)
 {
-    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_3100 SET ST_3114_SAMP_START = '2025-03-01 00:00:00', "
+    testsupport::supportExecute(QStringLiteral("UPDATE ST_3100 SET ST_3114_SAMP_START = '2025-03-01 00:00:00', "
                                                "ST_3115_SAMP_STOP = NULL WHERE ST_3101_MID = %1")
                                     .arg(kFixture));
-    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_5800 SET ST_5820_WORK_BEGIN = '1899-12-30 00:00:00' "
+    testsupport::supportExecute(QStringLiteral("UPDATE ST_5800 SET ST_5820_WORK_BEGIN = '1899-12-30 00:00:00' "
                                                "WHERE ST_5801_MID = %1")
                                     .arg(kFixture));
     kelpo::ActivityLinks(series, *services.activities.model())

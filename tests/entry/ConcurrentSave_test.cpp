@@ -10,6 +10,7 @@
 #include "controls/TXEdit.h"
 #include "core/SeriesClaim.h"
 #include "core/MaterialsData.h"
+#include "core/WriteScope.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TreeView.h"
 #include "core/TreeModel.h"
@@ -844,6 +845,70 @@ TEST_F(ConcurrentSaveTest, AWriteOutsideAClaimCannotStart)
     EXPECT_EQ(testsupport::queryRows(otherRows), otherBefore);
     EXPECT_TRUE(services.writeSeries([&] { EXPECT_TRUE(TMaterialsData::savematerials(w.series.liste_Materials)); }));
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
+// Under the series' own claim a statement whose text hides the series of
+// the rows it writes is refused too; the refusal undoes the whole action and
+// says so, or, when the action had committed a step already, says that.
+TEST_F(ConcurrentSaveTest, AStatementThatHidesItsSeriesIsRefusedUnderTheClaim)
+{
+    openSeries(kMid);
+    auto& services = static_cast<kelpo::EntryServices&>(*window);
+    const QString rowsOf =
+        QStringLiteral("SELECT ST_7001_MID, ST_7002_MATRUN, ST_7005_RUNMAT FROM ST_7000 ORDER BY 1, 2");
+    const QStringList before = testsupport::queryRows(rowsOf);
+    ASSERT_FALSE(before.isEmpty());
+    const QString touch =
+        QStringLiteral("UPDATE ST_7000 SET ST_7005_RUNMAT = ST_7005_RUNMAT WHERE ST_7001_MID = ?");
+    const char* texts[] = {
+        "EXECUTE BLOCK (S INTEGER = ?) AS BEGIN BEGIN END S = 999; "
+        "DELETE FROM ST_7000 WHERE ST_7001_MID = :S; END",
+        "EXECUTE BLOCK (S INTEGER = ?) AS DECLARE X INTEGER; BEGIN "
+        "FOR SELECT 1 FROM RDB$DATABASE INTO :X DO BEGIN END S = 999; "
+        "UPDATE ST_7000 SET ST_7005_RUNMAT = 9 WHERE ST_7001_MID = :S; END",
+        "EXECUTE BLOCK (S INTEGER = ?) AS DECLARE X INTEGER; BEGIN BEGIN X = 1; WHEN ANY DO BEGIN END END S = 999; "
+        "DELETE FROM ST_7000 WHERE ST_7001_MID = :S; END",
+        "EXECUTE BLOCK (S INTEGER = ?) AS DECLARE X DOUBLE PRECISION; BEGIN "
+        "EXECUTE PROCEDURE GET_DIMENS_TRANS_VALUE(1, 1, 1) RETURNING_VALUES :S, :X; "
+        "DELETE FROM ST_7000 WHERE ST_7001_MID = :S; END",
+        "UPDATE OR INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7005_RUNMAT) VALUES (?, 1, 9) "
+        "MATCHING (ST_7002_MATRUN)",
+        "EXECUTE BLOCK (S INTEGER = ?) AS BEGIN EXECUTE STATEMENT 'DELETE FROM ST_7000'; END",
+        "CREATE TRIGGER T_MOVE FOR ST_7000 BEFORE INSERT AS BEGIN NEW.ST_7001_MID = 999; END",
+    };
+    for (const bool committedFirst : {false, true}) {
+        for (const char* text : texts) {
+            const QString sql = QString::fromLatin1(text);
+            QString refusal;
+            services.writeSeries([&] {
+                if (committedFirst) {
+                    // A step of the action committed before: it writes the values back as they are.
+                    kelpo::WriteScope scope(NDM->IBDb1);
+                    fb::Statement& st = scope.statement(touch);
+                    st.setParam(0, kMid);
+                    st.execute();
+                    scope.commit();
+                }
+                kelpo::WriteScope scope(NDM->IBDb1);
+                fb::Statement& st = scope.statement(sql);
+                if (sql.contains(QLatin1Char('?')))
+                    st.setParam(0, kMid);
+                try {
+                    st.execute();
+                    scope.commit();
+                } catch (const std::logic_error& e) {
+                    refusal = QString::fromUtf8(e.what());
+                }
+            });
+            EXPECT_TRUE(refusal.contains(committedFirst ? QLatin1String("before that step stays stored")
+                                                        : QLatin1String("the whole action was undone")))
+                << text << ": " << refusal.toStdString();
+            EXPECT_EQ(testsupport::queryRows(rowsOf), before) << text;
+        }
+    }
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = "
+                                                    "'T_MOVE'")),
+              QStringList{"0"});
 }
 
 // The timeline's Calculate on the series the entry window shows: one

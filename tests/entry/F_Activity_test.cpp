@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         PageFixture::SetUp();
+        // The fixture's own rows.
+        testsupport::SupportWrites own;
         liste_uebersetzungen_80000 = TUebersetzer().ermittel_Liste(&NDM->IBTable_label, 1, 80000);
         liste_uebersetzungen_90000 = TUebersetzer().ermittel_Liste(&NDM->IBTable_label, 1, 90000);
         TSampleList samples;
@@ -171,7 +173,7 @@ TEST_F(ActivityChooserTest, AWorkerWithoutTimesGetsOnePeriodPerTick)
 
 TEST_F(ActivityChooserTest, LinksThatCannotBeReadAreNeitherTickedNorTouched)
 {
-    NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_5800 (ST_5801_MID, ST_5808_WID, ST_5809_RID, "
+    testsupport::supportExecute(QStringLiteral("INSERT INTO ST_5800 (ST_5801_MID, ST_5808_WID, ST_5809_RID, "
                                                "ST_5805_AID) VALUES (%1, 5, 1, 2)")
                                     .arg(kSeries));
     const struct {
@@ -186,14 +188,14 @@ TEST_F(ActivityChooserTest, LinksThatCannotBeReadAreNeitherTickedNorTouched)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         // A column that fails on every read of the table's rows.
-        NDM->IBDb1.executeImmediate(QStringLiteral("ALTER TABLE %1 ADD BROKEN COMPUTED BY (1 / 0)").arg(c.table));
+        testsupport::supportExecute(QStringLiteral("ALTER TABLE %1 ADD BROKEN COMPUTED BY (1 / 0)").arg(c.table));
         const int shownBefore = int(msgs.shown.size());
         chooser.prepare(QStringLiteral("Links"), QLatin1String(c.kind), QLatin1String(c.code));
         EXPECT_GT(int(msgs.shown.size()), shownBefore);   // the read error is shown
         EXPECT_FALSE(chooser.cmdok->isEnabled());
         chooser.cmdokClick();
         EXPECT_EQ(rows(QLatin1String(c.stored)), QStringList{"2"});
-        NDM->IBDb1.executeImmediate(QStringLiteral("ALTER TABLE %1 DROP BROKEN").arg(c.table));
+        testsupport::supportExecute(QStringLiteral("ALTER TABLE %1 DROP BROKEN").arg(c.table));
     }
 }
 

@@ -83,4 +83,57 @@ TEST(SqlWrites, OwnersOfTheWritesOfWatchedTables)
         EXPECT_EQ(ownersOf(QString::fromLatin1(c.sql)), c.owners) << c.sql;
 }
 
+// Forms that hide which owner's rows they write: each gives an owner not
+// given, so that the check refuses it.
+TEST(SqlWrites, FormsThatHideTheOwnerGiveNone)
+{
+    struct Case {
+        const char* sql;
+        QStringList owners;
+    };
+    const Case cases[] = {
+        // A block input given a value of the block's own right after an END.
+        {"EXECUTE BLOCK (S INTEGER = ?) AS BEGIN BEGIN END S = 999; "
+         "INSERT INTO ST_1000 (ST_1001_MID) VALUES (:S); END",
+         {"?"}},
+        {"EXECUTE BLOCK (S INTEGER = ?) AS DECLARE X INTEGER; BEGIN "
+         "FOR SELECT 1 FROM RDB$DATABASE INTO :X DO BEGIN END S = 999; "
+         "DELETE FROM ST_1000 WHERE ST_1001_MID = :S; END",
+         {"?"}},
+        {"EXECUTE BLOCK (S INTEGER = ?) AS DECLARE X INTEGER; BEGIN BEGIN X = 1; WHEN ANY DO BEGIN X = 2; END END "
+         "S = 999; UPDATE ST_1000 SET ST_1020_PREMSIZE = 1 WHERE ST_1001_MID = :S; END",
+         {"?"}},
+        // ... by a procedure's output, or hidden by a sub-routine's parameter.
+        {"EXECUTE BLOCK (S INTEGER = ?) AS DECLARE X DOUBLE PRECISION; BEGIN "
+         "EXECUTE PROCEDURE GET_DIMENS_TRANS_VALUE(1, 2, 3) RETURNING_VALUES :S, :X; "
+         "INSERT INTO ST_1000 (ST_1001_MID) VALUES (:S); END",
+         {"?"}},
+        {"EXECUTE BLOCK (S INTEGER = ?) AS DECLARE PROCEDURE P (S INTEGER) AS BEGIN "
+         "INSERT INTO ST_1000 (ST_1001_MID) VALUES (:S); END BEGIN EXECUTE PROCEDURE P(999); END",
+         {"?"}},
+        // An END that assigns nothing leaves the input as it was.
+        {"EXECUTE BLOCK (S INTEGER = ?) AS BEGIN BEGIN END INSERT INTO ST_1000 (ST_1001_MID) VALUES (:S); END",
+         {"p0"}},
+        // An upsert that matches without the owner column updates a row of any owner.
+        {"UPDATE OR INSERT INTO ST_1000 (ST_1001_MID, ST_1003_PREMRUN) VALUES (?, ?) MATCHING (ST_1003_PREMRUN)",
+         {"p0", "?"}},
+        {"UPDATE OR INSERT INTO ST_1000 (ST_1001_MID, ST_1003_PREMRUN) VALUES (?, ?)", {"p0", "?"}},
+        // A text the block runs.
+        {"EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'DELETE FROM ST_1000'; END", {"?"}},
+        {"EXECUTE BLOCK (S INTEGER = ?) RETURNS (N INTEGER) AS BEGIN FOR EXECUTE STATEMENT "
+         "('SELECT 1 FROM RDB$DATABASE WHERE 0 = ' || :S) INTO :N DO SUSPEND; END",
+         {"?"}},
+        // Schema changes that name a watched table.
+        {"ALTER TABLE ST_1000 DROP ST_1020_PREMSIZE", {"?"}},
+        {"drop table \"ST_1000\"", {"?"}},
+        {"CREATE TRIGGER T FOR ST_1000 BEFORE INSERT AS BEGIN NEW.ST_1001_MID = 999; END", {"?"}},
+        {"RECREATE VIEW V AS SELECT * FROM ST_1000", {"?"}},
+        {"ALTER TRIGGER T AS BEGIN DELETE FROM ST_15000 WHERE ST_15001_MID = 7; END", {"?", "=7"}},
+        {"CREATE INDEX I_1 ON BAS_1100 (X)", {"none"}},
+        {"ALTER INDEX ST_1000_IDX ACTIVE", {"none"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ownersOf(QString::fromLatin1(c.sql)), c.owners) << c.sql;
+}
+
 } // namespace

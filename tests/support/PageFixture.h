@@ -2,8 +2,10 @@
 // A page of the entry window built and tested alone: a fresh database with
 // one stored series (header and one premise), the scripted messenger, a
 // series state that has that series open, and fake window services with
-// real trees. Header-only: only the entry tests, which link the entry
-// library, include it.
+// real trees. The program's series write check is installed, and the
+// services run a page's writes under the series' claim as the window does.
+// Header-only: only the entry tests, which link the entry library, include
+// it.
 #include "core/NDM.h"
 #include "core/TreeModel.h"
 #include "controls/TreeView.h"
@@ -11,6 +13,7 @@
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/EntryServices.h"
 #include "tests/support/DbTestHelpers.h"
+#include "tests/support/ProgramWriteGuard.h"
 
 #include <QHash>
 #include <QPointer>
@@ -49,13 +52,23 @@ public:
     void SB_SpeichernClick(QObject* sender) override
     {
         ++saveCommands;
+        // The window saves the page shown under the series' claim.
         if (saveCommand)
-            saveCommand(sender);
+            writeSeries([&] { saveCommand(sender); });
     }
     void SB_suchenClick(QObject* sender) override
     {
         if (searchCommand)
             searchCommand(sender);
+    }
+    // As the window runs them: under a claim of the open series.
+    bool writeSeries(const std::function<void()>& writes) override
+    {
+        const kelpo::SeriesClaim::Outcome outcome = series_.writeClaimed(writes);
+        if (outcome == kelpo::SeriesClaim::Outcome::Claimed)
+            return true;
+        ++claimRefusals;
+        return false;
     }
 
     kelpo::TreeView navigation;
@@ -73,6 +86,7 @@ public:
     QDate begin;
     QDate end;
     int measurementLoads = 0;
+    int claimRefusals = 0;
 
 private:
     TSeriesState& series_;
@@ -100,6 +114,16 @@ protected:
         if (!series.liste_measurement.empty())
             series.measurementData = series.liste_measurement.front();
         series.liste_Premise = series.measurement->getPremise(kSeries);
+        series.followOpenSeries();
+        // As in the program: no write of a series' rows without its claim;
+        // the fixture's and the test's own rows pass in a SupportWrites scope.
+        guardProgramWrites();
+    }
+
+    void TearDown() override
+    {
+        unguardProgramWrites();
+        NdmDbTest::TearDown();
     }
 
     // The page of that class under its name and Tag, shown.
@@ -109,6 +133,21 @@ protected:
         auto page = std::make_unique<Page>(kelpo::EntryPageSpec{QLatin1String(name), tag, QString()}, series, services);
         page->show();
         return page;
+    }
+
+    // A page's Save and Delete steps as the window's commands run them:
+    // one claimed write of the open series.
+    template <class Page>
+    kelpo::TabSave saveAsWindow(Page& page, QObject* sender)
+    {
+        kelpo::TabSave result = kelpo::TabSave::Failed;
+        services.writeSeries([&] { result = page.save(sender); });
+        return result;
+    }
+    template <class Page>
+    void deleteAsWindow(Page& page, QObject* sender)
+    {
+        services.writeSeries([&] { page.deleteRecord(sender); });
     }
 
     TSeriesState series;

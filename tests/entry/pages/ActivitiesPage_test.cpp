@@ -31,6 +31,8 @@ protected:
     void SetUp() override
     {
         DataPageTest::SetUp();
+        // The fixture's own rows.
+        testsupport::SupportWrites own;
         TActivityList list;
         auto a = std::make_unique<TActivityData>();
         a->mST_5001_MEASUREID = kSeries;
@@ -53,7 +55,10 @@ protected:
         b->mST_5020_ACT_KIND = 1;
         b->mST_5026_AC_TIME_STOP = "16.05.2025 14:00:00";
         list.push_back(std::move(b));
-        ASSERT_TRUE(TActivityData::save_activity(list));
+        {
+            testsupport::SupportWrites own;
+            ASSERT_TRUE(TActivityData::save_activity(list));
+        }
     }
 };
 
@@ -101,7 +106,7 @@ TEST_F(ActivitiesPageTest, NothingOfAnotherSeriesStays)
     ASSERT_EQ(series.liste_activity.size(), 2u);
 
     // An unreadable activity list: the error is shown and the page is empty.
-    NDM->IBDb1.executeImmediate("ALTER TABLE ST_5000 DROP ST_5095_REM");
+    testsupport::supportExecute("ALTER TABLE ST_5000 DROP ST_5095_REM");
     series.liste_Points.push_back(std::make_unique<TPoints>());
     page->load();
     EXPECT_TRUE(series.liste_activity.empty());
@@ -114,7 +119,7 @@ TEST_F(ActivitiesPageTest, NothingOfAnotherSeriesStays)
 TEST_F(ActivitiesPageTest, SaveWritesActivitiesWithTheirSources)
 {
     auto page = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
-    EXPECT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Nothing) << "no list, nothing to write";
+    EXPECT_EQ(saveAsWindow(*page, page->sb_ok_5000), kelpo::TabSave::Nothing) << "no list, nothing to write";
     page->load();
     series.liste_activity[1]->mst_5095_REM = "changed";
     series.liste_activity[1]->mSecondsource.push_back(std::make_unique<TSecondsource>());
@@ -123,14 +128,14 @@ TEST_F(ActivitiesPageTest, SaveWritesActivitiesWithTheirSources)
     s.mST_5105_AID = 2;
     s.mST_5106_SEC_NO = 1;
 
-    EXPECT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, page->sb_ok_5000), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT ST_5095_REM FROM ST_5000 WHERE ST_5005_AID = 2"), QStringList{"changed"});
     EXPECT_EQ(rows("SELECT ST_5105_AID FROM ST_5100 ORDER BY ST_5105_AID"), (QStringList{"1", "2"}));
 
-    EXPECT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Unchanged) << "nothing changed since";
+    EXPECT_EQ(saveAsWindow(*page, page->sb_ok_5000), kelpo::TabSave::Unchanged) << "nothing changed since";
     series.liste_activity[1]->mst_5095_REM = "changed again";
     refuseInserts("ST_5100");
-    EXPECT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, page->sb_ok_5000), kelpo::TabSave::Failed);
     EXPECT_TRUE(errorShown());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_5000"), QStringList{"2"}) << "the stored rows stay";
 }
@@ -147,7 +152,7 @@ TEST_F(ActivitiesPageTest, EmptyPartOfShiftStaysEmpty)
         page->zeige_5000(series.liste_activity[0].get());
         page->XE_5030->setText(QString::fromLatin1(c.typed));
         ASSERT_NE(page->sb_ok_5000Click(page->sb_ok_5000), nullptr) << c.typed;
-        ASSERT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Saved) << c.typed;
+        ASSERT_EQ(saveAsWindow(*page, page->sb_ok_5000), kelpo::TabSave::Saved) << c.typed;
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_5000 WHERE ST_5005_AID = 1 AND ST_5030_SHIFT_PART IS NULL"),
                   QStringList{c.null ? "1" : "0"})
             << c.typed;
@@ -177,12 +182,12 @@ TEST_F(ActivitiesPageTest, SourcesPageShowsItsActivityAndNeedsOne)
     EXPECT_EQ(page->CB_5161->currentText(), kelpo::CodeList(services.codeLists[5161]).textOfCode("2"))
         << "the activity's first source shown";
     EXPECT_EQ(page->ASG_5100->Cells(0, 1), "1");
-    EXPECT_EQ(page->save(page->SB_Ok_5100), kelpo::TabSave::Unchanged) << "nothing changed, nothing written";
+    EXPECT_EQ(saveAsWindow(*page, page->SB_Ok_5100), kelpo::TabSave::Unchanged) << "nothing changed, nothing written";
 
     series.liste_activity[0]->mSecondsource[0]->mST_5195_REM = "changed";
     page->L_LFDNR_FirstOrder_5100->setText("0");
     msgs.clear();
-    EXPECT_EQ(page->save(page->SB_Ok_5100), kelpo::TabSave::Nothing);
+    EXPECT_EQ(saveAsWindow(*page, page->SB_Ok_5100), kelpo::TabSave::Nothing);
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.shown[0].text, liste_uebersetzungen_90000.value(24).text);
 }
@@ -357,7 +362,7 @@ TEST_F(ActivitiesCycleTest, BackspaceClearsEveryCodeToNull)
     };
     testsupport::chooseThenBackspace(combos);
     page->sb_ok_5000Click(page->sb_ok_5000);
-    ASSERT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, page->sb_ok_5000), kelpo::TabSave::Saved);
     EXPECT_EQ(rows(testsupport::selectColumns(combos, "ST_5000", "ST_5005_AID = 1")),
               QStringList{testsupport::allNull(combos.size())});
 
@@ -370,7 +375,7 @@ TEST_F(ActivitiesCycleTest, BackspaceClearsEveryCodeToNull)
     };
     testsupport::chooseThenBackspace(sourceCombos);
     sources->SB_Ok_5100Click();
-    ASSERT_EQ(sources->save(sources->SB_Ok_5100), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*sources, sources->SB_Ok_5100), kelpo::TabSave::Saved);
     EXPECT_EQ(rows(testsupport::selectColumns(sourceCombos, "ST_5100", "ST_5105_AID = 1")),
               QStringList{testsupport::allNull(sourceCombos.size())});
 }
@@ -406,7 +411,7 @@ TEST_F(ActivitiesCycleTest, ANewActivityStoresWhatItsControlsShow)
     // The first kind ("Main activity") and the unit's default; nothing else.
     EXPECT_EQ(shown, "1|<null>|<null>|<null>|<null>|<null>|<null>|500|<null>|<null>|<null>|<null>|<null>|<null>");
     page->sb_ok_5000Click(page->sb_ok_5000);
-    ASSERT_EQ(page->save(page->sb_ok_5000), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, page->sb_ok_5000), kelpo::TabSave::Saved);
     EXPECT_EQ(testsupport::storedRow(codes, "ST_5000", "ST_5005_AID = 1"), QStringList{shown});
 
     page->load();
@@ -480,7 +485,10 @@ TEST_F(ActivityClassOnPageTest, ShowAndEnterTakeTheClassOver)
     a->mST_5041_ACTIVITY_CODE = "SD1.2.1";
     a->mST_5070_SPRAY_TECH = -1;
     list.push_back(std::move(a));
-    ASSERT_TRUE(TActivityData::save_activity(list));
+    {
+        testsupport::SupportWrites own;
+        ASSERT_TRUE(TActivityData::save_activity(list));
+    }
     series.activityRelation->loesche_ActivityRelation_Liste();
 
     auto page = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);

@@ -50,6 +50,7 @@ protected:
     // Sample 4 sampled 30 ml/min for 1.5 h; sample 7 has no flow.
     void storeSamples()
     {
+        testsupport::SupportWrites own;
         TSampleList samples;
         for (auto [sid, name] : {std::pair{4, "S-4"}, {7, "S-7"}}) {
             auto s = std::make_unique<TSampleData>();
@@ -182,7 +183,7 @@ TEST_F(AnalysisPageTest, TemplatePanelAndSampleChooser)
     // Without samples the chooser stays empty and nothing can be added.
     page->load();
     EXPECT_EQ(page->CB_Samples_9000->count(), 0);
-    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Nothing) << "no sample to write the values of";
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Nothing) << "no sample to write the values of";
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             ADD_FAILURE() << "a picker without a sample";
@@ -261,14 +262,14 @@ TEST_F(AnalysisPageTest, ThreeValuesAddedSortedSavedAndRemoved)
     EXPECT_EQ(series.liste_TEM[1]->mST_9047_LIMIT_UNIT, -1);
     EXPECT_EQ(series.liste_TEM[0]->mST_9047_LIMIT_UNIT, 300);
 
-    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT ST_9003_SID, ST_9004_VID, ST_9021_VDE_CODE, ST_9005_SORT, ST_9047_LIMIT_UNIT "
                    "FROM ST_9000 ORDER BY 2"),
               (QStringList{"4|1|1012|10|300", "4|2|1021|20|<null>", "4|3|1011|30|300"}));
 
     // Shown again from the database: a stored unit not allowed for the value
     // description shows no unit; the stored kind of result chooses its line.
-    NDM->IBDb1.executeImmediate("UPDATE ST_9000 SET ST_9036_UNIT = 162, ST_9026_V_QUA = 2 WHERE ST_9004_VID = 1");
+    testsupport::supportExecute("UPDATE ST_9000 SET ST_9036_UNIT = 162, ST_9026_V_QUA = 2 WHERE ST_9004_VID = 1");
     page->load();
     QApplication::processEvents();
     EXPECT_EQ(stack(*page), QStringList({"P_Value_1#1", "P_Value_2#2", "P_Value_3#3"}));
@@ -298,7 +299,7 @@ TEST_F(AnalysisPageTest, ThreeValuesAddedSortedSavedAndRemoved)
     QApplication::processEvents();
     EXPECT_TRUE(stack(*page).isEmpty());
     EXPECT_TRUE(page->ScrollBox1->isVisible());
-    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_TRUE(rows("SELECT * FROM ST_9000").isEmpty());
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
@@ -308,11 +309,17 @@ TEST_F(AnalysisPageTest, ChangingTheSampleKeepsTheEditAndNumbersFromOne)
     storeSamples();
     TTemList stored;
     stored.push_back(value(4, 1));
-    ASSERT_TRUE(TTem::save_TEM(stored, QString::number(kSeries), "4"));
+    {
+        testsupport::SupportWrites own;
+        ASSERT_TRUE(TTem::save_TEM(stored, QString::number(kSeries), "4"));
+    }
     stored.clear();
     stored.push_back(value(7, 1, 1012, 10));
     stored.push_back(value(7, 2, 1011, 30));
-    ASSERT_TRUE(TTem::save_TEM(stored, QString::number(kSeries), "7"));
+    {
+        testsupport::SupportWrites own;
+        ASSERT_TRUE(TTem::save_TEM(stored, QString::number(kSeries), "7"));
+    }
 
     auto page = loadedPage();
     addValues(*page, {"[A] Respirable fraction"});
@@ -346,7 +353,10 @@ TEST_F(AnalysisPageTest, FailedSaveKeepsTheSampleAndItsValues)
     storeSamples();
     TTemList stored;
     stored.push_back(value(4, 1));
-    ASSERT_TRUE(TTem::save_TEM(stored, QString::number(kSeries), "4"));
+    {
+        testsupport::SupportWrites own;
+        ASSERT_TRUE(TTem::save_TEM(stored, QString::number(kSeries), "4"));
+    }
     auto page = loadedPage();
     // The window's Save: a failure aborts its caller.
     services.saveCommand = [p = page.get()](QObject* sender) {
@@ -366,22 +376,22 @@ TEST_F(AnalysisPageTest, FailedSaveKeepsTheSampleAndItsValues)
 
     // A tree click's save (any sender but the Save button) keeps it all.
     kelpo::TreeNode* node = services.navigation.root();
-    EXPECT_EQ(page->save(node), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, node), kelpo::TabSave::Failed);
     EXPECT_EQ(panel(*page, 1)->XE_Quantitativ->text(), "0.75");
     ASSERT_EQ(series.liste_TEM.size(), 1u);
     EXPECT_EQ(series.liste_TEM[0]->mST_9032_VALUE, "0.75");
     EXPECT_EQ(rows("SELECT ST_9032_VALUE FROM ST_9000"), QStringList{"1.5"});
 
-    NDM->IBDb1.executeImmediate("DROP TRIGGER T_REFUSE");
-    EXPECT_EQ(page->save(node), kelpo::TabSave::Saved);
+    testsupport::supportExecute("DROP TRIGGER T_REFUSE");
+    EXPECT_EQ(saveAsWindow(*page, node), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT ST_9003_SID, ST_9032_VALUE FROM ST_9000"), QStringList{"4|0.75"});
 
     // The Save button's failure rereads the page.
     panel(*page, 1)->XE_Quantitativ->setText("0.5");
-    NDM->IBDb1.executeImmediate("CREATE TRIGGER T_REFUSE FOR ST_9000 BEFORE INSERT AS BEGIN EXCEPTION E_REFUSED; END");
+    testsupport::supportExecute("CREATE TRIGGER T_REFUSE FOR ST_9000 BEFORE INSERT AS BEGIN EXCEPTION E_REFUSED; END");
     QToolButton save;
     save.setObjectName("SB_Speichern");
-    EXPECT_EQ(page->save(&save), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, &save), kelpo::TabSave::Failed);
     EXPECT_EQ(panel(*page, 1)->XE_Quantitativ->text(), "0.75");
 }
 
@@ -395,10 +405,16 @@ TEST_F(AnalysisPageTest, DeletedValuesLeaveThePageAndStayDeleted)
     TTemList stored;
     stored.push_back(value(4, 1, 1012, 10));
     stored.push_back(value(4, 2, 1011, 30));
-    ASSERT_TRUE(TTem::save_TEM(stored, QString::number(kSeries), "4"));
+    {
+        testsupport::SupportWrites own;
+        ASSERT_TRUE(TTem::save_TEM(stored, QString::number(kSeries), "4"));
+    }
     stored.clear();
     stored.push_back(value(7, 1));
-    ASSERT_TRUE(TTem::save_TEM(stored, QString::number(kSeries), "7"));
+    {
+        testsupport::SupportWrites own;
+        ASSERT_TRUE(TTem::save_TEM(stored, QString::number(kSeries), "7"));
+    }
 
     auto page = loadedPage();
     ASSERT_EQ(stack(*page), QStringList({"P_Value_1#1", "P_Value_2#2"}));
@@ -407,7 +423,7 @@ TEST_F(AnalysisPageTest, DeletedValuesLeaveThePageAndStayDeleted)
     QToolButton deleteButton;
     deleteButton.setObjectName("SB_loeschen");
     services.SB_SpeichernClick(&deleteButton);
-    page->deleteRecord(&deleteButton);
+    deleteAsWindow(*page, &deleteButton);
     EXPECT_TRUE(rows("SELECT * FROM ST_9000 WHERE ST_9003_SID = 4").isEmpty());
     EXPECT_TRUE(stack(*page).isEmpty()) << "no panel of a deleted value";
     EXPECT_TRUE(page->vid()->mListe_Panel.empty());
@@ -415,14 +431,14 @@ TEST_F(AnalysisPageTest, DeletedValuesLeaveThePageAndStayDeleted)
     EXPECT_EQ(page->L_LFDNR_FirstOrder_9000->text(), "1");
 
     for (int save = 0; save < 2; ++save)
-        EXPECT_NE(page->save(&deleteButton), kelpo::TabSave::Failed);
+        EXPECT_NE(saveAsWindow(*page, &deleteButton), kelpo::TabSave::Failed);
     EXPECT_TRUE(rows("SELECT * FROM ST_9000 WHERE ST_9003_SID = 4").isEmpty());
     EXPECT_EQ(rows("SELECT ST_9003_SID, ST_9004_VID FROM ST_9000"), QStringList{"7|1"});
 
     // Values added afterwards are the only ones the page holds and stores.
     addValues(*page, {"[A] Respirable fraction"});
     EXPECT_EQ(stack(*page).size(), 1);
-    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT ST_9004_VID, ST_9021_VDE_CODE FROM ST_9000 WHERE ST_9003_SID = 4"), QStringList{"1|1012"});
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
@@ -537,7 +553,7 @@ TEST_F(AnalysisPageTest, RawDataPageFrame)
     EXPECT_TRUE(page->PN_Labels->isHidden());
     EXPECT_NE(page->Scroll_SampPN_11000->widget(), nullptr);
     page->load();
-    EXPECT_EQ(page->save(page->SB_OK_11000), kelpo::TabSave::Nothing);
+    EXPECT_EQ(saveAsWindow(*page, page->SB_OK_11000), kelpo::TabSave::Nothing);
 }
 
 } // namespace

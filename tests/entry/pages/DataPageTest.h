@@ -37,6 +37,7 @@ protected:
     // makes it.
     void refuseInserts(const QString& table)
     {
+        SupportWrites own;
         NDM->IBDb1.executeImmediate(QStringLiteral("CREATE EXCEPTION E_REFUSED 'refused by the test'"));
         NDM->IBDb1.executeImmediate(QStringLiteral("CREATE TRIGGER T_REFUSE FOR %1 BEFORE INSERT AS "
                                                    "BEGIN EXCEPTION E_REFUSED; END")

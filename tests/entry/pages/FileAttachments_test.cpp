@@ -222,7 +222,7 @@ TEST_F(FileAttachmentsTest, DeleteAsksAndRemovesOnlyOnOk)
 
 TEST_F(FileAttachmentsTest, AStoredFileOpensUnderItsBaseNameInThePrivateFolder)
 {
-    NDM->IBDb1.executeImmediate(
+    testsupport::supportExecute(
         QStringLiteral("INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, "
                        "ST_2510_SHORT_NAME, ST_2511_FILENAME, ST_2512_EXT, ST_2590_BLOB) VALUES (%1, %2, 'M', "
                        "'0', 'x', '../x', '', 'secret')")
@@ -256,7 +256,7 @@ TEST_F(FileAttachmentsTest, AStoredFileOpensUnderItsBaseNameInThePrivateFolder)
 TEST_F(FileAttachmentsTest, SampleFilesOpenThePreviewAreaOnce)
 {
     for (int fid : {1, 2})
-        NDM->IBDb1.executeImmediate(
+        testsupport::supportExecute(
             QStringLiteral("INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, "
                            "ST_2504_MARKLOC, ST_2510_SHORT_NAME, ST_2511_FILENAME) VALUES (%1, %2, 'SG', '7', "
                            "'f%3', 'f%3.txt')")
@@ -293,6 +293,15 @@ TEST_F(FileAttachmentsTest, SampleFilesOpenThePreviewAreaOnce)
     EXPECT_EQ(rows(QStringLiteral("SELECT ST_2504_MARKLOC FROM ST_2500 WHERE ST_2511_FILENAME = 'sample.txt'")),
               QStringList{"7"});
     EXPECT_EQ(page->LB_9014->count(), 3);
+
+    // Its delete asks and removes that file only.
+    page->LB_9014->setCurrentRow(0);
+    emit page->LB_9014->itemClicked(page->LB_9014->item(0));
+    page->Sp_9012_2->click();   // OK
+    EXPECT_EQ(rows(QStringLiteral("SELECT ST_2511_FILENAME FROM ST_2500 WHERE ST_2503_FILEPOSITION = 'SG' "
+                                  "ORDER BY ST_2502_FILE_ID")),
+              (QStringList{"f2.txt", "sample.txt"}));
+    EXPECT_EQ(page->LB_9014->count(), 2);
 }
 
 TEST_F(FileAttachmentsTest, BackspaceClearsTheChoiceExceptInTheSampleList)
@@ -322,7 +331,10 @@ TEST_F(FileAttachmentsTest, LocationFilesHangOnTheLocationShown)
         l->mST_2005_LOCATION = QStringLiteral("Hall");
         list.push_back(std::move(l));
     }
-    ASSERT_TRUE(TLocationData().saveLocation(QString::number(kSeries), list));
+    {
+        testsupport::SupportWrites own;
+        ASSERT_TRUE(TLocationData().saveLocation(QString::number(kSeries), list));
+    }
     auto page = makePage<kelpo::LocationsPage>("TS_2000", 2000);
     page->load();
     QSignalSpy commits(page->SB_OK_2000, &QToolButton::clicked);
@@ -347,6 +359,15 @@ TEST_F(FileAttachmentsTest, LocationFilesHangOnTheLocationShown)
     EXPECT_EQ(rows(QStringLiteral("SELECT ST_2503_FILEPOSITION, ST_2504_MARKLOC FROM ST_2500 ORDER BY "
                                   "ST_2502_FILE_ID")),
               (QStringList{"LB|1", "LG|3"}));
+
+    // The location's document goes by its delete; the picture stays.
+    ASSERT_EQ(page->LB_2011->count(), 1);
+    page->LB_2011->setCurrentRow(0);
+    emit page->LB_2011->itemClicked(page->LB_2011->item(0));
+    page->SB_2011_2->click();   // OK
+    EXPECT_EQ(rows(QStringLiteral("SELECT ST_2503_FILEPOSITION, ST_2504_MARKLOC FROM ST_2500")),
+              QStringList{"LB|1"});
+    EXPECT_EQ(page->LB_2011->count(), 0);
 }
 
 } // namespace

@@ -30,6 +30,7 @@ protected:
 
     void storeLocations()
     {
+        testsupport::SupportWrites own;
         TLocationList list;
         list.push_back(location(QStringLiteral("1"), QStringLiteral("Hall")));
         list.push_back(location(QStringLiteral("3"), QStringLiteral("Store")));
@@ -67,12 +68,12 @@ TEST_F(LocationsPageTest, SaveWritesTheListAndAFailureReloadsTheStoredOne)
 {
     storeLocations();
     auto page = makePage<kelpo::LocationsPage>("TS_2000", 2000);
-    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Nothing) << "no list, nothing to write";
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Nothing) << "no list, nothing to write";
     page->load();
 
     series.liste_locations[0]->mST_2005_LOCATION = QStringLiteral("Hall A");
     series.liste_locations.push_back(location(QStringLiteral("4"), QStringLiteral("Yard")));
-    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(rows(QStringLiteral("SELECT ST_2003_LID, ST_2005_LOCATION FROM ST_2000 ORDER BY ST_2003_LID")),
               (QStringList{"1|Hall A", "3|Store", "4|Yard"}));
 
@@ -80,12 +81,12 @@ TEST_F(LocationsPageTest, SaveWritesTheListAndAFailureReloadsTheStoredOne)
     // Save button shows the stored rows again.
     refuseInsertsInto(QStringLiteral("ST_2000"));
     series.liste_locations.push_back(location(QStringLiteral("5"), QStringLiteral("Roof")));
-    EXPECT_EQ(page->save(services.navigation.root()), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, services.navigation.root()), kelpo::TabSave::Failed);
     EXPECT_FALSE(msgs.shown.isEmpty());
     EXPECT_EQ(series.liste_locations.size(), 4u);
     QToolButton save;
     save.setObjectName(QStringLiteral("SB_Speichern"));
-    EXPECT_EQ(page->save(&save), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, &save), kelpo::TabSave::Failed);
     EXPECT_EQ(series.liste_locations.size(), 3u);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ST_2000")), QStringList{"3"});
 }
@@ -101,6 +102,8 @@ protected:
     void SetUp() override
     {
         LocationsPageTest::SetUp();
+        // The fixture's own rows.
+        testsupport::SupportWrites own;
         storeLocations();
         page = makePage<kelpo::LocationsPage>("TS_2000", 2000);
         page->load();
@@ -123,7 +126,7 @@ TEST_F(LocationsCycleTest, NewRowsTakeTheLastIdPlusOneAndSaveAsTheyStand)
     EXPECT_EQ(series.liste_locations[2]->mST_2001_MID, QString::number(kSeries));
     EXPECT_EQ(page->ASG_2000->RowCount(), 4) << "header and three lines";
     EXPECT_EQ(page->ASG_2000->Cells(6, 3), "Yard");
-    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Saved) << msgs.lastText().toStdString();
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved) << msgs.lastText().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT ST_2003_LID FROM ST_2000 WHERE ST_2001_MID = ") + QString::number(kSeries)
                    + QStringLiteral(" ORDER BY 1")),
               (QStringList{"1", "3", "4"}));

@@ -38,6 +38,7 @@ class MaterialsPageTest : public testsupport::DataPageTest {
 protected:
     void store()
     {
+        testsupport::SupportWrites own;
         TMaterialsList list;
         auto add = [&](int run, qint64 id, int ingredient, qint64 parent, const char* name) {
             auto m = std::make_unique<TMaterialsData>();
@@ -96,7 +97,7 @@ TEST_F(MaterialsPageTest, TreeOfProductsAndIngredients)
     EXPECT_TRUE(msgs.shown.isEmpty());
 
     // Another series without materials: nothing of these stays.
-    NDM->IBDb1.executeImmediate(QStringLiteral("DELETE FROM ST_7000"));
+    testsupport::supportExecute(QStringLiteral("DELETE FROM ST_7000"));
     page->load();
     EXPECT_TRUE(series.liste_Materials.empty());
     EXPECT_EQ(root->childCount(), 0);
@@ -108,16 +109,16 @@ TEST_F(MaterialsPageTest, SaveWritesTheList)
 {
     auto page = makePage<kelpo::MaterialsPage>("TS_7000", 7000);
     page->load();
-    EXPECT_EQ(page->save(page->SB_OK_7000), kelpo::TabSave::Nothing);
+    EXPECT_EQ(saveAsWindow(*page, page->SB_OK_7000), kelpo::TabSave::Nothing);
     store();
     page->load();
     series.liste_Materials[3]->mST_7090_REMARKS = "changed";
-    EXPECT_EQ(page->save(page->SB_OK_7000), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, page->SB_OK_7000), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT ST_7090_REMARKS FROM ST_7000 WHERE ST_7002_MATRUN = 4"), QStringList{"changed"});
 
     series.liste_Materials[3]->mST_7090_REMARKS = "changed again";
     refuseInserts("ST_7000");
-    EXPECT_EQ(page->save(page->SB_OK_7000), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, page->SB_OK_7000), kelpo::TabSave::Failed);
     EXPECT_TRUE(errorShown());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_7000"), QStringList{"4"});
 }
@@ -138,7 +139,7 @@ protected:
         page = makePage<kelpo::MaterialsPage>("TS_7000", 7000);
         services.saveCommand = [this](QObject* sender) {
             page->commitShownRow(sender);
-            if (page->save(sender) == kelpo::TabSave::Failed)
+            if (saveAsWindow(*page, sender) == kelpo::TabSave::Failed)
                 throw kelpo::SaveError();
         };
         page->load();
@@ -209,7 +210,7 @@ TEST_F(MaterialsCommandsTest, ProductIdsAreNeverHandedOutTwice)
     EXPECT_EQ(page->E_7016->text(), "Kept");
     EXPECT_EQ(page->L_7002_Lfdnr->text(), "2");
     EXPECT_EQ(stored("SELECT ST_7007_PRODUCTID FROM ST_7000 ORDER BY 1"), QStringList{"1000005"});
-    NDM->IBDb1.executeImmediate(QStringLiteral("DROP TRIGGER T_REFUSE"));
+    testsupport::supportExecute(QStringLiteral("DROP TRIGGER T_REFUSE"));
     page->SB_7000_New_Material->click();
     okWithName("Second");
     EXPECT_EQ(series.liste_Materials.back()->mST_7007_PRODUCTID, 1000007);
@@ -334,7 +335,7 @@ TEST_F(MaterialsCommandsTest, ChooseProductTakesACatalogueProductIntoTheTree)
 
 TEST_F(MaterialsCommandsTest, NoRunningNumberNoMaterial)
 {
-    NDM->IBDb1.executeImmediate(QStringLiteral("ALTER TABLE BAS_7100 DROP ST_7105_RUNMAT"));
+    testsupport::supportExecute(QStringLiteral("ALTER TABLE BAS_7100 DROP ST_7105_RUNMAT"));
     okWithName("Demo paint");
     EXPECT_TRUE(series.liste_Materials.empty());
     EXPECT_EQ(page->Tree_7000_Materials->root()->childCount(), 0);
@@ -410,7 +411,7 @@ TEST_F(MaterialsCommandsTest, CasNumberFromDigitsAloneOrRefusedIncomplete)
     } cases[] = {{"13463677", "13463-67-7"}, {"13463-67-7", "13463-67-7"}, {"7732185", "7732-18-5"},
                  {"5000", nullptr},          {"13463-6-7", nullptr},       {"", ""}};
     for (const auto& c : cases) {
-        NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_7000 SET ST_7021_CAS = 'before'"));
+        testsupport::supportExecute(QStringLiteral("UPDATE ST_7000 SET ST_7021_CAS = 'before'"));
         // Changed behind the page's back: it no longer knows what is stored.
         series.stored.forget(&series.liste_Materials);
         page->ME_7021->clear();
@@ -431,7 +432,7 @@ TEST_F(MaterialsCommandsTest, CasNumberFromDigitsAloneOrRefusedIncomplete)
         }
     }
     // Read back, the number shows as it is stored.
-    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_7000 SET ST_7021_CAS = '13463-67-7'"));
+    testsupport::supportExecute(QStringLiteral("UPDATE ST_7000 SET ST_7021_CAS = '13463-67-7'"));
     page->load();
     page->Tree_7000_MaterialsClickShape(page->Tree_7000_Materials->root()->child(0)->child(0));
     EXPECT_EQ(page->ME_7021->displayText(), "13463-67-7");
@@ -440,7 +441,7 @@ TEST_F(MaterialsCommandsTest, CasNumberFromDigitsAloneOrRefusedIncomplete)
 TEST_F(MaterialsCommandsTest, StoredNotationSurvivesShowAndOk)
 {
     okWithName("Paint");
-    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_7000 SET ST_7019_NOTATION = 'N-17'"));
+    testsupport::supportExecute(QStringLiteral("UPDATE ST_7000 SET ST_7019_NOTATION = 'N-17'"));
     page->load();
     page->SB_OK_7000->click();
     EXPECT_EQ(stored("SELECT ST_7019_NOTATION FROM ST_7000"), QStringList{"N-17"});

@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         SubRecordPageFixture::SetUp();
+        // The fixture's own rows.
+        testsupport::SupportWrites own;
         const char* rows[] = {
             "INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, BAS_1107_PLACE, BAS_1123_BRANCHCODE, "
             "BAS_1142_ID_SECRET) VALUES (11, 1, 'Cement works', 'Lyon', ' 23.51 ', 0)",
@@ -30,7 +32,7 @@ protected:
             "INSERT INTO ST_4000 (ST_4001_MID, ST_4002_PNO, ST_4003_LID, ST_4004_LCID) VALUES (2501001, 11, 2, 1)",
         };
         for (const char* sql : rows)
-            NDM->IBDb1.executeImmediate(QLatin1String(sql));
+            testsupport::supportExecute(QLatin1String(sql));
         series.liste_Premise = series.measurement->getPremise(kSeries);
         series.liste_locations = std::move(*TLocationData().getLocation(kSeries));
         page = makePage<kelpo::PremisesPage>("TS_1000", 1000);

@@ -93,7 +93,10 @@ protected:
             s->mST_3015_SAMP_STOP = QStringLiteral("01.03.2024 10:00:00");
             list.push_back(std::move(s));
         }
-        ASSERT_TRUE(TSampleData::save_Samples(list));
+        {
+            testsupport::SupportWrites own;
+            ASSERT_TRUE(TSampleData::save_Samples(list));
+        }
         readSamples();
     }
     void readSamples()
@@ -341,6 +344,44 @@ TEST_F(RawDataPageTest, ReplacingARawFileKeepsTheOldOneUntilTheNewIsStored)
     EXPECT_EQ(msgs.lastText(), "No File");
 }
 
+// Replace and Delete are each one action: when its last step, the
+// descriptions' save, fails, the file rows stay as they were too.
+TEST_F(RawDataPageTest, ARawFileReplaceOrDeleteThatFailsPartWayStoresNothing)
+{
+    storeSamples({{1, 3}, {2, 3}, {3, 1}});
+    open();
+    attach(1, file(QStringLiteral("first.csv"), "a"));
+    const QString first = QString::number(kSeries) + QStringLiteral("0001");
+    const QStringList files = rawFiles();
+    const QStringList stored = descriptions();
+    const int status = desc(1).ST_11019_STATUS;
+    ASSERT_EQ(files, QStringList{first + "|first.csv"});
+    {
+        testsupport::SupportWrites own;
+        testsupport::supportExecute(QStringLiteral("CREATE EXCEPTION E_REFUSED 'refused by the test'"));
+        testsupport::supportExecute(QStringLiteral(
+            "CREATE TRIGGER T_REFUSE FOR ST_11000 BEFORE UPDATE AS BEGIN EXCEPTION E_REFUSED; END"));
+    }
+
+    msgs.clear();
+    attach(1, file(QStringLiteral("second.csv"), "b"));   // Replace: OK
+    EXPECT_TRUE(errorShown()) << msgs.lastText().toStdString();
+    EXPECT_EQ(rawFiles(), files);
+    EXPECT_EQ(descriptions(), stored);
+    EXPECT_EQ(panel(1).LB_file->text(), first + " <> first.csv");
+    EXPECT_EQ(desc(1).ST_11005_FID(), first);
+
+    msgs.clear();
+    panel(1).SB_Delete_RAW_FILE->click();   // OK
+    EXPECT_TRUE(errorShown()) << msgs.lastText().toStdString();
+    EXPECT_EQ(rawFiles(), files);
+    EXPECT_EQ(descriptions(), stored);
+    EXPECT_EQ(panel(1).LB_file->text(), first + " <> first.csv");
+    EXPECT_EQ(desc(1).ST_11005_FID(), first);
+    EXPECT_EQ(desc(1).ST_11019_STATUS, status);
+    EXPECT_TRUE(panel(1).SB_Delete_RAW_FILE->isEnabled());
+}
+
 // A sample holding readings: a new raw file replaces its file only through a
 // load of its own; a refused file, or one whose dialog is closed unloaded,
 // leaves file, description and readings as they were.
@@ -419,7 +460,7 @@ TEST_F(RawDataPageTest, TheDelimiterDialogWorksOnItsSample)
     EXPECT_EQ(desc(0).ST_11021_UserMASKTYP, "0") << "the other sample keeps its own";
 
     // The choice reaches ST_11000 with the next save.
-    EXPECT_EQ(page->save(nullptr), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, nullptr), kelpo::TabSave::Saved);
     EXPECT_EQ(descriptions().value(0).section('|', 4, 4), "1005");
 }
 
@@ -444,7 +485,10 @@ TEST_F(RawDataPageTest, ImportStoresTheReadingsOfItsSampleOnly)
 
     // Sample 1 goes with its import; a new sample's import takes a free id.
     // (Sample 1 never had a description written: it holds no import.)
-    TSampleData::delete_Sample(kSeries, 1);
+    {
+        testsupport::SupportWrites own;
+        TSampleData::delete_Sample(kSeries, 1);
+    }
     storeSamples({{2, 3}, {3, 1}, {4, 3}});
     open();
     ASSERT_EQ(page->Liste_SampPN.size(), 3u);

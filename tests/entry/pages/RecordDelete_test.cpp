@@ -116,7 +116,7 @@ TEST_F(RecordDeleteTest, SampleGoesWithItsImportOnlyWhenBothAreConfirmed)
     // A new sample that was never stored: asked as a stored one, then the
     // page reloads.
     setNumber(page.get(), "L_3003_lfdnr", 3);
-    page->deleteRecord(nullptr);
+    deleteAsWindow(*page, nullptr);
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.shown[0].text, kelpo::EntryPage::message(27) + "3?");
     EXPECT_EQ(msgs.shown[0].buttons.size(), 2);
@@ -127,7 +127,7 @@ TEST_F(RecordDeleteTest, SampleGoesWithItsImportOnlyWhenBothAreConfirmed)
     setNumber(page.get(), "L_3003_lfdnr", 2);
     msgs.queueAnswer(0);
     msgs.queueAnswer(1);
-    page->deleteRecord(nullptr);
+    deleteAsWindow(*page, nullptr);
     ASSERT_EQ(msgs.shown.size(), 2);
     EXPECT_EQ(msgs.shown[0].text, kelpo::EntryPage::message(27) + "2?");
     EXPECT_EQ(msgs.shown[1].text, kelpo::EntryPage::message(41) + "raw2.txt");
@@ -135,7 +135,7 @@ TEST_F(RecordDeleteTest, SampleGoesWithItsImportOnlyWhenBothAreConfirmed)
     EXPECT_EQ(series.liste_Samples.size(), 2u);
 
     msgs.clear();
-    page->deleteRecord(nullptr);
+    deleteAsWindow(*page, nullptr);
     EXPECT_EQ(sampleState(), "0 0 0 0 0 0 | 1 2 1 1 1 2") << "sample 1 and its import stay";
     EXPECT_EQ(rowsOf("ST_2500", "ST_2503_FILEPOSITION = 'R'"), 1) << "sample 2's raw file went with its import";
     EXPECT_EQ(rowsOf("ST_2500", "ST_2502_FILE_ID = 11"), 1);
@@ -151,7 +151,7 @@ TEST_F(RecordDeleteTest, FailingStepDeletesNothing)
     page->load();
     const QString before = sampleState();
     setNumber(page.get(), "L_3003_lfdnr", 2);
-    page->deleteRecord(nullptr);
+    deleteAsWindow(*page, nullptr);
     EXPECT_EQ(sampleState(), before);
     EXPECT_TRUE(msgs.lastText().contains("refused by test")) << msgs.lastText().toStdString();
     EXPECT_EQ(series.liste_Samples.size(), 2u);
@@ -170,19 +170,19 @@ TEST_F(RecordDeleteTest, PointsShowTheirNeighbourOrAnEmptyGrid)
 
     // A point beyond the list was never stored.
     setNumber(page.get(), "L_3102_lfdnr", 4);
-    page->deleteRecord(nullptr);
+    deleteAsWindow(*page, nullptr);
     EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(28) + "4?");
     EXPECT_EQ(rowsOf("ST_3100", "ST_3103_SID = 1"), 3);
 
     series.liste_Points = std::move(*TPoints::load_Point(kSeries, 1));
     setNumber(page.get(), "L_3102_lfdnr", 3);
-    page->deleteRecord(nullptr);
+    deleteAsWindow(*page, nullptr);
     EXPECT_EQ(rowsOf("ST_3100", "ST_3103_SID = 1 AND ST_3104_AID_LINK_RID = 4"), 0);
     EXPECT_EQ(numberOf(page.get(), "L_3102_lfdnr"), "2") << "the last one gone: the one before it";
     ASSERT_EQ(series.liste_Points.size(), 2u);
 
     setNumber(page.get(), "L_3102_lfdnr", 1);
-    page->deleteRecord(nullptr);
+    deleteAsWindow(*page, nullptr);
     EXPECT_EQ(numberOf(page.get(), "L_3102_lfdnr"), "1") << "the next one moved up";
     ASSERT_EQ(series.liste_Points.size(), 1u);
     EXPECT_EQ(series.liste_Points[0]->mST_3104_AID_LINK_RID, 2);
@@ -190,7 +190,7 @@ TEST_F(RecordDeleteTest, PointsShowTheirNeighbourOrAnEmptyGrid)
 
     page->ASG_3100->setRowCount(3);
     page->ASG_3100->setCells(0, 1, "x");
-    page->deleteRecord(nullptr);
+    deleteAsWindow(*page, nullptr);
     EXPECT_EQ(numberOf(page.get(), "L_3102_lfdnr"), "0");
     EXPECT_EQ(page->ASG_3100->RowCount(), 2);
     EXPECT_TRUE(page->ASG_3100->Cells(0, 1).isEmpty());
@@ -213,7 +213,7 @@ TEST_F(RecordDeleteTest, MeasureGoesWithItsLocalControlsAndEveryLink)
     auto page = makePage<kelpo::RmmPage>("TS_4000", 4000);
     series.liste_RMMObject = std::move(*TRMMData::load_RMMData(kSeries, 1));
     setNumber(page.get(), "L_4004_LfdNr", 1);
-    page->deleteRecord(nullptr);
+    deleteAsWindow(*page, nullptr);
     EXPECT_EQ(rowsOf("ST_4000", "ST_4004_LCID = 1"), 0);
     EXPECT_EQ(rowsOf("ST_4100", "ST_4104_LCID = 1"), 0);
     EXPECT_EQ(rowsOf("ST_5400", "ST_5404_LCID = 1"), 0);
@@ -249,7 +249,7 @@ TEST_F(RecordDeleteTest, LocationAndPremiseTakeWhatHangsOnThemById)
     ASSERT_EQ(series.liste_locations.size(), 2u);
     series.indexlocation = 1;
     setNumber(locations.get(), "L_2000_lfdNr", 1);
-    locations->deleteRecord(nullptr);
+    deleteAsWindow(*locations, nullptr);
     EXPECT_EQ(rowsOf("ST_2000", "ST_2003_LID = 1") + rowsOf("ST_4000", "ST_4003_LID = 1") +
                   rowsOf("ST_5400", "ST_5403_LID = 1") + rowsOf("ST_2500", "ST_2504_MARKLOC = '1' AND ST_2503_FILEPOSITION <> 'M'"),
               0);
@@ -258,7 +258,7 @@ TEST_F(RecordDeleteTest, LocationAndPremiseTakeWhatHangsOnThemById)
     auto premises = makePage<kelpo::PremisesPage>("TS_1000", 1000);
     premises->load();
     ASSERT_EQ(premises->XE_1002->text(), "500");
-    premises->deleteRecord(nullptr);
+    deleteAsWindow(*premises, nullptr);
     for (const char* table : {"ST_1000", "ST_2000", "ST_4000", "ST_5400", "ST_8000", "ST_5800"})
         EXPECT_EQ(rowsOf(table, "1 = 1"), 0) << table;
     EXPECT_EQ(rowsOf("ST_2500", "1 = 1"), 1) << "only the series' own document is left";
@@ -280,7 +280,7 @@ TEST_F(RecordDeleteTest, PeriodWorkerAndActivityTakeExactlyTheirOwn)
     series.liste_worker_times = std::move(*Tworker_timeData::getworker_time(QString::number(kSeries), QString(), "1"));
     setNumber(times.get(), "L_Worker_LfdNr", 1);
     setNumber(times.get(), "L_5800_lfdnr", 1);
-    times->deleteRecord(nullptr);
+    deleteAsWindow(*times, nullptr);
     EXPECT_EQ(rowsOf("ST_5800", "ST_5808_WID = 1 AND ST_5809_RID = 1"), 0);
     EXPECT_EQ(rowsOf("ST_5800", "ST_5808_WID = 1 AND ST_5809_RID = 2"), 1) << "the other period of that activity";
     EXPECT_EQ(series.liste_worker_times.size(), 1u);
@@ -289,7 +289,7 @@ TEST_F(RecordDeleteTest, PeriodWorkerAndActivityTakeExactlyTheirOwn)
     workers->load();
     setNumber(workers.get(), "L_8000_LfdNr", 1);
     msgs.clear();
-    workers->deleteRecord(nullptr);
+    deleteAsWindow(*workers, nullptr);
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_TRUE(msgs.shown[0].text.contains(kelpo::EntryPage::message(29))) << "the worker has periods";
     EXPECT_EQ(rowsOf("ST_8000", "ST_8008_WID = 1") + rowsOf("ST_5800", "ST_5808_WID = 1"), 0);
@@ -305,7 +305,7 @@ TEST_F(RecordDeleteTest, PeriodWorkerAndActivityTakeExactlyTheirOwn)
     activities->load();
     ASSERT_EQ(series.liste_activity.size(), 2u);
     setNumber(activities.get(), "L_5005_lfdnr", 2);
-    activities->deleteRecord(nullptr);
+    deleteAsWindow(*activities, nullptr);
     for (const char* where : {"ST_5000 WHERE ST_5005_AID = 2", "ST_5100 WHERE ST_5105_AID = 2",
                               "ST_5300 WHERE ST_5305_AID = 2", "ST_5800 WHERE ST_5805_AID = 2"})
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + where), 0) << where;

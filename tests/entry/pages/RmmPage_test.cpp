@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         SubRecordPageFixture::SetUp();
+        // The fixture's own rows.
+        testsupport::SupportWrites own;
         storeReferenceRows();
         for (int lid : {1, 2}) {
             auto l = std::make_unique<TLocationData>();
@@ -114,14 +116,14 @@ TEST_F(RmmPageTest, AFailedSaveIsReportedAndTheSaveButtonReloads)
     series.lfdnrRelationTreeFirstOrder = 2;
     page->load();
     series.liste_RMMObject[0]->mST_4090_REM = QStringLiteral("changed");
-    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(rows(QStringLiteral("SELECT ST_4090_REM FROM ST_4000 WHERE ST_4004_LCID = 1")), QStringList{"changed"});
 
     refuseInsertsInto(QStringLiteral("ST_4000"));
     series.liste_RMMObject[0]->mST_4090_REM = QStringLiteral("lost");
     QObject saveButton;
     saveButton.setObjectName(QStringLiteral("SB_Speichern"));
-    EXPECT_EQ(page->save(&saveButton), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, &saveButton), kelpo::TabSave::Failed);
     ASSERT_EQ(series.liste_RMMObject.size(), 2u);
     EXPECT_EQ(series.liste_RMMObject[0]->mST_4090_REM, "changed");
 }
@@ -133,6 +135,8 @@ protected:
     void SetUp() override
     {
         RmmPageTest::SetUp();
+        // The fixture's own rows.
+        testsupport::SupportWrites own;
         series.activityRelation->loesche_ActivityRelation_Liste();
         kelpo::TreeModel& tree2 = *services.activities.model();
         for (int aid : {1, 2}) {
@@ -266,14 +270,14 @@ TEST_F(RmmCycleTest, FilterPanelByVentilationCode)
     page->RG_4050->setItemIndex(0);
     page->RG_4055->setItemIndex(0);
     page->SB_OK_4000Click(page->SB_OK_4000);
-    ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     const QString answers = page->codes4050.codeAt(0) + "|" + page->codes4055.codeAt(0);
     EXPECT_EQ(rows("SELECT ST_4040_VENTILATION, ST_4050_FILTER_YN, ST_4055_RECIRC FROM ST_4000 WHERE ST_4003_LID = 1"),
               QStringList{"50|" + answers});
     page->CB_4040->setCurrentIndex(1);
     emit page->CB_4040->activated(1);
     page->SB_OK_4000Click(page->SB_OK_4000);
-    ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT ST_4040_VENTILATION, ST_4050_FILTER_YN, ST_4055_RECIRC FROM ST_4000 WHERE ST_4003_LID = 1"),
               QStringList{"49|<null>|<null>"});
 }
@@ -289,8 +293,11 @@ TEST_F(RmmCycleTest, OnlyTheUsersChoiceLinksAMeasure)
     third.push_back(measure(1));
     third.push_back(measure(2));
     third.push_back(measure(3));
-    ASSERT_TRUE(TRMMData::save_RMMData(third));
-    NDM->IBDb1.executeImmediate(QStringLiteral(
+    {
+        testsupport::SupportWrites own;
+        ASSERT_TRUE(TRMMData::save_RMMData(third));
+    }
+    testsupport::supportExecute(QStringLiteral(
         "INSERT INTO ST_5400 (ST_5401__MID, ST_5403_LID, ST_5404_LCID, ST_5405_AID, ST_5425_AC_TIME_START) "
         "VALUES (%1, 2, 1, 1, '2025-05-23 07:00:00')").arg(kSeries));
     const auto links = [] {
@@ -318,7 +325,7 @@ TEST_F(RmmCycleTest, OnlyTheUsersChoiceLinksAMeasure)
     page->SB_copy_clipboard_4000Click();
     page->SB_Left_4000Click();
     page->commitShownRow(&saveButton);
-    ASSERT_NE(page->save(&saveButton), kelpo::TabSave::Failed);
+    ASSERT_NE(saveAsWindow(*page, &saveButton), kelpo::TabSave::Failed);
     EXPECT_EQ(links(), before) << "no link the user did not choose";
     EXPECT_EQ(series.nummeractivity, 1);
 
@@ -330,7 +337,7 @@ TEST_F(RmmCycleTest, OnlyTheUsersChoiceLinksAMeasure)
     EXPECT_EQ(kelpo::toQTime(page->TE_4015->Zeit()), QTime(8, 0));
     EXPECT_EQ(kelpo::toQTime(page->TE_4016->Zeit()), QTime(9, 0));
     page->commitShownRow(&saveButton);
-    ASSERT_EQ(page->save(&saveButton), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, &saveButton), kelpo::TabSave::Saved);
     EXPECT_EQ(links(), (QStringList{"1|1|kept", "4|2|kept"}));
     const QString period =
         rows("SELECT ST_4015_RRM_BEGIN, ST_4016_RRM_END FROM ST_4000 WHERE ST_4003_LID = 2 AND ST_4004_LCID = 4").value(0);
@@ -432,11 +439,11 @@ TEST_F(RmmCycleTest, AFilterChoiceTheUserRemovesIsStoredAsNone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        NDM->IBDb1.executeImmediate(QStringLiteral(
+        testsupport::supportExecute(QStringLiteral(
             "UPDATE ST_4000 SET ST_4040_VENTILATION = 50, ST_4050_FILTER_YN = 1, ST_4051_FILTER_GROUP = 'HEPA', "
             "ST_4052_FILTER_CLASS = 'H13' WHERE ST_4003_LID = 2 AND ST_4004_LCID = 1"));
-        NDM->IBDb1.executeImmediate(QStringLiteral("DELETE FROM ST_4100"));
-        NDM->IBDb1.executeImmediate(
+        testsupport::supportExecute(QStringLiteral("DELETE FROM ST_4100"));
+        testsupport::supportExecute(
             QStringLiteral("INSERT INTO ST_4100 (ST_4101_MID, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
                            "ST_4120_LC_CODE, ST_4140_FILTER_YN, ST_4142_FILTER_CLASS, ST_4143_FILTER_GROUP) "
                            "VALUES (%1, 2, 1, 1, 'LC.1', 1, 'E10', 'EPA')")
@@ -451,7 +458,7 @@ TEST_F(RmmCycleTest, AFilterChoiceTheUserRemovesIsStoredAsNone)
         page->SB_OK_4000Click(page->SB_OK_4000);
         // A local control is stored by the measure's OK; the measure's
         // save writes only a measure that changed.
-        ASSERT_NE(page->save(page.get()), kelpo::TabSave::Failed);
+        ASSERT_NE(saveAsWindow(*page, page.get()), kelpo::TabSave::Failed);
         EXPECT_EQ(rows("SELECT ST_4050_FILTER_YN, ST_4051_FILTER_GROUP, ST_4052_FILTER_CLASS FROM ST_4000 "
                        "WHERE ST_4003_LID = 2 AND ST_4004_LCID = 1"),
                   QStringList{QLatin1String(c.measure)});
@@ -460,15 +467,15 @@ TEST_F(RmmCycleTest, AFilterChoiceTheUserRemovesIsStoredAsNone)
     }
 
     // A group and class the lists lack, left alone, stay as they are.
-    NDM->IBDb1.executeImmediate(QStringLiteral(
+    testsupport::supportExecute(QStringLiteral(
         "UPDATE ST_4000 SET ST_4051_FILTER_GROUP = 'ULPA', ST_4052_FILTER_CLASS = 'U15' WHERE ST_4003_LID = 2"));
-    NDM->IBDb1.executeImmediate(QStringLiteral("UPDATE ST_4100 SET ST_4140_FILTER_YN = 1, "
+    testsupport::supportExecute(QStringLiteral("UPDATE ST_4100 SET ST_4140_FILTER_YN = 1, "
                                                "ST_4143_FILTER_GROUP = 'ULPA', ST_4142_FILTER_CLASS = 'U16'"));
     page->load();
     EXPECT_EQ(page->CB_4051->currentIndex(), -1);
     EXPECT_EQ(page->CB_4143->currentIndex(), -1);
     page->SB_OK_4000Click(page->SB_OK_4000);
-    ASSERT_NE(page->save(page.get()), kelpo::TabSave::Failed);
+    ASSERT_NE(saveAsWindow(*page, page.get()), kelpo::TabSave::Failed);
     EXPECT_EQ(rows("SELECT ST_4051_FILTER_GROUP, ST_4052_FILTER_CLASS FROM ST_4000 WHERE ST_4003_LID = 2 "
                    "AND ST_4004_LCID = 1"),
               QStringList{"ULPA|U15"});
@@ -517,7 +524,7 @@ TEST_F(RmmCycleTest, ANewMeasureStoresWhatItsControlsShow)
     EXPECT_EQ(shownMeasure, "<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|500");
     EXPECT_EQ(shownControl, "<null>|<null>|1|<null>|<null>|<null>");
     page->SB_OK_4000Click(page->SB_OK_4000);
-    ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(testsupport::storedRow(measure, "ST_4000", "ST_4003_LID = 1"), QStringList{shownMeasure});
     EXPECT_EQ(testsupport::storedRow(control, "ST_4100", "ST_4103_LID = 1"), QStringList{shownControl});
 
@@ -585,7 +592,10 @@ TEST_F(RmmCycleTest, LocalControlsAddedStoredAndDeleted)
     series.liste_RMMClasses[2]->mST_4110_LC_ID_NO = 3;
     series.liste_RMMClasses[2]->mST_4120_LC_CODE = "LC.9";
     series.liste_RMMClasses[2]->mLfdNr = 3;
-    TRMMClassesData::save_RMM(series.liste_RMMClasses);
+    {
+        testsupport::SupportWrites own;
+        TRMMClassesData::save_RMM(series.liste_RMMClasses);
+    }
     page->zeige_4000(*series.liste_RMMObject[0]);
     page->ASG_localcontrol->setRow(2);
     msgs.queueAnswer(0);   // OK

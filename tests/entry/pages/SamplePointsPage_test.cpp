@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         SubRecordPageFixture::SetUp();
+        // The fixture's own rows.
+        testsupport::SupportWrites own;
         storeReferenceRows();
         TSampleList samples;
         for (int sid : {1, 2, 3}) {
@@ -76,7 +78,7 @@ protected:
         services.saveCommand = [this](QObject* sender) {
             senders << sender;
             page->commitShownRow(sender);
-            if (refuseSave || page->save(sender) == kelpo::TabSave::Failed)
+            if (refuseSave || saveAsWindow(*page, sender) == kelpo::TabSave::Failed)
                 throw kelpo::SaveError();
         };
     }
@@ -273,7 +275,7 @@ TEST_F(SamplePointsTest, EmptySecondarySourceStaysEmpty)
     showSample(2);
     page->XED_3132->clear();
     page->SB_OK_3100Click(page->SB_OK_3100);
-    ASSERT_EQ(page->save(page->SB_OK_3100), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, page->SB_OK_3100), kelpo::TabSave::Saved);
     EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_3100 WHERE ST_3103_SID = 2 AND ST_3132_SECSOURCE IS NULL")),
               QStringList{"1"});
 

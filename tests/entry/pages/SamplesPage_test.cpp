@@ -60,6 +60,7 @@ protected:
     // sample 1 has two points, sample 2 one.
     void storeSamples()
     {
+        testsupport::SupportWrites own;
         storeReferenceRows();
         TSampleList samples;
         samples.push_back(sample(1, 1, QStringLiteral("Bench")));
@@ -75,7 +76,7 @@ protected:
         ASSERT_TRUE(TPoints::save_Point(second));
     }
 
-    static void exec(const QString& sql) { NDM->IBDb1.executeImmediate(sql); }
+    static void exec(const QString& sql) { testsupport::supportExecute(sql); }
 
     int storedPoints(int sid)
     {
@@ -140,7 +141,7 @@ TEST_F(SamplesPageTest, SaveWritesSamplesAndTheShownSamplesPointsAsOneUnit)
     series.liste_Samples[2]->mST_3012_ORGSAMPNO = QStringLiteral("S-3b");
     series.liste_Points.push_back(point(1, 1));
 
-    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(rows(QStringLiteral("SELECT ST_3012_ORGSAMPNO FROM ST_3000 WHERE ST_3003_SID = 3")),
               QStringList{"S-3b"});
     EXPECT_EQ(storedPoints(1), 1);
@@ -151,7 +152,7 @@ TEST_F(SamplesPageTest, SaveWritesSamplesAndTheShownSamplesPointsAsOneUnit)
     series.liste_Samples[2]->mST_3012_ORGSAMPNO = QStringLiteral("S-3c");
     QObject saveButton;
     saveButton.setObjectName(QStringLiteral("SB_Speichern"));
-    EXPECT_EQ(page->save(&saveButton), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, &saveButton), kelpo::TabSave::Failed);
     EXPECT_EQ(rows(QStringLiteral("SELECT ST_3012_ORGSAMPNO FROM ST_3000 WHERE ST_3003_SID = 3")),
               QStringList{"S-3b"});
     EXPECT_EQ(storedPoints(1), 1);
@@ -192,7 +193,7 @@ TEST_F(SamplesPageTest, PointsPageShowsTheParentsPointsWithinTheLists)
     // A failed write of the points is a failure.
     series.liste_Points.push_back(point(3, 7));
     refuseInsertsInto(QStringLiteral("ST_3100"));
-    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Failed);
 }
 
 // ---------------------------------------------------------------------------
@@ -375,7 +376,7 @@ TEST_F(SamplesCycleTest, CommitAppendsAndPointsFollowTheSamplesTimes)
     EXPECT_EQ(services.codeList(3007).last(), "Window=2");
     EXPECT_EQ(page->ASG_3000->Cells(3, 4), "Window");
     series.liste_Points.clear();
-    ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(rows(QStringLiteral("SELECT COALESCE(CAST(ST_3006_MEASDATE AS VARCHAR(20)), 'null'), ST_3007_MP_NAME FROM ST_3000 "
                                   "WHERE ST_3003_SID = 4")),
               QStringList{"null|Window"});
@@ -408,7 +409,7 @@ TEST_F(SamplesCycleTest, ChangedTimesReachTheStoredPointsOfThatSample)
     page->TE_3015->setZeit(kelpo::fromQTime(QTime(11, 15)));
     page->SB_OK_3000Click(page->SB_OK_3000);
     QObject treeNode;
-    ASSERT_EQ(page->save(&treeNode), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, &treeNode), kelpo::TabSave::Saved);
     const QStringList after1 = times(1);
     ASSERT_EQ(after1.size(), 2);
     for (const QString& row : after1) {
@@ -428,7 +429,7 @@ TEST_F(SamplesCycleTest, ChangedTimesReachTheStoredPointsOfThatSample)
     series.liste_Points[1]->mST_3130_FUNCTION = 7;
     page->TE_3015->setZeit(kelpo::fromQTime(QTime(12, 0)));
     page->SB_OK_3000Click(page->SB_OK_3000);
-    ASSERT_EQ(page->save(&treeNode), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, &treeNode), kelpo::TabSave::Saved);
     const QStringList edited = times(1);
     ASSERT_EQ(edited.size(), 2);
     EXPECT_TRUE(edited[0].contains("12:00:00")) << edited[0].toStdString();
@@ -444,7 +445,7 @@ TEST_F(SamplesCycleTest, ChangedTimesReachTheStoredPointsOfThatSample)
     ASSERT_EQ(page->L_3003_lfdnr->text(), "2");
     page->M_3017->setPlainText(QStringLiteral("remark"));
     page->SB_OK_3000Click(page->SB_OK_3000);
-    ASSERT_EQ(page->save(&treeNode), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, &treeNode), kelpo::TabSave::Saved);
     EXPECT_EQ(times(2), own2);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
@@ -533,7 +534,7 @@ TEST_F(SamplesCycleTest, ACodeTheUserRemovesIsStoredAsNone)
         page->SB_Right_3000Click();
         EXPECT_EQ(page->CB_3008->currentIndex(), -1);
         page->SB_OK_3000Click(page->SB_OK_3000);
-        ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+        ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
         EXPECT_EQ(storedCodes(1), QStringList{QLatin1String(c.stored)});
         EXPECT_EQ(storedCodes(2), QStringList{"77|78|79"});
     }
@@ -544,7 +545,7 @@ TEST_F(SamplesCycleTest, ACodeTheUserRemovesIsStoredAsNone)
                          static_cast<QComboBox*>(page->cb_3041)})
         QTest::keyClick(c, Qt::Key_Backspace);
     page->SB_OK_3000Click(page->SB_OK_3000);
-    ASSERT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(storedCodes(2), QStringList{"<null>|<null>|<null>"});
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
@@ -614,7 +615,7 @@ TEST_F(OwnInstituteSamplesTest, ADatabaseMadeForAnInstituteListsItsDevicesAndTak
     ASSERT_FALSE(page->E_3004->text().isEmpty());
     page->SB_OK_3000Click(page->SB_OK_3000);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
-    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(rows(QStringLiteral("SELECT D.ST_0801_IID FROM ST_3000 S JOIN ST_0800 D ON D.ST_0802_DID = S.ST_3004_DID "
                                   "WHERE S.ST_3001_MID = %1")
                        .arg(kSeries)),

@@ -84,7 +84,7 @@ TEST_F(SeriesPageTest, NewPremiseStartsAtRunningNumberOne)
 TEST_F(SeriesPageTest, CancelOpensOnlyWholeSeries)
 {
     const int other = kSeries + 1;
-    NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, "
+    testsupport::supportExecute(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, "
                                                "ST_0003_USERID, ST_0025_STATUS_WORK) VALUES (%1, %2, 1, '10')")
                                     .arg(other)
                                     .arg(kInstitute));
@@ -124,7 +124,7 @@ TEST_F(SeriesPageTest, ANewIdOfAnotherInstituteIsRefused)
     page->initialisiere_0000();
     page->newRecord(page.get());
     const int prefix = page->E_year_institute->text().toInt();
-    NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, "
+    testsupport::supportExecute(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, "
                                                "ST_0003_USERID, ST_0025_STATUS_WORK) VALUES (%1, 2, 1, '10')")
                                     .arg(prefix * 100 + 5));
     page->XE_0001->setText(QStringLiteral("5"));
@@ -209,13 +209,13 @@ TEST_F(SeriesPageTest, ANewSeriesWithoutItsRunningNumberIsRefusedAndKept)
     const QStringList before = rows(stored);
 
     // Nothing typed: nothing stored, nothing said.
-    EXPECT_EQ(page->save(saveButton()), kelpo::TabSave::Nothing);
+    EXPECT_EQ(saveAsWindow(*page, saveButton()), kelpo::TabSave::Nothing);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 
     // A header typed without the number.
     page->DE_0042->setDatum(kelpo::fromQDate(QDate(2025, 5, 23)));
     page->XE_0040->setText(QStringLiteral("Spring campaign"));
-    EXPECT_EQ(page->save(saveButton()), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, saveButton()), kelpo::TabSave::Failed);
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.lastText(), "Please type the running number (1 to 99) into the box right of " + prefix +
                                    ". Nothing was saved; what you typed is kept.");
@@ -227,7 +227,7 @@ TEST_F(SeriesPageTest, ANewSeriesWithoutItsRunningNumberIsRefusedAndKept)
     // With the number the same edits are stored.
     msgs.clear();
     page->XE_0001->setText(QStringLiteral("7"));
-    EXPECT_EQ(page->save(saveButton()), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, saveButton()), kelpo::TabSave::Saved);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT ST_0040_CAMPAIGN FROM ST_0000 WHERE ST_0001_MEASUREID = ") +
                    QString::number(prefix.toInt() * 100 + 7)),
@@ -256,13 +256,13 @@ TEST_F(SeriesPageTest, APremiseWithoutNumberOrNameIsRefusedNamingTheField)
         page->newRecord(page.get());
         ASSERT_TRUE(services.premise.isEmpty());
         msgs.clear();
-        EXPECT_EQ(page->save(saveButton()), kelpo::TabSave::Nothing) << "nothing typed";
+        EXPECT_EQ(saveAsWindow(*page, saveButton()), kelpo::TabSave::Nothing) << "nothing typed";
         EXPECT_TRUE(msgs.shown.isEmpty());
 
         page->XE_1002->setText(c.number);
         page->XE_1104->setText(c.name);
         page->M_1090->setPlainText(c.remark);
-        EXPECT_EQ(page->save(saveButton()), kelpo::TabSave::Failed);
+        EXPECT_EQ(saveAsWindow(*page, saveButton()), kelpo::TabSave::Failed);
         ASSERT_EQ(msgs.shown.size(), 1);
         EXPECT_EQ(msgs.lastText(), "Please fill in " + c.named + ". Nothing was saved; what you typed is kept.");
         EXPECT_EQ(rows(stored), before);

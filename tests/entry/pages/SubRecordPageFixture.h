@@ -32,6 +32,7 @@ protected:
     // Every insert into the table fails from now on.
     static void refuseInsertsInto(const QString& table)
     {
+        SupportWrites own;
         NDM->IBDb1.executeImmediate(QStringLiteral("CREATE EXCEPTION E_REFUSED 'refused by test'"));
         NDM->IBDb1.executeImmediate(
             QStringLiteral("CREATE TRIGGER T_REFUSE FOR %1 BEFORE INSERT AS BEGIN EXCEPTION E_REFUSED; END").arg(table));
@@ -72,6 +73,7 @@ protected:
             "INSERT INTO RMM_CLASS (RMM_RID, RMM_LANG, RMM_CODE, RMM_LEVEL, RMM_VALID, RMM_TITEL, RMM_SHOW_VENT) "
             "VALUES (2, 1, 'LC.2', 1, 0, 'Enclosure', 0)",
         };
+        SupportWrites own;
         for (const char* sql : rows)
             NDM->IBDb1.executeImmediate(QLatin1String(sql));
     }
@@ -80,6 +82,7 @@ protected:
     static constexpr int kOtherSeries = 2501002;
     static void storeOtherSeries()
     {
+        SupportWrites own;
         NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, "
                                                    "ST_0003_USERID, ST_0025_STATUS_WORK) VALUES (%1, %2, 1, '10')")
                                         .arg(kOtherSeries)

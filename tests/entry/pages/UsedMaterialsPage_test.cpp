@@ -28,6 +28,8 @@ protected:
     void SetUp() override
     {
         DataPageTest::SetUp();
+        // The fixture's own rows.
+        testsupport::SupportWrites own;
         TMaterialsList materials;
         auto add = [&](int run, qint64 id, int ingredient, qint64 parent, const char* name) {
             auto m = std::make_unique<TMaterialsData>();
@@ -117,17 +119,17 @@ TEST_F(UsedMaterialsPageTest, SaveWritesEveryGroup)
     auto page = makePage<kelpo::UsedMaterialsPage>("TS_5300", 5300);
     page->load();
     series.liste_usedmaterialgroup.pop_back();
-    EXPECT_EQ(page->save(page->SP_New_5300), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, page->SP_New_5300), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT DISTINCT ST_5305_AID FROM ST_5300"), QStringList{"1"});
 
     series.liste_usedmaterialgroup.front()->front()->mST_5390_REMARK = "changed";
     refuseInserts("ST_5300");
-    EXPECT_EQ(page->save(page->SP_New_5300), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, page->SP_New_5300), kelpo::TabSave::Failed);
     EXPECT_TRUE(errorShown());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_5300"), QStringList{"3"});
 
     series.liste_usedmaterialgroup.clear();
-    EXPECT_EQ(page->save(page->SP_New_5300), kelpo::TabSave::Nothing);
+    EXPECT_EQ(saveAsWindow(*page, page->SP_New_5300), kelpo::TabSave::Nothing);
 }
 
 // The commands of the page: two activities in the activity tree, the
@@ -158,7 +160,7 @@ protected:
         page = makePage<kelpo::UsedMaterialsPage>("TS_5300", 5300);
         page->resize(1100, 760);
         services.saveCommand = [this](QObject* sender) {
-            if (page->save(sender) == kelpo::TabSave::Failed)
+            if (saveAsWindow(*page, sender) == kelpo::TabSave::Failed)
                 throw kelpo::SaveError();
         };
     }
@@ -171,6 +173,7 @@ protected:
 
     void storeGroups(std::initializer_list<std::pair<int, std::vector<qint64>>> groups)
     {
+        testsupport::SupportWrites own;
         TUsedMaterialGroups list;
         for (const auto& [aid, products] : groups) {
             auto g = std::make_unique<TUsedMaterialList>();
@@ -233,7 +236,7 @@ TEST_F(UsedMaterialsCommandsTest, NewGroupsAddLinesAndFixTheirActivity)
     EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(31));
     EXPECT_EQ(series.liste_usedmaterialgroup[0]->size(), 1u);
 
-    EXPECT_EQ(page->save(page->SP_New_5300), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, page->SP_New_5300), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT ST_5301_MID || '/' || ST_5305_AID || '/' || ST_5307_PRO || '/' || "
                    "COALESCE(CAST(ST_5310_USED_AS AS VARCHAR(5)), 'null') || '/' || "
                    "COALESCE(CAST(ST_5320_AMOUNT_USED AS VARCHAR(20)), 'null') FROM ST_5300"),
@@ -272,7 +275,7 @@ TEST_F(UsedMaterialsCommandsTest, BackspaceClearsTheCodesToNullAndTheProduct)
     };
     testsupport::chooseThenBackspace(combos);
     page->SB_Add_Material->click();
-    ASSERT_EQ(page->save(page->SP_New_5300), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, page->SP_New_5300), kelpo::TabSave::Saved);
     EXPECT_EQ(rows(testsupport::selectColumns(combos, "ST_5300", "ST_5305_AID = 1")),
               QStringList{testsupport::allNull(combos.size())});
 

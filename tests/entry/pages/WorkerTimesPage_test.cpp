@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         DataPageTest::SetUp();
+        // The fixture's own rows.
+        testsupport::SupportWrites own;
         TworkerList workers;
         for (auto [wid, wno, job] : {std::tuple{"1", "", "Operator"}, {"2", "W2", "Welder"}}) {
             auto w = std::make_unique<TworkerData>();
@@ -81,17 +83,17 @@ TEST_F(WorkerTimesPageTest, ShowsTheWorkerTheActivityTreeNames)
 TEST_F(WorkerTimesPageTest, SaveWritesTheTimesOfTheWorker)
 {
     auto page = makePage<kelpo::WorkerTimesPage>("TS_5800", 5800);
-    EXPECT_EQ(page->save(page->SB_OK_5800), kelpo::TabSave::Nothing);
+    EXPECT_EQ(saveAsWindow(*page, page->SB_OK_5800), kelpo::TabSave::Nothing);
     series.lfdnrRelationTreeFirstOrder = 2;
     page->load();
     series.liste_worker_times[0]->mST_5890_REM_WORKING = "dusty";
     series.liste_worker_times.pop_back();
-    EXPECT_EQ(page->save(page->SB_OK_5800), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, page->SB_OK_5800), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT ST_5809_RID, ST_5890_REM_WORKING FROM ST_5800"), QStringList{"1|dusty"});
 
     series.liste_worker_times[0]->mST_5890_REM_WORKING = "dustier";
     refuseInserts("ST_5800");
-    EXPECT_EQ(page->save(page->SB_OK_5800), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, page->SB_OK_5800), kelpo::TabSave::Failed);
     EXPECT_TRUE(errorShown());
     page->reload();
     EXPECT_EQ(series.liste_worker_times.size(), 1u) << "the stored time again";
@@ -103,6 +105,8 @@ protected:
     void SetUp() override
     {
         WorkerTimesPageTest::SetUp();
+        // The fixture's own rows.
+        testsupport::SupportWrites own;
         series.activityRelation->loesche_ActivityRelation_Liste();
         for (int aid : {1, 2}) {
             auto a = std::make_unique<TActivityData>();
@@ -204,7 +208,7 @@ TEST_F(WorkerTimesCycleTest, AMemoLongerThanItIsStoredIsRefusedNamingTheField)
     page->M_5832->setPlainText(tooLong.left(255));
     msgs.clear();
     ASSERT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
-    ASSERT_EQ(page->save(page->SB_OK_5800), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, page->SB_OK_5800), kelpo::TabSave::Saved);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     EXPECT_EQ(rows("SELECT CHAR_LENGTH(ST_5832_RPE_MODEL) FROM ST_5800 WHERE ST_5808_WID = 1"), QStringList{"255"});
 }
@@ -222,7 +226,7 @@ TEST_F(WorkerTimesCycleTest, BackspaceClearsACodeToNullAndEnterMovesOn)
     };
     testsupport::chooseThenBackspace(combos);
     ASSERT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
-    ASSERT_EQ(page->save(page->SB_OK_5800), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, page->SB_OK_5800), kelpo::TabSave::Saved);
     EXPECT_EQ(rows(testsupport::selectColumns(combos, "ST_5800", "ST_5808_WID = 1")),
               QStringList{testsupport::allNull(combos.size())});
 
@@ -255,7 +259,7 @@ TEST_F(WorkerTimesCycleTest, BackspaceClearsACodeToNullAndEnterMovesOn)
 // protection removes the answers of the panel it hides.
 TEST_F(WorkerTimesCycleTest, RadioAnswersShowAndStoreWhatTheRowHolds)
 {
-    const auto exec = [](const char* sql) { NDM->IBDb1.executeImmediate(QLatin1String(sql)); };
+    const auto exec = [](const char* sql) { testsupport::supportExecute(QLatin1String(sql)); };
     const auto answers = [] {
         return rows("SELECT ST_5809_RID, ST_5853_FIT_TEST, ST_5840_RPE_OTHER, ST_5843_USE_OPTIC, ST_5844_FACE, "
                     "ST_5848_HELMET FROM ST_5800 WHERE ST_5808_WID = 2 ORDER BY 1");
@@ -280,7 +284,7 @@ TEST_F(WorkerTimesCycleTest, RadioAnswersShowAndStoreWhatTheRowHolds)
     page->SB_Left_5800Click();
     page->SB_paste_clipboard_5800Click();
     ASSERT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
-    ASSERT_EQ(page->save(page->SB_OK_5800), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, page->SB_OK_5800), kelpo::TabSave::Saved);
     EXPECT_EQ(answers(), (QStringList{"1|<null>|<null>|<null>|<null>|<null>", "2|<null>|<null>|<null>|<null>|<null>"}));
 
     exec(answered);
@@ -290,7 +294,7 @@ TEST_F(WorkerTimesCycleTest, RadioAnswersShowAndStoreWhatTheRowHolds)
     emit page->RG_5840->itemClicked(1);
     EXPECT_FALSE(page->P_RPE_Other_yes->isVisibleTo(page.get()));
     ASSERT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
-    ASSERT_EQ(page->save(page->SB_OK_5800), kelpo::TabSave::Saved);
+    ASSERT_EQ(saveAsWindow(*page, page->SB_OK_5800), kelpo::TabSave::Saved);
     EXPECT_EQ(answers().value(0), "1|1|" + page->codes5840.codeAt(1) + "|<null>|<null>|<null>");
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
@@ -303,7 +307,7 @@ TEST_F(WorkerTimesCycleTest, ChooserRelinksEveryWorkerAndOrderUpStaysOnTheLast)
     QString asked;
     page->chooseActivities = [&](const QString&, const QString& kind, const QString& id) {
         asked = kind + "=" + id;
-        NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_5800 (ST_5801_MID, ST_5805_AID, ST_5808_WID, ST_5809_RID, "
+        testsupport::supportExecute(QStringLiteral("INSERT INTO ST_5800 (ST_5801_MID, ST_5805_AID, ST_5808_WID, ST_5809_RID, "
                             "ST_5820_WORK_BEGIN) VALUES (%1, 2, 1, 1, '16.05.2025 09:00:00')")
                  .arg(kSeries));
     };

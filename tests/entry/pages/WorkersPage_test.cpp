@@ -31,6 +31,7 @@ protected:
 
     void storeWorkers()
     {
+        testsupport::SupportWrites own;
         TworkerList list;
         list.push_back(worker(QStringLiteral("1"), QStringLiteral("W1"), QStringLiteral("Welder")));
         list.push_back(worker(QStringLiteral("2"), QString(), QStringLiteral("Painter")));
@@ -70,12 +71,12 @@ TEST_F(WorkersPageTest, AFailedSaveIsReportedAndOnlyTheSaveButtonReloads)
     refuseInsertsInto(QStringLiteral("ST_8000"));
     series.liste_workers.push_back(worker(QStringLiteral("3"), QString(), QStringLiteral("Driver")));
 
-    EXPECT_EQ(page->save(page.get()), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Failed);
     EXPECT_EQ(series.liste_workers.size(), 3u) << "edits stay for other senders";
 
     QObject saveButton;
     saveButton.setObjectName(QStringLiteral("SB_Speichern"));
-    EXPECT_EQ(page->save(&saveButton), kelpo::TabSave::Failed);
+    EXPECT_EQ(saveAsWindow(*page, &saveButton), kelpo::TabSave::Failed);
     EXPECT_EQ(series.liste_workers.size(), 2u) << "the Save button shows the stored workers again";
 }
 
@@ -84,6 +85,8 @@ protected:
     void SetUp() override
     {
         WorkersPageTest::SetUp();
+        // The fixture's own rows.
+        testsupport::SupportWrites own;
         TworkerList list;
         list.push_back(worker(QStringLiteral("1"), QStringLiteral("W1"), QStringLiteral("Welder")));
         list.push_back(worker(QStringLiteral("2"), QString(), QStringLiteral("Painter")));
