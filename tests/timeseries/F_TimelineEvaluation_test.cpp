@@ -4,6 +4,9 @@
 // a killed one.
 #include "core/NDM.h"
 #include "platform/AdminCredentials.h"
+#include "platform/FbAttachment.h"
+#include "platform/FbStatement.h"
+#include "platform/FbTransaction.h"
 #include "tests/support/IndexNodes.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/timeseries/TimelineSeries.h"
@@ -11,6 +14,7 @@
 #include "timeseries/Messwerte.h"
 #include "timeseries/TimelineWidgets.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -19,6 +23,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +31,30 @@ using namespace seriesdb;
 using namespace timelineseries;
 
 namespace {
+
+// A server lists a killed client's attachment until it has noticed the link
+// gone and undone its work; under load that takes a while.
+bool killedAttachmentGone(const QString& name, const QString& password)
+{
+    fb::Attachment probe;
+    probe.attach({name, kelpo::adminUser(), password, "UTF8", 3});
+    QDeadlineTimer deadline(120000);
+    while (!deadline.hasExpired()) {
+        fb::Transaction tr(probe, fb::Transaction::Mode::ReadOnly);
+        tr.start();
+        fb::Statement st(tr);
+        st.setSql("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 "
+                  "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+        st.execute();
+        const bool alone = st.fetch() && st.value(0).toInt() == 0;
+        st.close();
+        tr.commit();
+        if (alone)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
 
 constexpr int kMid = 24001151;
 
@@ -337,6 +366,8 @@ TEST_F(CalculateTest, AnAttachWhileAnotherWritesTheRowsKeepsTheIndexAndTheMarkFo
         // A server undoes the killed attachment's work once it sees the link gone.
         if (!p.server)
             ASSERT_GT(keyEntries(p), before.size()) << "the kill left entries of rows it never stored";
+        else
+            ASSERT_TRUE(killedAttachmentGone(p.name, p.password)) << "the server still lists the killed attachment";
 
         const fb::ConnectParams login{p.name, kelpo::adminUser(), p.password, "UTF8", 3};
         NDM->IBDb1.setParams(login);
