@@ -208,6 +208,22 @@ bool differsFromStored(fb::Statement& st, const char* table, const std::vector<B
     return differs;
 }
 
+// The series' premise row, replaced whole: its delete and insert share the
+// caller's transaction, so the stored row stays when either fails.
+const QString kDeletePremiseRow = QStringLiteral("DELETE FROM ST_1000 WHERE ST_1001_MID = :ST_1001_MID "
+                                                 "AND ST_1003_PREMRUN = :ST_1003_PREMRUN");
+
+void replacePremiseRow(fb::Statement& st, const std::vector<Bound>& values)
+{
+    st.setSql(kDeletePremiseRow);
+    st.setParam(QStringLiteral("ST_1001_MID"), values[0].value);
+    st.setParam(QStringLiteral("ST_1003_PREMRUN"), values[2].value);
+    st.execute();
+    st.setSql(insertSql("ST_1000", values));
+    bindAll(st, values);
+    st.execute();
+}
+
 // The engine's SQLCODE for a key that is stored already.
 constexpr int kUniqueKeyViolation = -803;
 
@@ -472,14 +488,8 @@ bool TMeasurement::savePremise(const TPremiseData& PremiseData)
     return kelpo::guardedDb(NDM->IBTransaction2, [&] {
         const std::vector<Bound> values = boundValues(PremiseData, kPremise);
         fb::Statement& st = NDM->IBSQL2;
-        TNDM::begin(st, QStringLiteral("DELETE FROM ST_1000 WHERE ST_1001_MID = :ST_1001_MID "
-                                       "AND ST_1003_PREMRUN = :ST_1003_PREMRUN"));
-        st.setParam(QStringLiteral("ST_1001_MID"), values[0].value);
-        st.setParam(QStringLiteral("ST_1003_PREMRUN"), values[2].value);
-        st.execute();
-        st.setSql(insertSql("ST_1000", values));
-        bindAll(st, values);
-        st.execute();
+        TNDM::begin(st, kDeletePremiseRow);
+        replacePremiseRow(st, values);
         TNDM::finish(st);
     });
 }
@@ -549,14 +559,7 @@ IMeasurement::PremiseSaved TMeasurement::savePremiseWithMaster(const TPremiseDat
             values = boundValues(*master, kPremiseBas);
         kelpo::WriteScope scope(NDM->IBDb1);
         fb::Statement st(scope.transaction());
-        st.setSql(QStringLiteral("DELETE FROM ST_1000 WHERE ST_1001_MID = :ST_1001_MID "
-                                 "AND ST_1003_PREMRUN = :ST_1003_PREMRUN"));
-        st.setParam(QStringLiteral("ST_1001_MID"), link[0].value);
-        st.setParam(QStringLiteral("ST_1003_PREMRUN"), link[2].value);
-        st.execute();
-        st.setSql(insertSql("ST_1000", link));
-        bindAll(st, link);
-        st.execute();
+        replacePremiseRow(st, link);
         if (master && newMaster) {
             // Inserted only: a number another workstation stored since this
             // window looked it up is theirs.
