@@ -242,8 +242,9 @@ bool TF_start::askBeforeOpening(const QString& number)
         kelpo::MsgIcon::Question, windowTitle(),
         QStringLiteral("%1 is not saved and is lost when measurement series %2 is opened. Open it anyway?")
             .arg(what, number),
-        {QStringLiteral("Open and lose the input"), QStringLiteral("Cancel")});
-    return answer == 0;
+        {QStringLiteral("Cancel"), QStringLiteral("Open and lose the input")});
+    // Cancel comes first, so that Enter keeps the input.
+    return answer == 1;
 }
 
 void TF_start::reopenCarryingInput()

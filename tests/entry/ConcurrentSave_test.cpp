@@ -546,7 +546,7 @@ TEST_F(ConcurrentSaveTest, OpeningASeriesOverUnsavedInputAsksFirst)
         QString campaignAfter;
     };
     const std::vector<Case> cases{
-        {"another series, cancelled", kOther, 1, {"Open and lose the input", "Cancel"}, "REF-TYPED", ""},
+        {"another series, cancelled", kOther, 0, {"Cancel", "Open and lose the input"}, "REF-TYPED", ""},
         {"the same series, cancelled", kMid, 2, {"Open with my input", "Open without my input", "Cancel"},
          "REF-TYPED", ""},
         {"the same series with the input", kMid, 0, {"Open with my input", "Open without my input", "Cancel"},
@@ -574,10 +574,10 @@ TEST_F(ConcurrentSaveTest, OpeningASeriesOverUnsavedInputAsksFirst)
     // Typed again, then another series opened: asked, and the input is gone.
     typeInto(*window, p.XE_0010, QStringLiteral("REF-LOST"));
     msgs.clear();
-    msgs.queueAnswer(0);
+    msgs.queueAnswer(1);
     ASSERT_NO_FATAL_FAILURE(doubleClick(kOther));
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Open and lose the input", "Cancel"}));
+    EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Cancel", "Open and lose the input"}));
     EXPECT_EQ(window->series.messserieNr, QString::number(kOther));
     EXPECT_NE(p.XE_0010->text(), QStringLiteral("REF-LOST"));
     EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
