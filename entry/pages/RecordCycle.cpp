@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -199,6 +200,22 @@ bool refusesUnfinishedDatesIn(const QWidget* form)
     for (TTimeEdit* t : form->findChildren<TTimeEdit*>())
         if (refuses(t))
             return true;
+    // OK takes no focus and Ctrl+S is a key: the panel the user typed into
+    // still holds the focus, and what leaving it derives (a duration) has
+    // not happened yet.
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* w = focus; w && w != form; w = w->parentWidget()) {
+        if (!form->isAncestorOf(w))
+            break;
+        if (auto* d = qobject_cast<TDateEdit*>(w)) {
+            emit d->OnExit();
+            break;
+        }
+        if (auto* t = qobject_cast<TTimeEdit*>(w)) {
+            emit t->OnExit();
+            break;
+        }
+    }
     return false;
 }
 

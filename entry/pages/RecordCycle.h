@@ -120,8 +120,9 @@ bool refusesTooLongTextsIn(const QWidget* form);
 // A date or time panel of `form` whose parts hold no date (time) and are
 // not all empty is refused naming the field and the form it takes, brought
 // into view with the focus in it. The others are completed as leaving them
-// does, so that what is stored is what the panel shows once left. Panels
-// hidden by a choice of the form are not asked.
+// does, so that what is stored is what the panel shows once left; the one
+// holding the focus runs its leave step (OnExit) as leaving it would.
+// Panels hidden by a choice of the form are not asked.
 bool refusesUnfinishedDatesIn(const QWidget* form);
 // The characters of a text as a text column counts them (a character
 // outside the basic plane is one, not two).

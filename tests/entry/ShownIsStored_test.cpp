@@ -13,6 +13,7 @@
 #include "tests/support/WindowFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +187,67 @@ TEST_F(ShownIsStoredTest, ASamplePointStoresTheSamplingTimesItsBoxesShow)
     EXPECT_EQ(rows[2], "5|01.03.2025 " + shownStart + "|01.03.2025 " + shownStop) << "what the boxes showed";
     EXPECT_EQ(shownStart, "08:00:00");
     EXPECT_EQ(shownStop, "10:00:00");
+}
+
+// A duration is derived from its pair of times when a time box is left. OK
+// takes no focus and Ctrl+S is a key, so the box typed (or pasted) into
+// still has it: the duration stored is still the one of the new times.
+TEST_F(ShownIsStoredTest, ADurationFollowsTheTimesTypedWhenOkOrCtrlSLeavesTheBox)
+{
+    struct Case {
+        const char* name;
+        int node;
+        const char* box;
+        const char* keys;   // the hour typed after Ctrl+A; empty: `paste` pasted
+        const char* paste;
+        const char* ok;     // clicked before Ctrl+S; nullptr: Ctrl+S straight away
+        const char* shownBox;
+        const char* sql;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"samples typed", T::kSamples, "TE_3015", "13", "", "SB_OK_3000", "E_3016",
+         "SELECT ST_3016_SAMPTIME FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3003_SID = 1", "05:00"},
+        {"samples pasted", T::kSamples, "TE_3015", "", "14:00:00", "SB_OK_3000", "E_3016",
+         "SELECT ST_3016_SAMPTIME FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3003_SID = 1", "06:00"},
+        {"activities", T::kActivities, "TE_5026", "11", "", nullptr, "E_5027",
+         "SELECT ST_5027_AC_TIME FROM ST_5000 WHERE ST_5001_MID = ? AND ST_5005_AID = 1", "03:00"},
+        {"worker times", T::kWorkerTimes, "TE_5821", "14", "", nullptr, "E_5822",
+         "SELECT ST_5822_WORKING_TIME FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5808_WID = 1 AND "
+         "ST_5809_RID = 1", "01:59"},
+    };
+    // Samples complete but for their duration (a device each).
+    change("UPDATE ST_3000 SET ST_3004_DID = (SELECT MIN(ST_0802_DID) FROM ST_0800 WHERE ST_0801_IID = 1) "
+           "WHERE ST_3001_MID = ?");
+    open();
+    // Leaving a box is a focus change inside the active window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(choose(c.node));
+        auto* box = child<kelpo::TTimeEdit>(c.box);
+        QTest::mouseClick(box->edstunde(), Qt::LeftButton);
+        QTest::keyClick(box->edstunde(), Qt::Key_A, Qt::ControlModifier);
+        if (*c.keys) {
+            QTest::keyClicks(box->edstunde(), QLatin1String(c.keys));
+        } else {
+            QApplication::clipboard()->setText(QLatin1String(c.paste));
+            QTest::keyClick(box->edstunde(), Qt::Key_V, Qt::ControlModifier);
+        }
+        ASSERT_TRUE(box->isAncestorOf(QApplication::focusWidget()))
+            << "the box keeps the focus";
+        if (c.ok)
+            click(c.ok);
+        ctrlS();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        msgs.clear();
+        EXPECT_TRUE(child<QLineEdit>(c.shownBox)->text().startsWith(QLatin1String(c.stored)))
+            << child<QLineEdit>(c.shownBox)->text().toStdString();
+        const QStringList rows = stored(QLatin1String(c.sql));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_TRUE(rows[0].contains(QLatin1String(c.stored))) << rows[0].toStdString();
+    }
 }
 
 // A unit or kind a new record proposes is the same on an empty page and
