@@ -962,42 +962,37 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid)
 {
     const QString sql = QStringLiteral("SELECT ST_0002_INSTITUTEID, ST_0030_CHANGEDATE FROM ST_0000 "
                                        "WHERE ST_0001_MEASUREID = ? ORDER BY ST_0002_INSTITUTEID");
+    // Calls `row` with each copy's institute and last change (null: none).
+    auto readCopies = [&](fb::Statement& q, auto&& row) {
+        TClientDataModule::begin(q, sql);
+        q.setParam(0, mid);
+        q.execute();
+        while (q.fetch())
+            row(q.text(0).trimmed(), q.isNull(1) ? QDate() : q.value(1).toDate());
+        q.close();
+    };
+    auto later = [](QDate& kept, const QDate& d) {
+        if (d.isValid() && (!kept.isValid() || d > kept))
+            kept = d;
+    };
     SeriesCopies c;
     QStringList stored;   // the institutes the import stores
-    fb::Statement& f = dm_.IBQuery_Austausch;
-    TClientDataModule::begin(f, sql);
-    f.setParam(0, mid);
-    f.execute();
-    while (f.fetch()) {
-        const QString iid = f.text(0).trimmed();
+    readCopies(dm_.IBQuery_Austausch, [&](const QString& iid, const QDate& d) {
         c.inFile = true;
         if (c.fileInstitute.isEmpty()) {
             c.fileInstitute = iid;
             c.importInstitute = importedInstitute(iid);
         }
         stored << importedInstitute(iid);
-        const QDate d = f.isNull(1) ? QDate() : f.value(1).toDate();
-        if (d.isValid() && (!c.fileChanged.isValid() || d > c.fileChanged))
-            c.fileChanged = d;
-    }
-    f.close();
-
-    fb::Statement& m = dm_.IBQuery1;
-    TClientDataModule::begin(m, sql);
-    m.setParam(0, mid);
-    m.execute();
-    while (m.fetch()) {
+        later(c.fileChanged, d);
+    });
+    readCopies(dm_.IBQuery1, [&](const QString& iid, const QDate& d) {
         c.inMain = true;
-        const QString iid = m.text(0).trimmed();
-        if (!stored.contains(iid)) {
+        if (stored.contains(iid))
+            later(c.mainChanged, d);
+        else
             c.otherInstitutes << iid;
-            continue;
-        }
-        const QDate d = m.isNull(1) ? QDate() : m.value(1).toDate();
-        if (d.isValid() && (!c.mainChanged.isValid() || d > c.mainChanged))
-            c.mainChanged = d;
-    }
-    m.close();
+    });
 
     // A copy never changed since it was entered is older than a changed one.
     if (c.fileChanged.isValid() && (!c.mainChanged.isValid() || c.fileChanged > c.mainChanged))
@@ -1005,28 +1000,6 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid)
     else if (c.mainChanged.isValid() && (!c.fileChanged.isValid() || c.mainChanged > c.fileChanged))
         c.newer = SeriesCopies::Newer::Main;
     return c;
-}
-
-bool TAustausch::pruefeobvorhandeninOriginal(const QString& mid)
-{
-    fb::Statement& q = dm_.IBQuery1;
-    TClientDataModule::begin(q, QStringLiteral("SELECT FIRST 1 1 FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
-    q.setParam(0, mid);
-    q.execute();
-    const bool found = q.fetch();
-    q.close();
-    return found;
-}
-
-bool TAustausch::pruefeobvorhandeninAustausch(const QString& mid)
-{
-    fb::Statement& q = dm_.IBQuery_Austausch;
-    TClientDataModule::begin(q, QStringLiteral("SELECT FIRST 1 1 FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
-    q.setParam(0, mid);
-    q.execute();
-    const bool found = q.fetch();
-    q.close();
-    return found;
 }
 
 // ------------------------------------------------------------ lists and look-ups

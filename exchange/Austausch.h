@@ -89,9 +89,6 @@ public:
     // The institute an import stores for one the file holds.
     QString importedInstitute(const QString& fileInstitute) const;
 
-    bool pruefeobvorhandeninOriginal(const QString& mid);
-    bool pruefeobvorhandeninAustausch(const QString& mid);
-
     // The series of the main database or of the exchange file as grid
     // columns 2 to 7 (id, institute shortcut, user, study, input date,
     // strategy), sorted descending by grid column sortColumn when 2 to 7.

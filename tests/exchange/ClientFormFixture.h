@@ -126,4 +126,14 @@ protected:
     TClientForm* form = nullptr;
 };
 
+// Both sites hold a series of the number `mid`, each of its own institute;
+// b's is told apart by its activity text and campaign.
+inline void seedOneNumberAtTwoSites(const Site& a, const Site& b, int mid)
+{
+    seedMasters(a.db);
+    seedSeries(a.db, mid, a.institute);
+    seedSeries(b.db, mid, b.institute);
+    exec(b.db, {"UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Made at 8'", "UPDATE ST_0000 SET ST_0040_CAMPAIGN = 'B'"});
+}
+
 } // namespace xtest

@@ -27,10 +27,7 @@ TEST_F(ExportReplace, AnotherInstitutesSeriesInTheFileIsRefused)
     const QString id = QString::number(kMid);
     Site a{7};
     Site b{8};
-    xtest::seedMasters(a.db);
-    xtest::seedSeries(a.db, kMid, 7);
-    xtest::seedSeries(b.db, kMid, 8);
-    xtest::exec(b.db, {"UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Made at 8'", "UPDATE ST_0000 SET ST_0040_CAMPAIGN = 'B'"});
+    xtest::seedOneNumberAtTwoSites(a, b, kMid);
     runAt(b, true, &TClientForm::BBtn_Senden, {id});
     carry(b, a);
     const QByteArray held = xtest::seriesDigest(a.exchangeFile(), kMid);

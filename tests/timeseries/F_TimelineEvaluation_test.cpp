@@ -115,6 +115,34 @@ protected:
     // channels share time stamps. The second holds the NULLs, an empty, a blank
     // and a blank-ended caption, the zero date and milliseconds, and its sample
     // has a later import that Calculate does not read.
+    // kMore readings more on the first link, one each 100 ms.
+    static constexpr int kMore = 20000;
+    void moreReadings()
+    {
+        exec(QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                     "INSERT INTO ST_11100 VALUES (%2, 1, 1000 + :I, 1, NULL, DATE '2024-03-01', "
+                     "DATEADD(:I * 100 MILLISECOND TO TIMESTAMP '2024-03-01 22:10:00'), 3, 'More', 7, 0.1, 20, "
+                     "1, 20, 1); I = I + 1; END END")
+                 .arg(kMore)
+                 .arg(kMid));
+    }
+
+    // A Calculate of both links in a program of its own, killed once it has
+    // copied half of the first link's readings.
+    static void killCalculateHalfway(const QString& database, const QString& password)
+    {
+        QProcess killed;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KELPO_ADMIN_PASSWORD", password);
+        killed.setProcessEnvironment(env);
+        killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
+                     {database, QString::number(kMid), "4", QString::number(kMore / 2),
+                      QString("01.03.2024 22:00|02.03.2024 02:00|1|%1|4|1").arg(kMid),
+                      QString("01.03.2024 09:00|01.03.2024 09:01|2|%1|5|1").arg(kMid)});
+        ASSERT_TRUE(killed.waitForFinished(120000));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+    }
+
     void twoLinks()
     {
         header(kMid, "01.03.2024", "02.03.2024");
@@ -276,24 +304,12 @@ int primaryKeyEntries(const QString& file)
 TEST_F(CalculateTest, TheAttachAfterAKilledCalculateRebuildsWhatTheKillLeft)
 {
     twoLinks();
-    constexpr int kMore = 20000;   // readings of the first link, one each 100 ms
-    exec(QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                 "INSERT INTO ST_11100 VALUES (%2, 1, 1000 + :I, 1, NULL, DATE '2024-03-01', "
-                 "DATEADD(:I * 100 MILLISECOND TO TIMESTAMP '2024-03-01 22:10:00'), 3, 'More', 7, 0.1, 20, 1, 20, 1); "
-                 "I = I + 1; END END")
-             .arg(kMore)
-             .arg(kMid));
+    moreReadings();
     const QDir temporary(home + "/Temporary");
     const QStringList marks{"KelpoBulkWrite.*"};
     const QStringList before = evaluationRows();
     NDM->disconnect();
-    QProcess killed;
-    killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
-                 {db.path(), QString::number(kMid), "4", QString::number(kMore / 2),
-                  QString("01.03.2024 22:00|02.03.2024 02:00|1|%1|4|1").arg(kMid),
-                  QString("01.03.2024 09:00|01.03.2024 09:01|2|%1|5|1").arg(kMid)});
-    ASSERT_TRUE(killed.waitForFinished(120000));
-    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(killCalculateHalfway(db.path(), kelpo::adminPassword()));
     EXPECT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden).size(), 1);
     NDM->IBDb1.connect();
     EXPECT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden), QStringList());
@@ -322,13 +338,7 @@ TEST_F(CalculateTest, TheAttachAfterAKilledCalculateRebuildsWhatTheKillLeft)
 TEST_F(CalculateTest, AnAttachWhileAnotherWritesTheRowsKeepsTheIndexAndTheMarkForALaterOne)
 {
     twoLinks();
-    constexpr int kMore = 20000;
-    exec(QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                 "INSERT INTO ST_11100 VALUES (%2, 1, 1000 + :I, 1, NULL, DATE '2024-03-01', "
-                 "DATEADD(:I * 100 MILLISECOND TO TIMESTAMP '2024-03-01 22:10:00'), 3, 'More', 7, 0.1, 20, 1, 20, 1); "
-                 "I = I + 1; END END")
-             .arg(kMore)
-             .arg(kMid));
+    moreReadings();
     const QStringList before = evaluationRows();
     NDM->disconnect();
     struct Place {
@@ -352,16 +362,7 @@ TEST_F(CalculateTest, AnAttachWhileAnotherWritesTheRowsKeepsTheIndexAndTheMarkFo
     const QString duplicate = "INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID) VALUES (?, 1, 0)";
     for (const Place& p : places) {
         SCOPED_TRACE(p.name.toStdString());
-        QProcess killed;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KELPO_ADMIN_PASSWORD", p.password);
-        killed.setProcessEnvironment(env);
-        killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
-                     {p.name, QString::number(kMid), "4", QString::number(kMore / 2),
-                      QString("01.03.2024 22:00|02.03.2024 02:00|1|%1|4|1").arg(kMid),
-                      QString("01.03.2024 09:00|01.03.2024 09:01|2|%1|5|1").arg(kMid)});
-        ASSERT_TRUE(killed.waitForFinished(120000));
-        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(killCalculateHalfway(p.name, p.password));
         ASSERT_EQ(marks().size(), 1);
         // A server undoes the killed attachment's work once it sees the link gone.
         if (!p.server)
