@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSet>
 #include <QRegularExpression>
 #include <QRandomGenerator>
 
@@ -64,8 +65,16 @@ void tell(const QString& text)
 // engine's own (garbage collector, cache writer). A user that is neither
 // the owner nor an administrator sees only its own attachments: then it
 // cannot tell, and counts as not alone.
-bool aloneOnDatabase(fb::Attachment& att)
+struct Company {
+    bool mayTell = false;   // the login sees every attachment (owner or administrator)
+    qlonglong others = 0;   // the other user attachments it sees
+    QString login;
+    bool alone() const { return mayTell && others == 0; }
+};
+
+Company companyOnDatabase(fb::Attachment& att)
 {
+    Company c;
     fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
     tr.start();
     fb::Statement st(tr);
@@ -73,12 +82,49 @@ bool aloneOnDatabase(fb::Attachment& att)
         "SELECT (SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE COALESCE(MON$SYSTEM_FLAG, 0) = 0 "
         "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION), "
         "IIF(CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN' "
-        "OR CURRENT_USER = (SELECT TRIM(MON$OWNER) FROM MON$DATABASE), 1, 0) FROM RDB$DATABASE"));
+        "OR CURRENT_USER = (SELECT TRIM(MON$OWNER) FROM MON$DATABASE), 1, 0), TRIM(CURRENT_USER) "
+        "FROM RDB$DATABASE"));
     st.execute();
-    const bool alone = st.fetch() && st.value(0).toLongLong() == 0 && st.value(1).toInt() == 1;
+    if (st.fetch()) {
+        c.others = st.value(0).toLongLong();
+        c.mayTell = st.value(1).toInt() == 1;
+        c.login = st.value(2).toString();
+    }
     st.close();
     tr.commit();
-    return alone;
+    return c;
+}
+
+// Marks already told as waiting in this process: said once, not at every attach.
+QSet<QByteArray>& toldWaiting()
+{
+    static QSet<QByteArray> told;
+    return told;
+}
+
+QString waitingText(const QStringList& tables, const Company& c, const QString& database)
+{
+    const bool one = tables.size() == 1;
+    QString text = QStringLiteral("The %1 %2 %3 for the repair of %4 indexes after an interrupted write; until "
+                                  "then, reads of %5 can be slow. ")
+                       .arg(one ? QStringLiteral("table") : QStringLiteral("tables"), tables.join(QStringLiteral(", ")),
+                            one ? QStringLiteral("waits") : QStringLiteral("wait"),
+                            one ? QStringLiteral("its") : QStringLiteral("their"),
+                            one ? QStringLiteral("it") : QStringLiteral("them"));
+    const QString command = QStringLiteral("kelpo-admin repair %1").arg(database);
+    if (!c.mayTell)
+        text += QStringLiteral("The login %1 may not run that repair: the owner of the database or an "
+                               "administrator runs it, with every program on the database closed, by the "
+                               "command: %2")
+                    .arg(c.login, command);
+    else
+        text += QStringLiteral("The repair runs only while no other program is attached to the database, and "
+                               "%1 other %2 open now. It runs by itself when a program of this folder opens the "
+                               "database while no other program uses it; or close every program on the database "
+                               "and run: %3")
+                    .arg(c.others)
+                    .arg(c.others == 1 ? QStringLiteral("attachment is") : QStringLiteral("attachments are"), command);
+    return text;
 }
 
 struct Index {
@@ -207,13 +253,14 @@ QString withoutEntriesText(const QString& table, const Repair& r)
 
 } // namespace
 
-void BulkWriteMark::repairKilled(fb::Attachment& att)
+BulkWriteMark::Report BulkWriteMark::repair(fb::Attachment& att, bool tellUser)
 {
+    Report report;
     const QString dir = folder();
     const QStringList names =
         QDir(dir).entryList({QString::fromLatin1(kPrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
     if (names.isEmpty())
-        return;
+        return report;
     const QByteArray database = databaseOf(att);
     // The killed writes' marks of this database, held locked while repaired.
     struct Killed {
@@ -249,32 +296,68 @@ void BulkWriteMark::repairKilled(fb::Attachment& att)
         ::close(fd);
     }
     if (killed.empty())
-        return;
+        return report;
+    report.waiting = tables;
 
     // A rebuild while another attachment may write the table would leave
     // it without its index: the marks wait for an attach that is alone.
-    bool alone = false;
+    Company company;
     try {
-        alone = aloneOnDatabase(att);
+        company = companyOnDatabase(att);
     } catch (const fb::Error&) {
+        // Cannot tell who else is attached: counts as not alone.
+        company.login = att.params().user;
     }
     QMap<QString, Repair> repaired;
-    if (alone) {
-        tell(noticeText(tables));
+    if (company.alone()) {
+        if (tellUser)
+            tell(noticeText(tables));
         for (const QString& table : tables)
             repaired.insert(table, rebuildIndexes(att, table));
-        tell(QString());
+        if (tellUser)
+            tell(QString());
+    } else {
+        report.reason = waitingText(tables, company, att.params().database);
     }
+    bool untold = false;
     for (const Killed& k : killed) {
         const bool done = std::all_of(k.tables.begin(), k.tables.end(),
                                       [&](const QString& t) { return repaired.value(t).done; });
-        if (done)
+        if (done) {
             ::unlink(k.path.constData());
+        } else if (!company.alone()) {
+            // Once per mark and per kind of reason: another login may be told its own.
+            const QByteArray key = k.path + (company.mayTell ? "|company" : "|login");
+            if (!toldWaiting().contains(key)) {
+                toldWaiting().insert(key);
+                untold = true;
+            }
+        }
         ::close(k.fd);
     }
-    for (auto it = repaired.cbegin(); it != repaired.cend(); ++it)
-        if (!it->without.isEmpty())
-            Messenger::instance().warning(withoutEntriesText(it.key(), *it));
+    for (auto it = repaired.cbegin(); it != repaired.cend(); ++it) {
+        if (it->done)
+            report.repaired << it.key();
+        else if (!it->without.isEmpty())
+            report.failures << withoutEntriesText(it.key(), *it);
+        else
+            report.failures << QStringLiteral("The indexes of the table %1 were not rebuilt: %2")
+                                   .arg(it.key(), it->reason.simplified());
+    }
+    if (tellUser) {
+        // A repair that cannot run is said once, naming the tables and what to do.
+        if (untold && !company.alone())
+            Messenger::instance().warning(report.reason);
+        for (auto it = repaired.cbegin(); it != repaired.cend(); ++it)
+            if (!it->without.isEmpty())
+                Messenger::instance().warning(withoutEntriesText(it.key(), *it));
+    }
+    return report;
+}
+
+void BulkWriteMark::repairKilled(fb::Attachment& att)
+{
+    repair(att, true);
 }
 
 void BulkWriteMark::setNotice(std::function<void(const QString& text)> notice)

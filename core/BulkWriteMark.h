@@ -39,7 +39,20 @@ public:
     // marks stay for a later attach. An index found without its entries is
     // told through the messenger, and its mark stays. Never throws; run
     // after every attach of the program's connections.
+    // When it cannot run (another attachment, or a login that is neither
+    // the owner nor an administrator), that is told once per mark, naming
+    // the tables and what to do.
     static void repairKilled(fb::Attachment& att);
+
+    // What a repair found and did.
+    struct Report {
+        QStringList waiting;    // the tables of this database's killed writes
+        QStringList repaired;   // those rebuilt, their marks removed
+        QStringList failures;   // one text for each table whose rebuild failed
+        QString reason;         // why nothing was rebuilt (not alone, or the engine's word)
+    };
+    // The same repair; the messenger is told only with `tellUser`.
+    static Report repair(fb::Attachment& att, bool tellUser);
 
     // Told the notice's text before a repair runs and an empty text once it
     // ends; the window that shows the notice sets it (nullptr: none).

@@ -25,7 +25,28 @@ QString databaseErrorText(const fb::Error& error)
 
 void showDatabaseError(const fb::Error& error)
 {
-    showDatabaseError(databaseErrorText(error));
+    // The sentence on a server out of reach says it all.
+    if (error.serverUnreachable())
+        Messenger::instance().error(databaseErrorText(error));
+    else
+        showDatabaseError(error.message());
+}
+
+bool heldByAnotherProgram(const fb::Error& error)
+{
+    // The embedded engine opens a file for one process at a time; another
+    // holder shows as a failed lock with the engine's "incompatible" text.
+    return error.message().contains(QLatin1String("\"lock\" operation")) ||
+           error.message().contains(QLatin1String("incompatible with current"));
+}
+
+QString heldByAnotherProgramText(const QString& database)
+{
+    return QStringLiteral("The database %1 is open in another program (another Pkelpo or Kelpo_Exchange, "
+                          "kelpo-admin, isql-fb, or a Firebird server that serves it). Close that program and "
+                          "start again; to share the database between workstations, let a Firebird server serve "
+                          "it (the settings Netz, Host and dbPfad).")
+        .arg(database);
 }
 
 void showError(const std::exception& error)

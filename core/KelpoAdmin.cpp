@@ -1,4 +1,7 @@
 #include "core/KelpoAdmin.h"
+
+#include "core/BulkWriteMark.h"
+#include "core/DbErrors.h"
 #include "core/UserNameKey.h"
 
 #include "core/PasswordCheck.h"
@@ -115,21 +118,13 @@ void syncFolder(const QString& folder)
 // Built under a temporary name in the target folder and renamed when
 // complete, so that a killed or interrupted create never leaves a partial
 // database under the final name.
-// The embedded engine opens a database for one process at a time; another
-// holder shows as a failed lock with the engine's "incompatible" text.
-bool databaseInUse(const fb::Error& e)
-{
-    return e.message().contains(QLatin1String("\"lock\" operation")) ||
-           e.message().contains(QLatin1String("incompatible with current"));
-}
-
 // Attaches with the administrator login; the usual refusals come back in words.
 void attachTo(fb::Attachment& att, const QString& file)
 {
     try {
         att.attach(paramsFor(file));
     } catch (const fb::Error& e) {
-        if (databaseInUse(e))
+        if (heldByAnotherProgram(e))
             throw std::runtime_error("the database " + file.toStdString() +
                                      " is in use by another program (Pkelpo or Kelpo_Exchange); close it and try again");
         if (!file.contains(QLatin1Char(':')) && !QFileInfo::exists(file))
@@ -498,6 +493,21 @@ void KelpoAdmin::setPassword(const QString& file, const QString& name, const QSt
     st.setParam(QStringLiteral("ID"), users.front().id);
     st.execute();
     tr.commit();
+}
+
+QString KelpoAdmin::repair(const QString& file)
+{
+    fb::Attachment att;
+    attachTo(att, file);
+    const BulkWriteMark::Report report = BulkWriteMark::repair(att, false);
+    if (report.waiting.isEmpty())
+        return QStringLiteral("nothing waits for a repair: no interrupted write of this database is marked in %1")
+            .arg(BulkWriteMark::folder());
+    if (report.repaired.isEmpty() && !report.reason.isEmpty())
+        throw std::runtime_error(report.reason.toStdString());
+    if (!report.failures.isEmpty())
+        throw std::runtime_error(report.failures.join(QLatin1Char(' ')).toStdString());
+    return QStringLiteral("rebuilt the indexes of %1").arg(report.repaired.join(QStringLiteral(", ")));
 }
 
 } // namespace kelpo

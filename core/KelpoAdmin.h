@@ -64,6 +64,11 @@ public:
     // found by the same name rule as addUser.
     // `institute` 0: the name must belong to one institute only.
     static void setPassword(const QString& file, const QString& name, const QString& password, int institute = 0);
+    // Rebuilds the indexes that interrupted writes of the programs of this
+    // program folder left (their marks in Temporary/), as the programs do
+    // at an attach that is alone, and returns what was done. Refused, with
+    // nothing changed, while another program is attached to the database.
+    static QString repair(const QString& file);
 };
 
 } // namespace kelpo

@@ -1,6 +1,7 @@
 #include "core/KelpoSession.h"
 
 #include "core/DatabaseName.h"
+#include "core/DbErrors.h"
 #include "core/NDM.h"
 #include "platform/FbError.h"
 #include "core/UserNameKey.h"
@@ -63,10 +64,12 @@ bool TKelpoSession::datenbank_einrichten()
         ~Done() { tell(QString()); }
     } done{tell};
     // The notice goes before any box shows: it would cover the box's text.
-    auto fail = [&](const QString& text) {
+    auto fail = [&](const QString& text, bool settingsHelp = true) {
         tell(QString());
         kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + text + QStringLiteral("\r\r"));
-        kelpo::openDocument(p + QStringLiteral("Help/Kelpo_INI.pdf"));
+        // The settings help is for a set-up that failed, not for a database another program holds.
+        if (settingsHelp)
+            kelpo::openDocument(p + QStringLiteral("Help/Kelpo_INI.pdf"));
         endRequested = true;
         QCoreApplication::exit(1);
         return false;
@@ -86,6 +89,8 @@ bool TKelpoSession::datenbank_einrichten()
         try {
             NDM->IBDb1.connect();
         } catch (const fb::Error& e) {
+            if (kelpo::heldByAnotherProgram(e))
+                return fail(kelpo::heldByAnotherProgramText(params.database), false);
             return fail(startFailureText(e, params.database, p + QStringLiteral("kelpo.ini")));
         }
         kelpo::usernamekey::ensureKey(NDM->IBDb1);
@@ -99,6 +104,9 @@ bool TKelpoSession::datenbank_einrichten()
         kelpo::usernamekey::ensureKey(NDM->IBDb1);
         return true;
     } catch (const fb::Error& e) {
+        // Held by another program: a retry through a server would meet the same lock.
+        if (kelpo::heldByAnotherProgram(e))
+            return fail(kelpo::heldByAnotherProgramText(params.database), false);
         // No message yet: one retry against this computer's own server. The
         // first failure names the database and the cause; the box gives it.
         firstFailure = e.message();

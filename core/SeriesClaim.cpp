@@ -211,7 +211,8 @@ SeriesClaim::Outcome SeriesClaim::take()
         } catch (const fb::Error& e) {
             if (!isConflict(e))
                 throw;
-            outcome_ = Outcome::ChangedElsewhere;
+            // The version is still the one read: nothing changed yet, another action holds it.
+            outcome_ = Outcome::HeldElsewhere;
         }
         if (outcome_ != Outcome::Claimed) {
             releaseHeader();

@@ -77,7 +77,8 @@ class SeriesClaim {
 public:
     enum class Outcome {
         Claimed,            // the header is this action's until finish()
-        ChangedElsewhere,   // another connection changed the series, or is saving it
+        ChangedElsewhere,   // another connection changed the series since this window read it
+        HeldElsewhere,      // unchanged, but another connection's action is writing it right now
         Deleted,            // the series is no longer stored
     };
 

@@ -1379,6 +1379,15 @@ void TF_start::seriesClaimRefused(kelpo::SeriesClaim::Outcome outcome)
             p->fill_ASG_0000();
         return;
     }
+    if (outcome == kelpo::SeriesClaim::Outcome::HeldElsewhere) {
+        // Nothing stored changed: reopening would bring back the same series and the same refusal.
+        kelpo::EntryPage::meldung(
+            QStringLiteral("Another workstation is writing this measurement series right now (a save or a "
+                           "Calculate). Nothing was saved; what you typed stays on the screen. Save again in a "
+                           "moment."),
+            1, 0, 0, 3);
+        return;
+    }
     QString text = kelpo::EntryPage::message(80);
     if (text.isEmpty())
         text = QStringLiteral("This measurement series was changed elsewhere after it was opened here. Nothing "

@@ -1,4 +1,6 @@
 #include "exchange/ClientForm.h"
+
+#include "core/DbErrors.h"
 #include "controls/OpeningNotice.h"
 #include "core/BulkWriteMark.h"
 #include "platform/TerminationSignals.h"
@@ -381,7 +383,10 @@ bool TClientForm::datenbank_einrichten()
         } forget;
         ClientDataModule->connectOriginal(setup_.mainDatabase);
     } catch (const fb::Error& e) {
-        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + e.message() +
+        kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") +
+                                           (kelpo::heldByAnotherProgram(e)
+                                                ? kelpo::heldByAnotherProgramText(setup_.mainDatabase)
+                                                : e.message()) +
                                            QStringLiteral("\r\r"));
         requestEnd(1);
         return false;

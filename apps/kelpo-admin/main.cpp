@@ -1,5 +1,6 @@
 // kelpo-admin: creates the main database and the exchange template, adds
-// institutes and users and sets a user's password. Passwords come from
+// institutes and users, sets a user's password and repairs what an
+// interrupted write left. Passwords come from
 // standard input, never the command line. Every refusal is one line on
 // standard error: exit status 2 for a wrong command line, 1 for a failure.
 #include "core/KelpoAdmin.h"
@@ -22,7 +23,8 @@ namespace {
 const char* const kUsage =
     "usage: kelpo-admin create FILE [--institute N --name TEXT] | create-exchange-template FILE | "
     "add-institute FILE --id N --name TEXT | "
-    "add-user FILE --institute N --name NAME --roles ROLE[,ROLE...] | set-password FILE --name NAME [--institute N]";
+    "add-user FILE --institute N --name NAME --roles ROLE[,ROLE...] | set-password FILE --name NAME [--institute N] | "
+    "repair FILE";
 
 // A wrong command line: reported with exit status 2.
 struct UsageError : std::runtime_error {
@@ -136,7 +138,7 @@ int run(const QStringList& args)
     const QString cmd = args[0];
     static const QStringList commands{QStringLiteral("create"), QStringLiteral("create-exchange-template"),
                                       QStringLiteral("add-institute"), QStringLiteral("add-user"),
-                                      QStringLiteral("set-password")};
+                                      QStringLiteral("set-password"), QStringLiteral("repair")};
     if (!commands.contains(cmd))
         throw UsageError("unknown command '" + str(cmd) + "'; run kelpo-admin alone for the usage");
     if (args.size() < 2 || args[1].startsWith(QLatin1String("--")))
@@ -169,6 +171,9 @@ int run(const QStringList& args)
         const QStringList roles = roleList(required(o, QStringLiteral("--roles"), cmd));
         const int id = kelpo::KelpoAdmin::addUser(file, institute, name, readPassword(), roles);
         std::cout << "user " << str(name.trimmed()) << " has id " << id << "\n";
+    } else if (cmd == QLatin1String("repair")) {
+        parseOptions(rest, {});
+        std::cout << str(kelpo::KelpoAdmin::repair(file)) << "\n";
     } else {
         const auto o = parseOptions(rest, {QStringLiteral("--name"), QStringLiteral("--institute")});
         const QString name = required(o, QStringLiteral("--name"), cmd);

@@ -237,4 +237,13 @@ TEST_F(AdminTool, DatabaseHeldByAnotherProgramIsSaidInWords)
     EXPECT_FALSE(r.err.contains("incompatible"));
 }
 
+// The repair of what an interrupted write left is one command; with no
+// such write marked it says so. (Its repair is tested with a killed Calculate.)
+TEST_F(AdminTool, RepairWithNothingMarkedSaysSo)
+{
+    const Outcome r = admin({"repair", db.path()});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("nothing waits for a repair")) << r.out.toStdString();
+}
+
 } // namespace

@@ -10,7 +10,9 @@
 #include "tests/support/TcpProxy.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -84,6 +86,40 @@ TEST_F(SetUpRoad, SecondFailureShowsErrorOpensHelpEndsAndKeepsSettings)
     EXPECT_EQ(f.readString(QStringLiteral("KELPO"), QStringLiteral("Host")), QStringLiteral("dbserver"));
     EXPECT_EQ(f.readString(QStringLiteral("KELPO"), QStringLiteral("dbPfad")), QStringLiteral("/no/such/folder/"));
     EXPECT_EQ(session.PVersion, QStringLiteral("2.1"));
+}
+
+// The local database held by another process (here isql-fb, attached and
+// waiting for input): the start says that another program has it open and
+// what to do, tries no server, and opens no settings help.
+TEST_F(SetUpRoad, ADatabaseAnotherProgramHoldsIsNamedAsSuch)
+{
+    testsupport::TestDatabase db;
+    placeDatabase(db.path());
+    const QString file = home.path() + QStringLiteral("/database/kelpo.fdb");
+    QProcess holder;
+    holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("KELPO_ADMIN"), file});
+    ASSERT_TRUE(holder.waitForStarted(60000)) << "isql-fb (firebird3.0-utils) is needed";
+    holder.write("SELECT 'held' FROM RDB$DATABASE;\n");
+    QByteArray out;
+    QDeadlineTimer deadline(120000);
+    while (!out.contains("held") && !deadline.hasExpired() && holder.state() == QProcess::Running)
+        if (holder.waitForReadyRead(1000))
+            out += holder.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("held")) << out.toStdString() << holder.readAllStandardError().toStdString();
+
+    EXPECT_FALSE(session.datenbank_einrichten());
+    EXPECT_TRUE(session.endRequested);
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    EXPECT_EQ(msgs.shown[0].text,
+              QStringLiteral("Database Error: The database %1 is open in another program (another Pkelpo or "
+                             "Kelpo_Exchange, kelpo-admin, isql-fb, or a Firebird server that serves it). Close that "
+                             "program and start again; to share the database between workstations, let a Firebird "
+                             "server serve it (the settings Netz, Host and dbPfad).\r\r")
+                  .arg(file));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(ini())) << "a failed start wrote settings";
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(60000));
 }
 
 TEST_F(SetUpRoad, RetryThroughOwnServerRewritesSettingsOnlyAfterSuccess)

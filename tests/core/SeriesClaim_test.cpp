@@ -141,10 +141,11 @@ TEST_P(SeriesClaimTest, UnfinishedClaimElsewhereRefusesAtOnce)
     auto first = std::make_unique<SeriesClaim>(a, seenByA);
     ASSERT_EQ(first->take(), Outcome::Claimed);
 
-    // B does not wait for A's claim to end (both run on this one thread).
+    // B does not wait for A's claim to end (both run on this one thread),
+    // and is told that the series is being written, not that it changed.
     {
         SeriesClaim second(b, seenByB);
-        EXPECT_EQ(second.take(), Outcome::ChangedElsewhere);
+        EXPECT_EQ(second.take(), Outcome::HeldElsewhere);
     }
 
     // A's action wrote nothing: the series is B's to write again, at the

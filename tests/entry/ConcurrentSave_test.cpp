@@ -185,6 +185,39 @@ TEST_F(ConcurrentSaveTest, SaveWhileASaveElsewhereIsUnfinishedIsRefused)
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
+// Another workstation's action holds the series and has changed nothing yet
+// (a Calculate stopped mid-way): a save of typed input is told that the
+// series is being written and to save again, with the input kept and no
+// reopening offered; once the other action ends unchanged, the same save
+// goes through.
+TEST_F(ConcurrentSaveTest, ASeriesHeldByAnUnfinishedWriteElsewhereSaysSoAndOffersNoReopening)
+{
+    openSeries(kMid);
+    window->PC_Eingabe->setCurrentWidget(window->TS_1000);
+    premises().XE_1020->setFocus();
+    premises().XE_1020->selectAll();
+    QTest::keyClicks(premises().XE_1020, QStringLiteral("30 staff"));
+    OpenSeries read = readElsewhere();
+    auto holding = std::make_unique<SeriesClaim>(other, read);
+    ASSERT_EQ(holding->take(), SeriesClaim::Outcome::Claimed);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        msgs.clear();
+        EXPECT_THROW(window->SB_SpeichernClick(window->SB_Speichern), kelpo::SaveError);
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_TRUE(msgs.shown[0].text.startsWith(
+            QStringLiteral("Another workstation is writing this measurement series right now")))
+            << msgs.shown[0].text.toStdString();
+        EXPECT_FALSE(msgs.shown[0].buttons.contains(QStringLiteral("Open again with my input")));
+        EXPECT_EQ(premises().XE_1020->text(), QStringLiteral("30 staff"));
+    }
+    holding->finish();
+    holding.reset();
+    msgs.clear();
+    ASSERT_NO_THROW(window->SB_SpeichernClick(window->SB_Speichern));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(stored(), QStringList{"30 staff"});
+}
+
 TEST_F(ConcurrentSaveTest, HeaderSaveAndPlausiCheckKeepTheWindowsOwnVersion)
 {
     // A status the check changes.

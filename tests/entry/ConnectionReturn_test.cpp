@@ -252,7 +252,8 @@ TEST_F(ServerConnection, AServerThatStopsAndStartsTakesTheEditsTypedMeanwhile)
     msgs.clear();
     window->SB_Speichern->click();
     ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString() << " / " << msgs.shown.value(0).text.toStdString();
-    EXPECT_TRUE(msgs.shown[0].text.contains(
+    // The sentence comes first, without a bare "database-error:" line above it.
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(
         QStringLiteral("The database server (127.0.0.1, port %1) cannot be reached. Nothing was saved, and your "
                        "edits are kept on the screen.")
             .arg(relay.port())))

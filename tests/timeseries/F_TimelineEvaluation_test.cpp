@@ -2,6 +2,7 @@
 // column of every row as the copy stores it, in the order and numbering the
 // R script reads, Cancel part-way through the copy, and the Calculate after
 // a killed one.
+#include "core/KelpoAdmin.h"
 #include "core/NDM.h"
 #include "platform/AdminCredentials.h"
 #include "platform/FbAttachment.h"
@@ -383,7 +384,12 @@ TEST_F(CalculateTest, AnAttachWhileAnotherWritesTheRowsKeepsTheIndexAndTheMarkFo
             st.execute();
             NDM->IBDb1.connect();
             EXPECT_EQ(marks().size(), 1) << "kept for a later attach";
-            EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+            // Said once, naming the table and what to do.
+            ASSERT_EQ(msgs.shown.size(), 1);
+            EXPECT_TRUE(msgs.shown[0].text.startsWith("The table ST_15000 waits for the repair of its indexes"))
+                << msgs.shown[0].text.toStdString();
+            EXPECT_TRUE(msgs.shown[0].text.contains("kelpo-admin repair " + p.name)) << msgs.shown[0].text.toStdString();
+            msgs.clear();
             st.close();
             write.rollback();
         }
@@ -470,5 +476,77 @@ TEST_F(CalculateTest, AnIndexTheRebuildLeavesWithoutEntriesIsToldAndKeepsTheMark
     EXPECT_EQ(evaluationRows(), before);
     NDM->disconnect();
     EXPECT_EQ(keyEntries(), before.size());
+}
+
+// A killed Calculate's mark, and another attachment that only reads: the
+// rebuild would hold up that workstation's writes, so the attach leaves the
+// mark and says once which table waits and what to do; a login that is
+// neither the owner nor an administrator cannot see the others and is told
+// so by name. The administrator's `kelpo-admin repair` refuses while the
+// reader is attached and repairs once it has gone.
+TEST_F(CalculateTest, ARepairThatCannotRunIsToldOnceAndTheAdministratorRunsIt)
+{
+    twoLinks();
+    const QStringList before = evaluationRows();
+    NDM->disconnect();
+    QProcess killed;
+    killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
+                 {db.path(), QString::number(kMid), "4", "0",
+                  QString("01.03.2024 09:00|01.03.2024 09:01|2|%1|5|1").arg(kMid)});
+    ASSERT_TRUE(killed.waitForFinished(120000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+    const QDir temporary(home + "/Temporary");
+    const auto marks = [&] { return temporary.entryList({"KelpoBulkWrite.*"}, QDir::Files | QDir::Hidden); };
+    ASSERT_EQ(marks().size(), 1);
+    const fb::ConnectParams login{db.path(), kelpo::adminUser(), kelpo::adminPassword(), "UTF8", 3};
+    {
+        fb::Attachment reader;
+        reader.attach(login);
+        fb::Transaction read(reader, fb::Transaction::Mode::ReadOnly);
+        read.start();
+        fb::Statement st(read);
+        st.setSql("SELECT COUNT(*) FROM ST_15000");
+        st.execute();
+        ASSERT_TRUE(st.fetch());
+        for (int attach = 0; attach < 2; ++attach) {
+            NDM->IBDb1.connect();
+            EXPECT_EQ(marks().size(), 1) << "a reader is another attachment: the repair waits";
+            NDM->disconnect();
+        }
+        ASSERT_EQ(msgs.shown.size(), 1) << "told once";
+        const QString told = msgs.shown[0].text;
+        EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Warning);
+        EXPECT_TRUE(told.startsWith("The table ST_15000 waits for the repair of its indexes after an interrupted "
+                                    "write")) << told.toStdString();
+        EXPECT_TRUE(told.contains("1 other attachment is open now")) << told.toStdString();
+        EXPECT_TRUE(told.contains("kelpo-admin repair " + db.path())) << told.toStdString();
+        try {
+            kelpo::KelpoAdmin::repair(db.path());
+            ADD_FAILURE() << "repaired beside another attachment";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromStdString(e.what()).contains("1 other attachment is open now")) << e.what();
+        }
+        EXPECT_EQ(marks().size(), 1);
+        st.close();
+        read.commit();
+    }
+
+    msgs.clear();
+    NDM->IBDb1.setParams({db.path(), "CLERK", QString(), "UTF8", 3});
+    NDM->IBDb1.connect();
+    NDM->disconnect();
+    NDM->IBDb1.setParams(login);
+    EXPECT_EQ(marks().size(), 1);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].text.contains("The login CLERK may not run that repair")) << msgs.lastText().toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.contains("kelpo-admin repair " + db.path())) << msgs.lastText().toStdString();
+
+    EXPECT_EQ(kelpo::KelpoAdmin::repair(db.path()), "rebuilt the indexes of ST_15000");
+    EXPECT_EQ(marks(), QStringList());
+    EXPECT_TRUE(kelpo::KelpoAdmin::repair(db.path()).startsWith("nothing waits for a repair"));
+    NDM->IBDb1.connect();
+    EXPECT_EQ(evaluationRows(), before);
+    NDM->disconnect();
+    EXPECT_EQ(testsupport::indexNodes(db.path(), "ST_15000").value("PK_ST_15000", -1), before.size());
 }
 } // namespace
