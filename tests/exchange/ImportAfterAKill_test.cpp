@@ -135,6 +135,13 @@ TEST_F(KilledImportTest, OpeningWhileAnotherWritesReadingsKeepsTheIndexesAndTheM
         start(b);
         EXPECT_EQ(marks(b).size(), 1) << "kept for a later opening";
         closeWindow();
+        // Said once, naming the tables and what to do.
+        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(msgs.shown[0].text.startsWith(QStringLiteral("The tables ")) &&
+                    msgs.shown[0].text.contains(QStringLiteral("ST_11100")) &&
+                    msgs.shown[0].text.contains(QStringLiteral("kelpo-admin repair")))
+            << msgs.shown[0].text.toStdString();
+        msgs.clear();
         st.close();
         write.rollback();
     }
