@@ -702,14 +702,15 @@ void TF_Startseite::startProgram(const QString& file, const QStringList& argumen
     // On a server the program attaches beside us and nobody waits. A missing
     // program starts nothing and shows nothing.
     if (kelpo::TDatabaseHandOver::programsAttachBeside()) {
-        kelpo::startProgram(folder + file, arguments, folder);
+        kelpo::startProgram(folder + file, arguments, folder, kelpo::AdminSecret::Passed);
         return;
     }
     // The embedded database is the program's alone while it runs.
     const QString name = QFileInfo(file).completeBaseName();
     kelpo::TDatabaseHandOver handOver(this, name, QStringLiteral("PD_outside"));
     handOver.setState(QStringLiteral("%1 is running.").arg(name));
-    kelpo::startProgramAndWait(folder + file, arguments, folder, [&] { handOver.pump(); }, 100, true);
+    kelpo::startProgramAndWait(folder + file, arguments, folder, [&] { handOver.pump(); }, 100, true,
+                               kelpo::AdminSecret::Passed);
     handOver.waitWhileRunning(file);
     handOver.takeBack();
 }
@@ -717,7 +718,7 @@ void TF_Startseite::startProgram(const QString& file, const QStringList& argumen
 void TF_Startseite::startClientAndWait(const QStringList& arguments)
 {
     const QString folder = TKelpoSession::programFolderSlash();
-    kelpo::startProgram(folder + ProgramFiles::kClient, arguments, folder);
+    kelpo::startProgram(folder + ProgramFiles::kClient, arguments, folder, kelpo::AdminSecret::Passed);
     ++waitDepth_;
     struct Leave {
         int& depth;

@@ -238,5 +238,5 @@ void TF_Timeline::startProtocol()
     const QString folder = kelpo::programFolder();
     kelpo::startProgram(folder + QLatin1Char('/') + kelpo::ProgramFiles::kProto,
                         {QString::number(kLoadedLanguage), loginname, messserienr, QStringLiteral("Close")},
-                        folder + QLatin1Char('/'));
+                        folder + QLatin1Char('/'), kelpo::AdminSecret::Passed);
 }
