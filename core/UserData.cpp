@@ -17,6 +17,9 @@ std::unique_ptr<TUserData> TUserData::getuserroles(const QString& USERNAME) cons
                             "SELECT USERSINROLES.USERNAME, ROLES.ROLENAME, ROLES.APPLICATIONNAME "
                             "FROM USERSINROLES JOIN ROLES ON ROLES.ROLENAME = USERSINROLES.ROLENAME "
                             "WHERE USERSINROLES.USERNAME = :USERNAME "
+                            // Rows a removed user left behind grant nothing.
+                            "AND EXISTS (SELECT 1 FROM UM_0700_USERS "
+                            "WHERE UM_0700_USERS.UM_0711_USERNAME = USERSINROLES.USERNAME) "
                             "ORDER BY ROLES.APPLICATIONNAME"));
         st.setParam(QStringLiteral("USERNAME"), USERNAME);
         st.execute();
