@@ -2,6 +2,7 @@
 
 #include "core/DbErrors.h"
 #include "core/NDM.h"
+#include "core/UserRights.h"
 #include "core/UserNameKey.h"
 
 Tuser_liste user_liste;
@@ -13,14 +14,7 @@ std::unique_ptr<TUserData> TUserData::getuserroles(const QString& USERNAME) cons
     roles->mUSERNAME = USERNAME;
     fb::Statement& st = NDM->IBSQL1;
     try {
-        TNDM::begin(st, QStringLiteral(
-                            "SELECT USERSINROLES.USERNAME, ROLES.ROLENAME, ROLES.APPLICATIONNAME "
-                            "FROM USERSINROLES JOIN ROLES ON ROLES.ROLENAME = USERSINROLES.ROLENAME "
-                            "WHERE USERSINROLES.USERNAME = :USERNAME "
-                            // Rows a removed user left behind grant nothing.
-                            "AND EXISTS (SELECT 1 FROM UM_0700_USERS "
-                            "WHERE UM_0700_USERS.UM_0711_USERNAME = USERSINROLES.USERNAME) "
-                            "ORDER BY ROLES.APPLICATIONNAME"));
+        TNDM::begin(st, kelpo::UserRights::rolesSql());
         st.setParam(QStringLiteral("USERNAME"), USERNAME);
         st.execute();
         bool first = true;
