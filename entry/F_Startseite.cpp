@@ -651,6 +651,8 @@ void TF_Startseite::B_AnmeldenClick()
     loginname = u.name;
     iduser = QString::number(u.index);
     liste_userroles = userroles->mAPPLICATIONNAME;
+    Session->userApplications = liste_userroles;
+    Session->userInstitute = institut;
     applyRoleGates();
 
     NDM->disconnect();
