@@ -35,6 +35,28 @@ std::unique_ptr<TUserData> TUserData::getuserroles(const QString& USERNAME) cons
     return roles;
 }
 
+std::optional<Tuser> TUserData::storedUser(int id, int institute) const
+{
+    fb::Statement& st = NDM->IBSQL1;
+    try {
+        TNDM::begin(st, QStringLiteral("SELECT UM_0701_USERID, UM_0711_USERNAME, UM_0720_USERPASSWORD, "
+                                       "UM_0721_PASSWORDSALT FROM UM_0700_USERS "
+                                       "WHERE UM_0701_USERID = :ID AND UM_0702_INSTITUTEID = :INSTITUT"));
+        st.setParam(QStringLiteral("ID"), id);
+        st.setParam(QStringLiteral("INSTITUT"), institute);
+        st.execute();
+        std::optional<Tuser> u;
+        if (st.fetch())
+            u = Tuser{st.value(0).toInt(), st.text(1), st.text(2), st.text(3)};
+        TNDM::finish(st);
+        return u;
+    } catch (const fb::Error& e) {
+        TNDM::rollbackQuietly(NDM->IBTransaction1);
+        kelpo::showDatabaseError(e);
+    }
+    return std::nullopt;
+}
+
 QString TUserData::getidfromUser(const QString& username) const
 {
     fb::Statement& st = NDM->IBSQL1;
