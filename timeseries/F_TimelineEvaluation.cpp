@@ -70,7 +70,14 @@ void TF_Timeline::bbtn_calculateClick()
     // The evaluation rows are the series' rows: written only for a series of
     // the user's own institute, as the entry window writes.
     kelpo::OpenSeries series = kelpo::SeriesClaim::storedNow(NDM->IBDb1, messserienr.toInt());
-    if (series.mid() != 0 && series.institute() != Session->userInstitute) {
+    if (series.mid() == 0) {
+        kelpo::Messenger::instance().information(
+            messserienr.isEmpty()
+                ? QStringLiteral("No series is shown: double-click one in the list of measurement series first.")
+                : QStringLiteral("Series %1 is not stored: nothing was calculated.").arg(messserienr));
+        return;
+    }
+    if (series.institute() != Session->userInstitute) {
         kelpo::Messenger::instance().information(
             QStringLiteral("Series %1 is a series of institute %2: Calculate writes only series of your own "
                            "institute (%3). Nothing was stored.")

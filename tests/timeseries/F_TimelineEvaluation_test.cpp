@@ -283,6 +283,14 @@ TEST_F(CalculateTest, NeedsTheRoleMeasurementAndASeriesOfTheUsersOwnInstitute)
 
     session.userApplications = {"Data Export", "Measurement"};
     session.userInstitute = 1;
+    // Nothing shown: nothing to write for (no database error behind the progress box).
+    w->messserienr.clear();
+    msgs.clear();
+    QTest::mouseClick(w->bbtn_calculate, Qt::LeftButton);
+    EXPECT_EQ(msgs.lastText(), "No series is shown: double-click one in the list of measurement series first.");
+    EXPECT_EQ(evaluationRows(), before);
+    w->messserienr = QString::number(kMid);
+
     const QByteArray old = qgetenv("KELPO_ADMIN_PASSWORD");
     qputenv("KELPO_ADMIN_PASSWORD", "s3cret-probe");
     msgs.clear();
