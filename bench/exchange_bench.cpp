@@ -795,8 +795,16 @@ int main(int argc, char** argv)
             "VALUES (:m, 7, 1, DATE '2024-03-01'); m = m + 1; END END")
                                  .arg(kOtherSeries));
     }
+    // The window works for a user of the database's institute who may exchange.
+    {
+        fb::Attachment att;
+        att.attach(login(windowMain, "UTF8"));
+        att.executeImmediate(QStringLiteral("INSERT INTO ZRINFO (ZRI_INSTITUTE) VALUES (%1)").arg(kWindowInstitute));
+        att.executeImmediate(QStringLiteral("INSERT INTO ROLES (ROLENAME, APPLICATIONNAME) "
+                                            "VALUES ('Data Management', 'Data Exchange')"));
+    }
     const int user = kelpo::KelpoAdmin::addUser(windowMain, kWindowInstitute, QStringLiteral("user7"),
-                                                QStringLiteral("pw"), {});
+                                                QStringLiteral("pw"), {QStringLiteral("Data Management")});
     const QString filled = dir.path() + QStringLiteral("/filled.fdb");
     copyOf(templ, filled);
     {

@@ -447,7 +447,19 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& typed
     st.setParam(QStringLiteral("SALT"), QString::fromLatin1(salt.toBase64()));
     st.execute();
 
-    // Roles go by user name, which is this user's alone.
+    // Roles go by user name, which is this user's alone; rows that a removed
+    // user of this name (by the name rule) left behind are not the new one's.
+    QStringList leftOver;
+    st.setSql(QStringLiteral("SELECT DISTINCT USERNAME FROM USERSINROLES"));
+    st.execute();
+    while (st.fetch())
+        if (usernamekey::sameNameForm(st.text(0)) == usernamekey::sameNameForm(name))
+            leftOver << st.text(0);
+    st.setSql(QStringLiteral("DELETE FROM USERSINROLES WHERE USERNAME = :U"));
+    for (const QString& old : leftOver) {
+        st.setParam(QStringLiteral("U"), old);
+        st.execute();
+    }
     st.setSql(QStringLiteral("UPDATE OR INSERT INTO USERSINROLES (USERNAME, ROLENAME) VALUES (:U, :R) "
                              "MATCHING (USERNAME, ROLENAME)"));
     for (const QString& role : roles) {

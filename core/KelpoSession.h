@@ -5,6 +5,7 @@
 // settings each time it runs.
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,11 @@ public:
     // Written by the start window's login for the entry window.
     int userid = 0;                   // the logged-in user's id for the whole run
     int user_anmel = 0;               // userid mod 100 at the login: the user part of new measurement ids
+    // The logged-in user's application names (its roles) and institute, which
+    // the windows' commands check where they write or start a program; none
+    // before a login.
+    QStringList userApplications;
+    int userInstitute = 0;
 
     // The start window's "field number" switch: hints show field numbers, and
     // the entry window's tabs load their texts and code lists again.

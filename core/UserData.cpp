@@ -2,6 +2,7 @@
 
 #include "core/DbErrors.h"
 #include "core/NDM.h"
+#include "core/UserRights.h"
 #include "core/UserNameKey.h"
 
 Tuser_liste user_liste;
@@ -13,11 +14,7 @@ std::unique_ptr<TUserData> TUserData::getuserroles(const QString& USERNAME) cons
     roles->mUSERNAME = USERNAME;
     fb::Statement& st = NDM->IBSQL1;
     try {
-        TNDM::begin(st, QStringLiteral(
-                            "SELECT USERSINROLES.USERNAME, ROLES.ROLENAME, ROLES.APPLICATIONNAME "
-                            "FROM USERSINROLES JOIN ROLES ON ROLES.ROLENAME = USERSINROLES.ROLENAME "
-                            "WHERE USERSINROLES.USERNAME = :USERNAME "
-                            "ORDER BY ROLES.APPLICATIONNAME"));
+        TNDM::begin(st, kelpo::UserRights::rolesSql());
         st.setParam(QStringLiteral("USERNAME"), USERNAME);
         st.execute();
         bool first = true;
@@ -36,6 +33,28 @@ std::unique_ptr<TUserData> TUserData::getuserroles(const QString& USERNAME) cons
         roles->mAPPLICATIONNAME.clear();
     }
     return roles;
+}
+
+std::optional<Tuser> TUserData::storedUser(int id, int institute) const
+{
+    fb::Statement& st = NDM->IBSQL1;
+    try {
+        TNDM::begin(st, QStringLiteral("SELECT UM_0701_USERID, UM_0711_USERNAME, UM_0720_USERPASSWORD, "
+                                       "UM_0721_PASSWORDSALT FROM UM_0700_USERS "
+                                       "WHERE UM_0701_USERID = :ID AND UM_0702_INSTITUTEID = :INSTITUT"));
+        st.setParam(QStringLiteral("ID"), id);
+        st.setParam(QStringLiteral("INSTITUT"), institute);
+        st.execute();
+        std::optional<Tuser> u;
+        if (st.fetch())
+            u = Tuser{st.value(0).toInt(), st.text(1), st.text(2), st.text(3)};
+        TNDM::finish(st);
+        return u;
+    } catch (const fb::Error& e) {
+        TNDM::rollbackQuietly(NDM->IBTransaction1);
+        kelpo::showDatabaseError(e);
+    }
+    return std::nullopt;
 }
 
 QString TUserData::getidfromUser(const QString& username) const

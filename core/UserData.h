@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 // One user of the institute's list.
 struct Tuser {
@@ -30,6 +31,12 @@ public:
     // it). A database error shows the database-error box and gives the object
     // with an empty list.
     std::unique_ptr<TUserData> getuserroles(const QString& USERNAME) const;
+
+    // The user of that id and institute as stored now (the login checks the
+    // password against this row, not against the list filled earlier);
+    // nothing when there is none. A database error shows the database-error
+    // box and gives nothing.
+    std::optional<Tuser> storedUser(int id, int institute) const;
 
     // The id of the user of that name (any institute) as text; empty when
     // there is none or on a database error.

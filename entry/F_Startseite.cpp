@@ -43,6 +43,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <limits>
 
 TF_Startseite* F_Startseite = nullptr;
 
@@ -355,6 +356,12 @@ void TF_Startseite::buildWindow()
     L_Datatransfer->hide();
 
     connect(B_Anmelden, &QPushButton::clicked, this, guardedSlot([this] { B_AnmeldenClick(); }));
+    // The login button waits out the delay of the chosen name's wrong passwords.
+    loginWait_ = new QTimer(this);
+    loginWait_->setSingleShot(true);
+    loginWait_->setTimerType(Qt::PreciseTimer);
+    connect(loginWait_, &QTimer::timeout, this, &TF_Startseite::updateLoginButton);
+    connect(MessinrCB, &QComboBox::currentIndexChanged, this, &TF_Startseite::updateLoginButton);
     connect(SB_Input, &QToolButton::clicked, this, guardedSlot([this] { SB_InputClick(); }));
     connect(SB_Timeline, &QToolButton::clicked, this, guardedSlot([this] { SB_TimelineClick(); }));
     connect(SPB_Data, &QToolButton::clicked, this, guardedSlot([this] { SPB_DataClick(); }));
@@ -610,15 +617,44 @@ void TF_Startseite::Setze_PVersion(const QString& version)
 // Login and roles
 // ---------------------------------------------------------------------------
 
+QString TF_Startseite::chosenUserName() const
+{
+    const int k = MessinrCB->currentIndex() + 1;
+    return k >= 1 && k < user_liste.size() ? user_liste[k].name : QString();
+}
+
+void TF_Startseite::updateLoginButton()
+{
+    const qint64 left = loginThrottle.waitLeft(chosenUserName());
+    B_Anmelden->setEnabled(left == 0);
+    if (left > 0)
+        loginWait_->start(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
+}
+
 void TF_Startseite::B_AnmeldenClick()
 {
+    const int k = MessinrCB->currentIndex() + 1;
+    // No user chosen, or a list that was never filled: nobody to check against.
+    const bool listed = k >= 1 && k < user_liste.size();
+    const QString chosen = chosenUserName();
+    // A run of wrong passwords for this name waits out its delay (Enter in
+    // the password box comes here past the disabled button).
+    if (const qint64 left = loginThrottle.waitLeft(chosen); left > 0) {
+        F_meldung->meldung(QStringLiteral("The password of %1 was wrong several times in a row: the next try is "
+                                          "taken in %2 s.")
+                               .arg(chosen)
+                               .arg((left + 999) / 1000),
+                           1, 0, 0, 2);
+        return;
+    }
     // The typed password is used for this one check and kept nowhere.
     QString typed = Ed_Passwort->text();
     Ed_Passwort->clear();
-    const int k = MessinrCB->currentIndex() + 1;
-    // No user chosen, or a list that was never filled: nobody to check against.
-    const bool known = k >= 1 && k < user_liste.size();
-    const Tuser u = known ? user_liste[k] : Tuser();
+    // The user's row as stored now: a reset password or a removed user counts
+    // at once, whenever the list was filled.
+    const std::optional<Tuser> stored = listed ? TUserData().storedUser(user_liste[k].index, institut) : std::nullopt;
+    const bool known = stored.has_value();
+    const Tuser u = known ? *stored : Tuser();
     // Roles are kept by name: a name that users of two institutes hold would
     // log in with the other user's roles too, so its password is not checked.
     const QStringList institutes = known ? TUserData().institutesOfName(u.name) : QStringList();
@@ -636,9 +672,14 @@ void TF_Startseite::B_AnmeldenClick()
         return;
     }
     if (!ok) {
+        if (listed) {
+            loginThrottle.failed(chosen);
+            updateLoginButton();
+        }
         F_meldung->meldung(message90000(6), 1, 0, 0, 2);
         return;
     }
+    loginThrottle.succeeded(chosen);
 
     Session->userid = u.index;
     Session->user_anmel = u.index % 100;
@@ -651,6 +692,8 @@ void TF_Startseite::B_AnmeldenClick()
     loginname = u.name;
     iduser = QString::number(u.index);
     liste_userroles = userroles->mAPPLICATIONNAME;
+    Session->userApplications = liste_userroles;
+    Session->userInstitute = institut;
     applyRoleGates();
 
     NDM->disconnect();
@@ -702,14 +745,15 @@ void TF_Startseite::startProgram(const QString& file, const QStringList& argumen
     // On a server the program attaches beside us and nobody waits. A missing
     // program starts nothing and shows nothing.
     if (kelpo::TDatabaseHandOver::programsAttachBeside()) {
-        kelpo::startProgram(folder + file, arguments, folder);
+        kelpo::startProgram(folder + file, arguments, folder, kelpo::AdminSecret::Passed);
         return;
     }
     // The embedded database is the program's alone while it runs.
     const QString name = QFileInfo(file).completeBaseName();
     kelpo::TDatabaseHandOver handOver(this, name, QStringLiteral("PD_outside"));
     handOver.setState(QStringLiteral("%1 is running.").arg(name));
-    kelpo::startProgramAndWait(folder + file, arguments, folder, [&] { handOver.pump(); }, 100, true);
+    kelpo::startProgramAndWait(folder + file, arguments, folder, [&] { handOver.pump(); }, 100, true,
+                               kelpo::AdminSecret::Passed);
     handOver.waitWhileRunning(file);
     handOver.takeBack();
 }
@@ -717,7 +761,7 @@ void TF_Startseite::startProgram(const QString& file, const QStringList& argumen
 void TF_Startseite::startClientAndWait(const QStringList& arguments)
 {
     const QString folder = TKelpoSession::programFolderSlash();
-    kelpo::startProgram(folder + ProgramFiles::kClient, arguments, folder);
+    kelpo::startProgram(folder + ProgramFiles::kClient, arguments, folder, kelpo::AdminSecret::Passed);
     ++waitDepth_;
     struct Leave {
         int& depth;

@@ -4,6 +4,7 @@
 // by the user's roles, the menus for help, version and settings, and the
 // launcher of the program's own windows and of the other programs. Closing it
 // ends the program.
+#include "core/LoginThrottle.h"
 #include "core/UserData.h"
 
 #include <QMainWindow>
@@ -19,6 +20,7 @@ class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class QToolButton;
 namespace kelpo {
 class OpeningNotice;
@@ -75,6 +77,8 @@ public:
     std::unique_ptr<kelpo::OpeningNotice> openingNotice_;
     QString iduser;               // the logged-in user's UM_0701_USERID as text
     QStringList liste_userroles;  // the application names of the user's roles
+    // Slows a run of wrong passwords for one user name down (tests give it short delays).
+    kelpo::LoginThrottle loginThrottle;
     bool Analytic_Tag = false;    // analysis switch in use
     bool Scaled_Tag = true;       // scaled to the screen at creation
 
@@ -145,6 +149,8 @@ private:
     void readUsers();
     void loadAndTranslate();
     void applyRoleGates();
+    QString chosenUserName() const;   // the listed user MessinrCB shows; empty for none
+    void updateLoginButton();
     void startClientAndWait(const QStringList& arguments);
     // The client program with the database handed over while it works.
     void runClient(const QStringList& arguments);
@@ -156,6 +162,7 @@ private:
     void closeAfterWaitIfAsked();
     QString languageArgument() const;
 
+    QTimer* loginWait_ = nullptr;  // ends the login button's wait
     int waitDepth_ = 0;           // nested waits for the client program
     bool closeAsked_ = false;     // a close that came during a wait
     bool closing_ = false;        // the close is closing the other windows

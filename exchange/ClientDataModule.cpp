@@ -3,6 +3,7 @@
 #include "exchange/ExchangeFileCheck.h"
 #include "core/BulkWriteMark.h"
 #include "core/KelpoAdmin.h"
+#include "core/UserRights.h"
 #include "platform/AdminCredentials.h"
 
 #include <QDir>
@@ -75,6 +76,15 @@ TClientDataModule::~TClientDataModule()
 {
     disconnectExchange();
     disconnectOriginal();
+}
+
+QString TClientDataModule::userRefusal(int user, int institute)
+{
+    begin(IBSQL1_Original, QString());
+    const QString refusal =
+        kelpo::UserRights::refusalFor(IBSQL1_Original, user, institute, kelpo::UserRights::kDataExchange);
+    IBTransaction1.commit();
+    return refusal;
 }
 
 void TClientDataModule::connectOriginal(const QString& databaseName)

@@ -31,6 +31,10 @@ public:
     // program's own schema scripts, once per process. No file on disk
     // vouches for a definition.
     static const QSet<QString>& programMetadata();
+    // Why the main database refuses work for `user` of `institute` (see
+    // kelpo::UserRights::refusalFor); empty when the user may exchange.
+    // Throws fb::Error.
+    QString userRefusal(int user, int institute);
     // End the open reads first: Firebird detaches no attachment with an
     // active transaction.
     void disconnectOriginal();

@@ -335,21 +335,31 @@ void TClientForm::FormShow()
         requestEnd(0);
         return;
     }
+    // The launcher's command line, three whole numbers: the language, the
+    // user and the institute. Anything else ends the program before it
+    // touches a file.
+    int numbers[3] = {0, 0, 0};
+    bool wellFormed = arguments_.size() == 3;
+    for (int i = 0; wellFormed && i < 3; ++i)
+        numbers[i] = arguments_.at(i).trimmed().toInt(&wellFormed);
+    if (!wellFormed) {
+        kelpo::Messenger::instance().error(
+            QStringLiteral("Kelpo_Exchange is started by the start window's \"Data Exchange\" with three whole "
+                           "numbers: the language, the user id and the institute id. Its command line is not of "
+                           "that form: the program ends without touching a file."));
+        requestEnd(2);
+        return;
+    }
+    user_ = numbers[1];
+    institute_ = numbers[2];
     if (!datenbank_einrichten())
         return;
 
-    bool ok = false;
-    const int language = arguments_.at(0).trimmed().toInt(&ok);
-    iduser = arguments_.value(1);
-    iiduser = arguments_.value(2);
+    iduser = QString::number(user_);
+    iiduser = QString::number(institute_);
     austausch->iduser = iduser;
     austausch->iiduser = iiduser;
-    if (!ok) {
-        kelpo::Messenger::instance().error(
-            QStringLiteral("'%1' is not a valid integer value").arg(arguments_.at(0)));
-        return;
-    }
-    sprache_exchange = language;
+    sprache_exchange = numbers[0];
     col = 0;
     Initialize();
 }
@@ -388,6 +398,24 @@ bool TClientForm::datenbank_einrichten()
                                                 ? kelpo::heldByAnotherProgramText(setup_.mainDatabase)
                                                 : e.message()) +
                                            QStringLiteral("\r\r"));
+        requestEnd(1);
+        return false;
+    }
+
+    // The program works for the user and the institute of its command line:
+    // they are checked before any exchange file is touched.
+    QString refusal;
+    try {
+        refusal = ClientDataModule->userRefusal(user_, institute_);
+    } catch (const fb::Error& e) {
+        refusal = QStringLiteral("Database Error: ") + e.message();
+    }
+    if (!refusal.isEmpty()) {
+        kelpo::Messenger::instance().error(
+            QStringLiteral("%1\r\rKelpo_Exchange works only for a user of this database's institute who holds the "
+                           "role \"Data Exchange\": the program ends without touching an exchange file.")
+                .arg(refusal));
+        ClientDataModule->disconnectOriginal();
         requestEnd(1);
         return false;
     }

@@ -134,6 +134,8 @@ private:
     void requestEnd(int exitCode);
 
     QStringList arguments_;
+    int user_ = 0;        // the user and the institute of the command line
+    int institute_ = 0;
     exchange::ExchangeSetup setup_;
     // The exchange file the working copy came from, its folder held open.
     std::unique_ptr<exchange::ExchangeFile> file_;

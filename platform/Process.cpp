@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <poll.h>
 #include <spawn.h>
@@ -66,11 +67,25 @@ void reapWhenEnded(pid_t pid)
     });
 }
 
+// Our environment for a child; without the administrator password unless
+// the child is to have it.
+std::vector<char*> childEnvironment(AdminSecret secret)
+{
+    static const char kSecret[] = "KELPO_ADMIN_PASSWORD=";
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (secret == AdminSecret::Passed || std::strncmp(*e, kSecret, sizeof kSecret - 1) != 0)
+            env.push_back(*e);
+    env.push_back(nullptr);
+    return env;
+}
+
 // Starts the program as our child with an empty signal mask and default
 // dispositions (ours blocks the termination signals, and the Firebird client
 // may ignore SIGPIPE). A name without "/" is looked up in PATH. 0 when it
 // could not be started.
-pid_t spawn(const QString& program, const QStringList& arguments, const QString& workingFolder, bool newSession)
+pid_t spawn(const QString& program, const QStringList& arguments, const QString& workingFolder, bool newSession,
+            AdminSecret secret)
 {
     if (program.isEmpty())
         return 0;
@@ -103,10 +118,11 @@ pid_t spawn(const QString& program, const QStringList& arguments, const QString&
     if (!workingFolder.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
 
+    std::vector<char*> env = childEnvironment(secret);
     pid_t pid = 0;
     const int rc = program.contains(QLatin1Char('/'))
-                       ? posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ)
-                       : posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+                       ? posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), env.data())
+                       : posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     return rc == 0 ? pid : 0;
@@ -114,10 +130,11 @@ pid_t spawn(const QString& program, const QStringList& arguments, const QString&
 
 } // namespace
 
-bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)
+bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                  AdminSecret secret)
 {
     reapEnded();
-    const pid_t pid = spawn(program, arguments, workingFolder, true);
+    const pid_t pid = spawn(program, arguments, workingFolder, true, secret);
     if (pid <= 0)
         return false;
     reapWhenEnded(pid);
@@ -125,9 +142,9 @@ bool startProgram(const QString& program, const QStringList& arguments, const QS
 }
 
 int startProgramAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder,
-                        const std::function<void()>& pump, int intervalMs, bool ownSession)
+                        const std::function<void()>& pump, int intervalMs, bool ownSession, AdminSecret secret)
 {
-    const pid_t pid = spawn(program, arguments, workingFolder, ownSession);
+    const pid_t pid = spawn(program, arguments, workingFolder, ownSession, secret);
     if (pid <= 0)
         return -1;
     const int fd = openPidFd(pid);

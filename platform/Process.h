@@ -9,11 +9,18 @@
 
 namespace kelpo {
 
+// Whether a started program gets the administrator password of our
+// environment (KELPO_ADMIN_PASSWORD): only the system's own programs, which
+// attach to the database themselves, need it; a document opener, a viewer
+// or a script has no use for it, nor have the programs they start.
+enum class AdminSecret { Withheld, Passed };
+
 // Starts `program` with `arguments` as they are, in `workingFolder` (our own
 // when empty), in a session of its own, with an empty signal mask; it is
 // reaped when it ends. A name without "/" is looked up in PATH. False when it
 // could not be started (missing file, not executable).
-bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder);
+bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                  AdminSecret secret = AdminSecret::Withheld);
 
 // Starts `program` (as startProgram does, but in our session unless
 // `ownSession`) and waits until it has ended; while it runs, `pump` is
@@ -21,7 +28,8 @@ bool startProgram(const QString& program, const QStringList& arguments, const QS
 // responsive there). Returns the exit code, or -1 when it could not start
 // or crashed.
 int startProgramAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder,
-                        const std::function<void()>& pump, int intervalMs = 100, bool ownSession = false);
+                        const std::function<void()>& pump, int intervalMs = 100, bool ownSession = false,
+                        AdminSecret secret = AdminSecret::Withheld);
 
 // True when a live process of this user runs the program `executableName`
 // (file name without folder, compared upper-cased, whole name) of the folder

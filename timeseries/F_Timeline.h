@@ -131,6 +131,9 @@ private:
     enum class Recompute { Zoom, UndoZoom, Legend };
     void recompute(Recompute mode);
     void startProtocol();
+    // Whether the logged-in user's roles give `application`; a refusal names
+    // the command and the role.
+    bool userHolds(const QString& command, const QString& application);
     const TSampleLink* linkOfLine(int p) const;
 
     // The window's own language and texts; the entry window's stay as they

@@ -7,7 +7,9 @@
 #include "core/DbErrors.h"
 #include "core/ProgramFiles.h"
 #include "core/SeriesClaim.h"
+#include "core/KelpoSession.h"
 #include "core/UserData.h"
+#include "core/UserRights.h"
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
 #include "platform/FbError.h"
@@ -61,8 +63,29 @@ void TF_Timeline::bbtn_calculateClick()
         kelpo::Messenger::instance().information(QStringLiteral("Rscript.exe - application is already running"));
         return;
     }
+    if (!userHolds(QStringLiteral("Calculate"), kelpo::UserRights::kMeasurement))
+        return;
     if (!ensureConnected())
         return;
+    // The evaluation rows are the series' rows: written only for a series of
+    // the user's own institute, as the entry window writes.
+    kelpo::OpenSeries series = kelpo::SeriesClaim::storedNow(NDM->IBDb1, messserienr.toInt());
+    if (series.mid() == 0) {
+        kelpo::Messenger::instance().information(
+            messserienr.isEmpty()
+                ? QStringLiteral("No series is shown: double-click one in the list of measurement series first.")
+                : QStringLiteral("Series %1 is not stored: nothing was calculated.").arg(messserienr));
+        return;
+    }
+    if (series.institute() != Session->userInstitute) {
+        kelpo::Messenger::instance().information(
+            QStringLiteral("Series %1 is a series of institute %2: Calculate writes only series of your own "
+                           "institute (%3). Nothing was stored.")
+                .arg(messserienr)
+                .arg(series.institute())
+                .arg(Session->userInstitute));
+        return;
+    }
     if (!messwerteberech)
         messwerteberech = std::make_unique<TMesswerteBerech>();
     // The engine copies the readings: Cancel stores nothing and runs no
@@ -87,7 +110,6 @@ void TF_Timeline::bbtn_calculateClick()
         if (evaluation > TMesswerteBerech::kCopyChunk)
             progress.showNow();
         // The evaluation rows are the series' rows: written under its claim.
-        kelpo::OpenSeries series = kelpo::SeriesClaim::storedNow(NDM->IBDb1, messserienr.toInt());
         kelpo::SeriesClaim claim(NDM->IBDb1, series);
         try {
             copied = messwerteberech->copy_Messdaten(links, messserienr, evaluation, [&](int link, qsizetype rows) {
@@ -171,6 +193,14 @@ void TF_Timeline::bbtn_calculateClick()
     processPendingTwice();
 }
 
+bool TF_Timeline::userHolds(const QString& command, const QString& application)
+{
+    if (Session && Session->userApplications.contains(application))
+        return true;
+    kelpo::Messenger::instance().information(kelpo::UserRights::missingRoleText(command, application, loginname));
+    return false;
+}
+
 void TF_Timeline::B_ExportClick()
 {
     if (liste_werte.empty())
@@ -229,6 +259,8 @@ void TF_Timeline::B_ExportClick()
 
 void TF_Timeline::startProtocol()
 {
+    if (!userHolds(QStringLiteral("Starting the protocol program"), kelpo::UserRights::kProtocol))
+        return;
     if (kelpo::isProgramRunning(kelpo::ProgramFiles::kProto, kelpo::programFolder())) {
         kelpo::Messenger::instance().information(kelpo::alreadyRunningText(QStringLiteral("Kelpo-Protocol")));
         return;
@@ -238,5 +270,5 @@ void TF_Timeline::startProtocol()
     const QString folder = kelpo::programFolder();
     kelpo::startProgram(folder + QLatin1Char('/') + kelpo::ProgramFiles::kProto,
                         {QString::number(kLoadedLanguage), loginname, messserienr, QStringLiteral("Close")},
-                        folder + QLatin1Char('/'));
+                        folder + QLatin1Char('/'), kelpo::AdminSecret::Passed);
 }

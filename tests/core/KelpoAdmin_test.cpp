@@ -1,7 +1,9 @@
 // The administration's input checks, and names unique without regard to case.
 #include "core/KelpoAdmin.h"
+#include "core/UserData.h"
 
 #include "platform/FbStatement.h"
+#include "platform/Messenger.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +185,47 @@ TEST(KelpoAdminChecks, NamesDifferingOnlyInBlanksOrCaseAreOneName)
     EXPECT_EQ(refusal([&] { KelpoAdmin::setPassword(db.path(), QStringLiteral("bob"), QStringLiteral("new")); }),
               "users named like bob exist in institute 1 (names differing only in blanks or case); rename all but "
               "one first");
+}
+
+// Roles are kept by user name and outlive a removed user: a user added
+// again under that name (by the name rule) gets exactly the roles named,
+// and role rows of a name that no user holds grant nothing.
+TEST(KelpoAdminChecks, AddUserOverLeftoverRolesGivesExactlyTheRolesNamed)
+{
+    testsupport::TestDatabase db;
+    KelpoAdmin::addUser(db.path(), 1, QStringLiteral("oldadmin"), QStringLiteral("pw"), {QStringLiteral("Administrator")});
+    KelpoAdmin::addUser(db.path(), 1, QStringLiteral("keeper"), QStringLiteral("pw"), {QStringLiteral("Measuring")});
+    {
+        fb::Attachment att;
+        att.attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+        // The user goes (as the outside client removes one); rows of look-alike
+        // names were left by older tools.
+        att.executeImmediate(QStringLiteral("DELETE FROM UM_0700_USERS WHERE UM_0711_USERNAME = 'oldadmin'"));
+        att.executeImmediate(QStringLiteral("INSERT INTO USERSINROLES (USERNAME, ROLENAME) VALUES ('Old Admin', 'Measuring')"));
+        att.executeImmediate(QStringLiteral("INSERT INTO USERSINROLES (USERNAME, ROLENAME) VALUES ('ghost', 'Administrator')"));
+    }
+    {
+        testsupport::connectNdm(db.path());
+        kelpo::ScriptedMessenger msgs;
+        EXPECT_TRUE(TUserData().getuserroles(QStringLiteral("oldadmin"))->mAPPLICATIONNAME.isEmpty());
+        EXPECT_TRUE(TUserData().getuserroles(QStringLiteral("ghost"))->mAPPLICATIONNAME.isEmpty());
+        EXPECT_EQ(TUserData().getuserroles(QStringLiteral("keeper"))->mAPPLICATIONNAME,
+                  QStringList({"Measurement", "Protocol"}));
+        testsupport::disconnectNdm();
+    }
+
+    KelpoAdmin::addUser(db.path(), 1, QStringLiteral("oldadmin"), QStringLiteral("pw"), {QStringLiteral("Export")});
+    fb::Attachment att;
+    att.attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+    fb::Transaction tr(att);
+    tr.start();
+    fb::Statement st(tr);
+    EXPECT_EQ(rowsOf(st, "SELECT USERNAME, ROLENAME FROM USERSINROLES ORDER BY USERNAME, ROLENAME"),
+              QStringList({"ghost Administrator", "keeper Measuring", "oldadmin Export"}));
+    tr.commit();
+    testsupport::connectNdm(db.path());
+    EXPECT_EQ(TUserData().getuserroles(QStringLiteral("oldadmin"))->mAPPLICATIONNAME, QStringList({"Data Export"}));
+    testsupport::disconnectNdm();
 }
 
 // kelpo-admin on a database made when names were unique over the whole table.

@@ -12,7 +12,9 @@
 #include "core/PasswordCheck.h"
 #include "core/ProgramFiles.h"
 #include "core/Uebersetzer.h"
+#include "platform/AdminCredentials.h"
 #include "platform/DesktopServices.h"
+#include "platform/FbAttachment.h"
 #include "platform/HostInfo.h"
 #include "platform/IniFile.h"
 #include "platform/Messenger.h"
@@ -168,6 +170,8 @@ protected:
         testsupport::guardProgramWrites();
         window = std::make_unique<TF_Startseite>();
         F_Startseite = window.get();
+        // Wrong passwords are answered without a wait unless a test asks for one.
+        window->loginThrottle.setDelay([](int) { return 0; });
         window->show();
         return window.get();
     }
@@ -285,6 +289,79 @@ TEST_F(StartWindow, RefusedLoginsGiveMessageSixAndChangeNothing)
     }
 }
 
+// Each wrong password in a row for a name starts a longer wait before the
+// next try of that name; the window stays live and other names are free.
+TEST_F(StartWindow, WrongPasswordsInARowSlowTheNextTryOfThatNameDown)
+{
+    TF_Startseite* w = show();
+    QList<int> asked;
+    w->loginThrottle.setDelay([&](int failures) {
+        asked << failures;
+        return 300 * failures;
+    });
+    login(Miller, QStringLiteral("Geheim2"));
+    EXPECT_EQ(msgs.lastText(), QStringLiteral("The password is wrong or no user is chosen."));
+    EXPECT_EQ(asked, QList<int>({1}));
+    EXPECT_FALSE(w->B_Anmelden->isEnabled());
+    w->MessinrCB->setCurrentIndex(OBrien);
+    EXPECT_TRUE(w->B_Anmelden->isEnabled()) << "another name waits for nothing";
+    w->MessinrCB->setCurrentIndex(Miller);
+    EXPECT_FALSE(w->B_Anmelden->isEnabled());
+
+    // Enter in the password box meanwhile checks nothing.
+    msgs.clear();
+    QTest::keyClicks(w->Ed_Passwort, kPassword);
+    QTest::keyClick(w->Ed_Passwort, Qt::Key_Return);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.lastText(),
+              QStringLiteral("The password of Miller was wrong several times in a row: the next try is taken in 1 s."));
+    EXPECT_TRUE(w->P_Login->isVisible());
+    EXPECT_EQ(asked.size(), 1);
+
+    ASSERT_TRUE(waitUntil([&] { return w->B_Anmelden->isEnabled(); }));
+    w->Ed_Passwort->clear();
+    login(Miller, QStringLiteral("Geheim3"));
+    EXPECT_EQ(asked, QList<int>({1, 2}));
+    EXPECT_FALSE(w->B_Anmelden->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return w->B_Anmelden->isEnabled(); }));
+
+    // The right password ends the run.
+    login(Miller, kPassword);
+    EXPECT_FALSE(w->P_Login->isVisible());
+    EXPECT_EQ(w->loginThrottle.failuresInARow(QStringLiteral("Miller")), 0);
+    EXPECT_EQ(asked.size(), 2);
+}
+
+// The password is checked against the user's row as stored at the login,
+// not as the list read it: a reset on another workstation and a removed
+// user count without a refill.
+TEST_F(StartWindow, TheLoginReadsTheUsersRowAtTheLogin)
+{
+    TF_Startseite* w = show();
+    kelpo::KelpoAdmin::setPassword(db.path(), QStringLiteral("Miller"), QStringLiteral("Reset9"));
+    {
+        fb::Attachment other;
+        other.attach({db.path(), kelpo::adminUser(), kelpo::adminPassword(), QStringLiteral("UTF8"), 3});
+        other.executeImmediate(QStringLiteral("DELETE FROM UM_0700_USERS WHERE UM_0701_USERID = 1200"));
+    }
+    struct Case {
+        int item;
+        QString password;
+    };
+    for (const Case& c : {Case{OBrien, QStringLiteral("export-pw")}, Case{Miller, kPassword}}) {
+        msgs.clear();
+        login(c.item, c.password);
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.lastText(), QStringLiteral("The password is wrong or no user is chosen."));
+        EXPECT_TRUE(w->P_Login->isVisible());
+    }
+    msgs.clear();
+    login(Miller, QStringLiteral("Reset9"));
+    EXPECT_EQ(msgs.lastText(), QStringLiteral("You are logged in."));
+    EXPECT_FALSE(w->P_Login->isVisible());
+    EXPECT_EQ(loginname, QStringLiteral("Miller"));
+}
+
 TEST_F(StartWindow, LoginGatesTheButtonsByTheUsersRoles)
 {
     struct Gates {
@@ -325,6 +402,9 @@ TEST_F(StartWindow, LoginGatesTheButtonsByTheUsersRoles)
         EXPECT_EQ(session.user_anmel, c.user_anmel);
         EXPECT_EQ(w->iduser, QString::number(c.userid));
         EXPECT_EQ(loginname, c.name);
+        // Kept for the commands that check them where they work.
+        EXPECT_EQ(session.userApplications, w->liste_userroles);
+        EXPECT_EQ(session.userInstitute, 1);
 
         EXPECT_EQ(w->SB_Input->isEnabled(), c.gates.input);
         EXPECT_EQ(w->SPB_Protokoll->isEnabled(), c.gates.proto);
@@ -844,6 +924,27 @@ TEST_F(Launcher, LoginNameTravelsAsOneArgumentAndExchangeGetsTheCurrentUserId)
     w->SPB_DataClick();
     EXPECT_EQ(awaitCall(kelpo::ProgramFiles::kExchange, 2).section(QLatin1Char(' '), 0, 0),
               QStringLiteral("Kelpo_Exchange[1][4711][1]"));
+}
+
+// The system's own programs attach to the database themselves: they get the
+// administrator password (the viewer, the browser and R do not).
+TEST_F(Launcher, TheOutsideProgramsGetTheAdministratorPassword)
+{
+    TF_Startseite* w = loggedIn();
+    const QString record = QStringLiteral("echo \"$(basename \"$0\") secret=$KELPO_ADMIN_PASSWORD\" >> '%1'").arg(log);
+    writeScript(home.path(), kelpo::ProgramFiles::kExchange, record);
+    writeScript(home.path(), kelpo::ProgramFiles::kClient, record);
+    const QByteArray old = qgetenv("KELPO_ADMIN_PASSWORD");
+    qputenv("KELPO_ADMIN_PASSWORD", "s3cret-probe");
+    w->SPB_Data->click();
+    const QString exchange = awaitCall(kelpo::ProgramFiles::kExchange);
+    w->SB_Transfer->click();
+    const QString client = awaitCall(kelpo::ProgramFiles::kClient, 2);
+    qputenv("KELPO_ADMIN_PASSWORD", old);
+    if (old.isNull())
+        qunsetenv("KELPO_ADMIN_PASSWORD");
+    EXPECT_EQ(exchange, QStringLiteral("Kelpo_Exchange secret=s3cret-probe"));
+    EXPECT_EQ(client, QStringLiteral("Kelpo_Client secret=s3cret-probe"));
 }
 
 TEST_F(Launcher, ARunningProgramIsNotStartedTwice)

@@ -61,6 +61,84 @@ TEST(ExchangeProgram, WithoutArgumentsItEndsAndWritesNothing)
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_EQ(listing(), before);
+
+    // A command line not of the launcher's form ends it as well, with a message.
+    p.start(exe, {QStringLiteral("1"), QStringLiteral("1 OR 1=1"), QStringLiteral("7'--")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(p.readAllStandardError().contains("Its command line is not of that form"));
+    EXPECT_EQ(listing(), before);
+}
+
+// The program works for the user and the institute of its command line:
+// another institute's user, a user without "Data Exchange", an institute
+// that is not the database's own and a malformed line are refused before
+// any file of the exchange is touched; the launcher's own line works.
+TEST_F(ClientFormTest, CommandLineOfAnotherUserInstituteOrRoleIsRefusedBeforeAnyFileIsTouched)
+{
+    Site a(7);
+    Site::copy(a.templateFile(), a.exchangeFile());
+    const int other = kelpo::KelpoAdmin::addUser(a.db, 8, QStringLiteral("other8"), QStringLiteral("pw"),
+                                                 {QStringLiteral("Data Management")});
+    const int exporter = kelpo::KelpoAdmin::addUser(a.db, 7, QStringLiteral("exporter"), QStringLiteral("pw"),
+                                                    {QStringLiteral("Export")});
+    // Every file but the main database, with its size and time.
+    auto files = [&] {
+        QStringList out;
+        QDirIterator it(a.home(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            if (info.absoluteFilePath() != QFileInfo(a.db).absoluteFilePath())
+                out << info.absoluteFilePath() + QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ') +
+                           QString::number(info.lastModified().toMSecsSinceEpoch());
+        }
+        out.sort();
+        return out;
+    };
+    const QString malformed = QStringLiteral("Its command line is not of that form");
+    struct Case {
+        QStringList args;
+        QString says;
+        int exitCode;
+    };
+    const QString u = QString::number(a.user);
+    const Case cases[] = {
+        {{"1", QString::number(other), "7"}, QStringLiteral("User %1 is not a user of institute 7.").arg(other), 1},
+        {{"1", QString::number(exporter), "7"},
+         QStringLiteral("Data Exchange needs the role \"Data Exchange\", which user exporter (%1) does not hold.")
+             .arg(exporter),
+         1},
+        {{"1", QString::number(other), "8"}, QStringLiteral("Institute 8 is not the institute of this database (7)."), 1},
+        {{"1", "1 OR 1=1", "7'--"}, malformed, 2},
+        {{"1", u}, malformed, 2},
+        {{"1", u, "7", "extra"}, malformed, 2},
+        {{"x", u, "7"}, malformed, 2},
+        {{"1", u, ""}, malformed, 2},
+    };
+    const QStringList before = files();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        msgs.clear();
+        TClientForm& f = start(a, c.args);
+        EXPECT_TRUE(f.endRequested());
+        EXPECT_EQ(f.exitCode(), c.exitCode);
+        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(" | ").toStdString();
+        EXPECT_TRUE(msgs.shown[0].text.contains(c.says)) << msgs.shown[0].text.toStdString();
+        EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error);
+        EXPECT_FALSE(f.exchangeReady());
+        stop();
+        EXPECT_EQ(files(), before);
+    }
+    EXPECT_FALSE(QFileInfo::exists(a.workingCopy()));
+
+    // The start window's own line.
+    msgs.clear();
+    TClientForm& f = start(a, {"1", u, "7"});
+    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(" | ").toStdString();
+    EXPECT_FALSE(f.endRequested());
+    EXPECT_TRUE(f.exchangeReady());
+    EXPECT_EQ(f.iduser, u);
+    EXPECT_EQ(f.iiduser, QStringLiteral("7"));
 }
 
 // The seeded text of a measurement strategy (field 6), empty without one.

@@ -46,7 +46,7 @@ TEST(ExchangeScreenshot, BothGridsFilled)
     const QByteArray oldHome = qgetenv("KELPO_HOME");
     qputenv("KELPO_HOME", site.home().toUtf8());
     kelpo::ScriptedMessenger msgs;
-    auto* form = new TClientForm({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("7")});
+    auto* form = new TClientForm({QStringLiteral("1"), QString::number(site.user), QStringLiteral("7")});
     ClientDataModule = new TClientDataModule;
     F_meldung = new TF_meldung;
     form->show();

@@ -169,8 +169,10 @@ struct Site {
                                          "UM_0506_SHORTCUT) VALUES (%1, 'Institute %1', 'I%1')")
                               .arg(iid);
         exec(db, institutes);
+        // The database is the site's institute's; its user may exchange.
+        exec(db, {QStringLiteral("UPDATE ZRINFO SET ZRI_INSTITUTE = %1").arg(institute)});
         user = kelpo::KelpoAdmin::addUser(db, institute, QStringLiteral("user%1").arg(institute),
-                                          QStringLiteral("pw"), {});
+                                          QStringLiteral("pw"), {QStringLiteral("Data Management")});
         if (!ini.isNull()) {
             QFile f(home + QStringLiteral("/kelpo.ini"));
             f.open(QIODevice::WriteOnly);

@@ -90,4 +90,53 @@ TEST(PdfViewer, StartsTheViewerWithoutAShell)
     qunsetenv("KELPO_VIEWER_OUT");
 }
 
+// The viewer and the desktop's document opener (and the browser it starts)
+// have no use for the administrator password: it stays with us.
+TEST(PdfViewer, TheViewerAndTheDocumentOpenerGetNoAdministratorPassword)
+{
+    QTemporaryDir dir;
+    auto standIn = [&](const QString& name) {
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\nenv > '%1.tmp'; mv '%1.tmp' '%1.env'\n").arg(path).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path + QStringLiteral(".env");
+    };
+    const QString viewerEnv = standIn(QStringLiteral("viewer"));
+    const QString openerEnv = standIn(QStringLiteral("xdg-open"));
+    const QByteArray oldPath = qgetenv("PATH"), oldPassword = qgetenv("KELPO_ADMIN_PASSWORD");
+    qputenv("PATH", dir.path().toUtf8() + ':' + oldPath);
+    qputenv("KELPO_ADMIN_PASSWORD", "s3cret-probe");
+    const QString doc = dir.path() + QStringLiteral("/Kelpo_Help.pdf");
+    QFile(doc).open(QIODevice::WriteOnly);
+    auto recorded = [](const QString& file) {
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(file) && t.elapsed() < 60000)
+            QThread::msleep(20);
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<not started>");
+    };
+
+    qputenv("KELPO_PDF_VIEWER", (dir.path() + QStringLiteral("/viewer %f")).toUtf8());
+    EXPECT_TRUE(kelpo::openPdfAt(doc, QStringLiteral("Field1")));
+    const QString viewer = recorded(viewerEnv);
+    EXPECT_TRUE(viewer.contains(QStringLiteral("PATH="))) << viewer.toStdString();
+    EXPECT_FALSE(viewer.contains(QStringLiteral("s3cret-probe")));
+
+    qunsetenv("KELPO_PDF_VIEWER");
+    EXPECT_TRUE(kelpo::openDocument(doc));
+    const QString opener = recorded(openerEnv);
+    EXPECT_TRUE(opener.contains(QStringLiteral("PATH="))) << opener.toStdString();
+    EXPECT_FALSE(opener.contains(QStringLiteral("s3cret-probe")));
+
+    qputenv("PATH", oldPath);
+    if (oldPassword.isNull())
+        qunsetenv("KELPO_ADMIN_PASSWORD");
+    else
+        qputenv("KELPO_ADMIN_PASSWORD", oldPassword);
+}
+
 } // namespace

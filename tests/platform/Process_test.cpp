@@ -195,6 +195,46 @@ TEST(ProcessStart, ArgumentsArriveAsGivenWithoutAShell)
     EXPECT_FALSE(kelpo::startProgram(dir.path() + QStringLiteral("/missing"), {}, dir.path()));
 }
 
+// The administrator password reaches only a program started to have it.
+TEST(ProcessStart, TheAdministratorPasswordGoesOnlyWhereItIsPassed)
+{
+    QTemporaryDir dir;
+    const QString log = dir.path() + QStringLiteral("/env.log");
+    const QString script = writeScript(dir.path(), QStringLiteral("env-recorder"),
+                                       QStringLiteral("env > '%1.tmp'; mv '%1.tmp' '%1'").arg(log));
+    const QByteArray old = qgetenv("KELPO_ADMIN_PASSWORD");
+    qputenv("KELPO_ADMIN_PASSWORD", "s3cret-probe");
+    qputenv("KELPO_PROBE_OTHER", "kept");
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        bool receives;
+    };
+    const Case cases[] = {
+        {"detached", [&] { kelpo::startProgram(script, {}, dir.path()); }, false},
+        {"waited for", [&] { kelpo::startProgramAndWait(script, {}, dir.path(), {}); }, false},
+        {"detached, passed",
+         [&] { kelpo::startProgram(script, {}, dir.path(), kelpo::AdminSecret::Passed); }, true},
+        {"waited for, passed",
+         [&] { kelpo::startProgramAndWait(script, {}, dir.path(), {}, 100, false, kelpo::AdminSecret::Passed); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(log);
+        c.start();
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(log); }));
+        const QString env = readAll(log);
+        EXPECT_EQ(env.contains(QStringLiteral("s3cret-probe")), c.receives);
+        EXPECT_TRUE(env.contains(QStringLiteral("KELPO_PROBE_OTHER=kept")));
+    }
+    qunsetenv("KELPO_PROBE_OTHER");
+    if (old.isNull())
+        qunsetenv("KELPO_ADMIN_PASSWORD");
+    else
+        qputenv("KELPO_ADMIN_PASSWORD", old);
+}
+
 TEST(ProcessStart, StartAndWaitPumpsUntilTheEndAndGivesTheExitCode)
 {
     QTemporaryDir dir;

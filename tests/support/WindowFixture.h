@@ -59,6 +59,8 @@ protected:
         if (signedOn) {
             session.userid = 1;
             session.user_anmel = 1;
+            session.userApplications = {QStringLiteral("Measurement"), QStringLiteral("Protocol")};
+            session.userInstitute = 1;
         }
         if (!F_meldung)
             F_meldung = new TF_meldung;

@@ -3,7 +3,9 @@
 // R script reads, Cancel part-way through the copy, and the Calculate after
 // a killed one.
 #include "core/KelpoAdmin.h"
+#include "core/KelpoSession.h"
 #include "core/NDM.h"
+#include "core/UserData.h"
 #include "platform/AdminCredentials.h"
 #include "platform/FbAttachment.h"
 #include "platform/FbStatement.h"
@@ -90,11 +92,16 @@ protected:
         home = dir.path();
         qputenv("KELPO_HOME", home.toUtf8());
         QLocale::setDefault(QLocale(QLocale::English));
+        loginname = QStringLiteral("tester");
+        session.userApplications = {QStringLiteral("Measurement")};
+        session.userInstitute = 1;
+        Session = &session;
         log = home + "/runner.log";
         const QString runner = home + "/runner";
         QFile script(runner);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(("#!/bin/sh\necho ran > '" + log + "'\n").toUtf8());
+        // Records its environment.
+        script.write(("#!/bin/sh\nenv > '" + log + "'\n").toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile ini(home + "/kelpo.ini");
@@ -105,6 +112,7 @@ protected:
     {
         w.reset();
         testsupport::unguardProgramWrites();
+        Session = nullptr;
         QLocale::setDefault(QLocale::system());
         qputenv("KELPO_HOME", oldHome);
         SeriesDbTest::TearDown();
@@ -205,6 +213,7 @@ protected:
     QTemporaryDir dir;
     QString home;
     QString log;
+    TKelpoSession session;
     std::unique_ptr<TF_Timeline> w;
 };
 
@@ -238,6 +247,65 @@ TEST_F(CalculateTest, StoresEveryColumnOfTheShownLinksReadingsInOrder)
     EXPECT_EQ(evaluationRows(), kStored);
     EXPECT_TRUE(w->statusBar()->currentMessage().startsWith("Calculate: evaluation 4 with 13 readings stored"))
         << w->statusBar()->currentMessage().toStdString();
+}
+
+// Viewing is open to all, but Calculate writes the series' rows and starts
+// R: only with the role "Measurement", and only for a series of the user's
+// own institute. R gets no administrator password.
+TEST_F(CalculateTest, NeedsTheRoleMeasurementAndASeriesOfTheUsersOwnInstitute)
+{
+    twoLinks();
+    show();
+    ASSERT_EQ(w->Chart2->lineCount(), 2);
+    const QStringList before = evaluationRows();
+    struct Case {
+        QStringList applications;
+        int institute;
+        QString says;
+    };
+    const Case cases[] = {
+        {{"Data Export"}, 1, "Calculate needs the role \"Measurement\", which user tester does not hold."},
+        {{}, 1, "Calculate needs the role \"Measurement\", which user tester does not hold."},
+        {{"Measurement"}, 7,
+         "Series 24001151 is a series of institute 1: Calculate writes only series of your own institute (7). "
+         "Nothing was stored."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says.toStdString());
+        session.userApplications = c.applications;
+        session.userInstitute = c.institute;
+        msgs.clear();
+        QTest::mouseClick(w->bbtn_calculate, Qt::LeftButton);
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.lastText(), c.says);
+        EXPECT_EQ(evaluationRows(), before);
+        EXPECT_FALSE(QFile::exists(log));
+    }
+
+    session.userApplications = {"Data Export", "Measurement"};
+    session.userInstitute = 1;
+    // Nothing shown: nothing to write for (no database error behind the progress box).
+    w->messserienr.clear();
+    msgs.clear();
+    QTest::mouseClick(w->bbtn_calculate, Qt::LeftButton);
+    EXPECT_EQ(msgs.lastText(), "No series is shown: double-click one in the list of measurement series first.");
+    EXPECT_EQ(evaluationRows(), before);
+    w->messserienr = QString::number(kMid);
+
+    const QByteArray old = qgetenv("KELPO_ADMIN_PASSWORD");
+    qputenv("KELPO_ADMIN_PASSWORD", "s3cret-probe");
+    msgs.clear();
+    QTest::mouseClick(w->bbtn_calculate, Qt::LeftButton);
+    qputenv("KELPO_ADMIN_PASSWORD", old);
+    if (old.isNull())
+        qunsetenv("KELPO_ADMIN_PASSWORD");
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(evaluationRows(), kStored);
+    QFile recorded(log);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly)) << "the runner did not run";
+    const QString env = QString::fromUtf8(recorded.readAll());
+    EXPECT_TRUE(env.contains("PATH=")) << "the runner did not run";
+    EXPECT_FALSE(env.contains("s3cret-probe"));
 }
 
 // The copy runs a statement per chunk of readings and ends a chunk only

@@ -6,6 +6,7 @@
 #include "core/ProgramFiles.h"
 #include "core/UserData.h"
 #include "core/Helpers.h"
+#include "core/KelpoSession.h"
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
 #include "platform/FbError.h"
@@ -87,6 +88,10 @@ protected:
         QDir().mkpath(home);
         qputenv("KELPO_HOME", home.toUtf8());
         loginname = QStringLiteral("tester");
+        // Logged in at the series' institute, with the rights the commands need.
+        session.userApplications = {QStringLiteral("Measurement"), QStringLiteral("Protocol")};
+        session.userInstitute = 1;
+        Session = &session;
         // The statistics follow the language's decimal separator.
         QLocale::setDefault(QLocale(QLocale::English));
     }
@@ -95,6 +100,7 @@ protected:
         QLocale::setDefault(QLocale::system());
         w.reset();
         testsupport::unguardProgramWrites();
+        Session = nullptr;
         qputenv("KELPO_HOME", oldHome);
         SeriesDbTest::TearDown();
     }
@@ -166,6 +172,7 @@ protected:
     QByteArray oldHome;
     QTemporaryDir dir;
     QString home;
+    TKelpoSession session;
     std::unique_ptr<TF_Timeline> w;
 };
 
@@ -584,6 +591,40 @@ TEST_F(TimelineWindowTest, ExportWritesThePictureAndTheValueList)
     EXPECT_EQ(kelpo::valueListFileName(first, false), "Value_list_01032014 091500_01032014 114000.CSV");
     EXPECT_EQ(kelpo::exportLabel("[1.2] a/b\\c\t"), "[1_2] a_b_c_");
     EXPECT_EQ(kelpo::toWindows1252(QStringLiteral("€ä³x") + QChar(0x4E00)), QByteArray("\x80\xE4\xB3x?"));
+}
+
+// Viewing is open to all; the protocol program starts only for a user with
+// the role "Protocol", and it gets the administrator password, since it
+// attaches to the database itself.
+TEST_F(TimelineWindowTest, ADoubleClickStartsTheProtocolOnlyWithTheRoleProtocol)
+{
+    twoActivities();
+    const QString log = home + QStringLiteral("/proto.log");
+    writeScript(home + "/" + kelpo::ProgramFiles::kProto,
+                QStringLiteral("echo \"$1 $2 secret=$KELPO_ADMIN_PASSWORD\" >> '%1'").arg(log));
+    show(QString());
+    session.userApplications = {QStringLiteral("Data Export"), QStringLiteral("Measurement")};
+    w->ASG_0000->setRow(1);
+    w->ASG_0000DblClick();
+    EXPECT_EQ(w->messserienr, QString::number(kMid));
+    EXPECT_EQ(w->liste_Gant.size(), 4u);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.lastText(), "Starting the protocol program needs the role \"Protocol\", which user tester does "
+                               "not hold.");
+    QTest::qWait(200);
+    EXPECT_FALSE(QFile::exists(log));
+
+    session.userApplications = {QStringLiteral("Protocol")};
+    const QByteArray old = qgetenv("KELPO_ADMIN_PASSWORD");
+    qputenv("KELPO_ADMIN_PASSWORD", "s3cret-probe");
+    msgs.clear();
+    w->ASG_0000DblClick();
+    qputenv("KELPO_ADMIN_PASSWORD", old);
+    if (old.isNull())
+        qunsetenv("KELPO_ADMIN_PASSWORD");
+    ASSERT_TRUE(waitUntil([&] { return readFile(log).endsWith('\n'); })) << msgs.lastText().toStdString();
+    EXPECT_EQ(readFile(log), "1 tester secret=s3cret-probe\n");
+    ASSERT_TRUE(waitUntil([&] { return !kelpo::isProgramRunning(kelpo::ProgramFiles::kProto, home); }));
 }
 
 TEST_F(TimelineWindowTest, ADoubleClickLoadsTheSeriesAndStartsTheProtocol)
