@@ -37,7 +37,7 @@ QString refusalText(Refusal r)
     case Refusal::ShadowOf: return QStringLiteral("It is the shadow of another database, not a database of its own:");
     case Refusal::Difference:
         return QStringLiteral("It is not one plain database: it declares a difference file of a backup, which the "
-                              "database engine would open and write into.");
+                              "database engine opens and writes into while the file is locked for that backup.");
     case Refusal::Damaged:
         return QStringLiteral("It is damaged: its first pages are not as the database engine writes them (the page "
                               "size, the whole pages or the entries of its header), so the engine would read it "
@@ -227,8 +227,24 @@ bool onlyBytes(const QByteArray& field, const char* allowed)
 constexpr char kDecimal[] = "0123456789";
 constexpr char kHex[] = "0123456789abcdef";
 
+// The name a copy back gives its new file: "." + the exchange file's name +
+// ".copying-" + six letters or digits, in the folder itself.
+bool isCopyName(const QByteArray& name)
+{
+    static const QByteArray kMark = ".copying-";
+    const qsizetype mark = name.lastIndexOf(kMark);
+    if (!name.startsWith('.') || mark < 2 || name.size() != mark + kMark.size() + 6 || name.contains('/') ||
+        name.contains('\0'))
+        return false;
+    for (qsizetype i = mark + kMark.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
 // A text is a record only as its writer writes it: whole lines of the two
-// forms, each field of the bytes its writer puts there.
+// forms, each field of the bytes its writer puts there, the name one a copy
+// back gives its new file.
 std::optional<Record> parseRecord(const QByteArray& text)
 {
     Record r;
@@ -245,6 +261,9 @@ std::optional<Record> parseRecord(const QByteArray& text)
             r.folderInode = ino_t(f[2].toULongLong());
             r.folderPath = QByteArray::fromHex(f[3]);
             r.name = QByteArray::fromHex(f[4]);
+            // A name the copy back never gives its new file: no record of it.
+            if (!isCopyName(r.name))
+                return std::nullopt;
             r.complete = true;
         } else if (i == 1 && r.complete && f.size() == 3 && f[0] == "file" && onlyBytes(f[1], kDecimal) &&
                    onlyBytes(f[2], kDecimal)) {
@@ -258,20 +277,6 @@ std::optional<Record> parseRecord(const QByteArray& text)
     return r;
 }
 
-// The name a copy back gives its new file: "." + the exchange file's name +
-// ".copying-" + six letters or digits, in the folder itself.
-bool isCopyName(const QByteArray& name)
-{
-    static const QByteArray kMark = ".copying-";
-    const qsizetype mark = name.lastIndexOf(kMark);
-    if (!name.startsWith('.') || mark < 2 || name.size() != mark + kMark.size() + 6 || name.contains('/') ||
-        name.contains('\0'))
-        return false;
-    for (qsizetype i = mark + kMark.size(); i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
-}
 
 QByteArray readAll(int fd)
 {
@@ -378,7 +383,7 @@ void ExchangeFile::removeLeftovers() const
             // Only a file of the name a copy back gives its new file; never
             // the exchange file, the template or another file of the program,
             // whatever a record says.
-            const Fd left(isCopyName(r.name) && r.name != QFile::encodeName(name_)
+            const Fd left(r.name != QFile::encodeName(name_)
                               ? ::openat(folder_, r.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
                               : -1);
             struct stat st {}, exchangeFile {};

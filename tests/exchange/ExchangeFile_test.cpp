@@ -353,13 +353,15 @@ TEST(ExchangeFile, ARecordRemovesOnlyAFileOfTheNameACopyBackGivesItsCopies)
         ASSERT_TRUE(file.open(exchangeFile).ok());
         for (const QString& p : {exchangeFile, files.templateFile, user, copyForm})
             EXPECT_EQ(read(p), QFileInfo(p).fileName().toUtf8()) << p.toStdString();
+        EXPECT_TRUE(QFile::exists(f.dir.path() + QStringLiteral("/KelpoCopyBack.f0rGed"))) << "no record: it stays";
     }
-    // The file a copy back made, named as it names it: removed.
+    // The file a copy back made, named as it names it: removed, with its record.
     write(f.dir.path() + QStringLiteral("/KelpoCopyBack.f0rGed"),
           record(".kelpo-backup.fdb.copying-a1B2c3", copyForm));
     ExchangeFile file(files);
     ASSERT_TRUE(file.open(exchangeFile).ok());
     EXPECT_FALSE(QFile::exists(copyForm));
+    EXPECT_FALSE(QFile::exists(f.dir.path() + QStringLiteral("/KelpoCopyBack.f0rGed")));
     for (const QString& p : {exchangeFile, files.templateFile, user})
         EXPECT_EQ(read(p), QFileInfo(p).fileName().toUtf8()) << p.toStdString();
 }
