@@ -84,15 +84,26 @@ TEST_F(FbFileLayoutTest, APlainDatabaseOrNoDatabaseNamesNothing)
     }
 }
 
-TEST_F(FbFileLayoutTest, AContinuationIsNamedByTheHeader)
+TEST_F(FbFileLayoutTest, AContinuationOrADifferenceFileIsNamedByTheHeader)
 {
-    fb::Attachment att;
-    const QString db = make("multi.fdb", att);
-    const QString next = dir.path() + QStringLiteral("/multi.fd2");
-    att.executeImmediate(QStringLiteral("ALTER DATABASE ADD FILE '%1' STARTING AT 5000").arg(next));
-    att.disconnect();
-    expectLayout(db, Other::Continuation, next);
-    expectLayout(headerOnly(db), Other::Continuation, next);
+    const struct {
+        const char* file;
+        const char* ddl;
+        Other other;
+    } cases[] = {
+        {"multi.fdb", "ALTER DATABASE ADD FILE '%1' STARTING AT 5000", Other::Continuation},
+        {"delta.fdb", "ALTER DATABASE ADD DIFFERENCE FILE '%1'", Other::Difference},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fb::Attachment att;
+        const QString db = make(c.file, att);
+        const QString named = db + QStringLiteral(".other");
+        att.executeImmediate(QString::fromLatin1(c.ddl).arg(named));
+        att.disconnect();
+        expectLayout(db, c.other, named);
+        expectLayout(headerOnly(db), c.other, named);
+    }
 }
 
 TEST_F(FbFileLayoutTest, AShadowIsNamedInsideAndAShadowNamesItsDatabase)
@@ -110,16 +121,6 @@ TEST_F(FbFileLayoutTest, AShadowIsNamedInsideAndAShadowNamesItsDatabase)
     att.executeImmediate(QStringLiteral("DROP SHADOW 1"));
     att.disconnect();
     expectLayout(db, Other::None, QString());
-}
-
-TEST_F(FbFileLayoutTest, ADifferenceFileIsNamedAsSuch)
-{
-    fb::Attachment att;
-    const QString db = make("delta.fdb", att);
-    const QString delta = dir.path() + QStringLiteral("/delta.fdb.delta");
-    att.executeImmediate(QStringLiteral("ALTER DATABASE ADD DIFFERENCE FILE '%1'").arg(delta));
-    att.disconnect();
-    expectLayout(db, Other::Difference, delta);
 }
 
 // A header forged on a plain database of 8192-byte pages, as another site's
