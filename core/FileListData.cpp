@@ -303,7 +303,7 @@ QBuffer* TFileListData::getFileData()
     return &mST_2590_BLOB;
 }
 
-QString TFileListData::saveFileBild(TFileListData& FileData) const
+QString TFileListData::saveFileBild(TFileListData& FileData, QString* failure) const
 {
     bool isNew = false;
     qlonglong mid = 0;
@@ -338,7 +338,7 @@ QString TFileListData::saveFileBild(TFileListData& FileData) const
                 isNew = !st.fetch();
                 TNDM::finish(st);
             }
-        }))
+        }, failure))
         return QString();
 
     QString result;
@@ -369,7 +369,7 @@ QString TFileListData::saveFileBild(TFileListData& FileData) const
             result = QStringLiteral("N");
         }
         TNDM::finish(st);
-    });
+    }, failure);
     return ok ? result : QString();
 }
 
@@ -421,7 +421,7 @@ void TFileListData::setFileFromDB()
 }
 
 bool TFileListData::deleteFileBild(const QString& FID, const QString& MID, const QString& FILEPOSITION,
-                                   const QString& LID) const
+                                   const QString& LID, QString* failure) const
 {
     return kelpo::guardedDb(NDM->IBTransaction2, [&] {
         fb::Statement& st = NDM->IBSQL2;
@@ -447,7 +447,7 @@ bool TFileListData::deleteFileBild(const QString& FID, const QString& MID, const
         st.execute();
         kelpo::SeriesClaim::noteChange(st);
         TNDM::finish(st);
-    });
+    }, failure);
 }
 
 void TFileListData::deleteMarkedFiles(kelpo::WriteScope& scope, const QString& MID, const QString& position,

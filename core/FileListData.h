@@ -62,16 +62,18 @@ public:
     // errors pass to the caller.
     QBuffer* getFileData();
     // "N" after an insert (a new file id is stored in FileData), "A" after an
-    // update of remark, short name and confidentiality, "" after a failure.
-    QString saveFileBild(TFileListData& FileData) const;
+    // update of remark, short name and confidentiality, "" after a failure
+    // (its text in `failure` where given, else in the database-error box).
+    QString saveFileBild(TFileListData& FileData, QString* failure = nullptr) const;
     // Every column of this attachment's row, content included; without a row
     // the object is emptied. Database errors pass to the caller.
     void setFileFromDB();
     // With a file id that attachment of series MID; otherwise the series'
     // attachments, narrowed to positions containing FILEPOSITION (any case)
     // and to the marker LID where these are not empty.
+    // A failure's text goes to `failure` where given.
     bool deleteFileBild(const QString& FID, const QString& MID, const QString& FILEPOSITION,
-                        const QString& LID) const;
+                        const QString& LID, QString* failure = nullptr) const;
     // Inside the caller's scope, no commit: FileData as a new attachment of
     // its series under the next free file id, which FileData then holds.
     // Errors propagate (fb::Error, kelpo::ValueError).

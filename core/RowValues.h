@@ -64,19 +64,27 @@ QString loadedText(const fb::Statement& st, int column);
 
 // The failure road of a data method: runs `work`; a database error or a value
 // that does not convert rolls `tr` back, shows the database-error box and
-// gives false. Any other exception rolls back too and passes on.
+// gives false. Any other exception rolls back too and passes on. Given
+// `failure`, the error's text goes there instead of the box, for a caller
+// that says what stayed.
 template <class Work>
-bool guardedDb(fb::Transaction& tr, Work&& work)
+bool guardedDb(fb::Transaction& tr, Work&& work, QString* failure = nullptr)
 {
     try {
         work();
         return true;
     } catch (const fb::Error& e) {
         TNDM::rollbackQuietly(tr);
-        showDatabaseError(e);
+        if (failure)
+            *failure = databaseErrorText(e);
+        else
+            showDatabaseError(e);
     } catch (const ValueError& e) {
         TNDM::rollbackQuietly(tr);
-        showDatabaseError(e.message());
+        if (failure)
+            *failure = e.message();
+        else
+            showDatabaseError(e.message());
     } catch (...) {
         TNDM::rollbackQuietly(tr);
         throw;

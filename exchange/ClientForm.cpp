@@ -983,6 +983,10 @@ bool TClientForm::ConnectExchangeDatabase(QString* cause, bool* informs)
     bool ok = false;
     exchange::FileOutcome attached;
     try {
+        // Should the engine wait on the file all the same, the window says
+        // on which; the notice goes before any message.
+        kelpo::OpeningNotice notice;
+        notice.showFor(dbname_da);
         ClientDataModule->connectExchange(bearb_Db, [&](const QByteArray& id) {
             attached = file_->checkAttached(id);
             return attached.ok();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace exchange {
@@ -33,6 +35,13 @@ QString refusalText(Refusal r)
         return QStringLiteral("It is not one plain database: it names a shadow file, which the database engine would "
                               "open and write into:");
     case Refusal::ShadowOf: return QStringLiteral("It is the shadow of another database, not a database of its own:");
+    case Refusal::Difference:
+        return QStringLiteral("It is not one plain database: it declares a difference file of a backup, which the "
+                              "database engine opens and writes into while the file is locked for that backup.");
+    case Refusal::Damaged:
+        return QStringLiteral("It is damaged: its first pages are not as the database engine writes them (the page "
+                              "size, the whole pages or the entries of its header), so the engine would read it "
+                              "otherwise than it looks.");
     case Refusal::None: break;
     }
     return QString();
@@ -204,28 +213,70 @@ struct Record {
     ino_t fileInode = 0;
 };
 
-Record parseRecord(const QByteArray& text)
+// The bytes the writer of a record writes in a field: decimal digits, or
+// the hex digits of QByteArray::toHex.
+bool onlyBytes(const QByteArray& field, const char* allowed)
+{
+    if (field.isEmpty())
+        return false;
+    for (const char c : field)
+        if (!std::strchr(allowed, c) || c == '\0')
+            return false;
+    return true;
+}
+constexpr char kDecimal[] = "0123456789";
+constexpr char kHex[] = "0123456789abcdef";
+
+// The name a copy back gives its new file: "." + the exchange file's name +
+// ".copying-" + six letters or digits, in the folder itself.
+bool isCopyName(const QByteArray& name)
+{
+    static const QByteArray kMark = ".copying-";
+    const qsizetype mark = name.lastIndexOf(kMark);
+    if (!name.startsWith('.') || mark < 2 || name.size() != mark + kMark.size() + 6 || name.contains('/') ||
+        name.contains('\0'))
+        return false;
+    for (qsizetype i = mark + kMark.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// A text is a record only as its writer writes it: whole lines of the two
+// forms, each field of the bytes its writer puts there, the name one a copy
+// back gives its new file.
+std::optional<Record> parseRecord(const QByteArray& text)
 {
     Record r;
-    for (const QByteArray& line : text.split('\n')) {
-        const QList<QByteArray> f = line.split(' ');
-        // Only whole lines count: a copy back stopped mid-write left the rest.
-        if (!text.contains(line + '\n'))
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        // The last piece has no line end: a copy back stopped mid-write left it.
+        if (i == lines.size() - 1)
             break;
-        if (f.size() == 5 && f[0] == "copy") {
+        const QList<QByteArray> f = line.split(' ');
+        if (i == 0 && f.size() == 5 && f[0] == "copy" && onlyBytes(f[1], kDecimal) && onlyBytes(f[2], kDecimal) &&
+            onlyBytes(f[3], kHex) && onlyBytes(f[4], kHex) && f[3].size() % 2 == 0 && f[4].size() % 2 == 0) {
             r.folderDevice = dev_t(f[1].toULongLong());
             r.folderInode = ino_t(f[2].toULongLong());
             r.folderPath = QByteArray::fromHex(f[3]);
             r.name = QByteArray::fromHex(f[4]);
-            r.complete = !r.name.isEmpty() && !r.name.contains('/');
-        } else if (f.size() == 3 && f[0] == "file" && r.complete) {
+            // A name the copy back never gives its new file: no record of it.
+            if (!isCopyName(r.name))
+                return std::nullopt;
+            r.complete = true;
+        } else if (i == 1 && r.complete && f.size() == 3 && f[0] == "file" && onlyBytes(f[1], kDecimal) &&
+                   onlyBytes(f[2], kDecimal)) {
             r.fileKnown = true;
             r.fileDevice = dev_t(f[1].toULongLong());
             r.fileInode = ino_t(f[2].toULongLong());
+        } else {
+            return std::nullopt;
         }
     }
     return r;
 }
+
 
 QByteArray readAll(int fd)
 {
@@ -318,22 +369,31 @@ void ExchangeFile::removeLeftovers() const
         // Only a record of a copy back: one stopped before its first line is empty.
         if (!text.isEmpty() && !text.startsWith("copy "))
             continue;
-        const Record r = parseRecord(text);
+        const std::optional<Record> parsed = parseRecord(text);
+        // Not as its writer writes it: no record, and nothing it names is touched.
+        if (!parsed)
+            continue;
+        const Record& r = *parsed;
         if (r.complete) {
             const bool sameFolder = (r.folderDevice == here.st_dev && r.folderInode == here.st_ino) ||
                                     (!herePath.isEmpty() && r.folderPath == herePath);
             // A record of another folder waits for that folder's opening.
             if (!sameFolder)
                 continue;
-            // Never the exchange file itself, whatever a record says.
-            if (r.name == QFile::encodeName(name_)) {
-                ::unlinkat(records.fd, n.constData(), 0);
-                continue;
-            }
-            const Fd left(::openat(folder_, r.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-            struct stat st {};
+            // Only a file of the name a copy back gives its new file; never
+            // the exchange file, the template or another file of the program,
+            // whatever a record says.
+            const Fd left(r.name != QFile::encodeName(name_)
+                              ? ::openat(folder_, r.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                              : -1);
+            struct stat st {}, exchangeFile {};
+            const auto isExchangeFile = [&] {
+                return ::fstatat(folder_, QFile::encodeName(name_).constData(), &exchangeFile,
+                                 AT_SYMLINK_NOFOLLOW) == 0 &&
+                       exchangeFile.st_dev == st.st_dev && exchangeFile.st_ino == st.st_ino;
+            };
             if (left.fd >= 0 && ::fstat(left.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-                st.st_uid == ::geteuid()) {
+                st.st_uid == ::geteuid() && classify(st, files_, {}) == Refusal::None && !isExchangeFile()) {
                 // Its device and inode once recorded; before that, the folder's
                 // device and the mode it was made with. Another device is not ours.
                 const bool mine = r.fileKnown ? st.st_dev == r.fileDevice && st.st_ino == r.fileInode
@@ -426,6 +486,8 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
         const Refusal r = l.other == fb::FileLayout::Other::Continuation ? Refusal::Continuation
                           : l.other == fb::FileLayout::Other::Shadow     ? Refusal::Shadow
                           : l.other == fb::FileLayout::Other::ShadowOf   ? Refusal::ShadowOf
+                          : l.other == fb::FileLayout::Other::Difference ? Refusal::Difference
+                          : l.other == fb::FileLayout::Other::Damaged    ? Refusal::Damaged
                                                                          : Refusal::None;
         if (r != Refusal::None) {
             layout = refused(r, source);

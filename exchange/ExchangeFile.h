@@ -16,7 +16,9 @@ namespace exchange {
 enum class Refusal {
     None, SymbolicLink, NotRegularFile, MainDatabase, WorkingCopy, Template, Replaced,
     // Not one plain database: the engine would open and write the file it names.
-    Continuation, Shadow, ShadowOf
+    Continuation, Shadow, ShadowOf, Difference,
+    // Not as the engine writes a database: the engine would read it otherwise, or wait on it.
+    Damaged
 };
 
 // The line that says why, after the file's path.
@@ -54,8 +56,9 @@ public:
     FileOutcome check() const;
     // A new working copy (owner only) of the exchange file, or of the
     // template when there is none: each read from the file that was checked.
-    // A file whose database names a continuation or a shadow is refused
-    // before the engine ever opens the copy.
+    // A file whose database names a continuation, a shadow or a difference
+    // file, or whose header the engine would read otherwise than it looks,
+    // is refused before the engine ever opens the copy.
     // The copy is made in its folder held open and stays open itself, so
     // that it is known by device and inode for as long as it is used.
     FileOutcome copyToWorkingCopy();

@@ -23,19 +23,32 @@ constexpr int kHeaderFlags = 42;       // 16 bits
 constexpr int kHeaderEnd = 66;         // 16 bits: the offset of the entry list's end mark
 constexpr int kHeaderEntries = 132;    // the list of entries: type, length, bytes
 constexpr quint8 kHeaderPage = 1;
+constexpr quint8 kPageInventory = 2;   // page 1, always
 constexpr quint8 kDataPage = 5;
 constexpr quint16 kOds12 = 12;
 constexpr quint16 kActiveShadow = 0x1;
+constexpr quint16 kBackupState = 0xc00;   // locked for nbackup, or merging its changes back
 constexpr quint8 kEntryEnd = 0;
 constexpr quint8 kEntryRootFile = 1;   // of a shadow: the database it belongs to
 constexpr quint8 kEntryFile = 2;       // the next file of a multi-file database
+constexpr quint8 kEntryLastPage = 3;   // the last page of this file, with kEntryFile
+constexpr quint8 kEntrySweep = 4;      // the sweep interval
+constexpr quint8 kEntryDifference = 6; // the difference file of nbackup
+constexpr quint8 kEntryBackupGuid = 7; // the mark of nbackup's last lock
 constexpr quint8 kEncryptedPage = 0x80;
+
+// The page sizes the engine makes (a smaller one asked for becomes 4096).
+bool enginePageSize(int size)
+{
+    return size == 4096 || size == 8192 || size == 16384;
+}
 
 // A data page: its relation and its record slots (offset and length each).
 constexpr int kDataRelation = 20;
 constexpr int kDataCount = 22;
 constexpr int kDataSlots = 24;
 constexpr quint16 kRelationFiles = 10;   // RDB$FILES
+constexpr quint16 kFileDifference = 0x20;   // RDB$FILE_FLAGS of a difference file
 
 // A record: its flags and, for a whole current version, the compressed
 // data after a header of 13 bytes.
@@ -44,8 +57,9 @@ constexpr int kRecordData = 13;
 constexpr quint16 kDeleted = 0x1, kOldVersion = 0x2, kFragment = 0x4, kIncomplete = 0x8, kBlob = 0x10,
                   kLongTransaction = 0x400;
 // RDB$FILES decompressed: RDB$FILE_NAME (length, then text) after the null
-// flags, RDB$SHADOW_NUMBER near the end.
+// flags, RDB$FILE_FLAGS and RDB$SHADOW_NUMBER near the end.
 constexpr int kFileNameLength = 4;
+constexpr int kFileFlags = 272;
 constexpr int kShadowNumber = 274;
 
 quint16 u16(const char* p)
@@ -126,6 +140,8 @@ FileLayout filesNamedInside(int fd, int pageSize, qint64 fileSize)
                     }
                     if (row.size() >= kShadowNumber + 2 && u16(row.constData() + kShadowNumber) != 0)
                         found.other = FileLayout::Other::Shadow;
+                    else if (row.size() >= kFileFlags + 2 && (u16(row.constData() + kFileFlags) & kFileDifference))
+                        found.other = FileLayout::Other::Difference;
                 } else {
                     found.other = FileLayout::Other::Shadow;
                 }
@@ -142,6 +158,7 @@ FileLayout filesNamedInside(int fd, int pageSize, qint64 fileSize)
 
 FileLayout fileLayout(int fd)
 {
+    using Other = FileLayout::Other;
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0)
         return {};
@@ -149,34 +166,79 @@ FileLayout fileLayout(int fd)
     if (readAt(fd, header.data(), header.size(), 0) < header.size())
         return {};
     const char* h = header.constData();
+    if (quint8(h[kPageType]) != kHeaderPage || (u16(h + kOdsVersion) & 0x7fff) != kOds12)
+        return {};
+    // What the engine trusts before it reads anything else: the page size,
+    // whole pages, and the page inventory after the header.
     const int pageSize = u16(h + kPageSize);
-    if (quint8(h[kPageType]) != kHeaderPage || (u16(h + kOdsVersion) & 0x7fff) != kOds12 || pageSize < 1024 ||
-        pageSize > 32768 || (pageSize & (pageSize - 1)) != 0)
-        return {};
+    const qint64 fileSize = qint64(st.st_size);
+    if (!enginePageSize(pageSize) || fileSize % pageSize != 0 || fileSize < 2 * qint64(pageSize))
+        return {Other::Damaged, {}};
     header.resize(pageSize);
-    if (readAt(fd, header.data(), pageSize, 0) < pageSize)
-        return {};
+    char inventory = 0;
+    if (readAt(fd, header.data(), pageSize, 0) < pageSize || readAt(fd, &inventory, 1, pageSize) < 1 ||
+        quint8(inventory) != kPageInventory)
+        return {Other::Damaged, {}};
     h = header.constData();
 
-    FileLayout layout;
-    if (u16(h + kHeaderFlags) & kActiveShadow)
-        layout.other = FileLayout::Other::ShadowOf;
-    const int end = std::min<int>(u16(h + kHeaderEnd), pageSize);
-    for (int at = kHeaderEntries; at < end && at + 2 <= pageSize && quint8(h[at]) != kEntryEnd;) {
-        const quint8 type = quint8(h[at]);
-        const int length = quint8(h[at + 1]);
-        if (at + 2 + length > pageSize)
+    // The entries as the engine reads them: up to their end mark, which the
+    // engine writes where the header records it.
+    const quint16 flags = u16(h + kHeaderFlags);
+    const int recordedEnd = u16(h + kHeaderEnd);
+    bool damaged = recordedEnd < kHeaderEntries;
+    QString continuation, difference, root;
+    bool hasContinuation = false, hasDifference = false;
+    for (int at = kHeaderEntries;;) {
+        if (at >= pageSize) {
+            damaged = true;   // no end mark on the page
             break;
-        if (type == kEntryFile)
-            return {FileLayout::Other::Continuation, fileName(h + at + 2, length)};
-        if (type == kEntryRootFile && layout.other == FileLayout::Other::ShadowOf)
-            layout.path = fileName(h + at + 2, length);
+        }
+        const quint8 type = quint8(h[at]);
+        if (type == kEntryEnd) {
+            damaged = damaged || at != recordedEnd;
+            break;
+        }
+        if (at >= recordedEnd)
+            damaged = true;
+        if (at + 2 > pageSize || at + 2 + quint8(h[at + 1]) > pageSize) {
+            damaged = true;
+            break;
+        }
+        const int length = quint8(h[at + 1]);
+        const QString name = fileName(h + at + 2, length);
+        switch (type) {
+        case kEntryFile:
+            if (!hasContinuation)
+                continuation = name;
+            hasContinuation = true;
+            break;
+        case kEntryDifference:
+            difference = name;
+            hasDifference = true;
+            break;
+        case kEntryRootFile:
+            root = name;
+            break;
+        case kEntryLastPage:
+        case kEntrySweep:
+        case kEntryBackupGuid:
+            break;
+        default:
+            damaged = true;   // an entry the program does not know
+        }
         at += 2 + length;
     }
-    if (layout.other != FileLayout::Other::None)
-        return layout;
+    if (hasContinuation)
+        return {Other::Continuation, continuation};
+    // Locked for a backup, the engine writes into the difference file as it attaches.
+    if (hasDifference || (flags & kBackupState))
+        return {Other::Difference, difference};
+    if (flags & kActiveShadow)
+        return {Other::ShadowOf, root};
+    if (damaged)
+        return {Other::Damaged, {}};
     // A shadow is named only inside: the engine finds it in RDB$FILES as it attaches.
-    return filesNamedInside(fd, pageSize, qint64(st.st_size));
+    return filesNamedInside(fd, pageSize, fileSize);
 }
 
 } // namespace fb

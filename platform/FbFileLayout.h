@@ -13,6 +13,8 @@ struct FileLayout {
         Continuation,   // a multi-file database: its header names the next file
         Shadow,         // it declares a shadow file (in RDB$FILES)
         ShadowOf,       // it is itself a shadow of another database
+        Difference,     // it declares a difference file (ALTER DATABASE ADD DIFFERENCE FILE, nbackup)
+        Damaged,        // a header of this structure the engine would not read as it stands
     };
     Other other = Other::None;
     QString path;   // the other file as the database names it; empty where unreadable
@@ -20,7 +22,12 @@ struct FileLayout {
 
 // Reads the file open at fd (from its start, by position; the file offset is
 // left alone). A file that is no database of this structure names nothing:
-// the engine says what it is.
+// the engine says what it is. A header of this structure is read as the
+// engine reads it, its entries to their end mark, and is Damaged where the
+// engine would trust what is not so: a page size the engine never makes, a
+// size that is no whole number of pages, no page inventory after the
+// header, an entry the program does not know, an entry at or after the end
+// the header records, an entry list without its end mark.
 FileLayout fileLayout(int fd);
 
 } // namespace fb

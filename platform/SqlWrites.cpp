@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace fb {
 
 namespace {
@@ -22,6 +24,12 @@ std::vector<Token> tokens(const QString& sql)
     std::vector<Token> out;
     const qsizetype n = sql.size();
     int params = 0;
+    // A quoted name as the engine takes it: without its trailing blanks.
+    auto quotedName = [](QString text) {
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text;
+    };
     // Up to the closing `quote` (doubled inside) from i; the index past it.
     auto quoted = [&](qsizetype i, QChar quote, QString& text) {
         for (++i; i < n; ++i) {
@@ -42,8 +50,11 @@ std::vector<Token> tokens(const QString& sql)
         if (c.isSpace()) {
             ++i;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end + 1;
+            // A line comment ends at a CR as well as at a LF.
+            qsizetype end = i + 2;
+            while (end < n && sql[end] != QLatin1Char('\n') && sql[end] != QLatin1Char('\r'))
+                ++end;
+            i = std::min(n, end + 1);
         } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
             const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
             i = end < 0 ? n : end + 2;
@@ -64,11 +75,12 @@ std::vector<Token> tokens(const QString& sql)
         } else if (c == QLatin1Char('"')) {
             QString text;
             i = quoted(i, c, text);
-            out.push_back({Token::Quoted, text});
+            out.push_back({Token::Quoted, quotedName(text)});
         } else if (c == QLatin1Char(':') && i + 1 < n && (wordStart(sql[i + 1]) || sql[i + 1] == QLatin1Char('"'))) {
             QString name;
             if (sql[i + 1] == QLatin1Char('"')) {
                 i = quoted(i + 1, QLatin1Char('"'), name);
+                name = quotedName(name);
             } else {
                 qsizetype j = i + 1;
                 while (j < n && wordChar(sql[j]))
@@ -259,11 +271,15 @@ private:
         const Token& v = t_[from];
         if (v.kind == Token::Param)
             return {v.param, std::nullopt};
-        if (v.kind == Token::Var || v.kind == Token::Word || v.kind == Token::Quoted) {
+        // Only ":NAME" is surely the input: a bare name the engine takes
+        // for a column of the table where it has one.
+        if (v.kind == Token::Var) {
             if (inputs_.contains(v.text) && !assigned_.contains(v.text))
                 return {inputs_.value(v.text), std::nullopt};
             return {};
         }
+        if (v.kind == Token::Word || v.kind == Token::Quoted)
+            return {};
         if (v.kind == Token::Number || v.kind == Token::Text) {
             bool ok = false;
             const qlonglong n = v.text.trimmed().toLongLong(&ok);

@@ -163,6 +163,11 @@ bool parseRawFileLabel(const QString& label, QString& fileId, QString& fileName)
     return whole;
 }
 
+QString fileActionFailed(const QString& whatStayed, const QString& cause)
+{
+    return whatStayed + QStringLiteral("\r\rCause: ") + cause;
+}
+
 void setUpAttachmentList(QListWidget* list, bool backspace)
 {
     list->setItemDelegate(new FileItemDelegate(list));
@@ -359,10 +364,22 @@ void FileAttachments::saveClick()
     f.mST_2590_BLOB.open(QIODevice::ReadWrite);
     f.mST_2540_SECRET = secrecyCodeChosen();
 
-    QString result;
-    services_.writeSeries([&] { result = TFileListData().saveFileBild(f); });
-    if (result.isEmpty())
-        return; // the data class has said why; the preview stays for another try
+    const bool isNew = current_ == series_.Filesatz.get();
+    QString result, failure;
+    if (!services_.writeSeries([&] { result = TFileListData().saveFileBild(f, &failure); }))
+        return; // the window has said why
+    if (result.isEmpty()) {
+        // The preview stays for another try.
+        Messenger::instance().error(fileActionFailed(
+            isNew ? QStringLiteral("The file %1 was not added: nothing was stored, and the list of files stays as "
+                                   "it was.")
+                        .arg(f.mST_2511_FILENAME)
+                  : QStringLiteral("The file %1 was not saved: nothing was stored, and its stored short name, "
+                                   "remark and confidentiality stay as they were.")
+                        .arg(f.mST_2511_FILENAME),
+            failure));
+        return;
+    }
     if (result == QLatin1String("N") && current_ == series_.Filesatz.get()) {
         files().push_back(std::move(series_.Filesatz));
         series_.Filesatz = std::make_unique<TFileListData>();
@@ -391,8 +408,20 @@ void FileAttachments::deleteClick()
             const QString fid = current_->mST_2502_FILE_ID;
             const QString mark = current_->mST_2504_MARKLOC;
             const QString mid = series_.messserieNr;
-            if (!services_.writeSeries([&] { TFileListData().deleteFileBild(fid, mid, QString(), QString()); }))
+            const QString name = current_->mST_2511_FILENAME;
+            bool deleted = false;
+            QString failure;
+            if (!services_.writeSeries(
+                    [&] { deleted = TFileListData().deleteFileBild(fid, mid, QString(), QString(), &failure); }))
                 return;
+            if (!deleted) {
+                Messenger::instance().error(fileActionFailed(
+                    QStringLiteral("The file %1 was not deleted: nothing was stored, and it stays in the list of "
+                                   "files.")
+                        .arg(name),
+                    failure));
+                return;
+            }
             current_ = nullptr;
             const bool seriesList = c_.position == QLatin1String("M") || c_.position == QLatin1String("I");
             refill(seriesList ? QString() : mark);

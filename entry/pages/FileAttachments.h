@@ -47,6 +47,10 @@ QString attachmentExtension(const QString& fileName);
 // id is none, and fine).
 bool parseRawFileLabel(const QString& label, QString& fileId, QString& fileName);
 
+// The message of a file action that stored nothing: what stayed, in words,
+// then the cause (the engine's or the system's text).
+QString fileActionFailed(const QString& whatStayed, const QString& cause);
+
 // The list boxes of attachments: image 0 of the file images before each
 // entry, Enter moves on, Backspace clears the choice unless `backspace` is
 // false.

@@ -2,6 +2,7 @@
 
 #include "timeseries/ImpDescData.h"
 
+#include "core/DbErrors.h"
 #include "core/FileListData.h"
 #include "core/NDM.h"
 #include "core/SampleData.h"
@@ -383,7 +384,15 @@ void RawDataPage::MYBT_fileClick(int i)
     // The new file, the old one's removal and the descriptions naming the
     // new one: all or nothing, so that no file is left that nothing names.
     const QString mid = s.messserieNr;
-    const bool stored = writeFileAction(d, [&](WriteScope& scope) {
+    const QString stays =
+        oldId.isEmpty()
+            ? QStringLiteral("The raw file %1 was not attached: nothing was stored, and the sample's description "
+                             "stays as it was.")
+                  .arg(name)
+            : QStringLiteral("The raw file %1 was not attached: nothing was stored, and the raw file %2 stays "
+                             "attached with the sample's description as it was.")
+                  .arg(name, oldName.isEmpty() ? oldId : oldName);
+    const bool stored = writeFileAction(d, stays, [&](WriteScope& scope) {
         TFileListData::insertNew(scope, f);
         if (!oldId.isEmpty())
             TFileListData::deleteFileAt(scope, mid, QStringLiteral("R"), oldId);
@@ -396,7 +405,8 @@ void RawDataPage::MYBT_fileClick(int i)
     load_11000();
 }
 
-bool RawDataPage::writeFileAction(TImpDescData& d, const std::function<void(WriteScope&)>& writes)
+bool RawDataPage::writeFileAction(TImpDescData& d, const QString& whatStays,
+                                  const std::function<void(WriteScope&)>& writes)
 {
     // What the description held, put back unless all is stored.
     struct Kept {
@@ -427,11 +437,11 @@ bool RawDataPage::writeFileAction(TImpDescData& d, const std::function<void(Writ
             scope.commit();
             kept.stored = true;
         } catch (const ValueError& e) {
-            Messenger::instance().error(e.message());
+            Messenger::instance().error(fileActionFailed(whatStays, e.message()));
         } catch (const EmyImportError& e) {
-            Messenger::instance().error(e.message());
+            Messenger::instance().error(fileActionFailed(whatStays, e.message()));
         } catch (const fb::Error& e) {
-            Messenger::instance().error(e.message());
+            Messenger::instance().error(fileActionFailed(whatStays, databaseErrorText(e)));
         }
     });
     if (kept.stored)
@@ -576,7 +586,10 @@ void RawDataPage::SB_Delete_RAW_FILEClick(int i)
     // The file and the descriptions' naming of it go together.
     TImpDescData& d = pn->LocImpRaw();
     const QString mid = series().messserieNr;
-    const bool deleted = writeFileAction(d, [&](WriteScope& scope) {
+    const QString stays = QStringLiteral("The raw file %1 was not deleted: nothing was stored, and it stays "
+                                         "attached with the sample's description as it was.")
+                              .arg(name.isEmpty() ? fid : name);
+    const bool deleted = writeFileAction(d, stays, [&](WriteScope& scope) {
         TFileListData::deleteFileAt(scope, mid, QStringLiteral("R"), fid);
         d.setST_11005_FID(QString());
         d.ST_11005_Name.clear();

@@ -63,8 +63,9 @@ public:
     // One action on the raw file of description d: `writes` (the file's
     // rows, and d's new file) and every changed description, in one
     // transaction. When any of it fails or is refused nothing is stored, d
-    // keeps what it held and the failure is shown. True when all is stored.
-    bool writeFileAction(TImpDescData& d, const std::function<void(WriteScope&)>& writes);
+    // keeps what it held and the failure is shown: `whatStays`, then its
+    // cause. True when all is stored.
+    bool writeFileAction(TImpDescData& d, const QString& whatStays, const std::function<void(WriteScope&)>& writes);
 
     // " <load code> <its text>", the text of field 11030 in that language.
     QString loadStatus(const QString& code, const QString& lang);

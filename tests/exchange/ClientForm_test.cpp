@@ -205,6 +205,31 @@ TEST_F(ClientFormTest, OpeningNoticeNamesTheMainDatabaseBeforeTheAttach)
             EXPECT_FALSE(w->isVisible());
 }
 
+// So may the attach of the exchange file's working copy: a notice names the
+// exchange file before it, and is gone once the window is ready.
+TEST_F(ClientFormTest, OpeningNoticeNamesTheExchangeFileBeforeItsAttach)
+{
+    Site a(7);
+    Site::copy(a.templateFile(), a.exchangeFile());
+    bool seenBeforeAttach = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("P_opening") && w->isVisible() &&
+                static_cast<QLabel*>(w)->text() == kelpo::OpeningNotice::text(a.exchangeFile()) &&
+                !ClientDataModule->IBDatenaustausch.connected())
+                seenBeforeAttach = true;
+    });
+    poll.start(0);
+    TClientForm& f = start(a);
+    poll.stop();
+    EXPECT_TRUE(seenBeforeAttach);
+    EXPECT_TRUE(f.exchangeReady());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("P_opening"))
+            EXPECT_FALSE(w->isVisible());
+}
+
 TEST_F(ClientFormTest, WithoutDefaultFileTheFirstExportMakesItAndTheTemplateStays)
 {
     Site a(7);

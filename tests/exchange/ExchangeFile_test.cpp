@@ -305,4 +305,65 @@ TEST(ExchangeFile, AnOpeningKeepsWhatAForgedRecordNamesAndWhatIsNoRecord)
     EXPECT_EQ(read(notes), QByteArray("file 1 2\nmy notes\n"));
 }
 
+// Records that state a file's real device and inode: a name holding a byte
+// the record's writer never writes, or any name other than one a copy back
+// gives its new file, removes nothing; the exchange file and the template
+// least of all.
+TEST(ExchangeFile, ARecordRemovesOnlyAFileOfTheNameACopyBackGivesItsCopies)
+{
+    Files f;
+    exchange::ProgramFiles files = f.files;
+    files.templateFile = f.in("KelpoDBxchange.fdb");
+    const QString exchangeFile = f.in("KELPODBEXCHANGE.FDB");
+    const QString user = f.in("kelpo-backup.fdb");
+    const QString copyForm = f.in(".kelpo-backup.fdb.copying-a1B2c3");
+    for (const QString& p : {exchangeFile, files.templateFile, user, copyForm})
+        write(p, QFileInfo(p).fileName().toUtf8());
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(f.in("")).constData(), &folder), 0);
+    const auto n = [](quint64 v) { return QByteArray::number(v); };
+    // The record a copy back writes, naming `name` and stating the device and inode of `file`.
+    const auto record = [&](const QByteArray& name, const QString& file) {
+        struct stat st {};
+        ::stat(QFile::encodeName(file).constData(), &st);
+        return "copy " + n(folder.st_dev) + ' ' + n(folder.st_ino) + ' ' +
+               QFile::encodeName(QFileInfo(f.in("")).canonicalFilePath()).toHex() + ' ' + name.toHex() + "\nfile " +
+               n(st.st_dev) + ' ' + n(st.st_ino) + '\n';
+    };
+    struct Case {
+        const char* name;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"the exchange file's name, a NUL and more", record(QByteArray("KELPODBEXCHANGE.FDB\0.copying-a1B2c3", 36),
+                                                            exchangeFile)},
+        {"the exchange file's name", record("KELPODBEXCHANGE.FDB", exchangeFile)},
+        {"the template's name", record("KelpoDBxchange.fdb", files.templateFile)},
+        {"a user's file", record("kelpo-backup.fdb", user)},
+        {"a copy's name, a NUL and more", record(QByteArray(".kelpo-backup.fdb.copying-a1B2c3\0x", 34), copyForm)},
+        {"a copy's name in hex digits the writer never writes",
+         record(".kelpo-backup.fdb.copying-a1B2c3", copyForm).toUpper().replace("COPY ", "copy ").replace("FILE ",
+                                                                                                       "file ")},
+        {"a NUL between the fields", record(".kelpo-backup.fdb.copying-a1B2c3", copyForm).replace(' ', '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(f.dir.path() + QStringLiteral("/KelpoCopyBack.f0rGed"), c.text);
+        ExchangeFile file(files);
+        ASSERT_TRUE(file.open(exchangeFile).ok());
+        for (const QString& p : {exchangeFile, files.templateFile, user, copyForm})
+            EXPECT_EQ(read(p), QFileInfo(p).fileName().toUtf8()) << p.toStdString();
+        EXPECT_TRUE(QFile::exists(f.dir.path() + QStringLiteral("/KelpoCopyBack.f0rGed"))) << "no record: it stays";
+    }
+    // The file a copy back made, named as it names it: removed, with its record.
+    write(f.dir.path() + QStringLiteral("/KelpoCopyBack.f0rGed"),
+          record(".kelpo-backup.fdb.copying-a1B2c3", copyForm));
+    ExchangeFile file(files);
+    ASSERT_TRUE(file.open(exchangeFile).ok());
+    EXPECT_FALSE(QFile::exists(copyForm));
+    EXPECT_FALSE(QFile::exists(f.dir.path() + QStringLiteral("/KelpoCopyBack.f0rGed")));
+    for (const QString& p : {exchangeFile, files.templateFile, user})
+        EXPECT_EQ(read(p), QFileInfo(p).fileName().toUtf8()) << p.toStdString();
+}
+
 } // namespace

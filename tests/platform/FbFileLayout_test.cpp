@@ -1,6 +1,8 @@
 // The other files a database file names, read from files the engine made:
 // a continuation in the header, a declared shadow inside, a shadow's own
-// header; and nothing for a plain database or a file that is no database.
+// header, a difference file; nothing for a plain database or a file that is
+// no database; and forged headers the engine would read otherwise than they
+// look, which are damaged.
 #include "platform/FbAttachment.h"
 #include "platform/FbFileLayout.h"
 
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,7 +37,8 @@ void expectLayout(const QString& path, Other other, const QString& named)
     EXPECT_EQ(l.path, named) << path.toStdString();
 }
 
-// The header page alone: what the header says, without the pages after it.
+// The header page and the page inventory alone: what the header says,
+// without the pages that hold RDB$FILES.
 QString headerOnly(const QString& path)
 {
     QFile in(path);
@@ -42,7 +46,7 @@ QString headerOnly(const QString& path)
     QByteArray bytes = in.read(64 * 1024);
     quint16 pageSize = 0;
     std::memcpy(&pageSize, bytes.constData() + 16, sizeof pageSize);
-    bytes.truncate(pageSize);
+    bytes.truncate(2 * pageSize);
     const QString out = path + QStringLiteral(".header");
     QFile o(out);
     EXPECT_TRUE(o.open(QIODevice::WriteOnly));
@@ -80,15 +84,26 @@ TEST_F(FbFileLayoutTest, APlainDatabaseOrNoDatabaseNamesNothing)
     }
 }
 
-TEST_F(FbFileLayoutTest, AContinuationIsNamedByTheHeader)
+TEST_F(FbFileLayoutTest, AContinuationOrADifferenceFileIsNamedByTheHeader)
 {
-    fb::Attachment att;
-    const QString db = make("multi.fdb", att);
-    const QString next = dir.path() + QStringLiteral("/multi.fd2");
-    att.executeImmediate(QStringLiteral("ALTER DATABASE ADD FILE '%1' STARTING AT 5000").arg(next));
-    att.disconnect();
-    expectLayout(db, Other::Continuation, next);
-    expectLayout(headerOnly(db), Other::Continuation, next);
+    const struct {
+        const char* file;
+        const char* ddl;
+        Other other;
+    } cases[] = {
+        {"multi.fdb", "ALTER DATABASE ADD FILE '%1' STARTING AT 5000", Other::Continuation},
+        {"delta.fdb", "ALTER DATABASE ADD DIFFERENCE FILE '%1'", Other::Difference},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fb::Attachment att;
+        const QString db = make(c.file, att);
+        const QString named = db + QStringLiteral(".other");
+        att.executeImmediate(QString::fromLatin1(c.ddl).arg(named));
+        att.disconnect();
+        expectLayout(db, c.other, named);
+        expectLayout(headerOnly(db), c.other, named);
+    }
 }
 
 TEST_F(FbFileLayoutTest, AShadowIsNamedInsideAndAShadowNamesItsDatabase)
@@ -106,6 +121,93 @@ TEST_F(FbFileLayoutTest, AShadowIsNamedInsideAndAShadowNamesItsDatabase)
     att.executeImmediate(QStringLiteral("DROP SHADOW 1"));
     att.disconnect();
     expectLayout(db, Other::None, QString());
+}
+
+// A header forged on a plain database of 8192-byte pages, as another site's
+// file may come: each is read as the engine would read it.
+TEST_F(FbFileLayoutTest, AForgedHeaderIsReadAsTheEngineReadsIt)
+{
+    fb::Attachment att;
+    const QString plain = make("forged.fdb", att);
+    att.disconnect();
+    QFile in(plain);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray original = in.readAll();
+    in.close();
+    const auto u16At = [&](int at) {
+        quint16 v;
+        std::memcpy(&v, original.constData() + at, sizeof v);
+        return int(v);
+    };
+    ASSERT_EQ(u16At(16), 8192);
+    const int end = u16At(66);
+    const QString other = dir.path() + QStringLiteral("/other.fdb");
+    const QByteArray otherName = QFile::encodeName(other);
+    const auto entry = [](int type, const QByteArray& bytes) { return char(type) + (char(bytes.size()) + bytes); };
+    const auto put16 = [](QByteArray& b, int at, int v) {
+        const quint16 x = quint16(v);
+        std::memcpy(b.data() + at, &x, sizeof x);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QByteArray&)> forge;
+        Other other;
+        QString named;
+    };
+    const Case cases[] = {
+        {"a continuation written where the end mark stood, the recorded end left",
+         [&](QByteArray& b) {
+             const QByteArray e = entry(2, otherName) + entry(3, QByteArray(4, '\x10')) + '\0';
+             b.replace(end, e.size(), e);
+         },
+         Other::Continuation, other},
+        {"an entry the program does not know",
+         [&](QByteArray& b) {
+             const QByteArray e = entry(9, "abcd") + '\0';
+             b.replace(end, e.size(), e);
+             put16(b, 66, end + 6);
+         },
+         Other::Damaged, QString()},
+        {"a known entry after the recorded end",
+         [&](QByteArray& b) {
+             const QByteArray e = entry(4, QByteArray(4, '\x01')) + '\0';
+             b.replace(end, e.size(), e);
+         },
+         Other::Damaged, QString()},
+        {"a recorded end past the end mark", [&](QByteArray& b) { put16(b, 66, end + 10); }, Other::Damaged,
+         QString()},
+        {"entries without an end mark on the page",
+         [&](QByteArray& b) {
+             for (int at = end; at + 2 <= 8192; at += 2) {
+                 b[at] = char(4);
+                 b[at + 1] = char(0);
+             }
+         },
+         Other::Damaged, QString()},
+        {"locked for a backup", [&](QByteArray& b) { b[43] = char(b[43] | 0x04); }, Other::Difference, QString()},
+        {"a page size of 4096", [&](QByteArray& b) { put16(b, 16, 4096); }, Other::Damaged, QString()},
+        {"a page size of 16384", [&](QByteArray& b) { put16(b, 16, 16384); }, Other::Damaged, QString()},
+        {"a page size the engine never makes", [&](QByteArray& b) { put16(b, 16, 1024); }, Other::Damaged,
+         QString()},
+        {"a file cut short of a page", [&](QByteArray& b) { b.chop(5000); }, Other::Damaged, QString()},
+        {"a page size of 16384 on whole pages of it",
+         [&](QByteArray& b) {
+             put16(b, 16, 16384);
+             b.truncate(b.size() / 16384 * 16384);
+         },
+         Other::Damaged, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = original;
+        c.forge(bytes);
+        const QString path = dir.path() + QStringLiteral("/forged-copy.fdb");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        expectLayout(path, c.other, c.named);
+    }
 }
 
 } // namespace

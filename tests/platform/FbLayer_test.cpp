@@ -1,4 +1,5 @@
 #include "platform/FbStatement.h"
+#include "platform/FbWriteGuard.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDateTime>
@@ -359,6 +360,64 @@ TEST_F(FbLayer, AReservedTableIsHeldAgainstOtherWritesAndThePlanNamesTheIndex)
     plan.setSql(QStringLiteral("SELECT TXT FROM T WHERE ID = ?"));
     EXPECT_TRUE(plan.plan().startsWith(QStringLiteral("PLAN (T INDEX (RDB$PRIMARY"))) << plan.plan().toStdString();
     holder.commit();
+}
+
+// Statements the engine reads otherwise than they look: run as they stand,
+// each writes another owner's rows; under the write check each is refused
+// before it runs.
+TEST_F(FbLayer, TheWriteCheckRefusesWhatTheEngineReadsAsAWriteOfAnotherOwner)
+{
+    att.executeImmediate(QStringLiteral("CREATE TABLE ST_1000 (ST_1001_MID INTEGER, X INTEGER)"));
+    att.executeImmediate(QStringLiteral("INSERT INTO ST_1000 VALUES (1, 0)"));
+    att.executeImmediate(QStringLiteral("INSERT INTO ST_1000 VALUES (2, 0)"));
+    const char* forms[] = {
+        "DELETE FROM \"ST_1000 \" WHERE X = 0 AND ST_1001_MID + 0 >= ?",
+        "EXECUTE BLOCK (ST_1001_MID INTEGER = ?) AS BEGIN DELETE FROM ST_1000 WHERE ST_1001_MID = ST_1001_MID; END",
+        "DELETE FROM ST_1000 WHERE ST_1001_MID = ? -- only the own one\r OR X = 0",
+    };
+    struct Refused {};
+    const auto remaining = [&] {
+        Transaction tr(att, Transaction::Mode::ReadOnly);
+        tr.start();
+        Statement q(tr);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM ST_1000 WHERE ST_1001_MID = 2"));
+        q.execute();
+        q.fetch();
+        return q.value(0).toInt();
+    };
+    for (const char* sql : forms) {
+        SCOPED_TRACE(sql);
+        for (const bool checked : {false, true}) {
+            if (checked)
+                setWriteGuard(att, {{{QStringLiteral("ST_1000"), QStringLiteral("ST_1001_MID")}},
+                                    [](const std::vector<std::optional<qlonglong>>& owners) {
+                                        for (const auto& o : owners)
+                                            if (o != 1)
+                                                throw Refused();
+                                    }});
+            Transaction tr(att, Transaction::Mode::ReadWrite);
+            tr.start();
+            Statement w(tr);
+            w.setSql(QString::fromLatin1(sql));
+            w.setParam(0, 1);
+            if (checked) {
+                EXPECT_THROW(w.execute(), Refused);
+                tr.rollback();
+                EXPECT_EQ(remaining(), 1);
+                setWriteGuard(att, {});
+            } else {
+                w.execute();
+                EXPECT_EQ(remaining(), 1) << "nothing committed yet";
+                Statement seen(tr);
+                seen.setSql(QStringLiteral("SELECT COUNT(*) FROM ST_1000 WHERE ST_1001_MID = 2"));
+                seen.execute();
+                seen.fetch();
+                EXPECT_EQ(seen.value(0).toInt(), 0) << "the engine wrote series 2's row";
+                seen.close();
+                tr.rollback();
+            }
+        }
+    }
 }
 
 TEST_F(FbLayer, ErrorsCarryMessageAndSqlcode)

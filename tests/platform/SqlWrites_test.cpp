@@ -136,4 +136,35 @@ TEST(SqlWrites, FormsThatHideTheOwnerGiveNone)
         EXPECT_EQ(ownersOf(QString::fromLatin1(c.sql)), c.owners) << c.sql;
 }
 
+// Forms the engine reads otherwise than they look: a quoted name whose
+// trailing blanks the engine drops, a block input named like a column (the
+// engine takes the column; only ":NAME" is surely the input), a line
+// comment that a CR ends.
+TEST(SqlWrites, FormsReadAsTheEngineReadsThem)
+{
+    struct Case {
+        const char* sql;
+        QStringList owners;
+    };
+    const Case cases[] = {
+        {"DELETE FROM \"ST_1000 \" WHERE ST_1003_PREMRUN = 1", {"?"}},
+        {"UPDATE \"ST_1000  \" SET ST_1020_PREMSIZE = 1 WHERE ST_1001_MID = ?", {"p0"}},
+        {"DELETE FROM \" ST_1000\"", {"none"}},
+        {"EXECUTE BLOCK (ST_1001_MID INTEGER = ?) AS BEGIN "
+         "DELETE FROM ST_1000 WHERE ST_1001_MID = ST_1001_MID; END",
+         {"?"}},
+        {"EXECUTE BLOCK (M INTEGER = ?) AS BEGIN UPDATE ST_1000 SET ST_1020_PREMSIZE = 1 WHERE M = ST_1001_MID; END",
+         {"?"}},
+        {"EXECUTE BLOCK (M INTEGER = ?) AS BEGIN INSERT INTO ST_1000 (ST_1001_MID) VALUES (M); END", {"?"}},
+        {"EXECUTE BLOCK (ST_1001_MID INTEGER = ?) AS BEGIN "
+         "DELETE FROM ST_1000 WHERE ST_1001_MID = :ST_1001_MID; END",
+         {"p0"}},
+        {"DELETE FROM ST_1000 -- a note\r WHERE ST_1001_MID = ?", {"p0"}},
+        {"UPDATE ST_1000 SET ST_1020_PREMSIZE = 1 WHERE ST_1001_MID = ? -- a note\r OR 1 = 1", {"?"}},
+        {"DELETE FROM ST_1000 WHERE ST_1001_MID = ? -- a note\r\n", {"p0"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ownersOf(QString::fromLatin1(c.sql)), c.owners) << c.sql;
+}
+
 } // namespace

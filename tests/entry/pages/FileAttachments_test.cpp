@@ -220,6 +220,49 @@ TEST_F(FileAttachmentsTest, DeleteAsksAndRemovesOnlyOnOk)
     EXPECT_FALSE(page->LB_0007->isVisibleTo(page.get()));
 }
 
+// An add, a save or a delete the engine refuses stores nothing: the message
+// says what stayed, then the engine's cause.
+TEST_F(FileAttachmentsTest, ARefusedAddSaveOrDeleteSaysWhatStayedAndWhy)
+{
+    auto page = seriesPage();
+    addFile(*page, QStringLiteral("a.txt"), QStringLiteral("old"));
+    const QString columns = QStringLiteral("ST_2502_FILE_ID, ST_2510_SHORT_NAME, ST_2580_REMARKS, ST_2540_SECRET");
+    const QStringList before = stored(columns);
+    ASSERT_EQ(before.size(), 1);
+    {
+        testsupport::SupportWrites own;
+        testsupport::supportExecute(QStringLiteral("CREATE EXCEPTION E_REFUSED 'refused by the test'"));
+        testsupport::supportExecute(QStringLiteral("CREATE TRIGGER T_REFUSE FOR ST_2500 BEFORE INSERT OR UPDATE OR "
+                                                   "DELETE AS BEGIN EXCEPTION E_REFUSED; END"));
+    }
+    const auto said = [&](const QString& stayed) {
+        ASSERT_FALSE(msgs.shown.isEmpty());
+        EXPECT_EQ(msgs.shown.last().icon, kelpo::MsgIcon::Error);
+        EXPECT_TRUE(msgs.lastText().startsWith(stayed + QStringLiteral("\r\rCause: ")))
+            << msgs.lastText().toStdString();
+        EXPECT_TRUE(msgs.lastText().contains(QLatin1String("refused by the test"))) << msgs.lastText().toStdString();
+        EXPECT_EQ(stored(columns), before);
+        EXPECT_EQ(page->LB_0007->count(), 1);
+    };
+
+    msgs.clear();
+    addFile(*page, QStringLiteral("b.txt"));
+    said(QStringLiteral("The file b.txt was not added: nothing was stored, and the list of files stays as it was."));
+    EXPECT_TRUE(page->P_0007->isVisibleTo(page.get())) << "the preview stays for another try";
+
+    msgs.clear();
+    page->LB_0007->setCurrentRow(0);
+    emit page->LB_0007->itemClicked(page->LB_0007->item(0));
+    page->M_0007->setPlainText(QStringLiteral("new remark"));
+    page->SB_0007_1->click();
+    said(QStringLiteral("The file a.txt was not saved: nothing was stored, and its stored short name, remark and "
+                        "confidentiality stay as they were."));
+
+    msgs.clear();
+    page->SB_0007_2->click();   // OK
+    said(QStringLiteral("The file a.txt was not deleted: nothing was stored, and it stays in the list of files."));
+}
+
 TEST_F(FileAttachmentsTest, AStoredFileOpensUnderItsBaseNameInThePrivateFolder)
 {
     testsupport::supportExecute(

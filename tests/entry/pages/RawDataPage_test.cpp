@@ -363,9 +363,17 @@ TEST_F(RawDataPageTest, ARawFileReplaceOrDeleteThatFailsPartWayStoresNothing)
             "CREATE TRIGGER T_REFUSE FOR ST_11000 BEFORE UPDATE AS BEGIN EXCEPTION E_REFUSED; END"));
     }
 
+    // The message says what stayed, then the engine's cause.
+    const auto said = [&](const QString& stayed) {
+        EXPECT_TRUE(errorShown()) << msgs.lastText().toStdString();
+        EXPECT_TRUE(msgs.lastText().startsWith(stayed + QStringLiteral("\r\rCause: ")))
+            << msgs.lastText().toStdString();
+        EXPECT_TRUE(msgs.lastText().contains(QLatin1String("refused by the test"))) << msgs.lastText().toStdString();
+    };
     msgs.clear();
     attach(1, file(QStringLiteral("second.csv"), "b"));   // Replace: OK
-    EXPECT_TRUE(errorShown()) << msgs.lastText().toStdString();
+    said(QStringLiteral("The raw file second.csv was not attached: nothing was stored, and the raw file first.csv "
+                        "stays attached with the sample's description as it was."));
     EXPECT_EQ(rawFiles(), files);
     EXPECT_EQ(descriptions(), stored);
     EXPECT_EQ(panel(1).LB_file->text(), first + " <> first.csv");
@@ -373,7 +381,8 @@ TEST_F(RawDataPageTest, ARawFileReplaceOrDeleteThatFailsPartWayStoresNothing)
 
     msgs.clear();
     panel(1).SB_Delete_RAW_FILE->click();   // OK
-    EXPECT_TRUE(errorShown()) << msgs.lastText().toStdString();
+    said(QStringLiteral("The raw file first.csv was not deleted: nothing was stored, and it stays attached with the "
+                        "sample's description as it was."));
     EXPECT_EQ(rawFiles(), files);
     EXPECT_EQ(descriptions(), stored);
     EXPECT_EQ(panel(1).LB_file->text(), first + " <> first.csv");
