@@ -251,13 +251,18 @@ QString TfrmStammBaum::message(int n)
 
 void TfrmStammBaum::notice(int n)
 {
+    notice(message(n));
+}
+
+void TfrmStammBaum::notice(const QString& text)
+{
     std::unique_ptr<TF_meldung> local;
     TF_meldung* box = F_meldung;
     if (!box) {
         local = std::make_unique<TF_meldung>();
         box = local.get();
     }
-    box->meldung(message(n), 1, 0, 0, 1);
+    box->meldung(text, 1, 0, 0, 1);
 }
 
 // ---------------------------------------------------------------------------
