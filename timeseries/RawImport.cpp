@@ -8,6 +8,7 @@
 #include "timeseries/ImpDescData.h"
 #include "timeseries/ImportErrors.h"
 #include "timeseries/ImportRecords.h"
+#include "timeseries/Messwerte.h"
 #include "timeseries/ReadingBatch.h"
 #include "timeseries/ReadingValues.h"
 #include "timeseries/WMyROW_Set.h"
@@ -751,6 +752,13 @@ bool TRawImport::store(const Progress& progress)
     loaded_ = true;
     loadCount_ = row.GRSID;
     importId_ = QString::number(imid);
+    // Readings outside the sample's time are stored but never drawn for it.
+    outsideCount_ = 0;
+    if (const auto outside = TMesswert::outsideSample(int(mid), rv::intValue(sid_).toInt(), int(imid))) {
+        outsideCount_ = outside->count;
+        outsideStart_ = outside->start;
+        outsideStop_ = outside->stop;
+    }
     imid_ = importId_;
     claimed_ = true;
     return true;
@@ -761,7 +769,10 @@ QString TRawImport::loadReport() const
     if (!loaded_)
         return QString();
     QString report =
-        QStringLiteral("%1 readings of sample %2 stored (series %3, import %4, lines %5 to %6 of the file).")
+        (loadCount_ == 1 ? QStringLiteral("%1 reading of sample %2 stored (series %3, import %4, lines %5 to %6 of "
+                                          "the file).")
+                         : QStringLiteral("%1 readings of sample %2 stored (series %3, import %4, lines %5 to %6 of "
+                                          "the file)."))
             .arg(loadCount_)
             .arg(sample_, mid_, importId_)
             .arg(dataCount_ > 0 ? fileLineOfData(0) : 0)
@@ -772,5 +783,15 @@ QString TRawImport::loadReport() const
                                          .arg(unreadCount_)
                                          .arg(unreadFirst_)
                                          .arg(unreadLast_);
+    if (outsideCount_ > 0) {
+        const QString which = outsideCount_ == loadCount_ ? (loadCount_ == 1 ? QStringLiteral("It lies")
+                                                                             : QStringLiteral("All of them lie"))
+                              : outsideCount_ == 1 ? QStringLiteral("1 of them lies")
+                                                   : QStringLiteral("%1 of them lie").arg(outsideCount_);
+        report += QLatin1Char(' ') + which +
+                  QStringLiteral(" outside the sample's start and stop (%1 to %2); the timeline draws for the "
+                                 "sample only the readings between them.")
+                      .arg(outsideStart_, outsideStop_);
+    }
     return report;
 }

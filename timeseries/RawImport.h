@@ -164,4 +164,7 @@ private:
     bool loaded_ = false;
     int loadCount_ = 0;
     QString importId_;
+    // The readings of the last load outside the sample's start and stop.
+    qint64 outsideCount_ = 0;
+    QString outsideStart_, outsideStop_;
 };

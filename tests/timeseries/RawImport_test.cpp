@@ -459,6 +459,44 @@ TEST_F(RawImportTest, TheReportNamesLinesLeftAfterTheData)
     }
 }
 
+// Readings outside the sample's start and stop are stored, and the report
+// says how many, since the timeline draws none of them for the sample.
+TEST_F(RawImportTest, TheReportCountsTheReadingsOutsideTheSample)
+{
+    const QByteArray captions = "Date;Time;10 nm;25 nm;100 nm\n";
+    struct Case {
+        const char* name;
+        int start;           // the sample's hours on 01.03.2024; -1: no times
+        int stop;
+        QByteArray lines;
+        QString after;       // what the report adds
+    };
+    const QString window = QStringLiteral(" outside the sample's start and stop (01.03.2024 09:00:00 to 01.03.2024 "
+                                          "10:00:00); the timeline draws for the sample only the readings between "
+                                          "them.");
+    const Case cases[] = {
+        {"all before the start", 9, 10,
+         "01.03.2024;08:00:00;1;2;3\n01.03.2024;08:04:00;1;2;3\n", " All of them lie" + window},
+        {"one line inside", 9, 10,
+         "01.03.2024;08:00:00;1;2;3\n01.03.2024;09:30:00;1;2;3\n", " 3 of them lie" + window},
+        {"the stop itself is inside", 9, 10,
+         "01.03.2024;09:00:00;1;2;3\n01.03.2024;10:00:00;1;2;3\n", ""},
+        {"a sample without times", -1, -1, "01.03.2024;08:00:00;1;2;3\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM ST_3000");
+        if (c.start >= 0)
+            exec("INSERT INTO ST_3000 (ST_3001_MID, ST_3003_SID, ST_3014_SAMP_START, ST_3015_SAMP_STOP) "
+                 "VALUES (7, 1, ?, ?)",
+                 {QDateTime(QDate(2024, 3, 1), QTime(c.start, 0)), QDateTime(QDate(2024, 3, 1), QTime(c.stop, 0))});
+        TRawImport imp;
+        ASSERT_EQ(openAndLoad(description(mask(QStringLiteral("shift_mask.xml"))), captions + c.lines, nullptr, &imp),
+                  0);
+        EXPECT_TRUE(imp.loadReport().endsWith("of the file)." + c.after)) << imp.loadReport().toStdString();
+    }
+}
+
 TEST_F(RawImportTest, BatchesStoreEveryReadingOrNone)
 {
     // Three readings a line, one second apart; reading r (1-based) of the load is line (r - 1) / 3 + 3, column
