@@ -53,7 +53,7 @@ QString text(Text n)
         return QStringLiteral("The file does not have the form the import mask expects. %1 Its first data line, "
                               "line %2, begins with \"%3\", which is not a date, a time or a number. The columns "
                               "were split at the delimiter %4: %5 column(s) in the caption row, %6 in line %2. If "
-                              "the file uses another delimiter, choose it with the Options button of the sample's "
+                              "the file uses another delimiter, choose it with the button \"%7\" of the sample's "
                               "panel and import again. Nothing was loaded; the readings stored before stay.");
     case CaptionLineText:
         return QStringLiteral("Line %1 was taken as the caption row: \"%2\".");
@@ -63,7 +63,7 @@ QString text(Text n)
         return QStringLiteral("Line %1 is not a line of the counter export that the import mask reads: it holds "
                               "\"%2\", where such a line begins with the day of the year in exponent notation "
                               "(like 1.234567E+02). %3 The columns are split at the delimiter %4. Choose another "
-                              "import mask, or another delimiter with the Options button of the sample's panel, and "
+                              "import mask, or another delimiter with the button \"%5\" of the sample's panel, and "
                               "import again. Nothing was loaded; the readings stored before stay.");
     case FileRefusedText:
         return QStringLiteral("The raw file cannot be imported: %1 Nothing was loaded; the readings stored before "
@@ -292,7 +292,7 @@ QString TRawImport::dataLine(int i) const
             // What the line holds and what the import took it for, not the converter's words.
             throw Refusal(text(CounterLineText)
                               .arg(fileLineOfData(i))
-                              .arg(quoted(line), captionSentence(), delimiterName()));
+                              .arg(quoted(line), captionSentence(), delimiterName(), optionCaption()));
         }
     }
     if (setDate_)
@@ -392,6 +392,14 @@ QString TRawImport::captionRule() const
 
 // What the form check saw: the caption row, the first data line's first
 // field and how the delimiter split both.
+// The caption the sample panel's delimiter button carries for the delimiter
+// used, by which the messages name that button.
+QString TRawImport::optionCaption() const
+{
+    return QStringLiteral("OPTION > ") +
+           (delimiter_ == QLatin1Char('\t') ? QStringLiteral("TAB") : QString(delimiter_));
+}
+
 QString TRawImport::wrongFormatMessage(int captionFields) const
 {
     const QString first = dataFields(0).value(0);
@@ -399,7 +407,7 @@ QString TRawImport::wrongFormatMessage(int captionFields) const
     // One replacement, so that a "%1" in the file stays as it is.
     return text(WrongFormatText)
         .arg(captionSentence(), QString::number(fileLineOfData(0)), quoted(first), delimiterName(),
-             QString::number(captionFields), QString::number(dataFieldsCount));
+             QString::number(captionFields), QString::number(dataFieldsCount), optionCaption());
 }
 
 int TRawImport::open(const TImpDescData& d, const QByteArray& content)

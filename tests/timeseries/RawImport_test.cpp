@@ -201,8 +201,8 @@ TEST_F(RawImportTest, CounterLinesOfTheDemoMask)
                              "\"#mSEMS SN:103 Scan 1\", where such a line begins with the day of the year in exponent "
                              "notation (like 1.234567E+02). The caption row is the import mask's own, \"Date Time "
                              "Count\"; the data start at line 1. The columns are split at the delimiter TAB. Choose "
-                             "another import mask, or another delimiter with the Options button of the sample's "
-                             "panel, and import again. Nothing was loaded; the readings stored before stay."));
+                             "another import mask, or another delimiter with the button \"OPTION > TAB\" of the "
+                             "sample's panel, and import again. Nothing was loaded; the readings stored before stay."));
     EXPECT_EQ(rows("SELECT * FROM ST_11100 ORDER BY ST_11103_RSID"), before);
 }
 
@@ -379,9 +379,12 @@ TEST_F(RawImportTest, TheFormCheckSaysWhatItFound)
 {
     const QString base = mask(QStringLiteral("shift_mask.xml"));
     const QByteArray shift = fixture(QStringLiteral("shift.csv"));
-    const QString advice = QStringLiteral("If the file uses another delimiter, choose it with the Options button of "
-                                          "the sample's panel and import again. Nothing was loaded; the readings "
-                                          "stored before stay.");
+    // The button named by the caption it carries for the description's delimiter.
+    const auto advice = [](const char* caption) {
+        return QStringLiteral("If the file uses another delimiter, choose it with the button \"%1\" of the sample's "
+                              "panel and import again. Nothing was loaded; the readings stored before stay.")
+            .arg(QLatin1String(caption));
+    };
     struct Case {
         const char* name;
         QString mask;
@@ -396,21 +399,22 @@ TEST_F(RawImportTest, TheFormCheckSaysWhatItFound)
          {"The file does not have the form the import mask expects. Line 4 was taken as the caption row: "
           "\"Date;Time;10 nm;25 nm;100 nm\". Its first data line, line 5, begins with \"01.03.2024;08:00:00;1,5;2;3\", "
           "which is not a date, a time or a number. The columns were split at the delimiter \"|\": 1 column(s) in "
-          "the caption row, 1 in line 5. " + advice},
+          "the caption row, 1 in line 5. " + advice("OPTION > |")},
          {}},
         {"TAB on a semicolon file", base, shift, "\t", 11,
-         {"Line 4 was taken as the caption row", "The columns were split at the delimiter TAB: 1 column(s)", advice},
+         {"Line 4 was taken as the caption row", "The columns were split at the delimiter TAB: 1 column(s)",
+          advice("OPTION > TAB")},
          {}},
         {"a wrong first field where the delimiter splits", base, "Date;Time;A;B;C\nabc;08:00:00;1;2;3\n", ";", 11,
          {"Line 1 was taken as the caption row: \"Date;Time;A;B;C\".", "line 2, begins with \"abc\"",
-          "delimiter \";\": 5 column(s) in the caption row, 5 in line 2.", advice},
+          "delimiter \";\": 5 column(s) in the caption row, 5 in line 2.", advice("OPTION > ;")},
          {}},
         {"the mask's own caption row",
          withElement(withElement(base, "CAPFIND", "4"), "CAPSEARCH", "Date;Time;A;B;C"), "x;08:00:00;1;2;3\n", ";",
          11,
          {"The caption row is the import mask's own, \"Date;Time;A;B;C\"; the data start at line 1. Its first data "
           "line, line 1, begins with \"x\"",
-          advice},
+          advice("OPTION > ;")},
          {}},
         {"columns after the mask's last value column", base, "Date;Time;A;B;C;D;E\n01.03.2024;08:00:00;1;2;3;4;5\n",
          ";", 0, {"set caption successful"},
