@@ -9,35 +9,37 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace kelpo {
 
 namespace {
 
-// The selected points among the rows of ST_3100 under alias `p`; the
-// parameters are :MID, :SID, :RID and :AID, those of 0 left out.
+// The ids `which` gives (0 gives none) as conditions `op` on the rows of
+// ST_3100 under alias p, with their parameters :SID, :RID and :AID.
+QStringList idConditions(const PointSelection& which, const QString& p, const QString& op)
+{
+    const std::pair<int, const char*> ids[] = {
+        {which.sid, "ST_3103_SID %1 :SID"}, {which.rid, "ST_3104_AID_LINK_RID %1 :RID"}, {which.aid, "ST_3105_AID %1 :AID"}};
+    QStringList c;
+    for (const auto& [id, condition] : ids)
+        if (id != 0)
+            c << p + QLatin1Char('.') + QString::fromLatin1(condition).arg(op);
+    return c;
+}
+
+// The selected points of the series.
 QString selected(const PointSelection& which, const QString& p)
 {
-    QStringList c{p + QStringLiteral(".ST_3101_MID = :MID")};
-    if (which.sid != 0)
-        c << p + QStringLiteral(".ST_3103_SID = :SID");
-    if (which.rid != 0)
-        c << p + QStringLiteral(".ST_3104_AID_LINK_RID = :RID");
-    if (which.aid != 0)
-        c << p + QStringLiteral(".ST_3105_AID = :AID");
-    return c.join(QStringLiteral(" AND "));
+    return (QStringList{p + QStringLiteral(".ST_3101_MID = :MID")} + idConditions(which, p, QStringLiteral("=")))
+        .join(QStringLiteral(" AND "));
 }
 
 // A point of the series outside the selection; IS DISTINCT FROM, so that a
 // point without an activity counts as one.
 QString unselected(const PointSelection& which, const QString& p)
 {
-    QStringList c;
-    if (which.sid != 0)
-        c << p + QStringLiteral(".ST_3103_SID IS DISTINCT FROM :SID");
-    if (which.rid != 0)
-        c << p + QStringLiteral(".ST_3104_AID_LINK_RID IS DISTINCT FROM :RID");
-    if (which.aid != 0)
-        c << p + QStringLiteral(".ST_3105_AID IS DISTINCT FROM :AID");
+    const QStringList c = idConditions(which, p, QStringLiteral("IS DISTINCT FROM"));
     return c.isEmpty() ? QStringLiteral("1 = 0") : QLatin1Char('(') + c.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
