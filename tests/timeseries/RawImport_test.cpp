@@ -190,6 +190,9 @@ TEST_F(RawImportTest, CounterLinesOfTheDemoMask)
               QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(TRawImport::convertCpcLine(QStringLiteral("1.234567E+02\t4711"), QStringLiteral("24.12.2019")),
               QStringLiteral("03.05.2019\t10:57:38.880\t4711"));
+    TRawImport single;
+    ASSERT_EQ(openAndLoad(d, "1.234567E+02\t4711\n", nullptr, &single), 0);
+    EXPECT_TRUE(single.loadReport().startsWith("1 reading of sample 1 stored")) << single.loadReport().toStdString();
 
     // Another device's export read with the counter mask: its head line is
     // named with what it holds, and nothing stored changes.
