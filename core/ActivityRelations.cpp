@@ -1,6 +1,7 @@
 #include "core/ActivityRelations.h"
 
 #include "core/NDM.h"
+#include "core/PointEvaluations.h"
 #include "core/RowValues.h"
 #include "core/WriteScope.h"
 #include "core/TreeModel.h"
@@ -398,6 +399,8 @@ void deleteActivityLinks(const std::function<fb::Statement&(const QString&)>& st
         }
     }
     // Exactly this activity: an id of 0 must not widen a delete to the series.
+    if (aid != 0)
+        kelpo::TPointEvaluations::deleteOfPoints(statement, {mid, 0, 0, aid});
     for (const char* sql : {"DELETE FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3105_AID = :AID",
                             "DELETE FROM ST_5400 WHERE ST_5401__MID = :MID AND ST_5405_AID = :AID",
                             "DELETE FROM ST_5800 WHERE ST_5801_MID = :MID AND ST_5805_AID = :AID",

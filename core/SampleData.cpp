@@ -1,6 +1,7 @@
 #include "core/SampleData.h"
 
 #include "core/NDM.h"
+#include "core/PointEvaluations.h"
 #include "core/RowValues.h"
 #include "core/WMyStr_SQL.h"
 
@@ -217,9 +218,17 @@ bool saveSamples(kelpo::RowWriter& w, TSampleList& liste)
 }
 
 // Points and samples go together: a failure keeps both.
+// The evaluation rows of the points go with them.
+void deleteEvaluations(kelpo::RowWriter& w, const kelpo::PointSelection& which)
+{
+    kelpo::TPointEvaluations::deleteOfPoints([&](const QString& sql) -> fb::Statement& { return w.statement(sql); },
+                                             which);
+}
+
 bool deleteSample(kelpo::RowWriter& w, int mid, int sid)
 {
     return w.guarded([&] {
+        deleteEvaluations(w, {mid, sid, 0, 0});
         kelpo::deleteRows(w, QStringLiteral("ST_3100"), {{"ST_3101_MID", mid}, {"ST_3103_SID", sid, sid != 0}});
         kelpo::deleteRows(w, QStringLiteral("ST_3000"), {{"ST_3001_MID", mid}, {"ST_3003_SID", sid, sid != 0}});
         w.done();
@@ -229,6 +238,7 @@ bool deleteSample(kelpo::RowWriter& w, int mid, int sid)
 bool deletePoint(kelpo::RowWriter& w, int mid, int sid, int rid)
 {
     return w.guarded([&] {
+        deleteEvaluations(w, {mid, sid, rid, 0});
         kelpo::deleteRows(w, QStringLiteral("ST_3100"),
                           {{"ST_3101_MID", mid}, {"ST_3103_SID", sid, sid != 0}, {"ST_3104_AID_LINK_RID", rid, rid != 0}});
         w.done();
@@ -512,7 +522,15 @@ void TPoints::delete_Point_activity(int mid, int aid)
 {
     fb::Statement& st = NDM->IBSQL2;
     propagating(st, [&] {
-        TNDM::begin(st, QStringLiteral("DELETE FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3105_AID = :AID"));
+        TNDM::begin(st, QString());
+        if (aid != 0)
+            kelpo::TPointEvaluations::deleteOfPoints(
+                [&](const QString& sql) -> fb::Statement& {
+                    st.setSql(sql);
+                    return st;
+                },
+                {mid, 0, 0, aid});
+        st.setSql(QStringLiteral("DELETE FROM ST_3100 WHERE ST_3101_MID = :MID AND ST_3105_AID = :AID"));
         st.setParam(QStringLiteral("MID"), mid);
         st.setParam(QStringLiteral("AID"), aid);
         st.execute();

@@ -1223,6 +1223,10 @@ void TF_start::SB_neueClick(QObject* sender)
     // A new series or a new premise; the other pages have their own New.
     if (activePage() == TS_0000 || activePage() == TS_1000)
         activePage()->newRecord(sender);
+    // The findings were those of the series shown before; a new series has
+    // none until it is stored.
+    if (series.messserieNr.isEmpty())
+        P_plausi_beweglich->hide();
 }
 
 void TF_start::SB_loeschenClick(QObject* sender)

@@ -97,10 +97,48 @@ void TFCOLLECTION_CLASS::setcode(const QString& xschl, int sprache)
     }
 }
 
+void TFCOLLECTION_CLASS::FormActivate()
+{
+    TfrmStammBaum::FormActivate();
+    // The field's own class, or nothing: never the class of an earlier sample.
+    const QString code = target().key ? target().key->text().trimmed() : QString();
+    QTreeWidgetItem* own = nullptr;
+    for (int i = 0, n = code.isEmpty() ? 0 : nodeCount(); i < n && !own; ++i)
+        if (stateOf(nodeAt(i)) != 1 && valueOf(nodeAt(i)).value.trimmed() == code)
+            own = nodeAt(i);
+    if (own) {
+        if (tv->currentItem() == own)
+            tvChange(own);
+        else
+            selectNode(own);
+        return;
+    }
+    tv->setCurrentItem(nullptr);
+    tv->clearSelection();
+    eSchl->clear();
+    M_bez->clear();
+    M_info->clear();
+    searchState().lastPosition = 0;
+}
+
+QString TFCOLLECTION_CLASS::refusal() const
+{
+    const QTreeWidgetItem* node = tv->currentItem();
+    if (!node)
+        return message(56);
+    const bool group = eSchl->text().isEmpty();
+    QString reason = message(group ? 196 : 197);
+    if (reason.isEmpty())
+        reason = group ? QStringLiteral("%1 is a group heading; choose one of the entries below it.")
+                       : QStringLiteral("%1 has no long title in the collection classes; an entry is taken over "
+                                        "with its long title, so the master data need one.");
+    return message(56) + QLatin1Char(' ') + reason.arg(QLatin1Char('"') + node->text(0) + QLatin1Char('"'));
+}
+
 bool TFCOLLECTION_CLASS::uebernehmeSchluessel()
 {
     if (eSchl->text().isEmpty() || M_bez->toPlainText().isEmpty()) {
-        notice(56);
+        notice(refusal());
         return false;
     }
     writeTarget(eSchl->text(), M_bez->toPlainText());

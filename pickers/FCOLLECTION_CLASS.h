@@ -6,9 +6,10 @@
 //
 // The caller sets the target before showing the picker: key = XE_3021,
 // title = M_3021_Longtitle, caption = L_3021 (the window title when the
-// texts lack text 3021). OK takes the code and the long title over
-// and closes; without a code (grouping node, nothing chosen) or without a
-// long title it shows message 56 and the window stays open.
+// texts lack text 3021). It opens on the class the key box holds, or on
+// nothing. OK takes the code and the long title over and closes; without
+// a code (grouping node, nothing chosen) or without a long title it says
+// why and the window stays open.
 #include "pickers/frmStammBaum.h"
 
 class TFCOLLECTION_CLASS : public TfrmStammBaum {
@@ -17,6 +18,7 @@ public:
     explicit TFCOLLECTION_CLASS(QWidget* parent = nullptr);
 
 
+    void FormActivate() override;
     void tvChange(QTreeWidgetItem* node) override;
     void SB_okClick() override;
 
@@ -25,6 +27,8 @@ public:
     // Writes code and long title into the target; false (after message 56)
     // when either is empty.
     bool uebernehmeSchluessel();
+    // Why the selection cannot be taken over.
+    QString refusal() const;
 
     QLabel* L_schl;
     QLabel* L_bez;

@@ -251,13 +251,18 @@ QString TfrmStammBaum::message(int n)
 
 void TfrmStammBaum::notice(int n)
 {
+    notice(message(n));
+}
+
+void TfrmStammBaum::notice(const QString& text)
+{
     std::unique_ptr<TF_meldung> local;
     TF_meldung* box = F_meldung;
     if (!box) {
         local = std::make_unique<TF_meldung>();
         box = local.get();
     }
-    box->meldung(message(n), 1, 0, 0, 1);
+    box->meldung(text, 1, 0, 0, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -593,7 +598,9 @@ void TfrmStammBaum::SB_SuchUntenClick()
     const int start = std::min(search_->lastPosition + 1, n - 1);
     if (search_->term.isEmpty() && !askTerm(20))
         return;
-    if (!findIn(start, n - 1))
+    // Past the last node it goes on from the top: Next finds the next match
+    // wherever it lies, and says "not found" only when no node holds it.
+    if (!findIn(start, n - 1) && !(start > 0 && findIn(0, start - 1)))
         notFound();
 }
 

@@ -213,6 +213,7 @@ protected:
     static QString message(int n);
     // The program's message box with message n, OK only, information caption.
     static void notice(int n);
+    static void notice(const QString& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;

@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-echo "building Pkelpo, Kelpo_Exchange and kelpo-admin (output in build/build.log) ..."
+echo "building Pkelpo, Kelpo_Exchange and kelpo-admin: a first build takes minutes; the counter shows"
+echo "[steps done/steps in all], the compiler's output goes to build/build.log ..."
 bash scripts/build.sh Pkelpo Kelpo_Exchange kelpo-admin
 bin=build/bin
 home=${KELPO_HOME:-$bin}

@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-echo "building the programs, the tests and the benchmarks (output in build/build.log) ..."
+echo "building the programs, the tests and the benchmarks: a first build takes long; the counter shows"
+echo "[steps done/steps in all], the compiler's output goes to build/build.log ..."
 bash scripts/build.sh
 if [ "$(id -u)" -eq 0 ]; then
   pidfile=$(mktemp)

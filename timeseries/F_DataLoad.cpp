@@ -207,6 +207,17 @@ TF_DataLoad::TF_DataLoad(TRawImport& import, const QString& lastCount, QWidget* 
     top->addWidget(sideBox);
     outer->addLayout(top, 1);
 
+    // What the check found and what to do, where the user looks: above the
+    // preview, across the window.
+    LB_why = new QLabel(import.result() == TRawImport::WrongFormat ? import.message() : QString(), this);
+    LB_why->setObjectName(QStringLiteral("LB_why"));
+    LB_why->setWordWrap(true);
+    LB_why->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LB_why->setContentsMargins(8, 4, 8, 4);
+    LB_why->setStyleSheet(QStringLiteral("QLabel { color: #8B0000; background-color: #FFF4F4; }"));
+    LB_why->setVisible(import.result() == TRawImport::WrongFormat);
+    outer->addWidget(LB_why);
+
     // The preview.
     model_ = new TRawPreviewModel(import, this);
     StrDataGrid = new QTableView(this);

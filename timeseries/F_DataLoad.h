@@ -56,6 +56,7 @@ public:
     QCheckBox* CB_GER = nullptr;
     QCheckBox* CB_ENG = nullptr;
     QLabel* LB_warn = nullptr;
+    QLabel* LB_why = nullptr;   // why the form is not the expected one, and what to do
     QLabel* LB_Columns = nullptr;
     QLabel* LB_colValue = nullptr;
     QLabel* PN_DATE = nullptr;

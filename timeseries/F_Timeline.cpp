@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolTip>
@@ -241,6 +242,11 @@ void TF_Timeline::buildControls()
     dataModel_ = new kelpo::TReadingsModel(this);
     AdvStr_Data->setModel(dataModel_);
     AdvStr_Data->horizontalHeader()->setDefaultSectionSize(150);
+    // The Time column holds a whole time stamp, milliseconds included.
+    const int cellMargins = 2 * (AdvStr_Data->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AdvStr_Data) + 1);
+    AdvStr_Data->horizontalHeader()->resizeSection(
+        0, std::max(150, AdvStr_Data->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00.000")) +
+                             cellMargins + 12));
     AdvStr_Data->verticalHeader()->setDefaultSectionSize(AdvStr_Data->fontMetrics().height() + 6);
     v3->addWidget(AdvStr_Data, 1);
 

@@ -389,6 +389,46 @@ void TWerte::Berechne(std::vector<double>& values)
     setResults(*this, values);
 }
 
+std::optional<TMesswert::Outside> TMesswert::outsideSample(int mid, int sid, int imid)
+{
+    std::optional<Outside> out;
+    fb::Statement& st = NDM->IBSQL1;
+    kelpo::guardedDb(NDM->IBTransaction1, [&] {
+        TNDM::begin(st, QStringLiteral("Select ST_3014_SAMP_START, ST_3015_SAMP_STOP from ST_3000 "
+                                       "where ST_3001_MID=:mid and ST_3003_SID=:sid"));
+        st.setParam(QStringLiteral("mid"), mid);
+        st.setParam(QStringLiteral("sid"), sid);
+        st.execute();
+        const bool times = st.fetch() && !st.isNull(0) && !st.isNull(1);
+        const QString start = times ? timestampText(st.value(0).toDateTime()) : QString();
+        const QString stop = times ? timestampText(st.value(1).toDateTime()) : QString();
+        st.close();
+        if (!times) {
+            TNDM::finish(st);
+            return;
+        }
+        const auto countWhere = [&](const QString& condition, const QVariantList& params) {
+            st.setSql(QStringLiteral("Select count(*) from ST_11100 where ST_11101_MID=:mid and ST_11102_IMID=:imid") +
+                      condition);
+            st.setParam(QStringLiteral("mid"), mid);
+            st.setParam(QStringLiteral("imid"), imid);
+            for (int i = 0; i < params.size(); ++i)
+                st.setParam(QStringLiteral("P%1").arg(i), params[i]);
+            st.execute();
+            const qint64 n = st.fetch() ? st.value(0).toLongLong() : 0;
+            st.close();
+            return n;
+        };
+        qint64 outside = countWhere(QString(), {});
+        // The ranges of a window do not overlap.
+        for (const Range& r : windowRanges(parseBound(start), parseBound(stop)))
+            outside -= countWhere(QStringLiteral(" and ") + r.condition, r.params);
+        TNDM::finish(st);
+        out = Outside{outside, start, stop};
+    });
+    return out;
+}
+
 int CompareValuesNumerically(const QStringList& list, int a, int b)
 {
     const double x = kelpo::parseNumber(list.at(a));

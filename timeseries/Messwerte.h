@@ -25,6 +25,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,17 @@ public:
     static TReadingPoints readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
                                      const TReadProgress& progress = {}, bool* stopped = nullptr,
                                      QStringList* channels = nullptr);
+
+    // The readings of import imid of series mid that lie outside the start
+    // and stop of sample sid, as a window of those times selects them, and
+    // the sample's times as texts. Empty when the sample has no start or no
+    // stop, or after a database error (its box shown).
+    struct Outside {
+        qint64 count = 0;
+        QString start;
+        QString stop;
+    };
+    static std::optional<Outside> outsideSample(int mid, int sid, int imid);
 };
 
 // Readings as typed arrays: one fixed-size record per reading, the

@@ -8,6 +8,7 @@
 #include "timeseries/ImpDescData.h"
 #include "timeseries/ImportErrors.h"
 #include "timeseries/ImportRecords.h"
+#include "timeseries/Messwerte.h"
 #include "timeseries/ReadingBatch.h"
 #include "timeseries/ReadingValues.h"
 #include "timeseries/WMyROW_Set.h"
@@ -52,7 +53,7 @@ QString text(Text n)
         return QStringLiteral("The file does not have the form the import mask expects. %1 Its first data line, "
                               "line %2, begins with \"%3\", which is not a date, a time or a number. The columns "
                               "were split at the delimiter %4: %5 column(s) in the caption row, %6 in line %2. If "
-                              "the file uses another delimiter, choose it with the Options button of the sample's "
+                              "the file uses another delimiter, choose it with the button \"%7\" of the sample's "
                               "panel and import again. Nothing was loaded; the readings stored before stay.");
     case CaptionLineText:
         return QStringLiteral("Line %1 was taken as the caption row: \"%2\".");
@@ -62,7 +63,7 @@ QString text(Text n)
         return QStringLiteral("Line %1 is not a line of the counter export that the import mask reads: it holds "
                               "\"%2\", where such a line begins with the day of the year in exponent notation "
                               "(like 1.234567E+02). %3 The columns are split at the delimiter %4. Choose another "
-                              "import mask, or another delimiter with the Options button of the sample's panel, and "
+                              "import mask, or another delimiter with the button \"%5\" of the sample's panel, and "
                               "import again. Nothing was loaded; the readings stored before stay.");
     case FileRefusedText:
         return QStringLiteral("The raw file cannot be imported: %1 Nothing was loaded; the readings stored before "
@@ -291,7 +292,7 @@ QString TRawImport::dataLine(int i) const
             // What the line holds and what the import took it for, not the converter's words.
             throw Refusal(text(CounterLineText)
                               .arg(fileLineOfData(i))
-                              .arg(quoted(line), captionSentence(), delimiterName()));
+                              .arg(quoted(line), captionSentence(), delimiterName(), optionCaption()));
         }
     }
     if (setDate_)
@@ -391,6 +392,14 @@ QString TRawImport::captionRule() const
 
 // What the form check saw: the caption row, the first data line's first
 // field and how the delimiter split both.
+// The caption the sample panel's delimiter button carries for the delimiter
+// used, by which the messages name that button.
+QString TRawImport::optionCaption() const
+{
+    return QStringLiteral("OPTION > ") +
+           (delimiter_ == QLatin1Char('\t') ? QStringLiteral("TAB") : QString(delimiter_));
+}
+
 QString TRawImport::wrongFormatMessage(int captionFields) const
 {
     const QString first = dataFields(0).value(0);
@@ -398,7 +407,7 @@ QString TRawImport::wrongFormatMessage(int captionFields) const
     // One replacement, so that a "%1" in the file stays as it is.
     return text(WrongFormatText)
         .arg(captionSentence(), QString::number(fileLineOfData(0)), quoted(first), delimiterName(),
-             QString::number(captionFields), QString::number(dataFieldsCount));
+             QString::number(captionFields), QString::number(dataFieldsCount), optionCaption());
 }
 
 int TRawImport::open(const TImpDescData& d, const QByteArray& content)
@@ -751,6 +760,13 @@ bool TRawImport::store(const Progress& progress)
     loaded_ = true;
     loadCount_ = row.GRSID;
     importId_ = QString::number(imid);
+    // Readings outside the sample's time are stored but never drawn for it.
+    outsideCount_ = 0;
+    if (const auto outside = TMesswert::outsideSample(int(mid), rv::intValue(sid_).toInt(), int(imid))) {
+        outsideCount_ = outside->count;
+        outsideStart_ = outside->start;
+        outsideStop_ = outside->stop;
+    }
     imid_ = importId_;
     claimed_ = true;
     return true;
@@ -761,7 +777,10 @@ QString TRawImport::loadReport() const
     if (!loaded_)
         return QString();
     QString report =
-        QStringLiteral("%1 readings of sample %2 stored (series %3, import %4, lines %5 to %6 of the file).")
+        (loadCount_ == 1 ? QStringLiteral("%1 reading of sample %2 stored (series %3, import %4, lines %5 to %6 of "
+                                          "the file).")
+                         : QStringLiteral("%1 readings of sample %2 stored (series %3, import %4, lines %5 to %6 of "
+                                          "the file)."))
             .arg(loadCount_)
             .arg(sample_, mid_, importId_)
             .arg(dataCount_ > 0 ? fileLineOfData(0) : 0)
@@ -772,5 +791,15 @@ QString TRawImport::loadReport() const
                                          .arg(unreadCount_)
                                          .arg(unreadFirst_)
                                          .arg(unreadLast_);
+    if (outsideCount_ > 0) {
+        const QString which = outsideCount_ == loadCount_ ? (loadCount_ == 1 ? QStringLiteral("It lies")
+                                                                             : QStringLiteral("All of them lie"))
+                              : outsideCount_ == 1 ? QStringLiteral("1 of them lies")
+                                                   : QStringLiteral("%1 of them lie").arg(outsideCount_);
+        report += QLatin1Char(' ') + which +
+                  QStringLiteral(" outside the sample's start and stop (%1 to %2); the timeline draws for the "
+                                 "sample only the readings between them.")
+                      .arg(outsideStart_, outsideStop_);
+    }
     return report;
 }

@@ -131,6 +131,7 @@ private:
     // Where the mask looks for the caption row, when it finds none there.
     QString captionRule() const;
     QString wrongFormatMessage(int captionFields) const;
+    QString optionCaption() const;
 
     kelpo::readings::RawBytes text_;
     // Where each data line starts in text_.bytes (files stay below 4 GiB).
@@ -164,4 +165,7 @@ private:
     bool loaded_ = false;
     int loadCount_ = 0;
     QString importId_;
+    // The readings of the last load outside the sample's start and stop.
+    qint64 outsideCount_ = 0;
+    QString outsideStart_, outsideStop_;
 };

@@ -70,8 +70,8 @@ VALUES ('8', '81', '811', '8114', 'Cement, stone and other mineral products mach
 -- ---------------------------------------------------------------------------
 -- Collection classes (field 3021), written for the demo; the codes are
 -- numbers because a sample stores its class as one. Grouping rows
--- (CL_HEADER 0), pickable rows, one pickable row without long title and one
--- row not shown in the entry window (CL_SHOW_FIELD 0).
+-- (CL_HEADER 0), pickable rows, each with the long title the picker takes
+-- over, and one row not shown in the entry window (CL_SHOW_FIELD 0).
 -- ---------------------------------------------------------------------------
 INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, CL_CLASS_LEV3,
                               CL_TITLE, CL_LONG_TITLE, CL_HELP_INFO, CL_SHOW_FIELD, CL_VALID, CL_LANG)
@@ -81,7 +81,7 @@ INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LE
 VALUES ('11', 11, 2, 1, 'P', 'P1', NULL, 'Breathing zone, worn by the worker', 'Personal sample in the breathing zone, sampler worn by the worker', 'The inlet sits within 30 cm of the nose and mouth.', 1, 0, 1);
 INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, CL_CLASS_LEV3,
                               CL_TITLE, CL_LONG_TITLE, CL_HELP_INFO, CL_SHOW_FIELD, CL_VALID, CL_LANG)
-VALUES ('12', 12, 2, 1, 'P', 'P2', NULL, 'Breathing zone, on a lance', NULL, 'Sampler held near the worker on a lance.', 1, 0, 1);
+VALUES ('12', 12, 2, 1, 'P', 'P2', NULL, 'Breathing zone, on a lance', 'Personal sample in the breathing zone, sampler held on a lance', 'Sampler held near the worker on a lance.', 1, 0, 1);
 INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, CL_CLASS_LEV3,
                               CL_TITLE, CL_LONG_TITLE, CL_HELP_INFO, CL_SHOW_FIELD, CL_VALID, CL_LANG)
 VALUES ('13', 13, 2, 1, 'P', 'P3', NULL, 'Personal sampling, old form', 'Personal sample (old form, no longer offered)', NULL, 0, 0, 1);

@@ -25,13 +25,13 @@ VALUES (80921, 1, 'Replace', NULL, 0, NULL);
 -- Messages of the raw-file import: the caption row, the delimiter and where
 -- to choose another, and that the readings stored before stay.
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (90171, 1, 'The file does not have the form the import mask expects. %1 Its first data line, line %2, begins with "%3", which is not a date, a time or a number. The columns were split at the delimiter %4: %5 column(s) in the caption row, %6 in line %2. If the file uses another delimiter, choose it with the Options button of the sample''s panel and import again. Nothing was loaded; the readings stored before stay.', NULL, 0, NULL);
+VALUES (90171, 1, 'The file does not have the form the import mask expects. %1 Its first data line, line %2, begins with "%3", which is not a date, a time or a number. The columns were split at the delimiter %4: %5 column(s) in the caption row, %6 in line %2. If the file uses another delimiter, choose it with the button "%7" of the sample''s panel and import again. Nothing was loaded; the readings stored before stay.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90172, 1, 'Line %1 was taken as the caption row: "%2".', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90173, 1, 'The caption row is the import mask''s own, "%1"; the data start at line 1.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (90174, 1, 'Line %1 is not a line of the counter export that the import mask reads: it holds "%2", where such a line begins with the day of the year in exponent notation (like 1.234567E+02). %3 The columns are split at the delimiter %4. Choose another import mask, or another delimiter with the Options button of the sample''s panel, and import again. Nothing was loaded; the readings stored before stay.', NULL, 0, NULL);
+VALUES (90174, 1, 'Line %1 is not a line of the counter export that the import mask reads: it holds "%2", where such a line begins with the day of the year in exponent notation (like 1.234567E+02). %3 The columns are split at the delimiter %4. Choose another import mask, or another delimiter with the button "%5" of the sample''s panel, and import again. Nothing was loaded; the readings stored before stay.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90175, 1, 'The raw file cannot be imported: %1 Nothing was loaded; the readings stored before stay.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)

@@ -14,6 +14,7 @@
 #include "core/MaterialsData.h"
 #include "core/Measurement.h"
 #include "core/NDM.h"
+#include "core/PointEvaluations.h"
 #include "core/RMMClassesData.h"
 #include "core/RMMData.h"
 #include "core/SampleData.h"
@@ -157,6 +158,21 @@ QString midText(const TSeriesState& s)
 int midNumber(const TSeriesState& s)
 {
     return int(idValue(s.messserieNr));
+}
+
+// The question's line naming what goes with the record (the points, the
+// readings, the evaluation rows), empty when nothing does. False after a
+// database error, its box shown: nothing is asked or deleted then.
+bool goingLine(const PointSelection& which, QString& line, bool pointItself = false)
+{
+    std::optional<PointsGoing> going = TPointEvaluations::going(which);
+    if (!going)
+        return false;
+    if (pointItself)
+        going->points = 0;
+    const QString text = TPointEvaluations::goingText(*going);
+    line = text.isEmpty() ? QString() : QLatin1Char('\n') + text;
+    return true;
 }
 
 } // namespace
@@ -315,7 +331,9 @@ void SamplesPage::deleteRecord(QObject*)
     if (nothingShown(n) || count == 0)
         return;
     const TSampleData& row = *s.liste_Samples[n - 1];
-    if (!question(message(27) + QString::number(row.mLfdnr) + QLatin1Char('?')))
+    QString going;
+    if (!goingLine({row.mST_3001_MID, row.mST_3003_SID, 0, 0}, going) ||
+        !question(message(27) + QString::number(row.mLfdnr) + QLatin1Char('?') + going))
         return;
     const QString mid = midText(s);
     const int rowMid = row.mST_3001_MID;
@@ -358,9 +376,11 @@ void SamplePointsPage::deleteRecord(QObject*)
     if (nothingShown(n) || count == 0)
         return;
     const TPoints& row = *s.liste_Points[n - 1];
-    if (!question(message(28) + QString::number(row.mLfdNr) + QLatin1Char('?')))
-        return;
     const int mid = row.mST_3101_MID, sid = row.mST_3103_SID, rid = row.mST_3104_AID_LINK_RID;
+    QString going;
+    if (!goingLine({mid, sid, rid, 0}, going, true) ||
+        !question(message(28) + QString::number(row.mLfdNr) + QLatin1Char('?') + going))
+        return;
     if (!inOneTransaction([&](WriteScope& scope) { need(TPoints::delete_Point(scope, mid, sid, rid)); }))
         return;
     clear_3100();
@@ -423,9 +443,12 @@ void ActivitiesPage::deleteRecord(QObject*)
         if (nothingShown(n) || count == 0)
             return;
         const TActivityData& row = *s.liste_activity[n - 1];
-        if (!question(message(23) + QString::number(row.mlfdNr) + QLatin1Char('?')))
-            return;
         const int mid = row.mST_5001_MEASUREID, aid = row.mST_5005_AID;
+        QString going;
+        if (aid != 0 && !goingLine({mid, 0, 0, aid}, going))
+            return;
+        if (!question(message(23) + QString::number(row.mlfdNr) + QLatin1Char('?') + going))
+            return;
         const bool done = inOneTransaction([&](WriteScope& scope) {
             TActivityRelations::loescheallechildVerbindungen(scope, mid, aid);
             need(TActivityData::delete_activity(scope, mid, aid));

@@ -138,6 +138,21 @@ TEST_F(PlausiPanelTest, FindingsShownAndOpened)
     EXPECT_EQ(currentIndex(), 6);
 }
 
+// New on the series page shows a series without findings: the panel of the
+// series before goes, and a New on another page keeps it.
+TEST_F(PlausiPanelTest, NewSeriesTakesTheFindingsOfTheOneBeforeAway)
+{
+    window->SB_plausiClick(window->SB_plausi);
+    ASSERT_TRUE(window->P_plausi_beweglich->isVisible());
+    window->PC_Eingabe->setCurrentWidget(window->TS_2000);
+    window->SB_neueClick(window->SB_neue);
+    EXPECT_TRUE(window->P_plausi_beweglich->isVisible());
+    window->PC_Eingabe->setCurrentWidget(window->TS_0000);
+    window->SB_neueClick(window->SB_neue);
+    EXPECT_TRUE(window->series.messserieNr.isEmpty());
+    EXPECT_FALSE(window->P_plausi_beweglich->isVisible());
+}
+
 TEST_F(PlausiPanelTest, FailedSaveOfThePageShownKeepsItWhereItIs)
 {
     window->SB_plausiClick(window->SB_plausi);

@@ -76,15 +76,20 @@ TEST_F(CollectionClassTest, TreeOfShownRows)
 
 TEST_F(CollectionClassTest, TakeOver)
 {
+    // A row of other master data without a long title.
+    exec("INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, "
+         "CL_TITLE, CL_SHOW_FIELD, CL_VALID, CL_LANG) VALUES ('14', 14, 2, 1, 'P', 'P4', 'By hand', 1, 0, 1)");
+    picker.BaumLaden();
     struct Case {
         const char* node;
-        const char* code;       // nullptr: message 56, the window stays
-        const char* longTitle;
+        const char* code;       // nullptr: refused, the window stays
+        const char* longTitle;  // with a refusal: its reason
     };
     const Case cases[] = {
-        {"Personal sampling", nullptr, nullptr},                 // grouping node
-        {"Near field", nullptr, nullptr},                        // grouping node below the top
-        {"Breathing zone, on a lance", nullptr, nullptr},        // no long title
+        {"Personal sampling", nullptr, "\"Personal sampling\" is a group heading; choose one of the entries below it."},
+        {"Near field", nullptr, "\"Near field\" is a group heading; choose one of the entries below it."},
+        {"By hand", nullptr, "\"By hand\" has no long title in the collection classes; an entry is taken over with "
+                             "its long title, so the master data need one."},
         {"Near field, within 1 m of the source", "211", "Static sample within 1 m of the emission source"},
         {"Field blank", "30", "Field blank carried with the samples"},
     };
@@ -98,7 +103,7 @@ TEST_F(CollectionClassTest, TakeOver)
         QTest::keyClick(picker.tv, Qt::Key_Return);
         if (!c.code) {
             ASSERT_EQ(msgs.shown.size(), 1);
-            EXPECT_EQ(msgs.shown[0].text, message(56));
+            EXPECT_EQ(msgs.shown[0].text, message(56) + " " + c.longTitle);
             EXPECT_TRUE(picker.isVisible());
             EXPECT_EQ(XE_3021.text(), "");
             EXPECT_EQ(M_3021_Longtitle.toPlainText(), "");
@@ -109,6 +114,53 @@ TEST_F(CollectionClassTest, TakeOver)
             EXPECT_EQ(M_3021_Longtitle.toPlainText(), c.longTitle);
         }
     }
+}
+
+// Every entry of the demo data that is no group heading can be chosen.
+TEST_F(CollectionClassTest, EveryPickableDemoEntryIsTakenOver)
+{
+    int pickable = 0;
+    for (int i = 0; i < picker.nodeCount(); ++i) {
+        if (TfrmStammBaum::stateOf(picker.nodeAt(i)) == 1)
+            continue;
+        const QString code = TfrmStammBaum::valueOf(picker.nodeAt(i)).value;
+        SCOPED_TRACE(code.toStdString());
+        ++pickable;
+        msgs.clear();
+        XE_3021.clear();
+        picker.show();
+        picker.selectNode(picker.nodeAt(i));
+        picker.SB_okClick();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        EXPECT_EQ(XE_3021.text(), code);
+        EXPECT_FALSE(M_3021_Longtitle.toPlainText().isEmpty());
+    }
+    EXPECT_EQ(pickable, 6);
+}
+
+// The picker opens on the class of the field, or on nothing.
+TEST_F(CollectionClassTest, OpensOnTheFieldsOwnValue)
+{
+    picker.selectNode(nodeByText(picker, "Far field, background"));
+    picker.SB_okClick();
+    ASSERT_EQ(XE_3021.text(), "22");
+
+    XE_3021.clear();   // the next sample's empty field
+    picker.show();
+    EXPECT_EQ(picker.tv->currentItem(), nullptr);
+    EXPECT_EQ(picker.eSchl->text(), "");
+    EXPECT_EQ(picker.M_bez->toPlainText(), "");
+    picker.SB_okClick();
+    EXPECT_EQ(msgs.lastText(), message(56));
+    EXPECT_TRUE(picker.isVisible());
+
+    picker.hide();
+    XE_3021.setText("211");
+    picker.show();
+    ASSERT_NE(picker.tv->currentItem(), nullptr);
+    EXPECT_EQ(picker.tv->currentItem()->text(0), "Near field, within 1 m of the source");
+    EXPECT_EQ(picker.eSchl->text(), "211");
+    EXPECT_EQ(picker.M_bez->toPlainText(), "Static sample within 1 m of the emission source");
 }
 
 TEST_F(CollectionClassTest, BoxesOfTheSelectionAndEsc)
@@ -128,6 +180,7 @@ TEST_F(CollectionClassTest, BoxesOfTheSelectionAndEsc)
     EXPECT_TRUE(msgs.shown.isEmpty());
     // A double click acts as OK.
     picker.show();
+    picker.selectNode(nodeByText(picker, "Breathing zone, worn by the worker"));
     emit picker.tv->itemDoubleClicked(picker.tv->currentItem(), 0);
     EXPECT_EQ(XE_3021.text(), "11");
 }

@@ -113,6 +113,11 @@ TEST_F(DataLoadTest, ColumnsBeyondTheMaskAreBlueAndTheLoadIsOff)
     TF_DataLoad shown(wrong, QStringLiteral("  ....  "));
     EXPECT_FALSE(shown.LB_warn->isHidden());
     EXPECT_EQ(shown.LB_warn->toolTip(), wrong.message()) << "what the check found, while the preview is open";
+    // Shown in the window, not only as a tool tip.
+    EXPECT_FALSE(shown.LB_why->isHidden());
+    EXPECT_EQ(shown.LB_why->text(), wrong.message());
+    EXPECT_TRUE(shown.LB_why->text().contains("the button \"OPTION > ;\" of the sample's panel"));
+    EXPECT_TRUE(dialog.LB_why->isHidden());
     EXPECT_FALSE(shown.BT_load->isEnabled());
 }
 

@@ -343,6 +343,7 @@ TEST_F(TimelineWindowTest, LinesTakeBandsAndTheirStatisticsFollowZoomAndLegend)
     EXPECT_EQ((QStringList{m->index(0, 0).data().toString(), m->index(0, 1).data().toString(),
                            m->index(0, 2).data().toString(), m->index(0, 3).data().toString()}),
               QStringList({"01.03.2024 08:00:00", "0", "1", "10.000"}));
+    EXPECT_GE(w->AdvStr_Data->columnWidth(0), static_cast<QAbstractItemView*>(w->AdvStr_Data)->sizeHintForColumn(0)) << "the time is not cut";
     EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), "Channel");
     EXPECT_EQ(m->index(0, 4).data().toString(), "Number concentration");
     QTest::mouseClick(w->RG_Series->button(1), Qt::LeftButton);

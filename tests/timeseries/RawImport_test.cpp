@@ -190,6 +190,9 @@ TEST_F(RawImportTest, CounterLinesOfTheDemoMask)
               QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(TRawImport::convertCpcLine(QStringLiteral("1.234567E+02\t4711"), QStringLiteral("24.12.2019")),
               QStringLiteral("03.05.2019\t10:57:38.880\t4711"));
+    TRawImport single;
+    ASSERT_EQ(openAndLoad(d, "1.234567E+02\t4711\n", nullptr, &single), 0);
+    EXPECT_TRUE(single.loadReport().startsWith("1 reading of sample 1 stored")) << single.loadReport().toStdString();
 
     // Another device's export read with the counter mask: its head line is
     // named with what it holds, and nothing stored changes.
@@ -201,8 +204,8 @@ TEST_F(RawImportTest, CounterLinesOfTheDemoMask)
                              "\"#mSEMS SN:103 Scan 1\", where such a line begins with the day of the year in exponent "
                              "notation (like 1.234567E+02). The caption row is the import mask's own, \"Date Time "
                              "Count\"; the data start at line 1. The columns are split at the delimiter TAB. Choose "
-                             "another import mask, or another delimiter with the Options button of the sample's "
-                             "panel, and import again. Nothing was loaded; the readings stored before stay."));
+                             "another import mask, or another delimiter with the button \"OPTION > TAB\" of the "
+                             "sample's panel, and import again. Nothing was loaded; the readings stored before stay."));
     EXPECT_EQ(rows("SELECT * FROM ST_11100 ORDER BY ST_11103_RSID"), before);
 }
 
@@ -379,9 +382,12 @@ TEST_F(RawImportTest, TheFormCheckSaysWhatItFound)
 {
     const QString base = mask(QStringLiteral("shift_mask.xml"));
     const QByteArray shift = fixture(QStringLiteral("shift.csv"));
-    const QString advice = QStringLiteral("If the file uses another delimiter, choose it with the Options button of "
-                                          "the sample's panel and import again. Nothing was loaded; the readings "
-                                          "stored before stay.");
+    // The button named by the caption it carries for the description's delimiter.
+    const auto advice = [](const char* caption) {
+        return QStringLiteral("If the file uses another delimiter, choose it with the button \"%1\" of the sample's "
+                              "panel and import again. Nothing was loaded; the readings stored before stay.")
+            .arg(QLatin1String(caption));
+    };
     struct Case {
         const char* name;
         QString mask;
@@ -396,21 +402,22 @@ TEST_F(RawImportTest, TheFormCheckSaysWhatItFound)
          {"The file does not have the form the import mask expects. Line 4 was taken as the caption row: "
           "\"Date;Time;10 nm;25 nm;100 nm\". Its first data line, line 5, begins with \"01.03.2024;08:00:00;1,5;2;3\", "
           "which is not a date, a time or a number. The columns were split at the delimiter \"|\": 1 column(s) in "
-          "the caption row, 1 in line 5. " + advice},
+          "the caption row, 1 in line 5. " + advice("OPTION > |")},
          {}},
         {"TAB on a semicolon file", base, shift, "\t", 11,
-         {"Line 4 was taken as the caption row", "The columns were split at the delimiter TAB: 1 column(s)", advice},
+         {"Line 4 was taken as the caption row", "The columns were split at the delimiter TAB: 1 column(s)",
+          advice("OPTION > TAB")},
          {}},
         {"a wrong first field where the delimiter splits", base, "Date;Time;A;B;C\nabc;08:00:00;1;2;3\n", ";", 11,
          {"Line 1 was taken as the caption row: \"Date;Time;A;B;C\".", "line 2, begins with \"abc\"",
-          "delimiter \";\": 5 column(s) in the caption row, 5 in line 2.", advice},
+          "delimiter \";\": 5 column(s) in the caption row, 5 in line 2.", advice("OPTION > ;")},
          {}},
         {"the mask's own caption row",
          withElement(withElement(base, "CAPFIND", "4"), "CAPSEARCH", "Date;Time;A;B;C"), "x;08:00:00;1;2;3\n", ";",
          11,
          {"The caption row is the import mask's own, \"Date;Time;A;B;C\"; the data start at line 1. Its first data "
           "line, line 1, begins with \"x\"",
-          advice},
+          advice("OPTION > ;")},
          {}},
         {"columns after the mask's last value column", base, "Date;Time;A;B;C;D;E\n01.03.2024;08:00:00;1;2;3;4;5\n",
          ";", 0, {"set caption successful"},
@@ -456,6 +463,44 @@ TEST_F(RawImportTest, TheReportNamesLinesLeftAfterTheData)
         ASSERT_EQ(openAndLoad(description(mask(QStringLiteral("shift_mask.xml"))), c.raw, nullptr, &imp), 0);
         EXPECT_TRUE(imp.loadReport().startsWith("3 readings of sample 1 stored")) << imp.loadReport().toStdString();
         EXPECT_TRUE(imp.loadReport().endsWith("lines 2 to 2 of the file)." + c.after)) << imp.loadReport().toStdString();
+    }
+}
+
+// Readings outside the sample's start and stop are stored, and the report
+// says how many, since the timeline draws none of them for the sample.
+TEST_F(RawImportTest, TheReportCountsTheReadingsOutsideTheSample)
+{
+    const QByteArray captions = "Date;Time;10 nm;25 nm;100 nm\n";
+    struct Case {
+        const char* name;
+        int start;           // the sample's hours on 01.03.2024; -1: no times
+        int stop;
+        QByteArray lines;
+        QString after;       // what the report adds
+    };
+    const QString window = QStringLiteral(" outside the sample's start and stop (01.03.2024 09:00:00 to 01.03.2024 "
+                                          "10:00:00); the timeline draws for the sample only the readings between "
+                                          "them.");
+    const Case cases[] = {
+        {"all before the start", 9, 10,
+         "01.03.2024;08:00:00;1;2;3\n01.03.2024;08:04:00;1;2;3\n", " All of them lie" + window},
+        {"one line inside", 9, 10,
+         "01.03.2024;08:00:00;1;2;3\n01.03.2024;09:30:00;1;2;3\n", " 3 of them lie" + window},
+        {"the stop itself is inside", 9, 10,
+         "01.03.2024;09:00:00;1;2;3\n01.03.2024;10:00:00;1;2;3\n", ""},
+        {"a sample without times", -1, -1, "01.03.2024;08:00:00;1;2;3\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM ST_3000");
+        if (c.start >= 0)
+            exec("INSERT INTO ST_3000 (ST_3001_MID, ST_3003_SID, ST_3014_SAMP_START, ST_3015_SAMP_STOP) "
+                 "VALUES (7, 1, ?, ?)",
+                 {QDateTime(QDate(2024, 3, 1), QTime(c.start, 0)), QDateTime(QDate(2024, 3, 1), QTime(c.stop, 0))});
+        TRawImport imp;
+        ASSERT_EQ(openAndLoad(description(mask(QStringLiteral("shift_mask.xml"))), captions + c.lines, nullptr, &imp),
+                  0);
+        EXPECT_TRUE(imp.loadReport().endsWith("of the file)." + c.after)) << imp.loadReport().toStdString();
     }
 }
 

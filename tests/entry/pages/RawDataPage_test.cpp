@@ -580,12 +580,12 @@ TEST_F(RawDataPageTest, AMisreadFileIsExplainedAndTheStoredReadingsStay)
         {"the TAB delimiter", 1, 0, true,
          {"Line 4 was taken as the caption row: \"Date;Time;10 nm;25 nm;100 nm\".",
           "line 5, begins with \"01.03.2024;08:00:00;1,5;2;3\"", "split at the delimiter TAB",
-          "choose it with the Options button of the sample's panel", kept}},
+          "choose it with the button \"OPTION > TAB\" of the sample's panel", kept}},
         {"the counter mask", 0, 0, false,
          {"Line 1 is not a line of the counter export that the import mask reads: it holds \"Instrument;PC-16\"",
           "The caption row is the import mask's own, \"Date Time Count\"",
-          "split at the delimiter TAB. Choose another import mask, or another delimiter with the Options button of "
-          "the sample's panel",
+          "split at the delimiter TAB. Choose another import mask, or another delimiter with the button "
+          "\"OPTION > TAB\" of the sample's panel",
           kept}},
     };
     for (const Attempt& a : attempts) {

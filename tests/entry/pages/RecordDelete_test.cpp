@@ -129,7 +129,9 @@ TEST_F(RecordDeleteTest, SampleGoesWithItsImportOnlyWhenBothAreConfirmed)
     msgs.queueAnswer(1);
     deleteAsWindow(*page, nullptr);
     ASSERT_EQ(msgs.shown.size(), 2);
-    EXPECT_EQ(msgs.shown[0].text, kelpo::EntryPage::message(27) + "2?");
+    EXPECT_EQ(msgs.shown[0].text, kelpo::EntryPage::message(27) +
+                                      "2?\nDeleted with it - sample points: 1, readings of its raw-data import: 3, "
+                                      "measuring-point pictures: 1.");
     EXPECT_EQ(msgs.shown[1].text, kelpo::EntryPage::message(41) + "raw2.txt");
     EXPECT_EQ(sampleState(), before);
     EXPECT_EQ(series.liste_Samples.size(), 2u);
@@ -140,6 +142,80 @@ TEST_F(RecordDeleteTest, SampleGoesWithItsImportOnlyWhenBothAreConfirmed)
     EXPECT_EQ(rowsOf("ST_2500", "ST_2503_FILEPOSITION = 'R'"), 1) << "sample 2's raw file went with its import";
     EXPECT_EQ(rowsOf("ST_2500", "ST_2502_FILE_ID = 11"), 1);
     EXPECT_EQ(series.liste_Samples.size(), 1u);
+}
+
+// Calculate's rows name their point only by its link id and activity: a
+// delete takes those of its points and leaves the rest, the rows another
+// point (sample 2's link 1 of activity 5) may have given included.
+TEST_F(RecordDeleteTest, EvaluationRowsGoWithTheirPointsAndTheQuestionNamesThem)
+{
+    storeSamples();
+    storeImports();
+    exec("INSERT INTO ST_3100 (ST_3101_MID, ST_3102_MP_ID, ST_3103_SID, ST_3104_AID_LINK_RID, ST_3105_AID) "
+         "VALUES (?, 2, 2, 1, 5)",
+         {kSeries});
+    int rid = 0;
+    for (auto [link, aid, rows] : {std::tuple{1, 1, 3}, {2, 2, 2}, {3, 3, 4}, {1, 5, 1}})
+        for (int r = 0; r < rows; ++r)
+            exec("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID, ST_15005_AID_LINK_RID, "
+                 "ST_15006_AID) VALUES (?, 1, ?, ?, ?)",
+                 {kSeries, ++rid, link, aid});
+    exec("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID, ST_15005_AID_LINK_RID, "
+         "ST_15006_AID) VALUES (?, 1, 1, 1, 1)",
+         {kSeries + 1});
+    // Link 1 of activity 1, links 2 and 3, link 1 of activity 5 | another series.
+    const auto evaluations = [] {
+        const auto of = [](const char* where) {
+            return count(QStringLiteral("SELECT COUNT(*) FROM ST_15000 WHERE ST_15001_MID = ? AND ") + where, {kSeries});
+        };
+        return QStringLiteral("%1 %2 %3 %4 | %5")
+            .arg(of("ST_15005_AID_LINK_RID = 1 AND ST_15006_AID = 1"))
+            .arg(of("ST_15005_AID_LINK_RID = 2"))
+            .arg(of("ST_15005_AID_LINK_RID = 3"))
+            .arg(of("ST_15006_AID = 5"))
+            .arg(rowsOf("ST_15000", "ST_15001_MID <> 2501001"));
+    };
+    ASSERT_EQ(evaluations(), "3 2 4 1 | 1");
+
+    // One point: its two rows; the question names them.
+    auto points = makePage<kelpo::SamplePointsPage>("TS_3100", 3100);
+    series.liste_Points = std::move(*TPoints::load_Point(kSeries, 1));
+    setNumber(points.get(), "L_3102_lfdnr", 2);
+    msgs.clear();
+    deleteAsWindow(*points, nullptr);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text,
+              kelpo::EntryPage::message(28) + "2?\nDeleted with it - evaluation rows of Calculate: 2.");
+    EXPECT_EQ(evaluations(), "3 0 4 1 | 1");
+
+    // A sample: the rows of its points; No first deletes nothing.
+    auto samples = makePage<kelpo::SamplesPage>("TS_3000", 3000);
+    samples->load();
+    setNumber(samples.get(), "L_3003_lfdnr", 1);
+    msgs.clear();
+    msgs.queueAnswer(1);
+    deleteAsWindow(*samples, nullptr);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, kelpo::EntryPage::message(27) +
+                                      "1?\nDeleted with it - sample points: 1, readings of its raw-data import: 2, "
+                                      "evaluation rows of Calculate: 3, measuring-point pictures: 1.");
+    EXPECT_EQ(evaluations(), "3 0 4 1 | 1");
+    msgs.clear();
+    deleteAsWindow(*samples, nullptr);
+    EXPECT_EQ(evaluations(), "0 0 4 1 | 1");
+
+    // An activity: the rows of the points linked to it.
+    exec("INSERT INTO ST_5000 (ST_5001_MID, ST_5005_AID) VALUES (?, 3)", {kSeries});
+    auto activities = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    activities->load();
+    setNumber(activities.get(), "L_5005_lfdnr", 1);
+    msgs.clear();
+    deleteAsWindow(*activities, nullptr);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, kelpo::EntryPage::message(23) +
+                                      "1?\nDeleted with it - sample points: 1, evaluation rows of Calculate: 4.");
+    EXPECT_EQ(evaluations(), "0 0 0 1 | 1");
+    EXPECT_EQ(rowsOf("ST_3100", "1 = 1"), 1);
 }
 
 TEST_F(RecordDeleteTest, FailingStepDeletesNothing)

@@ -658,13 +658,15 @@ TEST_F(SamplesCycleTest, WhatTheUserChangesEnablesCancel)
 TEST_F(SamplesCycleTest, CollectionClassShowsItsLongTitle)
 {
     storeSamples();
+    exec("INSERT INTO COLLECTION_CLASS (CL_CODE, CL_SORT, CL_LEVEL, CL_HEADER, CL_CLASS_LEV1, CL_CLASS_LEV2, "
+         "CL_TITLE, CL_SHOW_FIELD, CL_VALID, CL_LANG) VALUES ('14', 14, 2, 1, 'P', 'P4', 'By hand', 1, 0, 1)");
     const struct {
         const char* code;
         const char* shown;
         const char* title;
     } cases[] = {
         {"22", "22", "Static sample in the far field (background)"},
-        {"12", "", ""},   // no long title
+        {"14", "", ""},   // no long title
         {"13", "", ""},   // not shown in the entry window
     };
     for (const auto& c : cases) {
