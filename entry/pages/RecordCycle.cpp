@@ -208,11 +208,11 @@ bool refusesUnfinishedDatesIn(const QWidget* form)
         if (!form->isAncestorOf(w))
             break;
         if (auto* d = qobject_cast<TDateEdit*>(w)) {
-            emit d->OnExit();
+            d->leave();
             break;
         }
         if (auto* t = qobject_cast<TTimeEdit*>(w)) {
-            emit t->OnExit();
+            t->leave();
             break;
         }
     }
