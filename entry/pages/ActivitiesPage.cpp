@@ -24,7 +24,7 @@
 #include "platform/Abort.h"
 #include "platform/Messenger.h"
 
-#include <QDateEdit>
+#include "controls/TDateEdit.h"
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QHBoxLayout>
@@ -92,7 +92,7 @@ void ActivitiesPage::buildActivities()
     auto* start = new QWidget(fields);
     auto* hs = new QHBoxLayout(start);
     hs->setContentsMargins(0, 0, 0, 0);
-    DTP_5025 = datePicker(start, "DTP_5025", 5025);
+    DTP_5025 = named(new TDateEdit(start), QStringLiteral("DTP_5025"), 5025);
     TE_5025 = control<TTimeEdit>(start, "TE_5025", 5025);
     hs->addWidget(DTP_5025);
     hs->addWidget(TE_5025);
@@ -102,7 +102,7 @@ void ActivitiesPage::buildActivities()
     auto* stop = new QWidget(fields);
     auto* hp = new QHBoxLayout(stop);
     hp->setContentsMargins(0, 0, 0, 0);
-    DTP_5026 = datePicker(stop, "DTP_5026", 5026);
+    DTP_5026 = named(new TDateEdit(stop), QStringLiteral("DTP_5026"), 5026);
     TE_5026 = control<TTimeEdit>(stop, "TE_5026", 5026);
     hp->addWidget(DTP_5026);
     hp->addWidget(TE_5026);
@@ -511,28 +511,10 @@ bool noTime(const TTimeEdit* t)
     return isEmptyDateTime(t->Zeit());
 }
 
-// Date text + " " + time text, as stored.
-QString stampOf(const QDateEdit* date, const TTimeEdit* time)
-{
-    const QTime t = toQTime(time->Zeit());
-    return date->date().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
-           (t.isValid() ? t : QTime(0, 0)).toString(QStringLiteral("HH:mm:ss"));
-}
-
 QString timeOfStamp(const QString& stamp)
 {
     const QDateTime dt = parseStamp(stamp);
     return dt.isValid() ? dt.time().toString(QStringLiteral("hh:mm:ss")) : QString();
-}
-
-// The date and time of a stored stamp into a pair; an empty stamp leaves
-// the date and empties the time.
-void showStamp(QDateEdit* date, TTimeEdit* time, const QString& stamp)
-{
-    const QDateTime dt = parseStamp(stamp);
-    if (dt.isValid())
-        date->setDate(dt.date());
-    setTimeOf(time, stamp);
 }
 
 QString realText(std::optional<double> v)
@@ -553,7 +535,7 @@ std::optional<double> realOf(const QString& text)
 }
 
 // A start or stop: the date and the time of one stamp.
-FieldIo stampIo(QDateEdit* date, TTimeEdit* time)
+FieldIo stampIo(TDateEdit* date, TTimeEdit* time)
 {
     return {[date, time](const QString& t) { showStamp(date, time, t); },
             [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }};
@@ -667,8 +649,8 @@ void ActivitiesPage::clear_5000()
         m->clear();
     const QDate day = seriesBeginDate(series(), services());
     if (day.isValid()) {
-        DTP_5025->setDate(day);
-        DTP_5026->setDate(day);
+        DTP_5025->setDatum(fromQDate(day));
+        DTP_5026->setDatum(fromQDate(day));
     }
 }
 
@@ -682,7 +664,7 @@ void ActivitiesPage::propose_5000()
 
 void ActivitiesPage::calcDuration()
 {
-    E_5027->setText(pairDuration(DTP_5025->date(), toQTime(TE_5025->Zeit()), DTP_5026->date(),
+    E_5027->setText(pairDuration(dateOf(DTP_5025), toQTime(TE_5025->Zeit()), dateOf(DTP_5026),
                                  toQTime(TE_5026->Zeit()), true));
 }
 

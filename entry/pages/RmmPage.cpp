@@ -458,22 +458,6 @@ bool noTime(const TTimeEdit* t)
     return isEmptyDateTime(t->Zeit());
 }
 
-QString stampOf(const TDateEdit* date, const TTimeEdit* time)
-{
-    const QDate d = toQDate(date->Datum());
-    const QTime t = toQTime(time->Zeit());
-    return d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
-           (t.isValid() ? t : QTime(0, 0)).toString(QStringLiteral("HH:mm:ss"));
-}
-
-void showStamp(TDateEdit* date, TTimeEdit* time, const QString& stamp)
-{
-    const QDateTime dt = parseStamp(stamp);
-    if (dt.isValid())
-        date->setDatum(fromQDate(dt.date()));
-    setTimeOf(time, stamp);
-}
-
 bool isFilterVentilation(const QComboBox* combo)
 {
     if (combo->currentIndex() <= 0)
