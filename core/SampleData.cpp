@@ -467,6 +467,28 @@ bool TPoints::setSampleTimes(kelpo::WriteScope& scope, int mid, int sid, const Q
     });
 }
 
+bool TPoints::setActivityTimes(kelpo::WriteScope& scope, int mid, int aid, const QString& start,
+                               const QString& stop)
+{
+    kelpo::RowWriter w(scope);
+    return w.guarded([&] {
+        const QVariant from = kelpo::sqlTimestampValue(start);
+        const QVariant to = kelpo::sqlTimestampValue(stop);
+        fb::Statement& st = w.statement(QStringLiteral(
+            "UPDATE ST_3100 SET ST_3125_AC_TIMESTART = :START, ST_3126_AC_TIMESTOP = :STOP "
+            "WHERE ST_3101_MID = :MID AND ST_3105_AID = :AID "
+            "AND (ST_3125_AC_TIMESTART IS DISTINCT FROM :START2 OR ST_3126_AC_TIMESTOP IS DISTINCT FROM :STOP2)"));
+        st.setParam(QStringLiteral("START"), from);
+        st.setParam(QStringLiteral("STOP"), to);
+        st.setParam(QStringLiteral("START2"), from);
+        st.setParam(QStringLiteral("STOP2"), to);
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("AID"), aid);
+        st.execute();
+        w.done();
+    });
+}
+
 bool TPoints::setMeasuringPoint(kelpo::WriteScope& scope, int mid, int sid, int mpid)
 {
     kelpo::RowWriter w(scope);

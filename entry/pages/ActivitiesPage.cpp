@@ -2,16 +2,20 @@
 #include "core/DbErrors.h"
 
 #include "controls/TAlignStringGrid.h"
+#include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
 #include "controls/TXEdit.h"
 #include "controls/DateTimeValue.h"
 #include "core/ActivityData.h"
 #include "core/Helpers.h"
+#include "core/NDM.h"
 #include "core/RowValues.h"
+#include "core/SampleData.h"
 #include "core/TreeModel.h"
 #include "controls/TreeView.h"
 #include "core/Uebersetzer.h"
+#include "core/WriteScope.h"
 #include "pickers/ActivityClassPicking.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
@@ -24,7 +28,6 @@
 #include "platform/Abort.h"
 #include "platform/Messenger.h"
 
-#include "controls/TDateEdit.h"
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QHBoxLayout>
@@ -312,8 +315,17 @@ TabSave ActivitiesPage::save(QObject*)
         return TabSave::Unchanged;
     bool saved = false;
     if (!sources_) {
-        // The activities carry their sources: one write for both.
-        saved = TActivityData::save_activity(s.liste_activity);
+        // The activities carry their sources: one write for both. A point's
+        // copy of its activity's times follows in the same transaction.
+        WriteScope scope(NDM->IBDb1);
+        saved = TActivityData::save_activity(scope, s.liste_activity);
+        const int mid = s.messserieNr.toInt();
+        for (const auto& a : s.liste_activity)
+            if (saved)
+                saved = TPoints::setActivityTimes(scope, mid, a->mST_5005_AID, a->mST_5025_AC_TIME_START,
+                                                  a->mST_5026_AC_TIME_STOP);
+        if (saved)
+            scope.commit();
     } else {
         if (labelNumber(L_LFDNR_FirstOrder_5100) == 0) {
             showMessage(message(24), 1, 4);

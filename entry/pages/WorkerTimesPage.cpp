@@ -1,6 +1,7 @@
 #include "entry/pages/WorkerTimesPage.h"
 
 #include "controls/DateTimeValue.h"
+#include "controls/TDateEdit.h"
 #include "controls/FocusWatcher.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
@@ -22,7 +23,6 @@
 #include "entry/pages/PageForm.h"
 #include "entry/pages/RecordCycle.h"
 
-#include "controls/TDateEdit.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -100,17 +100,30 @@ protected:
 } // namespace
 
 // The activity's stop date typed (the calendar not opened) is stored as
-// typed: a night shift from 22:00 ends at 06:00 of the next day.
-TEST_F(StartAndStopTest, ATypedStopDateIsStoredAsTyped)
+// typed: a night shift from 22:00 ends at 06:00 of the next day. The
+// copies of the activity's times on its sample points follow in the same
+// save, as a sample's times follow to its points.
+TEST_F(StartAndStopTest, ATypedStopDateIsStoredAsTypedAndThePointsFollow)
 {
+    const QString points = QStringLiteral(
+        "SELECT ST_3104_AID_LINK_RID || '|' || COALESCE(ST_3125_AC_TIMESTART || '|' || ST_3126_AC_TIMESTOP, '-') "
+        "FROM ST_3100 WHERE ST_3101_MID = ? ORDER BY ST_3104_AID_LINK_RID");
+    ASSERT_EQ(stored(points), (QStringList{"1|-", "2|-", "3|-", "4|-"}));
     ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
+    ASSERT_EQ(child<QLabel>("L_5005_lfdnr")->text(), "1");
     typeOver(child<QWidget>("TE_5025"), "220000");
-    typeOver(child<QWidget>("DTP_5026"), "02.03.2025");
+    typeOver(child<QWidget>("DTP_5026"), "02032025");
     typeOver(child<QWidget>("TE_5026"), "060000");
     ctrlS();
     settle();
     EXPECT_EQ(shown(), "");
+    EXPECT_EQ(child<QLineEdit>("E_5027")->text(), "08:00:00");
     EXPECT_EQ(stored("SELECT ST_5025_AC_TIME_START || '|' || ST_5026_AC_TIME_STOP FROM ST_5000 WHERE ST_5001_MID = ? "
                      "AND ST_5005_AID = 1"),
               QStringList{"2025-03-01 22:00:00.0000|2025-03-02 06:00:00.0000"});
+    // Each point holds its activity's times; link 3's activity is none.
+    EXPECT_EQ(stored(points),
+              (QStringList{"1|2025-03-01 22:00:00.0000|2025-03-02 06:00:00.0000",
+                           "2|2025-03-01 09:00:00.0000|2025-03-01 09:30:00.0000", "3|-",
+                           "4|2025-03-01 22:00:00.0000|2025-03-02 06:00:00.0000"}));
 }
