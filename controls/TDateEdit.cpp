@@ -185,6 +185,11 @@ void TDateEdit::forgetInput()
 {
     if (!finishInput())
         setDatum(EmptyDateTime);
+    markLeft();
+}
+
+void TDateEdit::markLeft()
+{
     leave_->forget();
 }
 

@@ -45,6 +45,9 @@ public:
     // The window dropped the input: an unfinished date is emptied, no
     // refusal is pending, and the panel counts as left.
     void forgetInput();
+    // The panel counts as left as it is now (a message has named it):
+    // leaving it unchanged says nothing.
+    void markLeft();
 
     TXEdit* edtag() const { return nedtag_; }
     TXEdit* edmonat() const { return nedmonat_; }

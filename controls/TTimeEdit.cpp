@@ -241,6 +241,11 @@ void TTimeEdit::forgetInput()
 {
     if (!finishInput())
         setZeit(EmptyDateTime);
+    markLeft();
+}
+
+void TTimeEdit::markLeft()
+{
     leave_->forget();
 }
 

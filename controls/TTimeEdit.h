@@ -52,6 +52,9 @@ public:
     // The window dropped the input: an unfinished time is emptied, no
     // refusal is pending, and the panel counts as left.
     void forgetInput();
+    // The panel counts as left as it is now (a message has named it):
+    // leaving it unchanged says nothing.
+    void markLeft();
     // That refusal's text, in the loaded language.
     QString invalidTimeText() const;
     bool Sekunde() const { return sekunde_; }

@@ -837,7 +837,7 @@ void ActivitiesPage::setUpCycle5000()
             showMessage(message(44), 1, 3);
             return false;
         }
-        return true;
+        return !refusesStopBeforeStart(DTP_5025, TE_5025, DTP_5026, TE_5026);
     };
     c.beforeCommit = [this] { services().setCancelEnabled(true); };
     c.afterCommit = [this](TActivityData& a, bool appended) { committed5000(a, appended); };

@@ -7,6 +7,7 @@
 #include "controls/TTimeEdit.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/PageForm.h"
+#include "entry/pages/RecordCycle.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -96,6 +97,15 @@ void reset_combo(QComboBox* combo)
 
 void onExit(QWidget* control, std::function<void()> handler)
 {
+    // A date or time box has its own leave step, which a commit runs too.
+    if (auto* d = qobject_cast<TDateEdit*>(control)) {
+        QObject::connect(d, &TDateEdit::OnExit, control, std::move(handler));
+        return;
+    }
+    if (auto* t = qobject_cast<TTimeEdit*>(control)) {
+        QObject::connect(t, &TTimeEdit::OnExit, control, std::move(handler));
+        return;
+    }
     auto* watcher = new FocusWatcher(control);
     QObject::connect(watcher, &FocusWatcher::exited, control, std::move(handler));
 }
@@ -182,14 +192,27 @@ QDate dateOf(const TDateEdit* edit)
     return edit ? toQDate(edit->Datum()) : QDate();
 }
 
+namespace {
+
+// Leaving a box as a commit's step: the order of start and stop is the
+// commit's to refuse, in one message naming both.
+QList<int> leftToTheCommit(QList<int> messages)
+{
+    if (commitRunsLeaveStep())
+        messages.removeIf([](int n) { return n == 71 || n == 72; });
+    return messages;
+}
+
+} // namespace
+
 void startDateExit(const QDate& seriesBegin, const TDateEdit* start, const TDateEdit* stop)
 {
-    showMessages(startDateMessages(seriesBegin, dateOf(start), dateOf(stop)));
+    showMessages(leftToTheCommit(startDateMessages(seriesBegin, dateOf(start), dateOf(stop))));
 }
 
 void stopDateExit(const QDate& seriesEnd, const TDateEdit* start, const TDateEdit* stop)
 {
-    showMessages(stopDateMessages(seriesEnd, dateOf(start), dateOf(stop)));
+    showMessages(leftToTheCommit(stopDateMessages(seriesEnd, dateOf(start), dateOf(stop))));
 }
 
 void onDatePairChange(TDateEdit* startDate, TTimeEdit* startTime, TDateEdit* stopDate, TTimeEdit* stopTime,

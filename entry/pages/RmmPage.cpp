@@ -529,7 +529,7 @@ void RmmPage::setUpCycle()
     };
     c.check = [this](QObject*) {
         if (!noTime(TE_4015) && !noTime(TE_4016))
-            return true;
+            return !refusesStopBeforeStart(DTP_4015, TE_4015, DTP_4016, TE_4016);
         showMessage(message(69), 1, 3);
         return false;
     };

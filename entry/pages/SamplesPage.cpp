@@ -599,7 +599,7 @@ bool SamplesPage::checkSample(QObject*)
         return false;
     }
     services().setCancelEnabled(true);
-    return true;
+    return !refusesStopBeforeStart(DTP_3014, TE_3014, DTP_3015, TE_3015);
 }
 
 void SamplesPage::afterCommit(TSampleData& r, bool)

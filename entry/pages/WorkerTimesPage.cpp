@@ -442,7 +442,7 @@ bool WorkerTimesPage::acceptShown(QObject*)
             return false;
         }
     }
-    return true;
+    return !refusesStopBeforeStart(DTP_5820, TE_5820, DTP_5821, TE_5821);
 }
 
 void WorkerTimesPage::showExtra(Tworker_timeData& t)

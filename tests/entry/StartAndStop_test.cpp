@@ -127,3 +127,97 @@ TEST_F(StartAndStopTest, ATypedStopDateIsStoredAsTypedAndThePointsFollow)
                            "2|2025-03-01 09:00:00.0000|2025-03-01 09:30:00.0000", "3|-",
                            "4|2025-03-01 22:00:00.0000|2025-03-02 06:00:00.0000"}));
 }
+
+// A stop before its start is no measurement: the commit of every page that
+// holds a start and a stop refuses it, OK and Ctrl+S alike, with one
+// message naming both fields; nothing is stored, and leaving the box
+// afterwards says nothing again.
+TEST_F(StartAndStopTest, AStopBeforeItsStartIsRefusedOnEveryPageNamingBothFields)
+{
+    using T = TTreeMaker;
+    struct Page {
+        const char* what;
+        int node;
+        const char* box;    // typed over
+        const char* keys;
+        const char* ok;
+        const char* startLabel;
+        const char* stopLabel;
+        QString stop;       // the stop the message names
+        QString start;
+        QString stored;     // the stop column of the row
+        QString value;      // as it stays
+    };
+    const std::vector<Page> pages{
+        {"sample, stop date", T::kSamples, "DTP_3015", "28022025", "SB_OK_3000", "L_3014", "L_3015",
+         "28.02.2025 10:00:00", "01.03.2025 08:00:00",
+         "SELECT ST_3015_SAMP_STOP FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3003_SID = 1",
+         "01.03.2025 10:00:00"},
+        {"activity, stop time", T::kActivities, "TE_5026", "070000", "sb_ok_5000", "L_5025", "L_5026",
+         "01.03.2025 07:00:00", "01.03.2025 08:00:00",
+         "SELECT ST_5026_AC_TIME_STOP FROM ST_5000 WHERE ST_5001_MID = ? AND ST_5005_AID = 1",
+         "01.03.2025 08:30:00"},
+        {"worker time, end time", T::kWorkerTimes, "TE_5821", "1100", "SB_OK_5800", "L_5820", "L_5821",
+         "01.03.2025 11:00:00", "01.03.2025 12:01:00",
+         "SELECT ST_5821_WORK_END FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5808_WID = 1 AND ST_5809_RID = 1",
+         "01.03.2025 13:01:00"},
+        {"measure, end date", T::kRmm, "DTP_4016", "28022025", "SB_OK_4000", "L_4015", "L_4016",
+         "28.02.2025 11:01:00", "01.03.2025 08:01:00",
+         "SELECT ST_4016_RRM_END FROM ST_4000 WHERE ST_4001_MID = ? AND ST_4003_LID = 1 AND ST_4004_LCID = 1",
+         "01.03.2025 11:01:00"},
+    };
+    const std::vector<std::pair<const char*, std::function<void(const Page&)>>> commands{
+        {"OK", [&](const Page& p) { QTest::mouseClick(child<QAbstractButton>(p.ok), Qt::LeftButton); }},
+        {"Ctrl+S", [&](const Page&) { ctrlS(); }},
+    };
+    for (const Page& p : pages) {
+        for (const auto& [command, run] : commands) {
+            SCOPED_TRACE(std::string(p.what) + ", " + command);
+            ASSERT_NO_FATAL_FAILURE(fresh());
+            // A device, so that only the times decide the sample's commit.
+            testsupport::supportExecute(
+                QStringLiteral("UPDATE ST_3000 SET ST_3004_DID = (SELECT MIN(ST_0802_DID) FROM ST_0800 WHERE "
+                               "ST_0801_IID = 1) WHERE ST_3001_MID = %1")
+                    .arg(kSeries));
+            ASSERT_NO_FATAL_FAILURE(choose(p.node));
+            typeOver(child<QWidget>(p.box), QString::fromLatin1(p.keys));
+            msgs.clear();
+            run(p);
+            settle();
+            const QString expected =
+                QStringLiteral("The stop date lies before the start date: \"%1\" %2, \"%3\" %4. A stop after "
+                               "midnight takes the next day's date.")
+                    .arg(child<QLabel>(p.stopLabel)->text().trimmed(), p.stop,
+                         child<QLabel>(p.startLabel)->text().trimmed(), p.start);
+            EXPECT_EQ(shown(), expected.toStdString());
+            EXPECT_EQ(stored(p.stored), QStringList{p.value});
+            // Left unchanged: nothing is said again.
+            msgs.clear();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+            EXPECT_EQ(shown(), "");
+        }
+    }
+}
+
+// One command says a fault once: emptying the series' begin date and
+// saving says so once, and leaving the box unchanged afterwards says
+// nothing.
+TEST_F(StartAndStopTest, OneCommandSaysAFaultOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kMeasurement));
+    auto* begin = child<QWidget>("DE_0042");
+    QTest::mouseClick(begin->findChild<QLineEdit*>("edtag"), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    msgs.clear();
+    ctrlS();
+    settle();
+    EXPECT_EQ(shown(), kelpo::EntryPage::message(73).toStdString());
+    msgs.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(stored("SELECT ST_0042_DATE_BEGIN FROM ST_0000 WHERE ST_0001_MEASUREID = ?"),
+              QStringList{"01.03.2025"});
+}
