@@ -1,7 +1,8 @@
-// A record's start and stop through the entry window on a fixture series: a
-// date typed into a date box is stored as typed, a night shift ends on the
-// next day's date, a stop before its start is refused by the commit of
-// every page that holds both, and one command says a fault once.
+// Date boxes through the entry window on a fixture series: a date typed
+// into a date box is stored as typed, a night shift ends on the next day's
+// date, a stop before its start is refused by the commit of every page that
+// holds both, one command says a fault once, and a pasted date with
+// slashes is taken only where it cannot be read month first.
 #include "controls/TDateEdit.h"
 #include "controls/TTimeEdit.h"
 #include "entry/F_Startseite.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -21,7 +23,7 @@
 
 namespace {
 
-class StartAndStopTest : public testsupport::WindowFixture {
+class DateBoxesTest : public testsupport::WindowFixture {
 protected:
     static constexpr int kSeries = 2501062;
 
@@ -103,7 +105,7 @@ protected:
 // typed: a night shift from 22:00 ends at 06:00 of the next day. The
 // copies of the activity's times on its sample points follow in the same
 // save, as a sample's times follow to its points.
-TEST_F(StartAndStopTest, ATypedStopDateIsStoredAsTypedAndThePointsFollow)
+TEST_F(DateBoxesTest, ATypedStopDateIsStoredAsTypedAndThePointsFollow)
 {
     const QString points = QStringLiteral(
         "SELECT ST_3104_AID_LINK_RID || '|' || COALESCE(ST_3125_AC_TIMESTART || '|' || ST_3126_AC_TIMESTOP, '-') "
@@ -132,7 +134,7 @@ TEST_F(StartAndStopTest, ATypedStopDateIsStoredAsTypedAndThePointsFollow)
 // holds a start and a stop refuses it, OK and Ctrl+S alike, with one
 // message naming both fields; nothing is stored, and leaving the box
 // afterwards says nothing again.
-TEST_F(StartAndStopTest, AStopBeforeItsStartIsRefusedOnEveryPageNamingBothFields)
+TEST_F(DateBoxesTest, AStopBeforeItsStartIsRefusedOnEveryPageNamingBothFields)
 {
     using T = TTreeMaker;
     struct Page {
@@ -203,7 +205,7 @@ TEST_F(StartAndStopTest, AStopBeforeItsStartIsRefusedOnEveryPageNamingBothFields
 // One command says a fault once: emptying the series' begin date and
 // saving says so once, and leaving the box unchanged afterwards says
 // nothing.
-TEST_F(StartAndStopTest, OneCommandSaysAFaultOnce)
+TEST_F(DateBoxesTest, OneCommandSaysAFaultOnce)
 {
     ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kMeasurement));
     auto* begin = child<QWidget>("DE_0042");
@@ -220,4 +222,39 @@ TEST_F(StartAndStopTest, OneCommandSaysAFaultOnce)
     EXPECT_EQ(shown(), "");
     EXPECT_EQ(stored("SELECT ST_0042_DATE_BEGIN FROM ST_0000 WHERE ST_0001_MEASUREID = ?"),
               QStringList{"01.03.2025"});
+}
+
+// A date pasted as dd/mm/yyyy is taken only where it cannot be read month
+// first; otherwise it is refused naming the field and the forms taken, and
+// the stored date stays.
+TEST_F(DateBoxesTest, ASlashedDateIsPastedOnlyWhereItCannotBeReadMonthFirst)
+{
+    const QString date = QStringLiteral(
+        "SELECT ST_3006_MEASDATE FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3003_SID = 1");
+    testsupport::supportExecute(
+        QStringLiteral("UPDATE ST_3000 SET ST_3004_DID = (SELECT MIN(ST_0802_DID) FROM ST_0800 WHERE "
+                       "ST_0801_IID = 1) WHERE ST_3001_MID = %1")
+            .arg(kSeries));
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamples));
+    auto* box = child<QWidget>("DE_3006");
+    auto paste = [&](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::mouseClick(box->findChild<QLineEdit*>("edtag"), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        ctrlS();
+        settle();
+    };
+    paste(QStringLiteral("13/06/2025"));
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(stored(date), QStringList{"13.06.2025"});
+
+    msgs.clear();
+    paste(QStringLiteral("06/07/2025"));
+    EXPECT_EQ(shown(), QStringLiteral("\"%1\" does not take \"06/07/2025\": it takes a date as dd.mm.yyyy (day, "
+                                      "month, year), yyyy-mm-dd, or dd/mm/yyyy with a day above 12. The field keeps "
+                                      "what it showed.")
+                           .arg(child<QLabel>("L_3006")->text().trimmed())
+                           .toStdString());
+    EXPECT_EQ(stored(date), QStringList{"13.06.2025"});
 }
