@@ -8,7 +8,6 @@
 #include "entry/F_Startseite.h"
 #include "entry/TreeMaker.h"
 #include "entry/pages/EntryPage.h"
-#include "tests/support/FixtureSeries.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WindowFixture.h"
 
@@ -35,14 +34,7 @@ protected:
 
     void fresh()
     {
-        window.reset();
-        F_start = nullptr;
-        if (NDM->connected())
-            NDM->disconnect();
-        ASSERT_NO_FATAL_FAILURE(copyDatabase());
-        showWindow(1280, QSize(1280, 900));
-        testsupport::storeFixtureSeries(kSeries);
-        ASSERT_NO_FATAL_FAILURE(openSeries(kSeries));
+        ASSERT_NO_FATAL_FAILURE(showFixtureSeries(kSeries));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
         msgs.clear();
@@ -55,16 +47,6 @@ protected:
         F_Startseite = nullptr;
         WindowFixture::TearDown();
     }
-
-    template <class T>
-    T* child(const char* name) const
-    {
-        T* c = window->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-
-    void ctrlS() { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); }
 
     static QStringList stored(QString sql)
     {

@@ -49,19 +49,13 @@ protected:
     // The window on a fresh copy of the database with the series open.
     void fresh()
     {
-        window.reset();
-        F_start = nullptr;
-        if (NDM->connected())
-            NDM->disconnect();
-        ASSERT_NO_FATAL_FAILURE(copyDatabase());
-        showWindow(1280, QSize(1280, 900));
-        testsupport::storeFixtureSeries(kSeries);
-        // A local control of the first measure of the first location.
-        testsupport::supportExecute(QStringLiteral(
-            "INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
-            "ST_4120_LC_CODE) VALUES (%1, 500, 1, 1, 1, 'E1')")
+        ASSERT_NO_FATAL_FAILURE(showFixtureSeries(kSeries, [] {
+            // A local control of the first measure of the first location.
+            testsupport::supportExecute(QStringLiteral(
+                "INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
+                "ST_4120_LC_CODE) VALUES (%1, 500, 1, 1, 1, 'E1')")
                                             .arg(kSeries));
-        ASSERT_NO_FATAL_FAILURE(openSeries(kSeries));
+        }));
         msgs.clear();
     }
 
@@ -71,14 +65,6 @@ protected:
         delete F_Startseite;
         F_Startseite = nullptr;
         WindowFixture::TearDown();
-    }
-
-    template <class T>
-    T* child(const char* name) const
-    {
-        T* c = window->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
     }
 
     // Typed by the user into a line edit or a memo.
@@ -105,7 +91,6 @@ protected:
     }
 
     void click(const char* name) { child<QAbstractButton>(name)->click(); }
-    void ctrlS() { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); }
     QString text(const char* name) const
     {
         QWidget* w = child<QWidget>(name);
