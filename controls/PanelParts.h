@@ -5,8 +5,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QList>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QString>
+#include <functional>
 
 namespace kelpo::panelparts {
 
@@ -125,9 +127,11 @@ inline void deselectOthers(const QList<TXEdit*>& parts, const TXEdit* entered)
             p->deselect();
 }
 
-// A date pasted whole: "dd.mm.yyyy" (also with "/" or one-digit day and
-// month) or "yyyy-mm-dd". False for any other text; the calendar is not
-// checked here.
+// A date pasted whole: "dd.mm.yyyy" (also with one-digit day and month),
+// "yyyy-mm-dd", or "dd/mm/yyyy" where it cannot be read month first (its
+// day above 12, or day and month the same): a date copied from a
+// month-first source is never stored as another date. False for any other
+// text; the calendar is not checked here.
 inline bool pastedDate(const QString& text, int* year, int* month, int* day)
 {
     static const QRegularExpression own(QStringLiteral("^([0-9]{1,2})([./])([0-9]{1,2})\\2([0-9]{4})$"));
@@ -137,6 +141,8 @@ inline bool pastedDate(const QString& text, int* year, int* month, int* day)
         *day = m.captured(1).toInt();
         *month = m.captured(3).toInt();
         *year = m.captured(4).toInt();
+        if (m.captured(2) == QLatin1String("/") && *day <= 12 && *day != *month)
+            return false;
         return true;
     }
     if (const auto m = iso.match(t); m.hasMatch()) {
@@ -181,5 +187,73 @@ inline QString pasteRefusal(const QString& field, const QString& pasted, const Q
     return QStringLiteral("\"%1\" does not take \"%2\": it takes %3. The field keeps what it showed.")
         .arg(field, pasted.left(80), what);
 }
+
+// The leave step both panels share. Leaving runs the panel's OnExit only
+// when its parts changed since it was last left, so that a box left again
+// unchanged says nothing again. A value the panel cannot take keeps the
+// focus and is refused once: after the command that moved the focus, which
+// may refuse the record for it itself, unless that command reported it.
+class LeaveStep {
+public:
+    // `finish` completes the parts as leaving does (false: no value);
+    // `refuse` shows the refusal naming the field.
+    LeaveStep(QWidget* panel, std::function<bool()> finish, std::function<void()> refuse)
+        : panel_(panel)
+        , finish_(std::move(finish))
+        , refuse_(std::move(refuse))
+    {
+    }
+
+    // A part's text changed, typed or set.
+    void changed() { ++changes_; }
+
+    // The panel is left: true when its OnExit is to run.
+    bool leaving()
+    {
+        if (changes_ == leftAt_)
+            return false;
+        leftAt_ = changes_;
+        return true;
+    }
+
+    // The panel's own exit handling.
+    void exit()
+    {
+        if (finish_())
+            return;
+        const int ticket = ++ticket_;
+        QMetaObject::invokeMethod(
+            panel_.data(),
+            [this, ticket] {
+                if (ticket == ticket_ && !finish_())
+                    refuse_();
+            },
+            Qt::QueuedConnection);
+        panel_->setFocus();
+    }
+
+    // The refusal now, in place of the one pending.
+    void reportNow()
+    {
+        ++ticket_;
+        refuse_();
+    }
+
+    // The input was dropped: nothing pending, and the panel counts as left
+    // as it is now.
+    void forget()
+    {
+        ++ticket_;
+        leftAt_ = changes_;
+    }
+
+private:
+    QPointer<QWidget> panel_;
+    std::function<bool()> finish_;
+    std::function<void()> refuse_;
+    int ticket_ = 0;
+    int changes_ = 0;
+    int leftAt_ = -1;  // never left
+};
 
 } // namespace kelpo::panelparts

@@ -47,6 +47,7 @@ TDateEdit::TDateEdit(QWidget* parent)
     , datum_(EmptyDateTime)
 {
     setUpPanel(this);
+    leave_ = std::make_unique<LeaveStep>(this, [this] { return finishInput(); }, [this] { showInvalidDate(this); });
     nedtag_ = makePart(this, "edtag", 2, true);
     lbtag_ = makeLabel(this, QStringLiteral("."));
     nedmonat_ = makePart(this, "edmonat", 2, false);
@@ -56,6 +57,7 @@ TDateEdit::TDateEdit(QWidget* parent)
 
     for (TXEdit* part : {nedtag_, nedmonat_, nedjahr_}) {
         connect(part, &QLineEdit::textChanged, this, &TDateEdit::recompute);
+        connect(part, &QLineEdit::textChanged, this, [this] { leave_->changed(); });
         connect(part, &TXEdit::OnEnter, this, [this, part] { deselectOthers(parts(), part); });
         connect(part, &TXEdit::OnKeyPress, this, [this, part](QChar& key) { partKeyPress(part, key); });
         connect(part, &TXEdit::OnKeyDown, this,
@@ -69,13 +71,15 @@ TDateEdit::TDateEdit(QWidget* parent)
 
     watcher_ = new FocusWatcher(this);
     connect(watcher_, &FocusWatcher::entered, this, &TDateEdit::OnEnter);
-    connect(watcher_, &FocusWatcher::exited, this, &TDateEdit::OnExit);
+    connect(watcher_, &FocusWatcher::exited, this, &TDateEdit::leave);
     connect(this, &TDateEdit::OnEnter, this, &TDateEdit::datumenter);
     connect(this, &TDateEdit::OnExit, this, &TDateEdit::datumexit);
     connect(watcher_, &FocusWatcher::exited, this, [this] { deselectOthers(parts(), nullptr); });
 
     layoutFromFont();
 }
+
+TDateEdit::~TDateEdit() = default;
 
 QList<TXEdit*> TDateEdit::parts() const
 {
@@ -92,6 +96,9 @@ void TDateEdit::recompute()
         y += 2000;
     if (y >= 0 && y < 100)
         y += 1900;
+    // Three digits are a year still being typed.
+    if (nedjahr_->text().size() == 3)
+        y = -1;
     double v = EmptyDateTime;
     if (tryEncodeDate(y, m, d, &v)) {
         datum_ = v;
@@ -148,8 +155,10 @@ bool TDateEdit::finishInput()
     if (yearText.size() < 3 && TXEdit::parseInteger(yearText, &y) && y >= 0)
         nedjahr_->setText((y >= 30 ? QStringLiteral("19") : QStringLiteral("20")) + twoDigits(y));
 
+    // A year of three digits is unfinished, not the year 202.
     double v = EmptyDateTime;
-    if (tryEncodeDate(nedjahr_->intwert(), nedmonat_->intwert(), nedtag_->intwert(), &v)) {
+    if (nedjahr_->text().size() != 3
+        && tryEncodeDate(nedjahr_->intwert(), nedmonat_->intwert(), nedtag_->intwert(), &v)) {
         datum_ = v;
         validDate_ = true;
         return true;
@@ -163,30 +172,30 @@ bool TDateEdit::finishInput()
 
 void TDateEdit::reportInvalid()
 {
-    ++reportTicket_;
-    showInvalidDate(this);
+    leave_->reportNow();
 }
 
-void TDateEdit::reportLater()
+void TDateEdit::leave()
 {
-    // The click that left the panel may run a command that refuses the
-    // record for this date itself: one message, not two.
-    const int ticket = ++reportTicket_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, ticket] {
-            if (ticket == reportTicket_ && !finishInput())
-                showInvalidDate(this);
-        },
-        Qt::QueuedConnection);
+    if (leave_->leaving())
+        emit OnExit();
+}
+
+void TDateEdit::forgetInput()
+{
+    if (!finishInput())
+        setDatum(EmptyDateTime);
+    markLeft();
+}
+
+void TDateEdit::markLeft()
+{
+    leave_->forget();
 }
 
 void TDateEdit::datumexit()
 {
-    if (finishInput())
-        return;
-    reportLater();
-    setFocus();
+    leave_->exit();
 }
 
 void TDateEdit::partKeyPress(TXEdit* part, QChar& key)
@@ -291,8 +300,9 @@ void TDateEdit::partPaste(TXEdit* part, const QString& text, bool& handled)
         nedjahr_->end(false);
         return;
     }
-    Messenger::instance().warning(
-        pasteRefusal(fieldCaption(this), text, QStringLiteral("a date as dd.mm.yyyy (day, month, year)")));
+    Messenger::instance().warning(pasteRefusal(
+        fieldCaption(this), text,
+        QStringLiteral("a date as dd.mm.yyyy (day, month, year), yyyy-mm-dd, or dd/mm/yyyy with a day above 12")));
 }
 
 void TDateEdit::partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods)

@@ -5,6 +5,8 @@
 // a year of one or two digits is completed to 19xx from 30 up, else 20xx.
 #include <QFrame>
 
+#include <memory>
+
 class QLabel;
 class QMouseEvent;
 
@@ -12,6 +14,9 @@ namespace kelpo {
 
 class FocusWatcher;
 class TXEdit;
+namespace panelparts {
+class LeaveStep;
+}
 
 class TDateEdit : public QFrame {
     Q_OBJECT
@@ -20,6 +25,7 @@ class TDateEdit : public QFrame {
 
 public:
     explicit TDateEdit(QWidget* parent = nullptr);
+    ~TDateEdit() override;
 
     double Datum() const { return datum_; }
     void setDatum(double x);
@@ -32,6 +38,16 @@ public:
     // The refusal of what the parts hold, naming the field and the form a
     // date takes; it replaces the one that leaving the panel has pending.
     void reportInvalid();
+    // Leaving the panel as the focus leaving it does (a command that
+    // commits while the focus is here): OnExit runs unless the panel was
+    // left since its last change.
+    void leave();
+    // The window dropped the input: an unfinished date is emptied, no
+    // refusal is pending, and the panel counts as left.
+    void forgetInput();
+    // The panel counts as left as it is now (a message has named it):
+    // leaving it unchanged says nothing.
+    void markLeft();
 
     TXEdit* edtag() const { return nedtag_; }
     TXEdit* edmonat() const { return nedmonat_; }
@@ -66,7 +82,6 @@ private:
     void partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods);
     void partKeyUp(TXEdit* part, int& key, Qt::KeyboardModifiers mods);
     void partPaste(TXEdit* part, const QString& text, bool& handled);
-    void reportLater();
     void layoutParts(int shortWidth, int longWidth, int rightPad);
     void layoutFromFont();
 
@@ -78,7 +93,7 @@ private:
     double datum_;
     bool validDate_ = false;
     Qt::FocusReason enterReason_ = Qt::OtherFocusReason;
-    int reportTicket_ = 0;
+    std::unique_ptr<panelparts::LeaveStep> leave_;
     FocusWatcher* watcher_ = nullptr;
 };
 

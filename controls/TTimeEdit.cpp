@@ -40,6 +40,7 @@ TTimeEdit::TTimeEdit(QWidget* parent)
 {
     setUpPanel(this);
     setLineWidth(1);
+    leave_ = std::make_unique<LeaveStep>(this, [this] { return finishInput(); }, [this] { showInvalidTime(this); });
     nedstunde_ = makePart(this, "edstunde", 2, true);
     lbstunde_ = makeLabel(this, QString(trenner_));
     nedminute_ = makePart(this, "edminute", 2, false);
@@ -49,7 +50,7 @@ TTimeEdit::TTimeEdit(QWidget* parent)
 
     watcher_ = new FocusWatcher(this);
     connect(watcher_, &FocusWatcher::entered, this, &TTimeEdit::OnEnter);
-    connect(watcher_, &FocusWatcher::exited, this, &TTimeEdit::OnExit);
+    connect(watcher_, &FocusWatcher::exited, this, &TTimeEdit::leave);
     connect(this, &TTimeEdit::OnEnter, this, &TTimeEdit::zeitenter);
     connect(this, &TTimeEdit::OnExit, this, &TTimeEdit::zeitexit);
     connect(watcher_, &FocusWatcher::exited, this, [this] { deselectOthers(parts(), nullptr); });
@@ -57,9 +58,12 @@ TTimeEdit::TTimeEdit(QWidget* parent)
     layoutFromFont();
 }
 
+TTimeEdit::~TTimeEdit() = default;
+
 void TTimeEdit::wirePart(TXEdit* part)
 {
     connect(part, &QLineEdit::textChanged, this, &TTimeEdit::recompute);
+    connect(part, &QLineEdit::textChanged, this, [this] { leave_->changed(); });
     connect(part, &TXEdit::OnEnter, this, [this, part] { deselectOthers(parts(), part); });
     connect(part, &TXEdit::OnKeyPress, this, [this, part](QChar& key) { partKeyPress(part, key); });
     connect(part, &TXEdit::OnKeyDown, this,
@@ -224,30 +228,30 @@ bool TTimeEdit::finishInput()
 
 void TTimeEdit::reportInvalid()
 {
-    ++reportTicket_;
-    showInvalidTime(this);
+    leave_->reportNow();
 }
 
-void TTimeEdit::reportLater()
+void TTimeEdit::leave()
 {
-    // The click that left the panel may run a command that refuses the
-    // record for this time itself: one message, not two.
-    const int ticket = ++reportTicket_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, ticket] {
-            if (ticket == reportTicket_ && !finishInput())
-                showInvalidTime(this);
-        },
-        Qt::QueuedConnection);
+    if (leave_->leaving())
+        emit OnExit();
+}
+
+void TTimeEdit::forgetInput()
+{
+    if (!finishInput())
+        setZeit(EmptyDateTime);
+    markLeft();
+}
+
+void TTimeEdit::markLeft()
+{
+    leave_->forget();
 }
 
 void TTimeEdit::zeitexit()
 {
-    if (finishInput())
-        return;
-    reportLater();
-    setFocus();
+    leave_->exit();
 }
 
 void TTimeEdit::partKeyPress(TXEdit* part, QChar& key)

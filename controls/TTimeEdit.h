@@ -4,6 +4,8 @@
 // for no time.
 #include <QFrame>
 
+#include <memory>
+
 class QLabel;
 class QMouseEvent;
 
@@ -11,6 +13,9 @@ namespace kelpo {
 
 class FocusWatcher;
 class TXEdit;
+namespace panelparts {
+class LeaveStep;
+}
 
 class TTimeEdit : public QFrame {
     Q_OBJECT
@@ -27,6 +32,7 @@ private:
 
 public:
     explicit TTimeEdit(QWidget* parent = nullptr);
+    ~TTimeEdit() override;
 
     double Zeit() const { return zeit_; }
     void setZeit(double x);
@@ -39,6 +45,16 @@ public:
     // The refusal of what the parts hold, naming the field and the form a
     // time takes; it replaces the one that leaving the panel has pending.
     void reportInvalid();
+    // Leaving the panel as the focus leaving it does (a command that
+    // commits while the focus is here): OnExit runs unless the panel was
+    // left since its last change.
+    void leave();
+    // The window dropped the input: an unfinished time is emptied, no
+    // refusal is pending, and the panel counts as left.
+    void forgetInput();
+    // The panel counts as left as it is now (a message has named it):
+    // leaving it unchanged says nothing.
+    void markLeft();
     // That refusal's text, in the loaded language.
     QString invalidTimeText() const;
     bool Sekunde() const { return sekunde_; }
@@ -79,7 +95,6 @@ private:
     void partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods);
     void partKeyUp(TXEdit* part, int& key, Qt::KeyboardModifiers mods);
     void partPaste(TXEdit* part, const QString& text, bool& handled);
-    void reportLater();
     // "hh:mm" (with seconds "hh:mm:ss") in the panel's separator.
     QString form() const;
     void layoutParts(int partWidth, int rightPad);
@@ -96,7 +111,7 @@ private:
     TSprache sprache_ = Deutsch;
     QChar trenner_ = QLatin1Char('.');
     Qt::FocusReason enterReason_ = Qt::OtherFocusReason;
-    int reportTicket_ = 0;
+    std::unique_ptr<panelparts::LeaveStep> leave_;
     FocusWatcher* watcher_ = nullptr;
 };
 

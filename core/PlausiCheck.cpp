@@ -10,6 +10,7 @@
 #include <QHash>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace kelpo {
 
@@ -74,7 +75,19 @@ struct PlausiCheck::Area {
     std::function<QString(const Row&)> subText;
     // Which record keys (0 = column 5) hold the sub-row's parent key columns.
     std::vector<int> parentKeys;
+
+    // A start and a stop of the record (of the sub-row): a row whose stop
+    // lies before its start is a finding on the stop's field.
+    struct Span {
+        QString start;
+        QString stop;
+        int field = 0;
+    };
+    std::optional<Span> span;
+    std::optional<Span> subSpan;
 };
+
+
 
 void PlausiCheck::readFields(int language)
 {
@@ -223,23 +236,42 @@ void PlausiCheck::checkArea(const Area& a)
             c << alias + QLatin1Char('.') + quoted(f.column) + QStringLiteral(" IS NULL");
         return c;
     };
+    using Span = std::optional<Area::Span>;
+    // What makes a row a finding: a gap, or its stop before its start.
+    auto faultsOf = [&](const std::vector<PlausiField>& list, const Span& span, const QString& alias) {
+        QStringList c = nullsOf(list, alias);
+        if (span)
+            c << QStringLiteral("%1.%2 < %1.%3").arg(alias, span->stop, span->start);
+        return c;
+    };
+    auto spanColumns = [](const Span& span) { return span ? QStringList{span->start, span->stop} : QStringList(); };
+    auto addBackwards = [&](int parent, const Span& span, const Row& row, const QString& tab,
+                            const std::array<QString, 4>& keys) {
+        if (!span)
+            return;
+        const QVariant start = row.value[span->start];
+        const QVariant stop = row.value[span->stop];
+        if (!start.isNull() && !stop.isNull() && stop.toDateTime() < start.toDateTime())
+            add(parent, in_.stopBeforeStart, tab, QString::number(span->field), keys, 3);
+    };
+    const QStringList subFaults = a.subTable.isEmpty() ? QStringList() : faultsOf(subFields, a.subSpan, "S");
 
     int node = -1;
     if (a.empty != Area::Empty::NoNode)
         areaNode(a, node);
 
-    // The records with a gap of their own or in one of their sub-rows.
-    QStringList conditions = nullsOf(fields, QStringLiteral("M"));
-    if (!subFields.empty()) {
+    // The records with a finding of their own or in one of their sub-rows.
+    QStringList conditions = faultsOf(fields, a.span, QStringLiteral("M"));
+    if (!subFaults.isEmpty()) {
         QString link;
         for (int i = 0; i < a.linkMain.size(); ++i)
             link += QStringLiteral(" AND S.%1 = M.%2").arg(a.linkSub[i], a.linkMain[i]);
         conditions << QStringLiteral("EXISTS (SELECT 1 FROM %1 S WHERE S.%2 = :MID%3 AND (%4))")
-                          .arg(a.subTable, a.subMidColumn, link, nullsOf(subFields, QStringLiteral("S")).join(" OR "));
+                          .arg(a.subTable, a.subMidColumn, link, subFaults.join(" OR "));
     }
     std::vector<Row> rows;
     if (!conditions.isEmpty()) {
-        QStringList columns = a.keyColumns + a.textColumns;
+        QStringList columns = a.keyColumns + a.textColumns + spanColumns(a.span);
         for (const PlausiField& f : fields)
             columns << f.column;
         columns.removeDuplicates();
@@ -303,6 +335,7 @@ void PlausiCheck::checkArea(const Area& a)
         if (a.shape == Area::Shape::Single) {
             findings_[node].state = 2;
             addGaps(node, fields, rows.front(), gapTab, {});
+            addBackwards(node, a.span, rows.front(), gapTab, {});
         } else {
             findings_[node].state = 4;
             int point = -1;
@@ -319,15 +352,16 @@ void PlausiCheck::checkArea(const Area& a)
                 const int rec = add(a.shape == Area::Shape::Samples ? point : node, a.recordText(r), a.tab,
                                     QString(), keys, 2);
                 addGaps(rec, shownFields(r), r, gapTab, keys);
+                addBackwards(rec, a.span, r, gapTab, keys);
                 records.push_back(rec);
                 recordRows.push_back(r);
             }
         }
     }
 
-    if (subFields.empty())
+    if (subFaults.isEmpty())
         return;
-    QStringList subColumns = a.subKeyColumns + a.subTextColumns + a.linkSub;
+    QStringList subColumns = a.subKeyColumns + a.subTextColumns + a.linkSub + spanColumns(a.subSpan);
     for (const PlausiField& f : subFields)
         subColumns << f.column;
     subColumns.removeDuplicates();
@@ -335,8 +369,7 @@ void PlausiCheck::checkArea(const Area& a)
     for (const QString& c : subColumns)
         select << QStringLiteral("S.") + quoted(c);
     const QString sql = QStringLiteral("SELECT %1 FROM %2 S WHERE S.%3 = :MID AND (%4) ORDER BY %5")
-                            .arg(select.join(", "), a.subTable, a.subMidColumn,
-                                 nullsOf(subFields, QStringLiteral("S")).join(" OR "), a.subOrder);
+                            .arg(select.join(", "), a.subTable, a.subMidColumn, subFaults.join(" OR "), a.subOrder);
     const std::vector<Row> subRows = readRows(sql, subColumns);
     for (const Row& s : subRows) {
         // The parent is the record node whose keys hold the sub-row's link
@@ -361,6 +394,7 @@ void PlausiCheck::checkArea(const Area& a)
         const auto keys = keysOf(a.subKeyColumns, [&](const QString& c) { return s[c]; });
         const int rec = add(parent, a.subText(s), a.subGroup, QString(), keys, 2);
         addGaps(rec, subFields, s, a.subGroup, keys);
+        addBackwards(rec, a.subSpan, s, a.subGroup, keys);
     }
 }
 
@@ -396,6 +430,7 @@ bool PlausiCheck::run(const Input& in, IMeasurement& measurement)
     act.subKeyColumns = QStringList{"ST_5105_AID", "ST_5106_SEC_NO"};
     act.subText = [colon](const Row& s) { return colon(80057, s["ST_5106_SEC_NO"]); };
     act.parentKeys = {0};
+    act.span = Area::Span{"ST_5025_AC_TIME_START", "ST_5026_AC_TIME_STOP", 5026};
 
     Area& prem = areas[2];
     prem.caption = 80016, prem.tab = prem.group = "1000", prem.table = "ST_1000", prem.midColumn = "ST_1001_MID";
@@ -414,6 +449,7 @@ bool PlausiCheck::run(const Input& in, IMeasurement& measurement)
     loc.subKeyColumns = QStringList{"ST_4003_LID", "ST_4004_LCID"};
     loc.subText = [colon](const Row& s) { return colon(80042, s["ST_4004_LCID"]); };
     loc.parentKeys = {0};
+    loc.subSpan = Area::Span{"ST_4015_RRM_BEGIN", "ST_4016_RRM_END", 4016};
 
     Area& wrk = areas[4];
     wrk.caption = 80025, wrk.tab = wrk.group = "8000", wrk.table = "ST_8000", wrk.midColumn = "ST_8001_MID";
@@ -428,6 +464,7 @@ bool PlausiCheck::run(const Input& in, IMeasurement& measurement)
     wrk.subKeyColumns = QStringList{"ST_5808_WID", "ST_5809_RID", "ST_5805_AID"};
     wrk.subText = [colon](const Row& s) { return colon(80041, s["ST_5809_RID"]); };
     wrk.parentKeys = {0};
+    wrk.subSpan = Area::Span{"ST_5820_WORK_BEGIN", "ST_5821_WORK_END", 5821};
 
     Area& mat = areas[5];
     mat.caption = 80029, mat.tab = mat.group = "7000", mat.table = "ST_7000", mat.midColumn = "ST_7001_MID";
@@ -472,6 +509,8 @@ bool PlausiCheck::run(const Input& in, IMeasurement& measurement)
                QStringLiteral(" - ") + timeText(s.value["ST_3126_AC_TIMESTOP"], c);
     };
     smp.parentKeys = {0, 1};
+    smp.span = Area::Span{"ST_3014_SAMP_START", "ST_3015_SAMP_STOP", 3015};
+    smp.subSpan = Area::Span{"ST_3125_AC_TIMESTART", "ST_3126_AC_TIMESTOP", 3126};
 
     const bool ok = guardedDb(NDM->IBTransaction1, [&] {
         readFields(in.language);

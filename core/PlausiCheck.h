@@ -1,7 +1,8 @@
 #pragma once
 // The plausibility check of a measurement series: which compulsory fields of
-// the series are still empty, read directly from the database, as a tree of
-// findings, and the work status that follows ("30" complete, "10" not).
+// the series are still empty, and which stored rows stop before they start,
+// read directly from the database, as a tree of findings, and the work
+// status that follows ("30" complete, "10" not).
 //
 // Which fields are compulsory is data (N_FELD with FE_CONPULSORY = 1 and the
 // field labels of N_FELDNAMEN). A field name is used only when the table of
@@ -50,6 +51,9 @@ public:
         // The activity id of the first used material of each group of the
         // open series' used materials, in list order.
         QStringList usedMaterialGroupAids;
+        // The finding of a stored row whose stop lies before its start
+        // (message 72 of the loaded language).
+        QString stopBeforeStart = QStringLiteral("The stop date lies before the start date.");
     };
 
     // Runs the check, rebuilding the findings from nothing, and stores the

@@ -141,6 +141,12 @@ public:
     // caller's unit of work. False after an error (box shown).
     static bool setSampleTimes(kelpo::WriteScope& scope, int mid, int sid, const QString& start,
                                const QString& stop);
+    // Every stored point of series mid linked to activity aid takes the
+    // activity's start and stop as its copy (date-time texts, empty for
+    // NULL), as part of the caller's unit of work; a point that holds them
+    // already is not written. False after an error (box shown).
+    static bool setActivityTimes(kelpo::WriteScope& scope, int mid, int aid, const QString& start,
+                                 const QString& stop);
     // Every stored point of sample sid of series mid takes the sample's
     // measuring point (NULL when mpid is not above 0), as part of the
     // caller's unit of work. False after an error (box shown).

@@ -934,6 +934,7 @@ void TF_start::SB_SpeichernClick(QObject* sender)
 
 void TF_start::saveWindow(QObject* sender, bool commitShown)
 {
+    kelpo::EntryPage::OneMessagePerFault once;
     kelpo::formatSettings().decimalSeparator = QLatin1Char('.');
     // A server that went away and came back since the last action: the
     // save goes over a new connection (a failure shows with the save's own).

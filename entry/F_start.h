@@ -315,6 +315,8 @@ private:
     void fillLanguageMenu();
     void readInstitute();
     void FormKeyDown(QKeyEvent* key);
+    // Closed without saving: no date or time box keeps an unfinished value.
+    void forgetUnfinishedBoxes();
     // The page of a navigation node's Tag shown and loaded.
     void openNodePage(int tag);
     void connectPlausiPanel();

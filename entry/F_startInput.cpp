@@ -4,6 +4,7 @@
 #include "entry/F_start.h"
 
 #include "controls/Meldung.h"
+#include "controls/TDateEdit.h"
 #include "controls/TTimeEdit.h"
 #include "controls/TXEdit.h"
 #include "core/NDM.h"
@@ -325,6 +326,7 @@ void TF_start::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+        forgetUnfinishedBoxes();
         if (F_Startseite && !F_Startseite->isClosing())
             F_Startseite->setVisible(true);
         event->accept();
@@ -353,6 +355,7 @@ void TF_start::closeEvent(QCloseEvent* event)
         if (answer == 1) {
             // The edits are dropped with the window.
             inputSinceSave_ = false;
+            forgetUnfinishedBoxes();
             if (F_Startseite && !F_Startseite->isClosing())
                 F_Startseite->setVisible(true);
             event->accept();
@@ -377,6 +380,16 @@ void TF_start::closeEvent(QCloseEvent* event)
     if (F_Startseite && !F_Startseite->isClosing())
         F_Startseite->setVisible(true);
     event->accept();
+}
+
+void TF_start::forgetUnfinishedBoxes()
+{
+    // A window closed without saving forgets what it dropped: the reopened
+    // window says nothing about a date or time left unfinished.
+    for (kelpo::TDateEdit* d : findChildren<kelpo::TDateEdit*>())
+        d->forgetInput();
+    for (kelpo::TTimeEdit* t : findChildren<kelpo::TTimeEdit*>())
+        t->forgetInput();
 }
 
 bool TF_start::saveBeforeHandOver()

@@ -9,6 +9,7 @@
 #include "controls/TTimeEdit.h"
 #include "core/KelpoSession.h"
 #include "core/PlausiCheck.h"
+#include "entry/pages/EntryPage.h"
 #include "controls/TranslateControls.h"
 #include "core/TreeModel.h"
 #include "controls/TreeView.h"
@@ -150,6 +151,8 @@ void TF_start::plausiCheck()
     in.showFieldNumbers = Session && Session->Feld_num;
     in.captions = liste_uebersetzungen_80000;
     in.usedMaterialGroupAids = series.usedMaterialGroupAids();
+    if (const QString words = kelpo::EntryPage::message(72); !words.isEmpty())
+        in.stopBeforeStart = words;
     // The check stores the series' status in its header row.
     bool checked = false;
     const bool ok = writeSeries([&] { checked = plausi_->run(in, *series.measurement); }) && checked;

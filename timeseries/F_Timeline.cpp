@@ -94,6 +94,34 @@ QString dateTimeText(const QDateTime& dt)
     return dt.isValid() ? dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString();
 }
 
+// Why a checked sample link drew nothing: its window, and where the
+// sample's readings lie.
+QString whyNothingDrawn(const TGantItem& g)
+{
+    const TPoints& p = g.link->point;
+    const QDateTime from = dateTimeOf(p.mST_3125_AC_TIMESTART);
+    const QDateTime to = dateTimeOf(p.mST_3126_AC_TIMESTOP);
+    QString window;
+    if (!from.isValid() || !to.isValid())
+        window = QStringLiteral("the link has no window, its activity's start or stop being empty");
+    else if (to < from)
+        window = QStringLiteral("the link's window %1 to %2 ends before it starts")
+                     .arg(dateTimeText(from), dateTimeText(to));
+    else
+        window = QStringLiteral("the link's window is %1 to %2").arg(dateTimeText(from), dateTimeText(to));
+    const TMesswert::Stored stored = TMesswert::storedReadings(g.link->sid, g.link->mid);
+    QString readings;
+    if (stored.count == 0)
+        readings = QStringLiteral("the sample has no readings stored");
+    else if (stored.count == 1)
+        readings = QStringLiteral("the sample's one reading lies at %1").arg(dateTimeText(stored.first));
+    else
+        readings = QStringLiteral("the sample's %L1 readings lie from %2 to %3")
+                       .arg(stored.count)
+                       .arg(dateTimeText(stored.first), dateTimeText(stored.last));
+    return QStringLiteral("%1: nothing drawn: %2; %3.").arg(g.Text_ohne_Zeit.trimmed(), window, readings);
+}
+
 // The times of a label; an empty time shows as the zero date-time.
 QString labelTime(const QString& pattern, const QDateTime& dt)
 {
@@ -696,6 +724,7 @@ void TF_Timeline::Btn_SelectClick()
     int n = 0;
     qsizetype total = 0;
     bool cancelled = false;
+    QStringList reasons;
     for (std::size_t k = 0; k < links.size() && !cancelled; ++k) {
         TGantItem& g = *liste_Gant[links[k]];
         const QString reading = QStringLiteral("Reading sample link %1 of %2: %3")
@@ -719,8 +748,12 @@ void TF_Timeline::Btn_SelectClick()
         if (cancelled)
             break;
         g.Datenvorhanden = !readings.empty();
-        if (readings.empty())
+        g.nothingDrawn.clear();
+        if (readings.empty()) {
+            g.nothingDrawn = whyNothingDrawn(g);
+            reasons << g.nothingDrawn;
             continue;
+        }
         total += qsizetype(readings.size());
         auto werte = std::make_unique<TWerte>();
         werte->decimal = decimal_;
@@ -745,9 +778,11 @@ void TF_Timeline::Btn_SelectClick()
         RG_Series->setItemIndex(0);
         RG_SeriesClick();
     }
-    const QString drawn = QStringLiteral("%1 sample link(s) with %L2 readings drawn").arg(n).arg(total);
-    statusBar()->showMessage(cancelled ? QStringLiteral("Select cancelled: ") + drawn + QStringLiteral(".")
-                                       : QStringLiteral("Select: ") + drawn + QStringLiteral("."));
+    QString drawn = QStringLiteral("%1 sample link(s) with %L2 readings drawn.").arg(n).arg(total);
+    if (!reasons.isEmpty())
+        drawn += QLatin1Char(' ') + reasons.join(QLatin1Char(' '));
+    statusBar()->showMessage(cancelled ? QStringLiteral("Select cancelled: ") + drawn
+                                       : QStringLiteral("Select: ") + drawn);
 }
 
 void TF_Timeline::colorCheckList()
@@ -759,9 +794,10 @@ void TF_Timeline::colorCheckList()
         const TGantItem& g = *liste_Gant[std::size_t(gi)];
         QListWidgetItem* item = ChkLB_ActivityRelation->item(e);
         fillingCheckList_ = true;
-        if (g.kind == TBarKind::SamplePoint)
+        if (g.kind == TBarKind::SamplePoint) {
             item->setForeground(g.Datenvorhanden ? QColor(0, 0x80, 0) : QColor(0xFF, 0, 0));
-        else
+            item->setToolTip(g.Status ? g.nothingDrawn : QString());
+        } else
             item->setData(Qt::ForegroundRole, QVariant());
         fillingCheckList_ = false;
     }

@@ -30,6 +30,7 @@ public:
     QString Text_ohne_Zeit;   // the label up to its "(" (the axis label)
     QString Farbe;            // colour value as decimal text
     bool Datenvorhanden = false;   // a sample link with readings
+    QString nothingDrawn;          // why a checked sample link drew no reading
 
     TBarKind kind = TBarKind::Activity;
     std::optional<TSampleLink> link;   // sample-link bars only

@@ -375,6 +375,34 @@ TReadingPoints TMesswert::readPoints(const QString& timestart, const QString& ti
     return points;
 }
 
+TMesswert::Stored TMesswert::storedReadings(int sid, int mid)
+{
+    Stored out;
+    fb::Statement& st = NDM->IBSQL1;
+    kelpo::guardedDb(NDM->IBTransaction1, [&] {
+        QString sql = QStringLiteral(
+            "Select count(*), min(R.ST_11116_TIME), max(R.ST_11116_TIME) from ST_11100 R\n"
+            "where R.ST_11101_MID=:mid and R.ST_11102_IMID = (Select first 1 I.ST_11002_IMID from ST_11000 I\n"
+            " where I.ST_11001_MID=:mid2");
+        if (sid != 0)
+            sql += QStringLiteral(" and I.ST_11003_SID=:sid");
+        sql += QStringLiteral(" order by I.ST_11002_IMID)");
+        TNDM::begin(st, sql);
+        st.setParam(QStringLiteral("mid"), mid);
+        st.setParam(QStringLiteral("mid2"), mid);
+        if (sid != 0)
+            st.setParam(QStringLiteral("sid"), sid);
+        st.execute();
+        if (st.fetch()) {
+            out.count = st.value(0).toLongLong();
+            out.first = st.value(1).toDateTime();
+            out.last = st.value(2).toDateTime();
+        }
+        TNDM::finish(st);
+    });
+    return out;
+}
+
 void TWerte::Berechne(const QStringList& werte)
 {
     std::vector<double> values;

@@ -113,6 +113,15 @@ public:
         QString stop;
     };
     static std::optional<Outside> outsideSample(int mid, int sid, int imid);
+    // How many readings the import those reads take holds, whatever the
+    // window, and its first and last reading's time; a database error shows
+    // its box and gives none.
+    struct Stored {
+        qint64 count = 0;
+        QDateTime first;
+        QDateTime last;
+    };
+    static Stored storedReadings(int sid, int mid);
 };
 
 // Readings as typed arrays: one fixed-size record per reading, the

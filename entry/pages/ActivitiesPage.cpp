@@ -2,16 +2,20 @@
 #include "core/DbErrors.h"
 
 #include "controls/TAlignStringGrid.h"
+#include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
 #include "controls/TXEdit.h"
 #include "controls/DateTimeValue.h"
 #include "core/ActivityData.h"
 #include "core/Helpers.h"
+#include "core/NDM.h"
 #include "core/RowValues.h"
+#include "core/SampleData.h"
 #include "core/TreeModel.h"
 #include "controls/TreeView.h"
 #include "core/Uebersetzer.h"
+#include "core/WriteScope.h"
 #include "pickers/ActivityClassPicking.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
@@ -24,7 +28,6 @@
 #include "platform/Abort.h"
 #include "platform/Messenger.h"
 
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QHBoxLayout>
@@ -92,7 +95,7 @@ void ActivitiesPage::buildActivities()
     auto* start = new QWidget(fields);
     auto* hs = new QHBoxLayout(start);
     hs->setContentsMargins(0, 0, 0, 0);
-    DTP_5025 = datePicker(start, "DTP_5025", 5025);
+    DTP_5025 = named(new TDateEdit(start), QStringLiteral("DTP_5025"), 5025);
     TE_5025 = control<TTimeEdit>(start, "TE_5025", 5025);
     hs->addWidget(DTP_5025);
     hs->addWidget(TE_5025);
@@ -102,7 +105,7 @@ void ActivitiesPage::buildActivities()
     auto* stop = new QWidget(fields);
     auto* hp = new QHBoxLayout(stop);
     hp->setContentsMargins(0, 0, 0, 0);
-    DTP_5026 = datePicker(stop, "DTP_5026", 5026);
+    DTP_5026 = named(new TDateEdit(stop), QStringLiteral("DTP_5026"), 5026);
     TE_5026 = control<TTimeEdit>(stop, "TE_5026", 5026);
     hp->addWidget(DTP_5026);
     hp->addWidget(TE_5026);
@@ -312,8 +315,17 @@ TabSave ActivitiesPage::save(QObject*)
         return TabSave::Unchanged;
     bool saved = false;
     if (!sources_) {
-        // The activities carry their sources: one write for both.
-        saved = TActivityData::save_activity(s.liste_activity);
+        // The activities carry their sources: one write for both. A point's
+        // copy of its activity's times follows in the same transaction.
+        WriteScope scope(NDM->IBDb1);
+        saved = TActivityData::save_activity(scope, s.liste_activity);
+        const int mid = s.messserieNr.toInt();
+        for (const auto& a : s.liste_activity)
+            if (saved)
+                saved = TPoints::setActivityTimes(scope, mid, a->mST_5005_AID, a->mST_5025_AC_TIME_START,
+                                                  a->mST_5026_AC_TIME_STOP);
+        if (saved)
+            scope.commit();
     } else {
         if (labelNumber(L_LFDNR_FirstOrder_5100) == 0) {
             showMessage(message(24), 1, 4);
@@ -511,28 +523,10 @@ bool noTime(const TTimeEdit* t)
     return isEmptyDateTime(t->Zeit());
 }
 
-// Date text + " " + time text, as stored.
-QString stampOf(const QDateEdit* date, const TTimeEdit* time)
-{
-    const QTime t = toQTime(time->Zeit());
-    return date->date().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
-           (t.isValid() ? t : QTime(0, 0)).toString(QStringLiteral("HH:mm:ss"));
-}
-
 QString timeOfStamp(const QString& stamp)
 {
     const QDateTime dt = parseStamp(stamp);
     return dt.isValid() ? dt.time().toString(QStringLiteral("hh:mm:ss")) : QString();
-}
-
-// The date and time of a stored stamp into a pair; an empty stamp leaves
-// the date and empties the time.
-void showStamp(QDateEdit* date, TTimeEdit* time, const QString& stamp)
-{
-    const QDateTime dt = parseStamp(stamp);
-    if (dt.isValid())
-        date->setDate(dt.date());
-    setTimeOf(time, stamp);
 }
 
 QString realText(std::optional<double> v)
@@ -553,7 +547,7 @@ std::optional<double> realOf(const QString& text)
 }
 
 // A start or stop: the date and the time of one stamp.
-FieldIo stampIo(QDateEdit* date, TTimeEdit* time)
+FieldIo stampIo(TDateEdit* date, TTimeEdit* time)
 {
     return {[date, time](const QString& t) { showStamp(date, time, t); },
             [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }};
@@ -667,8 +661,8 @@ void ActivitiesPage::clear_5000()
         m->clear();
     const QDate day = seriesBeginDate(series(), services());
     if (day.isValid()) {
-        DTP_5025->setDate(day);
-        DTP_5026->setDate(day);
+        DTP_5025->setDatum(fromQDate(day));
+        DTP_5026->setDatum(fromQDate(day));
     }
 }
 
@@ -682,7 +676,7 @@ void ActivitiesPage::propose_5000()
 
 void ActivitiesPage::calcDuration()
 {
-    E_5027->setText(pairDuration(DTP_5025->date(), toQTime(TE_5025->Zeit()), DTP_5026->date(),
+    E_5027->setText(pairDuration(dateOf(DTP_5025), toQTime(TE_5025->Zeit()), dateOf(DTP_5026),
                                  toQTime(TE_5026->Zeit()), true));
 }
 
@@ -843,7 +837,7 @@ void ActivitiesPage::setUpCycle5000()
             showMessage(message(44), 1, 3);
             return false;
         }
-        return true;
+        return !refusesStopBeforeStart(DTP_5025, TE_5025, DTP_5026, TE_5026);
     };
     c.beforeCommit = [this] { services().setCancelEnabled(true); };
     c.afterCommit = [this](TActivityData& a, bool appended) { committed5000(a, appended); };

@@ -16,7 +16,6 @@
 
 #include <QToolButton>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -28,6 +27,7 @@ namespace kelpo {
 
 class TAlignStringGrid;
 class TRadioGroup;
+class TDateEdit;
 class TTimeEdit;
 class TXEdit;
 
@@ -112,10 +112,10 @@ public:
     QLabel* L_5020 = nullptr;
     TRadioGroup* RG_5020 = nullptr;
     QLabel* L_5025 = nullptr;
-    QDateEdit* DTP_5025 = nullptr;
+    TDateEdit* DTP_5025 = nullptr;
     TTimeEdit* TE_5025 = nullptr;
     QLabel* L_5026 = nullptr;
-    QDateEdit* DTP_5026 = nullptr;
+    TDateEdit* DTP_5026 = nullptr;
     TTimeEdit* TE_5026 = nullptr;
     QLabel* L_5027 = nullptr;
     QLineEdit* E_5027 = nullptr;

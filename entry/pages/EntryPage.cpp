@@ -53,8 +53,29 @@ QString EntryPage::caption80000(int n)
     return liste_uebersetzungen_80000.value(n).text;
 }
 
+namespace {
+int commandDepth = 0;
+QStringList saidInCommand;
+} // namespace
+
+EntryPage::OneMessagePerFault::OneMessagePerFault()
+{
+    ++commandDepth;
+}
+
+EntryPage::OneMessagePerFault::~OneMessagePerFault()
+{
+    if (--commandDepth == 0)
+        saidInCommand.clear();
+}
+
 int EntryPage::meldung(const QString& text, int buttons, int button1, int button2, int caption)
 {
+    if (commandDepth > 0 && buttons < 2) {
+        if (saidInCommand.contains(text))
+            return 1;
+        saidInCommand << text;
+    }
     std::unique_ptr<TF_meldung> local;
     TF_meldung* box = F_meldung;
     if (!box) {

@@ -122,6 +122,16 @@ public:
     // (80000 entries, 0 keeps), caption kind (1 information, 2 error,
     // 3 warning, 4 question); 1 for the first button.
     static int meldung(const QString& text, int buttons, int button1, int button2, int caption);
+    // One command shows a fault once: while one lives (the outermost
+    // counts), a one-button message whose text was shown under it already
+    // is not shown again.
+    class OneMessagePerFault {
+    public:
+        OneMessagePerFault();
+        ~OneMessagePerFault();
+        OneMessagePerFault(const OneMessagePerFault&) = delete;
+        OneMessagePerFault& operator=(const OneMessagePerFault&) = delete;
+    };
     // The caption of the label that names a field (its buddy, or the one
     // carrying its Tag); the field's object name when there is none.
     static QString fieldCaption(const QWidget* field);

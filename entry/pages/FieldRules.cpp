@@ -6,9 +6,10 @@
 #include "controls/TDateEdit.h"
 #include "controls/TTimeEdit.h"
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/PageForm.h"
+#include "entry/pages/RecordCycle.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -96,6 +97,15 @@ void reset_combo(QComboBox* combo)
 
 void onExit(QWidget* control, std::function<void()> handler)
 {
+    // A date or time box has its own leave step, which a commit runs too.
+    if (auto* d = qobject_cast<TDateEdit*>(control)) {
+        QObject::connect(d, &TDateEdit::OnExit, control, std::move(handler));
+        return;
+    }
+    if (auto* t = qobject_cast<TTimeEdit*>(control)) {
+        QObject::connect(t, &TTimeEdit::OnExit, control, std::move(handler));
+        return;
+    }
     auto* watcher = new FocusWatcher(control);
     QObject::connect(watcher, &FocusWatcher::exited, control, std::move(handler));
 }
@@ -182,30 +192,61 @@ QDate dateOf(const TDateEdit* edit)
     return edit ? toQDate(edit->Datum()) : QDate();
 }
 
+namespace {
+
+// Leaving a box as a commit's step: the order of start and stop is the
+// commit's to refuse, in one message naming both.
+QList<int> leftToTheCommit(QList<int> messages)
+{
+    if (commitRunsLeaveStep())
+        messages.removeIf([](int n) { return n == 71 || n == 72; });
+    return messages;
+}
+
+} // namespace
+
 void startDateExit(const QDate& seriesBegin, const TDateEdit* start, const TDateEdit* stop)
 {
-    showMessages(startDateMessages(seriesBegin, dateOf(start), dateOf(stop)));
+    showMessages(leftToTheCommit(startDateMessages(seriesBegin, dateOf(start), dateOf(stop))));
 }
 
 void stopDateExit(const QDate& seriesEnd, const TDateEdit* start, const TDateEdit* stop)
 {
-    showMessages(stopDateMessages(seriesEnd, dateOf(start), dateOf(stop)));
+    showMessages(leftToTheCommit(stopDateMessages(seriesEnd, dateOf(start), dateOf(stop))));
 }
 
-void onDatePairChange(QDateEdit* startDate, TTimeEdit* startTime, QDateEdit* stopDate, TTimeEdit* stopTime,
+void onDatePairChange(TDateEdit* startDate, TTimeEdit* startTime, TDateEdit* stopDate, TTimeEdit* stopTime,
                       QObject* context, const std::function<void()>& changed)
 {
     for (TTimeEdit* t : {startTime, stopTime})
         QObject::connect(t, &TTimeEdit::OnExit, context, changed);
-    for (QDateEdit* d : {startDate, stopDate})
-        QObject::connect(d, &QDateEdit::userDateChanged, context, changed);
+    for (TDateEdit* d : {startDate, stopDate})
+        QObject::connect(d, &TDateEdit::OnExit, context, changed);
 }
 
-void checkDatePairOnExit(QDateEdit* start, QDateEdit* stop, std::function<QDate()> seriesBegin,
+void checkDatePairOnExit(TDateEdit* start, TDateEdit* stop, std::function<QDate()> seriesBegin,
                          std::function<QDate()> seriesEnd)
 {
-    onExit(start, [=] { showMessages(startDateMessages(seriesBegin(), start->date(), stop->date())); });
-    onExit(stop, [=] { showMessages(stopDateMessages(seriesEnd(), start->date(), stop->date())); });
+    QObject::connect(start, &TDateEdit::OnExit, start, [=] { startDateExit(seriesBegin(), start, stop); });
+    QObject::connect(stop, &TDateEdit::OnExit, stop, [=] { stopDateExit(seriesEnd(), start, stop); });
+}
+
+QString stampOf(const TDateEdit* date, const TTimeEdit* time)
+{
+    const QDate d = dateOf(date);
+    if (!d.isValid())
+        return QString();
+    const QTime t = toQTime(time->Zeit());
+    return d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
+           (t.isValid() ? t : QTime(0, 0)).toString(QStringLiteral("HH:mm:ss"));
+}
+
+void showStamp(TDateEdit* date, TTimeEdit* time, const QString& stamp)
+{
+    const QDateTime dt = parseStamp(stamp);
+    if (dt.isValid())
+        date->setDatum(fromQDate(dt.date()));
+    time->setZeit(dt.isValid() ? fromQTime(dt.time()) : EmptyDateTime);
 }
 
 } // namespace kelpo

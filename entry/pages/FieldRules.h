@@ -15,7 +15,6 @@
 class QComboBox;
 class QLineEdit;
 class QObject;
-class QDateEdit;
 class QWidget;
 
 namespace kelpo {
@@ -89,13 +88,22 @@ void showMessages(const QList<int>& messages);
 void startDateExit(const QDate& seriesBegin, const TDateEdit* start, const TDateEdit* stop);
 void stopDateExit(const QDate& seriesEnd, const TDateEdit* start, const TDateEdit* stop);
 QDate dateOf(const TDateEdit* edit);
-// The same for a pair of plain date edits: leaving the start or the stop
-// checks it against the series dates the functions give and the other date.
-// Runs `changed` when a time of the pair is left or a date is changed by
-// the user (the duration of the pair follows).
-void onDatePairChange(QDateEdit* startDate, TTimeEdit* startTime, QDateEdit* stopDate, TTimeEdit* stopTime,
+// Leaving a box of a start and stop pair (its date or time) runs `changed`
+// (the duration of the pair follows).
+void onDatePairChange(TDateEdit* startDate, TTimeEdit* startTime, TDateEdit* stopDate, TTimeEdit* stopTime,
                       QObject* context, const std::function<void()>& changed);
-void checkDatePairOnExit(QDateEdit* start, QDateEdit* stop, std::function<QDate()> seriesBegin,
+// Leaving the start or the stop date checks it against the series dates
+// the functions give and the other date.
+void checkDatePairOnExit(TDateEdit* start, TDateEdit* stop, std::function<QDate()> seriesBegin,
                          std::function<QDate()> seriesEnd);
+
+// ---- Stamps ----
+
+// "dd.MM.yyyy HH:mm:ss" of a date and a time box; an empty time is
+// midnight, no date gives no stamp.
+QString stampOf(const TDateEdit* date, const TTimeEdit* time);
+// A stored stamp into a date and a time box; an empty stamp leaves the
+// date and empties the time.
+void showStamp(TDateEdit* date, TTimeEdit* time, const QString& stamp);
 
 } // namespace kelpo

@@ -16,7 +16,6 @@
 
 #include <QComboBox>
 #include <QLayout>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,14 +60,6 @@ TComboBox* makeCombo(QWidget* parent, const char* name, int tag, bool editable)
     auto* c = named(new TComboBox(parent), QLatin1String(name), tag);
     c->setEditable(editable);
     return c;
-}
-
-QDateEdit* datePicker(QWidget* parent, const QString& name, int tag)
-{
-    auto* d = control<QDateEdit>(parent, name, tag);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return d;
 }
 
 QToolButton* makeButton(QWidget* parent, const QString& name, const QString& caption, int tag)

@@ -17,7 +17,6 @@
 class TSeriesState;
 
 class QComboBox;
-class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QPlainTextEdit;
@@ -56,8 +55,6 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, 
 TXEdit* makeEdit(QWidget* parent, const char* name, int tag, TXEdit::TEing_art kind = TXEdit::vAll);
 QPlainTextEdit* makeMemo(QWidget* parent, const QString& name, int tag = 0, int height = 48, bool readOnly = false);
 TComboBox* makeCombo(QWidget* parent, const char* name, int tag, bool editable = false);
-// A date picker "dd.MM.yyyy" with its calendar.
-QDateEdit* datePicker(QWidget* parent, const QString& name, int tag = 0);
 
 // Fields that a choice shows or hides keep their room while hidden, so that
 // the form does not move under the mouse when they come.

@@ -1,11 +1,13 @@
 #include "entry/pages/RecordCycle.h"
 
+#include "controls/DateTimeValue.h"
 #include "controls/FieldCaption.h"
 #include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
 #include "core/ColumnLengths.h"
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/FieldRules.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -123,6 +125,8 @@ FieldIo codeIo(TRadioGroup* group, const CodeList& list)
 
 namespace {
 
+bool leaveStepOfACommit = false;
+
 // A field on a tab of the page that is not shown comes to the front.
 void bringForward(QWidget* field)
 {
@@ -182,6 +186,42 @@ bool refusesTooLong(QWidget* field, qsizetype typed, int length)
     return true;
 }
 
+bool commitRunsLeaveStep()
+{
+    return leaveStepOfACommit;
+}
+
+bool refusesStopBeforeStart(TDateEdit* startDate, TTimeEdit* startTime, TDateEdit* stopDate, TTimeEdit* stopTime)
+{
+    auto stamp = [](const TDateEdit* date, const TTimeEdit* time) {
+        const QDate d = dateOf(date);
+        const QTime t = toQTime(time->Zeit());
+        return d.isValid() && t.isValid() ? QDateTime(d, t) : QDateTime();
+    };
+    const QDateTime start = stamp(startDate, startTime);
+    const QDateTime stop = stamp(stopDate, stopTime);
+    if (!start.isValid() || !stop.isValid() || stop >= start)
+        return false;
+    QString words = EntryPage::message(72).trimmed();
+    if (words.isEmpty())
+        words = QStringLiteral("The stop date lies before the start date.");
+    if (words.endsWith(QLatin1Char('.')))
+        words.chop(1);
+    const QString form = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+    EntryPage::meldung(words + QStringLiteral(": \"%1\" %2, \"%3\" %4. A stop after midnight takes the next "
+                                              "day's date.")
+                                   .arg(EntryPage::fieldCaption(stopTime), stop.toString(form),
+                                        EntryPage::fieldCaption(startTime), start.toString(form)),
+                       1, 0, 0, 3);
+    for (TDateEdit* d : {startDate, stopDate})
+        d->markLeft();
+    for (TTimeEdit* t : {startTime, stopTime})
+        t->markLeft();
+    bringForward(stopDate);
+    stopDate->setFocus();
+    return true;
+}
+
 bool refusesUnfinishedDatesIn(const QWidget* form)
 {
     if (!form)
@@ -204,15 +244,19 @@ bool refusesUnfinishedDatesIn(const QWidget* form)
     // still holds the focus, and what leaving it derives (a duration) has
     // not happened yet.
     QWidget* focus = QApplication::focusWidget();
+    struct Leaving {
+        Leaving() { leaveStepOfACommit = true; }
+        ~Leaving() { leaveStepOfACommit = false; }
+    } leaving;
     for (QWidget* w = focus; w && w != form; w = w->parentWidget()) {
         if (!form->isAncestorOf(w))
             break;
         if (auto* d = qobject_cast<TDateEdit*>(w)) {
-            emit d->OnExit();
+            d->leave();
             break;
         }
         if (auto* t = qobject_cast<TTimeEdit*>(w)) {
-            emit t->OnExit();
+            t->leave();
             break;
         }
     }

@@ -39,6 +39,7 @@
 // or another series is open.
 #include "entry/CopySlot.h"
 #include "entry/pages/CodeListBinding.h"
+#include "entry/pages/EntryPage.h"
 #include "platform/Abort.h"
 
 #include <QAbstractButton>
@@ -57,7 +58,9 @@
 
 namespace kelpo {
 
+class TDateEdit;
 class TRadioGroup;
+class TTimeEdit;
 
 // The control side of one field: show a text, read it back, empty it.
 // The factories below cover the page controls; a page may build its own.
@@ -124,6 +127,14 @@ bool refusesTooLongTextsIn(const QWidget* form);
 // holding the focus runs its leave step (OnExit) as leaving it would.
 // Panels hidden by a choice of the form are not asked.
 bool refusesUnfinishedDatesIn(const QWidget* form);
+// While that leave step runs: what the commit itself refuses (a stop
+// before its start) is left to the commit's message.
+bool commitRunsLeaveStep();
+// A stop before its start is no measurement: refused with message 72's
+// words naming both fields, the stop's date brought into view with the
+// focus; the four boxes count as left, so that leaving them unchanged says
+// nothing again. False when either lacks its date or its time.
+bool refusesStopBeforeStart(TDateEdit* startDate, TTimeEdit* startTime, TDateEdit* stopDate, TTimeEdit* stopTime);
 // The characters of a text as a text column counts them (a character
 // outside the basic plane is one, not two).
 qsizetype characterCount(const QString& text);
@@ -359,6 +370,7 @@ public:
         // shown row) finds the row being committed already.
         if (committing_)
             return nullptr;
+        EntryPage::OneMessagePerFault once;
         struct Guard {
             bool& on;
             explicit Guard(bool& b) : on(b) { on = true; }

@@ -458,22 +458,6 @@ bool noTime(const TTimeEdit* t)
     return isEmptyDateTime(t->Zeit());
 }
 
-QString stampOf(const TDateEdit* date, const TTimeEdit* time)
-{
-    const QDate d = toQDate(date->Datum());
-    const QTime t = toQTime(time->Zeit());
-    return d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
-           (t.isValid() ? t : QTime(0, 0)).toString(QStringLiteral("HH:mm:ss"));
-}
-
-void showStamp(TDateEdit* date, TTimeEdit* time, const QString& stamp)
-{
-    const QDateTime dt = parseStamp(stamp);
-    if (dt.isValid())
-        date->setDatum(fromQDate(dt.date()));
-    setTimeOf(time, stamp);
-}
-
 bool isFilterVentilation(const QComboBox* combo)
 {
     if (combo->currentIndex() <= 0)
@@ -545,7 +529,7 @@ void RmmPage::setUpCycle()
     };
     c.check = [this](QObject*) {
         if (!noTime(TE_4015) && !noTime(TE_4016))
-            return true;
+            return !refusesStopBeforeStart(DTP_4015, TE_4015, DTP_4016, TE_4016);
         showMessage(message(69), 1, 3);
         return false;
     };

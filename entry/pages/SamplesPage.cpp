@@ -126,25 +126,6 @@ void setTimeText(TTimeEdit* e, const QString& text)
     e->setZeit(fromQTime(time));
 }
 
-// "dd.MM.yyyy HH:mm:ss" of a date and a time edit; an empty time is
-// midnight, no date gives no stamp.
-QString stampOf(const TDateEdit* date, const TTimeEdit* time)
-{
-    const QDate d = dateOf(date);
-    if (!d.isValid())
-        return QString();
-    const QTime t = hasTime(time) ? timeOf(time) : QTime(0, 0);
-    return d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
-}
-
-void showStamp(TDateEdit* date, TTimeEdit* time, const QString& stamp)
-{
-    const QDateTime dt = parseStamp(stamp);
-    if (dt.isValid())
-        date->setDatum(fromQDate(dt.date()));
-    time->setZeit(dt.isValid() ? fromQTime(dt.time()) : EmptyDateTime);
-}
-
 // The item carrying that code as its data; none when it is not there.
 void selectItemData(QComboBox* combo, int code)
 {
@@ -618,7 +599,7 @@ bool SamplesPage::checkSample(QObject*)
         return false;
     }
     services().setCancelEnabled(true);
-    return true;
+    return !refusesStopBeforeStart(DTP_3014, TE_3014, DTP_3015, TE_3015);
 }
 
 void SamplesPage::afterCommit(TSampleData& r, bool)

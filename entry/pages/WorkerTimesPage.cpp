@@ -1,6 +1,7 @@
 #include "entry/pages/WorkerTimesPage.h"
 
 #include "controls/DateTimeValue.h"
+#include "controls/TDateEdit.h"
 #include "controls/FocusWatcher.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
@@ -22,7 +23,6 @@
 #include "entry/pages/PageForm.h"
 #include "entry/pages/RecordCycle.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,13 +37,13 @@ namespace kelpo {
 
 namespace {
 
-QWidget* stamp(QWidget* parent, QDateEdit*& date, TTimeEdit*& time, const char* dateName, const char* timeName,
+QWidget* stamp(QWidget* parent, TDateEdit*& date, TTimeEdit*& time, const char* dateName, const char* timeName,
                int tag)
 {
     auto* w = new QWidget(parent);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    date = datePicker(w, dateName, tag);
+    date = named(new TDateEdit(w), QLatin1String(dateName), tag);
     time = control<TTimeEdit>(w, timeName, tag);
     h->addWidget(date);
     h->addWidget(time);
@@ -314,23 +314,8 @@ bool noTime(const TTimeEdit* t)
     return isEmptyDateTime(t->Zeit());
 }
 
-QString stampOf(const QDateEdit* date, const TTimeEdit* time)
-{
-    const QTime t = toQTime(time->Zeit());
-    return date->date().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
-           (t.isValid() ? t : QTime(0, 0)).toString(QStringLiteral("HH:mm:ss"));
-}
-
-void showStamp(QDateEdit* date, TTimeEdit* time, const QString& stamp)
-{
-    const QDateTime dt = parseStamp(stamp);
-    if (dt.isValid())
-        date->setDate(dt.date());
-    setTimeOf(time, stamp);
-}
-
 // A begin or end: the date and the time of day of one stamp.
-FieldIo stampIo(QDateEdit* date, TTimeEdit* time)
+FieldIo stampIo(TDateEdit* date, TTimeEdit* time)
 {
     return {[date, time](const QString& t) { showStamp(date, time, t); },
             [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }};
@@ -457,7 +442,7 @@ bool WorkerTimesPage::acceptShown(QObject*)
             return false;
         }
     }
-    return true;
+    return !refusesStopBeforeStart(DTP_5820, TE_5820, DTP_5821, TE_5821);
 }
 
 void WorkerTimesPage::showExtra(Tworker_timeData& t)
@@ -534,7 +519,7 @@ void WorkerTimesPage::calcDuration()
 {
     if (noTime(TE_5820) || noTime(TE_5821))
         return;
-    E_5822->setText(pairDuration(DTP_5820->date(), toQTime(TE_5820->Zeit()), DTP_5821->date(),
+    E_5822->setText(pairDuration(dateOf(DTP_5820), toQTime(TE_5820->Zeit()), dateOf(DTP_5821),
                                  toQTime(TE_5821->Zeit()), false));
 }
 
@@ -557,8 +542,8 @@ void WorkerTimesPage::clear_5800()
     P_RPE_Other_yes->hide();
     const QDate day = seriesBeginDate(series(), services());
     if (day.isValid()) {
-        DTP_5820->setDate(day);
-        DTP_5821->setDate(day);
+        DTP_5820->setDatum(fromQDate(day));
+        DTP_5821->setDatum(fromQDate(day));
     }
 }
 

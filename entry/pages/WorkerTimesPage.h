@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <functional>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -25,6 +24,7 @@ namespace kelpo {
 
 class TAlignStringGrid;
 class TRadioGroup;
+class TDateEdit;
 class TTimeEdit;
 
 class WorkerTimesPage : public EntryPage {
@@ -112,10 +112,10 @@ public:
     TComboBox* CB_Activity_5800 = nullptr;
     QToolButton* SB_Activity_new_5800 = nullptr;
     QLabel* L_5820 = nullptr;
-    QDateEdit* DTP_5820 = nullptr;
+    TDateEdit* DTP_5820 = nullptr;
     TTimeEdit* TE_5820 = nullptr;
     QLabel* L_5821 = nullptr;
-    QDateEdit* DTP_5821 = nullptr;
+    TDateEdit* DTP_5821 = nullptr;
     TTimeEdit* TE_5821 = nullptr;
     QLabel* L_5822 = nullptr;
     QLineEdit* E_5822 = nullptr;

@@ -501,7 +501,8 @@ TEST_F(PanelTest, APastedDateOrTimeIsTakenWholeOrRefusedNamingTheField)
         const char* shown;     // the parts joined by "|"
         const char* refusal;   // what the box takes; empty when the paste is taken
     };
-    const char* dateForm = "a date as dd.mm.yyyy (day, month, year)";
+    const char* dateForm =
+        "a date as dd.mm.yyyy (day, month, year), yyyy-mm-dd, or dd/mm/yyyy with a day above 12";
     const char* timeForm = "a time as hh:mm";
     const Case cases[] = {
         {true, "15.06.2025", "15|06|2025", ""},
@@ -510,6 +511,11 @@ TEST_F(PanelTest, APastedDateOrTimeIsTakenWholeOrRefusedNamingTheField)
         {true, "31.02.2025", "05|03|2024", dateForm},
         {true, "15.06.25x", "05|03|2024", dateForm},
         {true, "150620255", "05|03|2024", dateForm},  // more digits than the part holds
+        // Slashes: day first only where the text cannot be read month first.
+        {true, "13/06/2025", "13|06|2025", ""},
+        {true, "07/07/2025", "07|07|2025", ""},
+        {true, "06/07/2025", "05|03|2024", dateForm},
+        {true, "06/13/2025", "05|03|2024", dateForm},
         {false, "14:00", "14|00", ""},
         {false, "14:00:00", "14|00", ""},
         {false, "9:30", "09|30", ""},

@@ -162,6 +162,42 @@ TEST_F(PlausiCheckTest, SubRecordsFindTheirParentOrHangUnderTheArea)
         << dump.toStdString();
 }
 
+// A stored row whose stop lies before its start is listed on its stop's
+// field, whatever page holds it; a row that stops after it starts is not.
+TEST_F(PlausiCheckTest, RowsThatStopBeforeTheyStartAreListed)
+{
+    const QDateTime t = at(2024, 3, 4, 8);
+    exec("UPDATE ST_5000 SET ST_5026_AC_TIME_STOP = ? WHERE ST_5001_MID = ?", {t.addSecs(-3600), kMid});
+    exec("UPDATE ST_3000 SET ST_3015_SAMP_STOP = ? WHERE ST_3001_MID = ?", {t.addSecs(-60), kMid});
+    exec("UPDATE ST_3100 SET ST_3126_AC_TIMESTOP = ? WHERE ST_3101_MID = ?", {t.addSecs(-1), kMid});
+    exec("UPDATE ST_4000 SET ST_4016_RRM_END = ? WHERE ST_4001_MID = ?", {t.addSecs(-1), kMid});
+    exec("INSERT INTO ST_8000 (ST_8001_MID, ST_8008_WID, ST_8020_WNO, ST_8021_JOBNAME, ST_8030_TRAINED) "
+         "VALUES (?, 1, 101, 'Welder', 1)",
+         {kMid});
+    for (int rid : {1, 2})
+        exec("INSERT INTO ST_5800 (ST_5801_MID, ST_5808_WID, ST_5809_RID, ST_5805_AID, ST_5820_WORK_BEGIN, "
+             "ST_5821_WORK_END) VALUES (?, 1, ?, 1, ?, ?)",
+             {kMid, rid, t, t.addSecs(rid == 1 ? -7200 : 7200)});
+    in.stopBeforeStart = "Stop before start.";
+    ASSERT_TRUE(check.run(in, measurement));
+    EXPECT_EQ(check.status(), "10");
+    const QString dump = check.dump();
+    EXPECT_EQ(areaLines(dump, "Activities"), "  4 Activities|5000|||||\n"
+                                             "    2 08:00:00 - 07:00:00|5000||1|||\n"
+                                             "      3 Stop before start.|5000|5026|1|||")
+        << dump.toStdString();
+    EXPECT_EQ(areaLines(dump, "Samples"), "  4 Samples|3000|||||\n"
+                                          "    2 Point one|3000||1|12||\n"
+                                          "      2 04.03.2024 08:00:00 - 04.03.2024 07:59:00|3000||1|12||\n"
+                                          "        3 Stop before start.|3000|3015|1|12||\n"
+                                          "        2 Sample points: 04.03.2024 08:00:00 - 04.03.2024 07:59:59|3100||1|12|1|\n"
+                                          "          3 Stop before start.|3100|3126|1|12|1|")
+        << dump.toStdString();
+    EXPECT_TRUE(dump.contains("      3 Stop before start.|4000|4016|1|1||\n")) << dump.toStdString();
+    EXPECT_TRUE(dump.contains("      3 Stop before start.|5800|5821|1|1|1|\n")) << dump.toStdString();
+    EXPECT_EQ(dump.count("Stop before start."), 5) << "the worker's second period stops after it starts";
+}
+
 TEST_F(PlausiCheckTest, MaterialsShowOnlyGapsTheirFormShowsAndUsedMaterialsTakeTheirGroupText)
 {
     exec("INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "

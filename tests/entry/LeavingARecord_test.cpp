@@ -49,19 +49,13 @@ protected:
     // The window on a fresh copy of the database with the series open.
     void fresh()
     {
-        window.reset();
-        F_start = nullptr;
-        if (NDM->connected())
-            NDM->disconnect();
-        ASSERT_NO_FATAL_FAILURE(copyDatabase());
-        showWindow(1280, QSize(1280, 900));
-        testsupport::storeFixtureSeries(kSeries);
-        // A local control of the first measure of the first location.
-        testsupport::supportExecute(QStringLiteral(
-            "INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
-            "ST_4120_LC_CODE) VALUES (%1, 500, 1, 1, 1, 'E1')")
+        ASSERT_NO_FATAL_FAILURE(showFixtureSeries(kSeries, [] {
+            // A local control of the first measure of the first location.
+            testsupport::supportExecute(QStringLiteral(
+                "INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
+                "ST_4120_LC_CODE) VALUES (%1, 500, 1, 1, 1, 'E1')")
                                             .arg(kSeries));
-        ASSERT_NO_FATAL_FAILURE(openSeries(kSeries));
+        }));
         msgs.clear();
     }
 
@@ -71,14 +65,6 @@ protected:
         delete F_Startseite;
         F_Startseite = nullptr;
         WindowFixture::TearDown();
-    }
-
-    template <class T>
-    T* child(const char* name) const
-    {
-        T* c = window->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
     }
 
     // Typed by the user into a line edit or a memo.
@@ -105,7 +91,6 @@ protected:
     }
 
     void click(const char* name) { child<QAbstractButton>(name)->click(); }
-    void ctrlS() { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); }
     QString text(const char* name) const
     {
         QWidget* w = child<QWidget>(name);
@@ -493,6 +478,17 @@ TEST_F(LeavingARecordTest, AnUnfinishedDateOrTimeIsRefusedByEveryLeavingCommand)
          "SELECT COUNT(*) FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3003_SID = 1 AND ST_3006_MEASDATE = "
          "'2025-03-01'",
          "\"%1\" holds no valid date. Please type it as dd.mm.yyyy (day, month, year), or empty all three parts."},
+        {"date with a three-digit year", T::kSamples, "DE_3006", "L_3006", "SB_OK_3000",
+         [](QWidget* panel) {
+             QTest::mouseClick(panel->findChild<QLineEdit*>("edtag"), Qt::LeftButton);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+             for (const char* part : {"15", "06", "202"})
+                 QTest::keyClicks(QApplication::focusWidget(), part);
+         },
+         "15|06|202",
+         "SELECT COUNT(*) FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3003_SID = 1 AND ST_3006_MEASDATE = "
+         "'2025-03-01'",
+         "\"%1\" holds no valid date. Please type it as dd.mm.yyyy (day, month, year), or empty all three parts."},
         {"time without its hour", T::kWorkerTimes, "TE_5821", "L_5821", "SB_OK_5800",
          [](QWidget* panel) {
              auto* hour = panel->findChild<QLineEdit*>("edstunde");
@@ -751,6 +747,74 @@ TEST_F(LeavingARecordTest, TheCloseQuestionsNoClosesWithoutSaving)
     EXPECT_FALSE(window->isVisible()) << "No closes it";
     EXPECT_TRUE(F_Startseite->isVisible());
     EXPECT_EQ(stored(rmm), QStringList{"0"}) << "without saving";
+}
+
+// No closes without saving: an unfinished date or time box goes with the
+// dropped input, and the window opened again from the start window says
+// nothing about it and works.
+TEST_F(LeavingARecordTest, AnUnfinishedBoxClosedWithNoIsForgottenAtTheReopening)
+{
+    struct Case {
+        const char* what;
+        int node;
+        const char* panel;
+        std::function<void(QWidget*)> keys;
+    };
+    using T = TTreeMaker;
+    const std::vector<Case> cases{
+        {"date without its year", T::kSamples, "DE_3006",
+         [](QWidget* panel) {
+             QTest::mouseClick(panel->findChild<QLineEdit*>("edtag"), Qt::LeftButton);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(QApplication::focusWidget(), "1506");
+         }},
+        {"time without its hour", T::kWorkerTimes, "TE_5821",
+         [](QWidget* panel) {
+             auto* hour = panel->findChild<QLineEdit*>("edstunde");
+             QTest::mouseClick(hour, Qt::LeftButton);
+             QTest::keyClick(hour, Qt::Key_End);
+             QTest::keyClick(hour, Qt::Key_Backspace);
+             QTest::keyClick(hour, Qt::Key_Backspace);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(fresh());
+        delete F_Startseite;
+        F_Startseite = new TF_Startseite;
+        testsupport::supportExecute(
+            QStringLiteral("UPDATE ST_3000 SET ST_3006_MEASDATE = '2025-03-01' WHERE ST_3001_MID = %1").arg(kSeries));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
+        ASSERT_NO_FATAL_FAILURE(choose(c.node));
+        c.keys(child<QWidget>(c.panel));
+        msgs.clear();
+        msgs.queueAnswer(1);
+        window->close();
+        ASSERT_FALSE(window->isVisible()) << "No closes the window";
+        ASSERT_EQ(msgs.shown.size(), 1);
+
+        msgs.clear();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(shownTexts().join('\n').toStdString(), "") << "nothing of the dropped input is said";
+        // The window works: the series opens and a page takes a save.
+        ASSERT_NO_FATAL_FAILURE(openSeries(kSeries));
+        ASSERT_NO_FATAL_FAILURE(choose(c.node));
+        QTest::keyClick(window->Tree1, Qt::Key_Tab);
+        ctrlS();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(shownTexts().join('\n').toStdString(), "");
+        EXPECT_EQ(stored("SELECT COUNT(*) FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3006_MEASDATE IS DISTINCT FROM "
+                         "'2025-03-01'"),
+                  QStringList{"0"})
+            << "the stored dates stay";
+    }
 }
 
 // The shown line of the used materials (the first product of the group):

@@ -16,12 +16,15 @@
 #include "entry/pages/SeriesPage.h"
 #include "platform/Messenger.h"
 #include "tests/support/DbTestHelpers.h"
+#include "tests/support/FixtureSeries.h"
 #include "tests/support/ProgramWriteGuard.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -120,6 +123,33 @@ protected:
         window->Tree1->model()->select(node);
         window->Tree1SelectShape(node);
     }
+
+    // The window anew on a fresh copy of the database, with the fixture
+    // series `mid` stored (and `before` run) and opened.
+    void showFixtureSeries(int mid, const std::function<void()>& before = {})
+    {
+        window.reset();
+        F_start = nullptr;
+        if (NDM->connected())
+            NDM->disconnect();
+        ASSERT_NO_FATAL_FAILURE(copyDatabase());
+        showWindow(1280, QSize(1280, 900));
+        testsupport::storeFixtureSeries(mid);
+        if (before)
+            before();
+        ASSERT_NO_FATAL_FAILURE(openSeries(mid));
+    }
+
+    // A control of the window by its name.
+    template <class T>
+    T* child(const char* name) const
+    {
+        T* c = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    void ctrlS() { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); }
 
     kelpo::SeriesPage& seriesPage() const { return *qobject_cast<kelpo::SeriesPage*>(window->TS_0000); }
 

@@ -384,6 +384,32 @@ TEST_F(TimelineWindowTest, SelectShowsProgressAndCanBeCancelled)
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
+// A ticked link that draws nothing although readings are stored says why:
+// its window (here one that ends before it starts, a night shift stored
+// with the start's date) and where the sample's readings lie.
+TEST_F(TimelineWindowTest, ALinkThatDrawsNothingSaysWhy)
+{
+    header(kMid, "09.04.2026", "10.04.2026");
+    activities(kMid, {{1, "09.04.2026 22:00", "09.04.2026 06:00"}});
+    samples(kMid, {1});
+    points(kMid, {{1, 1, 1, "09.04.2026 22:00", "10.04.2026 06:00", "09.04.2026 22:00", "09.04.2026 06:00"}});
+    storeImport(kMid, 1, 1, every(utc(2026, 4, 9, 22, 0), utc(2026, 4, 9, 22, 3), 60, [](int i) {
+                    return std::optional<double>(i);
+                }));
+    show();
+    EXPECT_EQ(w->Chart2->lineCount(), 0);
+    const QString why = "[1.1] Sample points: nothing drawn: the link's window 09.04.2026 22:00:00 to 09.04.2026 "
+                        "06:00:00 ends before it starts; the sample's 4 readings lie from 09.04.2026 22:00:00 to "
+                        "09.04.2026 22:03:00.";
+    EXPECT_EQ(w->statusBar()->currentMessage(), "Select: 0 sample link(s) with 0 readings drawn. " + why);
+    QStringList tips;
+    for (int i = 0; i < w->ChkLB_ActivityRelation->count(); ++i)
+        if (!w->ChkLB_ActivityRelation->item(i)->toolTip().isEmpty())
+            tips << w->ChkLB_ActivityRelation->item(i)->toolTip();
+    EXPECT_EQ(tips, QStringList{why});
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
 TEST_F(TimelineWindowTest, CalculateStoresTheLinksReadingsAndRunsTheScript)
 {
     twoSmallLinks();

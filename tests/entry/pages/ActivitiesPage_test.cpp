@@ -3,6 +3,7 @@
 // what the saves write.
 #include "controls/TAlignStringGrid.h"
 #include "controls/DateTimeValue.h"
+#include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
 #include "controls/TXEdit.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QLabel>
@@ -229,9 +229,9 @@ protected:
 
     static void setPair(kelpo::ActivitiesPage& p, QDate d1, QTime t1, QDate d2, QTime t2)
     {
-        p.DTP_5025->setDate(d1);
+        p.DTP_5025->setDatum(kelpo::fromQDate(d1));
         p.TE_5025->setZeit(kelpo::fromQTime(t1));
-        p.DTP_5026->setDate(d2);
+        p.DTP_5026->setDatum(kelpo::fromQDate(d2));
         p.TE_5026->setZeit(kelpo::fromQTime(t2));
         p.calcDuration();
     }

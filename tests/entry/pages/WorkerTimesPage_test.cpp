@@ -2,6 +2,7 @@
 // names, and their save.
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
+#include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
 #include "core/ActivityData.h"
@@ -13,7 +14,6 @@
 #include "tests/entry/pages/ComboClearing.h"
 #include "tests/entry/pages/DataPageTest.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -126,8 +126,8 @@ protected:
     void setTimes(QTime begin, QTime end, int days = 0)
     {
         const QDate day(2025, 5, 16);
-        page->DTP_5820->setDate(day);
-        page->DTP_5821->setDate(day.addDays(days));
+        page->DTP_5820->setDatum(kelpo::fromQDate(day));
+        page->DTP_5821->setDatum(kelpo::fromQDate(day.addDays(days)));
         page->TE_5820->setZeit(kelpo::fromQTime(begin));
         page->TE_5821->setZeit(kelpo::fromQTime(end));
         page->calcDuration();
