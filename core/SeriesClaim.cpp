@@ -1,11 +1,13 @@
 #include "core/SeriesClaim.h"
 
+#include "core/MasterRows.h"
 #include "core/SeriesTables.h"
 #include "platform/FbError.h"
 #include "platform/FbStatement.h"
 #include "platform/FbWriteGuard.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QStringList>
 
 #include <algorithm>
@@ -31,16 +33,6 @@ qlonglong readVersion(fb::Transaction& tr, int mid, int institute)
     return v;
 }
 
-// Another transaction holds or has changed the row since this one began.
-bool isConflict(const fb::Error& e)
-{
-    constexpr long kDeadlock = 335544336;        // isc_deadlock
-    constexpr long kLockConflict = 335544345;    // isc_lock_conflict
-    constexpr long kUpdateConflict = 335544451;  // isc_update_conflict
-    return e.gdscode() == kDeadlock || e.gdscode() == kLockConflict || e.gdscode() == kUpdateConflict ||
-           e.sqlcode() == -913;
-}
-
 // The row keeps its values; the update alone gives it a new version.
 qint64 touchHeader(fb::Transaction& tr, int mid, int institute)
 {
@@ -51,6 +43,19 @@ qint64 touchHeader(fb::Transaction& tr, int mid, int institute)
     st.setParam(QStringLiteral("IID"), institute);
     st.execute();
     return st.rowsAffected();
+}
+
+// The series' change date: the day of the save that changed its rows, set
+// in the transaction whose commit moves the version.
+void markChanged(fb::Transaction& tr, int mid, int institute)
+{
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("UPDATE ST_0000 SET ST_0030_CHANGEDATE = :TODAY WHERE ST_0001_MEASUREID = :MID "
+                             "AND ST_0002_INSTITUTEID = :IID AND ST_0030_CHANGEDATE IS DISTINCT FROM :TODAY"));
+    st.setParam(QStringLiteral("TODAY"), QDate::currentDate());
+    st.setParam(QStringLiteral("MID"), mid);
+    st.setParam(QStringLiteral("IID"), institute);
+    st.execute();
 }
 
 // Tables whose rows are many or hold files: never read back by a claim;
@@ -209,7 +214,7 @@ SeriesClaim::Outcome SeriesClaim::take()
             if (touchHeader(*tr_, mid, institute) == 0)
                 outcome_ = Outcome::Deleted;
         } catch (const fb::Error& e) {
-            if (!isConflict(e))
+            if (!isRowConflict(e))
                 throw;
             outcome_ = Outcome::ChangedElsewhere;
         }
@@ -269,6 +274,15 @@ void SeriesClaim::finish()
     if (differs) {
         // The held row is this transaction's own: its version is the one
         // the commit makes.
+        {
+            // The date is the claim's own write, made while it still holds.
+            finished_ = false;
+            struct Done {
+                bool& finished;
+                ~Done() { finished = true; }
+            } done{finished_};
+            markChanged(*tr_, mid, institute);
+        }
         const qlonglong own = readVersion(*tr_, mid, institute);
         tr_->commit();
         keep(own);
@@ -384,6 +398,7 @@ void SeriesClaim::headerWritten(fb::Attachment& att)
     SeriesClaim* c = on(att);
     if (!c || !c->tr_ || !c->tr_->active())
         return;
+    markChanged(*c->tr_, c->series_.mid(), c->series_.institute());
     const qlonglong own = readVersion(*c->tr_, c->series_.mid(), c->series_.institute());
     c->tr_->commit();
     c->headerCommitted_ = true;
@@ -403,7 +418,7 @@ void SeriesClaim::retake(qlonglong own)
         try {
             held = touchHeader(*tr_, mid, institute) > 0;
         } catch (const fb::Error& e) {
-            if (!isConflict(e))
+            if (!isRowConflict(e))
                 throw;
             held = false;
         }
