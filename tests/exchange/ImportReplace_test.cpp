@@ -4,6 +4,9 @@
 // question for a copy of the same series says which copy is newer, with No
 // as the default when the file's copy is older. In server mode the window
 // connects again after the server went away and came back.
+#include "core/SeriesClaim.h"
+#include "core/WriteScope.h"
+#include "platform/FbStatement.h"
 #include "tests/exchange/ClientFormFixture.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/TcpProxy.h"
@@ -126,6 +129,61 @@ TEST_F(ImportReplace, AnOlderFileAfterANewerOneAsksWithNoAsTheDefault)
     EXPECT_EQ(m.answer, 1) << "No is the default";
     EXPECT_EQ(xtest::seriesDigest(a.db, 4711), edits);
     EXPECT_EQ(rows(a.db, names), edited);
+}
+
+// Site 7 saves an activity's description today, a save of the activities
+// page claimed as the entry window claims it, after B's copy of five days
+// ago went into the file: the series' change date is today's, and the
+// question says that the main database's copy is newer, No the default.
+TEST_F(ImportReplace, APageSaveTodayMakesTheMainCopyTheNewer)
+{
+    Site a{7};
+    Site b{5};
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, 4711);
+    const QDate headerSave = QDate::currentDate().addDays(-10);
+    const QDate atB = QDate::currentDate().addDays(-5);
+    xtest::exec(a.db, {"UPDATE ST_0000 SET ST_0030_CHANGEDATE = ?"}, {headerSave});
+    runAt(a, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+    carry(a, b);
+    runAt(b, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+    xtest::exec(b.db, {"UPDATE ST_0000 SET ST_0040_CAMPAIGN = 'Campaign B', ST_0030_CHANGEDATE = ?"}, {atB});
+    runAt(b, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+    carry(b, a);
+
+    {
+        fb::Attachment att;
+        att.attach(xtest::login(a.db));
+        kelpo::OpenSeries seen;
+        seen.open(4711, 7, kelpo::SeriesClaim::currentVersion(att, 4711, 7));
+        kelpo::SeriesClaim claim(att, seen);
+        {
+            kelpo::WriteScope scope(att);
+            fb::Statement& st = scope.statement(
+                QStringLiteral("UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Filling, edited at A' WHERE ST_5001_MID = ?"));
+            st.setParam(0, 4711);
+            st.execute();
+            scope.commit();
+        }
+        claim.finish();
+        ASSERT_TRUE(claim.changed());
+    }
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    ASSERT_EQ(rows(a.db, QStringLiteral("SELECT ST_0030_CHANGEDATE FROM ST_0000 WHERE ST_0001_MEASUREID = 4711")),
+              QStringList{today});
+
+    EnterMessenger enter;
+    TClientForm& f = start(a);
+    ASSERT_TRUE(f.exchangeReady());
+    run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
+    ASSERT_EQ(enter.shown.size(), 1) << enter.lastText().toStdString();
+    const kelpo::MessageRecord& m = enter.shown.first();
+    EXPECT_EQ(m.text, xtest::message(82).arg(QStringLiteral("4711")) + QLatin1Char('\r') +
+                          xtest::message(83).arg(atB.toString(QStringLiteral("dd.MM.yyyy"))) + QLatin1Char('\r') +
+                          xtest::message(84).arg(today) + QStringLiteral("\r\r") + xtest::message(87));
+    EXPECT_EQ(m.answer, 1) << "No is the default";
+    EXPECT_EQ(rows(a.db, QStringLiteral("SELECT ST_5040_AC_TEXT FROM ST_5000 WHERE ST_5001_MID = 4711")),
+              QStringList{"Filling, edited at A"});
 }
 
 // Site 7's main database on the loopback server, reached through a relay
