@@ -6,7 +6,6 @@
 #include "core/WriteScope.h"
 #include "core/TreeModel.h"
 #include "core/WMyStr_SQL.h"
-#include "platform/Messenger.h"
 
 #include <QHash>
 #include <QSet>
@@ -513,12 +512,11 @@ bool TMaterialsData::savematerials(TMaterialsList& materials, QHash<qint64, qint
                 it.value() = storedMasterRow(st, it.key());
             TNDM::finish(st);
         });
-    } catch (const kelpo::MasterRowChanged& changed) {
-        // Rolled back whole; the list keeps what was typed.
-        kelpo::Messenger::instance().warning(kelpo::masterRowChangedText(
-            changed, QStringLiteral("Open the series again to see the product as it is stored now, then make "
-                                    "your change there.")));
-        ok = false;
+    } catch (const kelpo::MasterRowChanged&) {
+        // Rolled back whole; the list keeps what was typed. The caller says it.
+        if (renumbered)
+            *renumbered = moved;
+        throw;
     }
     if (ok) {
         // Stored: from now on their master rows are this window's own.

@@ -109,8 +109,8 @@ public:
     // window changed (see MasterRead): a public product's changed columns,
     // or its whole row when none is stored; a product made confidential
     // leaves the master. A master row another workstation changed since it
-    // was read stops the save, said naming the product, with nothing
-    // stored. A material with an id this window made
+    // was read stops the save with kelpo::MasterRowChanged naming the
+    // product, nothing stored and nothing said. A material with an id this window made
     // (mNew) never replaces a master row: its id is taken by inserting its
     // master row, and an id another workstation took meanwhile is replaced
     // in the list by the user's next number (the ingredients follow;

@@ -685,13 +685,10 @@ TabSave PremisesPage::save(QObject*)
     case IMeasurement::PremiseSaved::Taken:
         return refuseTaken();
     case IMeasurement::PremiseSaved::ChangedElsewhere:
-        meldung(masterRowChangedText(
-                    MasterRowChanged{QStringLiteral("the premise \"%1\" (%2)")
-                                         .arg(read ? readMasterRow_->BAS_1104_PREMISE : XE_1104->text(),
-                                              shown.ST_1002_PID)},
-                    QStringLiteral("Cancel shows the premise as it is stored now.")),
-                1, 0, 0, 3);
-        return TabSave::Failed;
+        // Ends the action as refused; the window says it and offers the
+        // series as stored with the input put back.
+        throw MasterRowChanged{QStringLiteral("the premise \"%1\" (%2)")
+                                   .arg(read ? readMasterRow_->BAS_1104_PREMISE : XE_1104->text(), shown.ST_1002_PID)};
     case IMeasurement::PremiseSaved::Saved:
         break;
     }

@@ -197,8 +197,14 @@ TEST_P(SharedMaterialChangedElsewhere, StopsNamingItWithNothingStored)
     // Another product changed too: the whole action stops.
     material(kSecond)->mST_7090_REMARKS = QStringLiteral("remark typed here");
 
+    // The offer to open the series again: Not now, for the commit's save
+    // and for the window's.
+    msgs.queueAnswer(1);
+    msgs.queueAnswer(1);
     saveVersion(id, QStringLiteral("typed here"));
     ASSERT_FALSE(msgs.shown.isEmpty());
+    for (const auto& m : msgs.shown)
+        EXPECT_TRUE(m.text.contains(QString::number(id))) << m.text.toStdString();
     const QString text = msgs.lastText();
     EXPECT_TRUE(text.contains(QLatin1Char('"') + material(id)->mST_7016_PRODNAME + QLatin1Char('"')))
         << text.toStdString();
@@ -217,8 +223,9 @@ INSTANTIATE_TEST_SUITE_P(Materials, SharedMaterialChangedElsewhere, ::testing::V
                          });
 
 // The premise of the series, whose master row workstation 2 changed
-// through another series: the save stops naming it, the input stays;
-// Cancel shows the stored premise, and a save then keeps their remark.
+// through another series: the save stops naming it, the input stays. The
+// series opened again with the input put back shows their remark, and the
+// next save stores the input over their row, keeping the remark.
 TEST_F(SharedMasterRowsTest, APremiseChangedElsewhereStopsTheSaveNamingIt)
 {
     openSeries(kMid);
@@ -238,8 +245,9 @@ TEST_F(SharedMasterRowsTest, APremiseChangedElsewhereStopsTheSaveNamingIt)
         QTest::keyClicks(p.XE_1020, size);
         QTest::keyClick(p.XE_1020, Qt::Key_S, Qt::ControlModifier);
     };
+    msgs.queueAnswer(1);   // Not now
     typeSize(QStringLiteral("12"));
-    ASSERT_FALSE(msgs.shown.isEmpty());
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
     const QString text = msgs.lastText();
     EXPECT_TRUE(text.contains(QStringLiteral("\"Demo works\""))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("500"))) << text.toStdString();
@@ -249,12 +257,16 @@ TEST_F(SharedMasterRowsTest, APremiseChangedElsewhereStopsTheSaveNamingIt)
     EXPECT_EQ(p.XE_1020->text(), QStringLiteral("12")) << "the input stays on the screen";
 
     msgs.clear();
-    p.cancel(&p);
+    msgs.queueAnswer(0);   // Open again with my input
+    QTest::keyClick(p.XE_1020, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
     EXPECT_EQ(p.M_1090->toPlainText(), QStringLiteral("Remark from WS2"));
-    typeSize(QStringLiteral("14"));
+    EXPECT_EQ(p.XE_1020->text(), QStringLiteral("12")) << "put back";
+    msgs.clear();
+    QTest::keyClick(p.XE_1020, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
-    EXPECT_EQ(stored(masterRow), QStringList{"Demo works|14|Remark from WS2"});
-    EXPECT_EQ(stored(link), QStringList{"14"});
+    EXPECT_EQ(stored(masterRow), QStringList{"Demo works|12|Remark from WS2"});
+    EXPECT_EQ(stored(link), QStringList{"12"});
 }
 
 } // namespace
