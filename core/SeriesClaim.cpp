@@ -33,6 +33,12 @@ qlonglong readVersion(fb::Transaction& tr, int mid, int institute)
     return v;
 }
 
+// Another transaction holds or has changed the row since this one began.
+bool isConflict(const fb::Error& e)
+{
+    return isRowConflict(e);
+}
+
 // The row keeps its values; the update alone gives it a new version.
 qint64 touchHeader(fb::Transaction& tr, int mid, int institute)
 {
@@ -214,7 +220,7 @@ SeriesClaim::Outcome SeriesClaim::take()
             if (touchHeader(*tr_, mid, institute) == 0)
                 outcome_ = Outcome::Deleted;
         } catch (const fb::Error& e) {
-            if (!isRowConflict(e))
+            if (!isConflict(e))
                 throw;
             outcome_ = Outcome::ChangedElsewhere;
         }
@@ -418,7 +424,7 @@ void SeriesClaim::retake(qlonglong own)
         try {
             held = touchHeader(*tr_, mid, institute) > 0;
         } catch (const fb::Error& e) {
-            if (!isRowConflict(e))
+            if (!isConflict(e))
                 throw;
             held = false;
         }
