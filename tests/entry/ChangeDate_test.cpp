@@ -27,6 +27,11 @@ struct Command {
     bool changes;
 };
 
+void PrintTo(const Command& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ChangeDateTest : public testsupport::WindowFixture, public ::testing::WithParamInterface<Command> {
 protected:
     void SetUp() override
