@@ -1,5 +1,6 @@
 #include "core/MaterialsData.h"
 
+#include "core/MasterRows.h"
 #include "core/NDM.h"
 #include "core/RowValues.h"
 #include "core/WriteScope.h"
@@ -244,6 +245,94 @@ QString nodeText(int lfdnr, const QString& name)
     return QStringLiteral("[%1] %2").arg(lfdnr).arg(name);
 }
 
+// What the window reads of a material's master row: `row` from the current
+// row's master columns (nullopt when the row has none), its values as shown.
+void noteMasterRead(TMaterialsData& m, std::optional<QStringList> row)
+{
+    m.mMasterRead.known = true;
+    m.mMasterRead.row = std::move(row);
+    try {
+        m.mMasterRead.shown = masterValues(m);
+    } catch (const kelpo::ValueError&) {
+        // A value that does not convert counts as changed.
+        m.mMasterRead.shown.clear();
+    }
+}
+
+QString describe(const TMaterialsData& m)
+{
+    return QStringLiteral("the %1 \"%2\" (%3)")
+        .arg(m.mST_7011_INGREDIENT != 0 ? QStringLiteral("ingredient") : QStringLiteral("product"),
+             m.mST_7016_PRODNAME)
+        .arg(m.mST_7007_PRODUCTID);
+}
+
+// The master row of product `id` as it stands in the save's transaction.
+std::optional<QStringList> storedMasterRow(fb::Statement& st, qint64 id)
+{
+    st.setSql(QStringLiteral("SELECT %1 FROM BAS_7100 WHERE ST_7107_PRODUCTID = :ID")
+                  .arg(kMasterColumns.join(QStringLiteral(", "))));
+    st.setParam(QStringLiteral("ID"), id);
+    st.execute();
+    std::optional<QStringList> row;
+    if (st.fetch())
+        row = kelpo::masterRowValues(st, kMasterColumns);
+    st.close();
+    return row;
+}
+
+// Writes what this window changed of the master row of material m's
+// product: nothing when it changed nothing; the changed columns of a
+// public product, or the whole row when none is stored; the row taken out
+// of a product made confidential. Raises MasterRowChanged when the stored
+// row is no longer the one the window read. True when it wrote.
+bool writeMasterRow(fb::Statement& st, const TMaterialsData& m)
+{
+    const TMaterialsData::MasterRead& read = m.mMasterRead;
+    const Values now = masterValues(m);
+    if (read.known && now == read.shown)
+        return false;
+    const qint64 id = m.mST_7007_PRODUCTID;
+    const std::optional<QStringList> stored = kelpo::lockedMasterRow(
+        st.transaction(), QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), id, kMasterColumns,
+        describe(m));
+    if (read.known && stored != read.row)
+        throw kelpo::MasterRowChanged{describe(m)};
+    if (m.mST_7050_PROD_CODE != 0) {
+        if (!stored)
+            return false;
+        st.setSql(QStringLiteral("DELETE FROM BAS_7100 WHERE ST_7107_PRODUCTID = :ID"));
+        st.setParam(QStringLiteral("ID"), id);
+        st.execute();
+        return true;
+    }
+    if (!stored) {
+        st.setSql(insertSql(QStringLiteral("BAS_7100"), kMasterColumns));
+        kelpo::executeRow(st, now);
+        return true;
+    }
+    // Only the columns changed here: what the window did not change keeps
+    // what is stored, also where its copy of the product was older.
+    QStringList sets;
+    QList<int> changed;
+    for (int i = 0; i < kMasterColumns.size(); ++i) {
+        if (kMasterColumns[i] == QLatin1String("ST_7107_PRODUCTID"))
+            continue;
+        if (read.known && read.shown.size() == now.size() && read.shown[i] == now[i])
+            continue;
+        sets << QStringLiteral("%1 = :%1").arg(kMasterColumns[i]);
+        changed << i;
+    }
+    if (changed.isEmpty())
+        return false;
+    st.setSql(QStringLiteral("UPDATE BAS_7100 SET %1 WHERE ST_7107_PRODUCTID = :ID").arg(sets.join(QStringLiteral(", "))));
+    for (int i : changed)
+        st.setParam(kMasterColumns[i], now[i]);
+    st.setParam(QStringLiteral("ID"), id);
+    st.execute();
+    return true;
+}
+
 // Takes the new id of `m` for series `mid` in the save's transaction: its
 // master row is inserted (the key refuses an id stored or being stored by
 // another workstation), unless the id is a material of another series
@@ -291,13 +380,19 @@ std::unique_ptr<TMaterialsList> TMaterialsData::loadmaterials(int MID)
     auto liste = std::make_unique<TMaterialsList>();
     fb::Statement& st = NDM->IBSQL1;
     const bool ok = guarded(st, [&] {
-        TNDM::begin(st, QStringLiteral("SELECT * FROM ST_7000 WHERE ST_7001_MID = :MID ORDER BY ST_7002_MATRUN"));
+        // With the master row of each product as this window reads it.
+        TNDM::begin(st, QStringLiteral("SELECT s.*, b.* FROM ST_7000 s LEFT JOIN BAS_7100 b "
+                                       "ON b.ST_7107_PRODUCTID = s.ST_7007_PRODUCTID "
+                                       "WHERE s.ST_7001_MID = :MID ORDER BY s.ST_7002_MATRUN"));
         st.setParam(QStringLiteral("MID"), MID);
         kelpo::readRows(st, [&](const fb::Statement& st) {
             auto m = std::make_unique<TMaterialsData>();
             m->mST_7001_MID = MID;
             m->mST_7002_MATRUN = intOrZero(st, "ST_7002_MATRUN");
             fillCommon(*m, st, QStringLiteral("ST_70"));
+            noteMasterRead(*m, st.isNull(st.columnIndex(QStringLiteral("ST_7107_PRODUCTID")))
+                                   ? std::nullopt
+                                   : std::optional<QStringList>(kelpo::masterRowValues(st, kMasterColumns)));
             m->mLfdnr = int(liste->size()) + 1;
             m->mNodeText = nodeText(m->mLfdnr, m->mST_7016_PRODNAME);
             liste->push_back(std::move(m));
@@ -321,104 +416,117 @@ bool TMaterialsData::savematerials(TMaterialsList& materials, QHash<qint64, qint
 {
     fb::Statement& st = NDM->IBSQL2;
     QHash<qint64, qint64> moved;
-    const bool ok = guarded(st, [&] {
-        if (materials.empty())
-            throw std::invalid_argument("savematerials: no materials to save");
-        // Every value is checked before anything is written.
-        for (const auto& m : materials)
-            if (!m->mST_7016_PRODNAME.isEmpty()) {
-                materialValues(*m);
-                if (m->mST_7050_PROD_CODE == 0)
-                    masterValues(*m);
-            }
-        const int mid = materials.front()->mST_7001_MID;
-
-        TNDM::begin(st, QStringLiteral("DELETE FROM ST_7000 WHERE ST_7001_MID = :MID"));
-        st.setParam(QStringLiteral("MID"), mid);
-        st.execute();
-
-        // Ids this window made are taken first, products before their
-        // ingredients: their master rows are inserted, never replaced, so
-        // that an id another workstation of the user took meanwhile is
-        // refused by the key and this material takes the user's next number.
-        std::vector<TMaterialsData*> fresh;
-        for (int ingredient : {0, 1})
+    QHash<qint64, std::optional<QStringList>> written;   // master rows this save wrote, as stored
+    bool ok = false;
+    try {
+        ok = guarded(st, [&] {
+            if (materials.empty())
+                throw std::invalid_argument("savematerials: no materials to save");
+            // Every value is checked before anything is written.
             for (const auto& m : materials)
-                if (m->mNew && !m->mST_7016_PRODNAME.isEmpty() && (m->mST_7011_INGREDIENT != 0) == (ingredient != 0))
-                    fresh.push_back(m.get());
-        QHash<int, int> last;   // per user, the last number tried
-        for (TMaterialsData* m : fresh) {
-            for (int attempt = 0;; ++attempt) {
-                if (takeNewId(st, *m, mid))
-                    break;
-                if (attempt >= 100)
-                    throw fb::Error(QStringLiteral("No free product number was found for the new product."));
-                // Past every number of the list too: a new id names no
-                // other material of it.
-                const int user = m->mST_7004_IIDUSER;
-                int floor = last.value(user);
-                for (const auto& o : materials)
-                    if (o->mST_7004_IIDUSER == user)
-                        floor = std::max(floor, o->mST_7005_RUNMAT);
-                const int next = getnextRUNMAT(user, floor);
-                if (next <= 0)
-                    throw fb::Error(QStringLiteral("The next product number could not be read."));
-                last[user] = next;
-                const qint64 before = m->mST_7007_PRODUCTID;
-                m->mST_7005_RUNMAT = next;
-                m->mST_7007_PRODUCTID = erstelle_ProductID(user, next);
-                for (auto& other : materials)
-                    if (other->mST_7012_PARENT == before)
-                        other->mST_7012_PARENT = m->mST_7007_PRODUCTID;
-                for (auto it = moved.begin(); it != moved.end(); ++it)
-                    if (it.value() == before)
-                        it.value() = m->mST_7007_PRODUCTID;
-                if (!moved.contains(before))
-                    moved.insert(before, m->mST_7007_PRODUCTID);
-            }
-        }
+                if (!m->mST_7016_PRODNAME.isEmpty()) {
+                    materialValues(*m);
+                    masterValues(*m);
+                }
+            const int mid = materials.front()->mST_7001_MID;
 
-        std::vector<Values> stored;
-        std::vector<qint64> masterIds;                 // each product id once, in list order
-        QHash<qint64, std::optional<Values>> master;   // the last material of an id decides
-        QSet<qint64> inserted;                         // new ids: their master row is in already
-        for (const auto& m : materials) {
-            if (m->mST_7016_PRODNAME.isEmpty())
-                continue;
-            stored.push_back(materialValues(*m));
-            const qint64 id = m->mST_7007_PRODUCTID;
-            if (m->mNew)
-                inserted.insert(id);
-            if (!master.contains(id))
-                masterIds.push_back(id);
-            master[id] = m->mST_7050_PROD_CODE == 0 ? std::optional<Values>(masterValues(*m)) : std::nullopt;
-        }
-        st.setSql(insertSql(QStringLiteral("ST_7000"), kMaterialColumns));
-        kelpo::executeRows(st, stored);
-        // A confidential product leaves the master; a public one is replaced.
-        // A new id's row is the one inserted above, which a confidential
-        // product takes out again.
-        st.setSql(QStringLiteral("DELETE FROM BAS_7100 WHERE ST_7107_PRODUCTID = :ID"));
-        for (qint64 id : masterIds) {
-            if (inserted.contains(id) && master.value(id))
-                continue;
-            st.setParam(QStringLiteral("ID"), id);
+            TNDM::begin(st, QStringLiteral("DELETE FROM ST_7000 WHERE ST_7001_MID = :MID"));
+            st.setParam(QStringLiteral("MID"), mid);
             st.execute();
-        }
-        st.setSql(insertSql(QStringLiteral("BAS_7100"), kMasterColumns));
-        for (qint64 id : masterIds) {
-            if (inserted.contains(id))
-                continue;
-            if (const auto& v = master.value(id))
-                kelpo::executeRow(st, *v);
-        }
-        TNDM::finish(st);
-    });
+
+            // Ids this window made are taken first, products before their
+            // ingredients: their master rows are inserted, never replaced, so
+            // that an id another workstation of the user took meanwhile is
+            // refused by the key and this material takes the user's next number.
+            std::vector<TMaterialsData*> fresh;
+            for (int ingredient : {0, 1})
+                for (const auto& m : materials)
+                    if (m->mNew && !m->mST_7016_PRODNAME.isEmpty() && (m->mST_7011_INGREDIENT != 0) == (ingredient != 0))
+                        fresh.push_back(m.get());
+            QHash<int, int> last;   // per user, the last number tried
+            for (TMaterialsData* m : fresh) {
+                for (int attempt = 0;; ++attempt) {
+                    if (takeNewId(st, *m, mid))
+                        break;
+                    if (attempt >= 100)
+                        throw fb::Error(QStringLiteral("No free product number was found for the new product."));
+                    // Past every number of the list too: a new id names no
+                    // other material of it.
+                    const int user = m->mST_7004_IIDUSER;
+                    int floor = last.value(user);
+                    for (const auto& o : materials)
+                        if (o->mST_7004_IIDUSER == user)
+                            floor = std::max(floor, o->mST_7005_RUNMAT);
+                    const int next = getnextRUNMAT(user, floor);
+                    if (next <= 0)
+                        throw fb::Error(QStringLiteral("The next product number could not be read."));
+                    last[user] = next;
+                    const qint64 before = m->mST_7007_PRODUCTID;
+                    m->mST_7005_RUNMAT = next;
+                    m->mST_7007_PRODUCTID = erstelle_ProductID(user, next);
+                    for (auto& other : materials)
+                        if (other->mST_7012_PARENT == before)
+                            other->mST_7012_PARENT = m->mST_7007_PRODUCTID;
+                    for (auto it = moved.begin(); it != moved.end(); ++it)
+                        if (it.value() == before)
+                            it.value() = m->mST_7007_PRODUCTID;
+                    if (!moved.contains(before))
+                        moved.insert(before, m->mST_7007_PRODUCTID);
+                }
+            }
+
+            std::vector<Values> stored;
+            std::vector<qint64> masterIds;                  // each product id once, in list order
+            QHash<qint64, const TMaterialsData*> deciding;  // the last material of an id decides
+            QSet<qint64> inserted;                          // new ids: their master row is in already
+            for (const auto& m : materials) {
+                if (m->mST_7016_PRODNAME.isEmpty())
+                    continue;
+                stored.push_back(materialValues(*m));
+                const qint64 id = m->mST_7007_PRODUCTID;
+                if (m->mNew)
+                    inserted.insert(id);
+                if (!deciding.contains(id))
+                    masterIds.push_back(id);
+                deciding[id] = m.get();
+            }
+            st.setSql(insertSql(QStringLiteral("ST_7000"), kMaterialColumns));
+            kelpo::executeRows(st, stored);
+            for (qint64 id : masterIds) {
+                const TMaterialsData& m = *deciding.value(id);
+                if (inserted.contains(id)) {
+                    // A new id's row is the one inserted above, which a
+                    // confidential product takes out again.
+                    if (m.mST_7050_PROD_CODE != 0) {
+                        st.setSql(QStringLiteral("DELETE FROM BAS_7100 WHERE ST_7107_PRODUCTID = :ID"));
+                        st.setParam(QStringLiteral("ID"), id);
+                        st.execute();
+                    }
+                    written.insert(id, std::nullopt);
+                } else if (writeMasterRow(st, m)) {
+                    written.insert(id, std::nullopt);
+                }
+            }
+            // What this window now holds as read: the rows as it stored them.
+            for (auto it = written.begin(); it != written.end(); ++it)
+                it.value() = storedMasterRow(st, it.key());
+            TNDM::finish(st);
+        });
+    } catch (const kelpo::MasterRowChanged&) {
+        // Rolled back whole; the list keeps what was typed. The caller says it.
+        if (renumbered)
+            *renumbered = moved;
+        throw;
+    }
     if (ok) {
         // Stored: from now on their master rows are this window's own.
-        for (auto& m : materials)
-            if (!m->mST_7016_PRODNAME.isEmpty())
-                m->mNew = false;
+        for (auto& m : materials) {
+            if (m->mST_7016_PRODNAME.isEmpty())
+                continue;
+            m->mNew = false;
+            if (written.contains(m->mST_7007_PRODUCTID))
+                noteMasterRead(*m, written.value(m->mST_7007_PRODUCTID));
+        }
     }
     if (renumbered)
         *renumbered = moved;
@@ -571,6 +679,7 @@ TMaterialsList* TMaterialsData::addMaterial(TMaterialsList& liste, qint64 Produk
             auto m = std::make_unique<TMaterialsData>();
             // The master's codes come back as they went in: NULL stays absent.
             fillCommon(*m, st, QStringLiteral("ST_71"));
+            noteMasterRead(*m, kelpo::masterRowValues(st, kMasterColumns));
             read.push_back(std::move(m));
         });
     });

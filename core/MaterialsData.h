@@ -15,8 +15,12 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelpo {
@@ -84,14 +88,29 @@ public:
     // The product id was made here and is not stored yet: no master row of
     // it was read, and the save inserts one, never replaces one.
     bool mNew = false;
+    // What this window read of the product's master row (BAS_7100) when it
+    // loaded the material, took it from the master or stored it: a save
+    // writes the master row only when the material differs from `shown`,
+    // only the columns that differ, and only while the stored row is still
+    // `row`. Not `known` for a material a caller built: its master row is
+    // replaced as a whole.
+    struct MasterRead {
+        bool known = false;
+        std::optional<QStringList> row;   // nullopt: no master row was stored
+        QVector<QVariant> shown;          // the material's master values as read
+    };
+    MasterRead mMasterRead;
 
     // The materials of series MID by running number, numbered 1, 2, ...;
     // nullptr after a database error.
     static std::unique_ptr<TMaterialsList> loadmaterials(int MID);
     // Replaces the stored materials of the first element's series by the
-    // elements that have a product name, and brings the master up to date:
-    // each stored material's master row is removed and written again when its
-    // confidentiality code is 0. A material with an id this window made
+    // elements that have a product name, and writes to the master what this
+    // window changed (see MasterRead): a public product's changed columns,
+    // or its whole row when none is stored; a product made confidential
+    // leaves the master. A master row another workstation changed since it
+    // was read stops the save with kelpo::MasterRowChanged naming the
+    // product, nothing stored and nothing said. A material with an id this window made
     // (mNew) never replaces a master row: its id is taken by inserting its
     // master row, and an id another workstation took meanwhile is replaced
     // in the list by the user's next number (the ingredients follow;

@@ -1,5 +1,6 @@
 #include "core/Measurement.h"
 
+#include "core/MasterRows.h"
 #include "core/RowValues.h"
 #include "core/SeriesClaim.h"
 #include "core/WriteScope.h"
@@ -111,6 +112,23 @@ const BCol kPremiseBas[] = {
     {"BAS_1151_WORKERS_EXPCODE", &TPremiseData_BAS::BAS_1151_WORKERS_EXPCODE, Kind::Number},
     {"BAS_1190_REM", &TPremiseData_BAS::BAS_1190_REM, Kind::Text},
 };
+
+// The master premise's columns, and a row read of it as their texts.
+QStringList premiseBasColumns()
+{
+    QStringList names;
+    for (const BCol& c : kPremiseBas)
+        names << QLatin1String(c.name);
+    return names;
+}
+
+QStringList premiseBasTexts(const TPremiseData_BAS& row)
+{
+    QStringList texts;
+    for (const BCol& c : kPremiseBas)
+        texts << row.*(c.field);
+    return texts;
+}
 
 // A column's name with the value its literal stands for.
 struct Bound {
@@ -550,7 +568,9 @@ bool TMeasurement::savePremise_BAS(const TPremiseData_BAS& PremiseData_BAS)
 }
 
 IMeasurement::PremiseSaved TMeasurement::savePremiseWithMaster(const TPremiseData& premise,
-                                                               const TPremiseData_BAS* master, bool newMaster)
+                                                               const TPremiseData_BAS* master,
+                                                               const TPremiseData_BAS* read,
+                                                               TPremiseData_BAS* stored)
 {
     try {
         const std::vector<Bound> link = boundValues(premise, kPremise);
@@ -560,7 +580,21 @@ IMeasurement::PremiseSaved TMeasurement::savePremiseWithMaster(const TPremiseDat
         kelpo::WriteScope scope(NDM->IBDb1);
         fb::Statement st(scope.transaction());
         replacePremiseRow(st, link);
-        if (master && newMaster) {
+        if (master && read) {
+            // Only over the row this window read, and only when it changed it.
+            const std::optional<QStringList> now = kelpo::lockedMasterRow(
+                scope.transaction(), QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), values[0].value,
+                premiseBasColumns(), QString());
+            if (!now || *now != premiseBasTexts(*read))
+                return PremiseSaved::ChangedElsewhere;   // the scope rolls the link back
+            std::vector<Bound> compared;
+            for (const Bound& b : values)
+                if (b.name != QLatin1String("BAS_1140_USED"))
+                    compared.push_back(b);
+            if (!differsFromStored(st, "BAS_1100", compared, {QStringLiteral("BAS_1102_PID")}))
+                master = nullptr;
+        }
+        if (master && !read) {
             // Inserted only: a number another workstation stored since this
             // window looked it up is theirs.
             st.setSql(insertSql("BAS_1100", values));
@@ -575,9 +609,22 @@ IMeasurement::PremiseSaved TMeasurement::savePremiseWithMaster(const TPremiseDat
         } else if (master) {
             updateOrInsert(st, "BAS_1100", values, {QStringLiteral("BAS_1102_PID")});
         }
+        if (stored && !values.empty()) {
+            *stored = TPremiseData_BAS();
+            st.setSql(QStringLiteral("SELECT %1 FROM BAS_1100 WHERE BAS_1102_PID = :PID").arg(columnList(kPremiseBas)));
+            st.setParam(QStringLiteral("PID"), values[0].value);
+            st.execute();
+            if (st.fetch()) {
+                int i = 0;
+                for (const BCol& c : kPremiseBas)
+                    stored->*(c.field) = kelpo::loadedText(st, i++);
+            }
+        }
         st.close();
         scope.commit();
         return PremiseSaved::Saved;
+    } catch (const kelpo::MasterRowChanged&) {
+        return PremiseSaved::ChangedElsewhere;
     } catch (const fb::Error& e) {
         kelpo::showDatabaseError(e);
     } catch (const kelpo::ValueError& e) {

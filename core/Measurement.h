@@ -108,15 +108,21 @@ public:
     virtual bool savePremise_BAS(const TPremiseData_BAS& PremiseData_BAS) = 0;
     virtual bool deletePremise(const QString& MID, const QString& PID) = 0;
     // What savePremiseWithMaster did.
-    enum class PremiseSaved { Saved, Failed, Taken };
+    enum class PremiseSaved { Saved, Failed, Taken, ChangedElsewhere };
     // The series' premise row and, when `master` is given, its master row,
-    // in one transaction. newMaster: the number was not read as a master
-    // row here: its row is inserted only, and a number stored meanwhile
+    // in one transaction. `read` is the master row as this window read it
+    // (getPremise_BAS); nullptr: the number was not read as a master row
+    // here: its row is inserted only, and a number stored meanwhile
     // (another workstation) gives Taken with nothing written and nothing
-    // said. Otherwise the master row read is updated (inserted when gone).
-    // Failed after an error, said, with nothing written.
+    // said. Otherwise the master row is updated only where `master` differs
+    // from the stored row (the user column follows a change), and only
+    // while the stored row is still `read`: a row changed or removed
+    // elsewhere since gives ChangedElsewhere, with nothing written and
+    // nothing said. Failed after an error, said, with nothing written.
+    // Saved: `stored`, when given, gets the master row as stored now (its
+    // number empty when there is none).
     virtual PremiseSaved savePremiseWithMaster(const TPremiseData& premise, const TPremiseData_BAS* master,
-                                               bool newMaster) = 0;
+                                               const TPremiseData_BAS* read, TPremiseData_BAS* stored) = 0;
     // Whether the last header read (getMeasurementData, messserie_suchen)
     // failed, its error shown: its empty answer says nothing about the series.
     virtual bool lastReadFailed() const { return false; }
@@ -138,7 +144,7 @@ public:
     bool savePremise_BAS(const TPremiseData_BAS& PremiseData_BAS) override;
     bool deletePremise(const QString& MID, const QString& PID) override;
     PremiseSaved savePremiseWithMaster(const TPremiseData& premise, const TPremiseData_BAS* master,
-                                       bool newMaster) override;
+                                       const TPremiseData_BAS* read, TPremiseData_BAS* stored) override;
     // The same inside the caller's scope, no commit; errors propagate.
     static void deletePremise(kelpo::WriteScope& scope, const QString& MID, const QString& PID);
     bool lastReadFailed() const override { return lastReadFailed_; }

@@ -1,11 +1,13 @@
 #include "core/SeriesClaim.h"
 
+#include "core/MasterRows.h"
 #include "core/SeriesTables.h"
 #include "platform/FbError.h"
 #include "platform/FbStatement.h"
 #include "platform/FbWriteGuard.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QStringList>
 
 #include <algorithm>
@@ -34,11 +36,7 @@ qlonglong readVersion(fb::Transaction& tr, int mid, int institute)
 // Another transaction holds or has changed the row since this one began.
 bool isConflict(const fb::Error& e)
 {
-    constexpr long kDeadlock = 335544336;        // isc_deadlock
-    constexpr long kLockConflict = 335544345;    // isc_lock_conflict
-    constexpr long kUpdateConflict = 335544451;  // isc_update_conflict
-    return e.gdscode() == kDeadlock || e.gdscode() == kLockConflict || e.gdscode() == kUpdateConflict ||
-           e.sqlcode() == -913;
+    return isRowConflict(e);
 }
 
 // The row keeps its values; the update alone gives it a new version.
@@ -51,6 +49,19 @@ qint64 touchHeader(fb::Transaction& tr, int mid, int institute)
     st.setParam(QStringLiteral("IID"), institute);
     st.execute();
     return st.rowsAffected();
+}
+
+// The series' change date: the day of the save that changed its rows, set
+// in the transaction whose commit moves the version.
+void markChanged(fb::Transaction& tr, int mid, int institute)
+{
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("UPDATE ST_0000 SET ST_0030_CHANGEDATE = :TODAY WHERE ST_0001_MEASUREID = :MID "
+                             "AND ST_0002_INSTITUTEID = :IID AND ST_0030_CHANGEDATE IS DISTINCT FROM :TODAY"));
+    st.setParam(QStringLiteral("TODAY"), QDate::currentDate());
+    st.setParam(QStringLiteral("MID"), mid);
+    st.setParam(QStringLiteral("IID"), institute);
+    st.execute();
 }
 
 // Tables whose rows are many or hold files: never read back by a claim;
@@ -270,6 +281,15 @@ void SeriesClaim::finish()
     if (differs) {
         // The held row is this transaction's own: its version is the one
         // the commit makes.
+        {
+            // The date is the claim's own write, made while it still holds.
+            finished_ = false;
+            struct Done {
+                bool& finished;
+                ~Done() { finished = true; }
+            } done{finished_};
+            markChanged(*tr_, mid, institute);
+        }
         const qlonglong own = readVersion(*tr_, mid, institute);
         tr_->commit();
         keep(own);
@@ -385,6 +405,7 @@ void SeriesClaim::headerWritten(fb::Attachment& att)
     SeriesClaim* c = on(att);
     if (!c || !c->tr_ || !c->tr_->active())
         return;
+    markChanged(*c->tr_, c->series_.mid(), c->series_.institute());
     const qlonglong own = readVersion(*c->tr_, c->series_.mid(), c->series_.institute());
     c->tr_->commit();
     c->headerCommitted_ = true;

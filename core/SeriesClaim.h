@@ -17,9 +17,10 @@
 // with what they were when it was taken, and learns of writes to the long
 // tables (readings, files, evaluation rows) from their writers (noteChange),
 // so that its cost never grows with rows the action did not write: only a
-// change moves the version (the held row is committed); unchanged rows (a
-// list written back as it was read) roll the claim back and the version
-// stays. The window then keeps the version its own commit made, never one
+// change moves the version (the held row is committed, its change date
+// ST_0030_CHANGEDATE set to the day of the save, whatever page or command
+// wrote); unchanged rows (a list written back as it was read) roll the
+// claim back and the version and the date stay. The window then keeps the version its own commit made, never one
 // another window made meanwhile; the program's other windows that held the
 // version the claim started from keep it too (share), so that the program
 // never refuses its own user's next save. A write of a series' rows on a
@@ -150,8 +151,8 @@ public:
     // write (taken first); nullptr when none holds it (a new series, or no
     // claim on `att`).
     static fb::Transaction* headerHold(fb::Attachment& att);
-    // The header write in headerHold() is done: it is committed, and the
-    // hold taken again at once.
+    // The header write in headerHold() is done: it is committed with the
+    // day of the save as the change date, and the hold taken again at once.
     static void headerWritten(fb::Attachment& att);
 
 private:

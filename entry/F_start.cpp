@@ -1,5 +1,7 @@
 #include "entry/F_start.h"
 
+#include "core/MasterRows.h"
+
 #include <optional>
 
 #include "controls/TAlignStringGrid.h"
@@ -1397,6 +1399,10 @@ void TF_start::seriesClaimRefused(kelpo::SeriesClaim::Outcome outcome)
     if (text.isEmpty())
         text = QStringLiteral("This measurement series was changed elsewhere after it was opened here. Nothing "
                               "was saved; open the series again.");
+    // A product or premise that other series share, changed elsewhere.
+    if (!series.masterRefusal.isEmpty())
+        text = kelpo::masterRowChangedText(kelpo::MasterRowChanged{std::exchange(series.masterRefusal, QString())},
+                                           QStringLiteral("Open the series again to see it as it is stored now."));
     // A refused save of typed input offers that opening at once, so that
     // following the advice costs none of the input.
     if (offerReopen_ && inputSinceSave_ && !reopenChosen_) {

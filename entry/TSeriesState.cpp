@@ -1,5 +1,7 @@
 #include "entry/TSeriesState.h"
 
+#include "core/MasterRows.h"
+
 #include "core/NDM.h"
 #include "platform/FbError.h"
 
@@ -173,10 +175,16 @@ kelpo::SeriesClaim::Outcome TSeriesState::writeClaimed(const std::function<void(
         claim.finish();
         followOpenSeries();
     };
+    masterRefusal.clear();
     try {
         writes();
     } catch (const kelpo::SeriesClaim::Refused& r) {
         return r.outcome;
+    } catch (const kelpo::MasterRowChanged& changed) {
+        // The action's writes were rolled back whole: nothing moves.
+        end();
+        masterRefusal = changed.what;
+        return Outcome::ChangedElsewhere;
     } catch (...) {
         // Whatever was written before the failure still moves the version.
         try {

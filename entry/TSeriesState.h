@@ -244,9 +244,15 @@ public:
     // NDM's connection; within an action that runs already, as part of it
     // (a refusal then ends the outer action). Claimed when the action ran;
     // otherwise the claim was refused and nothing of it was written. `wrote`
-    // tells whether the action wrote anything. Other
-    // failures pass on once the claim has ended.
+    // tells whether the action wrote anything. A shared master row changed
+    // elsewhere (kelpo::MasterRowChanged) ends the action as refused too,
+    // with its name in `masterRefusal`. Other failures pass on once the
+    // claim has ended.
     kelpo::SeriesClaim::Outcome writeClaimed(const std::function<void()>& writes, bool* wrote = nullptr);
+    // What the last refused action found changed elsewhere among the shared
+    // master rows (a product, a premise); empty when the series' claim was
+    // refused instead.
+    QString masterRefusal;
     // The claim's series follows the shown one: a new series once stored,
     // none after the series was closed.
     void followOpenSeries();

@@ -726,9 +726,11 @@ void TAustausch::ExportPremisesProductsPublic(const QString& mid)
     }
 }
 
-// Master rows the file carries replace those of the main database by key;
-// a master row the file does not carry (another institute's premises, a
-// premises row or product left out as confidential) stays as it is.
+// Master rows the file carries replace those of the main database by key,
+// except the importing institute's own (premises, and products its users
+// made), which are only added where missing; a master row the file does not
+// carry (another institute's premises, a premises row or product left out
+// as confidential) stays as it is.
 void TAustausch::ImportPremisesProducts(const QString& mid)
 {
     const QStringList pids = sourceValues(
@@ -737,10 +739,12 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
     for (const QString& pid : pids) {
         const QStringList owners =
             sourceValues(QStringLiteral("SELECT BAS_1103_IID FROM BAS_1100 WHERE BAS_1102_PID = ?"), {pid});
-        // Only the importing institute's own premises are taken over.
-        if (!owners.contains(iiduser))
+        // Only the importing institute's own premises are taken over, and
+        // only where the main database lacks them: no other site changes
+        // them, so the file's row is a copy this site gave out, and the row
+        // stored here may have changed since.
+        if (!owners.contains(iiduser) || ExistsInMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid))
             continue;
-        DeleteRowsInMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
         CopyRowsToMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
     }
 

@@ -3,6 +3,7 @@
 #include "controls/TAlignStringGrid.h"
 #include "controls/TXEdit.h"
 #include "core/KelpoSession.h"
+#include "core/MasterRows.h"
 #include "core/NDM.h"
 #include "controls/TreeView.h"
 #include "core/Uebersetzer.h"
@@ -319,6 +320,10 @@ void PremisesPage::ASG_BAS_1100DblClick()
 
     auto cell = [&](int c) { return ASG_BAS_1100->Cells(c, r); };
     readMaster_ = pid;
+    readMasterRow_.reset();
+    for (const TPremiseData_BAS& m : series().liste_Premise_BAS)
+        if (m.BAS_1102_PID.trimmed() == pid)
+            readMasterRow_ = m;
     XE_1002->setText(pid);
     XE_1104->setText(cell(2));
     XE_1105->setText(cell(3));
@@ -392,6 +397,7 @@ void PremisesPage::init_1000()
 void PremisesPage::clear()
 {
     readMaster_.clear();
+    readMasterRow_.reset();
     for (TXEdit* e : {XE_1002, XE_1104, XE_1105, XE_1106, XE_1107, XE_1020, XE_1050, XE_1023, XE_1024, XE_1025})
         e->clear();
     for (QPlainTextEdit* m : {M_1022, M_1023, M_1090})
@@ -433,6 +439,7 @@ QString PremisesPage::missingFieldsText() const
 void PremisesPage::showMaster(const TPremiseData_BAS& m)
 {
     readMaster_ = m.BAS_1102_PID.trimmed();
+    readMasterRow_ = m;
     XE_1104->setText(m.BAS_1104_PREMISE);
     XE_1106->setText(m.BAS_1106_DEPARTMENT);
     XE_1105->setText(m.BAS_1105_SORTNAME);
@@ -667,15 +674,26 @@ TabSave PremisesPage::save(QObject*)
         b.BAS_1190_REM = quoted(M_1090->toPlainText());
     }
     // The link and the master row in one transaction; a premise this window
-    // did not read as a master row is inserted only, never updated.
-    switch (s.measurement->savePremiseWithMaster(d, foreign ? nullptr : &b, shown.ST_1002_PID != readMaster_)) {
+    // did not read as a master row is inserted only, never updated, and a
+    // master row read is written only over what was read.
+    const bool read = shown.ST_1002_PID == readMaster_ && readMasterRow_;
+    TPremiseData_BAS storedMaster;
+    switch (s.measurement->savePremiseWithMaster(d, foreign ? nullptr : &b, read ? &*readMasterRow_ : nullptr,
+                                                 &storedMaster)) {
     case IMeasurement::PremiseSaved::Failed:
         return TabSave::Failed;
     case IMeasurement::PremiseSaved::Taken:
         return refuseTaken();
+    case IMeasurement::PremiseSaved::ChangedElsewhere:
+        // Ends the action as refused; the window says it and offers the
+        // series as stored with the input put back.
+        throw MasterRowChanged{QStringLiteral("the premise \"%1\" (%2)")
+                                   .arg(read ? readMasterRow_->BAS_1104_PREMISE : XE_1104->text(), shown.ST_1002_PID)};
     case IMeasurement::PremiseSaved::Saved:
         break;
     }
+    if (!storedMaster.BAS_1102_PID.isEmpty())
+        readMasterRow_ = storedMaster;
     // The list keeps the row as it is shown, not its literals.
     s.liste_Premise.assign(1, shown);
     readMaster_ = shown.ST_1002_PID;

@@ -4,6 +4,7 @@
 // the master premises the institute may use: its own and other institutes'
 // public ones. The series' premises are stepped through by their running
 // number L_Betrieb_lfd (1-based; "0" for none shown).
+#include "core/Measurement.h"
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
 
@@ -16,7 +17,7 @@ class QPlainTextEdit;
 class QScrollArea;
 class QToolButton;
 class TComboBox;
-struct TPremiseData_BAS;
+
 
 namespace kelpo {
 
@@ -129,6 +130,8 @@ private:
     // The number of the master premise this page read (shown, chosen or
     // saved): a save changes no other stored master row.
     QString readMaster_;
+    // That master row as read: a save writes it only while it is stored so.
+    std::optional<TPremiseData_BAS> readMasterRow_;
     // The refusal of a save without premise number or name, naming them.
     QString missingFieldsText() const;
     static constexpr int kEmptyFieldsNamed = 102;

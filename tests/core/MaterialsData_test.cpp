@@ -197,9 +197,11 @@ TEST_F(MaterialsTest, AFailedSaveKeepsMaterialsAndMasterAsTheyWere)
     EXPECT_FALSE(TMaterialsData::savematerials(liste));
     EXPECT_TRUE(shownDatabaseError());
 
-    // The master refuses its delete after the series rows were written.
+    // The master refuses its write after the series rows were written.
     liste.back()->mST_7060_CONC.clear();
-    refuseDeletesFrom("BAS_7100");
+    exec(QStringLiteral("CREATE EXCEPTION E_REFUSED 'refused by test'"));
+    exec(QStringLiteral("CREATE TRIGGER T_REFUSE_BAS_7100 FOR BAS_7100 BEFORE UPDATE OR DELETE AS "
+                        "BEGIN EXCEPTION E_REFUSED; END"));
     msgs.clear();
     EXPECT_FALSE(TMaterialsData::savematerials(liste));
     EXPECT_TRUE(shownDatabaseError());

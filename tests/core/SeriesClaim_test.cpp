@@ -10,6 +10,7 @@
 #include "platform/FbStatement.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDate>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -79,6 +80,20 @@ protected:
         scope.commit();
     }
 
+    static QDate changeDate(fb::Attachment& att)
+    {
+        fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+        tr.start();
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("SELECT ST_0030_CHANGEDATE FROM ST_0000 WHERE ST_0001_MEASUREID = :M"));
+        st.setParam(QStringLiteral("M"), kMid);
+        st.execute();
+        const QDate d = st.fetch() ? st.value(0).toDate() : QDate();
+        st.close();
+        tr.commit();
+        return d;
+    }
+
     testsupport::TestDatabase db;
     fb::Attachment a, b;
 };
@@ -101,6 +116,7 @@ TEST_P(SeriesClaimTest, OnlyAChangeMovesTheVersion)
         {"the same again", "Shed", false},
     };
     qlonglong before = read;
+    bool movedYet = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SeriesClaim claim(a, seenByA);
@@ -114,6 +130,9 @@ TEST_P(SeriesClaimTest, OnlyAChangeMovesTheVersion)
         const qlonglong now = SeriesClaim::currentVersion(b, kMid, 1);
         EXPECT_EQ(now != before, c.moves);
         EXPECT_EQ(seenByA.version(), now) << "the window's own write never refuses its next one";
+        // The change date is the day of the first save that changed the series.
+        EXPECT_EQ(changeDate(b), movedYet || c.moves ? QDate::currentDate() : QDate(2025, 3, 1));
+        movedYet = movedYet || c.moves;
         before = now;
     }
 

@@ -187,7 +187,7 @@ TEST_F(AustauschTest, ExportWithoutConfidentialDataFiltersFilesPremisesAndProduc
     EXPECT_EQ(one(b.db, QStringLiteral("SELECT COUNT(*) FROM ST_2500")), QStringLiteral("1"));
 }
 
-TEST_F(AustauschTest, AnImportReplacesTheMasterRowsTheFileCarriesAndDeletesNoOther)
+TEST_F(AustauschTest, AnImportReplacesTheMasterRowsTheFileCarriesButTheSitesOwnPremiseAndDeletesNoOther)
 {
     // Series 4711 of institute 7 also stands on premises 35 of institute 5.
     xtest::exec(a.db, {QStringLiteral("INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, "
@@ -206,14 +206,14 @@ TEST_F(AustauschTest, AnImportReplacesTheMasterRowsTheFileCarriesAndDeletesNoOth
         SCOPED_TRACE(withoutConfidential ? "export without confidential data" : "full export");
         Site::copy(xtest::exchangeTemplate(), xfile);
         exportFrom(a, 4711, withoutConfidential);
-        // What the file carries replaces the site's rows by key.
+        // What the file carries replaces the site's rows by key; the site's
+        // own premise, which no other site changes, stays as stored here.
         xtest::exec(xfile, {QStringLiteral("UPDATE BAS_1100 SET BAS_1104_PREMISE = 'Plant, new hall' "
                                            "WHERE BAS_1102_PID = 33"),
                             QStringLiteral("UPDATE BAS_7100 SET ST_7116_PRODNAME = 'Public, new' "
                                            "WHERE ST_7107_PRODUCTID = 9001")});
         importInto(a, 4711);
-        QStringList expectedPremises = premisesBefore;
-        expectedPremises[0] = QStringLiteral("33|7|Plant, new hall|0");
+        const QStringList expectedPremises = premisesBefore;
         QStringList expectedProducts = productsBefore;
         expectedProducts[0] = QStringLiteral("7|9001|Public, new");
         EXPECT_EQ(rows(a.db, premises), expectedPremises);

@@ -4,6 +4,9 @@
 // question for a copy of the same series says which copy is newer, with No
 // as the default when the file's copy is older. In server mode the window
 // connects again after the server went away and came back.
+#include "core/SeriesClaim.h"
+#include "core/WriteScope.h"
+#include "platform/FbStatement.h"
 #include "tests/exchange/ClientFormFixture.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/TcpProxy.h"
@@ -18,7 +21,34 @@ using xtest::rows;
 using xtest::EnterMessenger;
 using xtest::Site;
 
-class ImportReplace : public xtest::ClientFormTest {};
+class ImportReplace : public xtest::ClientFormTest {
+protected:
+    // Site a's series 4711, last changed `changed`, sent into its exchange file.
+    void sendSeries(Site& a, const QDate& changed)
+    {
+        xtest::seedMasters(a.db);
+        xtest::seedSeries(a.db, 4711);
+        xtest::exec(a.db, {"UPDATE ST_0000 SET ST_0030_CHANGEDATE = ?"}, {changed});
+        runAt(a, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+    }
+    // An Import of 4711 at `site` with Enter for every answer: the one question it asked.
+    kelpo::MessageRecord importWithEnter(const Site& site)
+    {
+        EnterMessenger enter;
+        TClientForm& f = start(site);
+        EXPECT_TRUE(f.exchangeReady());
+        run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
+        EXPECT_EQ(enter.shown.size(), 1) << enter.lastText().toStdString();
+        return enter.shown.value(0);
+    }
+};
+
+// The replace question for series 4711: the two copies' change dates and the verdict.
+QString question(const QString& fileDate, const QString& mainDate, int verdict)
+{
+    return xtest::message(82).arg(QStringLiteral("4711")) + QLatin1Char('\r') + xtest::message(83).arg(fileDate) +
+           QLatin1Char('\r') + xtest::message(84).arg(mainDate) + QStringLiteral("\r\r") + xtest::message(verdict);
+}
 
 // Site 7 holds its own series 260070109; site 8's exchange file holds a
 // series of that number of institute 8. Import at site 7: refused in an
@@ -63,12 +93,8 @@ TEST_F(ImportReplace, AnOlderFileAfterANewerOneAsksWithNoAsTheDefault)
 {
     Site a{7};
     Site b{5};
-    xtest::seedMasters(a.db);
-    xtest::seedSeries(a.db, 4711);
     const QDate aChanged = QDate::currentDate().addDays(-10);
-    xtest::exec(a.db, {"UPDATE ST_0000 SET ST_0030_CHANGEDATE = ?"}, {aChanged});
-
-    runAt(a, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+    sendSeries(a, aChanged);
     QTemporaryDir keep;
     const QString round1 = keep.path() + QStringLiteral("/round1.fdb");
     Site::copy(a.exchangeFile(), round1);
@@ -93,11 +119,6 @@ TEST_F(ImportReplace, AnOlderFileAfterANewerOneAsksWithNoAsTheDefault)
 
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     const QString before = aChanged.toString(QStringLiteral("dd.MM.yyyy"));
-    auto question = [](const QString& fileDate, const QString& mainDate, int verdict) {
-        return xtest::message(82).arg(QStringLiteral("4711")) + QLatin1Char('\r') +
-               xtest::message(83).arg(fileDate) + QLatin1Char('\r') + xtest::message(84).arg(mainDate) +
-               QStringLiteral("\r\r") + xtest::message(verdict);
-    };
     const QString series = QStringLiteral("SELECT ST_0096_ENM_REM, ST_0040_CAMPAIGN FROM ST_0000 WHERE ST_0001_MEASUREID = 4711");
     const QString names = QStringLiteral("SELECT ST_7002_MATRUN, ST_7016_PRODNAME FROM ST_7000 WHERE ST_7001_MID = 4711 "
                                          "ORDER BY ST_7002_MATRUN");
@@ -115,17 +136,56 @@ TEST_F(ImportReplace, AnOlderFileAfterANewerOneAsksWithNoAsTheDefault)
 
     SCOPED_TRACE("the older file of round 1");
     Site::copy(round1, a.exchangeFile());
-    EnterMessenger enter;
-    TClientForm& f = start(a);
-    ASSERT_TRUE(f.exchangeReady());
-    run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
-    ASSERT_EQ(enter.shown.size(), 1) << enter.lastText().toStdString();
-    const kelpo::MessageRecord& m = enter.shown.first();
+    const kelpo::MessageRecord m = importWithEnter(a);
     EXPECT_EQ(m.text, question(before, today, 87));
     EXPECT_EQ(m.buttons, (QStringList{"Replace", "No"}));
     EXPECT_EQ(m.answer, 1) << "No is the default";
     EXPECT_EQ(xtest::seriesDigest(a.db, 4711), edits);
     EXPECT_EQ(rows(a.db, names), edited);
+}
+
+// Site 7 saves an activity's description today, a save of the activities
+// page claimed as the entry window claims it, after B's copy of five days
+// ago went into the file: the series' change date is today's, and the
+// question says that the main database's copy is newer, No the default.
+TEST_F(ImportReplace, APageSaveTodayMakesTheMainCopyTheNewer)
+{
+    Site a{7};
+    Site b{5};
+    const QDate atB = QDate::currentDate().addDays(-5);
+    sendSeries(a, QDate::currentDate().addDays(-10));
+    carry(a, b);
+    runAt(b, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
+    xtest::exec(b.db, {"UPDATE ST_0000 SET ST_0040_CAMPAIGN = 'Campaign B', ST_0030_CHANGEDATE = ?"}, {atB});
+    runAt(b, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
+    carry(b, a);
+
+    {
+        fb::Attachment att;
+        att.attach(xtest::login(a.db));
+        kelpo::OpenSeries seen;
+        seen.open(4711, 7, kelpo::SeriesClaim::currentVersion(att, 4711, 7));
+        kelpo::SeriesClaim claim(att, seen);
+        {
+            kelpo::WriteScope scope(att);
+            fb::Statement& st = scope.statement(
+                QStringLiteral("UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Filling, edited at A' WHERE ST_5001_MID = ?"));
+            st.setParam(0, 4711);
+            st.execute();
+            scope.commit();
+        }
+        claim.finish();
+        ASSERT_TRUE(claim.changed());
+    }
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    ASSERT_EQ(rows(a.db, QStringLiteral("SELECT ST_0030_CHANGEDATE FROM ST_0000 WHERE ST_0001_MEASUREID = 4711")),
+              QStringList{today});
+
+    const kelpo::MessageRecord m = importWithEnter(a);
+    EXPECT_EQ(m.text, question(atB.toString(QStringLiteral("dd.MM.yyyy")), today, 87));
+    EXPECT_EQ(m.answer, 1) << "No is the default";
+    EXPECT_EQ(rows(a.db, QStringLiteral("SELECT ST_5040_AC_TEXT FROM ST_5000 WHERE ST_5001_MID = 4711")),
+              QStringList{"Filling, edited at A"});
 }
 
 // Site 7's main database on the loopback server, reached through a relay

@@ -19,6 +19,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDate>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -200,6 +201,10 @@ protected:
         return *w;
     }
 
+    static QStringList changeDate()
+    {
+        return rows(QStringLiteral("SELECT ST_0030_CHANGEDATE FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(kMid));
+    }
     static QStringList evaluationRows()
     {
         return rows("SELECT ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID, ST_15005_AID_LINK_RID, ST_15006_AID, "
@@ -247,6 +252,7 @@ TEST_F(CalculateTest, StoresEveryColumnOfTheShownLinksReadingsInOrder)
     EXPECT_EQ(evaluationRows(), kStored);
     EXPECT_TRUE(w->statusBar()->currentMessage().startsWith("Calculate: evaluation 4 with 13 readings stored"))
         << w->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(changeDate(), QStringList{QDate::currentDate().toString("dd.MM.yyyy")}) << "the series' change date";
 }
 
 // Viewing is open to all, but Calculate writes the series' rows and starts
@@ -353,6 +359,7 @@ TEST_F(CalculateTest, CancelDuringTheCopyStoresNothing)
     EXPECT_FALSE(QFile::exists(log));
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
     EXPECT_EQ(w->statusBar()->currentMessage(), "Calculate cancelled: nothing was stored and the R script did not run.");
+    EXPECT_EQ(changeDate(), QStringList{"<null>"});
 }
 
 // The entries of the evaluation rows' primary key index in the file (the

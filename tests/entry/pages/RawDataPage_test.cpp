@@ -16,6 +16,7 @@
 #include "timeseries/WMy_SampPN.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -398,10 +399,15 @@ TEST_F(RawDataPageTest, ARawFileAndTheReadingsLoadedFromItChangeTogether)
 {
     storeSamples({{1, 3}, {2, 3}, {3, 1}});
     open();
+    const QString changeDate =
+        QStringLiteral("SELECT ST_0030_CHANGEDATE FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(kSeries);
+    EXPECT_EQ(rows(changeDate), QStringList{"<null>"}) << "looking moves nothing";
     attach(1, file(QStringLiteral("shift.csv"), kShift));
     chooseMask(1, 1);
     chooseDelimiter(1, 1);
     import(1);
+    EXPECT_EQ(rows(changeDate), QStringList{QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))})
+        << "the series' change date";
     const QString first = QString::number(kSeries) + QStringLiteral("0001");
     ASSERT_EQ(readingsPerImport(), QStringList{"0|9"});
     const QStringList files = rawFiles();
@@ -477,10 +483,15 @@ TEST_F(RawDataPageTest, ImportStoresTheReadingsOfItsSampleOnly)
 {
     storeSamples({{1, 3}, {2, 3}, {3, 1}});
     open();
+    const QString changeDate =
+        QStringLiteral("SELECT ST_0030_CHANGEDATE FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(kSeries);
+    EXPECT_EQ(rows(changeDate), QStringList{"<null>"}) << "looking moves nothing";
     attach(1, file(QStringLiteral("shift.csv"), kShift));
     chooseMask(1, 1);
     chooseDelimiter(1, 1);
     import(1);
+    EXPECT_EQ(rows(changeDate), QStringList{QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))})
+        << "the series' change date";
 
     const QString count = desc(1).ST_11060_REM;
     EXPECT_EQ(count, "9");
@@ -554,10 +565,15 @@ TEST_F(RawDataPageTest, AMisreadFileIsExplainedAndTheStoredReadingsStay)
 {
     storeSamples({{1, 3}, {2, 3}, {3, 1}});
     open();
+    const QString changeDate =
+        QStringLiteral("SELECT ST_0030_CHANGEDATE FROM ST_0000 WHERE ST_0001_MEASUREID = %1").arg(kSeries);
+    EXPECT_EQ(rows(changeDate), QStringList{"<null>"}) << "looking moves nothing";
     attach(1, file(QStringLiteral("shift.csv"), kShift));
     chooseMask(1, 1);
     chooseDelimiter(1, 1);
     import(1);
+    EXPECT_EQ(rows(changeDate), QStringList{QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))})
+        << "the series' change date";
     const auto readings = [this] {
         return rows(QStringLiteral("SELECT ST_11102_IMID, ST_11103_RSID, ST_11116_TIME, ST_11130_CAPTION, "
                                    "ST_11150_VALUE FROM ST_11100 WHERE ST_11101_MID = %1 ORDER BY 1, 2")
