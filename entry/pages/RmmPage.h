@@ -82,6 +82,10 @@ public:
     void SB_Delete_LocalControlClick();
     void ASG_localcontrolDblClick();
     void CB_RMM_TitelChange();
+    // The user's choice of a catalogue entry: the shown control keeps what
+    // was typed for it; a listed entry shows its control, another one an
+    // empty form for the control Add to List adds.
+    void CB_RMM_TitelSelect();
     void RG_4050Click();
     void RG_4140Click();
     void CB_4040Change();
@@ -225,6 +229,11 @@ private:
     void commitLocalControl(TRMMData& owner);
     // The local controls listed are those stored (right after a read or a delete).
     void keepStoredControls();
+    // The local control the fields belong to; nullptr while none is shown.
+    TRMMClassesData* shownControl() const;
+    // The fields of the local-control form into a control.
+    void readLocalFields(TRMMClassesData& d) const;
+    void clearLocalValues();
     void clearLocalPart();
     void selectRecordNodes(const TRMMData& r);
     void askDeleteLocalControl();
