@@ -648,7 +648,7 @@ void UsedMaterialsPage::SB_Add_MaterialClick()
     TUsedMaterialList* group = groupForNewLine();
     const qint64 product = E_7007_5300->text().trimmed().toLongLong();
     if (!TUsedMaterialData::pruefeMaterial(product, *group)) {
-        meldung(message(31), 1, 0, 0, 3);
+        meldung(alreadyUsedMessage(product), 1, 0, 0, 3);
         return;
     }
     if (group->empty() && group == newGroup_.get()) {
@@ -671,6 +671,17 @@ void UsedMaterialsPage::SB_Add_MaterialClick()
     SB_Addto_5300Click();
     markGroupNode(position, int(group->size()));
     markLineShown(int(group->size()));
+}
+
+QString UsedMaterialsPage::alreadyUsedMessage(qint64 product) const
+{
+    const TUsedMaterialData* shown = lines.row(lines.shown());
+    if (!shown || shown->mST_5307_PRO != product)
+        return message(31);
+    // Add to List on the shown line's own product: the user meant to change it.
+    const QString change = SB_Refresh_Material->text().remove(QLatin1Char('&'));
+    return message(31) + QStringLiteral("\n\nA change of the line shown is stored by \"") + change +
+           QStringLiteral("\" (the line's OK) or by Save; Add to List adds another product.");
 }
 
 void UsedMaterialsPage::SB_Refresh_MaterialClick()
