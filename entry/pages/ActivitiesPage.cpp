@@ -301,28 +301,57 @@ void ActivitiesPage::clear()
         clear_5000();
 }
 
+namespace {
+
+// Each activity's sources numbered as the grid shows them (1, 2, ... in list
+// order), so that a delete leaves no gap between the numbers shown and
+// stored; the numbers they had, for a save that fails.
+std::vector<int> numberSourcesAsShown(TActivityList& activities)
+{
+    std::vector<int> before;
+    for (auto& a : activities)
+        for (int i = 0; i < int(a->mSecondsource.size()); ++i) {
+            TSecondsource& src = *a->mSecondsource[i];
+            before.push_back(src.mST_5106_SEC_NO);
+            src.mST_5106_SEC_NO = i + 1;
+            src.mLfdnr = i + 1;
+        }
+    return before;
+}
+
+void restoreSourceNumbers(TActivityList& activities, const std::vector<int>& before)
+{
+    std::size_t k = 0;
+    for (auto& a : activities)
+        for (auto& src : a->mSecondsource)
+            if (k < before.size())
+                src->mST_5106_SEC_NO = before[k++];
+}
+
+} // namespace
+
 TabSave ActivitiesPage::save(QObject*)
 {
     TSeriesState& s = series();
     if (!sources_ && s.liste_activity.empty())
         return TabSave::Nothing;
     // Activities and sources as they were read or last saved: nothing to write.
-    const QByteArray image = TActivityData::savedImage(s.liste_activity);
-    if (s.stored.unchanged(&s.liste_activity, image))
+    if (s.stored.unchanged(&s.liste_activity, TActivityData::savedImage(s.liste_activity)))
         return TabSave::Unchanged;
-    bool saved = false;
-    if (!sources_) {
-        // The activities carry their sources: one write for both.
-        saved = TActivityData::save_activity(s.liste_activity);
-    } else {
-        if (labelNumber(L_LFDNR_FirstOrder_5100) == 0) {
-            showMessage(message(24), 1, 4);
-            return TabSave::Nothing;
-        }
-        saved = TSecondsource::save_Secondsource(s.liste_activity);
+    if (sources_ && labelNumber(L_LFDNR_FirstOrder_5100) == 0) {
+        showMessage(message(24), 1, 4);
+        return TabSave::Nothing;
     }
-    if (!saved)
+    const std::vector<int> numbers = numberSourcesAsShown(s.liste_activity);
+    const QByteArray image = TActivityData::savedImage(s.liste_activity);
+    // The activities carry their sources: one write for both; the sources
+    // page writes the sources alone.
+    const bool saved = sources_ ? TSecondsource::save_Secondsource(s.liste_activity)
+                                : TActivityData::save_activity(s.liste_activity);
+    if (!saved) {
+        restoreSourceNumbers(s.liste_activity, numbers);
         return TabSave::Failed;
+    }
     s.stored.keep(&s.liste_activity, image);
     return TabSave::Saved;
 }
@@ -1088,7 +1117,11 @@ void ActivitiesPage::setUpCycle5100()
     c.newRowAdded = [this](TSecondsource& r) {
         if (const int aid = parentAid())
             r.mST_5105_AID = aid;
-        fitGridRows(ASG_5100, sourceCycle.count());
+        // The grid marks the new source, under its number.
+        const int n = sourceCycle.count();
+        fitGridRows(ASG_5100, n);
+        ASG_5100->setCells(0, n, QString::number(n));
+        ASG_5100->setRow(n);
     };
     c.clear = [this] { clear_5100(); };
     c.beforeShow = [this] { clear_5100(); };
