@@ -356,10 +356,9 @@ TabSave ActivitiesPage::save(QObject*)
     return TabSave::Saved;
 }
 
-QString ActivitiesPage::activitiesCaption() const
+QString ActivitiesPage::activitiesCaption(EntryServices& services, const TSeriesState& series)
 {
-    if (TreeNode* n = series().treemaker->findNodebyTag(*services().navigationTree().model(),
-                                                         TTreeMaker::kActivities))
+    if (TreeNode* n = series.treemaker->findNodebyTag(*services.navigationTree().model(), TTreeMaker::kActivities))
         return n->firstLine();
     return liste_uebersetzungen_80000.value(31).text;
 }

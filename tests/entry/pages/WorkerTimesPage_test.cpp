@@ -152,11 +152,28 @@ TEST_F(WorkerTimesCycleTest, CommitNeedsOneActivityPerTime)
     setTimes(QTime(22, 0), QTime(6, 0), 1);
     EXPECT_EQ(page->E_5822->text(), "08:00");
 
-    // No activity: message 39, nothing committed.
+    // No activity: message 39 with the way out, nothing committed; in a
+    // series without activities it names the page to enter one on.
     page->SB_OK_5800Click(page->SB_OK_5800);
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_EQ(msgs.shown[0].text, liste_uebersetzungen_90000.value(39).text);
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(liste_uebersetzungen_90000.value(39).text));
+    EXPECT_TRUE(msgs.shown[0].text.contains("Cancel")) << msgs.shown[0].text.toStdString();
     EXPECT_TRUE(series.liste_worker_times.empty());
+    {
+        const QVariant a1 = page->CB_Activity_5800->itemData(0), a2 = page->CB_Activity_5800->itemData(1);
+        const QString t1 = page->CB_Activity_5800->itemText(0), t2 = page->CB_Activity_5800->itemText(1);
+        page->CB_Activity_5800->clear();
+        msgs.clear();
+        page->SB_OK_5800Click(page->SB_OK_5800);
+        ASSERT_EQ(msgs.shown.size(), 1);
+        const QString text = msgs.shown[0].text;
+        EXPECT_TRUE(text.contains(QLatin1Char('"') + navNode(80031)->firstLine() + QLatin1Char('"')))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("Cancel")) << text.toStdString();
+        page->CB_Activity_5800->addItem(t1, a1);
+        page->CB_Activity_5800->addItem(t2, a2);
+        msgs.clear();
+    }
 
     page->CB_Activity_5800->setCurrentIndex(0);
     EXPECT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
