@@ -821,6 +821,18 @@ QString RmmPage::fullLabel(const TRMMData& r) const
            shortStamp(r.mST_4015_RRM_BEGIN) + QLatin1Char('-') + shortStamp(r.mST_4016_RRM_END) + QLatin1Char(')');
 }
 
+QString RmmPage::measureName(const TRMMData& r) const
+{
+    QString name = fullLabel(r);
+    QStringList codes;
+    if (labelNumber(L_4004_LfdNr) == r.mLfdNr)
+        for (const auto& c : series().liste_RMMClasses)
+            codes << c->mST_4120_LC_CODE.trimmed();
+    if (!codes.isEmpty())
+        name += QStringLiteral(" with ") + L_4120->text() + QStringLiteral(" ") + codes.join(QStringLiteral(", "));
+    return name;
+}
+
 void RmmPage::clearLocalValues()
 {
     RG_4135->setItemIndex(-1);

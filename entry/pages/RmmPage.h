@@ -97,6 +97,9 @@ public:
     // "[m.n] caption" and the full label with the measure's period.
     QString labelPrefix(int m, int n) const;
     QString fullLabel(const TRMMData& r) const;
+    // The measure as a question names it: its full label, and the codes of
+    // its local controls when it is the one shown.
+    QString measureName(const TRMMData& r) const;
 
     CodeList codes4035, codes4040, codes4041, codes4050, codes4055, codes4076, codes4081, codes4131, codes4135,
         codes4140, codes4141, filterGroups, filters4052, filters4142;
