@@ -372,6 +372,7 @@ void WorkersPage::load()
     if (read)
         series().stored.keep(&series().liste_workers, TworkerData::savedImage(series().liste_workers));
     fill_ASG_8000();
+    cycle.followCopy();
 
     TreeModel& tree = *services().navigationTree().model();
     TTreeMaker& maker = *series().treemaker;
