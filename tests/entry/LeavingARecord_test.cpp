@@ -1090,6 +1090,10 @@ TEST_F(LeavingARecordTest, SaveStoresTheUsedMaterialLinesTheGridShows)
         if (!noGroups)
             expected << "2|1000001|0" << "2|1000002|0";
         EXPECT_EQ(stored(lines), expected) << stored(lines).join(";").toStdString();
+        EXPECT_EQ(stored("SELECT COUNT(*) FROM ST_5300 WHERE ST_5301_MID = ? AND ST_5305_AID = 1 AND "
+                         "ST_5390_REMARK IS NULL"),
+                  QStringList{"2"})
+            << "no remark typed";
     }
 
     // The shown line's use changed, then Add to List: the message says that

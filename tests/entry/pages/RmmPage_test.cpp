@@ -588,6 +588,9 @@ TEST_F(RmmCycleTest, TypedLocalControlValuesStayOnTheirControl)
     page->SB_OK_4000->click();
     ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(rows(controls), (QStringList{"1|LC.1|100|<null>|lc1", "1|LC.2|<null>|<null>|<null>"}));
+    EXPECT_EQ(rows("SELECT ST_4090_REM, ST_4095_REM_INDOOR FROM ST_4000 WHERE ST_4003_LID = 1"),
+              QStringList{"<null>|<null>"})
+        << "texts nobody typed";
     EXPECT_TRUE(page->XE_4130->text().isEmpty()) << "the control added is shown, with its own values";
 
     // Another control shown by its line: the shown one's input goes with it.

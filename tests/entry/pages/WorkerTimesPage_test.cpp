@@ -178,6 +178,10 @@ TEST_F(WorkerTimesCycleTest, CommitNeedsOneActivityPerTime)
     page->CB_Activity_5800->setCurrentIndex(0);
     EXPECT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
     ASSERT_EQ(series.liste_worker_times.size(), 1u);
+    ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows("SELECT DISTINCT ST_5832_RPE_MODEL, ST_5890_REM_WORKING, ST_5895_REM_PPE FROM ST_5800"),
+              QStringList{"<null>|<null>|<null>"})
+        << "texts nobody typed";
     const Tworker_timeData& t = *series.liste_worker_times[0];
     EXPECT_EQ(t.mST_5809_RID, "1");
     EXPECT_EQ(t.mST_5805_AID, "1");
