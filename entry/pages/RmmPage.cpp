@@ -856,6 +856,7 @@ void RmmPage::clearLocalPart()
     clearLocalValues();
     emptyRows(ASG_localcontrol);
     shownLocal_ = 0;
+    lastShownLocal_ = 0;
 }
 
 void RmmPage::clear_4000()
@@ -964,6 +965,7 @@ void RmmPage::zeige_4100(TRMMClassesData& d)
     showCode(RG_4135, codes4135, d.mST_4135_RECIRC);
     fillGridLocal();
     shownLocal_ = d.mLfdNr;
+    lastShownLocal_ = d.mLfdNr;
     if (d.mLfdNr >= 1 && d.mLfdNr < ASG_localcontrol->RowCount())
         ASG_localcontrol->setRow(d.mLfdNr);
 }
@@ -1165,7 +1167,8 @@ void RmmPage::commitLocalControl(TRMMData& owner)
     // adds it once more. Typed values of a listed control stay in the fields.
     const bool added = list.size() > before.size();
     list = std::move(before);
-    shownLocal_ = shownBefore;
+    // The control shown before the new one was chosen is shown again.
+    shownLocal_ = shownBefore > 0 || !added ? shownBefore : lastShownLocal_;
     if (!added) {
         fillGridLocal();
         if (shownLocal_ >= 1 && shownLocal_ < ASG_localcontrol->RowCount())
@@ -1298,6 +1301,7 @@ void RmmPage::CB_RMM_TitelSelect()
         return;
     }
     clearLocalValues();
+    lastShownLocal_ = shownLocal_;
     shownLocal_ = 0;
     CB_RMM_TitelChange();
 }

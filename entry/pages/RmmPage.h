@@ -246,6 +246,7 @@ private:
     bool edited_ = false;   // the measure's fields were typed into since shown
     bool linkChosen_ = false; // the user chose the activity of the shown measure
     int shownLocal_ = 0;    // running number of the local control shown
+    int lastShownLocal_ = 0; // the one shown before a new catalogue entry was chosen
     QWidget* header_ = nullptr; // the numbers, commands and period above the sheets
 };
 

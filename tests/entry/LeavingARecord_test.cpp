@@ -285,7 +285,10 @@ TEST_F(LeavingARecordTest, ARefusedCommitStopsTheCommandAndKeepsTheRecordShown)
         const QString shown = text(c.shownLabel);
         msgs.clear();
         c.command();
-        EXPECT_EQ(shownTexts(), QStringList{kelpo::EntryPage::message(c.message)});
+        // The page's message (some go on to say what to do).
+        ASSERT_EQ(shownTexts().size(), 1) << shownTexts().join(" / ").toStdString();
+        EXPECT_TRUE(shownTexts().front().startsWith(kelpo::EntryPage::message(c.message)))
+            << shownTexts().front().toStdString();
         EXPECT_EQ(window->PC_Eingabe->currentWidget(), page);
         EXPECT_EQ(text(c.shownLabel), shown);
         EXPECT_EQ(text(c.field), c.typed);
