@@ -489,10 +489,11 @@ void UsedMaterialsPage::zeige_5300_material(TUsedMaterialData* line)
         series().treemaker->selectedNode(tree, 0, labelNumber(L_5300_lfdnr), caption);
         selectedActivityNode_ = tree.firstSelected();
     }
+    // Shown before the grid moves to it (moving the grid leaves the line shown).
+    markLineShown(lines.indexOf(line) + 1);
     for (int row = 1; row <= int(rowLines.size()); ++row)
         if (rowLines[row - 1] == line)
             ASG_5300->setRow(row);
-    markLineShown(lines.indexOf(line) + 1);
 }
 
 void UsedMaterialsPage::CB_7016_5300Change()
@@ -662,6 +663,9 @@ void UsedMaterialsPage::SB_Add_MaterialClick()
     line->mST_5390_REMARK.clear();
     group->push_back(std::move(line));
 
+    // The line added is the one shown before the grid moves to it: moving
+    // the grid leaves the shown line, which must not be the one before.
+    markLineShown(int(group->size()));
     const int row = int(rowLines.size()) + 1;
     writeRow(row);
     rowLines.push_back(group->back().get());

@@ -1076,6 +1076,7 @@ TEST_F(LeavingARecordTest, SaveStoresTheUsedMaterialLinesTheGridShows)
             ASSERT_NO_FATAL_FAILURE(chooseIn("CB_Activity_5300", child<QComboBox>("CB_Activity_5300")->itemText(0)));
         else
             click("SP_New_5300");
+        msgs.clear();
         ASSERT_NO_FATAL_FAILURE(chooseIn("CB_7016_5300", "Paint"));
         type("XE_5320", QStringLiteral("2.5"));
         click("SB_Add_Material");
@@ -1083,7 +1084,8 @@ TEST_F(LeavingARecordTest, SaveStoresTheUsedMaterialLinesTheGridShows)
         type("XE_5320", QStringLiteral("3"));
         click("SB_Add_Material");
         ASSERT_EQ(child<kelpo::TAlignStringGrid>("ASG_5300")->Cells(2, 2).trimmed(), QStringLiteral("Glue"));
-        msgs.clear();
+        EXPECT_EQ(shownTexts(), QStringList()) << "each Add to List adds its line, and says nothing";
+        EXPECT_EQ(child<kelpo::TAlignStringGrid>("ASG_5300")->Row(), 2) << "the grid marks the line added";
         if (byKey)
             ctrlS();
         else
