@@ -968,6 +968,8 @@ void ActivitiesPage::committed5000(TActivityData& a, bool appended)
     if (ASG_5000->RowCount() <= n)
         fitGridRows(ASG_5000, n);
     fillRow5000(n, a, true);
+    // The grid marks the activity committed, which stays shown.
+    ASG_5000->setRow(n);
 
     // The activity tree: a new node, or the node renamed by the new times.
     TreeModel& tree2 = *services().activityTree().model();

@@ -430,6 +430,7 @@ TEST_F(ActivitiesCycleTest, SecondSourcesNewCommitAndOrder)
         setPair(*activities, day, QTime(h, 0), day, QTime(h + 1, 0));
         activities->sb_ok_5000Click(activities->sb_ok_5000);
     }
+    EXPECT_EQ(activities->ASG_5000->Row(), 2) << "the grid marks the activity committed";
     auto page = makePage<kelpo::ActivitiesPage>("TS_5100", 5100);
     series.indexactivity = 1;
     page->load();
