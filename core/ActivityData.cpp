@@ -47,7 +47,7 @@ QVector<QVariant> activityValues(const TActivityData& a)
             code(a.mST_5035_EXP_SIT_CODE),
             code(a.mST_5036_EXP_PATTERN),
             code(a.mST_5037_EXP_SITUATION),
-            textAsIs(a.mST_5040_AC_TEXT),
+            textOrNull(a.mST_5040_AC_TEXT),
             textOrNull(a.mST_5041_ACTIVITY_CODE),
             textOrNull(a.mST_5042_SOURCE_DOMAIN),
             code(a.mST_5045_PHYSICAL_STATE),
@@ -66,7 +66,7 @@ QVector<QVariant> activityValues(const TActivityData& a)
             code(a.mst_5076_DROP_HEIGHT),
             code(a.mst_5077_BLAST_TECH),
             code(a.mst_5080_AGITATION),
-            textAsIs(a.mst_5095_REM)};
+            textOrNull(a.mst_5095_REM)};
 }
 
 QVector<QVariant> sourceValues(const TSecondsource& s)
@@ -79,7 +79,7 @@ QVector<QVariant> sourceValues(const TSecondsource& s)
             code(s.mST_5162_SEC_PLACE),
             code(s.mST_5163_SEC_DISTANCE),
             code(s.mST_5166_SECWORK_PATTERN),
-            textAsIs(s.mST_5195_REM)};
+            textOrNull(s.mST_5195_REM)};
 }
 
 // The sources of every listed activity, less those without a series id.
@@ -167,7 +167,7 @@ QString activityClassTitle(const QString& code, int sprache, bool* ok)
         TNDM::begin(st, QStringLiteral("SELECT FIRST 1 ACT_TITEL FROM ACTIVITY_CLASS "
                                        "WHERE ACT_VALID = 0 AND ACT_LANG = :LANG AND ACT_CODE = :CODE"));
         st.setParam(QStringLiteral("LANG"), sprache);
-        st.setParam(QStringLiteral("CODE"), textAsIs(kelpo::trimBlanks(code)));
+        st.setParam(QStringLiteral("CODE"), textOrNull(kelpo::trimBlanks(code)));
         st.execute();
         const QString found = st.fetch() ? st.text(0) : QString();
         TNDM::finish(st);

@@ -71,12 +71,12 @@ Values materialValues(const TMaterialsData& m)
             code(m.mST_7011_INGREDIENT),
             idOrNull(m.mST_7012_PARENT),
             code(m.mST_7014_NANO_YN),
-            textAsIs(m.mST_7016_PRODNAME),
-            textAsIs(m.mST_7017_TRADENAME),
-            textAsIs(m.mST_7018_PRODVERSION),
-            textAsIs(m.mST_7019_NOTATION),
-            textAsIs(m.mST_7020_PRODUCER),
-            textAsIs(m.mST_7021_CAS),
+            textOrNull(m.mST_7016_PRODNAME),
+            textOrNull(m.mST_7017_TRADENAME),
+            textOrNull(m.mST_7018_PRODVERSION),
+            textOrNull(m.mST_7019_NOTATION),
+            textOrNull(m.mST_7020_PRODUCER),
+            textOrNull(m.mST_7021_CAS),
             code(m.mST_7023_OECD),
             code(m.mST_7024_KIND_DENS),
             decimal(m.mST_7025_DENSITY),
@@ -96,12 +96,12 @@ Values materialValues(const TMaterialsData& m)
             code(m.mST_7061_CONC_UNIT),
             code(m.mST_7070_CHILD_YN),
             code(m.mST_7071_CHILD_COUNT),
-            textAsIs(m.mST_7072_CHILD_LIST),
+            textOrNull(m.mST_7072_CHILD_LIST),
             decimal(m.mST_7080_PARTICLE),
             decimal(m.mST_7082_VSPEZ_AREA),
             code(m.mST_7086_COATING_YN),
             code(m.mST_7088_DOPING_YN),
-            textAsIs(m.mST_7090_REMARKS)};
+            textOrNull(m.mST_7090_REMARKS)};
 }
 
 // The master keeps the unit and category codes as they are, -1 included.
@@ -115,12 +115,12 @@ Values masterValues(const TMaterialsData& m)
             code(m.mST_7011_INGREDIENT),
             idOrNull(m.mST_7012_PARENT),
             code(m.mST_7014_NANO_YN),
-            textAsIs(m.mST_7016_PRODNAME),
-            textAsIs(m.mST_7017_TRADENAME),
-            textAsIs(m.mST_7018_PRODVERSION),
-            textAsIs(m.mST_7019_NOTATION),
-            textAsIs(m.mST_7020_PRODUCER),
-            textAsIs(m.mST_7021_CAS),
+            textOrNull(m.mST_7016_PRODNAME),
+            textOrNull(m.mST_7017_TRADENAME),
+            textOrNull(m.mST_7018_PRODVERSION),
+            textOrNull(m.mST_7019_NOTATION),
+            textOrNull(m.mST_7020_PRODUCER),
+            textOrNull(m.mST_7021_CAS),
             code(m.mST_7023_OECD),
             code(m.mST_7024_KIND_DENS),
             decimal(m.mST_7025_DENSITY),
@@ -140,12 +140,12 @@ Values masterValues(const TMaterialsData& m)
             m.mST_7061_CONC_UNIT,
             code(m.mST_7070_CHILD_YN),
             code(m.mST_7071_CHILD_COUNT),
-            textAsIs(m.mST_7072_CHILD_LIST),
+            textOrNull(m.mST_7072_CHILD_LIST),
             decimal(m.mST_7080_PARTICLE),
             decimal(m.mST_7082_VSPEZ_AREA),
             code(m.mST_7086_COATING_YN),
             code(m.mST_7088_DOPING_YN),
-            textAsIs(m.mST_7090_REMARKS)};
+            textOrNull(m.mST_7090_REMARKS)};
 }
 
 qint64 bigOrZero(const fb::Statement& st, const QString& column)
@@ -714,7 +714,7 @@ qint64 TMaterialsData::getNobyName7100(const QString& ProduktName, int secret)
     const bool ok = guarded(st, [&] {
         TNDM::begin(st, QStringLiteral("SELECT FIRST 1 ST_7107_PRODUCTID FROM BAS_7100 "
                                        "WHERE ST_7116_PRODNAME = :NAME AND ST_7150_PROD_CODE = :CODE"));
-        st.setParam(QStringLiteral("NAME"), textAsIs(ProduktName));
+        st.setParam(QStringLiteral("NAME"), textOrNull(ProduktName));
         st.setParam(QStringLiteral("CODE"), secret);
         st.execute();
         if (st.fetch())
@@ -731,7 +731,7 @@ bool TMaterialsData::pruefeobin7100(const QString& Prodname, int secret)
     const bool ok = guarded(st, [&] {
         TNDM::begin(st, QStringLiteral("SELECT FIRST 1 1 FROM BAS_7100 "
                                        "WHERE ST_7116_PRODNAME = :NAME AND ST_7150_PROD_CODE = :CODE"));
-        st.setParam(QStringLiteral("NAME"), textAsIs(Prodname));
+        st.setParam(QStringLiteral("NAME"), textOrNull(Prodname));
         st.setParam(QStringLiteral("CODE"), secret);
         st.execute();
         found = st.fetch();

@@ -46,10 +46,10 @@ QVariantList controlValues(const TRMMClassesData& c)
             c.mST_4103_LID,
             c.mST_4104_LCID,
             c.mST_4110_LC_ID_NO,
-            textAsIs(c.mST_4120_LC_CODE),
-            textAsIs(c.mST_4122_LC_CLASS),
-            textAsIs(c.mST_4125_LC_SUBCLASS),
-            textAsIs(c.mST_4127_LC_SUBSUBCLASS),
+            textOrNull(c.mST_4120_LC_CODE),
+            textOrNull(c.mST_4122_LC_CLASS),
+            textOrNull(c.mST_4125_LC_SUBCLASS),
+            textOrNull(c.mST_4127_LC_SUBSUBCLASS),
             kelpo::sqlNumberValue(c.mST_4130_VOL_FLOW),
             code(c.mST_4131_UNIT),
             code(c.mST_4135_RECIRC),
@@ -58,7 +58,7 @@ QVariantList controlValues(const TRMMClassesData& c)
             textOrNull(c.mST_4142_FILTER_CLASS),
             textOrNull(c.mST_4143_FILTER_GROUP),
             kelpo::sqlNumberValue(c.mST_4144_OP_AIRFLOW),
-            textAsIs(c.mST_4170_REM)};
+            textOrNull(c.mST_4170_REM)};
 }
 
 void readEntry(const fb::Statement& st, TRMM& e)

@@ -73,8 +73,8 @@ QVariantList measureValues(const TRMMData& r)
             kelpo::sqlNumberValue(r.mST_4078_AIR_PRESURE),
             kelpo::sqlNumberValue(r.mST_4080_TEMP),
             code(r.mST_4081_TEMP_DIM),
-            textAsIs(r.mST_4090_REM),
-            textAsIs(r.mst_4095_REM_INDOOR)};
+            textOrNull(r.mST_4090_REM),
+            textOrNull(r.mst_4095_REM_INDOOR)};
 }
 
 QVariantList linkValues(const TRMMData& rmm, int aid, const QString& start, const QString& stop)

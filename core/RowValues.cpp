@@ -380,11 +380,6 @@ QVariant idOrNull(int value)
     return value == 0 ? QVariant() : QVariant(value);
 }
 
-QVariant textAsIs(const QString& s)
-{
-    return QVariant(s.isNull() ? QStringLiteral("") : s);
-}
-
 QVariant textOrNull(const QString& s)
 {
     return s.isEmpty() ? QVariant() : QVariant(s);

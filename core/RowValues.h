@@ -311,8 +311,9 @@ QVariant code(int value);                  // -1 -> NULL
 // as 0 when the column is NULL: 0 goes back as NULL, so that a stored NULL
 // stays NULL through a load and a save.
 QVariant idOrNull(int value);              // 0 -> NULL
-QVariant textAsIs(const QString& s);       // never NULL; empty stays empty
-QVariant textOrNull(const QString& s);     // empty -> NULL, else unchanged
+// A text column's value as typed (no trimming); an empty text is NULL, so
+// that a field nobody filled in stores nothing.
+QVariant textOrNull(const QString& s);
 // A time text alone goes onto 30.12.1899; a date with a time stays as it is.
 // Empty -> NULL; anything else that does not convert raises ValueError.
 QVariant timeOfDayTimestamp(const QString& s);

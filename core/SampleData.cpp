@@ -52,34 +52,34 @@ QVector<QVariant> sampleValues(TSampleData& s)
             s.mST_3003_SID,
             idOrNull(s.mST_3004_DID),
             measurementDate(s),
-            textAsIs(s.mST_3007_MP_NAME),
-            textAsIs(s.mST_3077_STRAT_REM),
+            textOrNull(s.mST_3007_MP_NAME),
+            textOrNull(s.mST_3077_STRAT_REM),
             code(s.mST_3008_SAMP_SIT),
             code(s.mST_3009_SAMPSPECS),
             code(s.mST_3010_SHIFTTASK),
-            textAsIs(s.mST_3011_DEVICE_CODE),
-            textAsIs(s.mST_3012_ORGSAMPNO),
-            textAsIs(s.mST_3013_ORGDEVICENO),
+            textOrNull(s.mST_3011_DEVICE_CODE),
+            textOrNull(s.mST_3012_ORGSAMPNO),
+            textOrNull(s.mST_3013_ORGDEVICENO),
             kelpo::sqlTimestampValue(s.mST_3014_SAMP_START),
             kelpo::sqlTimestampValue(s.mST_3015_SAMP_STOP),
             timeOfDayTimestamp(s.mST_3016_SAMPTIME),
-            textAsIs(s.mST_3017_REM),
+            textOrNull(s.mST_3017_REM),
             code(s.mST_3020_COLLECTION),
             kelpo::sqlIntValue(s.mST_3021_SAMPL_CARRIER),
-            textAsIs(s.mST_3024_COLL_MAERTIAL),
-            textAsIs(s.mST_3025_COLL_REM),
+            textOrNull(s.mST_3024_COLL_MAERTIAL),
+            textOrNull(s.mST_3025_COLL_REM),
             kelpo::sqlTimeValue(s.mST_3028_TIME_INTERVAL),
             kelpo::sqlTimeValue(s.mST_3029_AVER_INTERVAL),
             code(s.mST_3030_IMPACTORY),
-            textAsIs(s.mST_3032_IMPACT_DESC),
+            textOrNull(s.mST_3032_IMPACT_DESC),
             code(s.mST_3035_DILUTION),
-            textAsIs(s.mST_3036_DILUTION_1),
-            textAsIs(s.mST_3037_DILUTION_2),
+            textOrNull(s.mST_3036_DILUTION_1),
+            textOrNull(s.mST_3037_DILUTION_2),
             kelpo::sqlNumberValue(s.mST_3040_VOL_FLOW),
             code(s.mST_3041_VOL_FLOW_UNIT),
             code(s.mST_3050_BLANK),
             kelpo::sqlNumberValue(s.mST_3070_AIR_VELOCITY),
-            textAsIs(s.mST_3077_STRAT_REM)};
+            textOrNull(s.mST_3077_STRAT_REM)};
 }
 
 std::unique_ptr<TSampleData> sampleFromRow(const fb::Statement& st, int mid)
@@ -365,7 +365,7 @@ QString TSampleData::getDeviceTitlebycode(int language, const QString& code)
         TNDM::begin(st, QStringLiteral(
                             "SELECT DEV_SHORT_TITEL FROM DEVICES_CLASS WHERE DEV_LANG = :LANG AND DEV_CODE = :CODE"));
         st.setParam(QStringLiteral("LANG"), language);
-        st.setParam(QStringLiteral("CODE"), textAsIs(code));
+        st.setParam(QStringLiteral("CODE"), textOrNull(code));
         st.execute();
         if (st.fetch())
             title = st.text(0);

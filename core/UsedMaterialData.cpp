@@ -36,7 +36,7 @@ QVariantList lineValues(const TUsedMaterialData& u)
             code(u.mST_5310_USED_AS),
             TUsedMaterialData::hasAmount(u.mST_5320_AMOUNT_USED) ? QVariant(u.mST_5320_AMOUNT_USED) : QVariant(),
             code(u.mST_5321_AMOUNT_UNIT),
-            textAsIs(u.mST_5390_REMARK)};
+            textOrNull(u.mST_5390_REMARK)};
 }
 
 } // namespace

@@ -31,7 +31,7 @@ QVector<QVariant> periodValues(const Tworker_timeData& w)
             kelpo::sqlTimeValue(w.mST_5822_WORKING_TIME),
             sqlIntValue(w.mST_5828_SEPERATION),
             sqlIntValue(w.mST_5830_RPE_TYP),
-            textAsIs(w.mST_5832_RPE_MODEL),
+            textOrNull(w.mST_5832_RPE_MODEL),
             sqlIntValue(w.mST_5840_RPE_OTHER),
             sqlIntValue(w.mST_5842_GOGGLES),
             sqlIntValue(w.mST_5843_USE_OPTIC),
@@ -41,8 +41,8 @@ QVector<QVariant> periodValues(const Tworker_timeData& w)
             sqlIntValue(w.mST_5853_FIT_TEST),
             sqlIntValue(w.mST_5870_COVER),
             sqlIntValue(w.mST_5880_TYP_GLOVE),
-            textAsIs(w.mST_5890_REM_WORKING),
-            textAsIs(w.mST_5895_REM_PPE)};
+            textOrNull(w.mST_5890_REM_WORKING),
+            textOrNull(w.mST_5895_REM_PPE)};
 }
 
 std::unique_ptr<Tworker_timeData> periodFromRow(const fb::Statement& st)

@@ -304,15 +304,49 @@ void ActivitiesPage::clear()
         clear_5000();
 }
 
+namespace {
+
+// Each activity's sources numbered as the grid shows them (1, 2, ... in list
+// order), so that a delete leaves no gap between the numbers shown and
+// stored; the numbers they had, for a save that fails.
+std::vector<int> numberSourcesAsShown(TActivityList& activities)
+{
+    std::vector<int> before;
+    for (auto& a : activities)
+        for (int i = 0; i < int(a->mSecondsource.size()); ++i) {
+            TSecondsource& src = *a->mSecondsource[i];
+            before.push_back(src.mST_5106_SEC_NO);
+            src.mST_5106_SEC_NO = i + 1;
+            src.mLfdnr = i + 1;
+        }
+    return before;
+}
+
+void restoreSourceNumbers(TActivityList& activities, const std::vector<int>& before)
+{
+    std::size_t k = 0;
+    for (auto& a : activities)
+        for (auto& src : a->mSecondsource)
+            if (k < before.size())
+                src->mST_5106_SEC_NO = before[k++];
+}
+
+} // namespace
+
 TabSave ActivitiesPage::save(QObject*)
 {
     TSeriesState& s = series();
     if (!sources_ && s.liste_activity.empty())
         return TabSave::Nothing;
     // Activities and sources as they were read or last saved: nothing to write.
-    const QByteArray image = TActivityData::savedImage(s.liste_activity);
-    if (s.stored.unchanged(&s.liste_activity, image))
+    if (s.stored.unchanged(&s.liste_activity, TActivityData::savedImage(s.liste_activity)))
         return TabSave::Unchanged;
+    if (sources_ && labelNumber(L_LFDNR_FirstOrder_5100) == 0) {
+        showMessage(message(24), 1, 4);
+        return TabSave::Nothing;
+    }
+    const std::vector<int> numbers = numberSourcesAsShown(s.liste_activity);
+    const QByteArray image = TActivityData::savedImage(s.liste_activity);
     bool saved = false;
     if (!sources_) {
         // The activities carry their sources: one write for both. A point's
@@ -327,22 +361,20 @@ TabSave ActivitiesPage::save(QObject*)
         if (saved)
             scope.commit();
     } else {
-        if (labelNumber(L_LFDNR_FirstOrder_5100) == 0) {
-            showMessage(message(24), 1, 4);
-            return TabSave::Nothing;
-        }
+        // The sources page writes the sources alone.
         saved = TSecondsource::save_Secondsource(s.liste_activity);
     }
-    if (!saved)
+    if (!saved) {
+        restoreSourceNumbers(s.liste_activity, numbers);
         return TabSave::Failed;
+    }
     s.stored.keep(&s.liste_activity, image);
     return TabSave::Saved;
 }
 
-QString ActivitiesPage::activitiesCaption() const
+QString ActivitiesPage::activitiesCaption(EntryServices& services, const TSeriesState& series)
 {
-    if (TreeNode* n = series().treemaker->findNodebyTag(*services().navigationTree().model(),
-                                                         TTreeMaker::kActivities))
+    if (TreeNode* n = series.treemaker->findNodebyTag(*services.navigationTree().model(), TTreeMaker::kActivities))
         return n->firstLine();
     return liste_uebersetzungen_80000.value(31).text;
 }
@@ -934,6 +966,8 @@ void ActivitiesPage::committed5000(TActivityData& a, bool appended)
     if (ASG_5000->RowCount() <= n)
         fitGridRows(ASG_5000, n);
     fillRow5000(n, a, true);
+    // The grid marks the activity committed, which stays shown.
+    ASG_5000->setRow(n);
 
     // The activity tree: a new node, or the node renamed by the new times.
     TreeModel& tree2 = *services().activityTree().model();
@@ -1082,7 +1116,11 @@ void ActivitiesPage::setUpCycle5100()
     c.newRowAdded = [this](TSecondsource& r) {
         if (const int aid = parentAid())
             r.mST_5105_AID = aid;
-        fitGridRows(ASG_5100, sourceCycle.count());
+        // The grid marks the new source, under its number.
+        const int n = sourceCycle.count();
+        fitGridRows(ASG_5100, n);
+        ASG_5100->setCells(0, n, QString::number(n));
+        ASG_5100->setRow(n);
     };
     c.clear = [this] { clear_5100(); };
     c.beforeShow = [this] { clear_5100(); };

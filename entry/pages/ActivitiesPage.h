@@ -177,6 +177,8 @@ public:
     // sources; the step over the activities above the sources.
     RecordCycle<TActivityData> cycle;
     RecordCycle<TSecondsource> sourceCycle;
+    // The caption of the activities page, as its navigation node shows it.
+    static QString activitiesCaption(EntryServices& services, const TSeriesState& series);
     ParentStep parentStep;
 
 protected:
@@ -205,7 +207,7 @@ private:
     TSecondsourceList* shownSources() const;
     void buildSources();
     void readActivities();
-    QString activitiesCaption() const;
+    QString activitiesCaption() const { return activitiesCaption(services(), series()); }
 
     bool sources_;
 };

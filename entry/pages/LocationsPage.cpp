@@ -152,6 +152,16 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
         if (cycle.leaveForLine(ASG_2000))
             ASG_2000DblClick();
     });
+    // A click on a line shows that location too; the grid keeps its first
+    // columns (the number) in view, wherever the click was.
+    connect(ASG_2000, &TAlignStringGrid::OnMouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+                if (button != Qt::LeftButton)
+                    return;
+                ASG_2000->setLeftCol(ASG_2000->FixedCols());
+                if (cycle.leaveForLine(ASG_2000))
+                    ASG_2000DblClick();
+            });
     for (TXEdit* e : {XE_2015, XE_2016, XE_2017})
         connect(e, &QLineEdit::textChanged, this, [this] { calc_volume_2000(); });
     CB_2020->installEventFilter(this);
@@ -467,6 +477,7 @@ void LocationsPage::load()
     if (read)
         series().stored.keep(&series().liste_locations, TLocationData::savedImage(series().liste_locations));
     fill_ASG_2000();
+    cycle.followCopy();
 
     TreeModel& tree = *services().navigationTree().model();
     TTreeMaker& maker = *series().treemaker;

@@ -195,6 +195,14 @@ void PremisesPage::bindFieldRules()
     bindKeyRule(CB_1108, KeyRule::EnterMovesOn);
     bindKeyRules(KeyRule::EnterMovesOnBackspaceEmpties, CB_1021, CB_1051, CB_1142);
     onExit(XE_1002, [this] { XE_1002Exit(); });
+    // The premise number takes digits only: a letter is refused aloud, not
+    // dropped unseen.
+    connect(XE_1002, &TXEdit::OnKeyPress, this, [this](QChar& key) {
+        if (!key.isPrint() || key.isDigit())
+            return;
+        meldung(TXEdit::noNumberMessage(fieldCaption(XE_1002), QString(key)), 1, 0, 0, 3);
+        key = QChar();
+    });
     onExit(XE_1020, [this] { XE_1020Exit(); });
     onExit(XE_1050, [this] { XE_1050Exit(); });
     onExit(XE_1023, [this] { XE_1023Exit(); });

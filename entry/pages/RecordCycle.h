@@ -581,6 +581,23 @@ public:
         return nullptr;
     }
 
+    // The paste button after a load: enabled while the copied row is in the
+    // list; a row copied in another series is not pasted here, and the
+    // button's hint says so.
+    void followCopy()
+    {
+        if (!pasteButton)
+            return;
+        if (!pasteButton->property("hint").isValid())
+            pasteButton->setProperty("hint", pasteButton->toolTip());
+        const bool elsewhere = copySlot && !copySlot->isEmpty() && seriesId && copySlot->series != seriesId();
+        pasteButton->setEnabled(copied() != nullptr);
+        pasteButton->setToolTip(elsewhere ? QStringLiteral("The record copied belongs to series %1: Paste takes "
+                                                           "a record of the series open. Copy one here first.")
+                                                .arg(copySlot->series)
+                                          : pasteButton->property("hint").toString());
+    }
+
     // Fills the controls from the copied row; a row only by the next commit.
     bool paste()
     {

@@ -412,9 +412,12 @@ void RmmPage::deleteRecord(QObject*)
     const int n = shownNumber(this, "L_4004_LfdNr");
     if (nothingShown(n) || s.liste_RMMObject.empty())
         return;
-    if (!confirmNumber(captionOf(this, "L_4000_ID_Text"), QString::number(n)))
+    const bool listed = n <= int(s.liste_RMMObject.size());
+    // The question names the measure as the activity tree does.
+    if (!warningQuestion((listed ? measureName(*s.liste_RMMObject[n - 1]) : QString::number(n)) + QLatin1Char(' ') +
+                         message(25)))
         return;
-    if (n > int(s.liste_RMMObject.size()))
+    if (!listed)
         return;
     const TRMMData& row = *s.liste_RMMObject[n - 1];
     const int mid = midNumber(s), lid = row.mST_4003_LID, lcid = row.mST_4004_LCID;
@@ -423,6 +426,10 @@ void RmmPage::deleteRecord(QObject*)
     // The measure goes with its local controls and every activity link.
     if (!inOneTransaction([&](WriteScope& scope) { TRMMData::delete_RMMData(scope, mid, lid, lcid, aid); }))
         return;
+    // The location's measures leave the activity tree; the window puts back
+    // those that stay, under their new numbers.
+    s.activityRelation->deleteChilds(*services().activityTree().model(), QStringLiteral("4000"),
+                                     labelNumber(L_LFDNR_FirstOrder_4000));
     load();
 }
 
@@ -550,8 +557,16 @@ void WorkersPage::deleteRecord(QObject*)
             times = QLatin1Char(' ') + message(29) + QLatin1Char(' ') + periodCaption + QLatin1Char(' ');
         }
     }
-    if (!warningQuestion(captionOf(this, "L_8000_ID_Text") + QLatin1Char(' ') + QString::number(n) + times +
-                         message(25)))
+    // The question names the worker by number and job name.
+    QString name = QString::number(n);
+    if (n <= count) {
+        const TworkerData& w = *s.liste_workers[n - 1];
+        if (!w.mST_8020_WNO.trimmed().isEmpty())
+            name = captionOf(this, "L_8020") + QLatin1Char(' ') + w.mST_8020_WNO.trimmed();
+        if (!w.mST_8021_JOBNAME.trimmed().isEmpty())
+            name += QStringLiteral(" (") + w.mST_8021_JOBNAME.trimmed() + QLatin1Char(')');
+    }
+    if (!warningQuestion(name + times + message(25)))
         return;
     if (n > count)
         return;

@@ -720,7 +720,7 @@ void RmmPage::wire()
             ASG_4000DblClick();
     });
     connect(ASG_localcontrol, &TAlignStringGrid::OnDblClick, this, [this] { ASG_localcontrolDblClick(); });
-    connect(CB_RMM_Titel, &QComboBox::activated, this, [this] { CB_RMM_TitelChange(); });
+    connect(CB_RMM_Titel, &QComboBox::activated, this, [this] { CB_RMM_TitelSelect(); });
     connect(RG_4050, &TRadioGroup::itemClicked, this, [this] { RG_4050Click(); });
     connect(RG_4140, &TRadioGroup::itemClicked, this, [this] { RG_4140Click(); });
     connect(CB_4040, &QComboBox::activated, this, [this] { CB_4040Change(); });
@@ -805,14 +805,23 @@ QString RmmPage::fullLabel(const TRMMData& r) const
            shortStamp(r.mST_4015_RRM_BEGIN) + QLatin1Char('-') + shortStamp(r.mST_4016_RRM_END) + QLatin1Char(')');
 }
 
-void RmmPage::clearLocalPart()
+QString RmmPage::measureName(const TRMMData& r) const
 {
-    CB_RMM_Titel->setCurrentIndex(-1);
-    M_RMM_definition->clear();
-    P_Show_Vent->hide();
-    IM_RMM->clear();
+    QString name = fullLabel(r);
+    QStringList codes;
+    if (labelNumber(L_4004_LfdNr) == r.mLfdNr)
+        for (const auto& c : series().liste_RMMClasses)
+            codes << c->mST_4120_LC_CODE.trimmed();
+    if (!codes.isEmpty())
+        name += QStringLiteral(" with ") + L_4120->text() + QStringLiteral(" ") + codes.join(QStringLiteral(", "));
+    return name;
+}
+
+void RmmPage::clearLocalValues()
+{
     RG_4135->setItemIndex(-1);
     RG_4140->setItemIndex(-1);
+    RG_4140Click();
     for (QComboBox* c : {static_cast<QComboBox*>(CB_4131), static_cast<QComboBox*>(CB_4141),
                          static_cast<QComboBox*>(CB_4142), static_cast<QComboBox*>(CB_4143)})
         reset_combo(c);
@@ -820,8 +829,18 @@ void RmmPage::clearLocalPart()
     M_4170->clear();
     XE_4130->clear();
     XE_4144->clear();
+}
+
+void RmmPage::clearLocalPart()
+{
+    CB_RMM_Titel->setCurrentIndex(-1);
+    M_RMM_definition->clear();
+    P_Show_Vent->hide();
+    IM_RMM->clear();
+    clearLocalValues();
     emptyRows(ASG_localcontrol);
     shownLocal_ = 0;
+    lastShownLocal_ = 0;
 }
 
 void RmmPage::clear_4000()
@@ -930,6 +949,7 @@ void RmmPage::zeige_4100(TRMMClassesData& d)
     showCode(RG_4135, codes4135, d.mST_4135_RECIRC);
     fillGridLocal();
     shownLocal_ = d.mLfdNr;
+    lastShownLocal_ = d.mLfdNr;
     if (d.mLfdNr >= 1 && d.mLfdNr < ASG_localcontrol->RowCount())
         ASG_localcontrol->setRow(d.mLfdNr);
 }
@@ -959,9 +979,10 @@ void RmmPage::CB_RMM_TitelChange()
     else
         IM_RMM->setPixmap(QPixmap::fromImage(image).scaled(IM_RMM->size(), Qt::KeepAspectRatio,
                                                            Qt::SmoothTransformation));
-    const bool vent = entry.mRMM_SHOW_VENT == 1;
-    P_Show_Vent->setVisible(vent);
-    RG_4140->setItemIndex(vent ? 0 : -1);
+    // The filter answer is given by the user or stored, never proposed:
+    // a proposal nobody confirmed would be stored as an answer.
+    P_Show_Vent->setVisible(entry.mRMM_SHOW_VENT == 1);
+    RG_4140->setItemIndex(-1);
     RG_4140Click();
 }
 
@@ -1046,10 +1067,34 @@ void RmmPage::P_4000_FilterClick()
     SCB_4000->setFocus();
 }
 
+TRMMClassesData* RmmPage::shownControl() const
+{
+    TRMMClassesList& list = series().liste_RMMClasses;
+    return shownLocal_ >= 1 && shownLocal_ <= int(list.size()) ? list[shownLocal_ - 1].get() : nullptr;
+}
+
+void RmmPage::readLocalFields(TRMMClassesData& d) const
+{
+    d.mST_4131_UNIT = chosenCode(CB_4131, codes4131);
+    d.mST_4141_EFF_VENT = chosenCode(CB_4141, codes4141);
+    d.mST_4140_FILTER_YN = chosenCode(RG_4140, codes4140);
+    d.mST_4135_RECIRC = chosenCode(RG_4135, codes4135);
+    d.mST_4142_FILTER_CLASS = chosenOrKept(CB_4142, codeByPosition(CB_4142, filters4142));
+    d.mST_4143_FILTER_GROUP = chosenOrKept(CB_4143, CB_4143->currentText());
+    d.mST_4130_VOL_FLOW = XE_4130->text();
+    d.mST_4144_OP_AIRFLOW = XE_4144->text();
+    d.mST_4170_REM = M_4170->toPlainText();
+}
+
 void RmmPage::commitLocalControl(TRMMData& owner)
 {
     TSeriesState& s = series();
     TRMMClassesList& list = s.liste_RMMClasses;
+    // The fields are the shown control's, whatever the catalogue choice
+    // names now: they go to it before another control is added.
+    TRMMClassesData* shown = shownControl();
+    if (shown)
+        readLocalFields(*shown);
     // The list as it was, for a write that is refused or fails.
     TRMMClassesList before;
     for (const auto& c : list)
@@ -1067,10 +1112,18 @@ void RmmPage::commitLocalControl(TRMMData& owner)
             c->mST_4122_LC_CLASS = entry.mRMM_CLASS;
             c->mST_4125_LC_SUBCLASS = entry.mRMM_SUBCLASS;
             c->mST_4127_LC_SUBSUBCLASS = entry.mRMM_SUBSUBCLASS;
-            shownLocal_ = c->mLfdNr;
+            // Fields typed while no control was shown are the new one's;
+            // else it starts empty and is shown so.
+            if (!shown)
+                readLocalFields(*c);
             list.push_back(std::move(c));
-            fillGridLocal();
-            ASG_localcontrol->setRow(shownLocal_);
+            if (shown) {
+                zeige_4100(*list.back());
+            } else {
+                shownLocal_ = list.back()->mLfdNr;
+                fillGridLocal();
+                ASG_localcontrol->setRow(shownLocal_);
+            }
         }
     }
     if (list.empty())
@@ -1081,19 +1134,6 @@ void RmmPage::commitLocalControl(TRMMData& owner)
         c->mST_4102_PNO = owner.mST_4002_PNO;
         c->mST_4103_LID = owner.mST_4003_LID;
         c->mST_4104_LCID = owner.mST_4004_LCID;
-    }
-    // The local control shown takes the fields, whatever line the grid is on.
-    if (shownLocal_ >= 1 && shownLocal_ <= int(list.size())) {
-        TRMMClassesData& d = *list[shownLocal_ - 1];
-        d.mST_4131_UNIT = chosenCode(CB_4131, codes4131);
-        d.mST_4141_EFF_VENT = chosenCode(CB_4141, codes4141);
-        d.mST_4140_FILTER_YN = chosenCode(RG_4140, codes4140);
-        d.mST_4135_RECIRC = chosenCode(RG_4135, codes4135);
-        d.mST_4142_FILTER_CLASS = chosenOrKept(CB_4142, codeByPosition(CB_4142, filters4142));
-        d.mST_4143_FILTER_GROUP = chosenOrKept(CB_4143, CB_4143->currentText());
-        d.mST_4130_VOL_FLOW = XE_4130->text();
-        d.mST_4144_OP_AIRFLOW = XE_4144->text();
-        d.mST_4170_REM = M_4170->toPlainText();
     }
     // Controls as they were read write nothing, so that a commit of the
     // measure alone claims nothing.
@@ -1111,7 +1151,8 @@ void RmmPage::commitLocalControl(TRMMData& owner)
     // adds it once more. Typed values of a listed control stay in the fields.
     const bool added = list.size() > before.size();
     list = std::move(before);
-    shownLocal_ = shownBefore;
+    // The control shown before the new one was chosen is shown again.
+    shownLocal_ = shownBefore > 0 || !added ? shownBefore : lastShownLocal_;
     if (!added) {
         fillGridLocal();
         if (shownLocal_ >= 1 && shownLocal_ < ASG_localcontrol->RowCount())
@@ -1216,8 +1257,37 @@ void RmmPage::ASG_localcontrolDblClick()
 {
     const int n = ASG_localcontrol->Cells(0, ASG_localcontrol->Row()).trimmed().toInt();
     TRMMClassesList& list = series().liste_RMMClasses;
-    if (n >= 1 && n <= int(list.size()))
-        zeige_4100(*list[n - 1]);
+    if (n < 1 || n > int(list.size()))
+        return;
+    // What was typed for the shown control stays with it.
+    if (TRMMClassesData* shown = shownControl())
+        readLocalFields(*shown);
+    zeige_4100(*list[n - 1]);
+}
+
+void RmmPage::CB_RMM_TitelSelect()
+{
+    const int i = CB_RMM_Titel->currentIndex();
+    const auto& catalogue = series().liste_RMM;
+    const QString code = i >= 0 && i < int(catalogue.size()) ? catalogue[i]->mRMM_CODE : QString();
+    TRMMClassesData* shown = shownControl();
+    if (!shown) {
+        CB_RMM_TitelChange();
+        return;
+    }
+    if (shown->mST_4120_LC_CODE == code)
+        return;
+    // Another control chosen: the shown one keeps what was typed for it;
+    // a listed one is shown, a new one starts with empty fields.
+    readLocalFields(*shown);
+    if (TRMMClassesData* listed = TRMMClassesData::findcode(series().liste_RMMClasses, code)) {
+        zeige_4100(*listed);
+        return;
+    }
+    clearLocalValues();
+    lastShownLocal_ = shownLocal_;
+    shownLocal_ = 0;
+    CB_RMM_TitelChange();
 }
 
 void RmmPage::SB_Delete_LocalControlClick()

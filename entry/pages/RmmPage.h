@@ -82,6 +82,10 @@ public:
     void SB_Delete_LocalControlClick();
     void ASG_localcontrolDblClick();
     void CB_RMM_TitelChange();
+    // The user's choice of a catalogue entry: the shown control keeps what
+    // was typed for it; a listed entry shows its control, another one an
+    // empty form for the control Add to List adds.
+    void CB_RMM_TitelSelect();
     void RG_4050Click();
     void RG_4140Click();
     void CB_4040Change();
@@ -93,6 +97,9 @@ public:
     // "[m.n] caption" and the full label with the measure's period.
     QString labelPrefix(int m, int n) const;
     QString fullLabel(const TRMMData& r) const;
+    // The measure as a question names it: its full label, and the codes of
+    // its local controls when it is the one shown.
+    QString measureName(const TRMMData& r) const;
 
     CodeList codes4035, codes4040, codes4041, codes4050, codes4055, codes4076, codes4081, codes4131, codes4135,
         codes4140, codes4141, filterGroups, filters4052, filters4142;
@@ -225,6 +232,11 @@ private:
     void commitLocalControl(TRMMData& owner);
     // The local controls listed are those stored (right after a read or a delete).
     void keepStoredControls();
+    // The local control the fields belong to; nullptr while none is shown.
+    TRMMClassesData* shownControl() const;
+    // The fields of the local-control form into a control.
+    void readLocalFields(TRMMClassesData& d) const;
+    void clearLocalValues();
     void clearLocalPart();
     void selectRecordNodes(const TRMMData& r);
     void askDeleteLocalControl();
@@ -234,6 +246,7 @@ private:
     bool edited_ = false;   // the measure's fields were typed into since shown
     bool linkChosen_ = false; // the user chose the activity of the shown measure
     int shownLocal_ = 0;    // running number of the local control shown
+    int lastShownLocal_ = 0; // the one shown before a new catalogue entry was chosen
     QWidget* header_ = nullptr; // the numbers, commands and period above the sheets
 };
 

@@ -489,10 +489,11 @@ void UsedMaterialsPage::zeige_5300_material(TUsedMaterialData* line)
         series().treemaker->selectedNode(tree, 0, labelNumber(L_5300_lfdnr), caption);
         selectedActivityNode_ = tree.firstSelected();
     }
+    // Shown before the grid moves to it (moving the grid leaves the line shown).
+    markLineShown(lines.indexOf(line) + 1);
     for (int row = 1; row <= int(rowLines.size()); ++row)
         if (rowLines[row - 1] == line)
             ASG_5300->setRow(row);
-    markLineShown(lines.indexOf(line) + 1);
 }
 
 void UsedMaterialsPage::CB_7016_5300Change()
@@ -648,7 +649,7 @@ void UsedMaterialsPage::SB_Add_MaterialClick()
     TUsedMaterialList* group = groupForNewLine();
     const qint64 product = E_7007_5300->text().trimmed().toLongLong();
     if (!TUsedMaterialData::pruefeMaterial(product, *group)) {
-        meldung(message(31), 1, 0, 0, 3);
+        meldung(alreadyUsedMessage(product), 1, 0, 0, 3);
         return;
     }
     if (group->empty() && group == newGroup_.get()) {
@@ -662,6 +663,9 @@ void UsedMaterialsPage::SB_Add_MaterialClick()
     line->mST_5390_REMARK.clear();
     group->push_back(std::move(line));
 
+    // The line added is the one shown before the grid moves to it: moving
+    // the grid leaves the shown line, which must not be the one before.
+    markLineShown(int(group->size()));
     const int row = int(rowLines.size()) + 1;
     writeRow(row);
     rowLines.push_back(group->back().get());
@@ -671,6 +675,17 @@ void UsedMaterialsPage::SB_Add_MaterialClick()
     SB_Addto_5300Click();
     markGroupNode(position, int(group->size()));
     markLineShown(int(group->size()));
+}
+
+QString UsedMaterialsPage::alreadyUsedMessage(qint64 product) const
+{
+    const TUsedMaterialData* shown = lines.row(lines.shown());
+    if (!shown || shown->mST_5307_PRO != product)
+        return message(31);
+    // Add to List on the shown line's own product: the user meant to change it.
+    const QString change = SB_Refresh_Material->text().remove(QLatin1Char('&'));
+    return message(31) + QStringLiteral("\n\nA change of the line shown is stored by \"") + change +
+           QStringLiteral("\" (the line's OK) or by Save; Add to List adds another product.");
 }
 
 void UsedMaterialsPage::SB_Refresh_MaterialClick()

@@ -155,6 +155,9 @@ private:
     void readLineFields(TUsedMaterialData& line) const;
     // The grid row from the fields.
     void writeRow(int row);
+    // Message 31 for a product a line of the group holds; for the shown
+    // line's own product it says which commands store the line's change.
+    QString alreadyUsedMessage(qint64 product) const;
     // Whether the product and activity needed for a line are given (else
     // message 34).
     bool lineInputGiven() const;

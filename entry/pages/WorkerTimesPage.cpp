@@ -17,6 +17,7 @@
 #include "entry/ActivityLinks.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
+#include "entry/pages/ActivitiesPage.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/GridLayout.h"
 #include "entry/pages/FieldRules.h"
@@ -414,6 +415,17 @@ void WorkerTimesPage::setUpCycle()
     order.up = SB_Order_Up_5800;
 }
 
+QString WorkerTimesPage::noActivityMessage() const
+{
+    const QString cancel = QStringLiteral("click Cancel in the toolbar to drop this record");
+    if (CB_Activity_5800->count() > 0)
+        return message(39) + QStringLiteral("\n\nChoose the activity of these times in \"") +
+               fieldCaption(CB_Activity_5800) + QStringLiteral("\", or ") + cancel + QLatin1Char('.');
+    return message(39) + QStringLiteral("\n\nThis series has no activity yet: enter one on the page \"") +
+           ActivitiesPage::activitiesCaption(services(), series()) +
+           QStringLiteral("\" first and choose it here, or ") + cancel + QLatin1Char('.');
+}
+
 bool WorkerTimesPage::acceptShown(QObject*)
 {
     if (labelNumber(L_Worker_LfdNr) == 0)
@@ -426,7 +438,7 @@ bool WorkerTimesPage::acceptShown(QObject*)
                             ? QString::number(CB_Activity_5800->currentData().toInt())
                             : QStringLiteral("0");
     if (aid == QLatin1String("0")) {
-        showMessage(message(39), 1, 3);
+        showMessage(noActivityMessage(), 1, 3);
         if (CB_Activity_5800->isVisible())
             CB_Activity_5800->setFocus();
         return false;

@@ -139,6 +139,12 @@ private:
     void setUpCycle();
     // The commit's refusals (message shown); true lets the commit go on.
     bool acceptShown(QObject* sender);
+public:
+    // Message 39 with the way out: the activity to choose here, or, in a
+    // series without one, the activities page to enter it on; Cancel drops
+    // the record.
+    QString noActivityMessage() const;
+private:
     // The page's own part of showing a time (after the field table).
     void showExtra(Tworker_timeData& t);
     QString caption() const;

@@ -166,6 +166,7 @@ void WorkersPage::setUpCycle()
             r.mST_8001_MID = series().messserieNr;
         fill_CB_5808();
         fill_ASG_8000();
+        markShownLine();
     };
     c.clear = [this] { clear_8000(); };
     c.beforeShow = [this] { clear_8000(); };
@@ -283,6 +284,16 @@ void WorkersPage::SB_OK_8000Click(QObject* sender)
 void WorkersPage::SB_8000_NewClick()
 {
     cycle.newRow(SB_8000_New);
+    markShownLine();
+}
+
+void WorkersPage::markShownLine()
+{
+    const int n = cycle.shown();
+    if (n >= 1 && n <= cycle.count() && n < ASG_8000->RowCount())
+        ASG_8000->setRow(n);
+    else
+        ASG_8000->hideCurrentRow();
 }
 
 void WorkersPage::SB_Left_8000Click()
@@ -303,6 +314,7 @@ void WorkersPage::SB_copy_clipboard_8000Click()
 void WorkersPage::SB_paste_clipboard_8000Click(QObject*)
 {
     cycle.paste();
+    markShownLine();
 }
 
 void WorkersPage::cancel(QObject*)
@@ -360,6 +372,7 @@ void WorkersPage::load()
     if (read)
         series().stored.keep(&series().liste_workers, TworkerData::savedImage(series().liste_workers));
     fill_ASG_8000();
+    cycle.followCopy();
 
     TreeModel& tree = *services().navigationTree().model();
     TTreeMaker& maker = *series().treemaker;

@@ -58,6 +58,8 @@ public:
     void ASG_8000DblClick();
     // Commits the shown worker; nothing without a job name.
     void SB_OK_8000Click(QObject* sender);
+    // The grid marks the worker shown; a new one, not listed yet, none.
+    void markShownLine();
     void SB_8000_NewClick();
     void SB_Left_8000Click();
     void SB_Right_8000Click();

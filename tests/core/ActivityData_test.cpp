@@ -99,7 +99,7 @@ TEST_F(ActivityDataTest, SaveAndLoadKeepCodesAndTimes)
     EXPECT_EQ(activityColumn("ST_5027_AC_TIME", 10, 1).toDateTime(), at(1899, 12, 30, 1, 30));
     EXPECT_DOUBLE_EQ(activityColumn("ST_5068_PROC_TEMP", 10, 1).toDouble(), 12.5);
     EXPECT_TRUE(activityColumn("ST_5041_ACTIVITY_CODE", 10, 1).isNull());
-    EXPECT_EQ(activityColumn("ST_5040_AC_TEXT", 10, 1), QVariant(QString("")));
+    EXPECT_TRUE(activityColumn("ST_5040_AC_TEXT", 10, 1).isNull()) << "an empty text is NULL";
     // Empty times of a new activity are NULL, never 30.12.1899.
     EXPECT_EQ(count("SELECT COUNT(*) FROM ST_5000 WHERE ST_5005_AID = 2 AND ST_5025_AC_TIME_START IS NULL "
                     "AND ST_5026_AC_TIME_STOP IS NULL AND ST_5027_AC_TIME IS NULL AND ST_5068_PROC_TEMP IS NULL"),

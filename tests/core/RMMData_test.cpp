@@ -144,9 +144,8 @@ TEST_F(RMMDataTest, SaveConvertsTypedNumbersAndStoresCodes)
     EXPECT_EQ(scalar("SELECT ST_4055_RECIRC FROM ST_4000").toInt(), 0);
     EXPECT_FALSE(scalar("SELECT ST_4055_RECIRC FROM ST_4000").isNull());
     EXPECT_EQ(scalar("SELECT ST_4050_FILTER_YN FROM ST_4000").toInt(), 1);
-    // A text column keeps an empty text as empty, not NULL.
-    EXPECT_EQ(scalar("SELECT ST_4090_REM FROM ST_4000").toString(), "");
-    EXPECT_FALSE(scalar("SELECT ST_4090_REM FROM ST_4000").isNull());
+    // An empty text is stored as NULL.
+    EXPECT_TRUE(scalar("SELECT ST_4090_REM FROM ST_4000").isNull());
 }
 
 TEST_F(RMMDataTest, LocationWideReplaceDropsMissingMeasuresWithTheirLinksAndControls)

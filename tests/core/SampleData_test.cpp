@@ -92,8 +92,8 @@ TEST_F(SampleDataTest, SaveAndLoadKeepCodesTimesAndNumbers)
     EXPECT_TRUE(sampleColumn("ST_3015_SAMP_STOP", 10, 1).isNull());
     EXPECT_TRUE(sampleColumn("ST_3029_AVER_INTERVAL", 10, 1).isNull());
     EXPECT_EQ(sampleColumn("ST_3090_REM", 10, 1).toString(), "strategy");
-    // An empty text column stays an empty text.
-    EXPECT_EQ(sampleColumn("ST_3007_MP_NAME", 10, 1), QVariant(QString("")));
+    // An empty text is stored as NULL.
+    EXPECT_TRUE(sampleColumn("ST_3007_MP_NAME", 10, 1).isNull());
 
     auto loaded = TSampleData::load_Samples(10);
     ASSERT_TRUE(loaded);

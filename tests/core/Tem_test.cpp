@@ -112,8 +112,8 @@ TEST_F(TemTest, UnchangedSaveKeepsEveryStoredDigitAndEveryNull)
         EXPECT_TRUE(stored("ST_9028_QUA_VALUE").isNull());
         EXPECT_TRUE(stored("ST_9011_ANA_METH").isNull());
         EXPECT_TRUE(stored("ST_9036_UNIT").isNull());
-        EXPECT_EQ(stored("ST_9034_VALUE_STR").toString(), "");
-        EXPECT_FALSE(stored("ST_9034_VALUE_STR").isNull());
+        // An empty text goes back as NULL.
+        EXPECT_TRUE(stored("ST_9034_VALUE_STR").isNull());
     }
     EXPECT_TRUE(msgs.shown.isEmpty());
 }

@@ -60,7 +60,7 @@ TEST_F(WorkerTimeTest, SaveReplacesEveryPeriodOfTheListedWorkersOnly)
     EXPECT_EQ(storedPeriods(), QVariantList({"2.4", "3.1"}));
 }
 
-TEST_F(WorkerTimeTest, EmptyTextsAreNullExceptPlainTexts)
+TEST_F(WorkerTimeTest, EmptyTextsAreNull)
 {
     Tworker_timeList liste;
     liste.push_back(period("2", "1", ""));
@@ -74,8 +74,8 @@ TEST_F(WorkerTimeTest, EmptyTextsAreNullExceptPlainTexts)
     EXPECT_TRUE(periodColumn("ST_5821_WORK_END").isNull());
     EXPECT_TRUE(periodColumn("ST_5828_SEPERATION").isNull());
     EXPECT_EQ(periodColumn("ST_5830_RPE_TYP").toInt(), 3);
-    EXPECT_EQ(periodColumn("ST_5832_RPE_MODEL"), QVariant(QString("")));
-    EXPECT_EQ(periodColumn("ST_5890_REM_WORKING"), QVariant(QString("")));
+    EXPECT_TRUE(periodColumn("ST_5832_RPE_MODEL").isNull());
+    EXPECT_TRUE(periodColumn("ST_5890_REM_WORKING").isNull());
 
     auto loaded = Tworker_timeData::getworker_time("10", "", "");
     ASSERT_TRUE(loaded);

@@ -2,7 +2,10 @@
 // series in one transaction, another series and the master rows untouched,
 // a failing table keeping everything, and numbers that are not the open
 // series deleting nothing.
+#include "core/TreeModel.h"
+#include "entry/TreeMaker.h"
 #include "tests/core/SeriesDbHelpers.h"
+#include "tests/support/FixtureSeries.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WindowFixture.h"
 
@@ -133,6 +136,69 @@ TEST_F(DeleteCommandTest, ImportOfASampleIsAskedForOnlyWhenThereIsOne)
 
     EXPECT_EQ(window->delete_import_of_sample("2"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ST_11000") + count("SELECT COUNT(*) FROM ST_11100"), 0);
+}
+
+// The Delete command on the record pages of a fixture series: the question
+// names the record, and the activity tree follows a measure's delete.
+class RecordDeleteCommandTest : public testsupport::WindowFixture {
+protected:
+    static constexpr int kSeries = 2501013;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(WindowFixture::SetUp());
+        showWindow();
+        testsupport::storeFixtureSeries(kSeries);
+        exec("INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
+             "ST_4120_LC_CODE) VALUES (?, 500, 1, 1, 1, 'E1')",
+             {kSeries});
+        ASSERT_NO_FATAL_FAILURE(openSeries(kSeries));
+        window->series.lfdNrRelationTree = 0;
+        window->series.lfdnrRelationTreeFirstOrder = 0;
+        msgs.clear();
+    }
+
+    // "activity: child" for each measure under an activity of the tree.
+    QStringList measureNodes() const
+    {
+        const QString caption = liste_uebersetzungen_80000.value(42).text;
+        QStringList out;
+        for (const kelpo::TreeNode* a : window->Tree2->model()->root()->children())
+            for (const kelpo::TreeNode* c : a->children())
+                if (c->firstLine().contains(caption))
+                    out << a->firstLine().section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') +
+                               c->firstLine().section(QLatin1Char(' '), 0, 0);
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(RecordDeleteCommandTest, AMeasureLeavesTheActivityTreeAndTheQuestionNamesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kRmm));
+    ASSERT_EQ(measureNodes(), (QStringList{"[1] [1.2]", "[1] [2.1]", "[2] [1.1]"}));
+    msgs.queueAnswer(0);
+    window->SB_loeschenClick(window.get());
+    ASSERT_FALSE(msgs.shown.isEmpty());
+    const QString question = msgs.shown[0].text;
+    EXPECT_TRUE(question.startsWith(QStringLiteral("[1.1] ") + liste_uebersetzungen_80000.value(42).text))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("E1"))) << question.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ST_4000 WHERE ST_4003_LID = 1"), 1);
+    // The measure stored second is the location's first now.
+    EXPECT_EQ(measureNodes(), (QStringList{"[1] [1.1]", "[1] [2.1]"}));
+}
+
+TEST_F(RecordDeleteCommandTest, TheWorkerQuestionNamesTheWorker)
+{
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kWorkers));
+    msgs.queueAnswer(1);
+    window->SB_loeschenClick(window.get());
+    ASSERT_FALSE(msgs.shown.isEmpty());
+    const QString question = msgs.shown[0].text;
+    EXPECT_TRUE(question.contains(QStringLiteral("101"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("Worker 1"))) << question.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ST_8000 WHERE ST_8008_WID = 1"), 1) << "answered No";
 }
 
 } // namespace

@@ -270,7 +270,10 @@ TEST_F(LeavingARecordTest, ARefusedCommitStopsTheCommandAndKeepsTheRecordShown)
         const QString shown = text(c.shownLabel);
         msgs.clear();
         c.command();
-        EXPECT_EQ(shownTexts(), QStringList{kelpo::EntryPage::message(c.message)});
+        // The page's message (some go on to say what to do).
+        ASSERT_EQ(shownTexts().size(), 1) << shownTexts().join(" / ").toStdString();
+        EXPECT_TRUE(shownTexts().front().startsWith(kelpo::EntryPage::message(c.message)))
+            << shownTexts().front().toStdString();
         EXPECT_EQ(window->PC_Eingabe->currentWidget(), page);
         EXPECT_EQ(text(c.shownLabel), shown);
         EXPECT_EQ(text(c.field), c.typed);
@@ -1106,6 +1109,78 @@ TEST_F(LeavingARecordTest, UsedMaterialsNewSaysWhyNoGroupIsStarted)
         EXPECT_EQ(text("L_5300_lfdnr"), "1") << "the group shown stays";
         EXPECT_EQ(child<kelpo::TAlignStringGrid>("ASG_5300")->Cells(2, 1).trimmed(), QStringLiteral("Paint"));
     }
+}
+
+// Two products added to a new group of used materials (started by New, or
+// on a series without any): Save stores the two lines the grid shows, on
+// the activity chosen, with no message; so does the first Ctrl+S. "Used
+// as" changed on the shown line and Add to List says how to store it.
+TEST_F(LeavingARecordTest, SaveStoresTheUsedMaterialLinesTheGridShows)
+{
+    const auto chooseIn = [&](const char* name, const QString& text) {
+        auto* combo = child<QComboBox>(name);
+        const int i = combo->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    };
+    const QString lines = QStringLiteral("SELECT ST_5305_AID, ST_5307_PRO, ST_5320_AMOUNT_USED FROM ST_5300 "
+                                         "WHERE ST_5301_MID = ? ORDER BY ST_5305_AID, ST_5308_SORT");
+    for (int variant = 0; variant < 4; ++variant) {
+        const bool byKey = variant % 2 == 1, noGroups = variant >= 2;
+        SCOPED_TRACE(std::string(byKey ? "Ctrl+S" : "Save button") + (noGroups ? ", no groups" : ", New"));
+        ASSERT_NO_FATAL_FAILURE(fresh());
+        if (noGroups) {
+            testsupport::supportExecute(QStringLiteral("DELETE FROM ST_5300"));
+            ASSERT_NO_FATAL_FAILURE(openSeries(kSeries));
+        }
+        window->series.lfdNrRelationTree = 0;
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kUsedMaterials));
+        if (noGroups)
+            ASSERT_NO_FATAL_FAILURE(chooseIn("CB_Activity_5300", child<QComboBox>("CB_Activity_5300")->itemText(0)));
+        else
+            click("SP_New_5300");
+        msgs.clear();
+        ASSERT_NO_FATAL_FAILURE(chooseIn("CB_7016_5300", "Paint"));
+        type("XE_5320", QStringLiteral("2.5"));
+        click("SB_Add_Material");
+        ASSERT_NO_FATAL_FAILURE(chooseIn("CB_7016_5300", "Glue"));
+        type("XE_5320", QStringLiteral("3"));
+        click("SB_Add_Material");
+        ASSERT_EQ(child<kelpo::TAlignStringGrid>("ASG_5300")->Cells(2, 2).trimmed(), QStringLiteral("Glue"));
+        EXPECT_EQ(shownTexts(), QStringList()) << "each Add to List adds its line, and says nothing";
+        EXPECT_EQ(child<kelpo::TAlignStringGrid>("ASG_5300")->Row(), 2) << "the grid marks the line added";
+        if (byKey)
+            ctrlS();
+        else
+            QTest::mouseClick(window->SB_Speichern, Qt::LeftButton);
+        EXPECT_EQ(shownTexts(), QStringList());
+        QStringList expected{"1|1000001|2.5", "1|1000002|3"};
+        if (!noGroups)
+            expected << "2|1000001|0" << "2|1000002|0";
+        EXPECT_EQ(stored(lines), expected) << stored(lines).join(";").toStdString();
+        EXPECT_EQ(stored("SELECT COUNT(*) FROM ST_5300 WHERE ST_5301_MID = ? AND ST_5305_AID = 1 AND "
+                         "ST_5390_REMARK IS NULL"),
+                  QStringList{"2"})
+            << "no remark typed";
+    }
+
+    // The shown line's use changed, then Add to List: the message says that
+    // OK or Save stores the line's change.
+    auto* usedAs = child<QComboBox>("CB_5310");
+    usedAs->setCurrentIndex(usedAs->count() - 1);
+    emit usedAs->activated(usedAs->count() - 1);
+    msgs.clear();
+    click("SB_Add_Material");
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().front().startsWith(kelpo::EntryPage::message(31)));
+    EXPECT_TRUE(shownTexts().front().contains(QStringLiteral("OK"))) << shownTexts().front().toStdString();
+    EXPECT_TRUE(shownTexts().front().contains(QStringLiteral("Save"))) << shownTexts().front().toStdString();
+    click("SB_Refresh_Material");
+    ctrlS();
+    EXPECT_EQ(stored("SELECT ST_5310_USED_AS FROM ST_5300 WHERE ST_5301_MID = ? AND ST_5305_AID = 1 AND "
+                     "ST_5307_PRO = 1000002"),
+              QStringList{child<QComboBox>("CB_5310")->currentData().toString()});
 }
 
 }  // namespace

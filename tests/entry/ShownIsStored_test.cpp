@@ -127,7 +127,7 @@ TEST_F(ShownIsStoredTest, ANullCodeStaysNullWhenActivitiesAreOpenedEditedAndLeft
     ASSERT_NO_FATAL_FAILURE(choose(T::kActivities));
     typeInto(child<QPlainTextEdit>("M_5040"), QStringLiteral("Typed"));
     ASSERT_NO_FATAL_FAILURE(choose(T::kLocations));
-    EXPECT_EQ(stored(codes), (QStringList{"1|-9|-9|Typed", "2|-9|-9|"}));
+    EXPECT_EQ(stored(codes), (QStringList{"1|-9|-9|Typed", "2|-9|-9|<null>"}));
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
@@ -148,7 +148,7 @@ TEST_F(ShownIsStoredTest, AWorkingTimeWithSecondsIsShownAndStoredAsItIs)
     // working times go back as they were stored.
     typeInto(child<QPlainTextEdit>("M_5890"), QStringLiteral("Typed"));
     ASSERT_NO_FATAL_FAILURE(choose(T::kLocations));
-    EXPECT_EQ(stored(times), (QStringList{"1|07:45:30|Typed", "2|01:02:00|"}));
+    EXPECT_EQ(stored(times), (QStringList{"1|07:45:30|Typed", "2|01:02:00|<null>"}));
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 

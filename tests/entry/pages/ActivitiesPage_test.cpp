@@ -430,6 +430,7 @@ TEST_F(ActivitiesCycleTest, SecondSourcesNewCommitAndOrder)
         setPair(*activities, day, QTime(h, 0), day, QTime(h + 1, 0));
         activities->sb_ok_5000Click(activities->sb_ok_5000);
     }
+    EXPECT_EQ(activities->ASG_5000->Row(), 2) << "the grid marks the activity committed";
     auto page = makePage<kelpo::ActivitiesPage>("TS_5100", 5100);
     series.indexactivity = 1;
     page->load();
@@ -467,6 +468,75 @@ TEST_F(ActivitiesCycleTest, SecondSourcesNewCommitAndOrder)
     EXPECT_EQ(page->L_LFDNR_FirstOrder_5100->text(), "1");
     EXPECT_EQ(page->L_5106_lfdnr->text(), "1");
     EXPECT_FALSE(page->SB_Order_Down_5100->isEnabled());
+}
+
+// Secondary sources 1, 2, 3 of the first activity: every delete takes the
+// source shown (by its key), and after a save the numbers stored are the
+// numbers the grid shows, a new source's included.
+TEST_F(ActivitiesCycleTest, SecondSourcesStoreTheNumbersShownAfterADelete)
+{
+    {
+        testsupport::SupportWrites own;
+        NDM->IBDb1.executeImmediate(
+            QStringLiteral("INSERT INTO ST_5000 (ST_5001_MID, ST_5005_AID) VALUES (%1, 1)").arg(kSeries));
+        for (int no : {1, 2, 3})
+            NDM->IBDb1.executeImmediate(QStringLiteral("INSERT INTO ST_5100 (ST_5101_MID, ST_5105_AID, "
+                                                       "ST_5106_SEC_NO, ST_5195_REM) VALUES (%1, 1, %2, 'src%2')")
+                                            .arg(kSeries)
+                                            .arg(no));
+    }
+    auto activities = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    activities->load();
+    auto page = makePage<kelpo::ActivitiesPage>("TS_5100", 5100);
+    series.indexactivity = 1;
+    page->load();
+    const auto stored = [&] {
+        return rows(QStringLiteral("SELECT ST_5106_SEC_NO, ST_5195_REM FROM ST_5100 WHERE ST_5101_MID = %1 "
+                                   "ORDER BY 1")
+                        .arg(kSeries));
+    };
+    const auto grid = [&] {
+        QStringList out;
+        for (int r = 1; r < page->ASG_5100->RowCount(); ++r)
+            if (!page->ASG_5100->Cells(0, r).isEmpty())
+                out << page->ASG_5100->Cells(0, r) + QLatin1Char('|') +
+                           series.liste_activity[0]->mSecondsource[r - 1]->mST_5195_REM;
+        return out;
+    };
+    const auto deleteShown = [&](const QString& number) {
+        msgs.clear();
+        msgs.queueAnswer(0);
+        deleteAsWindow(*page, page.get());
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_TRUE(msgs.shown[0].text.contains(number)) << msgs.shown[0].text.toStdString();
+    };
+
+    page->SB_Right_5100Click();
+    ASSERT_EQ(page->M_5195->toPlainText(), "src2");
+    ASSERT_NO_FATAL_FAILURE(deleteShown("2"));
+    EXPECT_EQ(stored(), (QStringList{"1|src1", "3|src3"}));
+    EXPECT_EQ(grid(), (QStringList{"1|src1", "2|src3"}));
+    EXPECT_EQ(page->M_5195->toPlainText(), "src3");
+
+    page->SB_New_5100Click();
+    EXPECT_EQ(page->L_5106_lfdnr->text(), "3");
+    EXPECT_EQ(page->ASG_5100->Row(), 3) << "the grid marks the new source";
+    EXPECT_EQ(page->ASG_5100->Cells(0, 3), "3");
+    page->M_5195->setPlainText("src4");
+    page->SB_Ok_5100Click();
+    ASSERT_NE(saveAsWindow(*page, page.get()), kelpo::TabSave::Failed);
+    EXPECT_EQ(stored(), (QStringList{"1|src1", "2|src3", "3|src4"}));
+    EXPECT_EQ(grid(), (QStringList{"1|src1", "2|src3", "3|src4"}));
+
+    // "No. 2" again: the source the user sees as 2.
+    page->SB_Left_5100Click();
+    ASSERT_EQ(page->M_5195->toPlainText(), "src3");
+    ASSERT_NO_FATAL_FAILURE(deleteShown("2"));
+    EXPECT_EQ(stored(), (QStringList{"1|src1", "3|src4"}));
+    ASSERT_NE(saveAsWindow(*page, page.get()), kelpo::TabSave::Failed);
+    EXPECT_EQ(stored(), (QStringList{"1|src1", "2|src4"}));
+    EXPECT_EQ(grid(), (QStringList{"1|src1", "2|src4"}));
+    EXPECT_EQ(page->ASG_5100->Row(), 2) << "the grid marks the source shown";
 }
 
 // The activities page with the picker made: showing an activity and Enter in

@@ -9,8 +9,10 @@
 #include "controls/TAlignStringGrid.h"
 #include "controls/TXEdit.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -185,10 +187,30 @@ TEST_F(LocationsCycleTest, PasteTakesTheCopiedRowWhileItIsThere)
     storeOtherSeries();
     series.messserieNr = QString::number(kOtherSeries);
     page->load();
+    EXPECT_FALSE(page->SB_paste_clipboard_2000->isEnabled()) << "nothing of this series to paste";
+    EXPECT_TRUE(page->SB_paste_clipboard_2000->toolTip().contains(QString::number(kSeries)))
+        << page->SB_paste_clipboard_2000->toolTip().toStdString();
     page->SB_New_2000->click();
     page->SB_paste_clipboard_2000->click();
     EXPECT_TRUE(page->M_2050->toPlainText().isEmpty());
     EXPECT_EQ(page->CB_2004->currentIndex(), page->codes2004.defaultPosition());
+}
+
+// A single click on a line shows its location; the number column stays in view.
+TEST_F(LocationsCycleTest, AClickOnALineShowsItsLocation)
+{
+    page->resize(900, 700);
+    QCoreApplication::processEvents();
+    kelpo::TAlignStringGrid& grid = *page->ASG_2000;
+    const QRect name = grid.CellRect(6, 2);
+    ASSERT_FALSE(name.isEmpty());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, name.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->L_2000_lfdNr->text(), "2");
+    EXPECT_EQ(shownName(), "Store");
+    const QRect number = grid.CellRect(3, 2);
+    EXPECT_FALSE(number.isEmpty());
+    EXPECT_GE(number.left(), 0);
 }
 
 TEST_F(LocationsCycleTest, CancelOnAnEmptyLabelReloadsTheStoredLocations)

@@ -180,6 +180,8 @@ TEST_F(MaterialsCommandsTest, ProductIdsAreNeverHandedOutTwice)
     EXPECT_EQ(stored("SELECT ST_7007_PRODUCTID FROM ST_7000"), QStringList{"1000005"});
     EXPECT_EQ(stored("SELECT ST_7116_PRODNAME FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000005"),
               QStringList{"Demo paint"});
+    EXPECT_EQ(stored("SELECT ST_7017_TRADEDNAME, ST_7090_REMARKS FROM ST_7000"), QStringList{"<null>|<null>"})
+        << "texts nobody typed";
 
     // Left on the first and Right on the last: an untouched material has
     // nothing to commit; a typed one is committed and saved.

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -136,6 +137,17 @@ TEST_F(PremisesPageTest, StepsCancelAndFieldRules)
     page->XE_1050->setText(QStringLiteral("8"));
     page->XE_1050Exit();
     EXPECT_TRUE(page->XE_1050->text().isEmpty()) << "more exposed workers than employees";
+
+    // Letters typed into the premise number are refused naming the field.
+    page->SB_B_RClick();
+    msgs.clear();
+    page->XE_1002->setFocus();
+    QTest::keyClicks(page->XE_1002, "PN1");
+    EXPECT_EQ(page->XE_1002->text(), "1");
+    ASSERT_EQ(msgs.shown.size(), 2) << "one refusal per letter";
+    EXPECT_TRUE(msgs.shown[0].text.contains(QLatin1Char('"') + page->L_1002->text() + QLatin1Char('"')))
+        << msgs.shown[0].text.toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("\"P\""))) << msgs.shown[0].text.toStdString();
 }
 
 } // namespace

@@ -518,11 +518,11 @@ TEST_F(RmmCycleTest, ANewMeasureStoresWhatItsControlsShow)
         shownCode(page->CB_4142, page->filters4142, "ST_4142_FILTER_CLASS"),
         localGroup,
     };
-    // Shown: the temperature unit's default, the control's filter answer.
+    // Shown: the temperature unit's default; no filter answer is proposed.
     const QString shownMeasure = testsupport::shownRow(measure);
     const QString shownControl = testsupport::shownRow(control);
     EXPECT_EQ(shownMeasure, "<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|500");
-    EXPECT_EQ(shownControl, "<null>|<null>|1|<null>|<null>|<null>");
+    EXPECT_EQ(shownControl, "<null>|<null>|<null>|<null>|<null>|<null>");
     page->SB_OK_4000Click(page->SB_OK_4000);
     ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(testsupport::storedRow(measure, "ST_4000", "ST_4003_LID = 1"), QStringList{shownMeasure});
@@ -558,6 +558,60 @@ TEST_F(RmmCycleTest, ChoosingALocalControlMovesNothingBelow)
     page->RG_4140Click();
     QCoreApplication::processEvents();
     EXPECT_EQ(places(), before);
+}
+
+// What is typed while a local control is shown is that control's: it is
+// committed to it before another control is added or shown, a filter answer
+// nobody gave is stored as none, and a copy of the measure takes each
+// control's own values.
+TEST_F(RmmCycleTest, TypedLocalControlValuesStayOnTheirControl)
+{
+    const auto chooseControl = [&](int i) {
+        page->CB_RMM_Titel->setCurrentIndex(i);
+        emit page->CB_RMM_Titel->activated(i);
+    };
+    const auto typeInto = [](QWidget* w, const QString& text) {
+        w->setFocus();
+        QTest::keyClicks(w, text);
+    };
+    const QString controls = QStringLiteral(
+        "SELECT ST_4104_LCID, ST_4120_LC_CODE, ST_4130_VOL_FLOW, ST_4140_FILTER_YN, ST_4170_REM FROM ST_4100 "
+        "WHERE ST_4103_LID = 1 ORDER BY 1, ST_4110_LC_ID_NO");
+    setTimes();
+    chooseControl(0);
+    page->SB_AddLocalControl->click();
+    ASSERT_EQ(series.liste_RMMClasses.size(), 1u);
+    typeInto(page->XE_4130, "100");
+    typeInto(page->M_4170, "lc1");
+    chooseControl(1);
+    page->SB_AddLocalControl->click();
+    page->SB_OK_4000->click();
+    ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows(controls), (QStringList{"1|LC.1|100|<null>|lc1", "1|LC.2|<null>|<null>|<null>"}));
+    EXPECT_EQ(rows("SELECT ST_4090_REM, ST_4095_REM_INDOOR FROM ST_4000 WHERE ST_4003_LID = 1"),
+              QStringList{"<null>|<null>"})
+        << "texts nobody typed";
+    EXPECT_TRUE(page->XE_4130->text().isEmpty()) << "the control added is shown, with its own values";
+
+    // Another control shown by its line: the shown one's input goes with it.
+    typeInto(page->M_4170, "lc2");
+    page->ASG_localcontrol->setRow(1);
+    emit page->ASG_localcontrol->OnDblClick();
+    EXPECT_EQ(page->XE_4130->text(), "100");
+    EXPECT_EQ(page->M_4170->toPlainText(), "lc1");
+    page->SB_OK_4000->click();
+    EXPECT_EQ(rows(controls), (QStringList{"1|LC.1|100|<null>|lc1", "1|LC.2|<null>|<null>|lc2"}));
+
+    // Copy, New, Paste: the new measure's controls are the copied ones.
+    page->SB_copy_clipboard_4000->click();
+    page->SB_New_4000->click();
+    page->SB_paste_clipboard_4000->click();
+    setTimes();
+    page->SB_OK_4000->click();
+    ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows(controls), (QStringList{"1|LC.1|100|<null>|lc1", "1|LC.2|<null>|<null>|lc2",
+                                           "2|LC.1|100|<null>|lc1", "2|LC.2|<null>|<null>|lc2"}));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
 TEST_F(RmmCycleTest, LocalControlsAddedStoredAndDeleted)

@@ -233,7 +233,7 @@ TEST_F(UsedMaterialsCommandsTest, NewGroupsAddLinesAndFixTheirActivity)
 
     msgs.clear();
     page->SB_Add_Material->click();
-    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(31));
+    EXPECT_TRUE(msgs.lastText().startsWith(kelpo::EntryPage::message(31))) << msgs.lastText().toStdString();
     EXPECT_EQ(series.liste_usedmaterialgroup[0]->size(), 1u);
 
     EXPECT_EQ(saveAsWindow(*page, page->SP_New_5300), kelpo::TabSave::Saved);

@@ -152,15 +152,36 @@ TEST_F(WorkerTimesCycleTest, CommitNeedsOneActivityPerTime)
     setTimes(QTime(22, 0), QTime(6, 0), 1);
     EXPECT_EQ(page->E_5822->text(), "08:00");
 
-    // No activity: message 39, nothing committed.
+    // No activity: message 39 with the way out, nothing committed; in a
+    // series without activities it names the page to enter one on.
     page->SB_OK_5800Click(page->SB_OK_5800);
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_EQ(msgs.shown[0].text, liste_uebersetzungen_90000.value(39).text);
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(liste_uebersetzungen_90000.value(39).text));
+    EXPECT_TRUE(msgs.shown[0].text.contains("Cancel")) << msgs.shown[0].text.toStdString();
     EXPECT_TRUE(series.liste_worker_times.empty());
+    {
+        const QVariant a1 = page->CB_Activity_5800->itemData(0), a2 = page->CB_Activity_5800->itemData(1);
+        const QString t1 = page->CB_Activity_5800->itemText(0), t2 = page->CB_Activity_5800->itemText(1);
+        page->CB_Activity_5800->clear();
+        msgs.clear();
+        page->SB_OK_5800Click(page->SB_OK_5800);
+        ASSERT_EQ(msgs.shown.size(), 1);
+        const QString text = msgs.shown[0].text;
+        EXPECT_TRUE(text.contains(QLatin1Char('"') + navNode(80031)->firstLine() + QLatin1Char('"')))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("Cancel")) << text.toStdString();
+        page->CB_Activity_5800->addItem(t1, a1);
+        page->CB_Activity_5800->addItem(t2, a2);
+        msgs.clear();
+    }
 
     page->CB_Activity_5800->setCurrentIndex(0);
     EXPECT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
     ASSERT_EQ(series.liste_worker_times.size(), 1u);
+    ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
+    EXPECT_EQ(rows("SELECT DISTINCT ST_5832_RPE_MODEL, ST_5890_REM_WORKING, ST_5895_REM_PPE FROM ST_5800"),
+              QStringList{"<null>|<null>|<null>"})
+        << "texts nobody typed";
     const Tworker_timeData& t = *series.liste_worker_times[0];
     EXPECT_EQ(t.mST_5809_RID, "1");
     EXPECT_EQ(t.mST_5805_AID, "1");

@@ -139,9 +139,15 @@ TEST_F(WorkersCycleTest, PasteTakesAllButTheWorkerNumber)
     page->ASG_8000DblClick();
     EXPECT_EQ(page->L_8000_LfdNr->text(), "3");
     EXPECT_EQ(page->M_8022->toPlainText(), "Plasterers");
+    page->XE_8021->setText(QStringLiteral("Plasterer"));
     page->SB_copy_clipboard_8000->click();
+    // The grid marks the worker shown, and none for a new one.
+    const auto marked = [&] { return page->ASG_8000->showsCurrentRow() ? page->ASG_8000->Row() : 0; };
+    EXPECT_EQ(marked(), 3) << "after Copy";
     page->SB_8000_New->click();
+    EXPECT_EQ(marked(), 0) << "after New";
     page->SB_paste_clipboard_8000->click();
+    EXPECT_EQ(marked(), 0) << "after Paste";
 
     EXPECT_TRUE(page->XE_8020->text().isEmpty());
     EXPECT_EQ(page->XE_8021->text(), "Plasterer");
@@ -156,6 +162,7 @@ TEST_F(WorkersCycleTest, PasteTakesAllButTheWorkerNumber)
 
     page->SB_OK_8000->click();
     ASSERT_EQ(series.liste_workers.size(), 4u);
+    EXPECT_EQ(marked(), 4) << "after OK";
     EXPECT_EQ(series.liste_workers[3]->mST_8032_BRIEFED, series.liste_workers[2]->mST_8032_BRIEFED);
     EXPECT_EQ(series.liste_workers[3]->mST_8020_WNO, "");
 }
