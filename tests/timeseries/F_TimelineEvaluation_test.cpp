@@ -153,6 +153,17 @@ protected:
         ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
     }
 
+    // A Calculate of the second link killed before it copied a row: its mark stays.
+    static void killCalculateAtItsStart(const QString& database)
+    {
+        QProcess killed;
+        killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
+                     {database, QString::number(kMid), "4", "0",
+                      QString("01.03.2024 09:00|01.03.2024 09:01|2|%1|5|1").arg(kMid)});
+        ASSERT_TRUE(killed.waitForFinished(120000));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+    }
+
     void twoLinks()
     {
         header(kMid, "01.03.2024", "02.03.2024");
@@ -493,12 +504,7 @@ TEST_F(CalculateTest, AnIndexTheRebuildLeavesWithoutEntriesIsToldAndKeepsTheMark
     twoLinks();
     const QStringList before = evaluationRows();
     NDM->disconnect();
-    QProcess killed;
-    killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
-                 {db.path(), QString::number(kMid), "4", "0",
-                  QString("01.03.2024 09:00|01.03.2024 09:01|2|%1|5|1").arg(kMid)});
-    ASSERT_TRUE(killed.waitForFinished(120000));
-    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(killCalculateAtItsStart(db.path()));
     const QDir temporary(home + "/Temporary");
     const auto marks = [&] { return temporary.entryList({"KelpoBulkWrite.*"}, QDir::Files | QDir::Hidden); };
     ASSERT_EQ(marks().size(), 1);
@@ -564,12 +570,7 @@ TEST_F(CalculateTest, ARepairThatCannotRunIsToldOnceAndTheAdministratorRunsIt)
     twoLinks();
     const QStringList before = evaluationRows();
     NDM->disconnect();
-    QProcess killed;
-    killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
-                 {db.path(), QString::number(kMid), "4", "0",
-                  QString("01.03.2024 09:00|01.03.2024 09:01|2|%1|5|1").arg(kMid)});
-    ASSERT_TRUE(killed.waitForFinished(120000));
-    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(killCalculateAtItsStart(db.path()));
     const QDir temporary(home + "/Temporary");
     const auto marks = [&] { return temporary.entryList({"KelpoBulkWrite.*"}, QDir::Files | QDir::Hidden); };
     ASSERT_EQ(marks().size(), 1);
