@@ -239,7 +239,7 @@ void TAustausch::loesche_in_Original(const QString& mid)
         if (ownSeries_ && t.table == kSt2500) {
             // Confidential files never travel without their data: they stay.
             fb::Statement& st =
-                run_->scope.statement(QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = ? AND ST_2540_SECRET <= 0"));
+                run_->scope.statement(QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = ? AND COALESCE(ST_2540_SECRET, 0) <= 0"));
             st.setParam(0, mid);
             st.execute();
             continue;
@@ -557,7 +557,7 @@ void TAustausch::kopiere_in_Original(const QString& mid)
 void TAustausch::ExportFilesPublic(const QString& mid)
 {
     auto rows = sourceRows(QStringLiteral("SELECT ST_2501_MID, ST_2502_FILE_ID FROM ST_2500 "
-                                          "WHERE ST_2501_MID = ? AND ST_2540_SECRET <= 0"),
+                                          "WHERE ST_2501_MID = ? AND COALESCE(ST_2540_SECRET, 0) <= 0"),
                            {mid});
     while (rows->next()) {
         const QString m = rows->text(0), fid = rows->text(1);
@@ -574,8 +574,10 @@ void TAustausch::ImportFiles(const QString& mid)
     while (rows->next()) {
         const QString m = rows->text(0), fid = rows->text(1);
         DeleteRowsInMain2(kSt2500, QStringLiteral("ST_2501_MID"), m, QStringLiteral("ST_2502_FILE_ID"), fid);
-        // Confidential files of other institutes stay out.
-        if (rows->text(2) == QLatin1String("10") && fileInstitute(fid) != iiduser)
+        // Another institute's confidential file (any code above 0, the
+        // entry window's 1 as older data's 10) stays out.
+        const QVariant secret = rows->value(2);
+        if (!secret.isNull() && secret.toLongLong() > 0 && fileInstitute(fid) != QString::number(iiduser.trimmed().toInt()))
             continue;
         CopyRowsToMain2(kSt2500, QStringLiteral("ST_2501_MID"), m, QStringLiteral("ST_2502_FILE_ID"), fid);
     }
@@ -1033,11 +1035,11 @@ QList<QStringList> TAustausch::seriesRows(bool exchangeFile, int sortColumn)
     QList<QStringList> rows;
     while (q.fetch()) {
         // The names always come from the main database; an institute
-        // without a shortcut there shows its id.
+        // without a shortcut there shows its id, said as such.
         const QString iid = q.text(1);
         const QString shortcut = once(shortcuts, iid, &TAustausch::InstituteShortcut);
         rows << QStringList{q.text(0),
-                            shortcut.isEmpty() ? iid : shortcut,
+                            shortcut.isEmpty() ? kelpo::instituteIdText(iid) : shortcut,
                             user(iid, q.text(2)),
                             once(studies, q.text(3), &TAustausch::StudyAbbreviation),
                             q.text(4),
@@ -1073,11 +1075,11 @@ QString TAustausch::InstituteShortcut(const QString& iid)
 QString TAustausch::UserName(const QString& iid, const QString& uid)
 {
     if (uid.isEmpty() || iid.isEmpty())
-        return uid;
+        return kelpo::userIdText(uid);
     const QString name = lookUp(QStringLiteral("SELECT UM_0711_USERNAME FROM UM_0700_USERS "
                                                "WHERE UM_0702_INSTITUTEID = ? AND UM_0701_USERID = ?"),
                                 {iid, uid});
-    return name.isEmpty() ? uid : name;
+    return name.isEmpty() ? kelpo::userIdText(uid) : name;
 }
 
 QString TAustausch::StudyAbbreviation(const QString& stid)
