@@ -168,6 +168,7 @@ TEST_F(ExchangeRunsTest, AHeaderClickSortsByTheShownTextKeepsTheTicksAndASecondC
     TClientForm& f = start(a);
     ASSERT_TRUE(f.exchangeReady());
     kelpo::TAlignStringGrid* g = f.ASG_Server;
+    EXPECT_EQ(g->Cells(7, 0), QStringLiteral("Measurement strategy "));
     EXPECT_EQ(column(g, 2), (QStringList{"4714", "4713", "4712", "4711"}));
     for (int r = 1; r < g->RowCount(); ++r)
         if (g->Cells(2, r) == QLatin1String("4712") || g->Cells(2, r) == QLatin1String("4714"))
