@@ -1017,7 +1017,7 @@ QList<QStringList> TAustausch::seriesRows(bool exchangeFile, int sortColumn)
     q.execute();
     // Many series share an institute, a user and a study: each name is
     // looked up once per list.
-    QHash<QString, QString> shortcuts, users, studies;
+    QHash<QString, QString> shortcuts, names, users, studies;
     auto user = [this, &users](const QString& iid, const QString& uid) {
         const QString key = iid + QLatin1Char('|') + uid;
         auto it = users.constFind(key);
@@ -1035,11 +1035,14 @@ QList<QStringList> TAustausch::seriesRows(bool exchangeFile, int sortColumn)
     QList<QStringList> rows;
     while (q.fetch()) {
         // The names always come from the main database; an institute
-        // without a shortcut there shows its id, said as such.
+        // without a shortcut there shows its name, one it does not know its
+        // id, said as such.
         const QString iid = q.text(1);
-        const QString shortcut = once(shortcuts, iid, &TAustausch::InstituteShortcut);
+        QString institute = once(shortcuts, iid, &TAustausch::InstituteShortcut).trimmed();
+        if (institute.isEmpty())
+            institute = once(names, iid, &TAustausch::InstituteName).trimmed();
         rows << QStringList{q.text(0),
-                            shortcut.isEmpty() ? kelpo::instituteIdText(iid) : shortcut,
+                            institute.isEmpty() ? kelpo::instituteIdText(iid) : institute,
                             user(iid, q.text(2)),
                             once(studies, q.text(3), &TAustausch::StudyAbbreviation),
                             q.text(4),
@@ -1070,6 +1073,11 @@ QString TAustausch::lookUp(const QString& sql, const QStringList& values)
 QString TAustausch::InstituteShortcut(const QString& iid)
 {
     return lookUp(QStringLiteral("SELECT UM_0506_SHORTCUT FROM UM_0500_INSTITUTE WHERE UM_0501_IID = ?"), {iid});
+}
+
+QString TAustausch::InstituteName(const QString& iid)
+{
+    return lookUp(QStringLiteral("SELECT UM_0502_INSTITUTE FROM UM_0500_INSTITUTE WHERE UM_0501_IID = ?"), {iid});
 }
 
 QString TAustausch::UserName(const QString& iid, const QString& uid)

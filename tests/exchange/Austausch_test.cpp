@@ -366,17 +366,17 @@ TEST_F(AustauschTest, EachRowOfAListShowsTheNamesOfItsOwnIds)
         EXPECT_EQ(grid[i].mid(0, 4), expected[i]) << "row " << i;
 }
 
-TEST_F(AustauschTest, AnInstituteWithoutAShortcutShowsItsIdInBothLists)
+TEST_F(AustauschTest, AnInstituteWithoutAShortcutShowsItsNameAndAnUnknownOneItsIdInBothLists)
 {
     // As a database made for its own institute holds it.
     xtest::exec(a.db, {QStringLiteral("UPDATE UM_0500_INSTITUTE SET UM_0506_SHORTCUT = NULL WHERE UM_0501_IID = 7")});
     exportFrom(a, 4711, false);
     xtest::seedHeader(xfile, 800, 999, QVariant());   // an institute this site does not know
     Engine e(a, xfile, true);
-    EXPECT_EQ(e.x.seriesRows(false, 2).value(0).value(1), QStringLiteral("Institute id 7"));
+    EXPECT_EQ(e.x.seriesRows(false, 2).value(0).value(1), QStringLiteral("Institute 7"));
     const auto lower = e.x.seriesRows(true, 2);
     ASSERT_EQ(lower.size(), 2);
-    EXPECT_EQ(lower[0].value(1), QStringLiteral("Institute id 7"));
+    EXPECT_EQ(lower[0].value(1), QStringLiteral("Institute 7"));
     EXPECT_EQ(lower[1].value(1), QStringLiteral("Institute id 999"));
 }
 
