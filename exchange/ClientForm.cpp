@@ -989,9 +989,11 @@ void TClientForm::clearStatus()
 
 void TClientForm::showStatus(const QString& text)
 {
-    Panel4->setCaption(text);
+    // Many series would widen the window: the panel shows what fits, the tip all.
+    const QString shown = Panel4->fontMetrics().elidedText(text, Qt::ElideRight, 420);
+    Panel4->setCaption(shown);
     Panel4->setToolTip(text);
-    Panel4->setMinimumWidth(std::max(120, Panel4->fontMetrics().horizontalAdvance(text) + 16));
+    Panel4->setMinimumWidth(std::max(120, Panel4->fontMetrics().horizontalAdvance(shown) + 16));
     Panel4->show();
 }
 
