@@ -41,6 +41,18 @@ QString textOfLine(const QString& line)
     return eq < 0 ? QString() : line.left(eq);
 }
 
+QString instituteIdText(const QString& iid)
+{
+    const QString id = iid.trimmed();
+    return id.isEmpty() ? QString() : QStringLiteral("Institute id ") + id;
+}
+
+QString userIdText(const QString& uid)
+{
+    const QString id = uid.trimmed();
+    return id.isEmpty() ? QString() : QStringLiteral("User id ") + id;
+}
+
 } // namespace kelpo
 
 namespace {

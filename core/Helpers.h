@@ -28,6 +28,11 @@ QRect placeOnArea(const QRect& area, const QSize& size, const QMargins& frame = 
 QString codeOfLine(const QString& line);
 QString textOfLine(const QString& line);
 
+// What a list shows for an institute or a user whose name this database
+// does not know (another site's): the number, said what it is.
+QString instituteIdText(const QString& iid);
+QString userIdText(const QString& uid);
+
 } // namespace kelpo
 
 // The value formatted by a date-time pattern: d dd ddd dddd ddddd dddddd,

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -737,13 +738,27 @@ bool TF_Startseite::entryEditsSaved()
     return !entry || entry->saveBeforeHandOver();
 }
 
+bool TF_Startseite::programThere(const QString& file)
+{
+    const QFileInfo program(TKelpoSession::programFolderSlash() + file);
+    if (program.isFile() && program.isExecutable())
+        return true;
+    const QString path = QDir::toNativeSeparators(program.absoluteFilePath());
+    kelpo::Messenger::instance().warning(
+        (program.exists() ? QStringLiteral("The program %1 cannot be started: %2 is no program file this user may run.")
+                          : QStringLiteral("The program %1 is missing: it is looked for in the program folder, as %2."))
+            .arg(file, path) +
+        QStringLiteral("\r%1 is a program of its own, not part of this system; put it there to use this item.")
+            .arg(file));
+    return false;
+}
+
 void TF_Startseite::startProgram(const QString& file, const QStringList& arguments)
 {
-    if (!entryEditsSaved())
+    if (!programThere(file) || !entryEditsSaved())
         return;
     const QString folder = TKelpoSession::programFolderSlash();
-    // On a server the program attaches beside us and nobody waits. A missing
-    // program starts nothing and shows nothing.
+    // On a server the program attaches beside us and nobody waits.
     if (kelpo::TDatabaseHandOver::programsAttachBeside()) {
         kelpo::startProgram(folder + file, arguments, folder, kelpo::AdminSecret::Passed);
         return;
@@ -863,6 +878,8 @@ void TF_Startseite::SPB_ProtokollClick()
 
 void TF_Startseite::SB_DataUpdateClick()
 {
+    if (!programThere(ProgramFiles::kClient))
+        return;
     {
         WaitCursor cursor;
         P_Buttons->setEnabled(false);
@@ -882,6 +899,8 @@ void TF_Startseite::SB_DataUpdateClick()
 
 void TF_Startseite::UserUpdate1Click()
 {
+    if (!programThere(ProgramFiles::kClient))
+        return;
     {
         WaitCursor cursor;
         L_Datatransfer->show();
@@ -902,6 +921,8 @@ void TF_Startseite::UserUpdate1Click()
 
 void TF_Startseite::SB_TransferClick()
 {
+    if (!programThere(ProgramFiles::kClient))
+        return;
     {
         WaitCursor cursor;
         L_Datatransfer->show();
@@ -920,6 +941,8 @@ void TF_Startseite::SB_TransferClick()
 
 void TF_Startseite::CheckUpdate1Click()
 {
+    if (!programThere(ProgramFiles::kClient))
+        return;
     {
         WaitCursor cursor;
         QStringList arguments{languageArgument(), QStringLiteral("Version")};

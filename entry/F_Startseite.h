@@ -159,6 +159,9 @@ private:
     // the database; false when that save was refused (its message shown),
     // which stops the launch.
     bool entryEditsSaved();
+    // True when the program file is in the program folder and can run; else
+    // says which program is missing and where it was looked for.
+    bool programThere(const QString& file);
     void closeAfterWaitIfAsked();
     QString languageArgument() const;
 

@@ -239,7 +239,7 @@ void TAustausch::loesche_in_Original(const QString& mid)
         if (ownSeries_ && t.table == kSt2500) {
             // Confidential files never travel without their data: they stay.
             fb::Statement& st =
-                run_->scope.statement(QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = ? AND ST_2540_SECRET <= 0"));
+                run_->scope.statement(QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = ? AND COALESCE(ST_2540_SECRET, 0) <= 0"));
             st.setParam(0, mid);
             st.execute();
             continue;
@@ -557,7 +557,7 @@ void TAustausch::kopiere_in_Original(const QString& mid)
 void TAustausch::ExportFilesPublic(const QString& mid)
 {
     auto rows = sourceRows(QStringLiteral("SELECT ST_2501_MID, ST_2502_FILE_ID FROM ST_2500 "
-                                          "WHERE ST_2501_MID = ? AND ST_2540_SECRET <= 0"),
+                                          "WHERE ST_2501_MID = ? AND COALESCE(ST_2540_SECRET, 0) <= 0"),
                            {mid});
     while (rows->next()) {
         const QString m = rows->text(0), fid = rows->text(1);
@@ -574,8 +574,10 @@ void TAustausch::ImportFiles(const QString& mid)
     while (rows->next()) {
         const QString m = rows->text(0), fid = rows->text(1);
         DeleteRowsInMain2(kSt2500, QStringLiteral("ST_2501_MID"), m, QStringLiteral("ST_2502_FILE_ID"), fid);
-        // Confidential files of other institutes stay out.
-        if (rows->text(2) == QLatin1String("10") && fileInstitute(fid) != iiduser)
+        // Another institute's confidential file (any code above 0, the
+        // entry window's 1 as older data's 10) stays out.
+        const QVariant secret = rows->value(2);
+        if (!secret.isNull() && secret.toLongLong() > 0 && fileInstitute(fid) != QString::number(iiduser.trimmed().toInt()))
             continue;
         CopyRowsToMain2(kSt2500, QStringLiteral("ST_2501_MID"), m, QStringLiteral("ST_2502_FILE_ID"), fid);
     }
@@ -1019,7 +1021,7 @@ QList<QStringList> TAustausch::seriesRows(bool exchangeFile, int sortColumn)
     q.execute();
     // Many series share an institute, a user and a study: each name is
     // looked up once per list.
-    QHash<QString, QString> shortcuts, users, studies;
+    QHash<QString, QString> shortcuts, names, users, studies;
     auto user = [this, &users](const QString& iid, const QString& uid) {
         const QString key = iid + QLatin1Char('|') + uid;
         auto it = users.constFind(key);
@@ -1037,11 +1039,14 @@ QList<QStringList> TAustausch::seriesRows(bool exchangeFile, int sortColumn)
     QList<QStringList> rows;
     while (q.fetch()) {
         // The names always come from the main database; an institute
-        // without a shortcut there shows its id.
+        // without a shortcut there shows its name, one it does not know its
+        // id, said as such.
         const QString iid = q.text(1);
-        const QString shortcut = once(shortcuts, iid, &TAustausch::InstituteShortcut);
+        QString institute = once(shortcuts, iid, &TAustausch::InstituteShortcut).trimmed();
+        if (institute.isEmpty())
+            institute = once(names, iid, &TAustausch::InstituteName).trimmed();
         rows << QStringList{q.text(0),
-                            shortcut.isEmpty() ? iid : shortcut,
+                            institute.isEmpty() ? kelpo::instituteIdText(iid) : institute,
                             user(iid, q.text(2)),
                             once(studies, q.text(3), &TAustausch::StudyAbbreviation),
                             q.text(4),
@@ -1074,14 +1079,19 @@ QString TAustausch::InstituteShortcut(const QString& iid)
     return lookUp(QStringLiteral("SELECT UM_0506_SHORTCUT FROM UM_0500_INSTITUTE WHERE UM_0501_IID = ?"), {iid});
 }
 
+QString TAustausch::InstituteName(const QString& iid)
+{
+    return lookUp(QStringLiteral("SELECT UM_0502_INSTITUTE FROM UM_0500_INSTITUTE WHERE UM_0501_IID = ?"), {iid});
+}
+
 QString TAustausch::UserName(const QString& iid, const QString& uid)
 {
     if (uid.isEmpty() || iid.isEmpty())
-        return uid;
+        return kelpo::userIdText(uid);
     const QString name = lookUp(QStringLiteral("SELECT UM_0711_USERNAME FROM UM_0700_USERS "
                                                "WHERE UM_0702_INSTITUTEID = ? AND UM_0701_USERID = ?"),
                                 {iid, uid});
-    return name.isEmpty() ? uid : name;
+    return name.isEmpty() ? kelpo::userIdText(uid) : name;
 }
 
 QString TAustausch::StudyAbbreviation(const QString& stid)

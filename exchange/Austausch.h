@@ -96,8 +96,9 @@ public:
 
     // Look-ups in the main database; an empty text when nothing matches.
     QString InstituteShortcut(const QString& iid);
+    QString InstituteName(const QString& iid);
     // A user id counts within its institute: the name of the user of that
-    // institute, or the id when the main database knows no such user.
+    // institute, or the id said as such when the main database knows no such user.
     QString UserName(const QString& iid, const QString& uid);
     QString StudyAbbreviation(const QString& stid);
 

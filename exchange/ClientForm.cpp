@@ -20,6 +20,7 @@
 #include "platform/Messenger.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,7 @@ struct GridColumn {
 };
 const GridColumn kColumns[8] = {{"", 0.05},          {"Index", 0.10},        {"Measure ID", 0.10},
                                 {"Institute ID", 0.15}, {"User ", 0.15},     {"Study ", 0.15},
-                                {"Input date ", 0.10},  {"Measurestrategy ", 0.15}};
+                                {"Input date ", 0.10},  {"Measurement strategy ", 0.15}};
 
 void setTag(QObject* o, int tag) { o->setProperty("tag", tag); }
 
@@ -115,6 +116,25 @@ constexpr int kNoCaption = 15;
 constexpr int kImportedMessage = 95;
 // Then the products whose master rows the main database kept as its institute's own.
 constexpr int kKeptProductsMessage = 96;
+// The closing messages of the runs: the ids and the file or database follow.
+constexpr int kExportedMessage = 140;
+constexpr int kExportedReducedMessage = 141;
+constexpr int kDeletedMessage = 142;
+// A run that stored nothing, and why when nothing was ticked.
+constexpr int kNoneExportedMessage = 143;
+constexpr int kNoneImportedMessage = 144;
+constexpr int kNoneDeletedMessage = 145;
+constexpr int kNoneTickedMessage = 146;
+// The status beside the progress: what the last run did (%1 the ids).
+constexpr int kExportedStatus = 147;
+constexpr int kImportedStatus = 148;
+constexpr int kDeletedStatus = 149;
+constexpr int kNoneExportedStatus = 150;
+constexpr int kNoneImportedStatus = 151;
+constexpr int kNoneDeletedStatus = 152;
+// What an empty list says.
+constexpr int kEmptyFileNote = 153;
+constexpr int kEmptyMainNote = 154;
 
 // A failure: the error picture and one button.
 void report(const QString& text)
@@ -478,7 +498,7 @@ void TClientForm::Initialize()
     }
 }
 
-void TClientForm::fillGrid(TAlignStringGrid* grid, const QList<QStringList>& rows)
+void TClientForm::fillGrid(TAlignStringGrid* grid, const QList<QStringList>& rows, const QString& emptyNote)
 {
     for (int r = 1; r < grid->RowCount(); ++r) {
         grid->setCells(0, r, QStringLiteral("0"));
@@ -498,11 +518,77 @@ void TClientForm::fillGrid(TAlignStringGrid* grid, const QList<QStringList>& row
     }
     for (int c = 1; c < 8; ++c)
         grid->setColColor(c, QColor(0xFF, 0xFF, 0xFF));
+    // The grid keeps one data row: without series it is no row to tick.
+    grid->setRowHeights(1, rows.isEmpty() ? 0 : grid->DefaultRowHeight());
+    QLabel* note = emptyNoteOf(grid);
+    note->setText(emptyNote);
+    note->setVisible(rows.isEmpty() && !emptyNote.isEmpty());
+    sortRows(grid);
+}
+
+QLabel* TClientForm::emptyNoteOf(TAlignStringGrid* grid)
+{
+    const QString name = grid == ASG_Quelle ? QStringLiteral("L_emptyQuelle") : QStringLiteral("L_emptyServer");
+    if (auto* note = grid->findChild<QLabel*>(name))
+        return note;
+    // Over the list's empty area, below its header.
+    auto* note = new QLabel(grid->viewport());
+    note->setObjectName(name);
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    auto* layout = new QVBoxLayout(grid->viewport());
+    layout->addWidget(note);
+    note->hide();
+    return note;
+}
+
+namespace {
+
+// The shown texts compared as a reader orders them: numbers by value,
+// letters without regard to case, the input date by its date.
+bool shownBefore(const QString& a, const QString& b, int column)
+{
+    if (column == 6) {
+        const QDate da = QDate::fromString(a, QStringLiteral("dd.MM.yyyy"));
+        const QDate db = QDate::fromString(b, QStringLiteral("dd.MM.yyyy"));
+        if (da.isValid() && db.isValid())
+            return da < db;
+    }
+    static const QCollator collator = [] {
+        QCollator c;
+        c.setNumericMode(true);
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator.compare(a, b) < 0;
+}
+
+} // namespace
+
+void TClientForm::sortRows(TAlignStringGrid* grid)
+{
+    const GridOrder order = orderOf(grid);
+    QList<QStringList> rows;
+    for (int r = 1; r < grid->RowCount(); ++r)
+        if (!grid->Cells(2, r).isEmpty())
+            rows << grid->Rows(r);
+    if (rows.size() < 2)
+        return;
+    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList& x, const QStringList& y) {
+        return order.descending ? shownBefore(y.value(order.column), x.value(order.column), order.column)
+                                : shownBefore(x.value(order.column), y.value(order.column), order.column);
+    });
+    for (int r = 1; r <= rows.size(); ++r) {
+        QStringList row = rows[r - 1];
+        row[1] = QString::number(r);
+        grid->setRows(r, row);
+    }
+    grid->viewport()->update();
 }
 
 void TClientForm::fuelle_Grid(int aCol)
 {
-    fillGrid(ASG_Server, austausch->seriesRows(false, aCol));
+    fillGrid(ASG_Server, austausch->seriesRows(false, aCol), text90(kEmptyMainNote));
 }
 
 void TClientForm::fuelle_DatenausGrid(int ACol)
@@ -513,7 +599,7 @@ void TClientForm::fuelle_DatenausGrid(int ACol)
         return;
     }
     try {
-        fillGrid(ASG_Quelle, austausch->seriesRows(true, ACol));
+        fillGrid(ASG_Quelle, austausch->seriesRows(true, ACol), text90(kEmptyFileNote));
         lowerGridFilled_ = true;
         updateCommands();
     } catch (const fb::Error& e) {
@@ -548,10 +634,12 @@ void TClientForm::FixedCellClick(TAlignStringGrid* Sender, int ACol, int ARow)
 
 void TClientForm::SortGridByColumn(TAlignStringGrid* Sender, int ACol)
 {
-    if (Sender && Sender->objectName() == QLatin1String("ASG_Quelle"))
-        fuelle_DatenausGrid(ACol);
-    else
-        fuelle_Grid(ACol);
+    // The rows as they stand, their ticks kept: no reload.
+    TAlignStringGrid* grid = Sender && Sender->objectName() == QLatin1String("ASG_Quelle") ? ASG_Quelle : ASG_Server;
+    GridOrder& order = orderOf(grid);
+    order.descending = order.column == ACol ? !order.descending : false;
+    order.column = ACol;
+    sortRows(grid);
     sortierspalte = ACol;
 }
 
@@ -750,9 +838,9 @@ void TClientForm::runExport(bool withoutConfidential)
     if (running_ || !exchangeReady_ || (!withoutConfidential && !lowerGridFilled_))
         return;
     RunGuard guard(this);
+    clearStatus();
     if (!runMayStart())
         return;
-    Panel4->hide();
     QApplication::processEvents();
     const QStringList ids = tickedIds(ASG_Server);
     auto dlg = makeProgress(this);
@@ -762,6 +850,7 @@ void TClientForm::runExport(bool withoutConfidential)
         progress->setValue(step);
         QApplication::processEvents();
     };
+    QStringList exported;
     try {
         int k = 0;
         for (const QString& id : ids) {
@@ -780,14 +869,13 @@ void TClientForm::runExport(bool withoutConfidential)
             startSeriesProgress(*dlg, k, int(ids.size()), id);
             QApplication::processEvents();
             austausch->exportSeries(id, withoutConfidential);
+            exported << id;
         }
         endProgress(*dlg);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool copied = copyWorkingCopyBack();
         QApplication::restoreOverrideCursor();
         const bool connected = exchangeReady_ && reconnectExchange();
-        if (copied && connected)
-            Panel4->show();
         if (connected) {
             setExchangeReady(true);
             e_Da_verz->setText(da_verzeichnis);
@@ -798,11 +886,16 @@ void TClientForm::runExport(bool withoutConfidential)
             fillGrid(ASG_Quelle, {});
         }
         QApplication::processEvents();
+        // A copy back that failed has said so: the file holds nothing of this run.
+        if (copied)
+            endRun(exported, ids.isEmpty(), withoutConfidential ? kExportedReducedMessage : kExportedMessage,
+                   kNoneExportedMessage, kExportedStatus, kNoneExportedStatus, dbname_da);
+        else
+            clearStatus();
     } catch (const std::exception& e) {
         endProgress(*dlg);
         report(text90(50) + QLatin1Char(' ') + errorText(e));
-        pb->hide();
-        Panel4->hide();
+        clearStatus();
     }
     austausch->onStep = nullptr;
     clearTicks(ASG_Quelle);
@@ -813,9 +906,9 @@ void TClientForm::BBtn_HolenClick()
     if (running_ || !exchangeReady_ || !lowerGridFilled_)
         return;
     RunGuard guard(this);
+    clearStatus();
     if (!runMayStart())
         return;
-    Panel4->hide();
     QApplication::processEvents();
     const QStringList ids = tickedIds(ASG_Quelle);
     auto dlg = makeProgress(this);
@@ -828,6 +921,8 @@ void TClientForm::BBtn_HolenClick()
     QStringList imported;
     try {
         if (!ids.isEmpty() && !acceptLackingColumns()) {
+            // The user's No ends the run: the status says what came of it.
+            showStatus(text90(kNoneImportedStatus));
             austausch->onStep = nullptr;
             return;
         }
@@ -851,18 +946,14 @@ void TClientForm::BBtn_HolenClick()
             imported << id;
         }
         endProgress(*dlg);
-        Panel4->show();
         fuelle_Grid(2);
         QApplication::processEvents();
         // The main database changed where nothing on screen shows it: say what came in.
-        if (!imported.isEmpty()) {
-            QString text = text90(kImportedMessage) + QLatin1Char('\r') + imported.join(QStringLiteral(", ")) +
-                           QLatin1Char('\r') + setup_.mainDatabase;
-            if (!austausch->keptProducts.isEmpty())
-                text += QLatin1Char('\r') + text90(kKeptProductsMessage) + QLatin1Char('\r') +
-                        austausch->keptProducts.join(QStringLiteral(", "));
-            F_meldung->meldung(text, 1, 0, 0, 1);
-        }
+        QString kept;
+        if (!austausch->keptProducts.isEmpty())
+            kept = text90(kKeptProductsMessage) + QLatin1Char('\r') + austausch->keptProducts.join(QStringLiteral(", "));
+        endRun(imported, ids.isEmpty(), kImportedMessage, kNoneImportedMessage, kImportedStatus, kNoneImportedStatus,
+               setup_.mainDatabase, kept);
     } catch (const std::exception& e) {
         endProgress(*dlg);
         QString text = text90(50) + QLatin1Char(' ') + errorText(e);
@@ -871,8 +962,9 @@ void TClientForm::BBtn_HolenClick()
             text += QStringLiteral("\r\r") + text90(kImportedMessage) + QLatin1Char('\r') +
                     imported.join(QStringLiteral(", "));
         report(text);
-        pb->hide();
-        Panel4->hide();
+        clearStatus();
+        if (!imported.isEmpty())
+            showStatus(text90(kImportedStatus).arg(imported.join(QStringLiteral(", "))));
     }
     austausch->onStep = nullptr;
     clearTicks(ASG_Server);
@@ -883,19 +975,20 @@ void TClientForm::BBtn_LoeschenClick()
     if (running_ || !exchangeReady_)
         return;
     RunGuard guard(this);
+    clearStatus();
     if (!runMayStart())
         return;
-    Panel4->hide();
     QApplication::processEvents();
     const QStringList ids = tickedIds(ASG_Quelle);
+    QStringList deleted;
     try {
         for (const QString& id : ids) {
             if (confirm(64, id) != 1)
                 continue;
             austausch->deleteSeriesInExchange(id);
-            Panel4->show();
+            deleted << id;
         }
-        copyWorkingCopyBack();
+        const bool copied = copyWorkingCopyBack();
         const bool connected = exchangeReady_ && reconnectExchange();
         if (connected) {
             setExchangeReady(true);
@@ -907,12 +1000,54 @@ void TClientForm::BBtn_LoeschenClick()
             fillGrid(ASG_Quelle, {});
         }
         QApplication::processEvents();
+        if (copied)
+            endRun(deleted, ids.isEmpty(), kDeletedMessage, kNoneDeletedMessage, kDeletedStatus, kNoneDeletedStatus,
+                   dbname_da);
+        else
+            clearStatus();
     } catch (const std::exception& e) {
         report(text90(65) + QLatin1Char(' ') + errorText(e));
-        pb->hide();
-        Panel4->hide();
+        clearStatus();
     }
     clearTicks(ASG_Server);
+}
+
+void TClientForm::clearStatus()
+{
+    L_anzeige->clear();
+    pb->hide();
+    pb->setValue(0);
+    Panel4->hide();
+}
+
+void TClientForm::showStatus(const QString& text)
+{
+    // Many series would widen the window: the panel shows what fits, the tip all.
+    const QString shown = Panel4->fontMetrics().elidedText(text, Qt::ElideRight, 420);
+    Panel4->setCaption(shown);
+    Panel4->setToolTip(text);
+    Panel4->setMinimumWidth(std::max(120, Panel4->fontMetrics().horizontalAdvance(shown) + 16));
+    Panel4->show();
+}
+
+void TClientForm::endRun(const QStringList& done, bool noneTicked, int doneMessage, int noneMessage, int doneStatus,
+                         int noneStatus, const QString& where, const QString& more)
+{
+    QString text;
+    if (done.isEmpty()) {
+        // Nothing of this run is shown as its progress.
+        clearStatus();
+        showStatus(text90(noneStatus));
+        text = text90(noneMessage);
+        if (noneTicked)
+            text += QLatin1Char('\r') + text90(kNoneTickedMessage);
+    } else {
+        showStatus(text90(doneStatus).arg(done.join(QStringLiteral(", "))));
+        text = text90(doneMessage) + QLatin1Char('\r') + done.join(QStringLiteral(", ")) + QLatin1Char('\r') + where;
+    }
+    if (!more.isEmpty())
+        text += QLatin1Char('\r') + more;
+    F_meldung->meldung(text, 1, 0, 0, 1);
 }
 
 void TClientForm::cmdendeClick()
@@ -1053,7 +1188,10 @@ void TClientForm::BitBtn4Click()
     if (running_)
         return;
     ClientDataModule->checkLinkAtNextUse();
-    const QString start = e_da_name->text().isEmpty() ? QStringLiteral("*.fdb") : e_da_name->text();
+    const QString startName = e_da_name->text().isEmpty() ? QStringLiteral("*.fdb") : e_da_name->text();
+    // Where the exchange file in use lives, else the program's exchange folder.
+    const QString folder = QDir(da_verzeichnis).exists() ? da_verzeichnis : setup_.exchangeFolder;
+    const QString start = QDir(folder).filePath(startName);
     QString path;
     if (chooseFile) {
         path = chooseFile(start);
@@ -1061,8 +1199,9 @@ void TClientForm::BitBtn4Click()
         QFileDialog dlg(this);
         dlg.setObjectName(QStringLiteral("OpenDialog1"));
         dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setNameFilter(QStringLiteral("Firebird, Interbase (*.fdb *.gdb *.FDB *.GDB);;All files (*)"));
-        dlg.selectFile(start);
+        dlg.setNameFilter(QStringLiteral("Exchange file (*.fdb *.gdb *.FDB *.GDB);;All files (*)"));
+        dlg.setDirectory(folder);
+        dlg.selectFile(startName);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
             path = dlg.selectedFiles().first();
     }
@@ -1080,6 +1219,8 @@ void TClientForm::BitBtn4Click()
 
 void TClientForm::ApplyExchangeFileChoice()
 {
+    // What the last run did was done with the file before.
+    clearStatus();
     QString folder = e_Da_verz->text().trimmed();
     if (!QDir(folder).exists() && !QDir().mkdir(folder))
         throw exchange::ExchangeError(QStringLiteral("Verzeichnis ") + folder +

@@ -59,8 +59,9 @@ public:
     bool exchangeReady() const { return exchangeReady_; }
     bool running() const { return running_; }
     const exchange::ExchangeSetup& setup() const { return setup_; }
-    // The open dialog; tests answer it with a path (empty: cancelled).
-    std::function<QString(const QString& startName)> chooseFile;
+    // The open dialog, given the file it starts on (its folder and name);
+    // tests answer it with a path (empty: cancelled).
+    std::function<QString(const QString& startPath)> chooseFile;
 
     TCaptionPanel* Panel1;
     kelpo::TAlignStringGrid* ASG_Server;
@@ -113,8 +114,18 @@ private:
     void buildControls();
     void setExchangeReady(bool ready);
     void updateCommands();
-    void fillGrid(kelpo::TAlignStringGrid* grid, const QList<QStringList>& rows);
+    // emptyNote: what the list says when it stands for a database without series.
+    void fillGrid(kelpo::TAlignStringGrid* grid, const QList<QStringList>& rows, const QString& emptyNote = {});
+    // The rows in the grid's order, by the text shown; ticks go with their rows.
+    void sortRows(kelpo::TAlignStringGrid* grid);
     void clearTicks(kelpo::TAlignStringGrid* grid);
+    // The status beside the progress belongs to the run that made it.
+    void clearStatus();
+    void showStatus(const QString& text);
+    // The end of a run: the status and a box saying what was done (the
+    // series in `done`, with `where`) or that nothing was.
+    void endRun(const QStringList& done, bool noneTicked, int doneMessage, int noneMessage, int doneStatus,
+                int noneStatus, const QString& where, const QString& more = {});
     QStringList tickedIds(kelpo::TAlignStringGrid* grid) const;
     void runExport(bool withoutConfidential);
     // Reports its failure; the exchange file then stays as it was.
@@ -145,6 +156,14 @@ private:
     bool exchangeReady_ = false;
     bool lowerGridFilled_ = true;   // the last fill of ASG_Quelle worked
     bool running_ = false;
+    // Each list's order: a column and its direction (a second click reverses it).
+    struct GridOrder {
+        int column = 2;
+        bool descending = true;
+    };
+    GridOrder serverOrder_, quelleOrder_;
+    GridOrder& orderOf(kelpo::TAlignStringGrid* grid) { return grid == ASG_Quelle ? quelleOrder_ : serverOrder_; }
+    QLabel* emptyNoteOf(kelpo::TAlignStringGrid* grid);
 };
 
 extern TClientForm* ClientForm;

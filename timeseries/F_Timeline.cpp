@@ -194,7 +194,7 @@ void TF_Timeline::buildControls()
     // Activity relations.
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Activityrelation"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Activity relations"));
     auto* v1 = new QVBoxLayout(TabSheet1);
     L_G_0000 = new QLabel(QStringLiteral("List of measurement series"), TabSheet1);
     L_G_0000->setObjectName(QStringLiteral("L_G_0000"));
@@ -429,7 +429,9 @@ void TF_Timeline::fill_SeriesList()
         const int row = int(i) + 1;
         ASG_0000->setCells(0, row, m.ST_0001_MEASUREID);
         ASG_0000->setCells(1, row, textOfCode(feld_0004_liste, m.ST_0004_STUDYID));
-        ASG_0000->setCells(2, row, m.UM_0502_INSTITUTE);
+        // Another site's series: this database knows only its institute's number.
+        ASG_0000->setCells(2, row, m.UM_0502_INSTITUTE.isEmpty() ? kelpo::instituteIdText(m.ST_0002_INSTITUTEID)
+                                                                 : m.UM_0502_INSTITUTE);
         ASG_0000->setCells(3, row, textOfCode(feld_0009_liste, m.ST_0091_OECD));
         ASG_0000->setCells(4, row, m.ST_0005_INPUTDATE);
     }

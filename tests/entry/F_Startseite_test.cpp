@@ -1064,18 +1064,66 @@ TEST_F(Launcher, WaitForTheClientKeepsTheWindowAliveAndDoesNotSpin)
     EXPECT_FALSE(NDM->connected());
 }
 
-TEST_F(Launcher, DataUpdateRefillsTheStartPageAndAMissingClientEndsTheWaitAtOnce)
+TEST_F(Launcher, UserUpdateRefillsTheStartPage)
 {
     TF_Startseite* w = loggedIn();
     // The client's user update adds a user; the refill lists it.
     kelpo::KelpoAdmin::addUser(db.path(), 1, QStringLiteral("Newcomer"), QStringLiteral("pw"), {});
-    QFile::remove(home.path() + QLatin1Char('/') + kelpo::ProgramFiles::kClient);
     w->UserUpdate1->trigger();
     EXPECT_TRUE(NDM->connected());
     EXPECT_EQ(w->MessinrCB->count(), 4);
     EXPECT_TRUE(w->P_version->isVisible()) << "the version panel stays with the refreshed dates";
     EXPECT_TRUE(w->UserUpdate1->isEnabled());
     EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+// The outside programs are no part of this system: an item whose program is
+// not in the program folder (or is no program file) says which program and
+// where it was looked for, and does nothing else.
+TEST_F(Launcher, AnItemWhoseProgramIsNotThereSaysWhichAndWhere)
+{
+    TF_Startseite* w = loggedIn();
+    struct Case {
+        const char* what;
+        QString program;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"Protocol", kelpo::ProgramFiles::kProto, [&] { w->SPB_Protokoll->click(); }},
+        {"Export", kelpo::ProgramFiles::kExport, [&] { w->SB_Export->click(); }},
+        {"Data Exchange", kelpo::ProgramFiles::kExchange, [&] { w->SPB_Data->click(); }},
+        {"Transfer to Server", kelpo::ProgramFiles::kClient, [&] { w->SB_Transfer->click(); }},
+        {"Data Update", kelpo::ProgramFiles::kClient, [&] { w->SB_DataUpdate->click(); }},
+        {"User Update", kelpo::ProgramFiles::kClient, [&] { w->UserUpdate1->trigger(); }},
+        {"Check Update", kelpo::ProgramFiles::kClient, [&] { w->CheckUpdate1->trigger(); }},
+    };
+    for (const bool present : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (present ? ", a file that is no program" : ", no file"));
+            const QString path = home.path() + QLatin1Char('/') + c.program;
+            QFile::remove(path);
+            if (present) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("#!/bin/sh\n");
+                f.close();
+                f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            }
+            NDM->connect();
+            msgs.clear();
+            c.press();
+            ASSERT_EQ(msgs.shown.size(), 1);
+            const QString text = msgs.shown[0].text;
+            EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Warning);
+            EXPECT_TRUE(text.startsWith(QStringLiteral("The program %1 ").arg(c.program))) << text.toStdString();
+            EXPECT_TRUE(text.contains(path)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("not part of this system"))) << text.toStdString();
+            EXPECT_TRUE(NDM->connected()) << "the connection stays";
+            EXPECT_FALSE(w->P_version->isVisible());
+            EXPECT_TRUE(w->P_Buttons->isEnabled());
+        }
+    }
+    EXPECT_TRUE(calls().isEmpty()) << calls().join(" | ").toStdString();
 }
 
 // A user who may transfer but not update: the transfer must not open the

@@ -353,12 +353,12 @@ TEST_F(AustauschTest, EachRowOfAListShowsTheNamesOfItsOwnIds)
     const auto grid = e.x.seriesRows(false, 2);
     ASSERT_EQ(grid.size(), 4);
     // A user id counts within the series' institute: user7 is institute 7's,
-    // an id no user of the institute holds shows as it is.
+    // an id no user of the institute holds shows as the id it is.
     const QString user = QStringLiteral("user7");
-    const QString id = QString::number(a.user);
+    const QString id = QStringLiteral("User id %1").arg(a.user);
     const QList<QStringList> expected = {
         {QStringLiteral("4714"), QStringLiteral("I201"), id, QString()},
-        {QStringLiteral("4713"), QStringLiteral("I7"), QStringLiteral("999"), QStringLiteral("Study 201")},
+        {QStringLiteral("4713"), QStringLiteral("I7"), QStringLiteral("User id 999"), QStringLiteral("Study 201")},
         {QStringLiteral("4712"), QStringLiteral("I201"), id, QStringLiteral("Study 201")},
         {QStringLiteral("4711"), QStringLiteral("I7"), user, QString()},
     };
@@ -366,18 +366,18 @@ TEST_F(AustauschTest, EachRowOfAListShowsTheNamesOfItsOwnIds)
         EXPECT_EQ(grid[i].mid(0, 4), expected[i]) << "row " << i;
 }
 
-TEST_F(AustauschTest, AnInstituteWithoutAShortcutShowsItsIdInBothLists)
+TEST_F(AustauschTest, AnInstituteWithoutAShortcutShowsItsNameAndAnUnknownOneItsIdInBothLists)
 {
     // As a database made for its own institute holds it.
     xtest::exec(a.db, {QStringLiteral("UPDATE UM_0500_INSTITUTE SET UM_0506_SHORTCUT = NULL WHERE UM_0501_IID = 7")});
     exportFrom(a, 4711, false);
     xtest::seedHeader(xfile, 800, 999, QVariant());   // an institute this site does not know
     Engine e(a, xfile, true);
-    EXPECT_EQ(e.x.seriesRows(false, 2).value(0).value(1), QStringLiteral("7"));
+    EXPECT_EQ(e.x.seriesRows(false, 2).value(0).value(1), QStringLiteral("Institute 7"));
     const auto lower = e.x.seriesRows(true, 2);
     ASSERT_EQ(lower.size(), 2);
-    EXPECT_EQ(lower[0].value(1), QStringLiteral("7"));
-    EXPECT_EQ(lower[1].value(1), QStringLiteral("999"));
+    EXPECT_EQ(lower[0].value(1), QStringLiteral("Institute 7"));
+    EXPECT_EQ(lower[1].value(1), QStringLiteral("Institute id 999"));
 }
 
 } // namespace

@@ -490,8 +490,9 @@ TEST_F(ExchangeFileSafetyTest, AFileOfAnotherDatabaseUserIsUsedWithoutRunningIts
     EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), QStringLiteral("800"));
     run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
     run(f.ASG_Quelle, {QStringLiteral("800")}, f.BBtn_Holen);
-    // Only the end's account of what came in.
-    EXPECT_EQ(shownTexts(), QStringList{message(95) + QStringLiteral("\r800\r") + site.db});
+    // Only the runs' accounts of what they did.
+    EXPECT_EQ(shownTexts(), (QStringList{message(140) + QStringLiteral("\r4711\r") + site.exchangeFile(),
+                                         message(95) + QStringLiteral("\r800\r") + site.db}));
     stop();
     EXPECT_EQ(one(site.db, QStringLiteral("SELECT COUNT(*) FROM ST_0000 WHERE ST_0001_MEASUREID = 800")),
               QStringLiteral("1"));
@@ -583,7 +584,7 @@ TEST_F(ExchangeFileSafetyTest, AUsersFilesOfEveryNameAndModeStayAndNewFilesAreTh
     EXPECT_EQ(users.othersCheckingMine(), QStringList{QStringLiteral("KelpoDBxchange.fdb")});
     EXPECT_EQ(statOf(site.workingCopy()).st_mode & 0777, mode_t(0600));
     run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
-    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shownTexts(), QStringList{message(140) + QStringLiteral("\r4711\r") + site.exchangeFile()});
     EXPECT_EQ(statOf(site.exchangeFile()).st_mode & 0777, mode_t(0600));
     EXPECT_EQ(statOf(site.workingCopy()).st_mode & 0777, mode_t(0600));
     EXPECT_EQ(users.othersCheckingMine(),
@@ -649,7 +650,9 @@ TEST_F(ExchangeFileSafetyTest, AKilledCopyBackLeavesTheFileWholeAndTheNextOpenin
         if (at >= Step::Renamed)
             msgs.queueAnswer(0);
         run(g.ASG_Server, {QStringLiteral("4711")}, g.BBtn_Senden);
-        ASSERT_EQ(msgs.shown.size(), at >= Step::Renamed ? 1 : 0) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        // The question when the new file holds the series, and the run's end.
+        ASSERT_EQ(msgs.shown.size(), at >= Step::Renamed ? 2 : 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(msgs.lastText().startsWith(message(140))) << msgs.lastText().toStdString();
         if (at >= Step::Renamed)
             EXPECT_TRUE(msgs.shown[0].text.startsWith(message(90).arg(QStringLiteral("4711"))));
         stop();
@@ -1100,13 +1103,15 @@ TEST_F(ExchangeFileSafetyTest, ABackedUpAndRestoredExchangeFileIsTheSameFile)
         msgs.clear();
         msgs.queueAnswer(0);
         run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
-        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(msgs.shown[0].text.startsWith(message(90).arg(QStringLiteral("4711"))));
+        EXPECT_EQ(msgs.shown[1].text, message(140) + QStringLiteral("\r4711\r") + site.exchangeFile());
         EXPECT_EQ(xtest::seriesCounts(site.exchangeFile(), 4711), xtest::seriesCounts(site.db, 4711));
         msgs.clear();
         msgs.queueAnswer(0);
         run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Loeschen);
-        EXPECT_EQ(shownTexts(), QStringList{message(64) + QStringLiteral(" 4711")});
+        EXPECT_EQ(shownTexts(), (QStringList{message(64) + QStringLiteral(" 4711"),
+                                             message(142) + QStringLiteral("\r4711\r") + site.exchangeFile()}));
         EXPECT_EQ(one(site.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringLiteral("0"));
         stop();
     }

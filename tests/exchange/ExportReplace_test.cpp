@@ -39,7 +39,9 @@ TEST_F(ExportReplace, AnotherInstitutesSeriesInTheFileIsRefused)
         ASSERT_TRUE(f.exchangeReady());
         msgs.clear();
         run(f.ASG_Server, {id}, f.*button);
-        ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+        // The refusal, then the run's end: nothing exported.
+        ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+        EXPECT_EQ(msgs.lastText(), xtest::message(143));
         const kelpo::MessageRecord& m = msgs.shown.first();
         EXPECT_EQ(m.icon, kelpo::MsgIcon::Error) << m.text.toStdString();
         EXPECT_EQ(m.buttons.size(), 1) << "nothing to decide";

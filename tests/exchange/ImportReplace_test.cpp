@@ -38,7 +38,9 @@ protected:
         TClientForm& f = start(site);
         EXPECT_TRUE(f.exchangeReady());
         run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
-        EXPECT_EQ(enter.shown.size(), 1) << enter.lastText().toStdString();
+        // The question, then the run's closing box: nothing was imported.
+        EXPECT_EQ(enter.shown.size(), 2) << enter.lastText().toStdString();
+        EXPECT_EQ(enter.lastText(), xtest::message(144));
         return enter.shown.value(0);
     }
 };
@@ -70,7 +72,9 @@ TEST_F(ImportReplace, AnotherInstitutesSeriesOfTheSameNumberIsRefused)
     msgs.clear();
     run(f.ASG_Quelle, {id}, f.BBtn_Holen);
 
-    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    // The refusal, then the run's end: nothing imported.
+    ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+    EXPECT_EQ(msgs.lastText(), xtest::message(144));
     const kelpo::MessageRecord& m = msgs.shown.first();
     EXPECT_EQ(m.icon, kelpo::MsgIcon::Error) << m.text.toStdString();
     EXPECT_EQ(m.buttons.size(), 1) << "nothing to decide";
@@ -239,7 +243,7 @@ TEST_F(ImportReplace, TheImportAfterAServerRestartConnectsAgain)
     EXPECT_TRUE(msgs.shown[0].text.startsWith(xtest::message(95))) << msgs.shown[0].text.toStdString();
     EXPECT_EQ(stored(), QStringList{"4711"});
 
-    // A sort of the exchange file's list, which looks its names up in the main database.
+    // A sort of the exchange file's list after a restart.
     relay.stop();
     relay.start();
     msgs.clear();
@@ -252,14 +256,13 @@ TEST_F(ImportReplace, TheImportAfterAServerRestartConnectsAgain)
     EXPECT_TRUE(listed.contains(QStringLiteral("4712"))) << listed.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(f.BBtn_Holen->isEnabled());
 
-    // While the server is away a sort says so, and the list stays.
+    // A sort orders the rows shown and reads no database: the server away changes nothing.
     relay.stop();
     msgs.clear();
     emit f.ASG_Quelle->OnFixedCellClick(f.ASG_Quelle, 2, 0);
-    ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error);
-    EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("cannot be reached"))) << msgs.shown[0].text.toStdString();
-    EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), listed.value(0));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), QStringLiteral("4711"));
+    EXPECT_EQ(f.ASG_Quelle->Cells(2, 2), QStringLiteral("4712"));
     EXPECT_TRUE(f.BBtn_Holen->isEnabled());
 
     importOnly(QStringLiteral("4712"));

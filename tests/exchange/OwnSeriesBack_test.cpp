@@ -2,7 +2,7 @@
 // exchange window's buttons, the file carried between the sites' folders:
 // the owner gets the series as the other site left it, keeps what a copy
 // without confidential data never took along, and the lists name each
-// series' user within its institute.
+// series' user within its institute (another site's by its id, said as such).
 #include "core/KelpoAdmin.h"
 #include "tests/exchange/ClientFormFixture.h"
 
@@ -213,7 +213,8 @@ TEST_F(OwnSeriesBackTest, TheListsNameAUserWithinTheInstituteOfTheSeries)
         QMap<QString, QString> users;
         for (int r = 1; r < grid->RowCount(); ++r)
             users[grid->Cells(2, r)] = grid->Cells(4, r);
-        EXPECT_EQ(users.value(QStringLiteral("4711")), QString::number(a.user)) << grid->objectName().toStdString();
+        EXPECT_EQ(users.value(QStringLiteral("4711")), QStringLiteral("User id %1").arg(a.user))
+            << grid->objectName().toStdString();
         EXPECT_EQ(users.value(QStringLiteral("4712")), QStringLiteral("guest7")) << grid->objectName().toStdString();
     }
 }

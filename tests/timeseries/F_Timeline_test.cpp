@@ -212,6 +212,21 @@ TEST_F(TimelineWindowTest, ShowsTheWindowOfItsOwn)
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
+// After an import of another site's series the main database knows only its
+// own institute's name: the list names the other by its id.
+TEST_F(TimelineWindowTest, AnotherSitesSeriesNamesItsInstituteByItsId)
+{
+    header(kMid, "", "");
+    header(kMid + 1, "", "");
+    seriesdb::exec("UPDATE ST_0000 SET ST_0002_INSTITUTEID = 8 WHERE ST_0001_MEASUREID = ?", {kMid + 1});
+    show(QString());
+    EXPECT_EQ(w->ASG_0000->Cells(0, 2), QString::number(kMid + 1));
+    EXPECT_EQ(w->ASG_0000->Cells(2, 2), "Institute id 8");
+    EXPECT_FALSE(w->ASG_0000->Cells(2, 1).isEmpty());
+    EXPECT_NE(w->ASG_0000->Cells(2, 1), "Institute id 1");
+    EXPECT_EQ(w->PageControl1->tabText(0), "Activity relations");
+}
+
 TEST_F(TimelineWindowTest, BarsAndCheckListOfTwoActivities)
 {
     twoActivities();

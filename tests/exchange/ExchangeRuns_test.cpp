@@ -1,0 +1,205 @@
+// The exchange window says what its runs did: an empty list says it is
+// empty, each run ends with a box saying what was done, the status beside
+// the progress belongs to the run that made it, and a header click sorts
+// the rows shown by their text, keeping the ticks.
+#include "core/KelpoAdmin.h"
+#include "exchange/CaptionPanel.h"
+#include "tests/exchange/ClientFormFixture.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using xtest::message;
+using xtest::rows;
+using xtest::Site;
+
+class ExchangeRunsTest : public xtest::ClientFormTest {
+protected:
+    static QLabel* emptyNote(kelpo::TAlignStringGrid* grid)
+    {
+        return grid->findChild<QLabel*>(grid->objectName() == QLatin1String("ASG_Quelle")
+                                            ? QStringLiteral("L_emptyQuelle")
+                                            : QStringLiteral("L_emptyServer"));
+    }
+    static QStringList column(kelpo::TAlignStringGrid* grid, int c)
+    {
+        QStringList out;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            out << grid->Cells(c, r);
+        return out;
+    }
+    static QStringList ticked(kelpo::TAlignStringGrid* grid)
+    {
+        QStringList out;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (grid->Cells(0, r) == QLatin1String("1"))
+                out << grid->Cells(2, r);
+        return out;
+    }
+    // The status beside the progress: the series id, the progress, the closing text.
+    static QString status(const TClientForm& f)
+    {
+        return f.L_anzeige->text() + QLatin1Char('|') +
+               (f.pb->isVisible() ? QString::number(f.pb->value()) : QStringLiteral("-")) + QLatin1Char('|') +
+               (f.Panel4->isVisible() ? f.Panel4->caption() : QStringLiteral("-"));
+    }
+    static void clickHeader(kelpo::TAlignStringGrid* grid, int c)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(c, 0).center());
+    }
+};
+
+TEST_F(ExchangeRunsTest, AnEmptyFileListsNothingSaysSoAndEachRunOnItSaysNothingWasDone)
+{
+    Site a(7);
+    xtest::seedSeries(a.db, 4711);
+    Site::copy(a.templateFile(), a.exchangeFile());
+    TClientForm& f = start(a);
+    ASSERT_TRUE(f.exchangeReady());
+    EXPECT_EQ(f.ASG_Quelle->RowHeights(1), 0) << "no row to tick";
+    ASSERT_TRUE(emptyNote(f.ASG_Quelle));
+    EXPECT_TRUE(emptyNote(f.ASG_Quelle)->isVisible());
+    EXPECT_EQ(emptyNote(f.ASG_Quelle)->text(), message(153));
+    EXPECT_FALSE(emptyNote(f.ASG_Server)->isVisible());
+
+    struct Case {
+        const char* what;
+        QPushButton* button;
+        int message, status;
+    };
+    const Case cases[] = {{"Import", f.BBtn_Holen, 144, 151},
+                          {"Delete", f.BBtn_Loeschen, 145, 152},
+                          {"Export", f.BBtn_Senden, 143, 150},
+                          {"Export without confidential data", f.BBtn_Export_without, 143, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Whatever a tick on the blank row would do.
+        f.ASG_Quelle->setCells(0, 1, QStringLiteral("1"));
+        msgs.clear();
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(shownTexts(), QStringList{message(c.message) + QLatin1Char('\r') + message(146)});
+        EXPECT_EQ(status(f), QStringLiteral("|-|") + message(c.status));
+    }
+    EXPECT_EQ(xtest::one(a.db, QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringLiteral("1"));
+    EXPECT_EQ(xtest::one(a.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringLiteral("0"));
+
+    // A series in the file: listed, the note gone.
+    run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+    EXPECT_EQ(column(f.ASG_Quelle, 2), QStringList{QStringLiteral("4711")});
+    EXPECT_GT(f.ASG_Quelle->RowHeights(1), 0);
+    EXPECT_FALSE(emptyNote(f.ASG_Quelle)->isVisible());
+}
+
+TEST_F(ExchangeRunsTest, EachRunEndsSayingWhatItDidAndItsStatusIsItsOwn)
+{
+    Site a(7);
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, 4711);
+    TClientForm& f = start(a);
+    ASSERT_TRUE(f.exchangeReady());
+    const QString id = QStringLiteral("4711");
+
+    run(f.ASG_Server, {id}, f.BBtn_Senden);
+    EXPECT_EQ(shownTexts(), QStringList{message(140) + QStringLiteral("\r4711\r") + a.exchangeFile()});
+    EXPECT_EQ(status(f), QStringLiteral("4711|20|") + message(147).arg(id));
+
+    // An Import answered No stores nothing and says so; the export's status is gone.
+    const QByteArray stored = xtest::seriesDigest(a.db, 4711);
+    msgs.clear();
+    msgs.queueAnswer(1);
+    run(f.ASG_Quelle, {id}, f.BBtn_Holen);
+    ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(message(82).arg(id)));
+    EXPECT_EQ(msgs.shown[1].text, message(144));
+    EXPECT_EQ(status(f), QStringLiteral("|-|") + message(151));
+    EXPECT_EQ(xtest::seriesDigest(a.db, 4711), stored);
+
+    msgs.clear();
+    msgs.queueAnswer(0);
+    run(f.ASG_Quelle, {id}, f.BBtn_Holen);
+    ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(msgs.shown[1].text, message(95) + QStringLiteral("\r4711\r") + a.db);
+    EXPECT_EQ(status(f), QStringLiteral("4711|20|") + message(148).arg(id));
+
+    // Another file: the chooser starts in the folder of the file in use; the status goes.
+    const QString other = a.home() + QStringLiteral("/KelpoExchange/other.fdb");
+    Site::copy(a.templateFile(), other);
+    QString startedOn;
+    f.chooseFile = [&](const QString& start) {
+        startedOn = start;
+        return other;
+    };
+    msgs.clear();
+    f.BitBtn4Click();
+    EXPECT_EQ(startedOn, a.exchangeFile());
+    EXPECT_EQ(status(f), QStringLiteral("|-|-"));
+    EXPECT_TRUE(emptyNote(f.ASG_Quelle)->isVisible());
+
+    run(f.ASG_Server, {id}, f.BBtn_Export_without);
+    EXPECT_EQ(shownTexts(), QStringList{message(141) + QStringLiteral("\r4711\r") + other});
+    msgs.clear();
+    msgs.queueAnswer(0);
+    run(f.ASG_Quelle, {id}, f.BBtn_Loeschen);
+    EXPECT_EQ(shownTexts(), (QStringList{message(64) + QStringLiteral(" 4711"),
+                                         message(142) + QStringLiteral("\r4711\r") + other}));
+    EXPECT_EQ(status(f), QStringLiteral("|-|") + message(149).arg(id));
+    EXPECT_EQ(xtest::one(other, QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringLiteral("0"));
+}
+
+TEST_F(ExchangeRunsTest, AHeaderClickSortsByTheShownTextKeepsTheTicksAndASecondClickReverses)
+{
+    Site a(7);
+    // Users named against their ids' order, and one this database does not know.
+    const int zoe = kelpo::KelpoAdmin::addUser(a.db, 7, QStringLiteral("zoe"), QStringLiteral("pw"), {});
+    const int adam = kelpo::KelpoAdmin::addUser(a.db, 7, QStringLiteral("Adam"), QStringLiteral("pw"), {});
+    const int bob = kelpo::KelpoAdmin::addUser(a.db, 7, QStringLiteral("bob"), QStringLiteral("pw"), {});
+    xtest::seedHeader(a.db, 4711, 7, QVariant(), zoe);
+    xtest::seedHeader(a.db, 4712, 7, QVariant(), adam);
+    xtest::seedHeader(a.db, 4713, 7, QVariant(), bob);
+    xtest::seedHeader(a.db, 4714, 7, QVariant(), 999);
+    // Input dates whose texts (day first) order otherwise than the days.
+    xtest::exec(a.db, {"UPDATE ST_0000 SET ST_0005_INPUTDATE = DATE '2024-02-15' WHERE ST_0001_MEASUREID = 4711",
+                       "UPDATE ST_0000 SET ST_0005_INPUTDATE = DATE '2025-01-02' WHERE ST_0001_MEASUREID = 4713",
+                       "UPDATE ST_0000 SET ST_0005_INPUTDATE = DATE '2023-10-10' WHERE ST_0001_MEASUREID = 4714"});
+    TClientForm& f = start(a);
+    ASSERT_TRUE(f.exchangeReady());
+    kelpo::TAlignStringGrid* g = f.ASG_Server;
+    EXPECT_EQ(g->Cells(7, 0), QStringLiteral("Measurement strategy "));
+    EXPECT_EQ(column(g, 2), (QStringList{"4714", "4713", "4712", "4711"}));
+    for (int r = 1; r < g->RowCount(); ++r)
+        if (g->Cells(2, r) == QLatin1String("4712") || g->Cells(2, r) == QLatin1String("4714"))
+            g->setCells(0, r, QStringLiteral("1"));
+
+    struct Step {
+        int column;
+        QStringList ids;
+    };
+    const Step steps[] = {
+        {4, {"4712", "4713", "4714", "4711"}},   // Adam, bob, User id 999, zoe
+        {4, {"4711", "4714", "4713", "4712"}},   // the second click reverses
+        {6, {"4714", "4711", "4712", "4713"}},   // by the days shown
+        {2, {"4711", "4712", "4713", "4714"}},
+        {2, {"4714", "4713", "4712", "4711"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.column);
+        clickHeader(g, s.column);
+        EXPECT_EQ(column(g, 2), s.ids);
+        EXPECT_EQ(column(g, 1), (QStringList{"1", "2", "3", "4"}));
+        EXPECT_EQ(ticked(g), s.ids.filter(QRegularExpression(QStringLiteral("4712|4714"))));
+    }
+    EXPECT_EQ(column(g, 4), (QStringList{"User id 999", "bob", "Adam", "zoe"}));
+
+    // The ticks kept are the series the next run takes.
+    msgs.clear();
+    QTest::mouseClick(f.BBtn_Senden, Qt::LeftButton);
+    EXPECT_EQ(shownTexts(), QStringList{message(140) + QStringLiteral("\r4714, 4712\r") + a.exchangeFile()});
+    EXPECT_EQ(rows(a.exchangeFile(), QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000 ORDER BY 1")),
+              (QStringList{"4712", "4714"}));
+}
+
+} // namespace
