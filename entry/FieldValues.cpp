@@ -3,6 +3,8 @@
 #include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
+#include "entry/pages/EntryPage.h"
+#include "entry/pages/RecordInput.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -76,9 +78,21 @@ FieldValues FieldValues::of(QWidget* page)
     FieldValues v;
     QSet<QString> twice;
     QStringList numbers;
+    // The fields of a page's records are kept by the records themselves
+    // (RecordInput); the shown records' keys say which record the rest of
+    // the page belongs to.
+    QSet<const QWidget*> ofRecords;
+    QStringList keys;
+    if (auto* p = qobject_cast<EntryPage*>(page)) {
+        for (RecordInput* in : p->recordInputs()) {
+            for (QWidget* w : in->fieldWidgets())
+                ofRecords.insert(w);
+            keys << in->shownKey();
+        }
+    }
     for (QWidget* w : page->findChildren<QWidget*>()) {
         const QString name = w->objectName();
-        if (name.isEmpty() || isPart(w, page))
+        if (name.isEmpty() || isPart(w, page) || ofRecords.contains(w))
             continue;
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (isNumber(l->text().trimmed()))
@@ -96,7 +110,7 @@ FieldValues FieldValues::of(QWidget* page)
     for (const QString& name : twice)
         v.values_.remove(name);
     numbers.sort();
-    v.record_ = numbers.join(QLatin1Char(';'));
+    v.record_ = keys.isEmpty() ? numbers.join(QLatin1Char(';')) : QStringLiteral("key ") + keys.join(QLatin1Char(';'));
     return v;
 }
 

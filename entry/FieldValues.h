@@ -1,7 +1,8 @@
 #pragma once
 // The values of the input fields of one page of the entry window, as texts
-// by the field's object name, with the record numbers its number labels
-// show. The window keeps the values a page showed before the user's first
+// by the field's object name, with the keys of the records it shows (the
+// record numbers its number labels show on a page without records). The
+// fields of a page's records are left to the records (RecordInput). The window keeps the values a page showed before the user's first
 // unsaved input and compares them with what the page shows later: which
 // fields were typed, and whether the series as stored again changed them.
 #include <QHash>
@@ -25,7 +26,7 @@ public:
     QString value(const QString& name) const { return values_.value(name); }
     // The fields whose value differs from `before`, in a stable order.
     QStringList changedFrom(const FieldValues& before) const;
-    // Whether both show the same record: their number labels agree.
+    // Whether both show the same record: their keys (number labels) agree.
     bool sameRecord(const FieldValues& o) const { return record_ == o.record_; }
 
 private:

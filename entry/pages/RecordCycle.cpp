@@ -51,13 +51,13 @@ QStringList formState(const QWidget* form)
 FieldIo textIo(QLineEdit* edit)
 {
     return {[edit](const QString& t) { edit->setText(t); }, [edit] { return edit->text(); },
-            [edit] { return edit->text().isEmpty(); }};
+            [edit] { return edit->text().isEmpty(); }, {edit}};
 }
 
 FieldIo textIo(QPlainTextEdit* memo)
 {
     return {[memo](const QString& t) { memo->setPlainText(t); }, [memo] { return memo->toPlainText(); },
-            [memo] { return memo->toPlainText().isEmpty(); }};
+            [memo] { return memo->toPlainText().isEmpty(); }, {memo}};
 }
 
 FieldIo textIo(QComboBox* combo)
@@ -71,13 +71,19 @@ FieldIo textIo(QComboBox* combo)
                 else if (i < 0)
                     combo->setCurrentIndex(-1);
             },
-            [combo] { return combo->currentText(); }, [combo] { return combo->currentText().isEmpty(); }};
+            [combo] { return combo->currentText(); }, [combo] { return combo->currentText().isEmpty(); },
+            {combo}};
 }
 
 FieldIo textIo(QLabel* label)
 {
     return {[label](const QString& t) { label->setText(t); }, [label] { return label->text(); },
-            [label] { return label->text().isEmpty(); }};
+            [label] { return label->text().isEmpty(); }, {label}};
+}
+
+QString captionOfField(const FieldIo& io)
+{
+    return io.widgets.empty() ? QString() : distinctFieldCaption(io.widgets.front());
 }
 
 FieldIo codeIo(QComboBox* combo, std::function<const CodeList&()> list, CodeRead read)
@@ -96,6 +102,10 @@ FieldIo codeIo(QComboBox* combo, std::function<const CodeList&()> list, CodeRead
         return QString();
     };
     io.isEmpty = [combo] { return combo->currentIndex() < 0 || combo->currentText().isEmpty(); };
+    io.widgets = {combo};
+    io.text = [list, read](const QString& code) {
+        return read == CodeRead::ByItemData ? code : list().textOfCode(code);
+    };
     return io;
 }
 
@@ -108,6 +118,8 @@ FieldIo codeIo(TRadioGroup* group, std::function<const CodeList&()> list)
     };
     io.read = [group, list] { return list().codeAt(group->ItemIndex()); };
     io.isEmpty = [group] { return group->ItemIndex() < 0; };
+    io.widgets = {group};
+    io.text = [list](const QString& code) { return list().textOfCode(code); };
     return io;
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+// What the user typed into the records of a page, kept by each record's key
+// (its id, with its parent's in front where the list hangs on a parent; a
+// new record as new), never by its position in a list. A record cycle keeps
+// it from the first input after the window's last save or open; the window
+// reads it when the series is opened again over the input, puts each field
+// back into the record it was typed into, and names what cannot go back.
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace kelpo {
+
+// One field typed into a record.
+struct TypedField {
+    int field = 0;    // its place in the cycle's field table
+    QString before;   // the record's value when the input began
+    QString typed;    // the record's value as typed
+};
+
+struct TypedRecord {
+    QString key;      // for a new record: the id it got in this window
+    bool isNew = false;
+    int number = 0;   // its number in this window when it was typed
+    std::vector<TypedField> fields;
+};
+
+class RecordInput {
+public:
+    virtual ~RecordInput() = default;
+    // What was typed since forgetInput(); with `shownForm`, the shown
+    // form's uncommitted edits too (only the page shown holds any: every
+    // command that leaves a page commits its shown record first).
+    virtual std::vector<TypedRecord> typedRecords(bool shownForm) const = 0;
+    virtual void forgetInput() = 0;
+    // The rows held now are the stored ones (read or saved just now): a
+    // record whose key is none of theirs is new.
+    virtual void markStored() = 0;
+    // The value of field `field` of the record of `key` in the rows held
+    // now; nullopt when no row has that key.
+    virtual std::optional<QString> storedValue(const QString& key, int field) const = 0;
+    // Puts the typed value into the record of `key` (shown again when it is
+    // the shown one), kept as typed over `before`; false when no row has
+    // that key.
+    virtual bool putBack(const QString& key, const TypedField& f) = 0;
+    // The caption the field is named by, and a value as its control shows it.
+    virtual QString fieldCaption(int field) const = 0;
+    virtual QString shownText(int field, const QString& value) const = 0;
+    // The key of the shown record; empty when it is none or new.
+    virtual QString shownKey() const = 0;
+    // The controls of the field table: the record's, not the page's.
+    virtual std::vector<QWidget*> fieldWidgets() const = 0;
+};
+
+} // namespace kelpo
