@@ -227,11 +227,16 @@ QStringList TF_start::typedSinceSave(bool* numbersOnly) const
     for (kelpo::EntryPage* p : pages())
         for (kelpo::RecordInput* in : p->recordInputs())
             for (const kelpo::TypedRecord& r : in->typedRecords(p == activePage()))
-                for (const kelpo::TypedField& f : r.fields) {
-                    const QString field = QLatin1Char('"') + in->fieldCaption(f.field) + QLatin1Char('"');
-                    if (!out.contains(field))
+            {
+                QStringList captions;
+                for (const kelpo::TypedField& f : r.fields)
+                    captions << in->fieldCaption(f.field);
+                for (const kelpo::TypedControl& c : r.controls)
+                    captions << in->controlCaption(c.name);
+                for (const QString& caption : captions)
+                    if (const QString field = QLatin1Char('"') + caption + QLatin1Char('"'); !out.contains(field))
                         out << field;
-                }
+            }
     if (numbersOnly)
         *numbersOnly = numbers && out.isEmpty();
     return out;
@@ -350,7 +355,7 @@ bool TF_start::reopenCarryingInput()
     // their texts and stored nowhere.
     for (const Typed& t : records) {
         for (const kelpo::TypedRecord& r : t.records) {
-            const bool stored = !r.isNew && t.input->storedValue(r.key, r.fields.front().field).has_value();
+            const bool stored = !r.isNew && t.input->holds(r.key);
             const QString record = r.isNew  ? QStringLiteral("new record %1").arg(r.number)
                                    : !stored ? QStringLiteral("record %1 (no longer stored)").arg(r.number)
                                              : QStringLiteral("record %1").arg(r.number);
@@ -372,6 +377,23 @@ bool TF_start::reopenCarryingInput()
                     changedElsewhere << QStringLiteral("%1 of %2 on page %3 (typed: %4)")
                                             .arg(caption, record, tab(t.page), text);
             }
+            // The controls outside the field table go back through the
+            // record's own commit.
+            std::vector<kelpo::TypedControl> controls = r.controls;
+            if (stored && t.page == shown && !controls.empty()) {
+                bool refused = false;
+                const std::vector<kelpo::TypedControl> elsewhere = t.input->putBackControls(r.key, controls, &refused);
+                carried = carried || !refused;
+                for (const kelpo::TypedControl& c : elsewhere)
+                    changedElsewhere << QStringLiteral("%1 of %2 on page %3 (typed: %4)")
+                                            .arg(quoted(t.input->controlCaption(c.name)), record, tab(t.page),
+                                                 quoted(t.input->controlText(c.name, c.typed)));
+                if (!refused)
+                    controls.clear();
+            }
+            for (const kelpo::TypedControl& c : controls)
+                if (const QString text = t.input->controlText(c.name, c.typed); !text.isEmpty())
+                    texts << quoted(t.input->controlCaption(c.name)) + QLatin1Char(' ') + quoted(text);
             if (!texts.isEmpty())
                 notCarried << QStringLiteral("page %1, %2: %3").arg(tab(t.page), record, texts.join(QStringLiteral(", ")));
         }

@@ -6,6 +6,7 @@
 // unsaved input and compares them with what the page shows later: which
 // fields were typed, and whether the series as stored again changed them.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,12 @@ public:
     // Puts `value` into field `name` below `page` as a loader does (no
     // user-action signal); false when the page has no such field.
     static bool put(QWidget* page, const QString& name, const QString& value);
+    // The values of the named input fields below `form` by name, the fields
+    // in `leaveOut` (and their parts) left out.
+    static QHash<QString, QString> valuesIn(const QWidget* form, const QSet<const QWidget*>& leaveOut);
+    // A field's value as the user reads it: a date or time as text, a radio
+    // item by its caption, a tick as "yes" or "no".
+    static QString shownText(const QWidget* field, const QString& value);
 
     bool contains(const QString& name) const { return values_.contains(name); }
     QString value(const QString& name) const { return values_.value(name); }

@@ -5,6 +5,7 @@
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
 #include "core/ColumnLengths.h"
+#include "entry/FieldValues.h"
 #include "entry/pages/EntryPage.h"
 
 #include <QAbstractButton>
@@ -84,6 +85,31 @@ FieldIo textIo(QLabel* label)
 QString captionOfField(const FieldIo& io)
 {
     return io.widgets.empty() ? QString() : distinctFieldCaption(io.widgets.front());
+}
+
+QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWidget*>& leaveOut)
+{
+    QSet<const QWidget*> left;
+    for (const QWidget* w : leaveOut)
+        left.insert(w);
+    return FieldValues::valuesIn(form, left);
+}
+
+QString formControlCaption(const QWidget* form, const QString& name)
+{
+    const QWidget* w = form ? form->findChild<QWidget*>(name) : nullptr;
+    return w ? distinctFieldCaption(w) : name;
+}
+
+QString formControlText(const QWidget* form, const QString& name, const QString& value)
+{
+    const QWidget* w = form ? form->findChild<QWidget*>(name) : nullptr;
+    return w ? FieldValues::shownText(w, value) : value;
+}
+
+void putFormControl(QWidget* form, const QString& name, const QString& value)
+{
+    FieldValues::put(form, name, value);
 }
 
 FieldIo codeIo(QComboBox* combo, std::function<const CodeList&()> list, CodeRead read)

@@ -50,6 +50,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
@@ -57,6 +58,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -221,6 +223,14 @@ QStringList formState(const QWidget* form);
 
 // The caption of a field's first control; empty when it names none.
 QString captionOfField(const FieldIo& io);
+// The named controls of a record's form outside its field table and
+// `notOfRecord` (FieldValues): name -> value.
+QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWidget*>& leaveOut);
+// Control `name` of a form: its caption, a value as it shows, a value put
+// in as a loader puts it.
+QString formControlCaption(const QWidget* form, const QString& name);
+QString formControlText(const QWidget* form, const QString& name, const QString& value);
+void putFormControl(QWidget* form, const QString& name, const QString& value);
 
 template <class Row>
 class RecordCycle : public RecordInput {
@@ -308,6 +318,8 @@ public:
     // Every row held in memory, of every parent; the list of the moment
     // when unset.
     std::function<std::vector<Row*>()> allRows;
+    // Controls of the form that belong to no record (a parent's selector).
+    std::vector<QWidget*> notOfRecord;
 
     // ---- The cycle ----
     int count() const { return int(rows().size()); }
@@ -429,8 +441,9 @@ public:
         lastShown_ = n;
         const std::vector<QString> before = valuesOf(*r);
         const std::vector<int> changed = changedFields();
+        const std::vector<TypedControl> controls = changedControls();
         readFields(*r);
-        noteTyped(*r, n, before, changed);
+        noteTyped(*r, n, before, changed, controls);
         if (afterCommit)
             afterCommit(*r, appended);
         markShown(false);
@@ -637,7 +650,8 @@ public:
     {
         std::vector<TypedRecord> out = typed_;
         const std::vector<int> changed = shownForm ? changedFields() : std::vector<int>();
-        if (!changed.empty() && !(form && untouched())) {
+        const std::vector<TypedControl> controls = shownForm ? changedControls() : std::vector<TypedControl>();
+        if ((!changed.empty() || !controls.empty()) && !(form && untouched())) {
             // The shown form's edits: on the shown row, or a new record.
             const int n = shown();
             const Row* r = row(n);
@@ -657,6 +671,7 @@ public:
                 if (typed != before)
                     pending.fields.push_back({i, before, typed});
             }
+            pending.controls = controls;
             add(out, std::move(pending));
         }
         return out;
@@ -668,6 +683,8 @@ public:
 
     // A row the page appended itself (not through append()): a new record.
     void noteAppended(const Row* r) { appended_.insert(r); }
+
+    bool holds(const QString& key) const override { return rowOfKey(key) != nullptr; }
 
     std::optional<QString> storedValue(const QString& key, int field) const override
     {
@@ -692,6 +709,52 @@ public:
         return true;
     }
 
+    std::vector<TypedControl> putBackControls(const QString& key, const std::vector<TypedControl>& typed,
+                                              bool* refused) override
+    {
+        *refused = true;
+        Row* r = rowOfKey(key);
+        if (!r || !form)
+            return {};
+        const int back = shown();
+        const int n = indexOf(r) + 1;
+        if (n != back)
+            show(n);
+        std::vector<TypedControl> elsewhere;
+        bool put = false;
+        const QHash<QString, QString> now = controlValues();
+        for (const TypedControl& c : typed) {
+            const auto it = now.constFind(c.name);
+            if (it == now.constEnd() || *it == c.typed)
+                continue;
+            if (*it == c.before) {
+                putFormControl(form, c.name, c.typed);
+                put = true;
+            } else {
+                elsewhere.push_back(c);
+            }
+        }
+        // The page's own commit takes what the controls show into the row.
+        *refused = put && !leave(okButton, [this](QObject* s) {
+            if (!commit(s))
+                throw SilentAbort();
+        });
+        if (*refused)
+            show(n);
+        if (back != n && back >= 1 && back <= count())
+            show(back);
+        return elsewhere;
+    }
+
+    QString controlCaption(const QString& name) const override { return formControlCaption(form, name); }
+
+    QString controlText(const QString& name, const QString& value) const override
+    {
+        return formControlText(form, name, value);
+    }
+
+    const QWidget* recordForm() const override { return form; }
+
     QString fieldCaption(int field) const override
     {
         return field >= 0 && field < int(fields.size()) ? captionOfField(fields[field].io) : QString();
@@ -710,19 +773,13 @@ public:
         return r ? keyFor(*r) : QString();
     }
 
-    std::vector<QWidget*> fieldWidgets() const override
-    {
-        std::vector<QWidget*> out;
-        for (const auto& f : fields)
-            out.insert(out.end(), f.io.widgets.begin(), f.io.widgets.end());
-        return out;
-    }
 
 private:
     // The form of a new row as it was set up, while that row is shown.
     void markShown(bool isNew)
     {
         shownReads_ = reads();
+        shownControls_ = controlValues();
         if (!form)
             return;
         shown_ = formState(form);
@@ -748,6 +805,28 @@ private:
         for (int i = 0; i < int(now.size()) && i < int(shownReads_.size()); ++i)
             if (now[i] != shownReads_[i])
                 out.push_back(i);
+        return out;
+    }
+
+    // The form's controls outside the field table.
+    QHash<QString, QString> controlValues() const
+    {
+        if (!form)
+            return {};
+        std::vector<QWidget*> table = notOfRecord;
+        for (const auto& f : fields)
+            table.insert(table.end(), f.io.widgets.begin(), f.io.widgets.end());
+        return formControls(form, table);
+    }
+
+    std::vector<TypedControl> changedControls() const
+    {
+        std::vector<TypedControl> out;
+        const QHash<QString, QString> now = controlValues();
+        for (auto it = now.constBegin(); it != now.constEnd(); ++it)
+            if (const auto was = shownControls_.constFind(it.key()); was != shownControls_.constEnd() && *was != *it)
+                out.push_back({it.key(), *was, *it});
+        std::sort(out.begin(), out.end(), [](const TypedControl& a, const TypedControl& b) { return a.name < b.name; });
         return out;
     }
 
@@ -787,7 +866,7 @@ private:
     // (no key yet) is a record of its own.
     static void add(std::vector<TypedRecord>& into, TypedRecord t)
     {
-        if (t.fields.empty())
+        if (t.fields.empty() && t.controls.empty())
             return;
         for (TypedRecord& k : into) {
             if (t.key.isEmpty() || k.key != t.key)
@@ -804,13 +883,24 @@ private:
                 if (!found)
                     k.fields.push_back(f);
             }
+            for (const TypedControl& c : t.controls) {
+                bool found = false;
+                for (TypedControl& g : k.controls)
+                    if (g.name == c.name) {
+                        g.typed = c.typed;
+                        found = true;
+                    }
+                if (!found)
+                    k.controls.push_back(c);
+            }
             return;
         }
         into.push_back(std::move(t));
     }
 
     // The fields the user changed in a committed row, kept on its key.
-    void noteTyped(const Row& r, int n, const std::vector<QString>& before, const std::vector<int>& changed)
+    void noteTyped(const Row& r, int n, const std::vector<QString>& before, const std::vector<int>& changed,
+                   const std::vector<TypedControl>& controls)
     {
         TypedRecord t;
         t.key = keyFor(r);
@@ -819,10 +909,12 @@ private:
         for (int i : changed)
             if (const QString now = fields[i].value(r); now != before[i])
                 t.fields.push_back({i, before[i], now});
+        t.controls = controls;
         add(typed_, std::move(t));
     }
 
     std::vector<QString> shownReads_;
+    QHash<QString, QString> shownControls_;
     std::vector<TypedRecord> typed_;
     QSet<const Row*> appended_;   // since the rows were last stored or read
 

@@ -20,11 +20,20 @@ struct TypedField {
     QString typed;    // the record's value as typed
 };
 
+// One control of the record's form outside the field table, by its name;
+// values as the control holds them.
+struct TypedControl {
+    QString name;
+    QString before;
+    QString typed;
+};
+
 struct TypedRecord {
     QString key;      // for a new record: the id it got in this window
     bool isNew = false;
     int number = 0;   // its number in this window when it was typed
     std::vector<TypedField> fields;
+    std::vector<TypedControl> controls;
 };
 
 class RecordInput {
@@ -38,6 +47,8 @@ public:
     // The rows held now are the stored ones (read or saved just now): a
     // record whose key is none of theirs is new.
     virtual void markStored() = 0;
+    // Whether a row held now has that key.
+    virtual bool holds(const QString& key) const = 0;
     // The value of field `field` of the record of `key` in the rows held
     // now; nullopt when no row has that key.
     virtual std::optional<QString> storedValue(const QString& key, int field) const = 0;
@@ -45,13 +56,22 @@ public:
     // the shown one), kept as typed over `before`; false when no row has
     // that key.
     virtual bool putBack(const QString& key, const TypedField& f) = 0;
-    // The caption the field is named by, and a value as its control shows it.
+    // The other controls typed into: the record of `key` is shown, each
+    // control that still holds its value from before takes the typed one,
+    // and the record is committed as OK commits it. Returns the controls
+    // that were changed elsewhere; `refused` when the record is gone or its
+    // commit was refused (nothing of them went back).
+    virtual std::vector<TypedControl> putBackControls(const QString& key, const std::vector<TypedControl>& typed,
+                                                      bool* refused) = 0;
+    // The caption a field or control is named by, and a value as it shows.
     virtual QString fieldCaption(int field) const = 0;
     virtual QString shownText(int field, const QString& value) const = 0;
+    virtual QString controlCaption(const QString& name) const = 0;
+    virtual QString controlText(const QString& name, const QString& value) const = 0;
     // The key of the shown record; empty when it is none or new.
     virtual QString shownKey() const = 0;
-    // The controls of the field table: the record's, not the page's.
-    virtual std::vector<QWidget*> fieldWidgets() const = 0;
+    // The controls a record is typed into; nullptr when unset.
+    virtual const QWidget* recordForm() const = 0;
 };
 
 } // namespace kelpo

@@ -351,6 +351,8 @@ void WorkerTimesPage::setUpCycle()
     c.leftMinimum = 2;
     c.idOf = [](const Tworker_timeData& t) { return t.mST_5809_RID; };
     c.keyOf = [](const Tworker_timeData& t) { return t.mST_5808_WID + QLatin1Char('/') + t.mST_5809_RID; };
+    // The worker chooser picks whose times are shown.
+    c.notOfRecord = {CB_5808};
     c.setId = [](Tworker_timeData& t, const QString& id) { t.mST_5809_RID = id; };
     c.setRunning = [](Tworker_timeData& t, int n) { t.mLFD_NR = n; };
     // A time is copied by worker and number.

@@ -684,6 +684,52 @@ TEST_F(ConcurrentSaveTest, ReopenedActivitiesTakeTheirInputByRecordKeyOnly)
     }
 }
 
+// The samples page keeps a sample's times outside its field table: they
+// go back through the sample's own commit, into the sample they were typed
+// into; the input of a sample deleted elsewhere is named and stored nowhere.
+TEST_F(ConcurrentSaveTest, ReopenedSamplesTakeTheirInputByRecordKeyOnly)
+{
+    // Complete samples: a date and a device each.
+    testsupport::supportExecute(
+        QStringLiteral("UPDATE ST_3000 SET ST_3006_MEASDATE = '2025-03-01', ST_3004_DID = (SELECT MIN(ST_0802_DID) "
+                       "FROM ST_0800 WHERE ST_0801_IID = 1) WHERE ST_3001_MID = %1")
+            .arg(kMid));
+    openSeries(kMid);
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamples));
+    kelpo::EntryPage* page = window->TS_3000;
+    auto* number = page->findChild<QLabel*>(QStringLiteral("L_3003_lfdnr"));
+    auto* original = page->findChild<QLineEdit*>(QStringLiteral("E_3012"));
+    auto* start = page->findChild<kelpo::TTimeEdit*>(QStringLiteral("TE_3014"));
+    ASSERT_EQ(number->text(), QStringLiteral("1"));
+    typeIntoField(original, QStringLiteral("Typed 1"));
+    page->findChild<QToolButton*>(QStringLiteral("SB_Right_3000"))->click();
+    ASSERT_EQ(number->text(), QStringLiteral("2")) << msgs.lastText().toStdString();
+    typeIntoField(original, QStringLiteral("Typed 2"));
+    start->setZeit(kelpo::fromQTime(QTime(8, 30)));
+    page->findChild<QToolButton*>(QStringLiteral("SB_Left_3000"))->click();
+    ASSERT_EQ(number->text(), QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(writeElsewhere(
+        other, kMid, {QStringLiteral("DELETE FROM ST_3000 WHERE ST_3001_MID = %1 AND ST_3003_SID = 1")}));
+
+    msgs.clear();
+    msgs.queueAnswer(0);   // Open again with my input
+    QTest::keyClick(original, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+    const QString named = msgs.shown[1].text;
+    for (const char* n : {"record 1 (no longer stored)", "\"Typed 1\""})
+        EXPECT_TRUE(named.contains(QLatin1String(n))) << n << ": " << named.toStdString();
+    EXPECT_FALSE(named.contains(QLatin1String("Typed 2"))) << named.toStdString();
+    EXPECT_EQ(original->text(), QStringLiteral("Typed 2")) << "sample 2, shown first now, took its own input";
+
+    msgs.clear();
+    QTest::keyClick(original, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_3003_SID || '|' || COALESCE(ST_3012_ORGSAMPNO, '') || "
+                                                    "'|' || ST_3014_SAMP_START FROM ST_3000 WHERE ST_3001_MID = %1")
+                                         .arg(kMid)),
+              QStringList{"2|Typed 2|2025-03-01 08:30:00.0000"});
+}
+
 // A new product typed here while the other program stored one under the
 // same product id: the reopening never puts the typed product into the
 // stored one; it names it with its texts, and nothing of it is stored.
