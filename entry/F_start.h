@@ -366,6 +366,8 @@ private:
     bool reopenCarryingInput();
     // The record cycles' typed input dropped: none since the last save or open.
     void forgetRecordInput();
+    // A page as the user names it: its navigation node's caption.
+    QString pageCaption(kelpo::EntryPage* page) const;
     // The page's records as held now are the stored ones (just read or saved).
     void markRecordsStored(kelpo::EntryPage* page);
     // Set when a refused save opened the series again with input put back:

@@ -9,6 +9,7 @@
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
 #include "entry/F_Startseite.h"
+#include "entry/TreeMaker.h"
 #include "entry/pages/RecordInput.h"
 #include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
@@ -175,6 +176,24 @@ void TF_start::forgetRecordInput()
             in->forgetInput();
 }
 
+QString TF_start::pageCaption(kelpo::EntryPage* page) const
+{
+    // The caption of its navigation node, which the user chose it by; the
+    // tabs show none.
+    for (int tag = TTreeMaker::kMeasurement; tag <= TTreeMaker::kAnalysis; ++tag) {
+        if (TTreeMaker::pageForTag(tag) != page->objectName())
+            continue;
+        try {
+            if (const QString text = kelpo::panelCaption(TTreeMaker::caption(tag)).trimmed(); !text.isEmpty())
+                return text;
+        } catch (const std::out_of_range&) {
+        }
+        break;
+    }
+    const QString tab = PC_Eingabe->tabText(PC_Eingabe->indexOf(page));
+    return tab.isEmpty() ? page->objectName() : tab;
+}
+
 void TF_start::markRecordsStored(kelpo::EntryPage* page)
 {
     for (kelpo::RecordInput* in : page->recordInputs())
@@ -213,7 +232,7 @@ QStringList TF_start::typedSinceSave(bool* numbersOnly) const
         if (typed.isEmpty() && now.sameRecord(*before))
             continue;
         if (!now.sameRecord(*before)) {
-            out << QStringLiteral("the input on page \"%1\"").arg(PC_Eingabe->tabText(PC_Eingabe->indexOf(p)));
+            out << QStringLiteral("the input on page \"%1\"").arg(pageCaption(p));
             continue;
         }
         for (const QString& name : typed) {
@@ -314,7 +333,7 @@ bool TF_start::reopenCarryingInput()
     QStringList changedElsewhere;
     QStringList notCarried;
     bool carried = false;
-    auto tab = [this](kelpo::EntryPage* p) { return quoted(PC_Eingabe->tabText(PC_Eingabe->indexOf(p))); };
+    auto tab = [this](kelpo::EntryPage* p) { return quoted(pageCaption(p)); };
     for (kelpo::EntryPage* p : pages()) {
         const QString page = p->objectName();
         if (!before.contains(page) || !typed.contains(page))

@@ -129,8 +129,13 @@ FieldIo codeIo(QComboBox* combo, std::function<const CodeList&()> list, CodeRead
     };
     io.isEmpty = [combo] { return combo->currentIndex() < 0 || combo->currentText().isEmpty(); };
     io.widgets = {combo};
-    io.text = [list, read](const QString& code) {
-        return read == CodeRead::ByItemData ? code : list().textOfCode(code);
+    io.text = [combo, list, read](const QString& code) {
+        if (read != CodeRead::ByItemData)
+            return list().textOfCode(code);
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemData(i).toString() == code)
+                return combo->itemText(i);
+        return code;
     };
     return io;
 }

@@ -741,6 +741,12 @@ TEST_F(ConcurrentSaveTest, ANewProductTypedOnBothWorkstationsIsNamedWithItsText)
     page.findChild<QToolButton*>(QStringLiteral("SB_7000_New_Material"))->click();
     typeIntoField(page.E_7016, QStringLiteral("My product"));
     typeIntoField(page.findChild<QLineEdit*>(QStringLiteral("E_7017")), QStringLiteral("My trade"));
+    // A choice is named by the text it shows.
+    auto* secrecy = page.findChild<QComboBox*>(QStringLiteral("CB_7050"));
+    ASSERT_NE(secrecy, nullptr);
+    ASSERT_GE(secrecy->count(), 2);
+    secrecy->setCurrentIndex(1);
+    const QString secrecyText = secrecy->currentText();
     const qint64 id = window->series.liste_Materials.back()->mST_7007_PRODUCTID;
     const int run = window->series.liste_Materials.back()->mST_7005_RUNMAT;
     ASSERT_NO_FATAL_FAILURE(writeElsewhere(
@@ -754,8 +760,9 @@ TEST_F(ConcurrentSaveTest, ANewProductTypedOnBothWorkstationsIsNamedWithItsText)
     QTest::keyClick(page.E_7016, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
     const QString named = msgs.shown[1].text;
-    for (const char* n : {"new record 3", "\"My product\"", "\"My trade\""})
-        EXPECT_TRUE(named.contains(QLatin1String(n))) << n << ": " << named.toStdString();
+    for (const QString& n : {QStringLiteral("page \"Materials\", new record 3"), QStringLiteral("\"My product\""),
+                             QStringLiteral("\"My trade\""), QLatin1Char('"') + secrecyText + QLatin1Char('"')})
+        EXPECT_TRUE(named.contains(n)) << n.toStdString() << ": " << named.toStdString();
 
     msgs.clear();
     QTest::keyClick(page.E_7016, Qt::Key_S, Qt::ControlModifier);
