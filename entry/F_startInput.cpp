@@ -229,9 +229,11 @@ QStringList TF_start::typedSinceSave(bool* numbersOnly) const
             continue;
         const kelpo::FieldValues now = kelpo::FieldValues::of(p);
         const QStringList typed = now.changedFrom(*before);
-        if (typed.isEmpty() && now.sameRecord(*before))
+        // A page of records names what was typed into them below.
+        const bool keyed = !p->recordInputs().empty();
+        if (typed.isEmpty() && (keyed || now.sameRecord(*before)))
             continue;
-        if (!now.sameRecord(*before)) {
+        if (!now.sameRecord(*before) && !keyed) {
             out << QStringLiteral("the input on page \"%1\"").arg(pageCaption(p));
             continue;
         }
@@ -401,8 +403,10 @@ bool TF_start::reopenCarryingInput()
             std::vector<kelpo::TypedControl> controls = r.controls;
             if (stored && t.page == shown && !controls.empty()) {
                 bool refused = false;
-                const std::vector<kelpo::TypedControl> elsewhere = t.input->putBackControls(r.key, controls, &refused);
-                carried = carried || !refused;
+                bool put = false;
+                const std::vector<kelpo::TypedControl> elsewhere =
+                    t.input->putBackControls(r.key, controls, &put, &refused);
+                carried = carried || put;
                 for (const kelpo::TypedControl& c : elsewhere)
                     changedElsewhere << QStringLiteral("%1 of %2 on page %3 (typed: %4)")
                                             .arg(quoted(t.input->controlCaption(c.name)), record, tab(t.page),

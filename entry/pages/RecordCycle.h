@@ -710,8 +710,9 @@ public:
     }
 
     std::vector<TypedControl> putBackControls(const QString& key, const std::vector<TypedControl>& typed,
-                                              bool* refused) override
+                                              bool* wentBack, bool* refused) override
     {
+        *wentBack = false;
         *refused = true;
         Row* r = rowOfKey(key);
         if (!r || !form)
@@ -741,6 +742,7 @@ public:
         });
         if (*refused)
             show(n);
+        *wentBack = put && !*refused;
         if (back != n && back >= 1 && back <= count())
             show(back);
         return elsewhere;
@@ -861,6 +863,20 @@ private:
         return out;
     }
 
+    // Later values of the same field take the place of earlier ones; the
+    // value from before the input stays.
+    template <class T, class Same>
+    static void mergeTyped(std::vector<T>& into, const std::vector<T>& later, Same same)
+    {
+        for (const T& f : later) {
+            const auto it = std::find_if(into.begin(), into.end(), [&](const T& g) { return same(g, f); });
+            if (it != into.end())
+                it->typed = f.typed;
+            else
+                into.push_back(f);
+        }
+    }
+
     // Input into a record joins what was typed into it before: each field
     // keeps the value it had when the input began. A new record's input
     // (no key yet) is a record of its own.
@@ -873,26 +889,9 @@ private:
                 continue;
             k.number = t.number;
             k.isNew = k.isNew || t.isNew;
-            for (const TypedField& f : t.fields) {
-                bool found = false;
-                for (TypedField& g : k.fields)
-                    if (g.field == f.field) {
-                        g.typed = f.typed;
-                        found = true;
-                    }
-                if (!found)
-                    k.fields.push_back(f);
-            }
-            for (const TypedControl& c : t.controls) {
-                bool found = false;
-                for (TypedControl& g : k.controls)
-                    if (g.name == c.name) {
-                        g.typed = c.typed;
-                        found = true;
-                    }
-                if (!found)
-                    k.controls.push_back(c);
-            }
+            mergeTyped(k.fields, t.fields, [](const TypedField& a, const TypedField& b) { return a.field == b.field; });
+            mergeTyped(k.controls, t.controls,
+                       [](const TypedControl& a, const TypedControl& b) { return a.name == b.name; });
             return;
         }
         into.push_back(std::move(t));

@@ -59,10 +59,10 @@ public:
     // The other controls typed into: the record of `key` is shown, each
     // control that still holds its value from before takes the typed one,
     // and the record is committed as OK commits it. Returns the controls
-    // that were changed elsewhere; `refused` when the record is gone or its
-    // commit was refused (nothing of them went back).
+    // that were changed elsewhere; `put` when some went back, `refused`
+    // when the record is gone or its commit was refused (none went back).
     virtual std::vector<TypedControl> putBackControls(const QString& key, const std::vector<TypedControl>& typed,
-                                                      bool* refused) = 0;
+                                                      bool* put, bool* refused) = 0;
     // The caption a field or control is named by, and a value as it shows.
     virtual QString fieldCaption(int field) const = 0;
     virtual QString shownText(int field, const QString& value) const = 0;

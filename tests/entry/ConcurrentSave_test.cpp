@@ -604,17 +604,6 @@ void writeElsewhere(fb::Attachment& att, int mid, const QStringList& statements)
     claim.finish();
 }
 
-// Typed with keys into a memo or a line edit of a record page.
-void typeIntoField(QWidget* field, const QString& text)
-{
-    field->setFocus();
-    if (auto* e = qobject_cast<QLineEdit*>(field))
-        e->selectAll();
-    else if (auto* m = qobject_cast<QPlainTextEdit*>(field))
-        m->selectAll();
-    QTest::keyClicks(field, text);
-}
-
 // Input typed into the records of a page goes back into the record it was
 // typed into, found by its key, never by its position: a record deleted or
 // changed elsewhere takes nothing, and what did not go back is named with
@@ -652,11 +641,11 @@ TEST_F(ConcurrentSaveTest, ReopenedActivitiesTakeTheirInputByRecordKeyOnly)
         auto* text = window->TS_5000->findChild<QPlainTextEdit*>(QStringLiteral("M_5040"));
         auto* number = window->TS_5000->findChild<QLabel*>(QStringLiteral("L_5005_lfdnr"));
         ASSERT_EQ(number->text(), QStringLiteral("1"));
-        typeIntoField(text, QStringLiteral("Typed for activity 1"));
+        typeText(text, QStringLiteral("Typed for activity 1"));
         if (c.second) {
             window->TS_5000->findChild<QToolButton*>(QStringLiteral("SB_Right_5000"))->click();
             ASSERT_EQ(number->text(), QStringLiteral("2"));
-            typeIntoField(text, QStringLiteral("Typed two"));
+            typeText(text, QStringLiteral("Typed two"));
             window->TS_5000->findChild<QToolButton*>(QStringLiteral("SB_Left_5000"))->click();
             ASSERT_EQ(number->text(), QStringLiteral("1"));
         }
@@ -701,10 +690,10 @@ TEST_F(ConcurrentSaveTest, ReopenedSamplesTakeTheirInputByRecordKeyOnly)
     auto* original = page->findChild<QLineEdit*>(QStringLiteral("E_3012"));
     auto* start = page->findChild<kelpo::TTimeEdit*>(QStringLiteral("TE_3014"));
     ASSERT_EQ(number->text(), QStringLiteral("1"));
-    typeIntoField(original, QStringLiteral("Typed 1"));
+    typeText(original, QStringLiteral("Typed 1"));
     page->findChild<QToolButton*>(QStringLiteral("SB_Right_3000"))->click();
     ASSERT_EQ(number->text(), QStringLiteral("2")) << msgs.lastText().toStdString();
-    typeIntoField(original, QStringLiteral("Typed 2"));
+    typeText(original, QStringLiteral("Typed 2"));
     start->setZeit(kelpo::fromQTime(QTime(8, 30)));
     page->findChild<QToolButton*>(QStringLiteral("SB_Left_3000"))->click();
     ASSERT_EQ(number->text(), QStringLiteral("1"));
@@ -739,8 +728,8 @@ TEST_F(ConcurrentSaveTest, ANewProductTypedOnBothWorkstationsIsNamedWithItsText)
     ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kMaterials));
     auto& page = *qobject_cast<kelpo::MaterialsPage*>(window->TS_7000);
     page.findChild<QToolButton*>(QStringLiteral("SB_7000_New_Material"))->click();
-    typeIntoField(page.E_7016, QStringLiteral("My product"));
-    typeIntoField(page.findChild<QLineEdit*>(QStringLiteral("E_7017")), QStringLiteral("My trade"));
+    typeText(page.E_7016, QStringLiteral("My product"));
+    typeText(page.findChild<QLineEdit*>(QStringLiteral("E_7017")), QStringLiteral("My trade"));
     // A choice is named by the text it shows.
     auto* secrecy = page.findChild<QComboBox*>(QStringLiteral("CB_7050"));
     ASSERT_NE(secrecy, nullptr);
@@ -782,9 +771,9 @@ TEST_F(ConcurrentSaveTest, OpeningWithTheInputNamesTheInputOfAPageNotShown)
     openSeries(kMid);
     ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
     auto* text = window->TS_5000->findChild<QPlainTextEdit*>(QStringLiteral("M_5040"));
-    typeIntoField(text, QStringLiteral("Typed for activity 1"));
+    typeText(text, QStringLiteral("Typed for activity 1"));
     window->TS_5000->findChild<QToolButton*>(QStringLiteral("SB_Right_5000"))->click();
-    typeIntoField(text, QStringLiteral("Typed two"));
+    typeText(text, QStringLiteral("Typed two"));
     ASSERT_NO_FATAL_FAILURE(writeElsewhere(
         other, kMid, {QStringLiteral("DELETE FROM ST_5000 WHERE ST_5001_MID = %1 AND ST_5005_AID = 1")}));
     msgs.clear();

@@ -21,6 +21,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -107,6 +110,18 @@ protected:
             window->resize(size);
         window->show();
         return *window;
+    }
+
+    // Typed with keys over the whole text of a line edit or a memo (or into
+    // any other field).
+    static void typeText(QWidget* field, const QString& text)
+    {
+        field->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(field))
+            e->selectAll();
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(field))
+            m->selectAll();
+        QTest::keyClicks(field, text);
     }
 
     // A click on the navigation node of Tag `tag` (its page's automatic save first).
