@@ -372,13 +372,14 @@ bool TF_start::reopenCarryingInput()
     }
     // Each record's input goes back into that record only, where it is
     // stored still and the field was not changed elsewhere; a new record, a
-    // record no longer stored and a record of another page are named with
+    // record not found as stored now (deleted elsewhere, or of a parent
+    // record not shown now) and a record of another page are named with
     // their texts and stored nowhere.
     for (const Typed& t : records) {
         for (const kelpo::TypedRecord& r : t.records) {
             const bool stored = !r.isNew && t.input->holds(r.key);
             const QString record = r.isNew  ? QStringLiteral("new record %1").arg(r.number)
-                                   : !stored ? QStringLiteral("record %1 (no longer stored)").arg(r.number)
+                                   : !stored ? QStringLiteral("record %1 (not found as stored now)").arg(r.number)
                                              : QStringLiteral("record %1").arg(r.number);
             QStringList texts;
             for (const kelpo::TypedField& f : r.fields) {

@@ -620,7 +620,7 @@ TEST_F(ConcurrentSaveTest, ReopenedActivitiesTakeTheirInputByRecordKeyOnly)
     const QString remove = QStringLiteral("DELETE FROM ST_5000 WHERE ST_5001_MID = %1 AND ST_5005_AID = %2");
     const std::vector<Case> cases{
         {"activity 1 deleted elsewhere", false, {remove.arg(QStringLiteral("%1"), QStringLiteral("1"))}, {"2|"},
-         {"record 1 (no longer stored)", "\"Typed for activity 1\""}},
+         {"record 1 (not found as stored now)", "\"Typed for activity 1\""}},
         {"a worker saved elsewhere, two records typed", true,
          {QStringLiteral("UPDATE ST_8000 SET ST_8021_JOBNAME = 'Theirs' WHERE ST_8001_MID = %1 AND ST_8008_WID = 1")},
          {"1|Typed for activity 1", "2|Typed two"}, {}},
@@ -629,7 +629,7 @@ TEST_F(ConcurrentSaveTest, ReopenedActivitiesTakeTheirInputByRecordKeyOnly)
                          "ST_5005_AID = 2")},
          {"1|Typed for activity 1", "2|Their text"}, {"record 2", "\"Typed two\""}},
         {"activity 2 deleted elsewhere", true, {remove.arg(QStringLiteral("%1"), QStringLiteral("2"))},
-         {"1|Typed for activity 1"}, {"record 2 (no longer stored)", "\"Typed two\""}},
+         {"1|Typed for activity 1"}, {"record 2 (not found as stored now)", "\"Typed two\""}},
     };
     int mid = kMid + 10;
     for (const Case& c : cases) {
@@ -705,7 +705,7 @@ TEST_F(ConcurrentSaveTest, ReopenedSamplesTakeTheirInputByRecordKeyOnly)
     QTest::keyClick(original, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
     const QString named = msgs.shown[1].text;
-    for (const char* n : {"record 1 (no longer stored)", "\"Typed 1\""})
+    for (const char* n : {"record 1 (not found as stored now)", "\"Typed 1\""})
         EXPECT_TRUE(named.contains(QLatin1String(n))) << n << ": " << named.toStdString();
     EXPECT_FALSE(named.contains(QLatin1String("Typed 2"))) << named.toStdString();
     EXPECT_EQ(original->text(), QStringLiteral("Typed 2")) << "sample 2, shown first now, took its own input";
@@ -793,7 +793,7 @@ TEST_F(ConcurrentSaveTest, OpeningWithTheInputNamesTheInputOfAPageNotShown)
     EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Open with my input", "Open without my input", "Cancel"}));
     EXPECT_TRUE(msgs.shown[0].text.contains(kelpo::EntryPage::fieldCaption(text))) << msgs.shown[0].text.toStdString();
     const QString named = msgs.shown[1].text;
-    for (const char* n : {"record 1 (no longer stored)", "\"Typed for activity 1\"", "record 2", "\"Typed two\""})
+    for (const char* n : {"record 1 (not found as stored now)", "\"Typed for activity 1\"", "record 2", "\"Typed two\""})
         EXPECT_TRUE(named.contains(QLatin1String(n))) << n << ": " << named.toStdString();
 
     ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
