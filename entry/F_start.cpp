@@ -949,8 +949,10 @@ void TF_start::saveWindow(QObject* sender, bool commitShown)
     if (result == TabSave::Failed && saveRefused_) {
         // Nothing was written and the edits stay. Only the navigation goes
         // on, so that the series can be opened again on its page.
+        // A navigation stays on the page that took input back.
+        const bool stay = std::exchange(reopenedWithInput_, false);
         auto* node = qobject_cast<kelpo::TreeNode*>(sender);
-        if (!node || !Tree1->model()->contains(node))
+        if (!node || !Tree1->model()->contains(node) || stay)
             throw kelpo::SaveError();
         return;
     }
@@ -966,8 +968,10 @@ void TF_start::saveWindow(QObject* sender, bool commitShown)
     }
     // Only a save that wrote something settles the edits; one that wrote
     // nothing (no series number yet) leaves them to the close question.
-    if (result == TabSave::Saved || result == TabSave::Unchanged)
+    if (result == TabSave::Saved || result == TabSave::Unchanged) {
         inputSinceSave_ = false;
+        markRecordsStored(activePage());
+    }
     if (P_plausi_beweglich->isVisible() && sender != SB_loeschen)
         SB_plausiClick(SB_Speichern);
 }
@@ -1148,6 +1152,9 @@ void TF_start::load_measurement()
     // Every page shows the series as stored: what was typed before the open
     // (the number that opened it included) is nothing to ask about.
     inputSinceSave_ = false;
+    forgetRecordInput();
+    for (kelpo::EntryPage* p : pages())
+        markRecordsStored(p);
 }
 
 kelpo::TreeView& TF_start::navigationTree()
@@ -1346,8 +1353,7 @@ TF_start::TabSave TF_start::save_active_tab(QObject* sender)
     if (!written) {
         saveRefused_ = true;
         // As the refusal offered: the stored series with the input put back.
-        if (std::exchange(reopenChosen_, false))
-            reopenCarryingInput();
+        reopenedWithInput_ = std::exchange(reopenChosen_, false) && reopenCarryingInput();
         return TabSave::Failed;
     }
     return result;
@@ -1418,8 +1424,10 @@ void TF_start::seriesClaimRefused(kelpo::SeriesClaim::Outcome outcome)
 
 void TF_start::load_tab(QWidget* page)
 {
-    if (auto* p = qobject_cast<kelpo::EntryPage*>(page))
+    if (auto* p = qobject_cast<kelpo::EntryPage*>(page)) {
         p->load();
+        markRecordsStored(p);
+    }
 }
 
 void TF_start::clear_0000()

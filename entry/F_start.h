@@ -360,9 +360,21 @@ private:
     // number fields left out; `numbersOnly` says whether only those differ.
     QStringList typedSinceSave(bool* numbersOnly = nullptr) const;
     // The open series read again as stored, and the fields typed since the
-    // last save put back where the stored series did not change them; the
-    // fields it did change are named.
-    void reopenCarryingInput();
+    // last save put back, each into the record it was typed into, where the
+    // stored series did not change them; the fields it did change and the
+    // input that cannot go back (a new record, a record no longer stored,
+    // a page not shown) are named with their texts. True when input was put
+    // back onto the page shown.
+    bool reopenCarryingInput();
+    // The record cycles' typed input dropped: none since the last save or open.
+    void forgetRecordInput();
+    // A page as the user names it: its navigation node's caption.
+    QString pageCaption(kelpo::EntryPage* page) const;
+    // The page's records as held now are the stored ones (just read or saved).
+    void markRecordsStored(kelpo::EntryPage* page);
+    // Set when a refused save opened the series again with input put back:
+    // the command that saved (a navigation) stays on the page.
+    bool reopenedWithInput_ = false;
     // Set while a save runs whose refusal may offer to open the series again.
     bool offerReopen_ = false;
     bool reopenChosen_ = false;

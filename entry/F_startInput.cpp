@@ -10,6 +10,8 @@
 #include "core/NDM.h"
 #include "core/Uebersetzer.h"
 #include "entry/F_Startseite.h"
+#include "entry/TreeMaker.h"
+#include "entry/pages/RecordInput.h"
 #include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
 #include "controls/GuardedApplication.h"
@@ -163,8 +165,40 @@ void TF_start::noteInput(QObject* watched, QEvent* event)
         inputInShownRecordOnly_ = true;
         // The event has not reached its field yet: the pages as they were.
         beforeInput_ = shownFields();
+        forgetRecordInput();
     }
     inputSinceSave_ = true;
+}
+
+void TF_start::forgetRecordInput()
+{
+    for (kelpo::EntryPage* p : pages())
+        for (kelpo::RecordInput* in : p->recordInputs())
+            in->forgetInput();
+}
+
+QString TF_start::pageCaption(kelpo::EntryPage* page) const
+{
+    // The caption of its navigation node, which the user chose it by; the
+    // tabs show none.
+    for (int tag = TTreeMaker::kMeasurement; tag <= TTreeMaker::kAnalysis; ++tag) {
+        if (TTreeMaker::pageForTag(tag) != page->objectName())
+            continue;
+        try {
+            if (const QString text = kelpo::panelCaption(TTreeMaker::caption(tag)).trimmed(); !text.isEmpty())
+                return text;
+        } catch (const std::out_of_range&) {
+        }
+        break;
+    }
+    const QString tab = PC_Eingabe->tabText(PC_Eingabe->indexOf(page));
+    return tab.isEmpty() ? page->objectName() : tab;
+}
+
+void TF_start::markRecordsStored(kelpo::EntryPage* page)
+{
+    for (kelpo::RecordInput* in : page->recordInputs())
+        in->markStored();
 }
 
 QHash<QString, kelpo::FieldValues> TF_start::shownFields() const
@@ -196,10 +230,12 @@ QStringList TF_start::typedSinceSave(bool* numbersOnly) const
             continue;
         const kelpo::FieldValues now = kelpo::FieldValues::of(p);
         const QStringList typed = now.changedFrom(*before);
-        if (typed.isEmpty() && now.sameRecord(*before))
+        // A page of records names what was typed into them below.
+        const bool keyed = !p->recordInputs().empty();
+        if (typed.isEmpty() && (keyed || now.sameRecord(*before)))
             continue;
-        if (!now.sameRecord(*before)) {
-            out << QStringLiteral("the input on page \"%1\"").arg(PC_Eingabe->tabText(PC_Eingabe->indexOf(p)));
+        if (!now.sameRecord(*before) && !keyed) {
+            out << QStringLiteral("the input on page \"%1\"").arg(pageCaption(p));
             continue;
         }
         for (const QString& name : typed) {
@@ -210,6 +246,19 @@ QStringList TF_start::typedSinceSave(bool* numbersOnly) const
                            QLatin1Char('"');
         }
     }
+    for (kelpo::EntryPage* p : pages())
+        for (kelpo::RecordInput* in : p->recordInputs())
+            for (const kelpo::TypedRecord& r : in->typedRecords(p == activePage()))
+            {
+                QStringList captions;
+                for (const kelpo::TypedField& f : r.fields)
+                    captions << in->fieldCaption(f.field);
+                for (const kelpo::TypedControl& c : r.controls)
+                    captions << in->controlCaption(c.name);
+                for (const QString& caption : captions)
+                    if (const QString field = QLatin1Char('"') + caption + QLatin1Char('"'); !out.contains(field))
+                        out << field;
+            }
     if (numbersOnly)
         *numbersOnly = numbers && out.isEmpty();
     return out;
@@ -248,15 +297,38 @@ bool TF_start::askBeforeOpening(const QString& number)
     return answer == 1;
 }
 
-void TF_start::reopenCarryingInput()
+namespace {
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+bool TF_start::reopenCarryingInput()
 {
     auto* seriesPage = qobject_cast<kelpo::SeriesPage*>(TS_0000);
     if (!seriesPage)
-        return;
+        return false;
     const QHash<QString, kelpo::FieldValues> before = beforeInput_;
     const QHash<QString, kelpo::FieldValues> typed = shownFields();
+    // What was typed into records, by record key, read before the lists go.
+    struct Typed {
+        kelpo::EntryPage* page;
+        kelpo::RecordInput* input;
+        std::vector<kelpo::TypedRecord> records;
+    };
+    std::vector<Typed> records;
+    for (kelpo::EntryPage* p : pages())
+        for (kelpo::RecordInput* in : p->recordInputs())
+            if (auto r = in->typedRecords(p == activePage()); !r.empty())
+                records.push_back({p, in, std::move(r)});
+    // Only the page shown keeps what is put back: another page reads its
+    // records anew when it is opened.
+    kelpo::EntryPage* shown = activePage();
     if (!seriesPage->openNumber(series.messserieNr))
-        return;   // gone or unreadable: said, and the screen keeps what was typed
+        return false;   // gone or unreadable: said, and the screen keeps what was typed
     load_measurement();
     seriesPage->fill_ASG_0000();
     // The stored series is what later input is compared with.
@@ -264,6 +336,7 @@ void TF_start::reopenCarryingInput()
     QStringList changedElsewhere;
     QStringList notCarried;
     bool carried = false;
+    auto tab = [this](kelpo::EntryPage* p) { return quoted(pageCaption(p)); };
     for (kelpo::EntryPage* p : pages()) {
         const QString page = p->objectName();
         if (!before.contains(page) || !typed.contains(page))
@@ -276,20 +349,78 @@ void TF_start::reopenCarryingInput()
             continue;
         // Another record than the one the input went into: no field of it
         // can be matched.
-        if (!t.sameRecord(b) || !now.sameRecord(b)) {
-            notCarried << QLatin1Char('"') + PC_Eingabe->tabText(PC_Eingabe->indexOf(p)) + QLatin1Char('"');
+        if (!t.sameRecord(b) || !now.sameRecord(b) || (p != shown && !names.isEmpty())) {
+            QStringList texts;
+            for (const QString& name : names)
+                if (!isSeriesNumber(name) && !t.value(name).isEmpty())
+                    texts << quoted(kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name))) +
+                                 QLatin1Char(' ') + quoted(t.value(name));
+            // The page's records say what was typed into them.
+            if (!texts.isEmpty())
+                notCarried << QStringLiteral("page %1: %2").arg(tab(p), texts.join(QStringLiteral(", ")));
             continue;
         }
         for (const QString& name : names) {
             // Stored as typed (by the other save too): nothing to put back.
             if (isSeriesNumber(name) || now.value(name) == t.value(name))
                 continue;
-            if (now.value(name) == b.value(name)) {
+            const QString caption = quoted(kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name)));
+            if (now.value(name) == b.value(name))
                 carried = kelpo::FieldValues::put(p, name, t.value(name)) || carried;
-            } else {
-                changedElsewhere << QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name)) +
-                                        QLatin1Char('"');
+            else
+                changedElsewhere << caption + QStringLiteral(" (typed: ") + quoted(t.value(name)) + QLatin1Char(')');
+        }
+    }
+    // Each record's input goes back into that record only, where it is
+    // stored still and the field was not changed elsewhere; a new record, a
+    // record not found as stored now (deleted elsewhere, or of a parent
+    // record not shown now) and a record of another page are named with
+    // their texts and stored nowhere.
+    for (const Typed& t : records) {
+        for (const kelpo::TypedRecord& r : t.records) {
+            const bool stored = !r.isNew && t.input->holds(r.key);
+            const QString record = r.isNew  ? QStringLiteral("new record %1").arg(r.number)
+                                   : !stored ? QStringLiteral("record %1 (not found as stored now)").arg(r.number)
+                                             : QStringLiteral("record %1").arg(r.number);
+            QStringList texts;
+            for (const kelpo::TypedField& f : r.fields) {
+                const QString caption = quoted(t.input->fieldCaption(f.field));
+                const QString text = quoted(t.input->shownText(f.field, f.typed));
+                if (!stored || t.page != shown) {
+                    if (!t.input->shownText(f.field, f.typed).isEmpty())
+                        texts << caption + QLatin1Char(' ') + text;
+                    continue;
+                }
+                const QString now = t.input->storedValue(r.key, f.field).value_or(QString());
+                if (now == f.typed)
+                    continue;
+                if (now == f.before)
+                    carried = t.input->putBack(r.key, f) || carried;
+                else
+                    changedElsewhere << QStringLiteral("%1 of %2 on page %3 (typed: %4)")
+                                            .arg(caption, record, tab(t.page), text);
             }
+            // The controls outside the field table go back through the
+            // record's own commit.
+            std::vector<kelpo::TypedControl> controls = r.controls;
+            if (stored && t.page == shown && !controls.empty()) {
+                bool refused = false;
+                bool put = false;
+                const std::vector<kelpo::TypedControl> elsewhere =
+                    t.input->putBackControls(r.key, controls, &put, &refused);
+                carried = carried || put;
+                for (const kelpo::TypedControl& c : elsewhere)
+                    changedElsewhere << QStringLiteral("%1 of %2 on page %3 (typed: %4)")
+                                            .arg(quoted(t.input->controlCaption(c.name)), record, tab(t.page),
+                                                 quoted(t.input->controlText(c.name, c.typed)));
+                if (!refused)
+                    controls.clear();
+            }
+            for (const kelpo::TypedControl& c : controls)
+                if (const QString text = t.input->controlText(c.name, c.typed); !text.isEmpty())
+                    texts << quoted(t.input->controlCaption(c.name)) + QLatin1Char(' ') + quoted(text);
+            if (!texts.isEmpty())
+                notCarried << QStringLiteral("page %1, %2: %3").arg(tab(t.page), record, texts.join(QStringLiteral(", ")));
         }
     }
     if (carried) {
@@ -297,17 +428,18 @@ void TF_start::reopenCarryingInput()
         inputInShownRecordOnly_ = false;
     }
     if (changedElsewhere.isEmpty() && notCarried.isEmpty())
-        return;
+        return carried;
     QString text = QStringLiteral("The measurement series was opened again as it is stored; nothing is saved yet.");
     if (!changedElsewhere.isEmpty())
         text += QStringLiteral(" What you typed was put back, except in these fields, which were changed elsewhere "
                                "and show the stored value: %1.")
                     .arg(changedElsewhere.join(QStringLiteral(", ")));
     if (!notCarried.isEmpty())
-        text += QStringLiteral(" What you typed on these pages went into another record than the one shown and "
-                               "was not put back: %1.")
-                    .arg(notCarried.join(QStringLiteral(", ")));
+        text += QStringLiteral(" What you typed here was not put back and is stored nowhere; copy it from this "
+                               "box if you need it:\r%1")
+                    .arg(notCarried.join(QLatin1Char('\r')));
     kelpo::EntryPage::meldung(text, 1, 0, 0, 3);
+    return carried;
 }
 
 void TF_start::closeEvent(QCloseEvent* event)

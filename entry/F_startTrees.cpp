@@ -185,6 +185,8 @@ void TF_start::openNodePage(int tag)
     default:
         break;
     }
+    // The page's records are read anew: none of them is new.
+    markRecordsStored(activePage());
 }
 
 void TF_start::Tree1ClickBackground()

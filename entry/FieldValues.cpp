@@ -1,8 +1,11 @@
 #include "entry/FieldValues.h"
 
+#include "controls/DateTimeValue.h"
 #include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
+#include "entry/pages/EntryPage.h"
+#include "entry/pages/RecordInput.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -76,9 +79,23 @@ FieldValues FieldValues::of(QWidget* page)
     FieldValues v;
     QSet<QString> twice;
     QStringList numbers;
+    // The fields of a page's records are kept by the records themselves
+    // (RecordInput); the shown records' keys say which record the rest of
+    // the page belongs to.
+    QList<const QWidget*> forms;
+    QStringList keys;
+    if (auto* p = qobject_cast<EntryPage*>(page)) {
+        for (RecordInput* in : p->recordInputs()) {
+            forms << in->recordForm();
+            keys << in->shownKey();
+        }
+    }
+    auto ofRecord = [&forms](const QWidget* w) {
+        return std::any_of(forms.begin(), forms.end(), [w](const QWidget* f) { return f == w || f->isAncestorOf(w); });
+    };
     for (QWidget* w : page->findChildren<QWidget*>()) {
         const QString name = w->objectName();
-        if (name.isEmpty() || isPart(w, page))
+        if (name.isEmpty() || isPart(w, page) || ofRecord(w))
             continue;
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (isNumber(l->text().trimmed()))
@@ -96,8 +113,44 @@ FieldValues FieldValues::of(QWidget* page)
     for (const QString& name : twice)
         v.values_.remove(name);
     numbers.sort();
-    v.record_ = numbers.join(QLatin1Char(';'));
+    v.record_ = keys.isEmpty() ? numbers.join(QLatin1Char(';')) : QStringLiteral("key ") + keys.join(QLatin1Char(';'));
     return v;
+}
+
+QHash<QString, QString> FieldValues::valuesIn(const QWidget* form, const QSet<const QWidget*>& leaveOut)
+{
+    QHash<QString, QString> out;
+    QSet<QString> twice;
+    for (const QWidget* w : form->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || isPart(w, form) || qobject_cast<const QLabel*>(w))
+            continue;
+        bool left = false;
+        for (const QWidget* p = w; p && p != form && !left; p = p->parentWidget())
+            left = leaveOut.contains(p);
+        QString value;
+        if (left || !readField(w, value))
+            continue;
+        if (out.contains(name))
+            twice.insert(name);
+        out.insert(name, value);
+    }
+    for (const QString& name : twice)
+        out.remove(name);
+    return out;
+}
+
+QString FieldValues::shownText(const QWidget* field, const QString& value)
+{
+    if (qobject_cast<const TDateEdit*>(field))
+        return toQDate(value.toDouble()).toString(QStringLiteral("dd.MM.yyyy"));
+    if (qobject_cast<const TTimeEdit*>(field))
+        return toQTime(value.toDouble()).toString(QStringLiteral("HH:mm:ss"));
+    if (auto* r = qobject_cast<const TRadioGroup*>(field))
+        return r->Items().value(value.toInt()).remove(QLatin1Char('&'));
+    if (auto* b = qobject_cast<const QAbstractButton*>(field); b && b->isCheckable())
+        return value == QLatin1String("1") ? QStringLiteral("yes") : QStringLiteral("no");
+    return value;
 }
 
 bool FieldValues::put(QWidget* page, const QString& name, const QString& value)

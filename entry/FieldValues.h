@@ -1,10 +1,12 @@
 #pragma once
 // The values of the input fields of one page of the entry window, as texts
-// by the field's object name, with the record numbers its number labels
-// show. The window keeps the values a page showed before the user's first
+// by the field's object name, with the keys of the records it shows (the
+// record numbers its number labels show on a page without records). The
+// fields of a page's records are left to the records (RecordInput). The window keeps the values a page showed before the user's first
 // unsaved input and compares them with what the page shows later: which
 // fields were typed, and whether the series as stored again changed them.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -20,12 +22,18 @@ public:
     // Puts `value` into field `name` below `page` as a loader does (no
     // user-action signal); false when the page has no such field.
     static bool put(QWidget* page, const QString& name, const QString& value);
+    // The values of the named input fields below `form` by name, the fields
+    // in `leaveOut` (and their parts) left out.
+    static QHash<QString, QString> valuesIn(const QWidget* form, const QSet<const QWidget*>& leaveOut);
+    // A field's value as the user reads it: a date or time as text, a radio
+    // item by its caption, a tick as "yes" or "no".
+    static QString shownText(const QWidget* field, const QString& value);
 
     bool contains(const QString& name) const { return values_.contains(name); }
     QString value(const QString& name) const { return values_.value(name); }
     // The fields whose value differs from `before`, in a stable order.
     QStringList changedFrom(const FieldValues& before) const;
-    // Whether both show the same record: their number labels agree.
+    // Whether both show the same record: their keys (number labels) agree.
     bool sameRecord(const FieldValues& o) const { return record_ == o.record_; }
 
 private:

@@ -582,7 +582,7 @@ std::optional<double> realOf(const QString& text)
 FieldIo stampIo(TDateEdit* date, TTimeEdit* time)
 {
     return {[date, time](const QString& t) { showStamp(date, time, t); },
-            [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }};
+            [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }, {date, time}};
 }
 
 template <class F>
@@ -1102,6 +1102,19 @@ void ActivitiesPage::setUpCycle5100()
     c.stepReshows = true;
     c.unnamed = RecordCycle<TSecondsource>::Unnamed::Append;
     c.idOf = [](const TSecondsource& r) { return QString::number(r.mST_5106_SEC_NO); };
+    // A source's key holds its activity's; the sources of every activity.
+    c.keyOf = [](const TSecondsource& r) {
+        return QString::number(r.mST_5105_AID) + QLatin1Char('/') + QString::number(r.mST_5106_SEC_NO);
+    };
+    c.allRows = [this] {
+        std::vector<TSecondsource*> out;
+        for (const auto& a : series().liste_activity)
+            for (const auto& src : a->mSecondsource)
+                out.push_back(src.get());
+        for (const auto& src : series().liste_secondsource)
+            out.push_back(src.get());
+        return out;
+    };
     c.setId = [](TSecondsource& r, const QString& id) { r.mST_5106_SEC_NO = id.toInt(); };
     c.setRunning = [](TSecondsource& r, int n) { r.mLfdnr = n; };
     c.gridKeyOf = [](const TSecondsource& r) { return QString::number(r.mLfdnr); };

@@ -55,6 +55,10 @@ public:
 
     void commitShownRow(QObject* sender) override;
     void cancel(QObject*) override { sources_ ? sourceCycle.cancel() : cycle.cancel(); }
+    std::vector<RecordInput*> recordInputs() override
+    {
+        return {sources_ ? static_cast<RecordInput*>(&sourceCycle) : &cycle};
+    }
     void paste(QObject*) override
     {
         if (!sources_)

@@ -28,6 +28,8 @@
 //                              show-record step
 //   resetTrees()               a new series: empty the page's own trees
 //   windowShown()              every showing of the window
+//   recordInputs()             the record cycles whose typed input the
+//                              window keeps by record key (RecordInput)
 // Every step does nothing by default, so a page overrides only what it has.
 //
 // How to add a page
@@ -59,6 +61,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QObject;
 class TSeriesState;
@@ -66,6 +69,7 @@ class TSeriesState;
 namespace kelpo {
 
 class EntryServices;
+class RecordInput;
 
 // The keys of a plausibility finding's record (the findings table's
 // columns 5 to 8).
@@ -108,6 +112,7 @@ public:
     virtual void showFinding(const FindingKeys& /*keys*/) {}
     virtual void resetTrees() {}
     virtual void windowShown() {}
+    virtual std::vector<RecordInput*> recordInputs() { return {}; }
 
     // Whether a page with that rule shows the stored state again after its
     // failed save: only for the window's Save button, and only when the

@@ -39,6 +39,7 @@ public:
     void commitShownRow(QObject* sender) override { SB_OK_2000Click(sender); }
     void cancel(QObject* sender) override;
     void paste(QObject* sender) override { SB_paste_clipboard_2000Click(sender); }
+    std::vector<RecordInput*> recordInputs() override { return {&cycle}; }
     // The location of the finding (its id first).
     void showFinding(const FindingKeys& keys) override;
 

@@ -115,14 +115,16 @@ FieldIo yesNoIo(QRadioButton* yes, QRadioButton* no)
                 yes->setChecked(!answer);
             },
             [no] { return no->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
-            [yes, no] { return !yes->isChecked() && !no->isChecked(); }};
+            [yes, no] { return !yes->isChecked() && !no->isChecked(); }, {yes, no},
+            [yes, no](const QString& t) { return (t.toInt() != 0 ? no : yes)->text(); }};
 }
 
 // A radio group stored by its position; none chosen is -1.
 FieldIo indexIo(TRadioGroup* group)
 {
     return {[group](const QString& t) { group->setItemIndex(t.toInt()); },
-            [group] { return QString::number(group->ItemIndex()); }, [group] { return group->ItemIndex() < 0; }};
+            [group] { return QString::number(group->ItemIndex()); }, [group] { return group->ItemIndex() < 0; },
+            {group}};
 }
 
 void colourBox(QGroupBox* box, int windowsValue)
@@ -825,6 +827,7 @@ void MaterialsPage::SB_7000_Add_ingredientClick()
     TMaterialsData* m = appendMaterial(1, s.parentMat);
     if (!m)
         return;
+    cycle.noteAppended(m);
     m->mST_7050_PROD_CODE = code;
     m->mNodeText = nodeText(m->mLfdnr, kIngredientDashes);
     TreeNode* node = addMaterialNode(productNode, m->mNodeText, m->mLfdnr, true);

@@ -47,6 +47,7 @@ public:
     void commitShownRow(QObject* sender) override { SB_OK_7000Click(sender); }
     void cancel(QObject*) override { cycle.cancel(); }
     void paste(QObject*) override { cycle.paste(); }
+    std::vector<RecordInput*> recordInputs() override { return {&cycle}; }
     // The material of the finding (its MATRUN first).
     void showFinding(const FindingKeys& keys) override;
     void resetTrees() override;

@@ -6,6 +6,7 @@
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
 #include "core/ColumnLengths.h"
+#include "entry/FieldValues.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/FieldRules.h"
 
@@ -53,13 +54,13 @@ QStringList formState(const QWidget* form)
 FieldIo textIo(QLineEdit* edit)
 {
     return {[edit](const QString& t) { edit->setText(t); }, [edit] { return edit->text(); },
-            [edit] { return edit->text().isEmpty(); }};
+            [edit] { return edit->text().isEmpty(); }, {edit}};
 }
 
 FieldIo textIo(QPlainTextEdit* memo)
 {
     return {[memo](const QString& t) { memo->setPlainText(t); }, [memo] { return memo->toPlainText(); },
-            [memo] { return memo->toPlainText().isEmpty(); }};
+            [memo] { return memo->toPlainText().isEmpty(); }, {memo}};
 }
 
 FieldIo textIo(QComboBox* combo)
@@ -73,13 +74,44 @@ FieldIo textIo(QComboBox* combo)
                 else if (i < 0)
                     combo->setCurrentIndex(-1);
             },
-            [combo] { return combo->currentText(); }, [combo] { return combo->currentText().isEmpty(); }};
+            [combo] { return combo->currentText(); }, [combo] { return combo->currentText().isEmpty(); },
+            {combo}};
 }
 
 FieldIo textIo(QLabel* label)
 {
     return {[label](const QString& t) { label->setText(t); }, [label] { return label->text(); },
-            [label] { return label->text().isEmpty(); }};
+            [label] { return label->text().isEmpty(); }, {label}};
+}
+
+QString captionOfField(const FieldIo& io)
+{
+    return io.widgets.empty() ? QString() : distinctFieldCaption(io.widgets.front());
+}
+
+QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWidget*>& leaveOut)
+{
+    QSet<const QWidget*> left;
+    for (const QWidget* w : leaveOut)
+        left.insert(w);
+    return FieldValues::valuesIn(form, left);
+}
+
+QString formControlCaption(const QWidget* form, const QString& name)
+{
+    const QWidget* w = form ? form->findChild<QWidget*>(name) : nullptr;
+    return w ? distinctFieldCaption(w) : name;
+}
+
+QString formControlText(const QWidget* form, const QString& name, const QString& value)
+{
+    const QWidget* w = form ? form->findChild<QWidget*>(name) : nullptr;
+    return w ? FieldValues::shownText(w, value) : value;
+}
+
+void putFormControl(QWidget* form, const QString& name, const QString& value)
+{
+    FieldValues::put(form, name, value);
 }
 
 FieldIo codeIo(QComboBox* combo, std::function<const CodeList&()> list, CodeRead read)
@@ -98,6 +130,15 @@ FieldIo codeIo(QComboBox* combo, std::function<const CodeList&()> list, CodeRead
         return QString();
     };
     io.isEmpty = [combo] { return combo->currentIndex() < 0 || combo->currentText().isEmpty(); };
+    io.widgets = {combo};
+    io.text = [combo, list, read](const QString& code) {
+        if (read != CodeRead::ByItemData)
+            return list().textOfCode(code);
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemData(i).toString() == code)
+                return combo->itemText(i);
+        return code;
+    };
     return io;
 }
 
@@ -110,6 +151,8 @@ FieldIo codeIo(TRadioGroup* group, std::function<const CodeList&()> list)
     };
     io.read = [group, list] { return list().codeAt(group->ItemIndex()); };
     io.isEmpty = [group] { return group->ItemIndex() < 0; };
+    io.widgets = {group};
+    io.text = [list](const QString& code) { return list().textOfCode(code); };
     return io;
 }
 

@@ -37,19 +37,29 @@
 // The copy slot remembers the copied row's identity (series and id), not a
 // list position: the paste takes that row, or does nothing when it is gone
 // or another series is open.
+//
+// What the user types is kept by the record's key as well (RecordInput):
+// each commit notes the fields whose controls the user changed since the
+// row was shown, on the row's key (keyOf); the shown form's uncommitted
+// edits count on the shown row. A row appended since the rows were last
+// stored or read is a new record.
 #include "entry/CopySlot.h"
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/RecordInput.h"
 #include "platform/Abort.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -68,6 +78,10 @@ struct FieldIo {
     std::function<void(const QString&)> show;
     std::function<QString()> read;
     std::function<bool()> isEmpty;
+    // The controls showing it, the one its caption names first.
+    std::vector<QWidget*> widgets = {};
+    // A value as the controls show it (a code's text); the value when unset.
+    std::function<QString(const QString&)> text = {};
 };
 
 // Texts of line edits, memos and editable combos.
@@ -218,8 +232,19 @@ void refuseMissingKey();
 // ticks, dates), in a fixed order: equal states mean nothing was typed.
 QStringList formState(const QWidget* form);
 
+// The caption of a field's first control; empty when it names none.
+QString captionOfField(const FieldIo& io);
+// The named controls of a record's form outside its field table and
+// `notOfRecord` (FieldValues): name -> value.
+QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWidget*>& leaveOut);
+// Control `name` of a form: its caption, a value as it shows, a value put
+// in as a loader puts it.
+QString formControlCaption(const QWidget* form, const QString& name);
+QString formControlText(const QWidget* form, const QString& name, const QString& value);
+void putFormControl(QWidget* form, const QString& name, const QString& value);
+
 template <class Row>
-class RecordCycle {
+class RecordCycle : public RecordInput {
 public:
     using List = std::vector<std::unique_ptr<Row>>;
 
@@ -298,6 +323,14 @@ public:
     // Cancel on a page showing "0": reload or clear.
     std::function<void()> cancelAtZero;
     QWidget* firstField = nullptr;
+    // The key of a row among the rows of every parent (a list that hangs on
+    // a parent puts the parent's key in front); idOf when unset.
+    std::function<QString(const Row&)> keyOf;
+    // Every row held in memory, of every parent; the list of the moment
+    // when unset.
+    std::function<std::vector<Row*>()> allRows;
+    // Controls of the form that belong to no record (a parent's selector).
+    std::vector<QWidget*> notOfRecord;
 
     // ---- The cycle ----
     int count() const { return int(rows().size()); }
@@ -418,7 +451,11 @@ public:
         }
         setNumber(n);
         lastShown_ = n;
+        const std::vector<QString> before = valuesOf(*r);
+        const std::vector<int> changed = changedFields();
+        const std::vector<TypedControl> controls = changedControls();
         readFields(*r);
+        noteTyped(*r, n, before, changed, controls);
         if (afterCommit)
             afterCommit(*r, appended);
         markShown(false);
@@ -474,13 +511,18 @@ public:
     // rule; nullptr when none was appended.
     Row* append()
     {
-        if (appendRow)
-            return appendRow();
-        auto fresh = std::make_unique<Row>();
-        setId(*fresh, nextId ? nextId() : lastIdPlusOne());
-        rows().push_back(std::move(fresh));
-        Row* r = rows().back().get();
-        setRunning(*r, count());
+        Row* r = nullptr;
+        if (appendRow) {
+            r = appendRow();
+        } else {
+            auto fresh = std::make_unique<Row>();
+            setId(*fresh, nextId ? nextId() : lastIdPlusOne());
+            rows().push_back(std::move(fresh));
+            r = rows().back().get();
+            setRunning(*r, count());
+        }
+        if (r)
+            appended_.insert(r);
         return r;
     }
 
@@ -630,15 +672,279 @@ public:
         show(n);
     }
 
+    // ---- Typed input by record key (RecordInput) ----
+    // A row appended here since the rows were last stored or read is a new
+    // record: its input never goes into a stored row that has its key.
+    std::vector<TypedRecord> typedRecords(bool shownForm) const override
+    {
+        std::vector<TypedRecord> out = typed_;
+        const std::vector<int> changed = shownForm ? changedFields() : std::vector<int>();
+        const std::vector<TypedControl> controls = shownForm ? changedControls() : std::vector<TypedControl>();
+        if ((!changed.empty() || !controls.empty()) && !(form && untouched())) {
+            // The shown form's edits: on the shown row, or a new record.
+            const int n = shown();
+            const Row* r = row(n);
+            TypedRecord pending;
+            pending.key = r ? keyFor(*r) : QString();
+            pending.isNew = !r || appended_.contains(r);
+            pending.number = n >= 1 ? n : count() + 1;
+            // Read into a row of its own, so that the text is the row's.
+            Row read;
+            for (int i : changed) {
+                const auto& f = fields[i];
+                if (f.keepWhenEmpty && f.io.isEmpty())
+                    continue;
+                f.assign(read, f.io.read());
+                const QString typed = f.value(read);
+                const QString before = r ? f.value(*r) : QString();
+                if (typed != before)
+                    pending.fields.push_back({i, before, typed});
+            }
+            pending.controls = controls;
+            add(out, std::move(pending));
+        }
+        return out;
+    }
+
+    void forgetInput() override { typed_.clear(); }
+
+    void markStored() override { appended_.clear(); }
+
+    // A row the page appended itself (not through append()): a new record.
+    void noteAppended(const Row* r) { appended_.insert(r); }
+
+    bool holds(const QString& key) const override { return rowOfKey(key) != nullptr; }
+
+    std::optional<QString> storedValue(const QString& key, int field) const override
+    {
+        if (Row* r = rowOfKey(key); r && field >= 0 && field < int(fields.size()))
+            return fields[field].value(*r);
+        return std::nullopt;
+    }
+
+    bool putBack(const QString& key, const TypedField& f) override
+    {
+        Row* r = rowOfKey(key);
+        if (!r || f.field < 0 || f.field >= int(fields.size()))
+            return false;
+        fields[f.field].assign(*r, f.typed);
+        TypedRecord t;
+        t.key = key;
+        t.number = indexOf(r) + 1;
+        t.fields.push_back(f);
+        add(typed_, std::move(t));
+        if (row(shown()) == r)
+            show(shown());
+        return true;
+    }
+
+    std::vector<TypedControl> putBackControls(const QString& key, const std::vector<TypedControl>& typed,
+                                              bool* wentBack, bool* refused) override
+    {
+        *wentBack = false;
+        *refused = true;
+        Row* r = rowOfKey(key);
+        if (!r || !form)
+            return {};
+        const int back = shown();
+        const int n = indexOf(r) + 1;
+        if (n != back)
+            show(n);
+        std::vector<TypedControl> elsewhere;
+        bool put = false;
+        const QHash<QString, QString> now = controlValues();
+        for (const TypedControl& c : typed) {
+            const auto it = now.constFind(c.name);
+            if (it == now.constEnd() || *it == c.typed)
+                continue;
+            if (*it == c.before) {
+                putFormControl(form, c.name, c.typed);
+                put = true;
+            } else {
+                elsewhere.push_back(c);
+            }
+        }
+        // The page's own commit takes what the controls show into the row.
+        *refused = put && !leave(okButton, [this](QObject* s) {
+            if (!commit(s))
+                throw SilentAbort();
+        });
+        if (*refused)
+            show(n);
+        *wentBack = put && !*refused;
+        if (back != n && back >= 1 && back <= count())
+            show(back);
+        return elsewhere;
+    }
+
+    QString controlCaption(const QString& name) const override { return formControlCaption(form, name); }
+
+    QString controlText(const QString& name, const QString& value) const override
+    {
+        return formControlText(form, name, value);
+    }
+
+    const QWidget* recordForm() const override { return form; }
+
+    QString fieldCaption(int field) const override
+    {
+        return field >= 0 && field < int(fields.size()) ? captionOfField(fields[field].io) : QString();
+    }
+
+    QString shownText(int field, const QString& value) const override
+    {
+        if (field < 0 || field >= int(fields.size()) || !fields[field].io.text)
+            return value;
+        return fields[field].io.text(value);
+    }
+
+    QString shownKey() const override
+    {
+        const Row* r = row(shown());
+        return r ? keyFor(*r) : QString();
+    }
+
+
 private:
     // The form of a new row as it was set up, while that row is shown.
     void markShown(bool isNew)
     {
+        shownReads_ = reads();
+        shownControls_ = controlValues();
         if (!form)
             return;
         shown_ = formState(form);
         shownIsNew_ = isNew;
     }
+
+    // What the controls of the field table read now.
+    std::vector<QString> reads() const
+    {
+        std::vector<QString> out;
+        out.reserve(fields.size());
+        for (const auto& f : fields)
+            out.push_back(f.keepWhenEmpty && f.io.isEmpty() ? QString() : f.io.read());
+        return out;
+    }
+
+    // The fields whose controls read otherwise than when the row was shown
+    // (none while nothing was shown).
+    std::vector<int> changedFields() const
+    {
+        std::vector<int> out;
+        const std::vector<QString> now = reads();
+        for (int i = 0; i < int(now.size()) && i < int(shownReads_.size()); ++i)
+            if (now[i] != shownReads_[i])
+                out.push_back(i);
+        return out;
+    }
+
+    // The form's controls outside the field table.
+    QHash<QString, QString> controlValues() const
+    {
+        if (!form)
+            return {};
+        std::vector<QWidget*> table = notOfRecord;
+        for (const auto& f : fields)
+            table.insert(table.end(), f.io.widgets.begin(), f.io.widgets.end());
+        return formControls(form, table);
+    }
+
+    std::vector<TypedControl> changedControls() const
+    {
+        std::vector<TypedControl> out;
+        const QHash<QString, QString> now = controlValues();
+        for (auto it = now.constBegin(); it != now.constEnd(); ++it)
+            if (const auto was = shownControls_.constFind(it.key()); was != shownControls_.constEnd() && *was != *it)
+                out.push_back({it.key(), *was, *it});
+        std::sort(out.begin(), out.end(), [](const TypedControl& a, const TypedControl& b) { return a.name < b.name; });
+        return out;
+    }
+
+    std::vector<QString> valuesOf(const Row& r) const
+    {
+        std::vector<QString> out;
+        out.reserve(fields.size());
+        for (const auto& f : fields)
+            out.push_back(f.value(r));
+        return out;
+    }
+
+    QString keyFor(const Row& r) const { return keyOf ? keyOf(r) : idOf(r); }
+
+    Row* rowOfKey(const QString& key) const
+    {
+        if (key.isEmpty())
+            return nullptr;
+        for (Row* r : heldRows())
+            if (r && keyFor(*r) == key)
+                return r;
+        return nullptr;
+    }
+
+    std::vector<Row*> heldRows() const
+    {
+        if (allRows)
+            return allRows();
+        std::vector<Row*> out;
+        for (const auto& r : rows())
+            out.push_back(r.get());
+        return out;
+    }
+
+    // Later values of the same field take the place of earlier ones; the
+    // value from before the input stays.
+    template <class T, class Same>
+    static void mergeTyped(std::vector<T>& into, const std::vector<T>& later, Same same)
+    {
+        for (const T& f : later) {
+            const auto it = std::find_if(into.begin(), into.end(), [&](const T& g) { return same(g, f); });
+            if (it != into.end())
+                it->typed = f.typed;
+            else
+                into.push_back(f);
+        }
+    }
+
+    // Input into a record joins what was typed into it before: each field
+    // keeps the value it had when the input began. A new record's input
+    // (no key yet) is a record of its own.
+    static void add(std::vector<TypedRecord>& into, TypedRecord t)
+    {
+        if (t.fields.empty() && t.controls.empty())
+            return;
+        for (TypedRecord& k : into) {
+            if (t.key.isEmpty() || k.key != t.key)
+                continue;
+            k.number = t.number;
+            k.isNew = k.isNew || t.isNew;
+            mergeTyped(k.fields, t.fields, [](const TypedField& a, const TypedField& b) { return a.field == b.field; });
+            mergeTyped(k.controls, t.controls,
+                       [](const TypedControl& a, const TypedControl& b) { return a.name == b.name; });
+            return;
+        }
+        into.push_back(std::move(t));
+    }
+
+    // The fields the user changed in a committed row, kept on its key.
+    void noteTyped(const Row& r, int n, const std::vector<QString>& before, const std::vector<int>& changed,
+                   const std::vector<TypedControl>& controls)
+    {
+        TypedRecord t;
+        t.key = keyFor(r);
+        t.isNew = appended_.contains(&r);
+        t.number = n;
+        for (int i : changed)
+            if (const QString now = fields[i].value(r); now != before[i])
+                t.fields.push_back({i, before[i], now});
+        t.controls = controls;
+        add(typed_, std::move(t));
+    }
+
+    std::vector<QString> shownReads_;
+    QHash<QString, QString> shownControls_;
+    std::vector<TypedRecord> typed_;
+    QSet<const Row*> appended_;   // since the rows were last stored or read
 
     // The form as the shown row was shown, set up or committed.
     std::optional<QStringList> shown_;

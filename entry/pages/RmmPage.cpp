@@ -470,7 +470,7 @@ bool isFilterVentilation(const QComboBox* combo)
 FieldIo stampIo(TDateEdit* date, TTimeEdit* time)
 {
     return {[date, time](const QString& t) { showStamp(date, time, t); },
-            [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }};
+            [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }, {date, time}};
 }
 
 } // namespace
@@ -487,6 +487,9 @@ void RmmPage::setUpCycle()
     c.firstField = CB_Activity_4000;
     c.leftMinimum = 1;
     c.idOf = [](const TRMMData& r) { return QString::number(r.mST_4004_LCID); };
+    c.keyOf = [](const TRMMData& r) {
+        return QString::number(r.mST_4003_LID) + QLatin1Char('/') + QString::number(r.mST_4004_LCID);
+    };
     c.setId = [](TRMMData& r, const QString& id) { r.mST_4004_LCID = id.toInt(); };
     c.setRunning = [](TRMMData& r, int n) { r.mLfdNr = n; };
     c.nextId = [this] {

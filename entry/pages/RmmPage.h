@@ -44,6 +44,7 @@ public:
     void commitShownRow(QObject* sender) override { SB_OK_4000Click(sender); }
     void cancel(QObject*) override { cycle.cancel(); }
     void paste(QObject* sender) override { SB_paste_clipboard_4000Click(sender); }
+    std::vector<RecordInput*> recordInputs() override { return {&cycle}; }
     // The location of the finding (its LID first) with its measures, then
     // the measure of the finding (its LCID second).
     void showFinding(const FindingKeys& keys) override;

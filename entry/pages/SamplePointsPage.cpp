@@ -68,6 +68,9 @@ void SamplePointsPage::setUpCycle()
     c.leftMinimum = 1;
     c.form = this;
     c.idOf = [](const TPoints& r) { return QString::number(r.mST_3104_AID_LINK_RID); };
+    c.keyOf = [](const TPoints& r) {
+        return QString::number(r.mST_3103_SID) + QLatin1Char('/') + QString::number(r.mST_3104_AID_LINK_RID);
+    };
     c.setId = [](TPoints& r, const QString& id) { r.mST_3104_AID_LINK_RID = id.toInt(); };
     c.setRunning = [](TPoints& r, int n) { r.mLfdNr = n; };
     c.seriesId = [this] { return series().messserieNr; };

@@ -44,6 +44,7 @@ public:
     void commitShownRow(QObject* sender) override { SB_OK_3000Click(sender); }
     void cancel(QObject* sender) override;
     void paste(QObject* sender) override { SB_paste_clipboard_3000Click(sender); }
+    std::vector<RecordInput*> recordInputs() override { return {&cycle}; }
     // The sample of the finding (its SID second).
     void showFinding(const FindingKeys& keys) override;
 
@@ -208,6 +209,7 @@ public:
     void deleteRecord(QObject* sender) override;
     void clear() override { clear_3100(); }
     void commitShownRow(QObject* sender) override { SB_OK_3100Click(sender); }
+    std::vector<RecordInput*> recordInputs() override { return {&cycle}; }
     void cancel(QObject* sender) override;
     // The point of the finding: its sample (SID second) with that sample's
     // points, then the point of the activity (third).

@@ -152,6 +152,17 @@ void UsedMaterialsPage::setUpLines()
     c.form = lineForm_;
     c.unnamed = RecordCycle<TUsedMaterialData>::Unnamed::Append;
     c.idOf = [](const TUsedMaterialData& l) { return QString::number(l.mST_5307_PRO); };
+    // The lines of every activity's group.
+    c.keyOf = [](const TUsedMaterialData& l) {
+        return QString::number(l.mST_5305_AID) + QLatin1Char('/') + QString::number(l.mST_5307_PRO);
+    };
+    c.allRows = [this] {
+        std::vector<TUsedMaterialData*> out;
+        for (const auto& g : series().liste_usedmaterialgroup)
+            for (const auto& l : *g)
+                out.push_back(l.get());
+        return out;
+    };
     c.appendRow = [this] { return appendLine(); };
     c.check = [this](QObject*) { return lineAcceptable(); };
     c.afterCommit = [this](TUsedMaterialData& l, bool appended) { lineCommitted(l, appended); };
@@ -662,6 +673,7 @@ void UsedMaterialsPage::SB_Add_MaterialClick()
     readLineFields(*line);
     line->mST_5390_REMARK.clear();
     group->push_back(std::move(line));
+    lines.noteAppended(group->back().get());
 
     // The line added is the one shown before the grid moves to it: moving
     // the grid leaves the shown line, which must not be the one before.

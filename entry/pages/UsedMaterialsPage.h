@@ -56,6 +56,7 @@ public:
 
     void load_5300();
     void cancel(QObject* sender) override;
+    std::vector<RecordInput*> recordInputs() override { return {&lines}; }
     // The group shown: the element of the group list at L_5300_lfdnr;
     // nullptr for none.
     TUsedMaterialList* shownGroup() const;

@@ -319,7 +319,7 @@ bool noTime(const TTimeEdit* t)
 FieldIo stampIo(TDateEdit* date, TTimeEdit* time)
 {
     return {[date, time](const QString& t) { showStamp(date, time, t); },
-            [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }};
+            [date, time] { return stampOf(date, time); }, [time] { return noTime(time); }, {date, time}};
 }
 
 } // namespace
@@ -336,6 +336,9 @@ void WorkerTimesPage::setUpCycle()
     c.firstField = CB_Activity_5800;
     c.leftMinimum = 2;
     c.idOf = [](const Tworker_timeData& t) { return t.mST_5809_RID; };
+    c.keyOf = [](const Tworker_timeData& t) { return t.mST_5808_WID + QLatin1Char('/') + t.mST_5809_RID; };
+    // The worker chooser picks whose times are shown.
+    c.notOfRecord = {CB_5808};
     c.setId = [](Tworker_timeData& t, const QString& id) { t.mST_5809_RID = id; };
     c.setRunning = [](Tworker_timeData& t, int n) { t.mLFD_NR = n; };
     // A time is copied by worker and number.
@@ -354,6 +357,7 @@ void WorkerTimesPage::setUpCycle()
                                                      : QStringLiteral("0");
     };
     activity.isEmpty = [this] { return CB_Activity_5800->currentIndex() < 0; };
+    activity.widgets = {CB_Activity_5800};
 
     using F = CycleField<Tworker_timeData>;
     using T = Tworker_timeData;

@@ -53,6 +53,7 @@ public:
     void commitShownRow(QObject* sender) override { SB_OK_5800Click(sender); }
     void cancel(QObject*) override { cycle.cancel(); }
     void paste(QObject*) override { SB_paste_clipboard_5800Click(); }
+    std::vector<RecordInput*> recordInputs() override { return {&cycle}; }
     // The worker of the finding (its WID first) with that worker's times,
     // then the time of the finding (its number second).
     void showFinding(const FindingKeys& keys) override;

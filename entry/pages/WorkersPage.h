@@ -38,6 +38,7 @@ public:
     // The worker of the shown number again; "0" reloads the page.
     void cancel(QObject* sender) override;
     void paste(QObject* sender) override { SB_paste_clipboard_8000Click(sender); }
+    std::vector<RecordInput*> recordInputs() override { return {&cycle}; }
     // The worker of the finding (its WID first).
     void showFinding(const FindingKeys& keys) override;
 

@@ -38,7 +38,9 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -614,6 +616,227 @@ TEST_F(ConcurrentSaveTest, OpeningASeriesOverUnsavedInputAsksFirst)
     EXPECT_EQ(window->series.messserieNr, QString::number(kOther));
     EXPECT_NE(p.XE_0010->text(), QStringLiteral("REF-LOST"));
     EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
+}
+
+// The other program's writes of series `mid`, claimed as the entry window
+// claims its saves.
+void writeElsewhere(fb::Attachment& att, int mid, const QStringList& statements)
+{
+    OpenSeries seen;
+    seen.open(mid, 1, SeriesClaim::currentVersion(att, mid, 1));
+    SeriesClaim claim(att, seen);
+    ASSERT_EQ(claim.take(), SeriesClaim::Outcome::Claimed);
+    fb::Transaction tr(att);
+    tr.start();
+    for (const QString& sql : statements) {
+        fb::Statement st(tr);
+        st.setSql(sql.arg(mid));
+        st.execute();
+    }
+    tr.commit();
+    claim.finish();
+}
+
+// Input typed into the records of a page goes back into the record it was
+// typed into, found by its key, never by its position: a record deleted or
+// changed elsewhere takes nothing, and what did not go back is named with
+// its text. Through the window, with the other program's claimed writes.
+TEST_F(ConcurrentSaveTest, ReopenedActivitiesTakeTheirInputByRecordKeyOnly)
+{
+    struct Case {
+        const char* what;
+        bool second;                  // "Typed two" into activity 2 as well
+        QStringList elsewhere;
+        QStringList stored;           // after the reopening and a save
+        QStringList named;            // in the box after the reopening
+    };
+    const QString remove = QStringLiteral("DELETE FROM ST_5000 WHERE ST_5001_MID = %1 AND ST_5005_AID = %2");
+    const std::vector<Case> cases{
+        {"activity 1 deleted elsewhere", false, {remove.arg(QStringLiteral("%1"), QStringLiteral("1"))}, {"2|"},
+         {"record 1 (not found as stored now)", "\"Typed for activity 1\""}},
+        {"a worker saved elsewhere, two records typed", true,
+         {QStringLiteral("UPDATE ST_8000 SET ST_8021_JOBNAME = 'Theirs' WHERE ST_8001_MID = %1 AND ST_8008_WID = 1")},
+         {"1|Typed for activity 1", "2|Typed two"}, {}},
+        {"activity 2 changed elsewhere", true,
+         {QStringLiteral("UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Their text' WHERE ST_5001_MID = %1 AND "
+                         "ST_5005_AID = 2")},
+         {"1|Typed for activity 1", "2|Their text"}, {"record 2", "\"Typed two\""}},
+        {"activity 2 deleted elsewhere", true, {remove.arg(QStringLiteral("%1"), QStringLiteral("2"))},
+         {"1|Typed for activity 1"}, {"record 2 (not found as stored now)", "\"Typed two\""}},
+    };
+    int mid = kMid + 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++mid;
+        testsupport::storeFixtureSeries(mid);
+        ASSERT_NO_FATAL_FAILURE(openSeries(mid));
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
+        auto* text = window->TS_5000->findChild<QPlainTextEdit*>(QStringLiteral("M_5040"));
+        auto* number = window->TS_5000->findChild<QLabel*>(QStringLiteral("L_5005_lfdnr"));
+        ASSERT_EQ(number->text(), QStringLiteral("1"));
+        typeText(text, QStringLiteral("Typed for activity 1"));
+        if (c.second) {
+            window->TS_5000->findChild<QToolButton*>(QStringLiteral("SB_Right_5000"))->click();
+            ASSERT_EQ(number->text(), QStringLiteral("2"));
+            typeText(text, QStringLiteral("Typed two"));
+            window->TS_5000->findChild<QToolButton*>(QStringLiteral("SB_Left_5000"))->click();
+            ASSERT_EQ(number->text(), QStringLiteral("1"));
+        }
+        ASSERT_NO_FATAL_FAILURE(writeElsewhere(other, mid, c.elsewhere));
+        msgs.clear();
+        msgs.queueAnswer(0);   // Open again with my input
+        QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_GE(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Open again with my input", "Not now"}));
+        ASSERT_EQ(msgs.shown.size(), c.named.isEmpty() ? 1 : 2) << msgs.lastText().toStdString();
+        for (const QString& n : c.named)
+            EXPECT_TRUE(msgs.shown[1].text.contains(n)) << msgs.shown[1].text.toStdString();
+        if (c.named.isEmpty() || !c.named.front().startsWith(QStringLiteral("record 1")))
+            EXPECT_EQ(text->toPlainText(), QStringLiteral("Typed for activity 1")) << "shown record 1 took it back";
+        else
+            EXPECT_EQ(text->toPlainText(), QString()) << "activity 2, shown first now, takes nothing";
+
+        msgs.clear();
+        QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_5005_AID || '|' || COALESCE(ST_5040_AC_TEXT, '') "
+                                                        "FROM ST_5000 WHERE ST_5001_MID = %1 ORDER BY 1")
+                                             .arg(mid)),
+                  c.stored);
+    }
+}
+
+// The samples page keeps a sample's times outside its field table: they
+// go back through the sample's own commit, into the sample they were typed
+// into; the input of a sample deleted elsewhere is named and stored nowhere.
+TEST_F(ConcurrentSaveTest, ReopenedSamplesTakeTheirInputByRecordKeyOnly)
+{
+    // Complete samples: a date and a device each.
+    testsupport::supportExecute(
+        QStringLiteral("UPDATE ST_3000 SET ST_3006_MEASDATE = '2025-03-01', ST_3004_DID = (SELECT MIN(ST_0802_DID) "
+                       "FROM ST_0800 WHERE ST_0801_IID = 1) WHERE ST_3001_MID = %1")
+            .arg(kMid));
+    openSeries(kMid);
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamples));
+    kelpo::EntryPage* page = window->TS_3000;
+    auto* number = page->findChild<QLabel*>(QStringLiteral("L_3003_lfdnr"));
+    auto* original = page->findChild<QLineEdit*>(QStringLiteral("E_3012"));
+    auto* start = page->findChild<kelpo::TTimeEdit*>(QStringLiteral("TE_3014"));
+    ASSERT_EQ(number->text(), QStringLiteral("1"));
+    typeText(original, QStringLiteral("Typed 1"));
+    page->findChild<QToolButton*>(QStringLiteral("SB_Right_3000"))->click();
+    ASSERT_EQ(number->text(), QStringLiteral("2")) << msgs.lastText().toStdString();
+    typeText(original, QStringLiteral("Typed 2"));
+    start->setZeit(kelpo::fromQTime(QTime(8, 30)));
+    page->findChild<QToolButton*>(QStringLiteral("SB_Left_3000"))->click();
+    ASSERT_EQ(number->text(), QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(writeElsewhere(
+        other, kMid, {QStringLiteral("DELETE FROM ST_3000 WHERE ST_3001_MID = %1 AND ST_3003_SID = 1")}));
+
+    msgs.clear();
+    msgs.queueAnswer(0);   // Open again with my input
+    QTest::keyClick(original, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+    const QString named = msgs.shown[1].text;
+    for (const char* n : {"record 1 (not found as stored now)", "\"Typed 1\""})
+        EXPECT_TRUE(named.contains(QLatin1String(n))) << n << ": " << named.toStdString();
+    EXPECT_FALSE(named.contains(QLatin1String("Typed 2"))) << named.toStdString();
+    EXPECT_EQ(original->text(), QStringLiteral("Typed 2")) << "sample 2, shown first now, took its own input";
+
+    msgs.clear();
+    QTest::keyClick(original, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_3003_SID || '|' || COALESCE(ST_3012_ORGSAMPNO, '') || "
+                                                    "'|' || ST_3014_SAMP_START FROM ST_3000 WHERE ST_3001_MID = %1")
+                                         .arg(kMid)),
+              QStringList{"2|Typed 2|2025-03-01 08:30:00.0000"});
+}
+
+// A new product typed here while the other program stored one under the
+// same product id: the reopening never puts the typed product into the
+// stored one; it names it with its texts, and nothing of it is stored.
+TEST_F(ConcurrentSaveTest, ANewProductTypedOnBothWorkstationsIsNamedWithItsText)
+{
+    openSeries(kMid);
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kMaterials));
+    auto& page = *qobject_cast<kelpo::MaterialsPage*>(window->TS_7000);
+    page.findChild<QToolButton*>(QStringLiteral("SB_7000_New_Material"))->click();
+    typeText(page.E_7016, QStringLiteral("My product"));
+    typeText(page.findChild<QLineEdit*>(QStringLiteral("E_7017")), QStringLiteral("My trade"));
+    // A choice is named by the text it shows.
+    auto* secrecy = page.findChild<QComboBox*>(QStringLiteral("CB_7050"));
+    ASSERT_NE(secrecy, nullptr);
+    ASSERT_GE(secrecy->count(), 2);
+    secrecy->setCurrentIndex(1);
+    const QString secrecyText = secrecy->currentText();
+    const qint64 id = window->series.liste_Materials.back()->mST_7007_PRODUCTID;
+    const int run = window->series.liste_Materials.back()->mST_7005_RUNMAT;
+    ASSERT_NO_FATAL_FAILURE(writeElsewhere(
+        other, kMid,
+        {QStringLiteral("INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, "
+                        "ST_7007_PRODUCTID, ST_7011_INGREDIENT, ST_7016_PRODNAME) VALUES (%1, 3, 1, %2, %3, 0, "
+                        "'Their product')")
+             .arg(QStringLiteral("%1"), QString::number(run), QString::number(id))}));
+    msgs.clear();
+    msgs.queueAnswer(0);   // Open again with my input
+    QTest::keyClick(page.E_7016, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+    const QString named = msgs.shown[1].text;
+    for (const QString& n : {QStringLiteral("page \"Materials\", new record 3"), QStringLiteral("\"My product\""),
+                             QStringLiteral("\"My trade\""), QLatin1Char('"') + secrecyText + QLatin1Char('"')})
+        EXPECT_TRUE(named.contains(n)) << n.toStdString() << ": " << named.toStdString();
+
+    msgs.clear();
+    QTest::keyClick(page.E_7016, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_7007_PRODUCTID || '|' || ST_7016_PRODNAME || '|' || "
+                                                    "COALESCE(ST_7017_TRADEDNAME, '') FROM ST_7000 WHERE "
+                                                    "ST_7001_MID = %1 ORDER BY ST_7002_MATRUN")
+                                         .arg(kMid)),
+              (QStringList{"1000001|Paint|", "1000002|Glue|", QString::number(id) + "|Their product|"}));
+}
+
+// Input left on a page after a declined reopening, the series opened again
+// from its overview "with my input": the page that is not shown reads its
+// records anew when it is opened, so its input is named with its text.
+TEST_F(ConcurrentSaveTest, OpeningWithTheInputNamesTheInputOfAPageNotShown)
+{
+    openSeries(kMid);
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
+    auto* text = window->TS_5000->findChild<QPlainTextEdit*>(QStringLiteral("M_5040"));
+    typeText(text, QStringLiteral("Typed for activity 1"));
+    window->TS_5000->findChild<QToolButton*>(QStringLiteral("SB_Right_5000"))->click();
+    typeText(text, QStringLiteral("Typed two"));
+    ASSERT_NO_FATAL_FAILURE(writeElsewhere(
+        other, kMid, {QStringLiteral("DELETE FROM ST_5000 WHERE ST_5001_MID = %1 AND ST_5005_AID = 1")}));
+    msgs.clear();
+    msgs.queueAnswer(1);   // Not now: the navigation goes on
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kMeasurement));
+    ASSERT_EQ(window->activePage(), window->TS_0000);
+
+    kelpo::SeriesPage& p = seriesPage();
+    p.fill_ASG_0000();
+    for (int r = 1; r < p.ASG_0000->RowCount(); ++r)
+        if (p.ASG_0000->Cells(0, r).trimmed() == QString::number(kMid))
+            p.ASG_0000->setRow(r);
+    msgs.clear();
+    msgs.queueAnswer(0);   // Open with my input
+    emit p.ASG_0000->OnDblClick();
+    ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+    EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Open with my input", "Open without my input", "Cancel"}));
+    EXPECT_TRUE(msgs.shown[0].text.contains(kelpo::EntryPage::fieldCaption(text))) << msgs.shown[0].text.toStdString();
+    const QString named = msgs.shown[1].text;
+    for (const char* n : {"record 1 (not found as stored now)", "\"Typed for activity 1\"", "record 2", "\"Typed two\""})
+        EXPECT_TRUE(named.contains(QLatin1String(n))) << n << ": " << named.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
+    msgs.clear();
+    QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_5005_AID || '|' || COALESCE(ST_5040_AC_TEXT, '') "
+                                                    "FROM ST_5000 WHERE ST_5001_MID = %1 ORDER BY 1")
+                                         .arg(kMid)),
+              QStringList{"2|"});
 }
 
 // A premise choice writes the window's location list as it stands: after a

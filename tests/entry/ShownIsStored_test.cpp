@@ -74,15 +74,7 @@ protected:
         return kelpo::toQTime(t->Zeit()).toString(QStringLiteral("HH:mm:ss"));
     }
 
-    void typeInto(QWidget* w, const QString& text)
-    {
-        w->setFocus();
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->selectAll();
-        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-            m->selectAll();
-        QTest::keyClicks(w, text);
-    }
+    void typeInto(QWidget* w, const QString& text) { typeText(w, text); }
 };
 
 TEST_F(ShownIsStoredTest, AStoredSampleWithoutADateShowsNoneAndTheDateTypedIsStored)

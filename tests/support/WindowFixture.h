@@ -22,6 +22,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -112,6 +115,18 @@ protected:
             window->resize(size);
         window->show();
         return *window;
+    }
+
+    // Typed with keys over the whole text of a line edit or a memo (or into
+    // any other field).
+    static void typeText(QWidget* field, const QString& text)
+    {
+        field->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(field))
+            e->selectAll();
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(field))
+            m->selectAll();
+        QTest::keyClicks(field, text);
     }
 
     // A click on the navigation node of Tag `tag` (its page's automatic save first).

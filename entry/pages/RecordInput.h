@@ -1,0 +1,77 @@
+#pragma once
+// What the user typed into the records of a page, kept by each record's key
+// (its id, with its parent's in front where the list hangs on a parent; a
+// new record as new), never by its position in a list. A record cycle keeps
+// it from the first input after the window's last save or open; the window
+// reads it when the series is opened again over the input, puts each field
+// back into the record it was typed into, and names what cannot go back.
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace kelpo {
+
+// One field typed into a record.
+struct TypedField {
+    int field = 0;    // its place in the cycle's field table
+    QString before;   // the record's value when the input began
+    QString typed;    // the record's value as typed
+};
+
+// One control of the record's form outside the field table, by its name;
+// values as the control holds them.
+struct TypedControl {
+    QString name;
+    QString before;
+    QString typed;
+};
+
+struct TypedRecord {
+    QString key;      // for a new record: the id it got in this window
+    bool isNew = false;
+    int number = 0;   // its number in this window when it was typed
+    std::vector<TypedField> fields;
+    std::vector<TypedControl> controls;
+};
+
+class RecordInput {
+public:
+    virtual ~RecordInput() = default;
+    // What was typed since forgetInput(); with `shownForm`, the shown
+    // form's uncommitted edits too (only the page shown holds any: every
+    // command that leaves a page commits its shown record first).
+    virtual std::vector<TypedRecord> typedRecords(bool shownForm) const = 0;
+    virtual void forgetInput() = 0;
+    // The rows held now are the stored ones (read or saved just now): a
+    // record whose key is none of theirs is new.
+    virtual void markStored() = 0;
+    // Whether a row held now has that key.
+    virtual bool holds(const QString& key) const = 0;
+    // The value of field `field` of the record of `key` in the rows held
+    // now; nullopt when no row has that key.
+    virtual std::optional<QString> storedValue(const QString& key, int field) const = 0;
+    // Puts the typed value into the record of `key` (shown again when it is
+    // the shown one), kept as typed over `before`; false when no row has
+    // that key.
+    virtual bool putBack(const QString& key, const TypedField& f) = 0;
+    // The other controls typed into: the record of `key` is shown, each
+    // control that still holds its value from before takes the typed one,
+    // and the record is committed as OK commits it. Returns the controls
+    // that were changed elsewhere; `put` when some went back, `refused`
+    // when the record is gone or its commit was refused (none went back).
+    virtual std::vector<TypedControl> putBackControls(const QString& key, const std::vector<TypedControl>& typed,
+                                                      bool* put, bool* refused) = 0;
+    // The caption a field or control is named by, and a value as it shows.
+    virtual QString fieldCaption(int field) const = 0;
+    virtual QString shownText(int field, const QString& value) const = 0;
+    virtual QString controlCaption(const QString& name) const = 0;
+    virtual QString controlText(const QString& name, const QString& value) const = 0;
+    // The key of the shown record; empty when it is none or new.
+    virtual QString shownKey() const = 0;
+    // The controls a record is typed into; nullptr when unset.
+    virtual const QWidget* recordForm() const = 0;
+};
+
+} // namespace kelpo
