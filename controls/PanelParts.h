@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QString>
+#include <algorithm>
 #include <functional>
 
 namespace kelpo::panelparts {
@@ -39,6 +40,9 @@ inline QLabel* makeLabel(QFrame* panel, const QString& text)
 }
 
 // A bordered panel in the window colour whose focus goes to its first part.
+// It takes the focus on a click (not by Tab): a click on a separator or the
+// border then stays in the panel instead of handing the focus to a scrolled
+// page around it, which would count as leaving the field.
 inline void setUpPanel(QFrame* panel)
 {
     panel->setFrameShape(QFrame::Box);
@@ -46,7 +50,7 @@ inline void setUpPanel(QFrame* panel)
     panel->setLineWidth(1);
     panel->setAutoFillBackground(true);
     panel->setBackgroundRole(QPalette::Base);
-    panel->setFocusPolicy(Qt::NoFocus);
+    panel->setFocusPolicy(Qt::ClickFocus);
     panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -96,9 +100,9 @@ inline bool allEmpty(const QList<TXEdit*>& parts)
 
 // Before key k (a typed character, 8 also for Delete) lands in `part`: over
 // the whole value selected, a digit or an erasing key replaces the whole
-// value; a digit typed into a full part overwrites it, the whole part from
-// its start, else the character at the caret. So no key leaves a value the
-// user did not type, whatever the caret.
+// value; a digit typed into a full part overwrites it: the whole part from
+// its start or its end, else the character at the caret. So no key leaves a
+// value the user did not type, and none is lost, whatever the caret.
 inline void beforeTyping(const QList<TXEdit*>& parts, TXEdit* part, char16_t k)
 {
     const bool digit = isDigitKey(k);
@@ -113,10 +117,35 @@ inline void beforeTyping(const QList<TXEdit*>& parts, TXEdit* part, char16_t k)
     if (!digit || part->hasSelectedText() || part->text().size() < part->maxLength())
         return;
     const int caret = part->cursorPosition();
-    if (caret == 0)
+    if (caret == 0 || caret >= part->text().size())
         part->selectAll();
-    else if (caret < part->text().size())
+    else
         part->setSelection(caret, 1);
+}
+
+// A click on the panel beside its parts (a separator, the border): an empty
+// panel starts at its first part; else the part nearest to the click takes
+// the focus with the caret at the place nearest to it, as if the click had
+// landed in that part. `at` is in the panel's coordinates.
+inline void clickBesideParts(const QList<TXEdit*>& parts, QPoint at)
+{
+    TXEdit* nearest = parts.first();
+    int best = -1;
+    if (!allEmpty(parts)) {
+        for (TXEdit* p : parts) {
+            const QRect g = p->geometry();
+            const int d = at.x() < g.left() ? g.left() - at.x() : at.x() > g.right() ? at.x() - g.right() : 0;
+            if (best < 0 || d < best) {
+                nearest = p;
+                best = d;
+            }
+        }
+    }
+    const QRect g = nearest->geometry();
+    const int x = best < 0 ? 0 : std::clamp(at.x(), g.left(), g.right()) - g.left();
+    nearest->setFocus(Qt::MouseFocusReason);
+    nearest->deselect();
+    nearest->setCursorPosition(best < 0 ? 0 : nearest->cursorPositionAt(QPoint(x, g.height() / 2)));
 }
 
 // Only the part with the focus shows a selection once Ctrl+A's is left.

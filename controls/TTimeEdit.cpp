@@ -8,7 +8,6 @@
 #include "core/Uebersetzer.h"
 #include "platform/Messenger.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -471,10 +470,15 @@ bool TTimeEdit::eventFilter(QObject* watched, QEvent* e)
 void TTimeEdit::mousePressEvent(QMouseEvent* e)
 {
     // A click on a separator or the border takes the focus into the field
-    // too, so that what is typed next lands here.
-    if (!isAncestorOf(QApplication::focusWidget()))
-        nedstunde_->setFocus(Qt::MouseFocusReason);
-    QFrame::mousePressEvent(e);
+    // too, to the part beside it, so that what is typed next lands there.
+    // The press ends here: a scroll box around that took the focus on it
+    // would leave the field with no control for the keys.
+    if (e->button() != Qt::LeftButton) {
+        QFrame::mousePressEvent(e);
+        return;
+    }
+    clickBesideParts(parts(), e->position().toPoint());
+    e->accept();
 }
 
 } // namespace kelpo

@@ -11,9 +11,11 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using kelpo::EmptyDateTime;
@@ -347,7 +349,7 @@ TEST_F(PanelTest, KeysOverAShownValueGiveWhatIsTyped)
         {"<7", "07:30", "edminute"},      // a selected hour is erased
         {"HR5", "05:30", "edminute"},     // a full part is overwritten at the caret
         {"HR.", "09:30", "edminute"},     // "." after a full hour keeps it
-        {"E7", "09:30", "edstunde"},      // nothing to overwrite at the end
+        {"E7", "07:30", "edminute"},      // behind a full part: the digit starts it anew
     };
     for (const OverTyping& c : times) {
         SCOPED_TRACE(c.keys);
@@ -427,6 +429,79 @@ TEST_F(PanelTest, AClickIntoAShownValuePutsTheCaretWhereItLands)
         type(QStringLiteral("1"));
         after->setFocus();
         EXPECT_EQ(dateEdit->Datum(), date(2124, 3, 5));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messenger.shown.isEmpty());
+}
+
+// A click where a real mouse lands on a panel that shows a value: beside
+// a part (a separator, the border, right of the last part) or behind its
+// last digit. The part nearest to the click takes the focus with the caret
+// there, and digits typed next replace that part, whether the focus came
+// from another field or from another part of the panel.
+TEST_F(PanelTest, AClickBesideOrBehindAShownPartTypesIntoThatPart)
+{
+    // Press on whatever child of the panel is under `at` (panel coordinates),
+    // as a real click does.
+    const auto clickPanel = [](QWidget* panel, QPoint at) {
+        QWidget* under = panel->childAt(at);
+        QWidget* target = under ? under : panel;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(panel, at));
+    };
+    const auto behind = [](const QWidget* part) {
+        return QPoint(part->geometry().right(), part->geometry().center().y());
+    };
+    QList<const QLabel*> dots;
+    for (const QLabel* l : dateEdit->findChildren<QLabel*>())
+        dots << l;
+    std::sort(dots.begin(), dots.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    ASSERT_EQ(dots.size(), 2);
+    struct Case {
+        const char* what;
+        QPoint at;
+        const char* keys;
+        const char* focus;
+        double expected;
+    };
+    const Case dates[] = {
+        {"the border right of the year", QPoint(dateEdit->width() - 2, dateEdit->height() / 2), "2025", "ed_jahr",
+         date(2025, 3, 5)},
+        {"behind the year's digits", behind(dateEdit->edjahr()), "2026", "ed_jahr", date(2026, 3, 5)},
+        {"the top border over the year", QPoint(dateEdit->edjahr()->geometry().center().x(), 1), "2027", "ed_jahr",
+         date(2027, 3, 5)},
+        {"behind the month's digits", behind(dateEdit->edmonat()), "07", "ed_jahr", date(2024, 7, 5)},
+        {"the left of the dot after the month", QPoint(dots[1]->x(), dots[1]->geometry().center().y()), "11",
+         "ed_jahr", date(2024, 11, 5)},
+        {"behind the day's digits", behind(dateEdit->edtag()), "12", "edmonat", date(2024, 3, 12)},
+    };
+    for (bool fromOutside : {true, false}) {
+        for (const Case& c : dates) {
+            SCOPED_TRACE(std::string(c.what) + (fromOutside ? ", from another field" : ", from the day"));
+            dateEdit->setDatum(date(2024, 3, 5));
+            if (fromOutside)
+                before->setFocus();
+            else
+                dateEdit->edtag()->setFocus();
+            clickPanel(dateEdit, c.at);
+            type(QString::fromLatin1(c.keys));
+            EXPECT_EQ(focused(), QString::fromLatin1(c.focus));
+            after->setFocus();
+            EXPECT_EQ(dateEdit->Datum(), c.expected)
+                << (dateEdit->edtag()->text() + "." + dateEdit->edmonat()->text() + "." + dateEdit->edjahr()->text())
+                       .toStdString();
+            EXPECT_TRUE(before->text().isEmpty());
+        }
+        SCOPED_TRACE(fromOutside ? "time, from another field" : "time, from the hour");
+        timeEdit->setZeit(timeOfDay(9, 30));
+        if (fromOutside)
+            before->setFocus();
+        else
+            timeEdit->edstunde()->setFocus();
+        clickPanel(timeEdit, QPoint(timeEdit->width() - 2, timeEdit->height() / 2));
+        ASSERT_EQ(focused(), QStringLiteral("edminute"));
+        type(QStringLiteral("45"));
+        after->setFocus();
+        EXPECT_DOUBLE_EQ(timeEdit->Zeit(), timeOfDay(9, 45));
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(messenger.shown.isEmpty());
@@ -645,6 +720,87 @@ TEST_F(PanelTest, TimeSetterSecondsAndSeparator)
     EXPECT_TRUE(timeEdit->edstunde()->text().isEmpty());
     EXPECT_EQ(timeEdit->Zeit(), EmptyDateTime);
     EXPECT_TRUE(timeEdit->ValidTime());
+    EXPECT_TRUE(messenger.shown.isEmpty());
+}
+
+// The entry pages scroll their fields in a box that takes the focus on a
+// press reaching its background. A click on a panel's separator must stay in
+// the panel: the focus never leaves it for the box, and the keys typed next
+// go into the part beside the click.
+TEST(PanelInAScrollBox, AClickOnASeparatorKeepsTheFocusInThePanel)
+{
+    kelpo::ScriptedMessenger messenger;
+    QScrollArea box;
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* before = new QLineEdit(content);
+    auto* dateEdit = new TDateEdit(content);
+    auto* timeEdit = new TTimeEdit(content);
+    layout->addWidget(before);
+    layout->addWidget(dateEdit);
+    layout->addWidget(timeEdit);
+    box.setWidget(content);
+    struct TakesFocusOnPress : QObject {
+        QScrollArea* box = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonPress)
+                box->setFocus(Qt::MouseFocusReason);
+            return false;
+        }
+    } takes;
+    takes.box = &box;
+    box.viewport()->installEventFilter(&takes);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 60000));
+
+    QStringList outside;
+    QObject::connect(qApp, &QApplication::focusChanged, &box, [&](QWidget*, QWidget* now) {
+        if (now && !dateEdit->isAncestorOf(now) && !timeEdit->isAncestorOf(now))
+            outside << now->metaObject()->className();
+    });
+    const auto separators = [](QWidget* panel) {
+        QList<QLabel*> l = panel->findChildren<QLabel*>();
+        std::sort(l.begin(), l.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        return l;
+    };
+    // From another field and from a part of the same panel.
+    for (bool fromOutside : {true, false}) {
+        SCOPED_TRACE(fromOutside ? "from another field" : "from inside the panel");
+        dateEdit->setDatum(date(2024, 3, 5));
+        if (fromOutside)
+            before->setFocus();
+        else
+            dateEdit->edtag()->setFocus();
+        outside.clear();
+        QLabel* dot = separators(dateEdit).at(1);   // between month and year
+        QTest::mouseClick(dot, Qt::LeftButton, {}, QPoint(0, dot->height() / 2));
+        EXPECT_TRUE(outside.isEmpty()) << outside.join(',').toStdString();
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("edmonat"));
+        for (char c : {'0', '7'})
+            QTest::keyClick(QApplication::focusWidget(), c);
+        before->setFocus();
+        EXPECT_EQ(dateEdit->Datum(), date(2024, 7, 5));
+
+        timeEdit->setZeit(timeOfDay(9, 30));
+        if (fromOutside)
+            before->setFocus();
+        else
+            timeEdit->edstunde()->setFocus();
+        outside.clear();
+        QLabel* colon = separators(timeEdit).at(0);
+        QTest::mouseClick(colon, Qt::LeftButton, {}, QPoint(colon->width() - 1, colon->height() / 2));
+        EXPECT_TRUE(outside.isEmpty()) << outside.join(',').toStdString();
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("edminute"));
+        for (char c : {'4', '5'})
+            QTest::keyClick(QApplication::focusWidget(), c);
+        before->setFocus();
+        EXPECT_DOUBLE_EQ(timeEdit->Zeit(), timeOfDay(9, 45));
+    }
+    QCoreApplication::processEvents();
     EXPECT_TRUE(messenger.shown.isEmpty());
 }
 
