@@ -379,6 +379,28 @@ QString ActivitiesPage::activitiesCaption(EntryServices& services, const TSeries
     return liste_uebersetzungen_80000.value(31).text;
 }
 
+namespace {
+const QString dropRecord = QStringLiteral("click Cancel in the toolbar to drop this record");
+} // namespace
+
+QString ActivitiesPage::noActivityMessage(EntryServices& services, const TSeriesState& series, const QComboBox* choice)
+{
+    if (choice->count() > 0)
+        return message(39) + QStringLiteral("\n\nChoose the activity of this record in \"") + fieldCaption(choice) +
+               QStringLiteral("\", or ") + dropRecord + QLatin1Char('.');
+    return message(39) + QStringLiteral("\n\nThis series has no activity yet: enter one on the page \"") +
+           activitiesCaption(services, series) + QStringLiteral("\" first and choose it here, or ") + dropRecord +
+           QLatin1Char('.');
+}
+
+QString ActivitiesPage::noActivityTimesMessage(EntryServices& services, const TSeriesState& series,
+                                               const QComboBox* choice)
+{
+    return message(47) + QStringLiteral("\n\nChoose an activity that has them in \"") + fieldCaption(choice) +
+           QStringLiteral("\", enter the times of this one on the page \"") + activitiesCaption(services, series) +
+           QStringLiteral("\" and choose it here again, or ") + dropRecord + QLatin1Char('.');
+}
+
 QString ActivitiesPage::activityLabel(int n, const QString& caption, const TActivityData& a)
 {
     return QLatin1Char('[') + QString::number(n) + QStringLiteral("] ") + caption + QStringLiteral(" (") +

@@ -183,6 +183,13 @@ public:
     RecordCycle<TSecondsource> sourceCycle;
     // The caption of the activities page, as its navigation node shows it.
     static QString activitiesCaption(EntryServices& services, const TSeriesState& series);
+    // The refusals of a record of another page for want of its activity,
+    // with the way out: the activity to choose in `choice`, or, in a series
+    // without one, this page to enter it on; Cancel drops the record.
+    // Message 39 (no activity chosen) and 47 (the chosen one has no times).
+    static QString noActivityMessage(EntryServices& services, const TSeriesState& series, const QComboBox* choice);
+    static QString noActivityTimesMessage(EntryServices& services, const TSeriesState& series,
+                                          const QComboBox* choice);
     ParentStep parentStep;
 
 protected:

@@ -28,6 +28,7 @@
 #include "core/WorkerData.h"
 #include "core/WriteScope.h"
 #include "core/worker_timeData.h"
+#include "entry/ActivityLabels.h"
 #include "entry/SampleImport.h"
 #include "entry/TSeriesState.h"
 #include "entry/TreeMaker.h"
@@ -384,21 +385,22 @@ void SamplePointsPage::deleteRecord(QObject*)
     if (!inOneTransaction([&](WriteScope& scope) { need(TPoints::delete_Point(scope, mid, sid, rid)); }))
         return;
     clear_3100();
-    s.activityRelation->deleteChild(*services().activityTree().model(), services().linkingActivityNode(),
-                                    QStringLiteral("3100"), n, shownNumber(this, "L_LFDNR_FirstOrder_3100"), false);
+    // The deleted point's own link leaves the activity tree (not the node
+    // last clicked there).
+    TreeModel& tree2 = *services().activityTree().model();
+    const int first = shownNumber(this, "L_LFDNR_FirstOrder_3100");
+    const TreeNode* nav = services().selectedNode();
+    const TreeNode* link = ActivityLabels::selectItem(tree2, first, n, nav ? nav->firstLine() : QString());
+    s.activityRelation->deleteChild(tree2, link, QStringLiteral("3100"), n, first, false);
     s.liste_Points.erase(s.liste_Points.begin() + (n - 1));
     for (int i = 0; i < int(s.liste_Points.size()); ++i)
         s.liste_Points[i]->mLfdNr = i + 1;
 
     const int left = int(s.liste_Points.size());
     if (left == 0) {
-        setShown(this, "L_3102_lfdnr", 0);
         if (auto* grid = findChild<TAlignStringGrid*>(QStringLiteral("ASG_3100")))
             emptyGrid(grid);
-        clear_3100();
-        if (!s.liste_activity.empty())
-            if (auto* combo = findChild<QComboBox*>(QStringLiteral("CB_Activity_3100")); combo && combo->count() > 0)
-                combo->setCurrentIndex(0);
+        showNoPoint();
         return;
     }
     showPoint(n <= left ? n : n - 1);

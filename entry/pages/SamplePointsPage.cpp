@@ -17,6 +17,7 @@
 #include "entry/ActivityLinks.h"
 #include "entry/ComboBox.h"
 #include "entry/TSeriesState.h"
+#include "entry/pages/ActivitiesPage.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/PageForm.h"
 #include "platform/Abort.h"
@@ -84,7 +85,7 @@ void SamplePointsPage::setUpCycle()
     };
     c.check = [this](QObject* sender) {
         if (CB_Activity_3100->currentIndex() < 0) {
-            warn(39);
+            refuseActivity();
             if (sender == SB_OK_3100 && CB_Activity_3100->isVisible())
                 CB_Activity_3100->setFocus();
             return false;
@@ -153,6 +154,30 @@ TSampleData* SamplePointsPage::parentSample() const
     const TSeriesState& s = series();
     const int p = s.indexsample;
     return p >= 1 && p <= int(s.liste_Samples.size()) ? s.liste_Samples[p - 1].get() : nullptr;
+}
+
+void SamplePointsPage::refuseActivity()
+{
+    // The way out the message names: the toolbar's Cancel drops the point.
+    services().setCancelEnabled(true);
+    EntryServices& w = services();
+    showMessage(CB_Activity_3100->currentIndex() < 0
+                    ? ActivitiesPage::noActivityMessage(w, series(), CB_Activity_3100)
+                    : ActivitiesPage::noActivityTimesMessage(w, series(), CB_Activity_3100),
+                1, 3);
+}
+
+void SamplePointsPage::showNoPoint()
+{
+    L_3102_lfdnr->setText(QStringLiteral("0"));
+    clear_3100();
+    fillSampleCombo();
+    if (const TSampleData* sample = parentSample())
+        CB_3103->setCurrentIndex(CB_3103->findData(sample->mST_3003_SID));
+    if (!series().liste_activity.empty() && CB_Activity_3100->count() > 0)
+        CB_Activity_3100->setCurrentIndex(0);
+    showActivityTimes();
+    cycle.markBlank();
 }
 
 void SamplePointsPage::clear_3100()
@@ -266,7 +291,7 @@ void SamplePointsPage::SB_OK_3100Click(QObject* sender)
         // activity, or its times.
         if (sender != SB_OK_3100 && cycle.untouched())
             return;
-        warn(CB_Activity_3100->currentIndex() < 0 ? 39 : 47);
+        refuseActivity();
         if (sender != SB_OK_3100)
             throw SilentAbort();
         return;

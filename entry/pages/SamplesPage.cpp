@@ -1218,15 +1218,7 @@ void SamplePointsPage::load()
     fillSampleCombo();
 
     if (s.liste_Points.empty()) {
-        // A new point of this sample: the first activity preselected with
-        // its times, as if chosen.
-        L_3102_lfdnr->setText(QStringLiteral("0"));
-        clear_3100();
-        CB_3103->setCurrentIndex(CB_3103->findData(parent.mST_3003_SID));
-        if (!s.liste_activity.empty() && CB_Activity_3100->count() > 0)
-            CB_Activity_3100->setCurrentIndex(0);
-        showActivityTimes();
-        cycle.markBlank();
+        showNoPoint();
         return;
     }
     TreeModel& tree = *w.navigationTree().model();

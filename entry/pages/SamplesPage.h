@@ -225,6 +225,10 @@ public:
     void showSample(int position);
 
     void clear_3100();
+    // The shown sample without a point shown (none stored, or the last one
+    // deleted): a new point of it with the first activity proposed with its
+    // times, as if chosen; nothing typed, so leaving says nothing.
+    void showNoPoint();
     void zeige_3100(TPoints& point);
     void fill_ASG_3100();
     // Commits the shown point and links it to the chosen activity.
@@ -246,6 +250,9 @@ public:
     // The chosen activity's start and stop into TE_3125 and TE_3126 (no
     // time without a choice); also for the activity preselected by load.
     void CB_Activity_3100Select();
+    // The refusal of a point without its activity or the activity's times,
+    // saying what to do, with the toolbar's Cancel enabled to drop it.
+    void refuseActivity();
 
     // Opens the activity chooser (set by the window; the page does not
     // depend on the pickers): heading, kind, id; returns its result.

@@ -421,13 +421,7 @@ void WorkerTimesPage::setUpCycle()
 
 QString WorkerTimesPage::noActivityMessage() const
 {
-    const QString cancel = QStringLiteral("click Cancel in the toolbar to drop this record");
-    if (CB_Activity_5800->count() > 0)
-        return message(39) + QStringLiteral("\n\nChoose the activity of these times in \"") +
-               fieldCaption(CB_Activity_5800) + QStringLiteral("\", or ") + cancel + QLatin1Char('.');
-    return message(39) + QStringLiteral("\n\nThis series has no activity yet: enter one on the page \"") +
-           ActivitiesPage::activitiesCaption(services(), series()) +
-           QStringLiteral("\" first and choose it here, or ") + cancel + QLatin1Char('.');
+    return ActivitiesPage::noActivityMessage(services(), series(), CB_Activity_5800);
 }
 
 bool WorkerTimesPage::acceptShown(QObject*)

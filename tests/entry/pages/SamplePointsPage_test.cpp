@@ -247,25 +247,91 @@ TEST_F(SamplePointsTest, NewPointTakesThePreselectedActivityWithItsTimes)
     EXPECT_EQ(p.mST_3125_AC_TIMESTART, "23.05.2025 08:00:00");
 }
 
-TEST_F(SamplePointsTest, RefusedNewPointNamesWhatIsMissing)
+// After the last point of a sample is deleted the page shows that sample
+// as for a sample without points: nothing pending, so leaving says nothing,
+// and OK stores a point of the proposed activity with its times. The
+// deleted point's link leaves the activity tree.
+TEST_F(SamplePointsTest, DeletingTheLastPointShowsItsSampleWithNothingPending)
+{
+    liste_uebersetzungen_90000 = TUebersetzer().ermittel_Liste(&NDM->IBTable_label, 1, 90000);
+    showSample(2);
+    commitWithActivity(0);
+    ASSERT_EQ(saveAsWindow(*page, page->SB_OK_3100), kelpo::TabSave::Saved);
+    ASSERT_EQ(linksOf("[2.1]"), QStringList{"[1]"});
+
+    deleteAsWindow(*page, nullptr);
+    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(28) + "1?");
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_3100 WHERE ST_3103_SID = 2")),
+              QStringList{"0"});
+    EXPECT_TRUE(linksOf("[2.1]").isEmpty()) << "the deleted point's link";
+    EXPECT_EQ(page->L_3102_lfdnr->text(), "0");
+    EXPECT_EQ(page->CB_3103->currentText(), "S-2");
+    EXPECT_EQ(page->CB_Activity_3100->currentIndex(), 0);
+    EXPECT_EQ(kelpo::toQTime(page->TE_3125->Zeit()), QTime(8, 0));
+    EXPECT_EQ(kelpo::toQTime(page->TE_3126->Zeit()), QTime(10, 0));
+
+    // Leaving and New say nothing; Cancel shows the sample without points.
+    msgs.clear();
+    EXPECT_NO_THROW(page->commitShownRow(&services.navigation));
+    page->SB_New_3100Click();
+    EXPECT_EQ(page->L_3102_lfdnr->text(), "1");
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    page->cancel(nullptr);
+    EXPECT_EQ(page->L_3102_lfdnr->text(), "0");
+    EXPECT_EQ(page->CB_Activity_3100->currentIndex(), 0);
+
+    page->SB_OK_3100Click(page->SB_OK_3100);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    ASSERT_EQ(saveAsWindow(*page, page->SB_OK_3100), kelpo::TabSave::Saved);
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_3105_AID FROM ST_3100 WHERE ST_3103_SID = 2 AND "
+                                                    "ST_3125_AC_TIMESTART = TIMESTAMP '2025-05-23 08:00:00'")),
+              QStringList{"1"});
+}
+
+// The refusal names what is missing and what to do: choose an activity
+// (with times, entered on the activities page), or drop the record with the
+// toolbar's Cancel, which it enables. A navigation click is refused alike;
+// after Cancel nothing is pending and leaving says nothing.
+TEST_F(SamplePointsTest, RefusedNewPointNamesWhatIsMissingAndTheWayOut)
 {
     // An activity without times (as older data may hold).
     series.liste_activity[1]->mST_5025_AC_TIME_START.clear();
     series.liste_activity[1]->mST_5026_AC_TIME_STOP.clear();
     liste_uebersetzungen_90000 = TUebersetzer().ermittel_Liste(&NDM->IBTable_label, 1, 90000);
+    const QString activities = nodeOf(TTreeMaker::kActivities)->firstLine();
     const struct {
         int activity;
         int message;
     } cases[] = {{-1, 39}, {1, 47}};
     for (const auto& c : cases) {
-        showSample(3);
-        page->CB_Activity_3100->setCurrentIndex(c.activity);
-        page->CB_Activity_3100Select();
+        QObject* const senders[] = {page->SB_OK_3100, &services.navigation};
+        for (QObject* sender : senders) {
+            showSample(3);
+            page->CB_Activity_3100->setCurrentIndex(c.activity);
+            page->CB_Activity_3100Select();
+            services.cancelEnabled = false;
+            msgs.clear();
+            if (sender == page->SB_OK_3100)
+                page->SB_OK_3100Click(sender);
+            else
+                EXPECT_THROW(page->commitShownRow(sender), kelpo::SilentAbort) << c.activity;
+            ASSERT_EQ(msgs.shown.size(), 1) << c.activity;
+            const QString text = msgs.lastText();
+            EXPECT_FALSE(kelpo::EntryPage::message(c.message).isEmpty());
+            EXPECT_TRUE(text.startsWith(kelpo::EntryPage::message(c.message))) << text.toStdString();
+            EXPECT_TRUE(text.contains("Cancel in the toolbar")) << text.toStdString();
+            if (c.message == 47)
+                EXPECT_TRUE(text.contains('"' + activities + '"')) << text.toStdString();
+            EXPECT_TRUE(services.cancelEnabled) << c.activity;
+            EXPECT_TRUE(series.liste_Points.empty()) << c.activity;
+        }
+        // Cancel drops the record: the sample without points again, left
+        // without a word.
+        page->cancel(nullptr);
+        EXPECT_EQ(page->CB_Activity_3100->currentIndex(), 0);
         msgs.clear();
-        page->SB_OK_3100Click(page->SB_OK_3100);
-        ASSERT_EQ(msgs.shown.size(), 1) << c.activity;
-        EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(c.message)) << c.activity;
-        EXPECT_FALSE(kelpo::EntryPage::message(c.message).isEmpty());
+        EXPECT_NO_THROW(page->commitShownRow(&services.navigation));
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
         EXPECT_TRUE(series.liste_Points.empty()) << c.activity;
     }
 }
