@@ -72,6 +72,13 @@ bool ActivityLabels::addTo(TActivityRelations& relations, TreeModel& tree2, cons
     return true;
 }
 
+void ActivityLabels::unlink(TActivityRelations& relations, TreeModel& tree2, int first, int number,
+                            const QString& caption, const QString& kind)
+{
+    const TreeNode* own = caption.isEmpty() ? nullptr : selectItem(tree2, first, number, caption);
+    relations.deleteChild(tree2, own, kind, number, first, false);
+}
+
 void ActivityLabels::fillActivityCombos(const TActivityList& activities, QStringList& selector,
                                         const std::vector<QComboBox*>& choosers)
 {

@@ -56,6 +56,11 @@ public:
     static bool addTo(TActivityRelations& relations, TreeModel& tree2, const QString& activityLabel,
                       const TreeNode* navigationSelection, const QString& label, int number, int first,
                       const QString& kind);
+    // Unlinks a deleted record by its own nodes ("[first.number] caption...")
+    // and numbers the later items of its kind down, whatever node of the tree
+    // was clicked last. Nothing is unlinked without a caption.
+    static void unlink(TActivityRelations& relations, TreeModel& tree2, int first, int number,
+                       const QString& caption, const QString& kind);
 
     // The activity choosers and the selector list ("-1", then label=AID)
     // from the activity list; the choosers are hidden while there is no

@@ -385,13 +385,10 @@ void SamplePointsPage::deleteRecord(QObject*)
     if (!inOneTransaction([&](WriteScope& scope) { need(TPoints::delete_Point(scope, mid, sid, rid)); }))
         return;
     clear_3100();
-    // The deleted point's own link leaves the activity tree (not the node
-    // last clicked there).
-    TreeModel& tree2 = *services().activityTree().model();
-    const int first = shownNumber(this, "L_LFDNR_FirstOrder_3100");
     const TreeNode* nav = services().selectedNode();
-    const TreeNode* link = ActivityLabels::selectItem(tree2, first, n, nav ? nav->firstLine() : QString());
-    s.activityRelation->deleteChild(tree2, link, QStringLiteral("3100"), n, first, false);
+    ActivityLabels::unlink(*s.activityRelation, *services().activityTree().model(),
+                           shownNumber(this, "L_LFDNR_FirstOrder_3100"), n, nav ? nav->firstLine() : QString(),
+                           QStringLiteral("3100"));
     s.liste_Points.erase(s.liste_Points.begin() + (n - 1));
     for (int i = 0; i < int(s.liste_Points.size()); ++i)
         s.liste_Points[i]->mLfdNr = i + 1;
@@ -521,8 +518,8 @@ void WorkerTimesPage::deleteRecord(QObject*)
     if (!inOneTransaction([&](WriteScope& scope) { Tworker_timeData::deleteworker_period(scope, mid, wid, rid); }))
         return;
     const int worker = shownNumber(this, "L_Worker_LfdNr");
-    s.activityRelation->deleteChild(*services().activityTree().model(), services().linkingActivityNode(),
-                                    QStringLiteral("5800"), n, worker, false);
+    ActivityLabels::unlink(*s.activityRelation, *services().activityTree().model(), worker, n, caption(),
+                           QStringLiteral("5800"));
     auto periods = Tworker_timeData::getworker_time(mid, QString(), wid);
     s.liste_worker_times = periods ? std::move(*periods) : Tworker_timeList();
     if (periods)
@@ -631,8 +628,8 @@ void UsedMaterialsPage::deleteRecord(QObject*)
     const int mid = group.front()->mST_5301_MID, aid = group.front()->mST_5305_AID;
     if (!inOneTransaction([&](WriteScope& scope) { TUsedMaterialData::delete_usedmaterial(scope, mid, aid); }))
         return;
-    s.activityRelation->deleteChild(*services().activityTree().model(), services().linkingActivityNode(),
-                                    QStringLiteral("5300"), n, 0, false);
+    ActivityLabels::unlink(*s.activityRelation, *services().activityTree().model(), 0, n, navigationCaption(),
+                           QStringLiteral("5300"));
     load();
 }
 

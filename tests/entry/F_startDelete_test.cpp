@@ -152,6 +152,9 @@ protected:
         exec("INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
              "ST_4120_LC_CODE) VALUES (?, 500, 1, 1, 1, 'E1')",
              {kSeries});
+        // A second group of used materials, under activity 1.
+        exec("INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO, ST_5308_SORT) VALUES (?, 1, 1000001, 1)",
+             {kSeries});
         ASSERT_NO_FATAL_FAILURE(openSeries(kSeries));
         window->series.lfdNrRelationTree = 0;
         window->series.lfdnrRelationTreeFirstOrder = 0;
@@ -199,6 +202,71 @@ TEST_F(RecordDeleteCommandTest, TheWorkerQuestionNamesTheWorker)
     EXPECT_TRUE(question.contains(QStringLiteral("101"))) << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("Worker 1"))) << question.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM ST_8000 WHERE ST_8008_WID = 1"), 1) << "answered No";
+}
+
+
+// "activity child" for every linked record of the activity tree.
+QStringList linkedNodes(const kelpo::TreeModel& tree)
+{
+    QStringList out;
+    for (const kelpo::TreeNode* a : tree.root()->children())
+        for (const kelpo::TreeNode* c : a->children())
+            out << a->firstLine().section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') +
+                       c->firstLine().section(QLatin1Char('('), 0, 0).trimmed();
+    out.sort();
+    return out;
+}
+
+// A worker period's and a used-material group's delete unlink that record's
+// own node of the activity tree, whether no node was clicked there or
+// another record's node was; the other nodes stay.
+TEST_F(RecordDeleteCommandTest, PeriodAndUsedMaterialsTakeTheirOwnNodeOutOfTheActivityTree)
+{
+    const kelpo::TreeModel& tree2 = *window->Tree2->model();
+    const QString times = liste_uebersetzungen_80000.value(41).text;
+    const QString used = liste_uebersetzungen_80000.value(30).text;
+    auto of = [&](const QString& kind) { return linkedNodes(tree2).filter(kind); };
+    ASSERT_EQ(of(times), (QStringList{"[1] [1.1] " + times, "[2] [1.2] " + times, "[2] [2.1] " + times}));
+    ASSERT_EQ(of(used), (QStringList{"[1] [1] " + used, "[2] [2] " + used}));
+    QStringList rest = linkedNodes(tree2);
+    rest.removeIf([&](const QString& l) { return l.contains(times) || l.contains(used); });
+
+    const struct {
+        const char* clicked;  // a node of another record clicked first; none when empty
+        int tag;
+        QStringList times, used;
+    } cases[] = {
+        // Worker 1's first period, then its second (numbered first now).
+        {"", TTreeMaker::kWorkerTimes, {"[2] [1.1] " + times, "[2] [2.1] " + times},
+         {"[1] [1] " + used, "[2] [2] " + used}},
+        {"", TTreeMaker::kUsedMaterials, {"[2] [1.1] " + times, "[2] [2.1] " + times}, {"[2] [1] " + used}},
+        {"[2.1] Worker", TTreeMaker::kUsedMaterials, {"[2] [1.1] " + times, "[2] [2.1] " + times}, {}},
+        {"[1.2] Risk", TTreeMaker::kWorkerTimes, {"[2] [2.1] " + times}, {}},
+    };
+    for (const auto& c : cases) {
+        const QString clicked = QString::fromLatin1(c.clicked);
+        if (!clicked.isEmpty()) {
+            kelpo::TreeNode* node = window->Tree2->model()->findFirst(
+                [&](const kelpo::TreeNode& n) { return n.firstLine().startsWith(clicked); });
+            ASSERT_NE(node, nullptr) << c.clicked;
+            window->Tree2ClickShape(node);
+            ASSERT_EQ(window->linkingActivityNode(), node) << c.clicked;
+        }
+        // The page's first record, as after a click in the navigation tree.
+        window->series.lfdNrRelationTree = 0;
+        window->series.lfdnrRelationTreeFirstOrder = 0;
+        ASSERT_NO_FATAL_FAILURE(choose(c.tag));
+        msgs.clear();
+        window->SB_loeschenClick(window.get());
+        EXPECT_EQ(of(times), c.times) << c.clicked << ' ' << c.tag;
+        EXPECT_EQ(of(used), c.used) << c.clicked << ' ' << c.tag;
+        QStringList left = linkedNodes(tree2);
+        left.removeIf([&](const QString& l) { return l.contains(times) || l.contains(used); });
+        EXPECT_EQ(left, rest) << c.clicked << ' ' << c.tag;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ST_5800 WHERE ST_5808_WID = 1") +
+                  count("SELECT COUNT(*) FROM ST_5300"),
+              0);
 }
 
 } // namespace
