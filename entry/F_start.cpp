@@ -67,6 +67,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -936,6 +937,11 @@ void TF_start::SB_SpeichernClick(QObject* sender)
 
 void TF_start::saveWindow(QObject* sender, bool commitShown)
 {
+    // One command saves once: a save inside the commit would show a
+    // refusal a second time, and after a reopening there the outer save
+    // would store the input put back before it was seen.
+    if (committingForSave_)
+        return;
     kelpo::EntryPage::OneMessagePerFault once;
     kelpo::formatSettings().decimalSeparator = QLatin1Char('.');
     // A server that went away and came back since the last action: the
@@ -943,8 +949,10 @@ void TF_start::saveWindow(QObject* sender, bool commitShown)
     if (NDM)
         NDM->available();
     // Outside any handler: a row the page refuses aborts the save.
-    if (commitShown)
+    if (commitShown) {
+        const QScopedValueRollback<bool> committing(committingForSave_, true);
         ok_active_tab(sender);
+    }
     const TabSave result = save_active_tab(sender);
     if (result == TabSave::Failed && saveRefused_) {
         // Nothing was written and the edits stay. Only the navigation goes

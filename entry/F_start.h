@@ -381,6 +381,9 @@ private:
     // Set when the last save was refused because another connection changed
     // the series after this window opened it.
     bool saveRefused_ = false;
+    // Set while a save commits the shown record: a page whose OK saves the
+    // window leaves that save to the one running.
+    bool committingForSave_ = false;
     // Runs one user action's writes of the open series under its claim;
     // false after the message that the series was changed or deleted
     // elsewhere (nothing of the action was written).

@@ -140,6 +140,21 @@ protected:
                           .arg(kMid));
     }
 
+    // Ctrl+S stores the version put back over their master row.
+    void expectNextSaveStoresVersion(qint64 id, const QStringList& theirs)
+    {
+        msgs.clear();
+        QTest::keyClick(materials().E_7018, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        const QString kept = theirs.value(0).section(QLatin1Char('|'), 0, 1);
+        EXPECT_EQ(master(id), QStringList{kept + QStringLiteral("|typed here")});
+        EXPECT_EQ(stored(QStringLiteral("SELECT ST_7018_PRODVERSION FROM ST_7000 WHERE ST_7001_MID = %1 AND "
+                                        "ST_7007_PRODUCTID = %2")
+                             .arg(kMid)
+                             .arg(id)),
+                  QStringList{"typed here"});
+    }
+
     fb::Attachment other;
 };
 
@@ -197,14 +212,10 @@ TEST_P(SharedMaterialChangedElsewhere, StopsNamingItWithNothingStored)
     // Another product changed too: the whole action stops.
     material(kSecond)->mST_7090_REMARKS = QStringLiteral("remark typed here");
 
-    // The offer to open the series again: Not now, for the commit's save
-    // and for the window's.
-    msgs.queueAnswer(1);
+    // The offer to open the series again, once for the one Ctrl+S: Not now.
     msgs.queueAnswer(1);
     saveVersion(id, QStringLiteral("typed here"));
-    ASSERT_FALSE(msgs.shown.isEmpty());
-    for (const auto& m : msgs.shown)
-        EXPECT_TRUE(m.text.contains(QString::number(id))) << m.text.toStdString();
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
     const QString text = msgs.lastText();
     EXPECT_TRUE(text.contains(QLatin1Char('"') + material(id)->mST_7016_PRODNAME + QLatin1Char('"')))
         << text.toStdString();
@@ -215,6 +226,38 @@ TEST_P(SharedMaterialChangedElsewhere, StopsNamingItWithNothingStored)
     EXPECT_EQ(seriesCopies(), before) << "nothing of the action stored";
     EXPECT_EQ(material(id)->mST_7018_PRODVERSION, QStringLiteral("typed here"));
     EXPECT_EQ(materials().E_7018->text(), QStringLiteral("typed here")) << "the input stays on the screen";
+
+    // Open again with my input: the stored series shows their trade name
+    // and the version put back, which the next Ctrl+S stores as OK would.
+    msgs.clear();
+    msgs.queueAnswer(0);
+    QTest::keyClick(materials().E_7018, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    ASSERT_EQ(material(id)->mST_7018_PRODVERSION, QStringLiteral("typed here")) << "put back";
+    expectNextSaveStoresVersion(id, theirs);
+}
+
+// Open again with my input at the first refusal: one question, nothing
+// stored by that Ctrl+S, and the next Ctrl+S stores what was put back.
+TEST_P(SharedMaterialChangedElsewhere, OpenedAgainAtOnceTheNextSaveStoresTheInput)
+{
+    const qint64 id = GetParam();
+    openSeries(kMid);
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kMaterials));
+    const QStringList before = seriesCopies();
+    tradeNameElsewhere(id, QStringLiteral("TN2 from WS2"));
+    const QStringList theirs = master(id);
+
+    msgs.queueAnswer(0);
+    saveVersion(id, QStringLiteral("typed here"));
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    EXPECT_EQ(master(id), theirs);
+    EXPECT_EQ(seriesCopies(), before) << "nothing stored by the refused command";
+    ASSERT_EQ(material(id)->mST_7018_PRODVERSION, QStringLiteral("typed here")) << "put back";
+    materials().zeige_7000(material(id));
+    ASSERT_EQ(materials().E_7018->text(), QStringLiteral("typed here"));
+
+    expectNextSaveStoresVersion(id, theirs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Materials, SharedMaterialChangedElsewhere, ::testing::Values(kProduct, kIngredient),
