@@ -520,17 +520,9 @@ void WorkerTimesPage::deleteRecord(QObject*)
     const int worker = shownNumber(this, "L_Worker_LfdNr");
     ActivityLabels::unlink(*s.activityRelation, *services().activityTree().model(), worker, n, caption(),
                            QStringLiteral("5800"));
-    auto periods = Tworker_timeData::getworker_time(mid, QString(), wid);
-    s.liste_worker_times = periods ? std::move(*periods) : Tworker_timeList();
-    if (periods)
-        s.stored.keep(&s.liste_worker_times, Tworker_timeData::savedImage(s.liste_worker_times));
-    if (!s.liste_worker_times.empty()) {
-        load_5800(worker);
-    } else {
-        clear_5800();
-        setShown(this, "L_5800_lfdnr", 0);
-    }
-    fill_ASG_5800();
+    // The worker shown again as its loader shows it: without a period left
+    // the form holds nothing pending, so the page can be left without a word.
+    load_5800(worker);
 }
 
 // ---- Workers ----

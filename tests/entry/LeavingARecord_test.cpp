@@ -596,6 +596,35 @@ TEST_F(LeavingARecordTest, ANewRecordNobodyTypedIntoIsNotStoredAndNotNaggedAbout
     }
 }
 
+// A worker without exposure times shows nothing pending: Ctrl+S and the
+// steps to another worker leave the page without a word.
+TEST_F(LeavingARecordTest, AWorkerWithoutTimesIsLeftWithoutAWord)
+{
+    testsupport::supportExecute(QStringLiteral("DELETE FROM ST_5800 WHERE ST_5808_WID = 2"));
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kWorkerTimes));
+    click("SB_Order_Up_5800");
+    ASSERT_EQ(text("L_Worker_LfdNr"), "2");
+    EXPECT_EQ(text("L_5800_lfdnr"), "0");
+    ctrlS();
+    EXPECT_EQ(shownTexts(), QStringList());
+    click("SB_Order_Down_5800");
+    EXPECT_EQ(shownTexts(), QStringList());
+
+    // Worker 1's two periods deleted by the Delete command, OK each time:
+    // the page then holds nothing pending either.
+    ASSERT_EQ(text("L_Worker_LfdNr"), "1");
+    for (int period = 0; period < 2; ++period) {
+        msgs.queueAnswer(0);
+        window->SB_loeschenClick(window.get());
+    }
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ?"), QStringList{"0"});
+    EXPECT_EQ(text("L_5800_lfdnr"), "0");
+    msgs.clear();
+    ctrlS();
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kWorkers));
+    EXPECT_EQ(shownTexts(), QStringList());
+}
+
 TEST_F(LeavingARecordTest, ASampleMovedToAnotherMeasuringPointTakesItsStoredPoints)
 {
     struct Case {
