@@ -164,6 +164,12 @@ protected:
         ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
     }
 
+    // The marks of killed writes in the program folder.
+    QStringList marks() const
+    {
+        return QDir(home + "/Temporary").entryList({"KelpoBulkWrite.*"}, QDir::Files | QDir::Hidden);
+    }
+
     void twoLinks()
     {
         header(kMid, "01.03.2024", "02.03.2024");
@@ -392,21 +398,19 @@ TEST_F(CalculateTest, TheAttachAfterAKilledCalculateRebuildsWhatTheKillLeft)
 {
     twoLinks();
     moreReadings();
-    const QDir temporary(home + "/Temporary");
-    const QStringList marks{"KelpoBulkWrite.*"};
     const QStringList before = evaluationRows();
     NDM->disconnect();
     ASSERT_NO_FATAL_FAILURE(killCalculateHalfway(db.path(), kelpo::adminPassword()));
-    EXPECT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(marks().size(), 1);
     NDM->IBDb1.connect();
-    EXPECT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(marks(), QStringList());
     EXPECT_EQ(primaryKeyEntries(db.path()), before.size());
     EXPECT_EQ(evaluationRows(), before);
 
     show();
     QTest::mouseClick(w->bbtn_calculate, Qt::LeftButton);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
-    EXPECT_EQ(temporary.entryList(marks, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(marks(), QStringList());
     const QStringList stored = evaluationRows();
     ASSERT_EQ(stored.size(), kStored.size() + kMore);
     EXPECT_EQ(stored.first(), kStored.first());
@@ -441,8 +445,6 @@ TEST_F(CalculateTest, AnAttachWhileAnotherWritesTheRowsKeepsTheIndexAndTheMarkFo
         server = std::make_unique<testsupport::ServerDatabase>(db.path());
         places.push_back({server->name(), testsupport::ServerDatabase::password(), true});
     }
-    const QDir temporary(home + "/Temporary");
-    const auto marks = [&] { return temporary.entryList({"KelpoBulkWrite.*"}, QDir::Files | QDir::Hidden); };
     const auto keyEntries = [&](const Place& p) {
         return testsupport::indexNodes(p.name, "ST_15000", p.password).value("PK_ST_15000", -1);
     };
@@ -505,8 +507,6 @@ TEST_F(CalculateTest, AnIndexTheRebuildLeavesWithoutEntriesIsToldAndKeepsTheMark
     const QStringList before = evaluationRows();
     NDM->disconnect();
     ASSERT_NO_FATAL_FAILURE(killCalculateAtItsStart(db.path()));
-    const QDir temporary(home + "/Temporary");
-    const auto marks = [&] { return temporary.entryList({"KelpoBulkWrite.*"}, QDir::Files | QDir::Hidden); };
     ASSERT_EQ(marks().size(), 1);
     const fb::ConnectParams login{db.path(), kelpo::adminUser(), kelpo::adminPassword(), "UTF8", 3};
     {
@@ -571,8 +571,6 @@ TEST_F(CalculateTest, ARepairThatCannotRunIsToldOnceAndTheAdministratorRunsIt)
     const QStringList before = evaluationRows();
     NDM->disconnect();
     ASSERT_NO_FATAL_FAILURE(killCalculateAtItsStart(db.path()));
-    const QDir temporary(home + "/Temporary");
-    const auto marks = [&] { return temporary.entryList({"KelpoBulkWrite.*"}, QDir::Files | QDir::Hidden); };
     ASSERT_EQ(marks().size(), 1);
     const fb::ConnectParams login{db.path(), kelpo::adminUser(), kelpo::adminPassword(), "UTF8", 3};
     {
