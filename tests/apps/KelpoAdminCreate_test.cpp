@@ -1,6 +1,7 @@
 // kelpo-admin create killed or interrupted half way leaves no database under
 // the final name, and the next create succeeds.
 #include "platform/FbStatement.h"
+#include "tests/support/OwnLockFolder.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDeadlineTimer>
@@ -45,6 +46,7 @@ TEST(KelpoAdminCreate, KilledOrInterruptedCreateLeavesNoDatabase)
         for (double share : {0.0, 0.4, 0.8}) {
             SCOPED_TRACE(std::string(sigabbrev_np(sig)) + " at " + std::to_string(share));
             QProcess p;
+            testsupport::giveOwnLockFolder(p, dir.path());
             p.start(admin(), {QStringLiteral("create"), target});
             ASSERT_TRUE(p.waitForStarted());
             QDeadlineTimer deadline(120000);

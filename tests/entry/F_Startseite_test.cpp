@@ -1,6 +1,7 @@
 // The start window against the demo database: the fill, the login with the
 // salted check value, the role gates, the menu settings, and the launcher
 // with stand-in programs that record how they were started.
+#include "tests/support/OwnLockFolder.h"
 #include "tests/support/Pictures.h"
 #include "entry/F_Startseite.h"
 
@@ -548,6 +549,7 @@ TEST_F(StartWindow, OpeningNoticeNamesTheDatabaseBeforeTheAttach)
 TEST_F(StartWindow, NoticeSaysWhatTheRepairAfterAKilledWriteDoesWhileItRuns)
 {
     QProcess killed;
+    testsupport::giveOwnLockFolder(killed, home.path());
     killed.start(QCoreApplication::applicationDirPath() + QStringLiteral("/test_helper_killed_calculate"),
                  {db.path(), QStringLiteral("4711"), QStringLiteral("1"), QStringLiteral("0"),
                   QStringLiteral("01.03.2024 09:00|01.03.2024 09:01|1|4711|1|1")});

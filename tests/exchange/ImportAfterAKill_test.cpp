@@ -1,6 +1,7 @@
 // The exchange window after an Import that was killed before its commit:
 // opening the main database repairs what the kill left before anything
 // reads it, and the next Import through the button stores the series.
+#include "tests/support/OwnLockFolder.h"
 #include "tests/exchange/ClientFormFixture.h"
 #include "tests/support/IndexNodes.h"
 #include "tests/support/QtPrinters.h"
@@ -52,7 +53,7 @@ protected:
         QProcess killed;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KELPO_HOME"), b.home());
-        killed.setProcessEnvironment(env);
+        testsupport::giveOwnLockFolder(killed, b.home(), env);
         killed.start(QCoreApplication::applicationDirPath() + QStringLiteral("/test_helper_killed_exchange_import"),
                      {b.db, b.exchangeFile(), QString::number(b.institute), QString::number(b.user),
                       QString::number(kMid), QString::number(kMore / 2)});

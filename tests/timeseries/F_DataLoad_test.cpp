@@ -2,6 +2,7 @@
 
 #include "timeseries/ImpDescData.h"
 #include "timeseries/RawPreviewModel.h"
+#include "tests/support/OwnLockFolder.h"
 #include "tests/support/IndexNodes.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/timeseries/ImportTestSupport.h"
@@ -336,6 +337,7 @@ TEST_F(DataLoadTest, TheAttachAfterAKilledImportRebuildsWhatTheKillLeft)
     ASSERT_EQ(before.size(), 3 * kLines);
     NDM->disconnect();
     QProcess killed;
+    testsupport::giveOwnLockFolder(killed, QFileInfo(db.path()).absolutePath());
     killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_import",
                  {db.path(), maskFile, rawFile, "7", "1", QString::number(kLines / 2)});
     ASSERT_TRUE(killed.waitForFinished(120000));

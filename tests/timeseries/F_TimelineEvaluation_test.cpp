@@ -11,6 +11,7 @@
 #include "platform/FbStatement.h"
 #include "platform/FbTransaction.h"
 #include "tests/support/IndexNodes.h"
+#include "tests/support/OwnLockFolder.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/timeseries/TimelineSeries.h"
 #include "timeseries/F_Timeline.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QProgressDialog>
@@ -144,7 +146,7 @@ protected:
         QProcess killed;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KELPO_ADMIN_PASSWORD", password);
-        killed.setProcessEnvironment(env);
+        testsupport::giveOwnLockFolder(killed, QFileInfo(database.section(':', -1)).absolutePath(), env);
         killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
                      {database, QString::number(kMid), "4", QString::number(kMore / 2),
                       QString("01.03.2024 22:00|02.03.2024 02:00|1|%1|4|1").arg(kMid),
@@ -157,6 +159,7 @@ protected:
     static void killCalculateAtItsStart(const QString& database)
     {
         QProcess killed;
+        testsupport::giveOwnLockFolder(killed, QFileInfo(database).absolutePath());
         killed.start(QCoreApplication::applicationDirPath() + "/test_helper_killed_calculate",
                      {database, QString::number(kMid), "4", "0",
                       QString("01.03.2024 09:00|01.03.2024 09:01|2|%1|5|1").arg(kMid)});
