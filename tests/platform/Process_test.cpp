@@ -261,7 +261,10 @@ TEST(ProcessStart, StartedProgramsGetAnEmptySignalMaskAndAreReaped)
     const QString log = dir.path() + QStringLiteral("/status");
     const QString script = writeScript(
         dir.path(), kName,
-        QStringLiteral("grep -E '^Sig(Blk|Ign)' /proc/$$/status > '%1.tmp'; mv '%1.tmp' '%1'\n"
+        // Read by the shell itself: a command it forked would read the mask
+        // the shell blocks for the moment of the fork.
+        QStringLiteral("while IFS= read -r l; do case \"$l\" in Sig[BI][lg][kn]:*) printf '%s\\n' \"$l\";; esac; "
+                       "done < /proc/$$/status > '%1.tmp'; mv '%1.tmp' '%1'\n"
                        "while [ -e '%2' ]; do sleep 0.05; done")
             .arg(log, hold));
     ASSERT_TRUE(kelpo::startProgram(script, {}, dir.path()));
@@ -290,7 +293,8 @@ TEST(ProcessStart, StartedProgramsGetAnEmptySignalMaskAndAreReaped)
 
     QFile::remove(log);
     const QString once = writeScript(dir.path(), QStringLiteral("once"),
-                                     QStringLiteral("grep '^SigBlk' /proc/$$/status > '%1'").arg(log));
+                                     QStringLiteral("while IFS= read -r l; do case \"$l\" in SigBlk:*) printf '%s\\n' \"$l\";; esac; "
+                                                    "done < /proc/$$/status > '%1'").arg(log));
     EXPECT_EQ(kelpo::startProgramAndWait(once, {}, dir.path(), {}), 0);
     EXPECT_EQ(readAll(log).trimmed(), QStringLiteral("SigBlk:\t0000000000000000"));
 
