@@ -136,11 +136,14 @@ TEST_F(ConfidentialFilesTest, AFileWrittenWithoutConfidentialDataHoldsNoneOfAnyS
     constexpr int kFull = 260070150, kReduced = 260070151;
     const struct {
         const char* name;
-        int reduced;       // the series the reduced export writes
+        QStringList ticked;   // for the reduced export
+        bool keptAtQuestion;  // No when asked to replace the series written whole
         bool refused;
     } cases[] = {
-        {"another series of the file was written whole", kReduced, true},
-        {"the series written whole is written again", kFull, false},
+        {"another series of the file was written whole", {QString::number(kReduced)}, false, true},
+        {"the series written whole is written again", {QString::number(kFull)}, false, false},
+        {"the series written whole is kept at the question",
+         {QString::number(kFull), QString::number(kReduced)}, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +157,14 @@ TEST_F(ConfidentialFilesTest, AFileWrittenWithoutConfidentialDataHoldsNoneOfAnyS
         makeBasicDataOnly(a, pid);
         const QByteArray before = xtest::fileBytes(a.exchangeFile());
 
-        runAt(a, true, &TClientForm::BBtn_Export_without, {QString::number(c.reduced)});
+        {
+            TClientForm& f = start(a);
+            msgs.clear();
+            if (c.keptAtQuestion)
+                msgs.queueAnswer(1);
+            run(f.ASG_Server, c.ticked, f.BBtn_Export_without);
+            stop();
+        }
         EXPECT_FALSE(shown(xtest::message(141)) && !confidentialIn(a.exchangeFile(), pid).isEmpty())
             << "success words over a file with confidential data";
         if (c.refused) {
