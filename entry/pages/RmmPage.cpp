@@ -1111,7 +1111,7 @@ void RmmPage::commitLocalControl(TRMMData& owner)
         // adds it, any other commit asks.
         if (!TRMMClassesData::findcode(list, code) && !addingControl_ &&
             showMessage(QStringLiteral("The catalogue shows \"%1\", which is no local control of this measure. "
-                                       "Add it as a local control?\n\nNo leaves it out; \"%2\" adds a local "
+                                       "Add it as a local control?\n\nCancel leaves it out; \"%2\" adds a local "
                                        "control.")
                             .arg(CB_RMM_Titel->currentText().simplified(),
                                  SB_AddLocalControl->text().remove(QLatin1Char('&'))),

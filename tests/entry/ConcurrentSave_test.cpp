@@ -1539,7 +1539,9 @@ TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
         windowDelete(TTreeMaker::kUsedMaterials, s.liste_usedmaterialgroup, 1, "the group stays listed");
         break;
     case Writer::UsedMaterialLastLineDelete: {
-        // The first line goes from the list; the last one takes the group with it.
+        // A confirmed line delete is stored at once, the first line's as
+        // the last one's (which takes the group with it): refused, the
+        // line stays listed and shown.
         ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kUsedMaterials));
         ASSERT_EQ(s.liste_usedmaterialgroup.size(), 1u);
         TUsedMaterialList& group = *s.liste_usedmaterialgroup.front();
@@ -1551,11 +1553,10 @@ TEST_P(EveryWriterTest, EveryWriteOfTheSeriesIsRefusedAfterASaveElsewhere)
         };
         inVain([&] { deleteLine(1); });
         deleteLine(0);
-        ASSERT_EQ(group.size(), 1u);
-        deleteLine(0);
         ASSERT_EQ(s.liste_usedmaterialgroup.size(), 1u);
-        EXPECT_EQ(group.size(), 1u) << "the last line stays listed";
-        EXPECT_EQ(grid->Cells(3, 1).trimmed(), QStringLiteral("1000002")) << "and shown";
+        EXPECT_EQ(group.size(), 2u) << "the line stays listed";
+        EXPECT_EQ(group.front()->mST_5307_PRO, 1000001);
+        EXPECT_EQ(grid->Cells(3, 1).trimmed(), QStringLiteral("1000001")) << "and shown";
         break;
     }
     }
