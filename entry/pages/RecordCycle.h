@@ -552,10 +552,14 @@ public:
         });
     }
 
+    // A step from a new record (not in the list yet) commits it and steps
+    // on every page alike, whatever the list holds; a refusal says why.
+    bool showsNew() const { return shown() > count() || (shown() == 0 && form && !untouched()); }
+
     void right(QObject* sender)
     {
         swallow([&] {
-            if (rows().empty())
+            if (rows().empty() && !showsNew())
                 return;
             commit(sender);
             if (afterStepCommit)
@@ -571,7 +575,7 @@ public:
     void left(QObject* sender)
     {
         swallow([&] {
-            if (count() < leftMinimum)
+            if (count() < leftMinimum && !showsNew())
                 return;
             commit(sender);
             if (afterStepCommit)
