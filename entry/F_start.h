@@ -371,6 +371,8 @@ private:
     void forgetRecordInput();
     // A page keeps input that a save of the window leaves unsaved.
     bool pageHoldsUnsavedInput() const;
+    // A page opened by a click in the activity tree: its node names the record.
+    bool openedFromActivityTree_ = false;
     // A page as the user names it: its navigation node's caption.
     QString pageCaption(kelpo::EntryPage* page) const;
     // The page's records as held now are the stored ones (just read or saved).

@@ -241,7 +241,9 @@ void WorkerTimesPage::load()
         return;
     }
     const int workers = int(s.liste_workers.size());
-    int position = s.lfdnrRelationTreeFirstOrder;
+    // The worker the window names: the one the workers page showed, or the
+    // one of the activity tree's node.
+    int position = s.indexworker;
     if (position < 1 || position > workers)
         position = 1;
     s.indexworker = position;
@@ -267,6 +269,7 @@ void WorkerTimesPage::load_5800(int position)
             s.stored.keep(&s.liste_worker_times, Tworker_timeData::savedImage(s.liste_worker_times));
         }
         L_Worker_LfdNr->setText(QString::number(w.mLFD_NR));
+        s.indexworker = position;
         const QString text = workerText(position);
         l_worker_bez->setText(text);
         l_worker_bez->setToolTip(text);
@@ -507,6 +510,11 @@ void WorkerTimesPage::wire()
     connect(SB_Act_5800, &QToolButton::clicked, this, [this] { SB_Act_5800Click(); });
     connect(ASG_5800, &TAlignStringGrid::OnDblClick, this, [this] {
         if (cycle.leaveForLine(ASG_5800))
+            ASG_5800DblClick();
+    });
+    // A click on a line shows that time too: the mark is the shown one's.
+    connect(ASG_5800, &TAlignStringGrid::OnMouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+        if (button == Qt::LeftButton && cycle.leaveForLine(ASG_5800))
             ASG_5800DblClick();
     });
     connect(RG_5840, &TRadioGroup::itemClicked, this, [this] { RG_5840Click(); });

@@ -418,6 +418,18 @@ TEST_F(PanelTest, AClickIntoAShownValuePutsTheCaretWhereItLands)
         EXPECT_EQ(timeEdit->edstunde()->text() + ":" + timeEdit->edminute()->text(), QStringLiteral("14:05"));
         EXPECT_DOUBLE_EQ(timeEdit->Zeit(), timeOfDay(14, 5));
 
+        // A whole time typed after a click between the hour's digits is that time.
+        timeEdit->setZeit(timeOfDay(12, 30));
+        if (c.fromOutside)
+            before->setFocus();
+        else
+            timeEdit->edminute()->setFocus();
+        clickAt(timeEdit->edstunde(), afterFirstCharacter(timeEdit->edstunde()));
+        ASSERT_EQ(timeEdit->edstunde()->cursorPosition(), 1);
+        type(QStringLiteral("0800"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(timeEdit->edstunde()->text() + ":" + timeEdit->edminute()->text(), QStringLiteral("08:00"));
+
         dateEdit->setDatum(date(2024, 3, 5));
         if (c.fromOutside)
             before->setFocus();

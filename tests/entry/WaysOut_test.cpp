@@ -310,3 +310,38 @@ TEST_F(WaysOutTest, TheStepButtonsOnANewRecordCommitAndStepOrSayWhy)
 }
 
 } // namespace
+
+namespace {
+
+// A single click on a grid line shows its record, so that the grid marks
+// the record shown (and Delete names that one); the worker-times page opens
+// on the worker the workers page showed.
+TEST_F(WaysOutTest, TheGridMarkAndTheWorkerFollowTheRecordShown)
+{
+    const struct {
+        int node;
+        const char* grid;
+        const char* label;
+    } grids[] = {{T::kRmm, "ASG_4000", "L_4004_LfdNr"}, {T::kWorkerTimes, "ASG_5800", "L_5800_lfdnr"}};
+    for (const auto& c : grids) {
+        SCOPED_TRACE(c.grid);
+        ASSERT_NO_FATAL_FAILURE(choose(c.node));
+        ASSERT_EQ(text(c.label), "1");
+        auto* grid = child<kelpo::TAlignStringGrid>(c.grid);
+        const QRect line = grid->CellRect(1, 2);
+        ASSERT_FALSE(line.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, line.center());
+        EXPECT_EQ(grid->Row(), 2);
+        EXPECT_EQ(text(c.label), "2") << "the line marked is the record shown";
+    }
+    EXPECT_EQ(shownTexts(), QStringList());
+
+    ASSERT_NO_FATAL_FAILURE(choose(T::kWorkers));
+    click("SB_Right_8000");
+    ASSERT_EQ(text("L_8000_LfdNr"), "2");
+    ASSERT_NO_FATAL_FAILURE(choose(T::kWorkerTimes));
+    EXPECT_EQ(text("L_Worker_LfdNr"), "2");
+    EXPECT_EQ(text("l_worker_bez"), "Worker 2 [102]");
+}
+
+} // namespace
