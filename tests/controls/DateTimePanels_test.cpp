@@ -232,6 +232,20 @@ TEST_F(PanelTest, InvalidDateIsRefusedOnLeaving)
     EXPECT_EQ(messenger.shown.size(), 1);
     EXPECT_EQ(dateEdit->Datum(), EmptyDateTime);
     EXPECT_EQ(focused(), QStringLiteral("after"));
+
+    // Tabs out of a box unchanged since its message say nothing again.
+    for (const char* typed : {"310224", "1203"}) {
+        SCOPED_TRACE(typed);
+        messenger.shown.clear();
+        dateEdit->setDatum(EmptyDateTime);
+        dateEdit->edtag()->setFocus();
+        type(QString::fromLatin1(typed));
+        for (int tab = 0; tab < 4; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(messenger.shown.size(), 1);
+    }
 }
 
 TEST_F(PanelTest, WindowsOwnExitHandlerReplacesThePanels)
