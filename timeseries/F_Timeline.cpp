@@ -18,6 +18,7 @@
 #include "controls/GuardedApplication.h"
 #include "platform/HostInfo.h"
 #include "platform/Messenger.h"
+#include "platform/TerminationSignals.h"
 #include "timeseries/TimelineWidgets.h"
 
 #include <QCheckBox>
@@ -607,7 +608,6 @@ void TF_Timeline::load_Timeline()
     lines_.clear();
 
     // Bars: from the last activity to the first, each above its relations.
-    Chart1->Series1->Clear();
     Span span;
     if (!liste_activity->empty() && header) {
         // An empty or broken header date gives no starting range.
@@ -619,14 +619,16 @@ void TF_Timeline::load_Timeline()
         } catch (const kelpo::ValueError&) {
         }
     }
+    std::vector<kelpo::TGanttBar> bars;
+    bars.reserve(relations.size() + liste_activity->size());
     int y = 1;
     auto addBar = [&](const Relation& r) {
         span.widen(r.start);
         span.widen(r.stop);
         const QString axisLabel = beforeParenthesis(r.label);
-        Chart1->Series1->AddGanttColor(r.start.isValid() ? kelpo::chartSeconds(r.start) : 0,
-                                       r.stop.isValid() ? kelpo::chartSeconds(r.stop) : 0, y, axisLabel,
-                                       kelpo::colorOfValue(r.color));
+        bars.push_back({r.start.isValid() ? kelpo::chartSeconds(r.start) : 0,
+                        r.stop.isValid() ? kelpo::chartSeconds(r.stop) : 0, y, axisLabel,
+                        kelpo::colorOfValue(r.color)});
         auto g = std::make_unique<TGantItem>();
         g->Lfdnr = QString::number(y);
         g->Datestart = dateTimeText(r.start);
@@ -640,18 +642,29 @@ void TF_Timeline::load_Timeline()
         strliste << r.label;
         ++y;
     };
-    for (auto it = liste_activity->rbegin(); it != liste_activity->rend(); ++it) {
-        const TActivityData& a = **it;
-        for (const Relation& r : relations)
-            if (r.activity == a.mlfdNr)
-                addBar(r);
-        Relation own;
-        own.label = a.mActivityconnection;
-        own.start = dateTimeOf(a.mST_5025_AC_TIME_START);
-        own.stop = dateTimeOf(a.mST_5026_AC_TIME_STOP);
-        own.color = kActivityColor;
-        addBar(own);
+    // Each activity's relations in list order.
+    std::map<int, std::vector<const Relation*>> relationsOf;
+    for (const Relation& r : relations)
+        relationsOf[r.activity].push_back(&r);
+    try {
+        for (auto it = liste_activity->rbegin(); it != liste_activity->rend(); ++it) {
+            const TActivityData& a = **it;
+            if (const auto own = relationsOf.find(a.mlfdNr); own != relationsOf.end())
+                for (const Relation* r : own->second)
+                    addBar(*r);
+            Relation own;
+            own.label = a.mActivityconnection;
+            own.start = dateTimeOf(a.mST_5025_AC_TIME_START);
+            own.stop = dateTimeOf(a.mST_5026_AC_TIME_STOP);
+            own.color = kActivityColor;
+            addBar(own);
+        }
+    } catch (...) {
+        // What was built before a broken time stays shown.
+        Chart1->Series1->setBars(std::move(bars));
+        throw;
     }
+    Chart1->Series1->setBars(std::move(bars));
     if (span.spans())
         rangeToChart1(span.min, span.max);
     Chart1->Series2->setActive(false);
@@ -686,7 +699,6 @@ void TF_Timeline::Btn_SelectClick()
 {
     if (!ensureConnected())
         return;
-    Chart1->Series1->Clear();
     RG_Series->clearItems();
 
     Span span;
@@ -694,6 +706,8 @@ void TF_Timeline::Btn_SelectClick()
         span.widen(dateTimeOf(liste_Gant.front()->Datestart));
         span.widen(dateTimeOf(liste_Gant.front()->Datestop));
     }
+    std::vector<kelpo::TGanttBar> bars;
+    bars.reserve(liste_Gant.size());
     for (std::size_t r = 0; r < liste_Gant.size(); ++r) {
         const TGantItem& g = *liste_Gant[r];
         if (!g.Status)
@@ -702,10 +716,10 @@ void TF_Timeline::Btn_SelectClick()
         const QDateTime stop = dateTimeOf(g.Datestop);
         span.widen(start);
         span.widen(stop);
-        Chart1->Series1->AddGanttColor(start.isValid() ? kelpo::chartSeconds(start) : 0,
-                                       stop.isValid() ? kelpo::chartSeconds(stop) : 0, int(r) + 1,
-                                       g.Text_ohne_Zeit, kelpo::colorOfValue(g.Farbe.toInt()));
+        bars.push_back({start.isValid() ? kelpo::chartSeconds(start) : 0, stop.isValid() ? kelpo::chartSeconds(stop) : 0,
+                        int(r) + 1, g.Text_ohne_Zeit, kelpo::colorOfValue(g.Farbe.toInt())});
     }
+    Chart1->Series1->setBars(std::move(bars));
     if (span.spans())
         rangeToChart1(span.min, span.max);
 
@@ -723,6 +737,9 @@ void TF_Timeline::Btn_SelectClick()
     }
     kelpo::TStepProgress progress(this, QStringLiteral("PD_select"), QString(), true);
     progress.setMaximum(int(links.size()));
+    // A logout's signal, read while the windows paint, stops the reading as
+    // Cancel does, so that the program closes at once.
+    const auto goOn = [&progress](int k) { return progress.step(k) && !kelpo::TerminationSignals::anyReceived(); };
     int n = 0;
     qsizetype total = 0;
     bool cancelled = false;
@@ -734,7 +751,7 @@ void TF_Timeline::Btn_SelectClick()
                                     .arg(links.size())
                                     .arg(g.Text_ohne_Zeit.trimmed());
         progress.setLabel(reading);
-        if (!progress.step(int(k))) {
+        if (!goOn(int(k))) {
             cancelled = true;
             break;
         }
@@ -744,7 +761,7 @@ void TF_Timeline::Btn_SelectClick()
             point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, g.link->sid, g.link->mid,
             [&](qsizetype read) {
                 progress.setLabel(reading + QStringLiteral("\n%L1 readings").arg(read));
-                return progress.step(int(k));
+                return goOn(int(k));
             },
             &cancelled, &channels);
         if (cancelled)

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,8 +75,16 @@ void TGanttSeries::AddGanttColor(double start, double stop, int row, const QStri
     emit changed();
 }
 
+void TGanttSeries::setBars(std::vector<TGanttBar> bars)
+{
+    bars_ = std::move(bars);
+    emit changed();
+}
+
 void TGanttSeries::setActive(bool on)
 {
+    if (active_ == on)
+        return;
     active_ = on;
     emit changed();
 }
@@ -248,36 +257,59 @@ void TGanttChart::mouseReleaseEvent(QMouseEvent* e)
 
 void TGanttChart::rebuildRows()
 {
-    for (const QString& l : y_->categoriesLabels())
-        y_->remove(l);
     int lo = 0;
     int hi = 0;
-    std::map<int, QString> labels;
     for (const TGanttSeries* s : {Series1, Series2}) {
         if (!s->Active())
             continue;
         for (const TGanttBar& b : s->bars()) {
             lo = lo == 0 ? b.row : std::min(lo, b.row);
             hi = std::max(hi, b.row);
-            labels.emplace(b.row, b.label);
         }
     }
     if (hi == 0) {
         lo = 1;
         hi = 1;
     }
+    std::vector<const QString*> labels(std::size_t(hi - lo + 1), nullptr);
+    for (const TGanttSeries* s : {Series1, Series2}) {
+        if (!s->Active())
+            continue;
+        for (const TGanttBar& b : s->bars())
+            if (!labels[std::size_t(b.row - lo)])
+                labels[std::size_t(b.row - lo)] = &b.label;
+    }
     // Category labels must differ from each other; invisible marks keep
     // equal or empty row labels apart.
-    QStringList used;
-    y_->setStartValue(lo - 0.5);
-    for (int r = lo; r <= hi; ++r) {
-        QString l = labels.count(r) ? labels[r] : QString();
+    QStringList rows;
+    rows.reserve(qsizetype(labels.size()));
+    QSet<QString> used;
+    used.reserve(qsizetype(labels.size()));
+    for (const QString* label : labels) {
+        QString l = label ? *label : QString();
         while (used.contains(l))
             l += QChar(0x200B);
-        used << l;
-        y_->append(l, r + 0.5);
+        used.insert(l);
+        rows << l;
     }
-    y_->setRange(lo - 0.5, hi + 0.5);
+    // Select draws the rows the load drew: nothing to lay out again.
+    if (y_->min() == lo - 0.5 && y_->max() == hi + 0.5 && y_->categoriesLabels() == rows) {
+        item_->refresh();
+        return;
+    }
+    // A fresh axis takes the rows in one pass: the axis removes a label by
+    // searching its list, so emptying it costs the square of its rows.
+    auto* y = new QCategoryAxis;
+    y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    y->setGridLineVisible(false);
+    y->setStartValue(lo - 0.5);
+    for (int r = lo; r <= hi; ++r)
+        y->append(rows[r - lo], r + 0.5);
+    y->setRange(lo - 0.5, hi + 0.5);
+    chart_->removeAxis(y_);
+    delete y_;
+    y_ = y;
+    chart_->addAxis(y_, Qt::AlignLeft);
     item_->refresh();
 }
 

@@ -59,6 +59,9 @@ public:
     explicit TGanttSeries(QObject* parent = nullptr);
     void Clear();
     void AddGanttColor(double start, double stop, int row, const QString& label, const QColor& color);
+    // All bars at once in place of the ones drawn: the chart lays its rows
+    // out once, not once per bar.
+    void setBars(std::vector<TGanttBar> bars);
     const std::vector<TGanttBar>& bars() const { return bars_; }
     bool Active() const { return active_; }
     void setActive(bool on);
