@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -97,7 +98,7 @@ QString dateTimeText(const QDateTime& dt)
 
 // Why a checked sample link drew nothing: its window, and where the
 // sample's readings lie.
-QString whyNothingDrawn(const TGantItem& g)
+QString whyNothingDrawn(const TGantItem& g, const TMesswert::Stored& stored)
 {
     const TPoints& p = g.link->point;
     const QDateTime from = dateTimeOf(p.mST_3125_AC_TIMESTART);
@@ -110,7 +111,6 @@ QString whyNothingDrawn(const TGantItem& g)
                      .arg(dateTimeText(from), dateTimeText(to));
     else
         window = QStringLiteral("the link's window is %1 to %2").arg(dateTimeText(from), dateTimeText(to));
-    const TMesswert::Stored stored = TMesswert::storedReadings(g.link->sid, g.link->mid);
     QString readings;
     if (stored.count == 0)
         readings = QStringLiteral("the sample has no readings stored");
@@ -518,6 +518,13 @@ void TF_Timeline::load_Timeline()
         a->mBezeichnung_ohne_Zeit = beforeParenthesis(a->mActivityconnection);
     }
 
+    // The activities by their number.
+    QHash<int, const TActivityData*> activityOf;
+    activityOf.reserve(qsizetype(liste_activity->size()));
+    for (auto it = liste_activity->rbegin(); it != liste_activity->rend(); ++it)
+        activityOf.insert((*it)->mST_5005_AID, it->get());   // the first of equal numbers wins
+    const auto findActivity = [&activityOf](int aid) { return activityOf.value(aid, nullptr); };
+
     std::vector<Relation> relations;
     // Sample points.
     liste_Samples = TSampleData::load_Samples(id);
@@ -528,7 +535,7 @@ void TF_Timeline::load_Timeline()
         const auto points = TPoints::load_Point(id, sample.mST_3003_SID);
         for (std::size_t j = 0; j < points->size(); ++j) {
             const TPoints& p = *(*points)[j];
-            const TActivityData* act = TActivityData::findbyaid(p.mST_3105_AID, *liste_activity);
+            const TActivityData* act = findActivity(p.mST_3105_AID);
             if (!act)
                 continue;
             Relation r;
@@ -559,7 +566,7 @@ void TF_Timeline::load_Timeline()
                 measures = TRMMData::load_RMMData(id, link->mST_5403_LID);
             const int ci = measures ? TRMMData::getindexoflcid(*measures, link->mST_5404_LCID) : -1;
             const int c = ci < 0 ? 1 : ci + 1;
-            const TActivityData* act = TActivityData::findbyaid(link->mST_5405_AID, *liste_activity);
+            const TActivityData* act = findActivity(link->mST_5405_AID);
             if (!act)
                 continue;
             Relation r;
@@ -578,18 +585,22 @@ void TF_Timeline::load_Timeline()
     const auto times = Tworker_timeData::getworker_time_orderbyAID(messserienr, QString(), QString());
     const auto workers = TworkerData().getworker(id);
     std::map<QString, std::unique_ptr<Tworker_timeList>> timesOf;
+    std::map<QString, int> workerAt;
     if (times) {
         for (const auto& t : *times) {
             if (t->mST_5805_AID.isEmpty())
                 continue;
-            const int wi = workers ? TworkerData().getindexof(*workers, t->mST_5808_WID) : -1;
+            const auto known = workerAt.find(t->mST_5808_WID);
+            const int wi = known != workerAt.end() ? known->second
+                           : (workerAt[t->mST_5808_WID] =
+                                  workers ? TworkerData().getindexof(*workers, t->mST_5808_WID) : -1);
             const int w = wi < 0 ? 1 : wi + 1;
             auto& own = timesOf[t->mST_5808_WID];
             if (!own)
                 own = Tworker_timeData::getworker_time(messserienr, QString(), t->mST_5808_WID);
             const int ri = own ? Tworker_timeData::getindexofRID(*own, t->mST_5809_RID) : -1;
             const int rr = ri < 0 ? 1 : ri + 1;
-            const TActivityData* act = TActivityData::findbyaid(t->mST_5805_AID.toInt(), *liste_activity);
+            const TActivityData* act = findActivity(t->mST_5805_AID.toInt());
             if (!act)
                 continue;
             Relation r;
@@ -740,6 +751,8 @@ void TF_Timeline::Btn_SelectClick()
     // A logout's signal, read while the windows paint, stops the reading as
     // Cancel does, so that the program closes at once.
     const auto goOn = [&progress](int k) { return progress.step(k) && !kelpo::TerminationSignals::anyReceived(); };
+    // A sample without an import has no readings: nothing to ask for.
+    const QSet<int> imported = links.empty() ? QSet<int>() : TMesswert::samplesWithImports(liste_Gant[links.front()]->link->mid);
     int n = 0;
     qsizetype total = 0;
     bool cancelled = false;
@@ -757,7 +770,8 @@ void TF_Timeline::Btn_SelectClick()
         }
         const TPoints& point = g.link->point;
         QStringList channels;
-        const auto readings = TMesswert::readPoints(
+        const bool stored = imported.contains(g.link->sid);
+        const auto readings = !stored ? TReadingPoints() : TMesswert::readPoints(
             point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, g.link->sid, g.link->mid,
             [&](qsizetype read) {
                 progress.setLabel(reading + QStringLiteral("\n%L1 readings").arg(read));
@@ -769,7 +783,8 @@ void TF_Timeline::Btn_SelectClick()
         g.Datenvorhanden = !readings.empty();
         g.nothingDrawn.clear();
         if (readings.empty()) {
-            g.nothingDrawn = whyNothingDrawn(g);
+            g.nothingDrawn =
+                whyNothingDrawn(g, stored ? TMesswert::storedReadings(g.link->sid, g.link->mid) : TMesswert::Stored());
             reasons << g.nothingDrawn;
             continue;
         }
@@ -798,8 +813,13 @@ void TF_Timeline::Btn_SelectClick()
         RG_SeriesClick();
     }
     QString drawn = QStringLiteral("%1 sample link(s) with %L2 readings drawn.").arg(n).arg(total);
+    // A few reasons; every link's own stays in its entry's tool tip.
+    constexpr qsizetype kReasonsShown = 3;
     if (!reasons.isEmpty())
-        drawn += QLatin1Char(' ') + reasons.join(QLatin1Char(' '));
+        drawn += QLatin1Char(' ') + reasons.mid(0, kReasonsShown).join(QLatin1Char(' '));
+    if (reasons.size() > kReasonsShown)
+        drawn += QStringLiteral(" %L1 more link(s) drew nothing: their entries in the list say why.")
+                     .arg(reasons.size() - kReasonsShown);
     statusBar()->showMessage(cancelled ? QStringLiteral("Select cancelled: ") + drawn
                                        : QStringLiteral("Select: ") + drawn);
 }

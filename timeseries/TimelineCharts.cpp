@@ -149,7 +149,7 @@ TGanttChart::TGanttChart(QWidget* parent) : QChartView(parent)
     x_ = new QCategoryAxis;
     x_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     y_ = new QCategoryAxis;
-    y_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    y_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     y_->setGridLineVisible(false);
     chart_->addAxis(x_, Qt::AlignBottom);
     chart_->addAxis(y_, Qt::AlignLeft);
@@ -164,6 +164,7 @@ TGanttChart::TGanttChart(QWidget* parent) : QChartView(parent)
 
     connect(chart_, &QChart::plotAreaChanged, this, [this] {
         relabelTime();
+        relabelRows();
         item_->refresh();
     });
     for (TGanttSeries* s : {Series1, Series2})
@@ -177,31 +178,45 @@ void TGanttChart::setRange(double min, double max)
     min_ = min;
     max_ = max;
     x_->setRange(min, max);
+    marginHolds_ = false;
     relabelTime();
     item_->refresh();
 }
 
 void TGanttChart::relabelTime()
 {
-    for (const QString& l : x_->categoriesLabels())
-        x_->remove(l);
     const TimeTicks ticks = timeTicks(min_, max_, int(chart_->plotArea().width()));
-    x_->setStartValue(min_);
-    QStringList used;
+    QStringList labels;
     int widest = 0;
     const QFontMetrics metrics(x_->labelsFont());
     for (double at : ticks.positions) {
         // Labels must differ; a mark nobody sees keeps a repeated one apart.
         QString l = tickLabel(at, ticks.format);
         widest = std::max(widest, metrics.horizontalAdvance(l));
-        while (used.contains(l))
+        while (labels.contains(l))
             l += QChar(0x200B);
-        used << l;
-        x_->append(l, at);
+        labels << l;
+    }
+    // Every change of the axis lays the chart out again, which comes back
+    // here: the same ticks leave it as it is.
+    bool same = x_->startValue() == min_ && x_->categoriesLabels() == labels;
+    for (qsizetype i = 0; same && i < labels.size(); ++i)
+        same = x_->endValue(labels[i]) == ticks.positions[std::size_t(i)];
+    if (!same) {
+        for (const QString& l : x_->categoriesLabels())
+            x_->remove(l);
+        x_->setStartValue(min_);
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            x_->append(labels[i], ticks.positions[std::size_t(i)]);
     }
     // A label stands centred on its mark: the last one needs half its width
-    // beside the plot. A changed margin comes back here once, then holds.
-    const int right = std::max(4, widest / 2 + 4);
+    // beside the plot. Within one range the margin only grows: the ticks
+    // change with the plot's width, which the margin changes, and a margin
+    // that also shrank could swing between two widths for ever.
+    int right = std::max(4, widest / 2 + 4);
+    if (marginHolds_)
+        right = std::max(right, chart_->margins().right());
+    marginHolds_ = true;
     if (chart_->margins().right() != right)
         chart_->setMargins(QMargins(4, 4, right, 4));
 }
@@ -279,38 +294,52 @@ void TGanttChart::rebuildRows()
             if (!labels[std::size_t(b.row - lo)])
                 labels[std::size_t(b.row - lo)] = &b.label;
     }
+    rowLo_ = lo;
+    rowLabels_.clear();
+    rowLabels_.reserve(qsizetype(labels.size()));
+    for (const QString* label : labels)
+        rowLabels_ << (label ? *label : QString());
+    if (y_->min() != lo - 0.5 || y_->max() != hi + 0.5)
+        y_->setRange(lo - 0.5, hi + 0.5);
+    relabelRows();
+    item_->refresh();
+}
+
+void TGanttChart::relabelRows()
+{
+    // Labels closer than a line of text would cover each other, and the
+    // axis would lay out every one of them to hide most: every k-th row is
+    // named, counted from the top row, each label on its row.
+    const qsizetype rows = rowLabels_.size();
+    const double height = std::max(100.0, chart_->plotArea().height());
+    const double line = QFontMetricsF(y_->labelsFont()).height() + 4;
+    const qsizetype every = std::max<qsizetype>(1, qsizetype(std::ceil(double(rows) * line / height)));
+    std::vector<qsizetype> named;
+    for (qsizetype i = rows - 1; i >= 0; i -= every)
+        named.push_back(i);
+    std::reverse(named.begin(), named.end());
     // Category labels must differ from each other; invisible marks keep
     // equal or empty row labels apart.
-    QStringList rows;
-    rows.reserve(qsizetype(labels.size()));
+    QStringList names;
     QSet<QString> used;
-    used.reserve(qsizetype(labels.size()));
-    for (const QString* label : labels) {
-        QString l = label ? *label : QString();
+    for (qsizetype i : named) {
+        QString l = rowLabels_[i];
         while (used.contains(l))
             l += QChar(0x200B);
         used.insert(l);
-        rows << l;
+        names << l;
     }
-    // Select draws the rows the load drew: nothing to lay out again.
-    if (y_->min() == lo - 0.5 && y_->max() == hi + 0.5 && y_->categoriesLabels() == rows) {
-        item_->refresh();
+    const double start = rowLo_ - 0.5;
+    bool same = y_->startValue() == start && y_->categoriesLabels() == names;
+    for (std::size_t k = 0; same && k < named.size(); ++k)
+        same = y_->endValue(names[qsizetype(k)]) == double(rowLo_ + named[k]);
+    if (same)
         return;
-    }
-    // A fresh axis takes the rows in one pass: the axis removes a label by
-    // searching its list, so emptying it costs the square of its rows.
-    auto* y = new QCategoryAxis;
-    y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
-    y->setGridLineVisible(false);
-    y->setStartValue(lo - 0.5);
-    for (int r = lo; r <= hi; ++r)
-        y->append(rows[r - lo], r + 0.5);
-    y->setRange(lo - 0.5, hi + 0.5);
-    chart_->removeAxis(y_);
-    delete y_;
-    y_ = y;
-    chart_->addAxis(y_, Qt::AlignLeft);
-    item_->refresh();
+    for (const QString& l : y_->categoriesLabels())
+        y_->remove(l);
+    y_->setStartValue(start);
+    for (std::size_t k = 0; k < named.size(); ++k)
+        y_->append(names[qsizetype(k)], double(rowLo_ + named[k]));
 }
 
 // ---------------------------------------------------------------------------

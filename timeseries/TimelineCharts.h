@@ -104,6 +104,7 @@ protected:
 
 private:
     void rebuildRows();
+    void relabelRows();
     void relabelTime();
 
     QChart* chart_;
@@ -112,6 +113,9 @@ private:
     TGanttBarsItem* item_;
     double min_ = 0;
     double max_ = 1;
+    int rowLo_ = 1;
+    QStringList rowLabels_;   // the label of each row from rowLo_ up
+    bool marginHolds_ = false;   // the time labels' margin may only grow
     bool dragging_ = false;
     double dragX_ = 0;
 };
