@@ -80,9 +80,9 @@ std::vector<char*> childEnvironment(AdminSecret secret)
     return env;
 }
 
-// Starts the program as our child with an empty signal mask and default
+// Starts the program as our child with an empty signal mask, default
 // dispositions (ours blocks the termination signals, and the Firebird client
-// may ignore SIGPIPE). A name without "/" is looked up in PATH. 0 when it
+// may ignore SIGPIPE) and descriptors 0 to 2 only. A name without "/" is looked up in PATH. 0 when it
 // could not be started.
 pid_t spawn(const QString& program, const QStringList& arguments, const QString& workingFolder, bool newSession,
             AdminSecret secret)
@@ -117,6 +117,10 @@ pid_t spawn(const QString& program, const QStringList& arguments, const QString&
     const QByteArray folder = QFile::encodeName(workingFolder);
     if (!workingFolder.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    // Standard input, output and error only: the engine opens the database
+    // without close-on-exec, and a child holding that handle keeps the file
+    // locked for every other program until it ends.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     std::vector<char*> env = childEnvironment(secret);
     pid_t pid = 0;

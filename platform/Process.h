@@ -17,7 +17,8 @@ enum class AdminSecret { Withheld, Passed };
 
 // Starts `program` with `arguments` as they are, in `workingFolder` (our own
 // when empty), in a session of its own, with an empty signal mask; it is
-// reaped when it ends. A name without "/" is looked up in PATH. False when it
+// reaped when it ends; it inherits standard input, output and error only.
+// A name without "/" is looked up in PATH. False when it
 // could not be started (missing file, not executable).
 bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
                   AdminSecret secret = AdminSecret::Withheld);
