@@ -598,16 +598,9 @@ void TF_Startseite::readUsers()
 
 void TF_Startseite::Setze_PVersion(const QString& version)
 {
-    fb::Statement& st = NDM->IBSQL2;
-    try {
-        TNDM::begin(st, QStringLiteral("UPDATE ZRINFO SET ZRI_VERSION = :VERSION"));
-        st.setParam(QStringLiteral("VERSION"), version);
-        st.execute();
-        TNDM::finish(st);
-    } catch (...) {
-        TNDM::rollbackQuietly(NDM->IBTransaction2);
-        throw;
-    }
+    // Another workstation writing the row as it starts costs this start nothing.
+    if (!kelpo::DatabaseInfo::recordVersion(version))
+        return;
     // The entry window read the version before it was recorded.
     if (Session && Session->entryWindow)
         if (auto* shown = Session->entryWindow->findChild<QLabel*>(QStringLiteral("lbversion")))

@@ -7,6 +7,7 @@
 
 #include "controls/Meldung.h"
 #include "core/Helpers.h"
+#include "core/DatabaseInfo.h"
 #include "core/KelpoAdmin.h"
 #include "core/KelpoSession.h"
 #include "core/NDM.h"
@@ -16,6 +17,8 @@
 #include "platform/AdminCredentials.h"
 #include "platform/DesktopServices.h"
 #include "platform/FbAttachment.h"
+#include "platform/FbStatement.h"
+#include "platform/FbTransaction.h"
 #include "platform/HostInfo.h"
 #include "platform/IniFile.h"
 #include "platform/Messenger.h"
@@ -52,7 +55,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <cmath>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -688,6 +694,53 @@ TEST_F(StartWindow, ProgramDateIsWrittenOnlyWhenItDiffers)
                   c.secondRowAfter);
         EXPECT_EQ(scalar(QStringLiteral("SELECT ZRI_PROG_DAT FROM ZRINFO WHERE ZRI_INSTITUTE = 1")).toDate(), fileDate);
     }
+}
+
+// Another workstation starting at the same moment writes the installation's
+// row: this start waits for it or goes on, and never fails on it.
+TEST_F(StartWindow, AnotherProgramWritingTheInstallationRowCostsTheStartNothing)
+{
+    struct Case {
+        const char* what;
+        int holdMs;       // how long the other attachment holds its written row
+        int rowWaitMs;    // how long the start waits for it
+        QString stored;   // the version stored afterwards
+    };
+    const Case cases[] = {
+        {"the other commits while the start waits", 400, 20000, QStringLiteral("2.3")},
+        {"the other holds the row past the wait", 1500, 200, QStringLiteral("0.9")},
+    };
+    const int oldWait = kelpo::DatabaseInfo::rowWaitMs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs.clear();
+        user_liste.clear();
+        sprache_geladen = 0;
+        kelpo::DatabaseInfo::rowWaitMs = c.rowWaitMs;
+        fb::Attachment other;
+        other.attach({db.path(), kelpo::adminUser(), kelpo::adminPassword(), QStringLiteral("UTF8"), 3});
+        fb::Transaction tr(other);
+        tr.start();
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("UPDATE ZRINFO SET ZRI_VERSION = '0.9', ZRI_PROG_DAT = DATE '2001-02-03'"));
+        st.execute();
+        st.close();
+        std::thread commit([&] {
+            QThread::msleep(ulong(c.holdMs));
+            tr.commit();
+        });
+        TF_Startseite* w = show();
+        commit.join();
+        other.disconnect();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(" | ").toStdString();
+        EXPECT_EQ(w->MessinrCB->count(), 3);
+        EXPECT_EQ(w->L_institut->text(), QStringLiteral("Demo Institute for Occupational Safety"));
+        EXPECT_EQ(w->B_Anmelden->text(), QStringLiteral("Log in"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ZRI_VERSION FROM ZRINFO")).toString(), c.stored);
+        window.reset();
+        NDM->disconnect();
+    }
+    kelpo::DatabaseInfo::rowWaitMs = oldWait;
 }
 
 TEST_F(StartWindow, ScaledSettingMissingScalesAndFalseDoesNot)
