@@ -1172,13 +1172,36 @@ TEST_F(Launcher, AnItemWhoseProgramIsNotThereSaysWhichAndWhere)
             EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Warning);
             EXPECT_TRUE(text.startsWith(QStringLiteral("The program %1 ").arg(c.program))) << text.toStdString();
             EXPECT_TRUE(text.contains(path)) << text.toStdString();
-            EXPECT_TRUE(text.contains(QStringLiteral("not part of this system"))) << text.toStdString();
+            // Kelpo_Exchange comes with this system; the others do not.
+            const bool ours = c.program == kelpo::ProgramFiles::kExchange;
+            EXPECT_EQ(text.contains(QStringLiteral("not part of this system")), !ours) << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("is a program of this system")), ours) << text.toStdString();
             EXPECT_TRUE(NDM->connected()) << "the connection stays";
             EXPECT_FALSE(w->P_version->isVisible());
             EXPECT_TRUE(w->P_Buttons->isEnabled());
         }
     }
     EXPECT_TRUE(calls().isEmpty()) << calls().join(" | ").toStdString();
+}
+
+// An installation whose program folder (KELPO_HOME) is another folder than
+// Pkelpo's own: the system's Kelpo_Exchange is started from beside Pkelpo.
+TEST_F(Launcher, DataExchangeIsFoundBesideTheRunningProgram)
+{
+    TF_Startseite* w = loggedIn();
+    QFile::remove(home.path() + QLatin1Char('/') + kelpo::ProgramFiles::kExchange);
+    QTemporaryDir installed;
+    writeScript(installed.path(), kelpo::ProgramFiles::kExchange,
+                QStringLiteral("{ printf '%s' \"$0\"; for a in \"$@\"; do printf '[%s]' \"$a\"; done; "
+                               "printf ' cwd=%s\\n' \"$(pwd)\"; } >> '%1'").arg(log));
+    w->programsBeside = installed.path();
+    NDM->connect();
+    w->SPB_Data->click();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return calls().size() == 1; }));
+    EXPECT_EQ(calls().last(), installed.path() + QStringLiteral("/Kelpo_Exchange[1][2053][1]") + cwd());
+    EXPECT_TRUE(waitUntil([&] { return !kelpo::isProgramRunning(kelpo::ProgramFiles::kExchange, installed.path()); }));
+    EXPECT_TRUE(NDM->connected()) << "the connection is back after the exchange";
 }
 
 // A user who may transfer but not update: the transfer must not open the
