@@ -57,6 +57,28 @@ bool DatabaseInfo::recordVersion(const QString& version)
     return recordInZrinfo(QStringLiteral("ZRI_VERSION"), version);
 }
 
+QString DatabaseInfo::startReadError()
+{
+    try {
+        fb::Transaction tr(NDM->IBDb1, fb::Transaction::Mode::ReadOnly);
+        tr.start();
+        for (const char* sql : {"SELECT FIRST 1 ZRI_INSTITUTE, UM_0502_INSTITUTE FROM ZRINFO "
+                                "JOIN UM_0500_INSTITUTE ON ZRI_INSTITUTE = UM_0501_IID",
+                                "SELECT FIRST 1 FN_FELD, FN_IDENTIFIER FROM N_FELDNAMEN",
+                                "SELECT FIRST 1 UM_0701_USERID, UM_0711_USERNAME FROM UM_0700_USERS"}) {
+            fb::Statement st(tr);
+            st.setSql(QString::fromLatin1(sql));
+            st.execute();
+            st.fetch();
+            st.close();
+        }
+        tr.commit();
+    } catch (const fb::Error& e) {
+        return e.message();
+    }
+    return QString();
+}
+
 std::optional<InstituteRow> DatabaseInfo::readInstitute(const QDate& programFileDate)
 {
     InstituteRow row;

@@ -43,6 +43,9 @@ public:
     // `rowWaitMs`, nothing is written and false is returned. Any other
     // database error is thrown.
     static bool recordVersion(const QString& version);
+    // Why the start window could not read what it shows (the institute, its
+    // texts, its users) from the open database; empty when it can.
+    static QString startReadError();
     static int rowWaitMs;
 };
 

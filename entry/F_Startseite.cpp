@@ -518,6 +518,18 @@ void TF_Startseite::fillStartPage()
     MessinrCB->clear();
     if (!Session->datenbank_einrichten())
         return;   // the program is ending
+    // A window without its texts and users lets nobody log in: one box says
+    // why, and the program ends.
+    if (const QString why = kelpo::DatabaseInfo::startReadError(); !why.isEmpty()) {
+        kelpo::Messenger::instance().error(
+            QStringLiteral("The start window could not read its texts and users from the database %1, so nobody "
+                           "can log in. Pkelpo ends; start it again once the database can be read.\r\r%2")
+                .arg(NDM->IBDb1.params().database, why));
+        NDM->disconnect();
+        Session->endRequested = true;
+        QCoreApplication::exit(1);
+        return;
+    }
 
     if (!einstieg) {
         Setze_PVersion(Session->PVersion);

@@ -623,6 +623,24 @@ TEST_F(StartWindow, DatabaseWithoutInstituteGives9999AndNoUsers)
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
+// A database the start cannot read its texts from: one box says why and the
+// program ends, rather than a window in which nobody can log in.
+TEST_F(StartWindow, AStartThatCannotReadItsTextsSaysWhyInOneBoxAndEnds)
+{
+    testsupport::connectNdm(db.path());
+    NDM->IBDb1.executeImmediate(QStringLiteral("ALTER TABLE N_FELDNAMEN DROP FN_IDENTIFIER"));
+    NDM->disconnect();
+    show();
+    ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(" | ").toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(
+        QStringLiteral("The start window could not read its texts and users from the database %1").arg(db.path())))
+        << msgs.shown[0].text.toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("FN_IDENTIFIER"))) << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error);
+    EXPECT_TRUE(session.endRequested);
+    EXPECT_FALSE(NDM->connected());
+}
+
 TEST_F(StartWindow, KeysOfTheUserListAndThePasswordBox)
 {
     TF_Startseite* w = show();
