@@ -150,6 +150,7 @@ private:
     exchange::ExchangeSetup setup_;
     // The exchange file the working copy came from, its folder held open.
     std::unique_ptr<exchange::ExchangeFile> file_;
+    bool attachChecked_ = false;   // the working copy of file_ was opened once by a child
     bool shown_ = false;
     bool endRequested_ = false;
     int exitCode_ = 0;

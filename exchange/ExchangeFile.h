@@ -18,8 +18,15 @@ enum class Refusal {
     // Not one plain database: the engine would open and write the file it names.
     Continuation, Shadow, ShadowOf, Difference,
     // Not as the engine writes a database: the engine would read it otherwise, or wait on it.
-    Damaged
+    Damaged,
+    // Another page size than the template's, which no exchange file of this system has.
+    PageSize,
+    // The engine did not finish opening the file within the time it is given.
+    NotOpened
 };
+
+// The page size of the template the program makes, and so of every exchange file.
+constexpr int kExchangePageSize = 8192;
 
 // The line that says why, after the file's path.
 QString refusalText(Refusal r);

@@ -32,6 +32,22 @@ int startProgramAndWait(const QString& program, const QStringList& arguments, co
                         const std::function<void()>& pump, int intervalMs = 100, bool ownSession = false,
                         AdminSecret secret = AdminSecret::Withheld);
 
+// How a bounded run ended.
+enum class BoundedEnd { Exited, TimedOut, Stopped, NotStarted };
+struct BoundedRun {
+    BoundedEnd end = BoundedEnd::NotStarted;
+    int exitCode = -1;   // with Exited; -1 when it crashed
+};
+
+// Starts `program` (as startProgramAndWait does, in our session, with
+// `environment` ("NAME=value") added to ours) and waits at most `limitMs`
+// for its end; `keepWaiting` is called every `intervalMs` while it runs and
+// stops the wait by returning false. A child that has not ended by then is
+// killed and reaped: nothing of it outlives the call.
+BoundedRun runBounded(const QString& program, const QStringList& arguments, const QStringList& environment,
+                      int limitMs, const std::function<bool()>& keepWaiting, int intervalMs = 50,
+                      AdminSecret secret = AdminSecret::Withheld);
+
 // True when a live process of this user runs the program `executableName`
 // (file name without folder, compared upper-cased, whole name) of the folder
 // `programFolder`: a program of that name from another folder does not count.
