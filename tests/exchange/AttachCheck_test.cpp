@@ -83,8 +83,16 @@ TEST_F(AttachCheckTest, ALogoutsSignalEndsTheWaitAndThePrograms)
     kelpo::TerminationSignals::block();
     kelpo::TerminationSignals reader(false);
     const pthread_t self = pthread_self();
-    // Pending on this thread alone, where it is blocked: no other thread dies of it.
-    QTimer::singleShot(300, [self] { pthread_kill(self, SIGTERM); });
+    // Once the child runs; pending on this thread alone, where it is
+    // blocked: no other thread dies of it.
+    QTimer sender;
+    QObject::connect(&sender, &QTimer::timeout, [&] {
+        if (QFile::exists(pidFile()) && QFile(pidFile()).size() > 0) {
+            sender.stop();
+            pthread_kill(self, SIGTERM);
+        }
+    });
+    sender.start(50);
     const QByteArray bytes = fileBytes(site.exchangeFile());
     TClientForm& f = start(site);
     EXPECT_TRUE(kelpo::TerminationSignals::anyReceived());
