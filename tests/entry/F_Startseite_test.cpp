@@ -1222,6 +1222,41 @@ TEST_F(Launcher, DataExchangeIsFoundBesideTheRunningProgram)
     EXPECT_TRUE(NDM->connected()) << "the connection is back after the exchange";
 }
 
+// A viewer started while the database is open holds none of its handles:
+// Data Exchange gets the database (the engine's lock of the file) while the
+// viewer still runs.
+TEST_F(Launcher, DataExchangeGetsTheDatabaseWhileAStartedViewerRuns)
+{
+    TF_Startseite* w = show();
+    ASSERT_TRUE(NDM->connected());
+    QTemporaryDir tools;
+    const QString viewerHold = tools.path() + QStringLiteral("/viewer.hold");
+    const QString viewerPid = tools.path() + QStringLiteral("/viewer.pid");
+    QFile(viewerHold).open(QIODevice::WriteOnly);
+    writeScript(tools.path(), QStringLiteral("xdg-open"),
+                QStringLiteral("echo $$ > '%1'; while [ -e '%2' ]; do sleep 0.05; done").arg(viewerPid, viewerHold));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", tools.path().toUtf8() + ':' + oldPath);
+    kelpo::setOpenDocumentHandler({});
+    QDir().mkpath(home.path() + QStringLiteral("/Help"));
+    QFile(home.path() + QStringLiteral("/Help/Kelpo_Help.pdf")).open(QIODevice::WriteOnly);
+    w->Hilfe1->trigger();
+    const bool viewerRuns = waitUntil([&] { return QFileInfo(viewerPid).size() > 0; });
+    qputenv("PATH", oldPath);
+    ASSERT_TRUE(viewerRuns);
+
+    login(Miller, kPassword);
+    // The exchange program takes the engine's lock of the database file.
+    writeScript(home.path(), kelpo::ProgramFiles::kExchange,
+                QStringLiteral("if flock -n '%1' true; then echo free; else echo locked; fi >> '%2'")
+                    .arg(db.path(), log));
+    NDM->connect();
+    w->SPB_Data->click();
+    EXPECT_EQ(awaitCall(kelpo::ProgramFiles::kExchange), QStringLiteral("free"));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/") + readFile(viewerPid).trimmed())) << "the viewer still runs";
+    QFile::remove(viewerHold);
+}
+
 // A user who may transfer but not update: the transfer must not open the
 // update items.
 class LauncherTransferOnly : public Launcher {
