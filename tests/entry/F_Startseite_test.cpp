@@ -639,6 +639,10 @@ TEST_F(StartWindow, AStartThatCannotReadItsTextsSaysWhyInOneBoxAndEnds)
     EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error);
     EXPECT_TRUE(session.endRequested);
     EXPECT_FALSE(NDM->connected());
+    // The end the program asked for stops every event loop until the
+    // application's own loop has run: let it run once for the next tests.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 TEST_F(StartWindow, KeysOfTheUserListAndThePasswordBox)
