@@ -1163,6 +1163,9 @@ bool TClientForm::ConnectExchangeDatabase(QString* cause, bool* informs)
     // A file from outside is opened once by a child first: should the engine
     // wait on it without end, the child is ended and the file refused, and
     // this window stays live meanwhile (a logout's signal ends the wait).
+    // A file as it was when it last passed needs no second check.
+    if (!attachChecked_ && !file_->sourceIdentity().isEmpty() && file_->sourceIdentity() == checkedSource_)
+        attachChecked_ = true;
     if (!attachChecked_) {
         kelpo::OpeningNotice notice;
         notice.showFor(dbname_da);
@@ -1183,6 +1186,7 @@ bool TClientForm::ConnectExchangeDatabase(QString* cause, bool* informs)
             return false;
         }
         attachChecked_ = true;
+        checkedSource_ = file_->sourceIdentity();
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;

@@ -432,6 +432,7 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
             *fd = -1;
         }
     source_.clear();
+    sourceIdentity_.clear();
     // The working copy itself chosen as the exchange file stays where it is.
     const FileOutcome checked = check();
     if (checked.refusal == Refusal::WorkingCopy)
@@ -473,6 +474,8 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
     if (in < 0)
         return o;
 
+    struct stat read {};
+    ::fstat(in, &read);
     int err = 0;
     // A new file of our own; O_EXCL and O_NOFOLLOW refuse whatever took the name meanwhile.
     const int out =
@@ -516,6 +519,12 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
     }
     copy_ = out;
     source_ = source;
+    sourceIdentity_ = QByteArray::number(qulonglong(read.st_dev)) + ' ' + QByteArray::number(qulonglong(read.st_ino)) +
+                      ' ' + QByteArray::number(qlonglong(read.st_size)) + ' ' +
+                      QByteArray::number(qlonglong(read.st_mtim.tv_sec)) + '.' +
+                      QByteArray::number(qlonglong(read.st_mtim.tv_nsec)) + ' ' +
+                      QByteArray::number(qlonglong(read.st_ctim.tv_sec)) + '.' +
+                      QByteArray::number(qlonglong(read.st_ctim.tv_nsec));
     return {};
 }
 
