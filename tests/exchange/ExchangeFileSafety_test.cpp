@@ -1020,7 +1020,20 @@ TEST_F(ExchangeFileSafetyTest, AForgedHeaderIsRefusedByNameBeforeTheEngineOpensI
          Refusal::Damaged, QString()},
         {"a file cut 5,000 bytes short of its last page",
          [](const QString& file) { forge(file, [](QByteArray& b) { b.chop(5000); }); }, Refusal::Damaged, QString()},
+        // Whole pages and an inventory after the header: the engine trusts it
+        // and waits on the file without end.
+        {"a page size of 16384 in whole pages, with a page inventory after the header",
+         [](const QString& file) {
+             forge(file, [](QByteArray& b) {
+                 put16(b, 16, 16384);
+                 b.append(QByteArray((16384 - b.size() % 16384) % 16384, '\0'));
+                 b[16384] = 2;
+             });
+         },
+         Refusal::PageSize, QString()},
     };
+    // An engine that waits on a file ends the test program rather than hold it.
+    const xtest::Deadline deadline(300000, "a forged header opened by the engine");
     enum class Way { Start, Template, Chosen };
     const QString chosenFile = site.home() + QStringLiteral("/KelpoExchange/chosen.fdb");
     for (const Case& c : cases)
