@@ -91,6 +91,9 @@ struct TAustausch::Prepared {
     // Cursors not in use, by attachment and text: a read within a read of
     // the same text takes a second one.
     std::map<QString, std::vector<std::unique_ptr<fb::Statement>>> idleReads;
+    // The mark of the run's bulk writes into the main database, made before
+    // its first series and removed after its last.
+    std::unique_ptr<kelpo::BulkWriteMark> mark;
 
     static QString readKey(const fb::Transaction& tr, const QString& sql)
     {
@@ -212,8 +215,11 @@ void TAustausch::exportSeries(const QString& mid, bool withoutConfidential)
 
 void TAustausch::importSeries(const QString& mid)
 {
-    // Before the run, so that the mark outlives its commit or rollback.
-    const kelpo::BulkWriteMark mark(dm_.IBOriginal, kRawDataTables);
+    // Before the run, so that the mark outlives its commit or rollback; one
+    // mark holds for every series of a run.
+    Prepared& p = prepared();
+    if (!p.mark)
+        p.mark = std::make_unique<kelpo::BulkWriteMark>(dm_.IBOriginal, kRawDataTables);
     Run run(*this, dm_.IBDatenaustausch, dm_.IBOriginal, true);
     run.copier.onRow = onImportRow;
     run_ = &run;
