@@ -21,6 +21,7 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -112,6 +113,9 @@ public:
         QDateTime last;
     };
     static Stored storedReadings(int sid, int mid);
+    // The samples of the series that have an import: the others have no
+    // readings to read. A database error shows its box and gives none.
+    static QSet<int> samplesWithImports(int mid);
 };
 
 // The start and stop of a sample as the window of those times selects

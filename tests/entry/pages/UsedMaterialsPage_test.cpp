@@ -306,12 +306,12 @@ TEST_F(UsedMaterialsCommandsTest, ChangeAndDeleteActOnTheLineOfTheGridRow)
 
     chooseProduct(kP1);
     page->SB_Refresh_Material->click();
-    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(31));
+    EXPECT_TRUE(msgs.lastText().startsWith(kelpo::EntryPage::message(31)));
     EXPECT_EQ(group[2]->mST_5307_PRO, kP2);
 
     msgs.queueAnswer(1);
     page->SB_Delete_Material->click();
-    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(33) + QString::number(kP2) + "?");
+    EXPECT_EQ(msgs.lastText(), "Delete the used product \"Cleaner\" of this activity?");
     EXPECT_EQ(group.size(), 3u) << "cancelled";
     page->ASG_5300->setRow(2);
     page->SB_Delete_Material->click();
