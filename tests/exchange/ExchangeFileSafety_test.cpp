@@ -1078,7 +1078,8 @@ TEST_F(ExchangeFileSafetyTest, AForgedHeaderIsRefusedByNameBeforeTheEngineOpensI
     Site::copy(xtest::exchangeTemplate(), site.templateFile());
 }
 
-// What gbak -b and gbak -c make of a file: the same exchange file.
+// What gbak -b and gbak -c make of a file: the same exchange file, unless
+// the restore gives it another page size.
 void backUpAndRestore(const QString& file, const QStringList& restoreOptions)
 {
     const QString backup = file + QStringLiteral(".fbk");
@@ -1104,6 +1105,18 @@ TEST_F(ExchangeFileSafetyTest, ABackedUpAndRestoredExchangeFileIsTheSameFile)
         exchangeFileWithSeries();
         backUpAndRestore(site.exchangeFile(), options);
         msgs.clear();
+        if (!options.isEmpty()) {
+            // Restored with another page size it is no exchange file of this
+            // system any more: refused by name, and left as it is.
+            const QByteArray bytes = xtest::fileBytes(site.exchangeFile());
+            TClientForm& f = start(site);
+            EXPECT_FALSE(f.exchangeReady());
+            EXPECT_EQ(shownTexts(), QStringList{refusedMessage(site.exchangeFile(), exchange::Refusal::PageSize)})
+                << shownTexts().join(QLatin1Char('\n')).toStdString();
+            stop();
+            EXPECT_TRUE(xtest::fileBytes(site.exchangeFile()) == bytes);
+            continue;
+        }
         TClientForm& f = start(site);
         EXPECT_TRUE(f.exchangeReady()) << shownTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(shownTexts(), QStringList());
