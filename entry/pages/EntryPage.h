@@ -119,6 +119,9 @@ public:
     // what makes the row that one: a part whose identity or untyped fields
     // changed is no longer the row its input was typed into.
     virtual QHash<QString, QString> partIdentities() const { return {}; }
+    // Input the page keeps unsaved past a save of the window (a record
+    // waiting for what another page enters): the window still asks for it.
+    virtual bool holdsUnsavedInput() const { return false; }
 
     // Whether a page with that rule shows the stored state again after its
     // failed save: only for the window's Save button, and only when the
