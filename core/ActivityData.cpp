@@ -42,7 +42,7 @@ QVector<QVariant> activityValues(const TActivityData& a)
             a.mST_5020_ACT_KIND > 0 ? QVariant(a.mST_5020_ACT_KIND) : QVariant(),
             kelpo::sqlTimestampValue(a.mST_5025_AC_TIME_START),
             kelpo::sqlTimestampValue(a.mST_5026_AC_TIME_STOP),
-            timeOfDayTimestamp(a.mST_5027_AC_TIME),
+            durationTimestamp(a.mST_5027_AC_TIME),
             a.mST_5030_SHIFT_PART ? QVariant(*a.mST_5030_SHIFT_PART) : QVariant(),
             code(a.mST_5035_EXP_SIT_CODE),
             code(a.mST_5036_EXP_PATTERN),
@@ -113,7 +113,7 @@ std::unique_ptr<TActivityData> activityFromRow(const fb::Statement& st)
     a->mST_5020_ACT_KIND = intOrZero(st, "ST_5020_ACT_KIND");
     a->mST_5025_AC_TIME_START = dateTimeText(st, "ST_5025_AC_TIME_START");
     a->mST_5026_AC_TIME_STOP = dateTimeText(st, "ST_5026_AC_TIME_STOP");
-    a->mST_5027_AC_TIME = timeText(st, "ST_5027_AC_TIME");
+    a->mST_5027_AC_TIME = durationText(st, "ST_5027_AC_TIME");
     a->mST_5030_SHIFT_PART = doubleOrNone(st, "ST_5030_SHIFT_PART");
     a->mST_5035_EXP_SIT_CODE = codeOrMinusOne(st, "ST_5035_EXP_SIT_CODE");
     a->mST_5036_EXP_PATTERN = codeOrMinusOne(st, "ST_5036_EXP_PATTERN");

@@ -105,14 +105,15 @@ bool TConcentrationCalc::hoursOf(const QString& time, double& hours)
     const QChar sep = kelpo::formatSettings().timeSeparator;
     if (sep != QLatin1Char(':'))
         t.replace(sep, QLatin1Char(':'));
-    static const QRegularExpression clock(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    // A sampling time longer than a day keeps all its hours ("49:30:00").
+    static const QRegularExpression clock(QStringLiteral("^(\\d{1,6}):(\\d{1,2})(?::(\\d{1,2}))?$"));
     const auto m = clock.match(t);
     if (!m.hasMatch())
         return false;
     const int h = m.captured(1).toInt();
     const int min = m.captured(2).toInt();
     const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
-    if (h > 23 || min > 59 || s > 59)
+    if (min > 59 || s > 59)
         return false;
     hours = h + min / 60.0 + s / 3600.0;
     return true;

@@ -204,7 +204,10 @@ void bindFileRow(fb::Statement& st, const TFileListData& f, qlonglong mid, qlong
     st.setParam(QStringLiteral("SHORT"), textValue(f.mST_2510_SHORT_NAME));
     st.setParam(QStringLiteral("NAME"), textValue(f.mST_2511_FILENAME));
     st.setParam(QStringLiteral("EXT"), textValue(f.mST_2512_EXT));
-    st.setParam(QStringLiteral("SECRET"), numberValue(f.mST_2540_SECRET));
+    // A file row without a code would count as public without saying so:
+    // one given none is stored as "not confidential", as the windows show it.
+    const QString secret = f.mST_2540_SECRET.trimmed();
+    st.setParam(QStringLiteral("SECRET"), numberValue(secret.isEmpty() ? QStringLiteral("0") : secret));
     st.setParam(QStringLiteral("VALID"), numberValue(f.mST_2530_VALID));
     st.setParam(QStringLiteral("REM"), textValue(f.mST_2580_REMARKS));
     st.setParam(QStringLiteral("BLOB"), QVariant(f.mST_2590_BLOB.data()));

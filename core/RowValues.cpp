@@ -1,6 +1,10 @@
 #include "core/RowValues.h"
 
+#include "core/Helpers.h"
+#include "core/ValueError.h"
+
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 
 namespace kelpo {
@@ -370,6 +374,45 @@ QString timeText(const fb::Statement& st, const char* column)
     return timeForm(v.toTime());
 }
 
+namespace {
+
+// A duration counted from the zero date; dates from 1950 on are real days.
+bool isDurationDay(const QDate& d)
+{
+    return d >= zeroDate() && d < QDate(1950, 1, 1);
+}
+
+QString durationForm(const QDate& d, const QTime& t)
+{
+    if (!isDurationDay(d))
+        return dateTimeForm(d, t);
+    const qint64 ms = zeroDate().daysTo(d) * 86400000LL + t.msecsSinceStartOfDay();
+    const QString text = ::formatHours(true, double(ms) / 86400000.0);
+    // Two hour digits at least, the form a time of day reads in.
+    return text.indexOf(QLatin1Char(':')) == 1 ? QLatin1Char('0') + text : text;
+}
+
+} // namespace
+
+QString durationText(const fb::Statement& st, const char* column)
+{
+    const Cell c = cell(st, column);
+    if (c.null)
+        return QString();
+    if (c.type == Type::Timestamp) {
+        const Stamp s = stampAt(st, c.index);
+        return durationForm(s.date, s.time);
+    }
+    if (c.type == Type::Time)
+        return timeForm(QTime::fromMSecsSinceStartOfDay(int(st.msecsAt(c.index))));
+    const QVariant v = st.value(c.index);
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return durationForm(dt.date(), dt.time());
+    }
+    return timeForm(v.toTime());
+}
+
 QVariant code(int value)
 {
     return value == -1 ? QVariant() : QVariant(value);
@@ -394,6 +437,26 @@ QVariant timeOfDayTimestamp(const QString& s)
     if (!t.contains(QLatin1Char(' ')) && t.contains(QLatin1Char(':')))
         return QVariant(QDateTime(zeroDate(), kelpo::sqlTimeValue(t).toTime(), Qt::UTC));
     return kelpo::sqlTimestampValue(t);
+}
+
+QVariant durationTimestamp(const QString& s)
+{
+    const QString t = kelpo::trimBlanks(s);
+    if (t.isEmpty())
+        return QVariant();
+    static const QRegularExpression hours(QStringLiteral("^(\\d{1,6}):(\\d{2})(?::(\\d{2}))?$"));
+    const auto m = hours.match(t);
+    if (!m.hasMatch())
+        return timeOfDayTimestamp(t);
+    const int minutes = m.captured(2).toInt();
+    const int seconds = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    if (minutes > 59 || seconds > 59)
+        throw kelpo::ValueError(QStringLiteral("'%1' is not a valid duration").arg(s));
+    const qint64 ms = (m.captured(1).toLongLong() * 3600 + minutes * 60 + seconds) * 1000;
+    const QDate day = zeroDate().addDays(ms / 86400000);
+    if (!isDurationDay(day))
+        throw kelpo::ValueError(QStringLiteral("'%1' is not a valid duration").arg(s));
+    return QVariant(QDateTime(day, QTime::fromMSecsSinceStartOfDay(int(ms % 86400000)), Qt::UTC));
 }
 
 namespace {

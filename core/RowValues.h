@@ -304,6 +304,10 @@ QString dateTimeText(const fb::Statement& st, int column);
 // duration) on 30.12.1899: "HH:mm:ss", midnight included. A timestamp on any
 // other day keeps its date so that nothing is lost on the way back.
 QString timeText(const fb::Statement& st, const char* column);
+// A duration column (a timestamp counted from 30.12.1899): hours, minutes and
+// seconds, two hour digits at least and more than 24 hours as they are
+// ("26:00:00"). A timestamp of a real day keeps its date.
+QString durationText(const fb::Statement& st, const char* column);
 
 // Values to bind.
 QVariant code(int value);                  // -1 -> NULL
@@ -317,6 +321,9 @@ QVariant textOrNull(const QString& s);
 // A time text alone goes onto 30.12.1899; a date with a time stays as it is.
 // Empty -> NULL; anything else that does not convert raises ValueError.
 QVariant timeOfDayTimestamp(const QString& s);
+// A duration "H:mm[:ss]" of any number of hours goes onto 30.12.1899 plus
+// that many days and the rest; a date with a time stays as it is.
+QVariant durationTimestamp(const QString& s);
 
 // The guard on a shared statement: the statement is closed and its
 // transaction rolled back on failure (see guardedDb).

@@ -62,7 +62,7 @@ QVector<QVariant> sampleValues(TSampleData& s)
             textOrNull(s.mST_3013_ORGDEVICENO),
             kelpo::sqlTimestampValue(s.mST_3014_SAMP_START),
             kelpo::sqlTimestampValue(s.mST_3015_SAMP_STOP),
-            timeOfDayTimestamp(s.mST_3016_SAMPTIME),
+            durationTimestamp(s.mST_3016_SAMPTIME),
             textOrNull(s.mST_3017_REM),
             code(s.mST_3020_COLLECTION),
             kelpo::sqlIntValue(s.mST_3021_SAMPL_CARRIER),
@@ -100,7 +100,7 @@ std::unique_ptr<TSampleData> sampleFromRow(const fb::Statement& st, int mid)
     s->mST_3013_ORGDEVICENO = text(st, "ST_3013_ORGDEVICENO");
     s->mST_3014_SAMP_START = dateTimeText(st, "ST_3014_SAMP_START");
     s->mST_3015_SAMP_STOP = dateTimeText(st, "ST_3015_SAMP_STOP");
-    s->mST_3016_SAMPTIME = timeText(st, "ST_3016_SAMPTIME");
+    s->mST_3016_SAMPTIME = durationText(st, "ST_3016_SAMPTIME");
     s->mST_3017_REM = text(st, "ST_3017_REM");
     s->mST_3020_COLLECTION = codeOrMinusOne(st, "ST_3020_COLLECTION");
     s->mST_3021_SAMPL_CARRIER = text(st, "ST_3021_SAMPL_CARRIER");

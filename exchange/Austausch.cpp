@@ -193,12 +193,16 @@ void TAustausch::importSeries(const QString& mid)
         ownSeries_ = isOwnSeriesInMain(mid);
         own_.reset();
         keptNow_.clear();
+        keptPremisesNow_.clear();
         loesche_in_Original(mid);
         kopiere_in_Original(mid);
         run.scope.commit();
         for (const QString& pid : std::as_const(keptNow_))
             if (!keptProducts.contains(pid))
                 keptProducts << pid;
+        for (const QString& premise : std::as_const(keptPremisesNow_))
+            if (!keptPremises.contains(premise))
+                keptPremises << premise;
     } catch (...) {
         run_ = nullptr;
         throw;
@@ -249,17 +253,16 @@ void TAustausch::loesche_in_Original(const QString& mid)
 }
 
 // Product ids of databases from before user ids were made from the
-// institute collide between sites: a master row of a product that one of
-// the importing institute's users made is that institute's own, and the
-// file's row of that id may be another product.
-bool TAustausch::isOwnProductInMain(const QString& pid)
+// institute collide between sites: a product that one of the importing
+// institute's users made is that institute's own, and the file's row of
+// that id may be another product.
+bool TAustausch::isOwnProduct(const QString& pid)
 {
     fb::Statement& st = run_->scope.statement(QStringLiteral(
-        "SELECT FIRST 1 1 FROM BAS_7100 p JOIN UM_0700_USERS u "
-        "ON u.UM_0701_USERID = p.ST_7107_PRODUCTID / CAST(? AS BIGINT) "
-        "WHERE p.ST_7107_PRODUCTID = ? AND u.UM_0702_INSTITUTEID = ?"));
-    st.setParam(0, kProductsPerUser);
-    st.setParam(1, pid);
+        "SELECT FIRST 1 1 FROM UM_0700_USERS u "
+        "WHERE u.UM_0701_USERID = CAST(? AS BIGINT) / CAST(? AS BIGINT) AND u.UM_0702_INSTITUTEID = ?"));
+    st.setParam(0, pid);
+    st.setParam(1, kProductsPerUser);
     st.setParam(2, iiduser);
     st.execute();
     const bool own = st.fetch();
@@ -283,21 +286,34 @@ QHash<QString, QString> rowByName(const fb::Statement& st)
 
 bool TAustausch::fileProductDiffers(const QString& pid)
 {
-    auto f = sourceRows(QStringLiteral("SELECT * FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"), {pid});
+    return !keptIfDiffering(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid, QString()).isEmpty();
+}
+
+QString TAustausch::keptIfDiffering(const QString& table, const QString& key, const QString& value,
+                                    const QString& nameColumn)
+{
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, key);
+    auto f = sourceRows(sql, {value});
     if (!f->next())
-        return false;
+        return QString();
     const QHash<QString, QString> fileRow = rowByName(f->st);
-    fb::Statement& st = run_->scope.statement(QStringLiteral("SELECT * FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"));
-    st.setParam(0, pid);
+    fb::Statement& st = run_->scope.statement(sql);
+    st.setParam(0, value);
     st.execute();
     bool differs = !st.fetch();
+    QString name;
     if (!differs) {
         const QHash<QString, QString> mainRow = rowByName(st);
         for (auto it = fileRow.cbegin(); it != fileRow.cend() && !differs; ++it)
-            differs = mainRow.contains(it.key()) && mainRow.value(it.key()) != it.value();
+            // Who last used a premise is no content of it.
+            differs = it.key() != QLatin1String("BAS_1140_USED") && mainRow.contains(it.key()) &&
+                      mainRow.value(it.key()) != it.value();
+        name = mainRow.value(nameColumn).mid(1);
     }
     st.close();
-    return differs;
+    if (!differs)
+        return QString();
+    return name.isEmpty() ? value : value + QStringLiteral(" (") + name + QLatin1Char(')');
 }
 
 bool TAustausch::isOwnSeriesInMain(const QString& mid)
@@ -691,14 +707,18 @@ void TAustausch::ExportPremisesProductsPublic(const QString& mid)
             usesDone.insert(pid);
             CopyRowsToExchange2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
         };
-        if (!pid.isEmpty() && !mastersDone.contains(pid) &&
-            !sourceValues(QStringLiteral("SELECT ST_7107_PRODUCTID FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"), {pid})
-                 .isEmpty()) {
+        if (!pid.isEmpty() && !mastersDone.contains(pid)) {
             mastersDone.insert(pid);
+            // The file's master row of the product goes whatever this copy
+            // writes: one an earlier full copy left there may since have
+            // been made confidential or deleted here.
             DeleteRowsInExchange(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
             DeleteRowsInExchange2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
             // Public products: an empty code or "0" (compared as text).
-            if (code <= QLatin1String("0")) {
+            if (code <= QLatin1String("0") &&
+                !sourceValues(QStringLiteral("SELECT ST_7107_PRODUCTID FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"),
+                              {pid})
+                     .isEmpty()) {
                 CopyRowsToExchangeKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
                 CopyRowsToExchange2(kSt7000, QStringLiteral("ST_7001_MID"), m, QStringLiteral("ST_7007_PRODUCTID"),
                                     pid);
@@ -745,8 +765,15 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
         // only where the main database lacks them: no other site changes
         // them, so the file's row is a copy this site gave out, and the row
         // stored here may have changed since.
-        if (!owners.contains(iiduser) || ExistsInMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid))
+        if (!owners.contains(iiduser))
             continue;
+        if (ExistsInMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid)) {
+            const QString kept = keptIfDiffering(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid,
+                                                 QStringLiteral("BAS_1104_PREMISE"));
+            if (!kept.isEmpty())
+                keptPremisesNow_ << kept;
+            continue;
+        }
         CopyRowsToMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
     }
 
@@ -767,8 +794,11 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
         if (!sourceValues(QStringLiteral("SELECT FIRST 1 ST_7107_PRODUCTID FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"),
                           {pid})
                  .isEmpty()) {
-            if (isOwnProductInMain(pid)) {
-                if (fileProductDiffers(pid))
+            // This institute's products change only here: one the main
+            // database lacks was made confidential or deleted here.
+            if (isOwnProduct(pid)) {
+                if (ExistsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid) &&
+                    fileProductDiffers(pid))
                     keptNow_ << pid;
             } else {
                 DeleteRowsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);

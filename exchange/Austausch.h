@@ -48,6 +48,9 @@ public:
     // and kept in place of another row the file carries under that id,
     // gathered over the committed imports.
     QStringList keptProducts;
+    // The importing institute's own premises rows kept whose content the
+    // file holds otherwise ("id (name)"), gathered over the committed imports.
+    QStringList keptPremises;
 
     // Called after each of the 20 steps of a copy with the step number.
     std::function<void(int)> onStep;
@@ -134,11 +137,15 @@ private:
     void prepareOwnMaterials(const QString& mid);
     // The main database holds the series as one of the importing institute.
     bool isOwnSeriesInMain(const QString& mid);
-    // The main database holds a master row of the product, made by a user of
-    // the importing institute: no import replaces it.
-    bool isOwnProductInMain(const QString& pid);
+    // The product was made by a user of the importing institute: no import
+    // writes its master row.
+    bool isOwnProduct(const QString& pid);
     // The file's master row of the product says something else than the main database's.
     bool fileProductDiffers(const QString& pid);
+    // "value (name)" when the file's row of that key says something else
+    // than the main database's, else empty.
+    QString keptIfDiffering(const QString& table, const QString& key, const QString& value,
+                            const QString& nameColumn);
 
     // Row copies by direction; see RowCopySpec for the rules.
     void CopyRowsToMain(const QString& t, const QString& k, const QString& v);
@@ -176,6 +183,7 @@ private:
     // file without confidential data cannot carry stays as it is.
     bool ownSeries_ = false;
     QStringList keptNow_;   // kept product master rows of the running import
+    QStringList keptPremisesNow_;
     struct OwnMaterials;
     std::unique_ptr<OwnMaterials> own_;
 };

@@ -14,6 +14,7 @@
 #include "exchange/CaptionPanel.h"
 #include "exchange/ClientDataModule.h"
 #include "exchange/ClientUebersetzer.h"
+#include "exchange/ConfidentialData.h"
 #include "exchange/ExchangeFileCheck.h"
 #include "controls/GuardedApplication.h"
 #include "platform/HostInfo.h"
@@ -135,6 +136,11 @@ constexpr int kNoneDeletedStatus = 152;
 // What an empty list says.
 constexpr int kEmptyFileNote = 153;
 constexpr int kEmptyMainNote = 154;
+// The import's kept premises rows; the export without confidential data
+// refused for a file holding confidential data (%1 the file), and the way out (%1 the template).
+constexpr int kKeptPremisesMessage = 160;
+constexpr int kConfidentialInFileMessage = 161;
+constexpr int kConfidentialWayOutMessage = 162;
 
 // A failure: the error picture and one button.
 void report(const QString& text)
@@ -813,6 +819,18 @@ bool TClientForm::confirmReplace(const QString& id, const TAustausch::SeriesCopi
     return F_meldung->meldung(text, 2, kReplaceCaption, kNoCaption, copies.newer == incoming ? 4 : 3, true) == 1;
 }
 
+bool TClientForm::refusedAsConfidential(const QStringList& replaced)
+{
+    const QStringList found = exchange::confidentialData(ClientDataModule->IBDatenaustausch,
+                                                         ClientDataModule->IBOriginal, iiduser, replaced);
+    if (found.isEmpty())
+        return false;
+    report(text90(kConfidentialInFileMessage).arg(dbname_da) + QStringLiteral("\r\r") +
+           found.join(QLatin1Char('\r')) + QStringLiteral("\r\r") +
+           text90(kConfidentialWayOutMessage).arg(setup_.templateFile));
+    return true;
+}
+
 bool TClientForm::acceptLackingColumns()
 {
     const QStringList lacking = austausch->columnsLackingInExchange();
@@ -852,6 +870,14 @@ void TClientForm::runExport(bool withoutConfidential)
     };
     QStringList exported;
     try {
+        // A file for another institute carries nothing confidential of any
+        // series: one that holds some is refused before anything is written.
+        if (withoutConfidential && !ids.isEmpty() && refusedAsConfidential(ids)) {
+            showStatus(text90(kNoneExportedStatus));
+            austausch->onStep = nullptr;
+            clearTicks(ASG_Quelle);
+            return;
+        }
         int k = 0;
         for (const QString& id : ids) {
             ++k;
@@ -872,6 +898,20 @@ void TClientForm::runExport(bool withoutConfidential)
             exported << id;
         }
         endProgress(*dlg);
+        // What the run left decides (a series not replaced stays as it was):
+        // the file is not written, and the working copy starts again from it.
+        if (withoutConfidential && !exported.isEmpty() && refusedAsConfidential({})) {
+            const bool again = kopiere_org_DA_in_bearb_verz(dbname_da) && reconnectExchange();
+            setExchangeReady(again);
+            if (again)
+                fuelle_DatenausGrid(sortierspalte);
+            else
+                fillGrid(ASG_Quelle, {});
+            showStatus(text90(kNoneExportedStatus));
+            austausch->onStep = nullptr;
+            clearTicks(ASG_Quelle);
+            return;
+        }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool copied = copyWorkingCopyBack();
         QApplication::restoreOverrideCursor();
@@ -928,6 +968,7 @@ void TClientForm::BBtn_HolenClick()
         }
         int k = 0;
         austausch->keptProducts.clear();
+        austausch->keptPremises.clear();
         for (const QString& id : ids) {
             ++k;
             const TAustausch::SeriesCopies copies = austausch->compareWithMain(id);
@@ -952,6 +993,9 @@ void TClientForm::BBtn_HolenClick()
         QString kept;
         if (!austausch->keptProducts.isEmpty())
             kept = text90(kKeptProductsMessage) + QLatin1Char('\r') + austausch->keptProducts.join(QStringLiteral(", "));
+        if (!austausch->keptPremises.isEmpty())
+            kept += (kept.isEmpty() ? QString() : QStringLiteral("\r")) + text90(kKeptPremisesMessage) +
+                    QLatin1Char('\r') + austausch->keptPremises.join(QStringLiteral(", "));
         endRun(imported, ids.isEmpty(), kImportedMessage, kNoneImportedMessage, kImportedStatus, kNoneImportedStatus,
                setup_.mainDatabase, kept);
     } catch (const std::exception& e) {

@@ -137,6 +137,10 @@ private:
     exchange::ProgramFiles programFiles() const;
     bool runMayStart();
     bool acceptLackingColumns();
+    // The export without confidential data: says what the exchange file
+    // holds that a file for another institute must not, leaving out the
+    // series about to be replaced; true when it holds any.
+    bool refusedAsConfidential(const QStringList& replaced);
     // An import (export) of a series the main database (the exchange file) holds already.
     void refuseOtherInstitute(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting);
     bool confirmReplace(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting);

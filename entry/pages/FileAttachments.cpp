@@ -308,15 +308,29 @@ void FileAttachments::listClick()
 int FileAttachments::secrecyPosition(const QString& code) const
 {
     const CodeList list(services_.codeList(2540));
-    if (!code.isEmpty())
-        return list.positionOfCode(code);
-    return list.defaultPosition();
+    if (code.isEmpty())
+        return list.defaultPosition();
+    const int offered = list.positionOfCode(code);
+    if (offered >= 0)
+        return offered;
+    // A code of older data the list does not offer shows as the offered
+    // code of its meaning: above 0 confidential, else not.
+    const bool confidential = code.trimmed().toLongLong() > 0;
+    for (int i = 0; i < list.count(); ++i) {
+        const qint64 c = list.codeAt(i).trimmed().toLongLong();
+        if (confidential ? c > 0 : c == 0)
+            return i;
+    }
+    return -1;
 }
 
 QString FileAttachments::secrecyCodeChosen() const
 {
     const CodeList list(services_.codeList(2540));
     const int i = c_.secrecy ? c_.secrecy->ItemIndex() : -1;
+    // A code the list does not offer stays as stored unless the user chose another.
+    if (!keptCode_.isEmpty() && i == secrecyPosition(keptCode_))
+        return keptCode_;
     if (i >= 0)
         return list.codeOfText(c_.secrecy->Items().value(i));
     // Nothing chosen: the list's default; without one no code.
@@ -331,10 +345,13 @@ void FileAttachments::show_file_preview(const QString& path)
     series_.Filebild.clear();
     QString remark;
     int secrecy = secrecyPosition(current_->mST_2540_SECRET);
+    keptCode_.clear();
     if (!path.isEmpty()) {
         series_.Filebild = readFile(path);
         secrecy = secrecyPosition(QString());
     } else {
+        if (CodeList(services_.codeList(2540)).positionOfCode(current_->mST_2540_SECRET) < 0)
+            keptCode_ = current_->mST_2540_SECRET.trimmed();
         std::unique_ptr<QBuffer> content = current_->getFileBild(
             current_->mST_2501_MID, current_->mST_2502_FILE_ID, current_->mST_2503_FILEPOSITION,
             current_->mST_2504_MARKLOC);
@@ -458,6 +475,10 @@ void FileAttachments::secrecyClick()
     current();
     if (!current_ || !c_.secrecy)
         return;
+    // The item already shown for a code the list does not offer changes nothing.
+    if (!keptCode_.isEmpty() && c_.secrecy->ItemIndex() == secrecyPosition(keptCode_))
+        return;
+    keptCode_.clear();
     const CodeList list(services_.codeList(2540));
     current_->mST_2540_SECRET = list.codeOfText(c_.secrecy->Items().value(c_.secrecy->ItemIndex()));
 }

@@ -154,6 +154,8 @@ private:
     QWidget* areaInner_ = nullptr;
     int grown_ = 0;
     TFileListData* current_ = nullptr;
+    // The stored code of the file shown when the list does not offer it.
+    QString keptCode_;
     QString chosenPath_;
     QString mark_;
 };

@@ -9,6 +9,7 @@
 #include "core/ActivityData.h"
 #include "core/ActivityRelations.h"
 #include "core/DbErrors.h"
+#include "core/DeleteCounts.h"
 #include "core/FileListData.h"
 #include "core/LocationData.h"
 #include "core/MaterialsData.h"
@@ -176,6 +177,22 @@ bool goingLine(const PointSelection& which, QString& line, bool pointItself = fa
     return true;
 }
 
+// The question's line naming the rows counted; false after a database
+// error (its box shown).
+bool countedLine(const std::optional<Going>& going, QString& line)
+{
+    if (!going)
+        return false;
+    const QString text = DeleteCounts::text(*going);
+    line = text.isEmpty() ? QString() : QLatin1Char('\n') + text;
+    return true;
+}
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 } // namespace
 
 // ---- Series ----
@@ -219,7 +236,10 @@ void SeriesPage::deleteRecord(QObject*)
         return;
     }
     const QString id = midText(s);
-    if (!confirmNumber(captionOf(this, "L_messserie"), id))
+    QString going;
+    if (!countedLine(DeleteCounts::ofSeries(midNumber(s)), going) ||
+        !warningQuestion(captionOf(this, "L_messserie") + QLatin1Char(' ') + id + QLatin1Char(' ') + message(25) +
+                         going))
         return;
     bool stored = true;
     if (!inOneTransaction([&](WriteScope& scope) { stored = deleteSeries(scope, idValue(id), s.institut); },
@@ -259,7 +279,13 @@ void PremisesPage::deleteRecord(QObject*)
         notice(message(14));
         return;
     }
-    if (!confirmNumber(captionOf(this, "L_1002"), premise))
+    // The premise by its number and its name, as the page shows them.
+    QString name = captionOf(this, "L_1002") + QLatin1Char(' ') + premise;
+    if (const QString title = editText(this, "XE_1104"); !title.isEmpty())
+        name += QLatin1Char(' ') + quoted(title);
+    QString going;
+    if (!countedLine(DeleteCounts::ofPremise(midNumber(s)), going) ||
+        !warningQuestion(name + QLatin1Char(' ') + message(25) + going))
         return;
     if (QLabel* l = labelOf(this, "L_Betrieb_lfd"); l && l->text().trimmed() == QLatin1String("0"))
         l->setText(QStringLiteral("1"));
@@ -291,9 +317,19 @@ void LocationsPage::deleteRecord(QObject*)
     const int n = shownNumber(this, "L_2000_lfdNr");
     if (nothingShown(n) || s.liste_locations.empty())
         return;
-    if (!confirmNumber(captionOf(this, "L_2000_ID_Text"), QString::number(n)))
+    const bool stored = s.indexlocation >= 1 && s.indexlocation <= int(s.liste_locations.size());
+    // The location by its name, as the page shows it.
+    const QString typed = editText(this, "XE_2005");
+    const QString name = captionOf(this, "L_2005").trimmed() + QLatin1Char(' ') +
+                         (typed.isEmpty() ? QStringLiteral("without a name") : quoted(typed));
+    QString going;
+    if (stored && !countedLine(DeleteCounts::ofLocation(midNumber(s),
+                                                        int(idValue(s.liste_locations[s.indexlocation - 1]->mST_2003_LID))),
+                               going))
         return;
-    if (s.indexlocation < 1 || s.indexlocation > int(s.liste_locations.size()))
+    if (!warningQuestion(name + QLatin1Char(' ') + message(25) + going))
+        return;
+    if (!stored)
         return;   // a new location, not stored yet
     const TLocationData& row = *s.liste_locations[s.indexlocation - 1];
     const QString mid = midText(s);
@@ -339,11 +375,19 @@ void SamplesPage::deleteRecord(QObject*)
     const QString mid = midText(s);
     const int rowMid = row.mST_3001_MID;
     const QString sid = QString::number(row.mST_3003_SID);
-    // The import question comes first: declining keeps the sample and
-    // everything of it.
+    // The import question comes first. Its readings belong to the sample, so
+    // keeping them keeps the sample too: both questions say so, and a kept
+    // sample is named afterwards.
     SampleImport import = SampleImport::find(mid, sid);
-    if (import.found() && meldung(message(41) + import.name(), 2, 919, 920, 3) != 1)
+    if (import.found() &&
+        meldung(message(41) + import.name() +
+                    QStringLiteral("\nKeep keeps the sample as well: its readings are deleted only with it."),
+                2, 919, 920, 3) != 1) {
+        notice(QStringLiteral("Nothing was deleted: sample no. %1 stays with its raw-data import %2.")
+                   .arg(row.mLfdnr)
+                   .arg(import.name()));
         return;
+    }
     const bool done = inOneTransaction([&](WriteScope& scope) {
         need(TSampleData::delete_Sample(scope, rowMid, int(idValue(sid))));
         // What hangs on the sample by its id goes with it.
@@ -412,9 +456,14 @@ void RmmPage::deleteRecord(QObject*)
     if (nothingShown(n) || s.liste_RMMObject.empty())
         return;
     const bool listed = n <= int(s.liste_RMMObject.size());
+    QString going;
+    if (listed && !countedLine(DeleteCounts::ofMeasure(midNumber(s), s.liste_RMMObject[n - 1]->mST_4003_LID,
+                                                       s.liste_RMMObject[n - 1]->mST_4004_LCID),
+                               going))
+        return;
     // The question names the measure as the activity tree does.
     if (!warningQuestion((listed ? measureName(*s.liste_RMMObject[n - 1]) : QString::number(n)) + QLatin1Char(' ') +
-                         message(25)))
+                         message(25) + going))
         return;
     if (!listed)
         return;
@@ -451,7 +500,7 @@ void ActivitiesPage::deleteRecord(QObject*)
         const TActivityData& row = *s.liste_activity[n - 1];
         const int mid = row.mST_5001_MEASUREID, aid = row.mST_5005_AID;
         QString going;
-        if (aid != 0 && !goingLine({mid, 0, 0, aid}, going))
+        if (aid != 0 && !countedLine(DeleteCounts::ofActivity(mid, aid), going))
             return;
         if (!question(message(23) + QString::number(row.mlfdNr) + QLatin1Char('?') + going))
             return;
@@ -506,7 +555,23 @@ void WorkerTimesPage::deleteRecord(QObject*)
     const int n = shownNumber(this, "L_5800_lfdnr");
     if (nothingShown(n) || s.liste_worker_times.empty())
         return;
-    if (!confirmNumber(captionOf(this, "L_5800_ID_Text"), QString::number(n)))
+    // The period by its activity and times, of the worker the page shows.
+    QString name;
+    if (const auto* activity = findChild<QComboBox*>(QStringLiteral("CB_Activity_5800")); activity &&
+        !activity->currentText().trimmed().isEmpty())
+        name = captionOf(this, "L_Activity_5800").trimmed() + QLatin1Char(' ') + quoted(activity->currentText().trimmed());
+    if (n <= int(s.liste_worker_times.size())) {
+        const Tworker_timeData& t = *s.liste_worker_times[n - 1];
+        for (auto [label, value] : {std::pair{"L_5820", t.mST_5820_WORK_BEGIN}, {"L_5821", t.mST_5821_WORK_END}})
+            if (!value.trimmed().isEmpty())
+                name += (name.isEmpty() ? QString() : QStringLiteral(", ")) + captionOf(this, label).trimmed() +
+                        QLatin1Char(' ') + value.trimmed();
+    }
+    if (name.isEmpty())
+        name = captionOf(this, "L_5800_ID_Text") + QLatin1Char(' ') + QString::number(n);
+    if (const QString worker = captionOf(this, "l_worker_bez").trimmed(); !worker.isEmpty())
+        name = captionOf(this, "L_5808_bez").trimmed() + QLatin1Char(' ') + quoted(worker) + QStringLiteral(": ") + name;
+    if (!warningQuestion(name + QLatin1Char(' ') + message(25)))
         return;
     if (n > int(s.liste_worker_times.size()))
         return;
@@ -535,29 +600,23 @@ void WorkersPage::deleteRecord(QObject*)
         return;
     const int count = int(s.liste_workers.size());
     const QString mid = midText(s);
-    QString times = QStringLiteral(" ");
-    if (n <= count) {
-        const auto periods = Tworker_timeData::getworker_time(mid, QString(), s.liste_workers[n - 1]->mST_8008_WID);
-        if (periods && !periods->empty()) {
-            // The caption of the periods' ID label lives on the periods page.
-            QString periodCaption;
-            if (const QWidget* w = window())
-                if (const QLabel* l = w->findChild<QLabel*>(QStringLiteral("L_5800_ID_Text")))
-                    periodCaption = l->text();
-            periodCaption.chop(1);
-            times = QLatin1Char(' ') + message(29) + QLatin1Char(' ') + periodCaption + QLatin1Char(' ');
-        }
-    }
-    // The question names the worker by number and job name.
-    QString name = QString::number(n);
-    if (n <= count) {
-        const TworkerData& w = *s.liste_workers[n - 1];
-        if (!w.mST_8020_WNO.trimmed().isEmpty())
-            name = captionOf(this, "L_8020") + QLatin1Char(' ') + w.mST_8020_WNO.trimmed();
-        if (!w.mST_8021_JOBNAME.trimmed().isEmpty())
-            name += QStringLiteral(" (") + w.mST_8021_JOBNAME.trimmed() + QLatin1Char(')');
-    }
-    if (!warningQuestion(name + times + message(25)))
+    QString going;
+    if (n <= count && !countedLine(DeleteCounts::ofWorker(midNumber(s), int(idValue(s.liste_workers[n - 1]->mST_8008_WID))),
+                                   going))
+        return;
+    // The question names the worker by number and job name, as the page
+    // shows them.
+    const QString number = n <= count ? s.liste_workers[n - 1]->mST_8020_WNO.trimmed() : editText(this, "XE_8020");
+    const QString job = n <= count ? s.liste_workers[n - 1]->mST_8021_JOBNAME.trimmed() : editText(this, "XE_8021");
+    QString name;
+    if (!number.isEmpty())
+        name = captionOf(this, "L_8020").trimmed() + QLatin1Char(' ') + number;
+    if (!job.isEmpty())
+        name += name.isEmpty() ? captionOf(this, "L_8021").trimmed() + QLatin1Char(' ') + quoted(job)
+                               : QStringLiteral(" (") + job + QLatin1Char(')');
+    if (name.isEmpty())
+        name = QStringLiteral("The worker without number and job name");
+    if (!warningQuestion(name + QLatin1Char(' ') + message(25) + going))
         return;
     if (n > count)
         return;
@@ -581,9 +640,17 @@ void MaterialsPage::deleteRecord(QObject*)
     const int n = shownNumber(this, "L_7002_Lfdnr");
     if (nothingShown(n) || s.liste_Materials.empty() || n > int(s.liste_Materials.size()))
         return;
-    if (!warningQuestion(message(37) + QString::number(n) + QLatin1Char('?')))
+    const TMaterialsData& shown = *s.liste_Materials[n - 1];
+    QString going;
+    if (!countedLine(DeleteCounts::ofMaterial(shown.mST_7001_MID, shown.mST_7007_PRODUCTID, shown.mST_7011_INGREDIENT != 0),
+                     going))
         return;
-    const TMaterialsData& row = *s.liste_Materials[n - 1];
+    const QString productName = shown.mST_7016_PRODNAME.trimmed();
+    if (!warningQuestion(message(37) + QString::number(n) +
+                         (productName.isEmpty() ? QString() : QLatin1Char(' ') + quoted(productName)) +
+                         QLatin1Char('?') + going))
+        return;
+    const TMaterialsData& row = shown;
     const int mid = row.mST_7001_MID, ingredient = row.mST_7011_INGREDIENT;
     const qint64 product = row.mST_7007_PRODUCTID;
     const bool done = inOneTransaction([&](WriteScope& scope) {
@@ -613,7 +680,13 @@ void UsedMaterialsPage::deleteRecord(QObject*)
     if (nothingShown(n) || count == 0)
         return;
     const TUsedMaterialList& group = *s.liste_usedmaterialgroup[n - 1];
-    if (!warningQuestion(message(32) + QString::number(n) + QLatin1Char('?')))
+    // The group by its activity and the number of its lines, as the page shows them.
+    const QString activity = editText(this, "E_Activity_5300");
+    const QString name = activity.isEmpty() ? message(32) + QString::number(n) + QLatin1Char('?')
+                                            : QStringLiteral("Delete the used materials of the activity %1?")
+                                                  .arg(quoted(activity));
+    if (!warningQuestion(name + QLatin1Char('\n') +
+                         DeleteCounts::text({{QStringLiteral("used materials"), qint64(group.size())}})))
         return;
     if (group.empty())
         return;

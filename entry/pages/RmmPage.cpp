@@ -22,6 +22,7 @@
 #include "platform/Abort.h"
 #include "platform/Messenger.h"
 
+#include <QScopeGuard>
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
@@ -1106,7 +1107,21 @@ void RmmPage::commitLocalControl(TRMMData& owner)
     const int i = CB_RMM_Titel->currentIndex();
     if (i >= 0 && i < int(s.liste_RMM.size())) {
         const QString code = s.liste_RMM[i]->mRMM_CODE;
-        if (!TRMMClassesData::findcode(list, code)) {
+        // A catalogue entry looked at is no local control: "Add to List"
+        // adds it, any other commit asks.
+        if (!TRMMClassesData::findcode(list, code) && !addingControl_ &&
+            showMessage(QStringLiteral("The catalogue shows \"%1\", which is no local control of this measure. "
+                                       "Add it as a local control?\n\nNo leaves it out; \"%2\" adds a local "
+                                       "control.")
+                            .arg(CB_RMM_Titel->currentText().simplified(),
+                                 SB_AddLocalControl->text().remove(QLatin1Char('&'))),
+                        2, 3) != 1) {
+            if (!shown) {
+                CB_RMM_Titel->setCurrentIndex(-1);
+                M_RMM_definition->clear();
+                IM_RMM->clear();
+            }
+        } else if (!TRMMClassesData::findcode(list, code)) {
             const TRMM entry = TRMM::getRMMbyCode(sprache_aktuell, code);
             auto c = std::make_unique<TRMMClassesData>();
             c->mLfdNr = int(list.size()) + 1;
@@ -1180,11 +1195,15 @@ void RmmPage::SB_AddLocalControlClick(QObject*)
     const int n = labelNumber(L_4004_LfdNr);
     if (n == 0 || n > int(s.liste_RMMObject.size())) {
         // A measure not in the list yet: committing it adds the control.
+        addingControl_ = true;
+        const auto done = qScopeGuard([this] { addingControl_ = false; });
         SB_OK_4000Click(SB_OK_4000);
         return;
     }
     if (refusesTooLongTextsIn(Tab_4100_localcontrol))
         return;
+    addingControl_ = true;
+    const auto done = qScopeGuard([this] { addingControl_ = false; });
     commitLocalControl(*s.liste_RMMObject[n - 1]);
 }
 
@@ -1313,7 +1332,12 @@ void RmmPage::askDeleteLocalControl()
     if (n < 1 || n > int(list.size()))
         return;
     const TRMMClassesData d = *list[n - 1];
-    if (showMessage(message(30) + QLatin1Char(' ') + QString::number(d.mST_4110_LC_ID_NO), 2, 3) != 1)
+    // The control by its catalogue entry, as the grid and the catalogue show it.
+    QString entry = d.mST_4120_LC_CODE.trimmed();
+    for (const auto& r : s.liste_RMM)
+        if (r->mRMM_CODE.trimmed() == entry && !r->mRMM_TITEL.trimmed().isEmpty())
+            entry += QStringLiteral(" \"") + r->mRMM_TITEL.trimmed() + QLatin1Char('"');
+    if (showMessage(QStringLiteral("Delete the local control %1 of this measure?").arg(entry), 2, 3) != 1)
         return;
     // Refused when the series changed elsewhere, or failed (the box said
     // why): the control stays listed.

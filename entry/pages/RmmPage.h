@@ -245,6 +245,7 @@ private:
     void markEdited() { edited_ = true; }
 
     bool edited_ = false;   // the measure's fields were typed into since shown
+    bool addingControl_ = false;   // "Add to List" runs the commit
     bool linkChosen_ = false; // the user chose the activity of the shown measure
     int shownLocal_ = 0;    // running number of the local control shown
     int lastShownLocal_ = 0; // the one shown before a new catalogue entry was chosen

@@ -1122,6 +1122,12 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
     L_3126 = field(fields, "L_3126", 3126, "Activity stop");
     TE_3126 = timeEdit(fields, "TE_3126", 3126);
     g.add(L_3126, TE_3126);
+    // The activity's own times, shown for the point; each commit copies them.
+    for (TTimeEdit* t : {TE_3125, TE_3126}) {
+        t->setToolTip(QStringLiteral("The activity's start and stop, as stored with the activity. Change them on "
+                                     "the activities page."));
+        t->setEnabled(false);
+    }
     L_3130 = field(fields, "L_3130", 3130, "Function");
     CB_3130 = makeCombo(fields, "CB_3130", 3130);
     g.add(L_3130, CB_3130);

@@ -20,6 +20,8 @@
 #include "platform/Messenger.h"
 
 #include <QHBoxLayout>
+
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -193,7 +195,29 @@ bool UsedMaterialsPage::lineAcceptable()
                 meldung(message(31), 1, 0, 0, 3);
                 return false;
             }
+    // Another product on a stored line replaces the line's product: only
+    // when the user says so.
+    if (shown && shown->mST_5307_PRO != 0 && shown->mST_5307_PRO != product) {
+        const QString before = productName(shown->mST_5307_PRO);
+        const QString now = CB_7016_5300->currentText();
+        const QString add = SB_Add_Material->text().remove(QLatin1Char('&'));
+        const QString text =
+            QStringLiteral("The line of \"%1\" shows the product \"%2\" now. Replace \"%1\" by \"%2\" in this "
+                           "line?\n\nNo keeps the line as it is shown: Cancel shows it as stored, and \"%3\" adds "
+                           "\"%2\" as a line of its own.")
+                .arg(before, now, add);
+        if (meldung(text, 2, 0, 15, 4) != 1)
+            return false;
+    }
     return true;
+}
+
+QString UsedMaterialsPage::productName(qint64 product) const
+{
+    for (const auto& m : series().liste_Materials)
+        if (m->mST_7007_PRODUCTID == product && !m->mST_7016_PRODNAME.trimmed().isEmpty())
+            return m->mST_7016_PRODNAME.trimmed();
+    return QString::number(product);
 }
 
 // A line for the end of `group`; the group's first line fixes its activity.
@@ -719,30 +743,45 @@ void UsedMaterialsPage::SB_Delete_MaterialClick()
     TUsedMaterialData* line = lineOfRow(ASG_5300->Row());
     if (!line)
         return;
-    const QString question = message(33) + QString::number(line->mST_5307_PRO) + QLatin1Char('?');
+    // The line by its product's name, as the grid shows it.
+    const QString question = QStringLiteral("Delete the used product \"%1\" of this activity?")
+                                 .arg(productName(line->mST_5307_PRO));
     if (meldung(question, 2, 0, 15, 4) != 1)
         return;
     // The last line takes the group with it: the rows of its activity go
     // from the database first (refused when the series changed elsewhere, or
     // failed: the line stays). Activity 0 would be every group of the series.
     const int aid = line->mST_5305_AID;
-    if (group->size() == 1 && aid != 0) {
-        bool deleted = false;
-        if (!services().writeSeries(
-                [&] { deleted = TUsedMaterialData::delete_usedmaterial(s.messserieNr.toInt(), aid); }) ||
-            !deleted)
-            return;
-    }
-    for (auto it = group->begin(); it != group->end(); ++it)
-        if (it->get() == line) {
-            group->erase(it);
-            break;
+    const auto at = std::find_if(group->begin(), group->end(), [&](const auto& l) { return l.get() == line; });
+    if (at == group->end())
+        return;
+    const auto index = at - group->begin();
+    std::unique_ptr<TUsedMaterialData> gone = std::move(*at);
+    group->erase(at);
+    const auto renumber = [group] {
+        int n = 0;
+        for (const auto& l : *group) {
+            l->mLfdnr = ++n;
+            l->mST_5308_SORT = n;
         }
-    int n = 0;
-    for (const auto& l : *group) {
-        l->mLfdnr = ++n;
-        l->mST_5308_SORT = n;
+    };
+    renumber();
+    // A confirmed delete is stored at once, as every delete is: the lines
+    // as they are now, so that closing the window cannot bring it back.
+    const int mid = s.messserieNr.toInt();
+    const QByteArray image = TUsedMaterialData::savedImage(s.liste_usedmaterialgroup);
+    bool written = false;
+    if (!services().writeSeries([&] {
+            written = group->empty() && aid != 0 ? TUsedMaterialData::delete_usedmaterial(mid, aid)
+                                                 : TUsedMaterialData::save_usedMaterial(s.liste_usedmaterialgroup, mid);
+        }) ||
+        !written) {
+        group->insert(group->begin() + index, std::move(gone));
+        renumber();
+        return;
     }
+    if (!group->empty())
+        s.stored.keep(&s.liste_usedmaterialgroup, image);
     const int position = labelNumber(L_5300_lfdnr);
     if (!group->empty()) {
         SB_Addto_5300Click();

@@ -145,6 +145,8 @@ private:
     std::unique_ptr<TUsedMaterialData> newLine(const TUsedMaterialList& group, int position);
     // Product and activity given, the product in no other line of the group.
     bool lineAcceptable();
+    // The name of a product of the series, its number when it has none.
+    QString productName(qint64 product) const;
     void lineCommitted(TUsedMaterialData& line, bool appended);
     // The fields as they are now are the shown line (or an untouched new one).
     void markLineShown(int n);

@@ -452,7 +452,19 @@ bool WorkerTimesPage::acceptShown(QObject*)
             return false;
         }
     }
-    return !refusesStopBeforeStart(DTP_5820, TE_5820, DTP_5821, TE_5821);
+    if (refusesStopBeforeStart(DTP_5820, TE_5820, DTP_5821, TE_5821))
+        return false;
+    // The working time is a time of day in the database.
+    const QString duration = E_5822->text().trimmed();
+    if (duration.section(QLatin1Char(':'), 0, 0).toInt() >= 24) {
+        showMessage(QStringLiteral("\"%1\" %2 is a day or more: the database holds the working time of a period "
+                                   "as a time of day, less than 24:00, so this period cannot be stored. Change its "
+                                   "dates or times, or drop it with Cancel; what you typed is kept until then.")
+                        .arg(fieldCaption(E_5822), duration),
+                    1, 3);
+        return false;
+    }
+    return true;
 }
 
 void WorkerTimesPage::showExtra(Tworker_timeData& t)

@@ -104,6 +104,10 @@ TEST_F(FlowLabelsTest, MillilitresPerMinuteShowAsLitresPerHour)
         EXPECT_EQ(l.hours.left(6), "0,3333");
     }
 
+    // A sampling time of more than a day counts every hour.
+    l = TConcentrationCalc::flowLabels("2", 141, "49:30:00", table, 1);
+    EXPECT_EQ(l.hours, "49.5");
+
     l = TConcentrationCalc::flowLabels("2.5", 141, "", table, 1);
     EXPECT_EQ(l.flow, "2.5");
     EXPECT_EQ(l.unit, table.getDimensionByCode("141", 1));

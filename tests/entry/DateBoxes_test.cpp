@@ -240,3 +240,79 @@ TEST_F(DateBoxesTest, ASlashedDateIsPastedOnlyWhereItCannotBeReadMonthFirst)
                            .toStdString());
     EXPECT_EQ(stored(date), QStringList{"13.06.2025"});
 }
+
+// A record longer than a day: the duration shown is stored as the duration
+// form counted from 30.12.1899 and shown back after a restart. The working
+// time of a worker's period is a time of day in the database: a period of
+// a day or more is refused naming the field, and nothing of it is stored.
+TEST_F(DateBoxesTest, ADurationOfMoreThanADayIsStoredAndShownBackOrRefusedByName)
+{
+    using T = TTreeMaker;
+    struct Page {
+        const char* what;
+        int node;
+        const char* stopDate;
+        const char* stopTime;
+        const char* timeKeys;
+        const char* duration;   // the box that shows it
+        const char* shown;
+        const char* column;     // the stored duration
+        QString stored;
+    };
+    const std::vector<Page> pages{
+        {"sample", T::kSamples, "DTP_3015", "TE_3015", "093000", "E_3016", "49:30:00",
+         "SELECT ST_3016_SAMPTIME FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3003_SID = 1",
+         "01.01.1900 01:30:00"},
+        {"activity", T::kActivities, "DTP_5026", "TE_5026", "100000", "E_5027", "26:00:00",
+         "SELECT ST_5027_AC_TIME FROM ST_5000 WHERE ST_5001_MID = ? AND ST_5005_AID = 1",
+         "31.12.1899 02:00:00"},
+        {"worker time", T::kWorkerTimes, "DTP_5821", "TE_5821", "1301", "E_5822", "25:00",
+         "SELECT COALESCE(ST_5822_WORKING_TIME, '-') FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5808_WID = 1 AND "
+         "ST_5809_RID = 1",
+         "-"},
+    };
+    const char* stopDays[] = {"03032025", "02032025", "02032025"};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const Page& p = pages[i];
+        SCOPED_TRACE(p.what);
+        ASSERT_NO_FATAL_FAILURE(fresh());
+        testsupport::supportExecute(
+            QStringLiteral("UPDATE ST_3000 SET ST_3004_DID = (SELECT MIN(ST_0802_DID) FROM ST_0800 WHERE "
+                           "ST_0801_IID = 1) WHERE ST_3001_MID = %1")
+                .arg(kSeries));
+        ASSERT_NO_FATAL_FAILURE(choose(p.node));
+        typeOver(child<QWidget>(p.stopDate), QString::fromLatin1(stopDays[i]));
+        typeOver(child<QWidget>(p.stopTime), QString::fromLatin1(p.timeKeys));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(child<QLineEdit>(p.duration)->text(), p.shown);
+        msgs.clear();
+        ctrlS();
+        settle();
+        EXPECT_EQ(stored(p.column), QStringList{p.stored});
+        if (p.node == T::kWorkerTimes) {
+            const QString caption = child<QLabel>("L_5822")->text().trimmed();
+            EXPECT_EQ(shown(), QStringLiteral("\"%1\" 25:00 is a day or more: the database holds the working time of "
+                                              "a period as a time of day, less than 24:00, so this period cannot be "
+                                              "stored. Change its dates or times, or drop it with Cancel; what you "
+                                              "typed is kept until then.")
+                                   .arg(caption)
+                                   .toStdString());
+            EXPECT_EQ(child<QLineEdit>(p.duration)->text(), p.shown) << "the input stays";
+            continue;
+        }
+        EXPECT_EQ(shown(), "");
+        // A restart: the window anew on the stored series.
+        window.reset();
+        F_start = nullptr;
+        NDM->disconnect();
+        showWindow(1280, QSize(1280, 900));
+        ASSERT_NO_FATAL_FAILURE(openSeries(kSeries));
+        ASSERT_NO_FATAL_FAILURE(choose(p.node));
+        EXPECT_EQ(child<QLineEdit>(p.duration)->text(), p.shown);
+        msgs.clear();
+        ctrlS();
+        settle();
+        EXPECT_EQ(stored(p.column), QStringList{p.stored}) << "an unchanged save keeps it";
+    }
+}

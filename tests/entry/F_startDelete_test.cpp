@@ -75,7 +75,8 @@ TEST_F(DeleteCommandTest, OpenSeriesGoesWholeAndNothingElse)
     const int products = count("SELECT COUNT(*) FROM BAS_7100");
     deleteShown();
     ASSERT_FALSE(msgs.shown.isEmpty());
-    EXPECT_TRUE(msgs.shown[0].text.endsWith(QString::number(kA) + " " + kelpo::EntryPage::message(25)))
+    EXPECT_TRUE(msgs.shown[0].text.contains(QString::number(kA) + " " + kelpo::EntryPage::message(25) +
+                                            "\nDeleted with it - premise links: 1, locations: 1,"))
         << msgs.shown[0].text.toStdString();
     EXPECT_EQ(tablesHolding(kA), QStringList());
     EXPECT_EQ(tablesHolding(kB), kSeriesTables);

@@ -1,8 +1,12 @@
-// A file marked confidential stays at its institute: each code the code list
-// of field 2540 offers above 0 (and the 10 of older data) is kept from the
-// other institute by either export and its import there, and the owner gets
-// its files back whole, each step through the exchange window's buttons.
+// What is marked confidential stays at its institute, each step through the
+// exchange window's buttons: each code the code list of field 2540 offers
+// above 0 (and the 10 of older data) is kept from the other institute by
+// either export and its import there, and the owner gets its files back
+// whole; a file written without confidential data holds none of any series;
+// a product made confidential here stays out of the master; a premises row
+// kept at an import is named.
 #include "tests/exchange/ClientFormFixture.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +15,64 @@ namespace {
 using xtest::rows;
 using xtest::Site;
 
-class ConfidentialFilesTest : public xtest::ClientFormTest {};
+class ConfidentialFilesTest : public xtest::ClientFormTest {
+protected:
+    // A product of the site's first user, public, used by the series as material 5.
+    static QString addOwnProduct(const Site& site, int mid)
+    {
+        const QString pid = QString::number(qint64(site.user) * 1000000 + 2);
+        xtest::exec(site.db,
+                    {QStringLiteral("INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, "
+                                    "ST_7007_PRODUCTID, ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME, "
+                                    "ST_7017_TRADEDNAME) VALUES (?, 5, ?, ?, 0, 0, 'Prod Other', 'Other trade')")},
+                    {mid, site.institute, pid});
+        xtest::exec(site.db,
+                    {QStringLiteral("INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO) VALUES (?, 1, ?)")},
+                    {mid, pid});
+        xtest::exec(site.db,
+                    {QStringLiteral("INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7107_PRODUCTID, ST_7116_PRODNAME) "
+                                    "VALUES (?, ?, 'Prod Other')")},
+                    {site.institute, pid});
+        return pid;
+    }
+    // As the materials page stores "Basic data only": the code on the
+    // material, the product's master row gone.
+    static void makeBasicDataOnly(const Site& site, const QString& pid)
+    {
+        xtest::exec(site.db,
+                    {QStringLiteral("UPDATE ST_7000 SET ST_7050_PROD_CODE = 5 WHERE ST_7007_PRODUCTID = ?"),
+                     QStringLiteral("DELETE FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?")},
+                    {pid});
+    }
+    // What a copy without confidential data never writes, found in a file
+    // (the seeded series: file 99007002, premises 34, products 9002 to 9004).
+    static QStringList confidentialIn(const QString& file, const QString& ownProduct)
+    {
+        QStringList found;
+        found << rows(file, QStringLiteral("SELECT 'file ' || ST_2501_MID || '/' || ST_2502_FILE_ID FROM ST_2500 "
+                                           "WHERE ST_2540_SECRET > 0"));
+        found << rows(file, QStringLiteral("SELECT 'premises ' || BAS_1102_PID FROM BAS_1100 "
+                                           "WHERE BAS_1142_ID_SECRET IS NULL OR BAS_1142_ID_SECRET > 0"));
+        found << rows(file, QStringLiteral("SELECT 'material ' || ST_7001_MID || '/' || ST_7002_MATRUN FROM ST_7000 "
+                                           "WHERE (ST_7050_PROD_CODE > 0 OR ST_7007_PRODUCTID = ?) AND NOT "
+                                           "(ST_7050_PROD_CODE = 5 AND ST_7011_INGREDIENT = 0 AND "
+                                           "ST_7017_TRADEDNAME IS NULL)"),
+                      {ownProduct});
+        found << rows(file, QStringLiteral("SELECT 'product ' || ST_7107_PRODUCTID FROM BAS_7100 "
+                                           "WHERE ST_7107_PRODUCTID IN (9002, 9003, 9004, ?)"),
+                      {ownProduct});
+        found << rows(file, QStringLiteral("SELECT 'used ' || ST_5301_MID || '/' || ST_5307_PRO FROM ST_5300 "
+                                           "WHERE ST_5307_PRO IN (9003, 9004)"));
+        return found;
+    }
+    bool shown(const QString& start) const
+    {
+        for (const QString& t : shownTexts())
+            if (t.startsWith(start))
+                return true;
+        return false;
+    }
+};
 
 TEST_F(ConfidentialFilesTest, AConfidentialFileNeverReachesAnotherInstituteAndComesBackToItsOwnerWhole)
 {
@@ -63,6 +124,127 @@ TEST_F(ConfidentialFilesTest, AConfidentialFileNeverReachesAnotherInstituteAndCo
         runAt(a, false, &TClientForm::BBtn_Holen, {id});
         EXPECT_EQ(rows(a.db, files, {kMid}), owned);
     }
+}
+
+// Site 7 writes a full Export for its own second site into the default
+// file, then makes a product "Basic data only" and exports "without
+// confidential data" into the same file for institute 8: the file then holds
+// nothing confidential of any series, or the run refused, named the series
+// and left the file as it was.
+TEST_F(ConfidentialFilesTest, AFileWrittenWithoutConfidentialDataHoldsNoneOfAnySeries)
+{
+    constexpr int kFull = 260070150, kReduced = 260070151;
+    const struct {
+        const char* name;
+        QStringList ticked;   // for the reduced export
+        bool keptAtQuestion;  // No when asked to replace the series written whole
+        bool refused;
+    } cases[] = {
+        {"another series of the file was written whole", {QString::number(kReduced)}, false, true},
+        {"the series written whole is written again", {QString::number(kFull)}, false, false},
+        {"the series written whole is kept at the question",
+         {QString::number(kFull), QString::number(kReduced)}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Site a{7}, b{8};
+        xtest::seedMasters(a.db);
+        xtest::seedSeries(a.db, kFull);
+        xtest::seedSeries(a.db, kReduced);
+        const QString pid = addOwnProduct(a, kFull);
+        runAt(a, true, &TClientForm::BBtn_Senden, {QString::number(kFull)});
+        ASSERT_FALSE(confidentialIn(a.exchangeFile(), pid).isEmpty());
+        makeBasicDataOnly(a, pid);
+        const QByteArray before = xtest::fileBytes(a.exchangeFile());
+
+        {
+            TClientForm& f = start(a);
+            msgs.clear();
+            if (c.keptAtQuestion)
+                msgs.queueAnswer(1);
+            run(f.ASG_Server, c.ticked, f.BBtn_Export_without);
+            stop();
+        }
+        EXPECT_FALSE(shown(xtest::message(141)) && !confidentialIn(a.exchangeFile(), pid).isEmpty())
+            << "success words over a file with confidential data";
+        if (c.refused) {
+            EXPECT_EQ(xtest::fileBytes(a.exchangeFile()), before);
+            EXPECT_FALSE(shown(xtest::message(141)));
+            const QString last = msgs.shown.isEmpty() ? QString() : msgs.shown.last().text;
+            // The box names the series and what of it is confidential.
+            EXPECT_TRUE(last.contains(QString::number(kFull)) && last.contains(QLatin1String("closed.pdf")) &&
+                        last.contains(QLatin1String("Prod Other")))
+                << last.toStdString();
+            EXPECT_EQ(rows(a.exchangeFile(), QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000")),
+                      QStringList{QString::number(kFull)});
+            continue;
+        }
+        EXPECT_TRUE(shown(xtest::message(141)));
+        EXPECT_EQ(confidentialIn(a.exchangeFile(), pid), QStringList{});
+        // Institute 8 gets nothing of it either.
+        carry(a, b);
+        runAt(b, false, &TClientForm::BBtn_Holen, {QString::number(kFull)});
+        EXPECT_EQ(confidentialIn(b.db, pid), QStringList{});
+    }
+}
+
+// Site 7 made its product "Basic data only" (its master row left BAS_7100);
+// the series comes back from site 8, whose full Export carries the old public
+// master row: the product stays out of site 7's master, another institute's
+// product is taken over as before.
+TEST_F(ConfidentialFilesTest, AProductMadeConfidentialHereStaysOutOfTheMasterAfterARoundTrip)
+{
+    constexpr int kMid = 260070150;
+    const QString id = QString::number(kMid);
+    Site a{7}, b{8};
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, kMid);
+    const QString pid = addOwnProduct(a, kMid);
+    runAt(a, true, &TClientForm::BBtn_Senden, {id});
+    carry(a, b);
+    runAt(b, false, &TClientForm::BBtn_Holen, {id});
+    ASSERT_EQ(xtest::one(b.db, QStringLiteral("SELECT COUNT(*) FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"), {pid}),
+              QStringLiteral("1"));
+
+    makeBasicDataOnly(a, pid);
+    xtest::exec(b.db, {"UPDATE BAS_7100 SET ST_7116_PRODNAME = 'Public, renamed at 8' WHERE ST_7107_PRODUCTID = 9001"});
+    runAt(b, true, &TClientForm::BBtn_Senden, {id});
+    carry(b, a);
+    runAt(a, false, &TClientForm::BBtn_Holen, {id});
+    EXPECT_EQ(xtest::one(a.db, QStringLiteral("SELECT COUNT(*) FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"), {pid}),
+              QStringLiteral("0"));
+    EXPECT_EQ(xtest::one(a.db, QStringLiteral("SELECT ST_7116_PRODNAME FROM BAS_7100 WHERE ST_7107_PRODUCTID = 9001")),
+              QStringLiteral("Public, renamed at 8"));
+}
+
+// The institute's two databases: its second site changed a premises row and
+// sends the series back whole; the import keeps the row stored here and its
+// closing box names it.
+TEST_F(ConfidentialFilesTest, AKeptPremisesRowIsNamedInTheImportsClosingBox)
+{
+    constexpr int kMid = 260070150;
+    const QString id = QString::number(kMid);
+    Site a{7}, second{7};
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, kMid);
+    runAt(a, true, &TClientForm::BBtn_Senden, {id});
+    carry(a, second);
+    runAt(second, false, &TClientForm::BBtn_Holen, {id});
+    ASSERT_EQ(xtest::one(second.db, QStringLiteral("SELECT BAS_1104_PREMISE FROM BAS_1100 WHERE BAS_1102_PID = 33")),
+              QStringLiteral("Plant"));
+    xtest::exec(second.db, {"UPDATE BAS_1100 SET BAS_1104_PREMISE = 'Plant, new hall' WHERE BAS_1102_PID = 33"});
+    runAt(second, true, &TClientForm::BBtn_Senden, {id});
+    carry(second, a);
+    runAt(a, false, &TClientForm::BBtn_Holen, {id});
+
+    EXPECT_EQ(xtest::one(a.db, QStringLiteral("SELECT BAS_1104_PREMISE FROM BAS_1100 WHERE BAS_1102_PID = 33")),
+              QStringLiteral("Plant"));
+    ASSERT_FALSE(msgs.shown.isEmpty());
+    const QString closing = msgs.shown.last().text;
+    EXPECT_TRUE(closing.startsWith(xtest::message(95))) << closing.toStdString();
+    // Premises 33 differs; the unchanged confidential premises 34 is not named.
+    EXPECT_TRUE(closing.contains(QLatin1String("33 (Plant)"))) << closing.toStdString();
+    EXPECT_FALSE(closing.contains(QLatin1String("Secret plant"))) << closing.toStdString();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -188,6 +189,50 @@ TEST_F(FileAttachmentsTest, SavingAStoredFileChangesOnlyRemarkShortNameAndSecrec
     EXPECT_EQ(page->LB_0007->count(), 1);
     // "M" keeps its choice after a save.
     EXPECT_EQ(page->LB_0007->currentRow(), 0);
+}
+
+// Older data holds codes the panel's list does not offer (10 above all):
+// such a file shows as confidential and keeps its code through a save of a
+// new remark; only the user's own choice changes it.
+TEST_F(FileAttachmentsTest, ACodeTheListDoesNotOfferKeepsItsConfidentialityThroughASave)
+{
+    const struct {
+        const char* stored;
+        int shown;     // the item the panel shows
+        int clicked;   // the item the user clicks; -1: none
+        const char* saved;
+    } cases[] = {
+        {"10", 1, -1, "10"},
+        {"10", 1, 1, "10"},
+        {"10", 1, 0, "0"},
+        {"1", 1, -1, "1"},
+        {"-1", 0, -1, "-1"},
+    };
+    auto exec = [](const QString& sql) {
+        testsupport::SupportWrites own;
+        NDM->IBDb1.executeImmediate(sql);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " clicked " + std::to_string(c.clicked));
+        exec(QStringLiteral("DELETE FROM ST_2500"));
+        {
+            auto first = seriesPage();
+            addFile(*first, QStringLiteral("contract.pdf"), QStringLiteral("old"));
+        }
+        exec(QStringLiteral("UPDATE ST_2500 SET ST_2540_SECRET = %1").arg(QLatin1String(c.stored)));
+        auto page = seriesPage();
+        ASSERT_TRUE(page->load_0000());
+        ASSERT_EQ(page->LB_0007->count(), 1);
+        page->LB_0007->setCurrentRow(0);
+        emit page->LB_0007->itemClicked(page->LB_0007->item(0));
+        EXPECT_EQ(page->RG_2540_MS->ItemIndex(), c.shown);
+        if (c.clicked >= 0)
+            page->RG_2540_MS->buttons().at(c.clicked)->click();
+        page->M_0007->setPlainText(QStringLiteral("new remark"));
+        page->SB_0007_1->click();
+        EXPECT_EQ(stored(QStringLiteral("ST_2580_REMARKS, ST_2540_SECRET")),
+                  QStringList{QStringLiteral("new remark|") + QLatin1String(c.saved)});
+    }
 }
 
 TEST_F(FileAttachmentsTest, DeleteAsksAndRemovesOnlyOnOk)

@@ -182,6 +182,14 @@ protected:
                         .arg(kSeries));
     }
 
+    // The confidentiality codes of the raw files: every one stored as "not confidential".
+    QStringList rawFileCodes()
+    {
+        return rows(QStringLiteral("SELECT ST_2540_SECRET FROM ST_2500 WHERE ST_2501_MID = %1 "
+                                   "AND ST_2503_FILEPOSITION = 'R' ORDER BY ST_2502_FILE_ID")
+                        .arg(kSeries));
+    }
+
     std::unique_ptr<RawDataPage> page;
     QTemporaryDir dir;
     QString chosen;
@@ -306,6 +314,7 @@ TEST_F(RawDataPageTest, ReplacingARawFileKeepsTheOldOneUntilTheNewIsStored)
     attach(1, file(QStringLiteral("first.csv"), "a"));
     const QString first = QString::number(kSeries) + QStringLiteral("0001");
     ASSERT_EQ(rawFiles(), QStringList{first + "|first.csv"});
+    EXPECT_EQ(rawFileCodes(), QStringList{"0"});
     EXPECT_EQ(panel(1).LB_file->text(), first + " <> first.csv");
     EXPECT_TRUE(panel(1).SB_Delete_RAW_FILE->isEnabled());
     EXPECT_TRUE(panel(1).BT_SET_Value->isEnabled());
@@ -447,6 +456,7 @@ TEST_F(RawDataPageTest, ARawFileAndTheReadingsLoadedFromItChangeTogether)
     attach(1, file(QStringLiteral("short.csv"), captions + "01.03.2024;08:00:00;1;2;3\n"));
     const QString second = QString::number(kSeries) + QStringLiteral("0002");
     EXPECT_EQ(rawFiles(), QStringList{second + "|short.csv"});
+    EXPECT_EQ(rawFileCodes(), QStringList{"0"});
     EXPECT_EQ(descriptions().value(0), "2|0|" + second + "|2|2000|2|3");
     EXPECT_EQ(readingsPerImport(), QStringList{"0|3"});
     EXPECT_EQ(panel(1).LB_file->text(), second + " <> short.csv");

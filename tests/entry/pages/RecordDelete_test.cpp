@@ -122,17 +122,20 @@ TEST_F(RecordDeleteTest, SampleGoesWithItsImportOnlyWhenBothAreConfirmed)
     EXPECT_EQ(msgs.shown[0].buttons.size(), 2);
     EXPECT_EQ(sampleState(), before);
 
-    // Declining the import keeps the sample and everything of it.
+    // Keep for the import keeps the sample and everything of it, as the
+    // import question says, and the window says that nothing went.
     msgs.clear();
     setNumber(page.get(), "L_3003_lfdnr", 2);
     msgs.queueAnswer(0);
     msgs.queueAnswer(1);
     deleteAsWindow(*page, nullptr);
-    ASSERT_EQ(msgs.shown.size(), 2);
+    ASSERT_EQ(msgs.shown.size(), 3);
     EXPECT_EQ(msgs.shown[0].text, kelpo::EntryPage::message(27) +
                                       "2?\nDeleted with it - sample points: 1, readings of its raw-data import: 3, "
                                       "measuring-point pictures: 1.");
-    EXPECT_EQ(msgs.shown[1].text, kelpo::EntryPage::message(41) + "raw2.txt");
+    EXPECT_EQ(msgs.shown[1].text, kelpo::EntryPage::message(41) +
+                                      "raw2.txt\nKeep keeps the sample as well: its readings are deleted only with it.");
+    EXPECT_EQ(msgs.shown[2].text, "Nothing was deleted: sample no. 2 stays with its raw-data import raw2.txt.");
     EXPECT_EQ(sampleState(), before);
     EXPECT_EQ(series.liste_Samples.size(), 2u);
 
@@ -416,7 +419,7 @@ TEST_F(RecordDeleteTest, PeriodWorkerAndActivityTakeExactlyTheirOwn)
     msgs.clear();
     deleteAsWindow(*workers, nullptr);
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_TRUE(msgs.shown[0].text.contains(kelpo::EntryPage::message(29))) << "the worker has periods";
+    EXPECT_TRUE(msgs.shown[0].text.endsWith("\nDeleted with it - worker exposure times: 1.")) << "the period left";
     EXPECT_EQ(rowsOf("ST_8000", "ST_8008_WID = 1") + rowsOf("ST_5800", "ST_5808_WID = 1"), 0);
     EXPECT_EQ(rowsOf("ST_8000", "ST_8008_WID = 2") + rowsOf("ST_5800", "ST_5808_WID = 2"), 2);
 

@@ -523,7 +523,8 @@ TEST_F(RmmCycleTest, ANewMeasureStoresWhatItsControlsShow)
     const QString shownControl = testsupport::shownRow(control);
     EXPECT_EQ(shownMeasure, "<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|500");
     EXPECT_EQ(shownControl, "<null>|<null>|<null>|<null>|<null>|<null>");
-    page->SB_OK_4000Click(page->SB_OK_4000);
+    // "Add to List" commits the new measure with its control.
+    page->SB_AddLocalControlClick(page->SB_AddLocalControl);
     ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(testsupport::storedRow(measure, "ST_4000", "ST_4003_LID = 1"), QStringList{shownMeasure});
     EXPECT_EQ(testsupport::storedRow(control, "ST_4100", "ST_4103_LID = 1"), QStringList{shownControl});
@@ -655,7 +656,7 @@ TEST_F(RmmCycleTest, LocalControlsAddedStoredAndDeleted)
     msgs.queueAnswer(0);   // OK
     page->SB_Delete_LocalControlClick();
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_EQ(msgs.shown[0].text, liste_uebersetzungen_90000.value(30).text + " 2");
+    EXPECT_TRUE(msgs.shown[0].text.startsWith("Delete the local control LC.2 ")) << msgs.shown[0].text.toStdString();
     EXPECT_EQ(rows("SELECT ST_4110_LC_ID_NO FROM ST_4100 ORDER BY 1"), (QStringList{"1", "3"}));
     ASSERT_EQ(series.liste_RMMClasses.size(), 2u);
     EXPECT_EQ(series.liste_RMMClasses[1]->mST_4110_LC_ID_NO, 3);

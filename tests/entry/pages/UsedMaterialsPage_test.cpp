@@ -311,7 +311,7 @@ TEST_F(UsedMaterialsCommandsTest, ChangeAndDeleteActOnTheLineOfTheGridRow)
 
     msgs.queueAnswer(1);
     page->SB_Delete_Material->click();
-    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(33) + QString::number(kP2) + "?");
+    EXPECT_EQ(msgs.lastText(), "Delete the used product \"Cleaner\" of this activity?");
     EXPECT_EQ(group.size(), 3u) << "cancelled";
     page->ASG_5300->setRow(2);
     page->SB_Delete_Material->click();
