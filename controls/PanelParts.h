@@ -246,15 +246,23 @@ public:
     }
 
     // The panel's own exit handling.
+    // What the completion itself changes (a two-digit year made four) is no
+    // change of the user's: a panel left unchanged since says nothing again.
     void exit()
     {
-        if (finish_())
+        const bool finished = finish_();
+        leftAt_ = changes_;
+        if (finished)
             return;
         const int ticket = ++ticket_;
         QMetaObject::invokeMethod(
             panel_.data(),
             [this, ticket] {
-                if (ticket == ticket_ && !finish_())
+                if (ticket != ticket_)
+                    return;
+                const bool done = finish_();
+                leftAt_ = changes_;
+                if (!done)
                     refuse_();
             },
             Qt::QueuedConnection);

@@ -1,4 +1,7 @@
 #include "controls/TTimeEdit.h"
+#include <utility>
+#include <QApplication>
+#include <QKeyEvent>
 
 #include "controls/DateTimeValue.h"
 #include "controls/FieldCaption.h"
@@ -274,6 +277,8 @@ void TTimeEdit::partKeyPress(TXEdit* part, QChar& key)
         key = QChar();
         return;
     }
+    if (clickRun(part, key))
+        return;
     beforeTyping(parts(), part, k);
     // Backspace moves to the part before only from an empty caret position;
     // over a selection it erases it.
@@ -348,6 +353,42 @@ void TTimeEdit::partKeyPress(TXEdit* part, QChar& key)
             key = QLatin1Char('0');
         }
     }
+}
+
+bool TTimeEdit::clickRun(TXEdit* part, QChar& key)
+{
+    TXEdit* from = clickedPart_;
+    if (!from || !isDigitKey(key.unicode())) {
+        clickedPart_ = nullptr;
+        return false;
+    }
+    if (runFirst_.isNull()) {
+        // Only a caret inside a full part starts a run; elsewhere the keys
+        // type as always.
+        const int caret = part->cursorPosition();
+        if (part != from || part->hasSelectedText() || part->text().size() < part->maxLength() || caret <= 0 ||
+            caret >= part->text().size()) {
+            clickedPart_ = nullptr;
+            return false;
+        }
+        runFirst_ = key;
+        return false;
+    }
+    // The second digit: both typed again from the clicked part's start.
+    const QChar first = std::exchange(runFirst_, QChar());
+    clickedPart_ = nullptr;
+    from->setFocus();
+    from->setText(QString());
+    auto typeKey = [](QWidget* w, QChar c) {
+        if (!w)
+            return;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - '0'), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+    };
+    typeKey(from, first);
+    typeKey(QApplication::focusWidget(), key);
+    key = QChar();
+    return true;
 }
 
 void TTimeEdit::partPaste(TXEdit* part, const QString& text, bool& handled)
@@ -458,7 +499,11 @@ bool TTimeEdit::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
         enterReason_ = static_cast<QFocusEvent*>(e)->reason();
-    } else if (e->type() == QEvent::MouseButtonPress && watched != nedstunde_ && allEmpty(parts())) {
+    } else if (e->type() == QEvent::MouseButtonPress) {
+        clickedPart_ = qobject_cast<TXEdit*>(watched);
+        runFirst_ = QChar();
+    }
+    if (e->type() == QEvent::MouseButtonPress && watched != nedstunde_ && allEmpty(parts())) {
         // An empty time starts at the hour, wherever the click lands.
         nedstunde_->setFocus(Qt::MouseFocusReason);
         nedstunde_->setCursorPosition(0);

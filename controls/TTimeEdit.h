@@ -111,6 +111,12 @@ private:
     TSprache sprache_ = Deutsch;
     QChar trenner_ = QLatin1Char('.');
     Qt::FocusReason enterReason_ = Qt::OtherFocusReason;
+    // Digits typed after a click into the middle of a full part: the first
+    // one overwrites at the caret; a second one makes the run a whole value
+    // typed from that part's start.
+    TXEdit* clickedPart_ = nullptr;
+    QChar runFirst_;
+    bool clickRun(TXEdit* part, QChar& key);
     std::unique_ptr<panelparts::LeaveStep> leave_;
     FocusWatcher* watcher_ = nullptr;
 };

@@ -977,7 +977,7 @@ void TF_start::saveWindow(QObject* sender, bool commitShown)
     // Only a save that wrote something settles the edits; one that wrote
     // nothing (no series number yet) leaves them to the close question.
     if (result == TabSave::Saved || result == TabSave::Unchanged) {
-        inputSinceSave_ = false;
+        inputSinceSave_ = pageHoldsUnsavedInput();
         markRecordsStored(activePage());
     }
     if (P_plausi_beweglich->isVisible() && sender != SB_loeschen)
@@ -1102,21 +1102,7 @@ void TF_start::load_measurement()
     reset_trees();
     L_aktuell_Premise->clear();
     // Nothing of the series opened before stays, whatever a read below finds.
-    series.resetPremises();
-    series.resetLocations();
-    series.resetSamples();
-    series.resetPoints();
-    series.resetRmm();
-    series.resetActivities();
-    series.resetWorkers();
-    series.resetWorkerTimes();
-    series.resetMaterials();
-    series.resetUsedMaterials();
-    series.resetAnalysis();
-    series.FileList_LG.clear();
-    series.FileList_LB.clear();
-    series.FileList_SG.clear();
-    series.materials = std::make_unique<TMaterialsData>();
+    series.resetSeriesRows();
 
     const int mid = series.messserieNr.toInt();
     // The version of the header as read before every other row of the series.
@@ -1183,6 +1169,20 @@ void TF_start::showPremise(const QString& name)
 QString TF_start::shownPremise() const
 {
     return L_aktuell_Premise->text();
+}
+
+bool TF_start::pageHoldsUnsavedInput() const
+{
+    for (kelpo::EntryPage* p : pages())
+        if (p->holdsUnsavedInput())
+            return true;
+    return false;
+}
+
+QString TF_start::cancelCaption() const
+{
+    const QString text = SB_abbruch->text().remove(QLatin1Char('&')).trimmed();
+    return text.isEmpty() ? QStringLiteral("Cancel") : text;
 }
 
 void TF_start::showActivityPanel()
@@ -1323,8 +1323,11 @@ int TF_start::delete_import_of_sample(const QString& sid)
 void TF_start::SB_abbruchClick(QObject* sender)
 {
     activePage()->cancel(sender);
-    // What was typed into the shown record alone is dropped: nothing is left to save.
-    if (inputInShownRecordOnly_)
+    // What was typed into the shown record alone is dropped: nothing is left
+    // to save. So too when a command that left nothing (a refused step or
+    // navigation) came between: no page differs from its state before the
+    // input, and no record holds input committed since the save.
+    if (inputInShownRecordOnly_ || (!pageHoldsUnsavedInput() && typedSinceSave().isEmpty()))
         inputSinceSave_ = false;
 }
 

@@ -125,6 +125,7 @@ public:
     void reset_trees() override;
     void showPremise(const QString& name) override;
     QString shownPremise() const override;
+    QString cancelCaption() const override;
     void showActivityPanel() override;
     void fill_activity_combos() override;
 
@@ -368,6 +369,10 @@ private:
     bool reopenCarryingInput();
     // The record cycles' typed input dropped: none since the last save or open.
     void forgetRecordInput();
+    // A page keeps input that a save of the window leaves unsaved.
+    bool pageHoldsUnsavedInput() const;
+    // A page opened by a click in the activity tree: its node names the record.
+    bool openedFromActivityTree_ = false;
     // A page as the user names it: its navigation node's caption.
     QString pageCaption(kelpo::EntryPage* page) const;
     // The page's records as held now are the stored ones (just read or saved).

@@ -175,7 +175,8 @@ void TF_start::openNodePage(int tag)
     case TTreeMaker::kWorkerTimes: {
         PC_Eingabe->setCurrentWidget(TS_5800);
         const int n = int(series.liste_workers.size());
-        const int w = series.lfdnrRelationTreeFirstOrder;
+        // The worker of the activity tree's node, else the one the workers page showed.
+        const int w = openedFromActivityTree_ ? series.lfdnrRelationTreeFirstOrder : series.indexworker;
         series.indexworker = w >= 1 && w <= n ? w : 1;
         if (auto* l = TS_5800->findChild<QLabel*>(QStringLiteral("L_8000_LfdNr")))
             l->setText(QString::number(series.indexworker));
@@ -246,7 +247,9 @@ void TF_start::Tree2ClickShape(kelpo::TreeNode* node)
     if (!nav)
         return;
     Tree1->model()->select(nav);
+    openedFromActivityTree_ = true;
     Tree1SelectShape(nav);
+    openedFromActivityTree_ = false;
     if (series.nummeractivity > 0 && TActivityData::find(series.nummeractivity, series.liste_activity))
         if (auto* c = PC_Eingabe->findChild<QComboBox*>(QStringLiteral("CB_Activity_5800")))
             if (series.nummeractivity - 1 < c->count())

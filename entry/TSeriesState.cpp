@@ -41,6 +41,25 @@ void TSeriesState::resetHeader()
     creator.clear();
 }
 
+void TSeriesState::resetSeriesRows()
+{
+    resetPremises();
+    resetLocations();
+    resetSamples();
+    resetPoints();
+    resetRmm();
+    resetActivities();
+    resetWorkers();
+    resetWorkerTimes();
+    resetMaterials();
+    resetUsedMaterials();
+    resetAnalysis();
+    FileList_LG.clear();
+    FileList_LB.clear();
+    FileList_SG.clear();
+    materials = std::make_unique<TMaterialsData>();
+}
+
 void TSeriesState::resetPremises()
 {
     PremiseData = TPremiseData();

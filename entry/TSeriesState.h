@@ -217,6 +217,9 @@ public:
 
     // ---- Resets, one per area ----
     void resetHeader();
+    // Every row list of a series below its header: nothing of the series
+    // shown before stays (an open, a new series).
+    void resetSeriesRows();
     void resetPremises();
     void resetLocations();
     void resetSamples();

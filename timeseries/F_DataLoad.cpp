@@ -175,7 +175,9 @@ TF_DataLoad::TF_DataLoad(TRawImport& import, const QString& lastCount, QWidget* 
     side->addWidget(PNRD_DATE);
 
     auto* columnsRow = new QHBoxLayout;
-    LB_Columns = new QLabel(QStringLiteral("Columns :"), this);
+    // The mask's last value column, not the file's count of columns (which
+    // the explanation of a refused file gives).
+    LB_Columns = new QLabel(QStringLiteral("Last value column of the mask :"), this);
     LB_Columns->setObjectName(QStringLiteral("LB_Columns"));
     LB_colValue = new QLabel(import.mask().valueEnd, this);
     LB_colValue->setObjectName(QStringLiteral("LB_colValue"));

@@ -18,11 +18,13 @@
 #include "controls/GuardedApplication.h"
 #include "platform/HostInfo.h"
 #include "platform/Messenger.h"
+#include "platform/TerminationSignals.h"
 #include "timeseries/TimelineWidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -96,7 +98,7 @@ QString dateTimeText(const QDateTime& dt)
 
 // Why a checked sample link drew nothing: its window, and where the
 // sample's readings lie.
-QString whyNothingDrawn(const TGantItem& g)
+QString whyNothingDrawn(const TGantItem& g, const TMesswert::Stored& stored)
 {
     const TPoints& p = g.link->point;
     const QDateTime from = dateTimeOf(p.mST_3125_AC_TIMESTART);
@@ -109,7 +111,6 @@ QString whyNothingDrawn(const TGantItem& g)
                      .arg(dateTimeText(from), dateTimeText(to));
     else
         window = QStringLiteral("the link's window is %1 to %2").arg(dateTimeText(from), dateTimeText(to));
-    const TMesswert::Stored stored = TMesswert::storedReadings(g.link->sid, g.link->mid);
     QString readings;
     if (stored.count == 0)
         readings = QStringLiteral("the sample has no readings stored");
@@ -517,6 +518,13 @@ void TF_Timeline::load_Timeline()
         a->mBezeichnung_ohne_Zeit = beforeParenthesis(a->mActivityconnection);
     }
 
+    // The activities by their number.
+    QHash<int, const TActivityData*> activityOf;
+    activityOf.reserve(qsizetype(liste_activity->size()));
+    for (auto it = liste_activity->rbegin(); it != liste_activity->rend(); ++it)
+        activityOf.insert((*it)->mST_5005_AID, it->get());   // the first of equal numbers wins
+    const auto findActivity = [&activityOf](int aid) { return activityOf.value(aid, nullptr); };
+
     std::vector<Relation> relations;
     // Sample points.
     liste_Samples = TSampleData::load_Samples(id);
@@ -527,7 +535,7 @@ void TF_Timeline::load_Timeline()
         const auto points = TPoints::load_Point(id, sample.mST_3003_SID);
         for (std::size_t j = 0; j < points->size(); ++j) {
             const TPoints& p = *(*points)[j];
-            const TActivityData* act = TActivityData::findbyaid(p.mST_3105_AID, *liste_activity);
+            const TActivityData* act = findActivity(p.mST_3105_AID);
             if (!act)
                 continue;
             Relation r;
@@ -558,7 +566,7 @@ void TF_Timeline::load_Timeline()
                 measures = TRMMData::load_RMMData(id, link->mST_5403_LID);
             const int ci = measures ? TRMMData::getindexoflcid(*measures, link->mST_5404_LCID) : -1;
             const int c = ci < 0 ? 1 : ci + 1;
-            const TActivityData* act = TActivityData::findbyaid(link->mST_5405_AID, *liste_activity);
+            const TActivityData* act = findActivity(link->mST_5405_AID);
             if (!act)
                 continue;
             Relation r;
@@ -577,18 +585,22 @@ void TF_Timeline::load_Timeline()
     const auto times = Tworker_timeData::getworker_time_orderbyAID(messserienr, QString(), QString());
     const auto workers = TworkerData().getworker(id);
     std::map<QString, std::unique_ptr<Tworker_timeList>> timesOf;
+    std::map<QString, int> workerAt;
     if (times) {
         for (const auto& t : *times) {
             if (t->mST_5805_AID.isEmpty())
                 continue;
-            const int wi = workers ? TworkerData().getindexof(*workers, t->mST_5808_WID) : -1;
+            const auto known = workerAt.find(t->mST_5808_WID);
+            const int wi = known != workerAt.end() ? known->second
+                           : (workerAt[t->mST_5808_WID] =
+                                  workers ? TworkerData().getindexof(*workers, t->mST_5808_WID) : -1);
             const int w = wi < 0 ? 1 : wi + 1;
             auto& own = timesOf[t->mST_5808_WID];
             if (!own)
                 own = Tworker_timeData::getworker_time(messserienr, QString(), t->mST_5808_WID);
             const int ri = own ? Tworker_timeData::getindexofRID(*own, t->mST_5809_RID) : -1;
             const int rr = ri < 0 ? 1 : ri + 1;
-            const TActivityData* act = TActivityData::findbyaid(t->mST_5805_AID.toInt(), *liste_activity);
+            const TActivityData* act = findActivity(t->mST_5805_AID.toInt());
             if (!act)
                 continue;
             Relation r;
@@ -607,7 +619,6 @@ void TF_Timeline::load_Timeline()
     lines_.clear();
 
     // Bars: from the last activity to the first, each above its relations.
-    Chart1->Series1->Clear();
     Span span;
     if (!liste_activity->empty() && header) {
         // An empty or broken header date gives no starting range.
@@ -619,14 +630,16 @@ void TF_Timeline::load_Timeline()
         } catch (const kelpo::ValueError&) {
         }
     }
+    std::vector<kelpo::TGanttBar> bars;
+    bars.reserve(relations.size() + liste_activity->size());
     int y = 1;
     auto addBar = [&](const Relation& r) {
         span.widen(r.start);
         span.widen(r.stop);
         const QString axisLabel = beforeParenthesis(r.label);
-        Chart1->Series1->AddGanttColor(r.start.isValid() ? kelpo::chartSeconds(r.start) : 0,
-                                       r.stop.isValid() ? kelpo::chartSeconds(r.stop) : 0, y, axisLabel,
-                                       kelpo::colorOfValue(r.color));
+        bars.push_back({r.start.isValid() ? kelpo::chartSeconds(r.start) : 0,
+                        r.stop.isValid() ? kelpo::chartSeconds(r.stop) : 0, y, axisLabel,
+                        kelpo::colorOfValue(r.color)});
         auto g = std::make_unique<TGantItem>();
         g->Lfdnr = QString::number(y);
         g->Datestart = dateTimeText(r.start);
@@ -640,18 +653,29 @@ void TF_Timeline::load_Timeline()
         strliste << r.label;
         ++y;
     };
-    for (auto it = liste_activity->rbegin(); it != liste_activity->rend(); ++it) {
-        const TActivityData& a = **it;
-        for (const Relation& r : relations)
-            if (r.activity == a.mlfdNr)
-                addBar(r);
-        Relation own;
-        own.label = a.mActivityconnection;
-        own.start = dateTimeOf(a.mST_5025_AC_TIME_START);
-        own.stop = dateTimeOf(a.mST_5026_AC_TIME_STOP);
-        own.color = kActivityColor;
-        addBar(own);
+    // Each activity's relations in list order.
+    std::map<int, std::vector<const Relation*>> relationsOf;
+    for (const Relation& r : relations)
+        relationsOf[r.activity].push_back(&r);
+    try {
+        for (auto it = liste_activity->rbegin(); it != liste_activity->rend(); ++it) {
+            const TActivityData& a = **it;
+            if (const auto own = relationsOf.find(a.mlfdNr); own != relationsOf.end())
+                for (const Relation* r : own->second)
+                    addBar(*r);
+            Relation own;
+            own.label = a.mActivityconnection;
+            own.start = dateTimeOf(a.mST_5025_AC_TIME_START);
+            own.stop = dateTimeOf(a.mST_5026_AC_TIME_STOP);
+            own.color = kActivityColor;
+            addBar(own);
+        }
+    } catch (...) {
+        // What was built before a broken time stays shown.
+        Chart1->Series1->setBars(std::move(bars));
+        throw;
     }
+    Chart1->Series1->setBars(std::move(bars));
     if (span.spans())
         rangeToChart1(span.min, span.max);
     Chart1->Series2->setActive(false);
@@ -686,7 +710,6 @@ void TF_Timeline::Btn_SelectClick()
 {
     if (!ensureConnected())
         return;
-    Chart1->Series1->Clear();
     RG_Series->clearItems();
 
     Span span;
@@ -694,6 +717,8 @@ void TF_Timeline::Btn_SelectClick()
         span.widen(dateTimeOf(liste_Gant.front()->Datestart));
         span.widen(dateTimeOf(liste_Gant.front()->Datestop));
     }
+    std::vector<kelpo::TGanttBar> bars;
+    bars.reserve(liste_Gant.size());
     for (std::size_t r = 0; r < liste_Gant.size(); ++r) {
         const TGantItem& g = *liste_Gant[r];
         if (!g.Status)
@@ -702,10 +727,10 @@ void TF_Timeline::Btn_SelectClick()
         const QDateTime stop = dateTimeOf(g.Datestop);
         span.widen(start);
         span.widen(stop);
-        Chart1->Series1->AddGanttColor(start.isValid() ? kelpo::chartSeconds(start) : 0,
-                                       stop.isValid() ? kelpo::chartSeconds(stop) : 0, int(r) + 1,
-                                       g.Text_ohne_Zeit, kelpo::colorOfValue(g.Farbe.toInt()));
+        bars.push_back({start.isValid() ? kelpo::chartSeconds(start) : 0, stop.isValid() ? kelpo::chartSeconds(stop) : 0,
+                        int(r) + 1, g.Text_ohne_Zeit, kelpo::colorOfValue(g.Farbe.toInt())});
     }
+    Chart1->Series1->setBars(std::move(bars));
     if (span.spans())
         rangeToChart1(span.min, span.max);
 
@@ -723,6 +748,11 @@ void TF_Timeline::Btn_SelectClick()
     }
     kelpo::TStepProgress progress(this, QStringLiteral("PD_select"), QString(), true);
     progress.setMaximum(int(links.size()));
+    // A logout's signal, read while the windows paint, stops the reading as
+    // Cancel does, so that the program closes at once.
+    const auto goOn = [&progress](int k) { return progress.step(k) && !kelpo::TerminationSignals::anyReceived(); };
+    // A sample without an import has no readings: nothing to ask for.
+    const QSet<int> imported = links.empty() ? QSet<int>() : TMesswert::samplesWithImports(liste_Gant[links.front()]->link->mid);
     int n = 0;
     qsizetype total = 0;
     bool cancelled = false;
@@ -734,17 +764,18 @@ void TF_Timeline::Btn_SelectClick()
                                     .arg(links.size())
                                     .arg(g.Text_ohne_Zeit.trimmed());
         progress.setLabel(reading);
-        if (!progress.step(int(k))) {
+        if (!goOn(int(k))) {
             cancelled = true;
             break;
         }
         const TPoints& point = g.link->point;
         QStringList channels;
-        const auto readings = TMesswert::readPoints(
+        const bool stored = imported.contains(g.link->sid);
+        const auto readings = !stored ? TReadingPoints() : TMesswert::readPoints(
             point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, g.link->sid, g.link->mid,
             [&](qsizetype read) {
                 progress.setLabel(reading + QStringLiteral("\n%L1 readings").arg(read));
-                return progress.step(int(k));
+                return goOn(int(k));
             },
             &cancelled, &channels);
         if (cancelled)
@@ -752,7 +783,8 @@ void TF_Timeline::Btn_SelectClick()
         g.Datenvorhanden = !readings.empty();
         g.nothingDrawn.clear();
         if (readings.empty()) {
-            g.nothingDrawn = whyNothingDrawn(g);
+            g.nothingDrawn =
+                whyNothingDrawn(g, stored ? TMesswert::storedReadings(g.link->sid, g.link->mid) : TMesswert::Stored());
             reasons << g.nothingDrawn;
             continue;
         }
@@ -781,8 +813,13 @@ void TF_Timeline::Btn_SelectClick()
         RG_SeriesClick();
     }
     QString drawn = QStringLiteral("%1 sample link(s) with %L2 readings drawn.").arg(n).arg(total);
+    // A few reasons; every link's own stays in its entry's tool tip.
+    constexpr qsizetype kReasonsShown = 3;
     if (!reasons.isEmpty())
-        drawn += QLatin1Char(' ') + reasons.join(QLatin1Char(' '));
+        drawn += QLatin1Char(' ') + reasons.mid(0, kReasonsShown).join(QLatin1Char(' '));
+    if (reasons.size() > kReasonsShown)
+        drawn += QStringLiteral(" %L1 more link(s) drew nothing: their entries in the list say why.")
+                     .arg(reasons.size() - kReasonsShown);
     statusBar()->showMessage(cancelled ? QStringLiteral("Select cancelled: ") + drawn
                                        : QStringLiteral("Select: ") + drawn);
 }

@@ -403,6 +403,21 @@ TMesswert::Stored TMesswert::storedReadings(int sid, int mid)
     return out;
 }
 
+QSet<int> TMesswert::samplesWithImports(int mid)
+{
+    QSet<int> out;
+    fb::Statement& st = NDM->IBSQL1;
+    kelpo::guardedDb(NDM->IBTransaction1, [&] {
+        TNDM::begin(st, QStringLiteral("Select distinct ST_11003_SID from ST_11000 where ST_11001_MID=:mid"));
+        st.setParam(QStringLiteral("mid"), mid);
+        st.execute();
+        while (st.fetch())
+            out.insert(st.value(0).toInt());
+        TNDM::finish(st);
+    });
+    return out;
+}
+
 void TWerte::Berechne(const QStringList& werte)
 {
     std::vector<double> values;

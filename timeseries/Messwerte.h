@@ -21,6 +21,7 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -122,6 +123,9 @@ public:
         QDateTime last;
     };
     static Stored storedReadings(int sid, int mid);
+    // The samples of the series that have an import: the others have no
+    // readings to read. A database error shows its box and gives none.
+    static QSet<int> samplesWithImports(int mid);
 };
 
 // Readings as typed arrays: one fixed-size record per reading, the

@@ -797,8 +797,9 @@ QString TRawImport::loadReport() const
                               : outsideCount_ == 1 ? QStringLiteral("1 of them lies")
                                                    : QStringLiteral("%1 of them lie").arg(outsideCount_);
         report += QLatin1Char(' ') + which +
-                  QStringLiteral(" outside the sample's start and stop (%1 to %2); the timeline draws for the "
-                                 "sample only the readings between them.")
+                  QStringLiteral(" outside the sample's start and stop (%1 to %2). The timeline draws and counts, "
+                                 "for each point of the sample, the readings within the times of that point's "
+                                 "activity.")
                       .arg(outsideStart_, outsideStop_);
     }
     return report;

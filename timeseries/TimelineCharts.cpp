@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,8 +75,16 @@ void TGanttSeries::AddGanttColor(double start, double stop, int row, const QStri
     emit changed();
 }
 
+void TGanttSeries::setBars(std::vector<TGanttBar> bars)
+{
+    bars_ = std::move(bars);
+    emit changed();
+}
+
 void TGanttSeries::setActive(bool on)
 {
+    if (active_ == on)
+        return;
     active_ = on;
     emit changed();
 }
@@ -140,7 +149,7 @@ TGanttChart::TGanttChart(QWidget* parent) : QChartView(parent)
     x_ = new QCategoryAxis;
     x_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     y_ = new QCategoryAxis;
-    y_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    y_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     y_->setGridLineVisible(false);
     chart_->addAxis(x_, Qt::AlignBottom);
     chart_->addAxis(y_, Qt::AlignLeft);
@@ -155,6 +164,7 @@ TGanttChart::TGanttChart(QWidget* parent) : QChartView(parent)
 
     connect(chart_, &QChart::plotAreaChanged, this, [this] {
         relabelTime();
+        relabelRows();
         item_->refresh();
     });
     for (TGanttSeries* s : {Series1, Series2})
@@ -168,31 +178,45 @@ void TGanttChart::setRange(double min, double max)
     min_ = min;
     max_ = max;
     x_->setRange(min, max);
+    marginHolds_ = false;
     relabelTime();
     item_->refresh();
 }
 
 void TGanttChart::relabelTime()
 {
-    for (const QString& l : x_->categoriesLabels())
-        x_->remove(l);
     const TimeTicks ticks = timeTicks(min_, max_, int(chart_->plotArea().width()));
-    x_->setStartValue(min_);
-    QStringList used;
+    QStringList labels;
     int widest = 0;
     const QFontMetrics metrics(x_->labelsFont());
     for (double at : ticks.positions) {
         // Labels must differ; a mark nobody sees keeps a repeated one apart.
         QString l = tickLabel(at, ticks.format);
         widest = std::max(widest, metrics.horizontalAdvance(l));
-        while (used.contains(l))
+        while (labels.contains(l))
             l += QChar(0x200B);
-        used << l;
-        x_->append(l, at);
+        labels << l;
+    }
+    // Every change of the axis lays the chart out again, which comes back
+    // here: the same ticks leave it as it is.
+    bool same = x_->startValue() == min_ && x_->categoriesLabels() == labels;
+    for (qsizetype i = 0; same && i < labels.size(); ++i)
+        same = x_->endValue(labels[i]) == ticks.positions[std::size_t(i)];
+    if (!same) {
+        for (const QString& l : x_->categoriesLabels())
+            x_->remove(l);
+        x_->setStartValue(min_);
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            x_->append(labels[i], ticks.positions[std::size_t(i)]);
     }
     // A label stands centred on its mark: the last one needs half its width
-    // beside the plot. A changed margin comes back here once, then holds.
-    const int right = std::max(4, widest / 2 + 4);
+    // beside the plot. Within one range the margin only grows: the ticks
+    // change with the plot's width, which the margin changes, and a margin
+    // that also shrank could swing between two widths for ever.
+    int right = std::max(4, widest / 2 + 4);
+    if (marginHolds_)
+        right = std::max(right, chart_->margins().right());
+    marginHolds_ = true;
     if (chart_->margins().right() != right)
         chart_->setMargins(QMargins(4, 4, right, 4));
 }
@@ -248,37 +272,74 @@ void TGanttChart::mouseReleaseEvent(QMouseEvent* e)
 
 void TGanttChart::rebuildRows()
 {
-    for (const QString& l : y_->categoriesLabels())
-        y_->remove(l);
     int lo = 0;
     int hi = 0;
-    std::map<int, QString> labels;
     for (const TGanttSeries* s : {Series1, Series2}) {
         if (!s->Active())
             continue;
         for (const TGanttBar& b : s->bars()) {
             lo = lo == 0 ? b.row : std::min(lo, b.row);
             hi = std::max(hi, b.row);
-            labels.emplace(b.row, b.label);
         }
     }
     if (hi == 0) {
         lo = 1;
         hi = 1;
     }
+    std::vector<const QString*> labels(std::size_t(hi - lo + 1), nullptr);
+    for (const TGanttSeries* s : {Series1, Series2}) {
+        if (!s->Active())
+            continue;
+        for (const TGanttBar& b : s->bars())
+            if (!labels[std::size_t(b.row - lo)])
+                labels[std::size_t(b.row - lo)] = &b.label;
+    }
+    rowLo_ = lo;
+    rowLabels_.clear();
+    rowLabels_.reserve(qsizetype(labels.size()));
+    for (const QString* label : labels)
+        rowLabels_ << (label ? *label : QString());
+    if (y_->min() != lo - 0.5 || y_->max() != hi + 0.5)
+        y_->setRange(lo - 0.5, hi + 0.5);
+    relabelRows();
+    item_->refresh();
+}
+
+void TGanttChart::relabelRows()
+{
+    // Labels closer than a line of text would cover each other, and the
+    // axis would lay out every one of them to hide most: every k-th row is
+    // named, counted from the top row, each label on its row.
+    const qsizetype rows = rowLabels_.size();
+    const double height = std::max(100.0, chart_->plotArea().height());
+    const double line = QFontMetricsF(y_->labelsFont()).height() + 4;
+    const qsizetype every = std::max<qsizetype>(1, qsizetype(std::ceil(double(rows) * line / height)));
+    std::vector<qsizetype> named;
+    for (qsizetype i = rows - 1; i >= 0; i -= every)
+        named.push_back(i);
+    std::reverse(named.begin(), named.end());
     // Category labels must differ from each other; invisible marks keep
     // equal or empty row labels apart.
-    QStringList used;
-    y_->setStartValue(lo - 0.5);
-    for (int r = lo; r <= hi; ++r) {
-        QString l = labels.count(r) ? labels[r] : QString();
+    QStringList names;
+    QSet<QString> used;
+    for (qsizetype i : named) {
+        QString l = rowLabels_[i];
         while (used.contains(l))
             l += QChar(0x200B);
-        used << l;
-        y_->append(l, r + 0.5);
+        used.insert(l);
+        names << l;
     }
-    y_->setRange(lo - 0.5, hi + 0.5);
-    item_->refresh();
+    const double start = rowLo_ - 0.5;
+    bool same = y_->startValue() == start && y_->categoriesLabels() == names;
+    for (std::size_t k = 0; same && k < named.size(); ++k)
+        same = y_->endValue(names[qsizetype(k)]) == double(rowLo_ + named[k]);
+    if (same)
+        return;
+    for (const QString& l : y_->categoriesLabels())
+        y_->remove(l);
+    y_->setStartValue(start);
+    for (std::size_t k = 0; k < named.size(); ++k)
+        y_->append(names[qsizetype(k)], double(rowLo_ + named[k]));
 }
 
 // ---------------------------------------------------------------------------

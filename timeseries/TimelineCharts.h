@@ -59,6 +59,9 @@ public:
     explicit TGanttSeries(QObject* parent = nullptr);
     void Clear();
     void AddGanttColor(double start, double stop, int row, const QString& label, const QColor& color);
+    // All bars at once in place of the ones drawn: the chart lays its rows
+    // out once, not once per bar.
+    void setBars(std::vector<TGanttBar> bars);
     const std::vector<TGanttBar>& bars() const { return bars_; }
     bool Active() const { return active_; }
     void setActive(bool on);
@@ -101,6 +104,7 @@ protected:
 
 private:
     void rebuildRows();
+    void relabelRows();
     void relabelTime();
 
     QChart* chart_;
@@ -109,6 +113,9 @@ private:
     TGanttBarsItem* item_;
     double min_ = 0;
     double max_ = 1;
+    int rowLo_ = 1;
+    QStringList rowLabels_;   // the label of each row from rowLo_ up
+    bool marginHolds_ = false;   // the time labels' margin may only grow
     bool dragging_ = false;
     double dragX_ = 0;
 };

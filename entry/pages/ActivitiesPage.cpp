@@ -1,4 +1,6 @@
 #include "entry/pages/ActivitiesPage.h"
+
+#include <QAbstractButton>
 #include "core/DbErrors.h"
 
 #include "controls/TAlignStringGrid.h"
@@ -380,17 +382,31 @@ QString ActivitiesPage::activitiesCaption(EntryServices& services, const TSeries
 }
 
 namespace {
-const QString dropRecord = QStringLiteral("click Cancel in the toolbar to drop this record");
+QString dropRecord(EntryServices& services)
+{
+    return QStringLiteral("click \"") + services.cancelCaption() + QStringLiteral("\" in the toolbar to drop this record");
+}
+QString buttonCaption(const QAbstractButton* b)
+{
+    return b->text().remove(QLatin1Char('&')).trimmed();
+}
 } // namespace
 
-QString ActivitiesPage::noActivityMessage(EntryServices& services, const TSeriesState& series, const QComboBox* choice)
+QString ActivitiesPage::noActivityMessage(EntryServices& services, const TSeriesState& series, const QComboBox* choice,
+                                          const QAbstractButton* newButton)
 {
     if (choice->count() > 0)
         return message(39) + QStringLiteral("\n\nChoose the activity of this record in \"") + fieldCaption(choice) +
-               QStringLiteral("\", or ") + dropRecord + QLatin1Char('.');
-    return message(39) + QStringLiteral("\n\nThis series has no activity yet: enter one on the page \"") +
-           activitiesCaption(services, series) + QStringLiteral("\" first and choose it here, or ") + dropRecord +
-           QLatin1Char('.');
+               QStringLiteral("\", or ") + dropRecord(services) + QLatin1Char('.');
+    const QString page = activitiesCaption(services, series);
+    if (newButton)
+        return message(39) + QStringLiteral("\n\nThis series has no activity yet: enter one on the page \"") + page +
+               QStringLiteral("\" (its node in the tree, or \"") + buttonCaption(newButton) +
+               QStringLiteral("\" beside \"") + fieldCaption(choice) +
+               QStringLiteral("\"); this record waits here until you choose it. Or ") + dropRecord(services) +
+               QLatin1Char('.');
+    return message(39) + QStringLiteral("\n\nThis series has no activity yet: enter one on the page \"") + page +
+           QStringLiteral("\" first and choose it here, or ") + dropRecord(services) + QLatin1Char('.');
 }
 
 QString ActivitiesPage::noActivityTimesMessage(EntryServices& services, const TSeriesState& series,
@@ -398,7 +414,7 @@ QString ActivitiesPage::noActivityTimesMessage(EntryServices& services, const TS
 {
     return message(47) + QStringLiteral("\n\nChoose an activity that has them in \"") + fieldCaption(choice) +
            QStringLiteral("\", enter the times of this one on the page \"") + activitiesCaption(services, series) +
-           QStringLiteral("\" and choose it here again, or ") + dropRecord + QLatin1Char('.');
+           QStringLiteral("\" and choose it here again, or ") + dropRecord(services) + QLatin1Char('.');
 }
 
 QString ActivitiesPage::activityLabel(int n, const QString& caption, const TActivityData& a)

@@ -23,6 +23,8 @@ class QScrollArea;
 class TActivityData;
 class TComboBox;
 
+class QAbstractButton;
+
 namespace kelpo {
 
 class TAlignStringGrid;
@@ -187,7 +189,10 @@ public:
     // with the way out: the activity to choose in `choice`, or, in a series
     // without one, this page to enter it on; Cancel drops the record.
     // Message 39 (no activity chosen) and 47 (the chosen one has no times).
-    static QString noActivityMessage(EntryServices& services, const TSeriesState& series, const QComboBox* choice);
+    // `newButton`, when given, is the button beside the choice that opens
+    // the activities page with the record kept waiting for its activity.
+    static QString noActivityMessage(EntryServices& services, const TSeriesState& series, const QComboBox* choice,
+                                     const QAbstractButton* newButton = nullptr);
     static QString noActivityTimesMessage(EntryServices& services, const TSeriesState& series,
                                           const QComboBox* choice);
     ParentStep parentStep;

@@ -113,6 +113,9 @@ public:
     virtual void resetTrees() {}
     virtual void windowShown() {}
     virtual std::vector<RecordInput*> recordInputs() { return {}; }
+    // Input the page keeps unsaved past a save of the window (a record
+    // waiting for what another page enters): the window still asks for it.
+    virtual bool holdsUnsavedInput() const { return false; }
 
     // Whether a page with that rule shows the stored state again after its
     // failed save: only for the window's Save button, and only when the

@@ -87,6 +87,8 @@ public:
     // to open it with the input carried over. False when nothing is to be
     // opened: declined, or the window has opened it itself with the input.
     virtual bool askBeforeOpening(const QString& /*number*/) { return true; }
+    // The caption of the window's Cancel command, as the user sees it.
+    virtual QString cancelCaption() const { return QStringLiteral("Cancel"); }
     // Runs a write of the open series that the page starts itself (outside
     // the window's Save and Delete) as one claimed write of the series.
     // False when the series changed elsewhere or was deleted: the window has

@@ -267,10 +267,14 @@ void PremisesPage::SB_NACEClick()
 
 void PremisesPage::cancel(QObject*)
 {
+    if (showsNew_) {
+        load();
+        return;
+    }
     if (cycleNumber(L_Betrieb_lfd) != 0) {
         if (!XE_1002->text().trimmed().isEmpty())
             zeige_1000();
-    } else if (XE_1002->text().trimmed().isEmpty()) {
+    } else {
         load();
     }
 }
@@ -305,6 +309,7 @@ void PremisesPage::SB_B_RClick()
     }
     series().status = QLatin1Char('N');
     clear();
+    showsNew_ = true;
     L_Betrieb_lfd->setText(QString::number(m + 1));
 }
 
@@ -351,6 +356,7 @@ void PremisesPage::ASG_BAS_1100DblClick()
     selectCode(CB_1051, list(1051), cell(18));
 
     L_Betrieb_lfd->setText(QStringLiteral("1"));
+    showsNew_ = false;
     services().showPremise(XE_1104->text());
     series().treemaker->addPremiseChilds(*services().navigationTree().model());
 }
@@ -380,6 +386,7 @@ void PremisesPage::newRecord(QObject*)
 {
     series().status = QLatin1Char('N');
     clear();
+    showsNew_ = true;
     L_Betrieb_lfd->setText(QStringLiteral("1"));
 }
 
@@ -441,7 +448,14 @@ QString PremisesPage::missingFieldsText() const
     QString text = message(kEmptyFieldsNamed);
     if (text.isEmpty())
         text = QStringLiteral("Please fill in %1. Nothing was saved; what you typed is kept.");
-    return text.arg(empty.join(QStringLiteral(", ")));
+    text = text.arg(empty.join(QStringLiteral(", ")));
+    // The way out: the premise as stored (or none) again.
+    const QString cancel = QLatin1Char('"') + services().cancelCaption() + QLatin1Char('"');
+    return text + (services().shownPremise().isEmpty()
+                       ? QStringLiteral("\n\nTo leave the page without a premise, click %1 in the toolbar.").arg(cancel)
+                       : QStringLiteral("\n\nTo keep the premise \"%1\" and drop what you typed, click %2 in the "
+                                        "toolbar.")
+                             .arg(services().shownPremise(), cancel));
 }
 
 void PremisesPage::showMaster(const TPremiseData_BAS& m)
@@ -506,6 +520,7 @@ void PremisesPage::load()
     }
     fill_ASG_BAS_1100();
     shownForm_ = formState(this);
+    showsNew_ = false;
 }
 
 void PremisesPage::zeige_1000()
@@ -714,6 +729,7 @@ TabSave PremisesPage::save(QObject*)
     s.treemaker->addPremiseChilds(*services().navigationTree().model());
     services().showPremise(XE_1104->text());
     shownForm_ = formState(this);
+    showsNew_ = false;
     return TabSave::Saved;
 }
 

@@ -135,6 +135,8 @@ private:
     // The refusal of a save without premise number or name, naming them.
     QString missingFieldsText() const;
     static constexpr int kEmptyFieldsNamed = 102;
+    // New shows a premise that is not stored yet: Cancel shows the stored one again.
+    bool showsNew_ = false;
 };
 
 } // namespace kelpo

@@ -552,10 +552,14 @@ public:
         });
     }
 
+    // A step from a new record (not in the list yet) commits it and steps
+    // on every page alike, whatever the list holds; a refusal says why.
+    bool showsNew() const { return shown() > count() || (shown() == 0 && form && !untouched()); }
+
     void right(QObject* sender)
     {
         swallow([&] {
-            if (rows().empty())
+            if (rows().empty() && !showsNew())
                 return;
             commit(sender);
             if (afterStepCommit)
@@ -571,7 +575,7 @@ public:
     void left(QObject* sender)
     {
         swallow([&] {
-            if (count() < leftMinimum)
+            if (count() < leftMinimum && !showsNew())
                 return;
             commit(sender);
             if (afterStepCommit)
@@ -624,28 +628,39 @@ public:
     }
 
     // The paste button after a load: enabled while the copied row is in the
-    // list; a row copied in another series is not pasted here, and the
-    // button's hint says so.
+    // list. A row copied in another series is not pasted here: the button
+    // stays enabled, and its click says why (a disabled button shows no hint).
     void followCopy()
     {
         if (!pasteButton)
             return;
         if (!pasteButton->property("hint").isValid())
             pasteButton->setProperty("hint", pasteButton->toolTip());
-        const bool elsewhere = copySlot && !copySlot->isEmpty() && seriesId && copySlot->series != seriesId();
-        pasteButton->setEnabled(copied() != nullptr);
-        pasteButton->setToolTip(elsewhere ? QStringLiteral("The record copied belongs to series %1: Paste takes "
-                                                           "a record of the series open. Copy one here first.")
-                                                .arg(copySlot->series)
-                                          : pasteButton->property("hint").toString());
+        pasteButton->setEnabled(copied() != nullptr || copiedElsewhere());
+        pasteButton->setToolTip(copiedElsewhere() ? copiedElsewhereText() : pasteButton->property("hint").toString());
+    }
+
+    bool copiedElsewhere() const
+    {
+        return copySlot && !copySlot->isEmpty() && seriesId && copySlot->series != seriesId();
+    }
+
+    QString copiedElsewhereText() const
+    {
+        return QStringLiteral("The record copied belongs to series %1: Paste takes a record of the series open. "
+                              "Copy one here first.")
+            .arg(copySlot->series);
     }
 
     // Fills the controls from the copied row; a row only by the next commit.
     bool paste()
     {
         const Row* src = copied();
-        if (!src)
+        if (!src) {
+            if (copiedElsewhere())
+                EntryPage::meldung(copiedElsewhereText(), 1, 0, 0, 1);
             return false;
+        }
         for (const auto& f : fields)
             if (f.paste)
                 f.io.show(f.value(*src));

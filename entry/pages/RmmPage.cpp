@@ -723,6 +723,11 @@ void RmmPage::wire()
         if (cycle.leaveForLine(ASG_4000))
             ASG_4000DblClick();
     });
+    // A click on a line shows that measure too: the mark is the shown one's.
+    connect(ASG_4000, &TAlignStringGrid::OnMouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+        if (button == Qt::LeftButton && cycle.leaveForLine(ASG_4000))
+            ASG_4000DblClick();
+    });
     connect(ASG_localcontrol, &TAlignStringGrid::OnDblClick, this, [this] { ASG_localcontrolDblClick(); });
     connect(CB_RMM_Titel, &QComboBox::activated, this, [this] { CB_RMM_TitelSelect(); });
     connect(RG_4050, &TRadioGroup::itemClicked, this, [this] { RG_4050Click(); });

@@ -390,6 +390,8 @@ void SeriesPage::newRecord(QObject*)
     clear();
     XE_0001->setFocus();
     services().reset_trees();
+    // No row of the series shown before is written as one of the new series.
+    series().resetSeriesRows();
     highlightShownSeries();
 }
 

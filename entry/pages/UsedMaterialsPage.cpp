@@ -192,7 +192,10 @@ bool UsedMaterialsPage::lineAcceptable()
         for (const auto& other : *group)
             if (other.get() != shown && other->mST_5307_PRO == product) {
                 // Two lines of one product would break the save on the table's key.
-                meldung(message(31), 1, 0, 0, 3);
+                meldung(message(31) + QStringLiteral("\n\nChoose another product for this line, or click \"") +
+                            services().cancelCaption() +
+                            QStringLiteral("\" in the toolbar to show the line as stored."),
+                        1, 0, 0, 3);
                 return false;
             }
     // Another product on a stored line replaces the line's product: only

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <tuple>
+#include <utility>
 
 namespace kelpo {
 
@@ -103,6 +104,8 @@ WorkerTimesPage::WorkerTimesPage(const EntryPageSpec& spec, TSeriesState& series
     ha->setContentsMargins(0, 0, 0, 0);
     CB_Activity_5800 = control<TComboBox>(act, "CB_Activity_5800");
     SB_Activity_new_5800 = makeButton(act, "SB_Activity_new_5800", QStringLiteral("New"), 80052);
+    // Messages name the chooser by its label.
+    L_Activity_5800->setBuddy(CB_Activity_5800);
     ha->addWidget(CB_Activity_5800, 1);
     ha->addWidget(SB_Activity_new_5800);
     g.add(L_Activity_5800, act);
@@ -231,8 +234,16 @@ void WorkerTimesPage::init_5800()
 void WorkerTimesPage::load()
 {
     TSeriesState& s = series();
+    // The time typed before its activity was entered: shown as it was left.
+    if (std::exchange(waitsForActivity_, false) && labelNumber(L_Worker_LfdNr) >= 1) {
+        if (CB_Activity_5800->isVisible())
+            CB_Activity_5800->setFocus();
+        return;
+    }
     const int workers = int(s.liste_workers.size());
-    int position = s.lfdnrRelationTreeFirstOrder;
+    // The worker the window names: the one the workers page showed, or the
+    // one of the activity tree's node.
+    int position = s.indexworker;
     if (position < 1 || position > workers)
         position = 1;
     s.indexworker = position;
@@ -258,6 +269,7 @@ void WorkerTimesPage::load_5800(int position)
             s.stored.keep(&s.liste_worker_times, Tworker_timeData::savedImage(s.liste_worker_times));
         }
         L_Worker_LfdNr->setText(QString::number(w.mLFD_NR));
+        s.indexworker = position;
         const QString text = workerText(position);
         l_worker_bez->setText(text);
         l_worker_bez->setToolTip(text);
@@ -393,7 +405,7 @@ void WorkerTimesPage::setUpCycle()
     c.form = this;
     // No worker: nothing a time could belong to. A new time the user typed
     // into without its times is refused like OK refuses it.
-    c.skip = [this](QObject*) { return labelNumber(L_Worker_LfdNr) == 0; };
+    c.skip = [this](QObject* sender) { return labelNumber(L_Worker_LfdNr) == 0 || waitsForActivity(sender); };
     c.check = [this](QObject* sender) { return acceptShown(sender); };
     c.afterCommit = [this](Tworker_timeData& t, bool) {
         t.mST_5801_MID = series().messserieNr;
@@ -421,7 +433,20 @@ void WorkerTimesPage::setUpCycle()
 
 QString WorkerTimesPage::noActivityMessage() const
 {
-    return ActivitiesPage::noActivityMessage(services(), series(), CB_Activity_5800);
+    return ActivitiesPage::noActivityMessage(services(), series(), CB_Activity_5800, SB_Activity_new_5800);
+}
+
+bool WorkerTimesPage::waitsForActivity(QObject* sender)
+{
+    const auto* node = qobject_cast<const TreeNode*>(sender);
+    if (!node || node->tag() != TTreeMaker::kActivities || !series().liste_activity.empty() ||
+        CB_Activity_5800->currentIndex() >= 0 || cycle.untouched())
+        return false;
+    const int n = labelNumber(L_5800_lfdnr);
+    if (n >= 1 && n <= int(series().liste_worker_times.size()))
+        return false;
+    waitsForActivity_ = true;
+    return true;
 }
 
 bool WorkerTimesPage::acceptShown(QObject*)
@@ -497,6 +522,11 @@ void WorkerTimesPage::wire()
     connect(SB_Act_5800, &QToolButton::clicked, this, [this] { SB_Act_5800Click(); });
     connect(ASG_5800, &TAlignStringGrid::OnDblClick, this, [this] {
         if (cycle.leaveForLine(ASG_5800))
+            ASG_5800DblClick();
+    });
+    // A click on a line shows that time too: the mark is the shown one's.
+    connect(ASG_5800, &TAlignStringGrid::OnMouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+        if (button == Qt::LeftButton && cycle.leaveForLine(ASG_5800))
             ASG_5800DblClick();
     });
     connect(RG_5840, &TRadioGroup::itemClicked, this, [this] { RG_5840Click(); });

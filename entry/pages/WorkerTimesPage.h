@@ -43,7 +43,15 @@ public:
     void deleteRecord(QObject* sender) override;
     // The stored times of the worker shown.
     void reload() override;
-    void clear() override { clear_5800(); }
+    void clear() override
+    {
+        waitsForActivity_ = false;
+        clear_5800();
+    }
+    void resetTrees() override { waitsForActivity_ = false; }
+    // A new time typed in a series without activities, left for the
+    // activities page to enter its activity: kept on the page, unsaved.
+    bool holdsUnsavedInput() const override { return waitsForActivity_; }
 
     // Texts and code lists of the page.
     void init_5800();
@@ -140,6 +148,11 @@ private:
     void setUpCycle();
     // The commit's refusals (message shown); true lets the commit go on.
     bool acceptShown(QObject* sender);
+    // The command `sender` goes to the activities page while the new time
+    // shown lacks its activity and the series has none: the time is not
+    // committed and waits, as typed, until the page is shown again.
+    bool waitsForActivity(QObject* sender);
+    bool waitsForActivity_ = false;
 public:
     // Message 39 with the way out: the activity to choose here, or, in a
     // series without one, the activities page to enter it on; Cancel drops

@@ -232,6 +232,20 @@ TEST_F(PanelTest, InvalidDateIsRefusedOnLeaving)
     EXPECT_EQ(messenger.shown.size(), 1);
     EXPECT_EQ(dateEdit->Datum(), EmptyDateTime);
     EXPECT_EQ(focused(), QStringLiteral("after"));
+
+    // Tabs out of a box unchanged since its message say nothing again.
+    for (const char* typed : {"310224", "1203"}) {
+        SCOPED_TRACE(typed);
+        messenger.shown.clear();
+        dateEdit->setDatum(EmptyDateTime);
+        dateEdit->edtag()->setFocus();
+        type(QString::fromLatin1(typed));
+        for (int tab = 0; tab < 4; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(messenger.shown.size(), 1);
+    }
 }
 
 TEST_F(PanelTest, WindowsOwnExitHandlerReplacesThePanels)
@@ -417,6 +431,18 @@ TEST_F(PanelTest, AClickIntoAShownValuePutsTheCaretWhereItLands)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(timeEdit->edstunde()->text() + ":" + timeEdit->edminute()->text(), QStringLiteral("14:05"));
         EXPECT_DOUBLE_EQ(timeEdit->Zeit(), timeOfDay(14, 5));
+
+        // A whole time typed after a click between the hour's digits is that time.
+        timeEdit->setZeit(timeOfDay(12, 30));
+        if (c.fromOutside)
+            before->setFocus();
+        else
+            timeEdit->edminute()->setFocus();
+        clickAt(timeEdit->edstunde(), afterFirstCharacter(timeEdit->edstunde()));
+        ASSERT_EQ(timeEdit->edstunde()->cursorPosition(), 1);
+        type(QStringLiteral("0800"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(timeEdit->edstunde()->text() + ":" + timeEdit->edminute()->text(), QStringLiteral("08:00"));
 
         dateEdit->setDatum(date(2024, 3, 5));
         if (c.fromOutside)

@@ -256,6 +256,7 @@ TEST_F(RecordDeleteCommandTest, PeriodAndUsedMaterialsTakeTheirOwnNodeOutOfTheAc
         // The page's first record, as after a click in the navigation tree.
         window->series.lfdNrRelationTree = 0;
         window->series.lfdnrRelationTreeFirstOrder = 0;
+        window->series.indexworker = 0;
         ASSERT_NO_FATAL_FAILURE(choose(c.tag));
         msgs.clear();
         window->SB_loeschenClick(window.get());

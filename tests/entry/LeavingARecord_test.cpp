@@ -1011,6 +1011,21 @@ TEST_F(LeavingARecordTest, TheCloseQuestionComesOnlyForUnsavedInput)
              EXPECT_EQ(text("XE_0010"), QStringLiteral("FIX-%1").arg(kSeries));
          },
          false},
+        {"a new worker time refused by a navigation click, then Cancel",
+         [&] {
+             choose(TTreeMaker::kWorkerTimes);
+             click("SB_New_5800");
+             type("M_5890", QStringLiteral("Typed"));
+             kelpo::TreeNode* node =
+                 window->series.treemaker->findNodebyTag(*window->Tree1->model(), TTreeMaker::kLocations);
+             const QRect at = window->Tree1->nodeRect(node);
+             ASSERT_FALSE(at.isEmpty());
+             QTest::mouseClick(window->Tree1->viewport(), Qt::LeftButton, {}, at.center());
+             ASSERT_EQ(shownTexts().size(), 1) << "refused: no activity chosen";
+             ASSERT_EQ(window->PC_Eingabe->currentWidget(), window->TS_5800);
+             QTest::mouseClick(window->SB_abbruch, Qt::LeftButton);
+         },
+         false},
         {"text dropped after a save", [&] {
              choose(TTreeMaker::kRmm);
              type("XE_4042", QStringLiteral("7"));

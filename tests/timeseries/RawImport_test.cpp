@@ -479,8 +479,8 @@ TEST_F(RawImportTest, TheReportCountsTheReadingsOutsideTheSample)
         QString after;       // what the report adds
     };
     const QString window = QStringLiteral(" outside the sample's start and stop (01.03.2024 09:00:00 to 01.03.2024 "
-                                          "10:00:00); the timeline draws for the sample only the readings between "
-                                          "them.");
+                                          "10:00:00). The timeline draws and counts, for each point of the sample, "
+                                          "the readings within the times of that point's activity.");
     const Case cases[] = {
         {"all before the start", 9, 10,
          "01.03.2024;08:00:00;1;2;3\n01.03.2024;08:04:00;1;2;3\n", " All of them lie" + window},

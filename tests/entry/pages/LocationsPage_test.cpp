@@ -187,11 +187,13 @@ TEST_F(LocationsCycleTest, PasteTakesTheCopiedRowWhileItIsThere)
     storeOtherSeries();
     series.messserieNr = QString::number(kOtherSeries);
     page->load();
-    EXPECT_FALSE(page->SB_paste_clipboard_2000->isEnabled()) << "nothing of this series to paste";
-    EXPECT_TRUE(page->SB_paste_clipboard_2000->toolTip().contains(QString::number(kSeries)))
-        << page->SB_paste_clipboard_2000->toolTip().toStdString();
+    // The button says why where the user sees it: a disabled one shows no hint.
+    ASSERT_TRUE(page->SB_paste_clipboard_2000->isEnabled());
     page->SB_New_2000->click();
+    msgs.clear();
     page->SB_paste_clipboard_2000->click();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.lastText().contains(QString::number(kSeries))) << msgs.lastText().toStdString();
     EXPECT_TRUE(page->M_2050->toPlainText().isEmpty());
     EXPECT_EQ(page->CB_2004->currentIndex(), page->codes2004.defaultPosition());
 }

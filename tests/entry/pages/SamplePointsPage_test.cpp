@@ -319,7 +319,7 @@ TEST_F(SamplePointsTest, RefusedNewPointNamesWhatIsMissingAndTheWayOut)
             const QString text = msgs.lastText();
             EXPECT_FALSE(kelpo::EntryPage::message(c.message).isEmpty());
             EXPECT_TRUE(text.startsWith(kelpo::EntryPage::message(c.message))) << text.toStdString();
-            EXPECT_TRUE(text.contains("Cancel in the toolbar")) << text.toStdString();
+            EXPECT_TRUE(text.contains("\"Cancel\" in the toolbar")) << text.toStdString();
             if (c.message == 47)
                 EXPECT_TRUE(text.contains('"' + activities + '"')) << text.toStdString();
             EXPECT_TRUE(services.cancelEnabled) << c.activity;

@@ -306,7 +306,7 @@ TEST_F(UsedMaterialsCommandsTest, ChangeAndDeleteActOnTheLineOfTheGridRow)
 
     chooseProduct(kP1);
     page->SB_Refresh_Material->click();
-    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(31));
+    EXPECT_TRUE(msgs.lastText().startsWith(kelpo::EntryPage::message(31)));
     EXPECT_EQ(group[2]->mST_5307_PRO, kP2);
 
     msgs.queueAnswer(1);

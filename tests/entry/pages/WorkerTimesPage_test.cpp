@@ -52,10 +52,10 @@ protected:
     }
 };
 
-TEST_F(WorkerTimesPageTest, ShowsTheWorkerTheActivityTreeNames)
+TEST_F(WorkerTimesPageTest, ShowsTheWorkerTheWindowNames)
 {
     auto page = makePage<kelpo::WorkerTimesPage>("TS_5800", 5800);
-    series.lfdnrRelationTreeFirstOrder = 2;
+    series.indexworker = 2;
     page->load();
 
     EXPECT_GT(page->CB_5828->count(), 0) << "code lists filled on the first load";
@@ -69,7 +69,7 @@ TEST_F(WorkerTimesPageTest, ShowsTheWorkerTheActivityTreeNames)
     EXPECT_TRUE(page->SB_Order_Down_5800->isEnabled());
 
     // A position beyond the workers shows the first one; it has no times.
-    series.lfdnrRelationTreeFirstOrder = 7;
+    series.indexworker = 7;
     page->load();
     EXPECT_EQ(page->L_Worker_LfdNr->text(), "1");
     EXPECT_EQ(page->l_worker_bez->text(), "Operator");
@@ -84,7 +84,7 @@ TEST_F(WorkerTimesPageTest, SaveWritesTheTimesOfTheWorker)
 {
     auto page = makePage<kelpo::WorkerTimesPage>("TS_5800", 5800);
     EXPECT_EQ(saveAsWindow(*page, page->SB_OK_5800), kelpo::TabSave::Nothing);
-    series.lfdnrRelationTreeFirstOrder = 2;
+    series.indexworker = 2;
     page->load();
     series.liste_worker_times[0]->mST_5890_REM_WORKING = "dusty";
     series.liste_worker_times.pop_back();
@@ -146,7 +146,7 @@ protected:
 
 TEST_F(WorkerTimesCycleTest, CommitNeedsOneActivityPerTime)
 {
-    series.lfdnrRelationTreeFirstOrder = 1;
+    series.indexworker = 1;
     page->load();
     ASSERT_EQ(page->L_5800_lfdnr->text(), "0");
     setTimes(QTime(22, 0), QTime(6, 0), 1);
@@ -211,7 +211,7 @@ TEST_F(WorkerTimesCycleTest, CommitNeedsOneActivityPerTime)
 
 TEST_F(WorkerTimesCycleTest, AMemoLongerThanItIsStoredIsRefusedNamingTheField)
 {
-    series.lfdnrRelationTreeFirstOrder = 1;
+    series.indexworker = 1;
     page->load();
     setTimes(QTime(8, 0), QTime(9, 0));
     page->CB_Activity_5800->setCurrentIndex(0);
@@ -236,7 +236,7 @@ TEST_F(WorkerTimesCycleTest, AMemoLongerThanItIsStoredIsRefusedNamingTheField)
 
 TEST_F(WorkerTimesCycleTest, BackspaceClearsACodeToNullAndEnterMovesOn)
 {
-    series.lfdnrRelationTreeFirstOrder = 1;
+    series.indexworker = 1;
     page->load();
     setTimes(QTime(8, 0), QTime(9, 0));
     page->CB_Activity_5800->setCurrentIndex(0);
@@ -289,7 +289,7 @@ TEST_F(WorkerTimesCycleTest, RadioAnswersShowAndStoreWhatTheRowHolds)
                            "ST_5844_FACE = 1, ST_5848_HELMET = 1 WHERE ST_5808_WID = 2 AND ST_5809_RID = 1";
     exec("UPDATE ST_5800 SET ST_5821_WORK_END = '16.05.2025 10:00:00' WHERE ST_5808_WID = 2");
     exec(answered);
-    series.lfdnrRelationTreeFirstOrder = 2;
+    series.indexworker = 2;
     page->load();
     ASSERT_EQ(page->L_5800_lfdnr->text(), "1");
     EXPECT_EQ(page->RG_5853->ItemIndex(), 0);
@@ -322,7 +322,7 @@ TEST_F(WorkerTimesCycleTest, RadioAnswersShowAndStoreWhatTheRowHolds)
 
 TEST_F(WorkerTimesCycleTest, ChooserRelinksEveryWorkerAndOrderUpStaysOnTheLast)
 {
-    series.lfdnrRelationTreeFirstOrder = 1;
+    series.indexworker = 1;
     page->load();
     ASSERT_TRUE(series.liste_worker_times.empty());
     QString asked;
