@@ -93,9 +93,9 @@ void TDatabaseHandOver::pump()
     QApplication::processEvents();
 }
 
-void TDatabaseHandOver::waitWhileRunning(const QString& executableName)
+void TDatabaseHandOver::waitWhileRunning(const QString& executableName, const QString& folder)
 {
-    while (isProgramRunning(executableName, programFolder())) {
+    while (isProgramRunning(executableName, folder.isEmpty() ? programFolder() : folder)) {
         pump();
         pumpMessagesFor(100);
     }

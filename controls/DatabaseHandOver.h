@@ -37,8 +37,9 @@ public:
     // Lets the windows paint and keeps the notice on screen.
     void pump();
     // Waits while a process of this executable name runs (a program that
-    // was started before, or that handed its work on to another copy).
-    void waitWhileRunning(const QString& executableName);
+    // was started before, or that handed its work on to another copy) from
+    // `folder` (the program folder when empty).
+    void waitWhileRunning(const QString& executableName, const QString& folder = QString());
     // Opens the connection again if it was open before the hand-over.
     void takeBack();
 

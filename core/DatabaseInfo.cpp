@@ -1,9 +1,13 @@
 #include "core/DatabaseInfo.h"
 
+#include "core/MasterRows.h"
 #include "core/NDM.h"
 #include "core/RowValues.h"
 #include "platform/FbError.h"
 #include "platform/Messenger.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace kelpo {
 
@@ -15,7 +19,65 @@ QString dateText(const QVariant& v)
     return v.isNull() || !d.isValid() ? QString() : d.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+// Sets `column` (a name of ours) of the ZRINFO rows that hold another value,
+// in a transaction of its own that never waits on a row: a conflict ends it
+// and the next try reads the rows again, so two programs starting at once
+// both go on (the later one finds the value written or writes its own).
+bool recordInZrinfo(const QString& column, const QVariant& value)
+{
+    const QDeadlineTimer deadline(DatabaseInfo::rowWaitMs);
+    for (;;) {
+        fb::Transaction tr(NDM->IBDb1, fb::Transaction::Mode::ReadWrite, fb::Transaction::Lock::NoWait);
+        try {
+            tr.start();
+            fb::Statement st(tr);
+            st.setSql(QStringLiteral("UPDATE ZRINFO SET %1 = :V WHERE %1 IS DISTINCT FROM :V").arg(column));
+            st.setParam(QStringLiteral("V"), value);
+            st.execute();
+            st.close();
+            tr.commit();
+            return true;
+        } catch (const fb::Error& e) {
+            TNDM::rollbackQuietly(tr);
+            if (!isRowConflict(e))
+                throw;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+}
+
 } // namespace
+
+int DatabaseInfo::rowWaitMs = 10000;
+
+bool DatabaseInfo::recordVersion(const QString& version)
+{
+    return recordInZrinfo(QStringLiteral("ZRI_VERSION"), version);
+}
+
+QString DatabaseInfo::startReadError()
+{
+    try {
+        fb::Transaction tr(NDM->IBDb1, fb::Transaction::Mode::ReadOnly);
+        tr.start();
+        for (const char* sql : {"SELECT FIRST 1 ZRI_INSTITUTE, UM_0502_INSTITUTE FROM ZRINFO "
+                                "JOIN UM_0500_INSTITUTE ON ZRI_INSTITUTE = UM_0501_IID",
+                                "SELECT FIRST 1 FN_FELD, FN_IDENTIFIER FROM N_FELDNAMEN",
+                                "SELECT FIRST 1 UM_0701_USERID, UM_0711_USERNAME FROM UM_0700_USERS"}) {
+            fb::Statement st(tr);
+            st.setSql(QString::fromLatin1(sql));
+            st.execute();
+            st.fetch();
+            st.close();
+        }
+        tr.commit();
+    } catch (const fb::Error& e) {
+        return e.message();
+    }
+    return QString();
+}
 
 std::optional<InstituteRow> DatabaseInfo::readInstitute(const QDate& programFileDate)
 {
@@ -36,19 +98,12 @@ std::optional<InstituteRow> DatabaseInfo::readInstitute(const QDate& programFile
             row.name = st.text(7);
             row.country = st.value(8).toInt();
             const QString fileDate = programFileDate.toString(QStringLiteral("dd.MM.yyyy"));
-            if (fileDate != row.programDate) {
+            if (fileDate != row.programDate && recordInZrinfo(QStringLiteral("ZRI_PROG_DAT"), programFileDate))
                 row.programDate = fileDate;
-                fb::Statement& w = NDM->IBSQL2;
-                TNDM::begin(w, QStringLiteral("UPDATE ZRINFO SET ZRI_PROG_DAT = :PROG_DAT"));
-                w.setParam(QStringLiteral("PROG_DAT"), programFileDate);
-                w.execute();
-                TNDM::finish(w);
-            }
         }
         TNDM::finish(st);
     } catch (const fb::Error& e) {
         st.close();
-        TNDM::rollbackQuietly(NDM->IBTransaction2);
         TNDM::rollbackQuietly(NDM->IBTransaction1);
         Messenger::instance().error(QStringLiteral("Database Error: ") + e.message());
         return std::nullopt;

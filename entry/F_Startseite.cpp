@@ -193,6 +193,7 @@ TF_Startseite::TF_Startseite(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("F_Startseite"));
     setWindowTitle(QStringLiteral("Kelpo"));
+    programsBeside = QCoreApplication::applicationDirPath();
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kBackground);
     setPalette(pal);
@@ -517,6 +518,18 @@ void TF_Startseite::fillStartPage()
     MessinrCB->clear();
     if (!Session->datenbank_einrichten())
         return;   // the program is ending
+    // A window without its texts and users lets nobody log in: one box says
+    // why, and the program ends.
+    if (const QString why = kelpo::DatabaseInfo::startReadError(); !why.isEmpty()) {
+        kelpo::Messenger::instance().error(
+            QStringLiteral("The start window could not read its texts and users from the database %1, so nobody "
+                           "can log in. Pkelpo ends; start it again once the database can be read.\r\r%2")
+                .arg(NDM->IBDb1.params().database, why));
+        NDM->disconnect();
+        Session->endRequested = true;
+        QCoreApplication::exit(1);
+        return;
+    }
 
     if (!einstieg) {
         Setze_PVersion(Session->PVersion);
@@ -598,16 +611,9 @@ void TF_Startseite::readUsers()
 
 void TF_Startseite::Setze_PVersion(const QString& version)
 {
-    fb::Statement& st = NDM->IBSQL2;
-    try {
-        TNDM::begin(st, QStringLiteral("UPDATE ZRINFO SET ZRI_VERSION = :VERSION"));
-        st.setParam(QStringLiteral("VERSION"), version);
-        st.execute();
-        TNDM::finish(st);
-    } catch (...) {
-        TNDM::rollbackQuietly(NDM->IBTransaction2);
-        throw;
-    }
+    // Another workstation writing the row as it starts costs this start nothing.
+    if (!kelpo::DatabaseInfo::recordVersion(version))
+        return;
     // The entry window read the version before it was recorded.
     if (Session && Session->entryWindow)
         if (auto* shown = Session->entryWindow->findChild<QLabel*>(QStringLiteral("lbversion")))
@@ -738,38 +744,59 @@ bool TF_Startseite::entryEditsSaved()
     return !entry || entry->saveBeforeHandOver();
 }
 
-bool TF_Startseite::programThere(const QString& file)
+QString TF_Startseite::programFolderOf(const QString& file)
 {
-    const QFileInfo program(TKelpoSession::programFolderSlash() + file);
-    if (program.isFile() && program.isExecutable())
-        return true;
-    const QString path = QDir::toNativeSeparators(program.absoluteFilePath());
-    kelpo::Messenger::instance().warning(
-        (program.exists() ? QStringLiteral("The program %1 cannot be started: %2 is no program file this user may run.")
-                          : QStringLiteral("The program %1 is missing: it is looked for in the program folder, as %2."))
-            .arg(file, path) +
-        QStringLiteral("\r%1 is a program of its own, not part of this system; put it there to use this item.")
-            .arg(file));
-    return false;
+    // The system's own program comes with this one, whatever folder
+    // KELPO_HOME names; the outside programs are put into the program folder.
+    const bool ours = file == ProgramFiles::kExchange;
+    QStringList folders;
+    if (ours)
+        folders << QDir(programsBeside).absolutePath() + QLatin1Char('/');
+    folders << TKelpoSession::programFolderSlash();
+    folders.removeDuplicates();
+    QStringList paths;
+    bool exists = false;
+    for (const QString& folder : folders) {
+        const QFileInfo program(folder + file);
+        if (program.isFile() && program.isExecutable())
+            return folder;
+        exists = exists || program.exists();
+        paths << QDir::toNativeSeparators(program.absoluteFilePath());
+    }
+    const QString where = paths.join(QStringLiteral(" or as "));
+    QString text = exists ? QStringLiteral("The program %1 cannot be started: %2 is no program file this user may "
+                                           "run.").arg(file, where)
+                          : QStringLiteral("The program %1 is missing: it is looked for %2, as %3.")
+                                .arg(file,
+                                     ours ? QStringLiteral("beside Pkelpo and in the program folder")
+                                          : QStringLiteral("in the program folder"),
+                                     where);
+    text += ours ? QStringLiteral("\r%1 is a program of this system; install it beside Pkelpo to use this item.")
+                       .arg(file)
+                 : QStringLiteral("\r%1 is a program of its own, not part of this system; put it there to use this "
+                                  "item.").arg(file);
+    kelpo::Messenger::instance().warning(text);
+    return QString();
 }
 
 void TF_Startseite::startProgram(const QString& file, const QStringList& arguments)
 {
-    if (!programThere(file) || !entryEditsSaved())
+    const QString found = programFolderOf(file);
+    if (found.isEmpty() || !entryEditsSaved())
         return;
     const QString folder = TKelpoSession::programFolderSlash();
     // On a server the program attaches beside us and nobody waits.
     if (kelpo::TDatabaseHandOver::programsAttachBeside()) {
-        kelpo::startProgram(folder + file, arguments, folder, kelpo::AdminSecret::Passed);
+        kelpo::startProgram(found + file, arguments, folder, kelpo::AdminSecret::Passed);
         return;
     }
     // The embedded database is the program's alone while it runs.
     const QString name = QFileInfo(file).completeBaseName();
     kelpo::TDatabaseHandOver handOver(this, name, QStringLiteral("PD_outside"));
     handOver.setState(QStringLiteral("%1 is running.").arg(name));
-    kelpo::startProgramAndWait(folder + file, arguments, folder, [&] { handOver.pump(); }, 100, true,
+    kelpo::startProgramAndWait(found + file, arguments, folder, [&] { handOver.pump(); }, 100, true,
                                kelpo::AdminSecret::Passed);
-    handOver.waitWhileRunning(file);
+    handOver.waitWhileRunning(file, found);
     handOver.takeBack();
 }
 
@@ -845,7 +872,12 @@ void TF_Startseite::SB_TimelineClick()
 
 void TF_Startseite::SPB_DataClick()
 {
-    if (kelpo::isProgramRunning(ProgramFiles::kExchange, kelpo::programFolder())) {
+    const QString exchangeFolder = programFolderOf(ProgramFiles::kExchange);
+    if (exchangeFolder.isEmpty())
+        return;
+    // A copy from either folder holds the database.
+    if (kelpo::isProgramRunning(ProgramFiles::kExchange, exchangeFolder) ||
+        kelpo::isProgramRunning(ProgramFiles::kExchange, kelpo::programFolder())) {
         kelpo::Messenger::instance().information(kelpo::alreadyRunningText(QStringLiteral("Kelpo-Exchange")));
         return;
     }

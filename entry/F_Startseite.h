@@ -76,6 +76,7 @@ public:
     std::unique_ptr<TUserData> userroles;   // roles of the logged-in user
     std::unique_ptr<kelpo::OpeningNotice> openingNotice_;
     QString iduser;               // the logged-in user's UM_0701_USERID as text
+    QString programsBeside;       // the folder of the running program, where Kelpo_Exchange comes with it
     QStringList liste_userroles;  // the application names of the user's roles
     // Slows a run of wrong passwords for one user name down (tests give it short delays).
     kelpo::LoginThrottle loginThrottle;
@@ -159,9 +160,12 @@ private:
     // the database; false when that save was refused (its message shown),
     // which stops the launch.
     bool entryEditsSaved();
-    // True when the program file is in the program folder and can run; else
-    // says which program is missing and where it was looked for.
-    bool programThere(const QString& file);
+    // The folder (with a separator at its end) whose program file can run:
+    // the system's own Kelpo_Exchange beside this program or in the program
+    // folder, the outside programs in the program folder. Empty after
+    // saying which program is missing and where it was looked for.
+    QString programFolderOf(const QString& file);
+    bool programThere(const QString& file) { return !programFolderOf(file).isEmpty(); }
     void closeAfterWaitIfAsked();
     QString languageArgument() const;
 

@@ -32,7 +32,9 @@ fb::ConnectParams loginFor(const QString& database, const QString& charset)
 // restore) belongs to another user: the embedded engine's administrator
 // needs no password on this computer and opens any such file; the
 // installation's login is the way where the engine asks for one.
-void attachExchange(fb::Attachment& att, const QString& file)
+} // namespace
+
+void TClientDataModule::attachExchangeFile(fb::Attachment& att, const QString& file)
 {
     fb::ConnectParams p = loginFor(file, QStringLiteral("WIN1252"));
     p.databaseTriggers = false;
@@ -46,6 +48,8 @@ void attachExchange(fb::Attachment& att, const QString& file)
     }
     att.attach(p);
 }
+
+namespace {
 
 void endReads(fb::Transaction& tr, fb::Statement& a, fb::Statement& b) noexcept
 {
@@ -99,7 +103,7 @@ void TClientDataModule::connectExchange(const QString& file,
     disconnectExchange();
     const QSet<QString>& known = programMetadata();
     // Its ON CONNECT trigger would run with the administrator's rights.
-    attachExchange(IBDatenaustausch, file);
+    attachExchangeFile(IBDatenaustausch, file);
     QStringList foreign;
     try {
         // A name re-pointed before the engine resolved it attached another file: nothing reads it.

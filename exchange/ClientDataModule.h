@@ -31,6 +31,8 @@ public:
     // program's own schema scripts, once per process. No file on disk
     // vouches for a definition.
     static const QSet<QString>& programMetadata();
+    // The attach of an exchange file itself, with its database triggers off.
+    static void attachExchangeFile(fb::Attachment& att, const QString& file);
     // Why the main database refuses work for `user` of `institute` (see
     // kelpo::UserRights::refusalFor); empty when the user may exchange.
     // Throws fb::Error.

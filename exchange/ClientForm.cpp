@@ -2,6 +2,7 @@
 
 #include "core/DbErrors.h"
 #include "controls/OpeningNotice.h"
+#include "exchange/AttachCheck.h"
 #include "core/BulkWriteMark.h"
 #include "platform/TerminationSignals.h"
 
@@ -1121,6 +1122,7 @@ bool TClientForm::kopiere_org_DA_in_bearb_verz(const QString& db_name)
         return false;
     }
     file_ = std::move(file);
+    attachChecked_ = false;
     dbname_da = db_name;
     return true;
 }
@@ -1158,6 +1160,34 @@ bool TClientForm::ConnectExchangeDatabase(QString* cause, bool* informs)
     // our own file, and the file it attached is checked before anything reads it.
     if (showRefusal(file_->checkWorkingCopy()))
         return false;
+    // A file from outside is opened once by a child first: should the engine
+    // wait on it without end, the child is ended and the file refused, and
+    // this window stays live meanwhile (a logout's signal ends the wait).
+    // A file as it was when it last passed needs no second check.
+    if (!attachChecked_ && !file_->sourceIdentity().isEmpty() && file_->sourceIdentity() == checkedSource_)
+        attachChecked_ = true;
+    if (!attachChecked_) {
+        kelpo::OpeningNotice notice;
+        notice.showFor(dbname_da);
+        const exchange::AttachCheck::Result r =
+            exchange::AttachCheck::check(bearb_Db, [] { QCoreApplication::processEvents(); });
+        if (r == exchange::AttachCheck::Result::Stopped)
+            return false;
+        if (r == exchange::AttachCheck::Result::NotOpened) {
+            exchange::FileOutcome o;
+            o.refusal = exchange::Refusal::NotOpened;
+            o.file = file_->source();
+            showRefusal(o);
+            return false;
+        }
+        if (r == exchange::AttachCheck::Result::NotStarted) {
+            *cause = text90(62) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') +
+                     QStringLiteral("The check of the file could not be started.");
+            return false;
+        }
+        attachChecked_ = true;
+        checkedSource_ = file_->sourceIdentity();
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     exchange::FileOutcome attached;

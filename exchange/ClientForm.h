@@ -154,6 +154,8 @@ private:
     exchange::ExchangeSetup setup_;
     // The exchange file the working copy came from, its folder held open.
     std::unique_ptr<exchange::ExchangeFile> file_;
+    bool attachChecked_ = false;   // the working copy of file_ was opened once by a child
+    QByteArray checkedSource_;     // the source file as it was when that check passed
     bool shown_ = false;
     bool endRequested_ = false;
     int exitCode_ = 0;

@@ -42,6 +42,13 @@ QString refusalText(Refusal r)
         return QStringLiteral("It is damaged: its first pages are not as the database engine writes them (the page "
                               "size, the whole pages or the entries of its header), so the engine would read it "
                               "otherwise than it looks.");
+    case Refusal::PageSize:
+        return QStringLiteral("Its page size is not that of the exchange files of this system (%1 bytes, as their "
+                              "template has): it was not made by this system, and the database engine could wait on "
+                              "it without end.").arg(kExchangePageSize);
+    case Refusal::NotOpened:
+        return QStringLiteral("The database engine did not finish opening it in the time it is given: it is not as "
+                              "this system makes its exchange files, and the engine would wait on it without end.");
     case Refusal::None: break;
     }
     return QString();
@@ -425,6 +432,7 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
             *fd = -1;
         }
     source_.clear();
+    sourceIdentity_.clear();
     // The working copy itself chosen as the exchange file stays where it is.
     const FileOutcome checked = check();
     if (checked.refusal == Refusal::WorkingCopy)
@@ -466,6 +474,8 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
     if (in < 0)
         return o;
 
+    struct stat read {};
+    ::fstat(in, &read);
     int err = 0;
     // A new file of our own; O_EXCL and O_NOFOLLOW refuse whatever took the name meanwhile.
     const int out =
@@ -488,6 +498,7 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
                           : l.other == fb::FileLayout::Other::ShadowOf   ? Refusal::ShadowOf
                           : l.other == fb::FileLayout::Other::Difference ? Refusal::Difference
                           : l.other == fb::FileLayout::Other::Damaged    ? Refusal::Damaged
+                          : l.pageSize != 0 && l.pageSize != kExchangePageSize ? Refusal::PageSize
                                                                          : Refusal::None;
         if (r != Refusal::None) {
             layout = refused(r, source);
@@ -508,6 +519,12 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
     }
     copy_ = out;
     source_ = source;
+    sourceIdentity_ = QByteArray::number(qulonglong(read.st_dev)) + ' ' + QByteArray::number(qulonglong(read.st_ino)) +
+                      ' ' + QByteArray::number(qlonglong(read.st_size)) + ' ' +
+                      QByteArray::number(qlonglong(read.st_mtim.tv_sec)) + '.' +
+                      QByteArray::number(qlonglong(read.st_mtim.tv_nsec)) + ' ' +
+                      QByteArray::number(qlonglong(read.st_ctim.tv_sec)) + '.' +
+                      QByteArray::number(qlonglong(read.st_ctim.tv_nsec));
     return {};
 }
 

@@ -18,8 +18,15 @@ enum class Refusal {
     // Not one plain database: the engine would open and write the file it names.
     Continuation, Shadow, ShadowOf, Difference,
     // Not as the engine writes a database: the engine would read it otherwise, or wait on it.
-    Damaged
+    Damaged,
+    // Another page size than the template's, which no exchange file of this system has.
+    PageSize,
+    // The engine did not finish opening the file within the time it is given.
+    NotOpened
 };
+
+// The page size of the template the program makes, and so of every exchange file.
+constexpr int kExchangePageSize = 8192;
 
 // The line that says why, after the file's path.
 QString refusalText(Refusal r);
@@ -64,6 +71,9 @@ public:
     FileOutcome copyToWorkingCopy();
     // The file the working copy came from: the exchange file or the template.
     const QString& source() const { return source_; }
+    // What the source was when it was read (device, inode, size, change
+    // times): any change of the file, or another file, gives another value.
+    const QByteArray& sourceIdentity() const { return sourceIdentity_; }
     // Replaces the exchange file by the working copy the program made (read
     // through its own handle, never by name): a new file in the held folder,
     // flushed and renamed over the name. On failure the file is as it was.
@@ -94,6 +104,7 @@ private:
     QString path_;
     QString name_;
     QString source_;
+    QByteArray sourceIdentity_;
     int folder_ = -1;
     int copyFolder_ = -1;   // the folder of the working copy
     int copy_ = -1;         // the working copy made, open

@@ -154,11 +154,12 @@ FileLayout filesNamedInside(int fd, int pageSize, qint64 fileSize)
     return {};
 }
 
+FileLayout layoutOf(int fd, QByteArray& header, int pageSize, qint64 fileSize);
+
 } // namespace
 
 FileLayout fileLayout(int fd)
 {
-    using Other = FileLayout::Other;
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0)
         return {};
@@ -171,7 +172,16 @@ FileLayout fileLayout(int fd)
     // What the engine trusts before it reads anything else: the page size,
     // whole pages, and the page inventory after the header.
     const int pageSize = u16(h + kPageSize);
-    const qint64 fileSize = qint64(st.st_size);
+    const FileLayout found = layoutOf(fd, header, pageSize, qint64(st.st_size));
+    return {found.other, found.path, pageSize};
+}
+
+namespace {
+
+FileLayout layoutOf(int fd, QByteArray& header, int pageSize, qint64 fileSize)
+{
+    using Other = FileLayout::Other;
+    const char* h = header.constData();
     if (!enginePageSize(pageSize) || fileSize % pageSize != 0 || fileSize < 2 * qint64(pageSize))
         return {Other::Damaged, {}};
     header.resize(pageSize);
@@ -240,5 +250,7 @@ FileLayout fileLayout(int fd)
     // A shadow is named only inside: the engine finds it in RDB$FILES as it attaches.
     return filesNamedInside(fd, pageSize, fileSize);
 }
+
+} // namespace
 
 } // namespace fb

@@ -18,6 +18,7 @@ struct FileLayout {
     };
     Other other = Other::None;
     QString path;   // the other file as the database names it; empty where unreadable
+    int pageSize = 0;   // as its header gives it; 0 for no database of this structure
 };
 
 // Reads the file open at fd (from its start, by position; the file offset is

@@ -3,6 +3,7 @@
 #include "platform/HostInfo.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <csignal>
@@ -69,23 +71,32 @@ void reapWhenEnded(pid_t pid)
 
 // Our environment for a child; without the administrator password unless
 // the child is to have it.
-std::vector<char*> childEnvironment(AdminSecret secret)
+// `added` ("NAME=value") replaces a variable of ours of that name.
+std::vector<char*> childEnvironment(AdminSecret secret, std::vector<QByteArray>& added)
 {
     static const char kSecret[] = "KELPO_ADMIN_PASSWORD=";
     std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        if (secret == AdminSecret::Passed || std::strncmp(*e, kSecret, sizeof kSecret - 1) != 0)
+    for (char** e = environ; *e; ++e) {
+        if (secret != AdminSecret::Passed && std::strncmp(*e, kSecret, sizeof kSecret - 1) == 0)
+            continue;
+        bool replaced = false;
+        for (const QByteArray& a : added)
+            replaced = replaced || (std::strncmp(*e, a.constData(), size_t(a.indexOf('=') + 1)) == 0);
+        if (!replaced)
             env.push_back(*e);
+    }
+    for (QByteArray& a : added)
+        env.push_back(a.data());
     env.push_back(nullptr);
     return env;
 }
 
-// Starts the program as our child with an empty signal mask and default
+// Starts the program as our child with an empty signal mask, default
 // dispositions (ours blocks the termination signals, and the Firebird client
-// may ignore SIGPIPE). A name without "/" is looked up in PATH. 0 when it
+// may ignore SIGPIPE) and descriptors 0 to 2 only. A name without "/" is looked up in PATH. 0 when it
 // could not be started.
 pid_t spawn(const QString& program, const QStringList& arguments, const QString& workingFolder, bool newSession,
-            AdminSecret secret)
+            AdminSecret secret, const QStringList& environment = {})
 {
     if (program.isEmpty())
         return 0;
@@ -117,8 +128,16 @@ pid_t spawn(const QString& program, const QStringList& arguments, const QString&
     const QByteArray folder = QFile::encodeName(workingFolder);
     if (!workingFolder.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    // Standard input, output and error only: the engine opens the database
+    // without close-on-exec, and a child holding that handle keeps the file
+    // locked for every other program until it ends.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
-    std::vector<char*> env = childEnvironment(secret);
+    std::vector<QByteArray> added;
+    for (const QString& e : environment)
+        if (e.indexOf(QLatin1Char('=')) > 0)
+            added.push_back(QFile::encodeName(e));
+    std::vector<char*> env = childEnvironment(secret, added);
     pid_t pid = 0;
     const int rc = program.contains(QLatin1Char('/'))
                        ? posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), env.data())
@@ -171,6 +190,48 @@ int startProgramAndWait(const QString& program, const QStringList& arguments, co
     if (fd >= 0)
         ::close(fd);
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+BoundedRun runBounded(const QString& program, const QStringList& arguments, const QStringList& environment,
+                      int limitMs, const std::function<bool()>& keepWaiting, int intervalMs, AdminSecret secret)
+{
+    BoundedRun run;
+    const pid_t pid = spawn(program, arguments, QString(), false, secret, environment);
+    if (pid <= 0)
+        return run;
+    const int fd = openPidFd(pid);
+    QDeadlineTimer deadline(limitMs);
+    int status = 0;
+    for (;;) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            run.end = BoundedEnd::Exited;
+            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            break;
+        }
+        if (r < 0 && errno != EINTR) {
+            run.end = BoundedEnd::Exited;
+            break;
+        }
+        const bool go = !keepWaiting || keepWaiting();
+        if (!go || deadline.hasExpired()) {
+            run.end = go ? BoundedEnd::TimedOut : BoundedEnd::Stopped;
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        const int wait = int(std::min<qint64>(intervalMs, std::max<qint64>(1, deadline.remainingTime())));
+        if (fd >= 0) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, wait);
+        } else {
+            QThread::msleep(ulong(wait));
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return run;
 }
 
 namespace {

@@ -17,7 +17,8 @@ enum class AdminSecret { Withheld, Passed };
 
 // Starts `program` with `arguments` as they are, in `workingFolder` (our own
 // when empty), in a session of its own, with an empty signal mask; it is
-// reaped when it ends. A name without "/" is looked up in PATH. False when it
+// reaped when it ends; it inherits standard input, output and error only.
+// A name without "/" is looked up in PATH. False when it
 // could not be started (missing file, not executable).
 bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
                   AdminSecret secret = AdminSecret::Withheld);
@@ -30,6 +31,22 @@ bool startProgram(const QString& program, const QStringList& arguments, const QS
 int startProgramAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder,
                         const std::function<void()>& pump, int intervalMs = 100, bool ownSession = false,
                         AdminSecret secret = AdminSecret::Withheld);
+
+// How a bounded run ended.
+enum class BoundedEnd { Exited, TimedOut, Stopped, NotStarted };
+struct BoundedRun {
+    BoundedEnd end = BoundedEnd::NotStarted;
+    int exitCode = -1;   // with Exited; -1 when it crashed
+};
+
+// Starts `program` (as startProgramAndWait does, in our session, with
+// `environment` ("NAME=value") added to ours) and waits at most `limitMs`
+// for its end; `keepWaiting` is called every `intervalMs` while it runs and
+// stops the wait by returning false. A child that has not ended by then is
+// killed and reaped: nothing of it outlives the call.
+BoundedRun runBounded(const QString& program, const QStringList& arguments, const QStringList& environment,
+                      int limitMs, const std::function<bool()>& keepWaiting, int intervalMs = 50,
+                      AdminSecret secret = AdminSecret::Withheld);
 
 // True when a live process of this user runs the program `executableName`
 // (file name without folder, compared upper-cased, whole name) of the folder

@@ -312,7 +312,9 @@ void TGanttChart::relabelRows()
     // named, counted from the top row, each label on its row.
     const qsizetype rows = rowLabels_.size();
     const double height = std::max(100.0, chart_->plotArea().height());
-    const double line = QFontMetricsF(y_->labelsFont()).height() + 4;
+    // The axis gives each label an equal share of its height less a padding
+    // above and below, and shortens a label taller than that to "...".
+    const double line = QFontMetricsF(y_->labelsFont()).height() + 16;
     const qsizetype every = std::max<qsizetype>(1, qsizetype(std::ceil(double(rows) * line / height)));
     std::vector<qsizetype> named;
     for (qsizetype i = rows - 1; i >= 0; i -= every)

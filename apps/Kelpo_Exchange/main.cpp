@@ -1,4 +1,5 @@
 // Kelpo_Exchange: copies series between the main database and an exchange file.
+#include "exchange/AttachCheck.h"
 #include "exchange/ClientForm.h"
 #include "controls/GuardedApplication.h"
 #include "platform/Messenger.h"
@@ -6,6 +7,9 @@
 
 int main(int argc, char** argv)
 {
+    // The child that opens a file from outside once, with a time limit.
+    if (const std::optional<int> checked = exchange::attachCheckIfAsked(argc, argv))
+        return *checked;
     kelpo::TerminationSignals::block();
     kelpo::GuardedApplication app(argc, argv);
     kelpo::TerminationSignals termination;

@@ -44,15 +44,19 @@ const QString kNoFile = QStringLiteral(" <> ");
 // The caption "Replace" of group 80000.
 constexpr int kReplaceCaption = 921;
 
-// The sample as its page lists it: running number, the sample's own number
-// and the measuring point it was taken at ("2 (S-17) at MP1").
-QString sampleName(int position, const TSampleData& sample)
+// The sample as the samples page shows it: its number label, then its own
+// number and measuring point by their captions, so that no value reads as
+// the sample's number ("no. 2 (Sample number "S-17", Measuring point "MP1")").
+QString sampleName(const TSampleData& sample)
 {
-    QString name = QString::number(position);
+    QStringList fields;
     if (!sample.mST_3012_ORGSAMPNO.trimmed().isEmpty())
-        name += QStringLiteral(" (") + sample.mST_3012_ORGSAMPNO.trimmed() + QLatin1Char(')');
+        fields << QStringLiteral("Sample number \"") + sample.mST_3012_ORGSAMPNO.trimmed() + QLatin1Char('"');
     if (!sample.mST_3007_MP_NAME.trimmed().isEmpty())
-        name += QStringLiteral(" at ") + sample.mST_3007_MP_NAME.trimmed();
+        fields << QStringLiteral("Measuring point \"") + sample.mST_3007_MP_NAME.trimmed() + QLatin1Char('"');
+    QString name = QStringLiteral("no. ") + QString::number(sample.mLfdnr);
+    if (!fields.isEmpty())
+        name += QStringLiteral(" (") + fields.join(QStringLiteral(", ")) + QLatin1Char(')');
     return name;
 }
 
@@ -248,7 +252,7 @@ void RawDataPage::load_11000()
         d.ST_11003_SID = sid;
         d.ST_11004_DID = QString::number(sample.mST_3004_DID);
         d.ST_11004_NAME = TSampleData::getDeviceTitlebycode(sprache_aktuell, sample.mST_3011_DEVICE_CODE);
-        d.ST_11003_NAME = sampleName(i + 1, sample);
+        d.ST_11003_NAME = sampleName(sample);
 
         const bool masks = d.SetMAskCodeINFOFromDB(d.ST_11004_DID);
         SampPN->BT_SET_Value->setEnabled(masks);

@@ -162,7 +162,7 @@ void SamplePointsPage::refuseActivity()
     services().setCancelEnabled(true);
     EntryServices& w = services();
     showMessage(CB_Activity_3100->currentIndex() < 0
-                    ? ActivitiesPage::noActivityMessage(w, series(), CB_Activity_3100)
+                    ? ActivitiesPage::noActivityMessage(w, series(), CB_Activity_3100, SpeedButton3)
                     : ActivitiesPage::noActivityTimesMessage(w, series(), CB_Activity_3100),
                 1, 3);
 }
@@ -285,7 +285,10 @@ void SamplePointsPage::SB_OK_3100Click(QObject* sender)
 {
     if (cycleNumber(L_LFDNR_FirstOrder_3100) == 0)
         return;
-    if (cycleNumber(L_3102_lfdnr) == 0 && !hasTime(TE_3125) && !hasTime(TE_3126)) {
+    const int n = cycleNumber(L_3102_lfdnr);
+    if (activityWait.begin(sender, series(), CB_Activity_3100, n == 0 || n > cycle.count(), !cycle.untouched()))
+        return;
+    if (n == 0 && !hasTime(TE_3125) && !hasTime(TE_3126)) {
         // An untouched new point is left without a word; one typed into is
         // refused like OK refuses it. Name what is really missing: the
         // activity, or its times.

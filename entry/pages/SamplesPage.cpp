@@ -1186,6 +1186,15 @@ void SamplePointsPage::load()
 {
     TSeriesState& s = series();
     EntryServices& w = services();
+    // The point typed before its activity was entered: shown as it was
+    // left, its chooser listing the activities entered meanwhile.
+    if (activityWait.end() && cycleNumber(L_LFDNR_FirstOrder_3100) >= 1) {
+        if (CB_Activity_3100->count() != int(s.liste_activity.size()))
+            w.fill_activity_combos();
+        if (CB_Activity_3100->isVisible())
+            CB_Activity_3100->setFocus();
+        return;
+    }
     for (TTimeEdit* t : {TE_3114, TE_3115, TE_3125, TE_3126})
         setUpTime(t, true);
 

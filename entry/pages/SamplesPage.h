@@ -2,6 +2,7 @@
 // The samples page (TS_3000) and the sample points page (TS_3100): the
 // samples of the series, and the links of one sample to the activities.
 #include "core/SampleData.h"
+#include "entry/pages/ActivityWait.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/GridLayout.h"
 #include "entry/pages/RecordCycle.h"
@@ -207,7 +208,15 @@ public:
     TabSave save(QObject* sender) override;
     // The Delete command on this page (entry/pages/RecordDelete.cpp).
     void deleteRecord(QObject* sender) override;
-    void clear() override { clear_3100(); }
+    void clear() override
+    {
+        activityWait.drop();
+        clear_3100();
+    }
+    void resetTrees() override { activityWait.drop(); }
+    // A new point typed in a series without activities, left for the
+    // activities page to enter its activity: kept on the page, unsaved.
+    bool holdsUnsavedInput() const override { return activityWait.waits(); }
     void commitShownRow(QObject* sender) override { SB_OK_3100Click(sender); }
     std::vector<RecordInput*> recordInputs() override { return {&cycle}; }
     void cancel(QObject* sender) override;
@@ -253,6 +262,9 @@ public:
     // The refusal of a point without its activity or the activity's times,
     // saying what to do, with the toolbar's Cancel enabled to drop it.
     void refuseActivity();
+
+    // The new point shown, left for the activities page to enter its activity.
+    ActivityWait activityWait;
 
     // Opens the activity chooser (set by the window; the page does not
     // depend on the pickers): heading, kind, id; returns its result.

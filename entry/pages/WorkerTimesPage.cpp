@@ -235,7 +235,7 @@ void WorkerTimesPage::load()
 {
     TSeriesState& s = series();
     // The time typed before its activity was entered: shown as it was left.
-    if (std::exchange(waitsForActivity_, false) && labelNumber(L_Worker_LfdNr) >= 1) {
+    if (activityWait.end() && labelNumber(L_Worker_LfdNr) >= 1) {
         if (CB_Activity_5800->isVisible())
             CB_Activity_5800->setFocus();
         return;
@@ -438,15 +438,9 @@ QString WorkerTimesPage::noActivityMessage() const
 
 bool WorkerTimesPage::waitsForActivity(QObject* sender)
 {
-    const auto* node = qobject_cast<const TreeNode*>(sender);
-    if (!node || node->tag() != TTreeMaker::kActivities || !series().liste_activity.empty() ||
-        CB_Activity_5800->currentIndex() >= 0 || cycle.untouched())
-        return false;
     const int n = labelNumber(L_5800_lfdnr);
-    if (n >= 1 && n <= int(series().liste_worker_times.size()))
-        return false;
-    waitsForActivity_ = true;
-    return true;
+    const bool isNew = n < 1 || n > int(series().liste_worker_times.size());
+    return activityWait.begin(sender, series(), CB_Activity_5800, isNew, !cycle.untouched());
 }
 
 bool WorkerTimesPage::acceptShown(QObject*)

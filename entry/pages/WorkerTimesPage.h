@@ -6,6 +6,7 @@
 // Every time names an activity, and a worker has at most one time per
 // activity; each time hangs below its activity in the activity tree.
 #include "core/worker_timeData.h"
+#include "entry/pages/ActivityWait.h"
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/ParentStep.h"
@@ -45,13 +46,13 @@ public:
     void reload() override;
     void clear() override
     {
-        waitsForActivity_ = false;
+        activityWait.drop();
         clear_5800();
     }
-    void resetTrees() override { waitsForActivity_ = false; }
+    void resetTrees() override { activityWait.drop(); }
     // A new time typed in a series without activities, left for the
     // activities page to enter its activity: kept on the page, unsaved.
-    bool holdsUnsavedInput() const override { return waitsForActivity_; }
+    bool holdsUnsavedInput() const override { return activityWait.waits(); }
 
     // Texts and code lists of the page.
     void init_5800();
@@ -148,11 +149,9 @@ private:
     void setUpCycle();
     // The commit's refusals (message shown); true lets the commit go on.
     bool acceptShown(QObject* sender);
-    // The command `sender` goes to the activities page while the new time
-    // shown lacks its activity and the series has none: the time is not
-    // committed and waits, as typed, until the page is shown again.
+    // The new time shown, left for the activities page to enter its activity.
     bool waitsForActivity(QObject* sender);
-    bool waitsForActivity_ = false;
+    ActivityWait activityWait;
 public:
     // Message 39 with the way out: the activity to choose here, or, in a
     // series without one, the activities page to enter it on; Cancel drops

@@ -7,6 +7,7 @@
 
 #include "controls/Meldung.h"
 #include "core/Helpers.h"
+#include "core/DatabaseInfo.h"
 #include "core/KelpoAdmin.h"
 #include "core/KelpoSession.h"
 #include "core/NDM.h"
@@ -16,6 +17,8 @@
 #include "platform/AdminCredentials.h"
 #include "platform/DesktopServices.h"
 #include "platform/FbAttachment.h"
+#include "platform/FbStatement.h"
+#include "platform/FbTransaction.h"
 #include "platform/HostInfo.h"
 #include "platform/IniFile.h"
 #include "platform/Messenger.h"
@@ -52,7 +55,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <cmath>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -617,6 +623,28 @@ TEST_F(StartWindow, DatabaseWithoutInstituteGives9999AndNoUsers)
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
+// A database the start cannot read its texts from: one box says why and the
+// program ends, rather than a window in which nobody can log in.
+TEST_F(StartWindow, AStartThatCannotReadItsTextsSaysWhyInOneBoxAndEnds)
+{
+    testsupport::connectNdm(db.path());
+    NDM->IBDb1.executeImmediate(QStringLiteral("ALTER TABLE N_FELDNAMEN DROP FN_IDENTIFIER"));
+    NDM->disconnect();
+    show();
+    ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(" | ").toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(
+        QStringLiteral("The start window could not read its texts and users from the database %1").arg(db.path())))
+        << msgs.shown[0].text.toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("FN_IDENTIFIER"))) << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error);
+    EXPECT_TRUE(session.endRequested);
+    EXPECT_FALSE(NDM->connected());
+    // The end the program asked for stops every event loop until the
+    // application's own loop has run: let it run once for the next tests.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
 TEST_F(StartWindow, KeysOfTheUserListAndThePasswordBox)
 {
     TF_Startseite* w = show();
@@ -688,6 +716,53 @@ TEST_F(StartWindow, ProgramDateIsWrittenOnlyWhenItDiffers)
                   c.secondRowAfter);
         EXPECT_EQ(scalar(QStringLiteral("SELECT ZRI_PROG_DAT FROM ZRINFO WHERE ZRI_INSTITUTE = 1")).toDate(), fileDate);
     }
+}
+
+// Another workstation starting at the same moment writes the installation's
+// row: this start waits for it or goes on, and never fails on it.
+TEST_F(StartWindow, AnotherProgramWritingTheInstallationRowCostsTheStartNothing)
+{
+    struct Case {
+        const char* what;
+        int holdMs;       // how long the other attachment holds its written row
+        int rowWaitMs;    // how long the start waits for it
+        QString stored;   // the version stored afterwards
+    };
+    const Case cases[] = {
+        {"the other commits while the start waits", 400, 20000, QStringLiteral("2.3")},
+        {"the other holds the row past the wait", 1500, 200, QStringLiteral("0.9")},
+    };
+    const int oldWait = kelpo::DatabaseInfo::rowWaitMs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs.clear();
+        user_liste.clear();
+        sprache_geladen = 0;
+        kelpo::DatabaseInfo::rowWaitMs = c.rowWaitMs;
+        fb::Attachment other;
+        other.attach({db.path(), kelpo::adminUser(), kelpo::adminPassword(), QStringLiteral("UTF8"), 3});
+        fb::Transaction tr(other);
+        tr.start();
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("UPDATE ZRINFO SET ZRI_VERSION = '0.9', ZRI_PROG_DAT = DATE '2001-02-03'"));
+        st.execute();
+        st.close();
+        std::thread commit([&] {
+            QThread::msleep(ulong(c.holdMs));
+            tr.commit();
+        });
+        TF_Startseite* w = show();
+        commit.join();
+        other.disconnect();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(" | ").toStdString();
+        EXPECT_EQ(w->MessinrCB->count(), 3);
+        EXPECT_EQ(w->L_institut->text(), QStringLiteral("Demo Institute for Occupational Safety"));
+        EXPECT_EQ(w->B_Anmelden->text(), QStringLiteral("Log in"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ZRI_VERSION FROM ZRINFO")).toString(), c.stored);
+        window.reset();
+        NDM->disconnect();
+    }
+    kelpo::DatabaseInfo::rowWaitMs = oldWait;
 }
 
 TEST_F(StartWindow, ScaledSettingMissingScalesAndFalseDoesNot)
@@ -1119,13 +1194,71 @@ TEST_F(Launcher, AnItemWhoseProgramIsNotThereSaysWhichAndWhere)
             EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Warning);
             EXPECT_TRUE(text.startsWith(QStringLiteral("The program %1 ").arg(c.program))) << text.toStdString();
             EXPECT_TRUE(text.contains(path)) << text.toStdString();
-            EXPECT_TRUE(text.contains(QStringLiteral("not part of this system"))) << text.toStdString();
+            // Kelpo_Exchange comes with this system; the others do not.
+            const bool ours = c.program == kelpo::ProgramFiles::kExchange;
+            EXPECT_EQ(text.contains(QStringLiteral("not part of this system")), !ours) << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("is a program of this system")), ours) << text.toStdString();
             EXPECT_TRUE(NDM->connected()) << "the connection stays";
             EXPECT_FALSE(w->P_version->isVisible());
             EXPECT_TRUE(w->P_Buttons->isEnabled());
         }
     }
     EXPECT_TRUE(calls().isEmpty()) << calls().join(" | ").toStdString();
+}
+
+// An installation whose program folder (KELPO_HOME) is another folder than
+// Pkelpo's own: the system's Kelpo_Exchange is started from beside Pkelpo.
+TEST_F(Launcher, DataExchangeIsFoundBesideTheRunningProgram)
+{
+    TF_Startseite* w = loggedIn();
+    QFile::remove(home.path() + QLatin1Char('/') + kelpo::ProgramFiles::kExchange);
+    QTemporaryDir installed;
+    writeScript(installed.path(), kelpo::ProgramFiles::kExchange,
+                QStringLiteral("{ printf '%s' \"$0\"; for a in \"$@\"; do printf '[%s]' \"$a\"; done; "
+                               "printf ' cwd=%s\\n' \"$(pwd)\"; } >> '%1'").arg(log));
+    w->programsBeside = installed.path();
+    NDM->connect();
+    w->SPB_Data->click();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return calls().size() == 1; }));
+    EXPECT_EQ(calls().last(), installed.path() + QStringLiteral("/Kelpo_Exchange[1][2053][1]") + cwd());
+    EXPECT_TRUE(waitUntil([&] { return !kelpo::isProgramRunning(kelpo::ProgramFiles::kExchange, installed.path()); }));
+    EXPECT_TRUE(NDM->connected()) << "the connection is back after the exchange";
+}
+
+// A viewer started while the database is open holds none of its handles:
+// Data Exchange gets the database (the engine's lock of the file) while the
+// viewer still runs.
+TEST_F(Launcher, DataExchangeGetsTheDatabaseWhileAStartedViewerRuns)
+{
+    TF_Startseite* w = show();
+    ASSERT_TRUE(NDM->connected());
+    QTemporaryDir tools;
+    const QString viewerHold = tools.path() + QStringLiteral("/viewer.hold");
+    const QString viewerPid = tools.path() + QStringLiteral("/viewer.pid");
+    QFile(viewerHold).open(QIODevice::WriteOnly);
+    writeScript(tools.path(), QStringLiteral("xdg-open"),
+                QStringLiteral("echo $$ > '%1'; while [ -e '%2' ]; do sleep 0.05; done").arg(viewerPid, viewerHold));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", tools.path().toUtf8() + ':' + oldPath);
+    kelpo::setOpenDocumentHandler({});
+    QDir().mkpath(home.path() + QStringLiteral("/Help"));
+    QFile(home.path() + QStringLiteral("/Help/Kelpo_Help.pdf")).open(QIODevice::WriteOnly);
+    w->Hilfe1->trigger();
+    const bool viewerRuns = waitUntil([&] { return QFileInfo(viewerPid).size() > 0; });
+    qputenv("PATH", oldPath);
+    ASSERT_TRUE(viewerRuns);
+
+    login(Miller, kPassword);
+    // The exchange program takes the engine's lock of the database file.
+    writeScript(home.path(), kelpo::ProgramFiles::kExchange,
+                QStringLiteral("if flock -n '%1' true; then echo free; else echo locked; fi >> '%2'")
+                    .arg(db.path(), log));
+    NDM->connect();
+    w->SPB_Data->click();
+    EXPECT_EQ(awaitCall(kelpo::ProgramFiles::kExchange), QStringLiteral("free"));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/") + readFile(viewerPid).trimmed())) << "the viewer still runs";
+    QFile::remove(viewerHold);
 }
 
 // A user who may transfer but not update: the transfer must not open the

@@ -194,50 +194,75 @@ TEST_F(WaysOutTest, ASecondLineOfOneProductNamesCancelAndCancelLetsTheUserLeave)
               (QStringList{"1000001", "1000002"}));
 }
 
-// A worker time typed in a series without activities: the message names the
-// ways out by their captions, and both go to the activities page, by the
-// tree and by "New" beside the activity; the time typed waits on its page.
-TEST_F(WaysOutTest, AWorkerTimeWithoutAnActivityLetsTheUserEnterTheActivity)
+// A worker time or a sample point typed in a series without activities:
+// the message names the ways out by their captions, and both go to the
+// activities page, by the tree and by the "New" beside the activity; the
+// record typed waits on its page.
+TEST_F(WaysOutTest, ARecordWithoutAnActivityLetsTheUserEnterTheActivity)
 {
     const QStringList noActivities{"DELETE FROM ST_5300 WHERE ST_5301_MID = ?", "DELETE FROM ST_3100 WHERE ST_3101_MID = ?",
                                    "DELETE FROM ST_4000 WHERE ST_4001_MID = ?", "DELETE FROM ST_5800 WHERE ST_5801_MID = ?",
                                    "DELETE FROM ST_5000 WHERE ST_5001_MID = ?"};
-    for (const char* wayOut : {"tree", "New beside the activity"}) {
-        SCOPED_TRACE(wayOut);
-        ASSERT_NO_FATAL_FAILURE(fresh(noActivities));
-        ASSERT_NO_FATAL_FAILURE(choose(T::kWorkerTimes));
-        ASSERT_EQ(text("L_5800_lfdnr"), "0");
+    const auto typeTimes = [&] {
         for (const char* box : {"TE_5820", "TE_5821"}) {
             auto* hour = child<kelpo::TTimeEdit>(box)->edstunde();
             hour->setFocus();
             QTest::keyClicks(hour, QLatin1String(box) == QLatin1String("TE_5820") ? "0800" : "1000");
         }
         type("M_5890", QStringLiteral("Typed"));
-        click("SB_OK_5800");
-        ASSERT_EQ(shownTexts().size(), 1);
-        const QString refusal = shownTexts().front();
-        EXPECT_FALSE(refusal.contains(QStringLiteral("CB_Activity"))) << refusal.toStdString();
-        EXPECT_TRUE(refusal.contains(QStringLiteral("\"New\" beside \"Activity\""))) << refusal.toStdString();
-        EXPECT_TRUE(refusal.contains(QStringLiteral("\"Cancel\""))) << refusal.toStdString();
-        msgs.clear();
-        if (QLatin1String(wayOut) == QLatin1String("tree"))
-            clickNode(T::kActivities);
-        else
-            click("SB_Activity_new_5800");
-        EXPECT_EQ(page(), window->TS_5000);
-        EXPECT_EQ(shownTexts(), QStringList());
-        EXPECT_EQ(stored("SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ?"), QStringList{"0"});
-        clickNode(T::kWorkerTimes);
-        EXPECT_EQ(page(), window->TS_5800);
-        EXPECT_EQ(text("M_5890"), "Typed") << "the time typed waits for its activity";
-        EXPECT_EQ(shownTexts(), QStringList());
-        // Closing asks about it: it is not saved.
-        msgs.queueAnswer(2);
-        window->close();
-        EXPECT_TRUE(window->isVisible());
-        ASSERT_EQ(msgs.shown.size(), 1);
-        EXPECT_EQ(msgs.shown.back().text, "Save the changes before closing?");
-    }
+    };
+    const struct {
+        const char* what;
+        int node;
+        const char* number;
+        std::function<void()> typeIn;
+        const char* ok;
+        const char* newActivity;
+        QString newCaption;
+        const char* typed;
+        QString typedText;
+        const char* stored;
+    } cases[] = {
+        {"worker time", T::kWorkerTimes, "L_5800_lfdnr", typeTimes, "SB_OK_5800", "SB_Activity_new_5800",
+         "New", "M_5890", "Typed", "SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ?"},
+        {"sample point", T::kSamplePoints, "L_3102_lfdnr", [&] { type("XED_3132", QStringLiteral("7")); },
+         "SB_OK_3100", "SpeedButton3", "New activity", "XED_3132", "7",
+         "SELECT COUNT(*) FROM ST_3100 WHERE ST_3101_MID = ?"},
+    };
+    for (const auto& c : cases)
+        for (const char* wayOut : {"tree", "New beside the activity"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + wayOut);
+            ASSERT_NO_FATAL_FAILURE(fresh(noActivities));
+            ASSERT_NO_FATAL_FAILURE(choose(c.node));
+            QWidget* const recordPage = page();
+            ASSERT_EQ(text(c.number), "0");
+            c.typeIn();
+            click(c.ok);
+            ASSERT_EQ(shownTexts().size(), 1);
+            const QString refusal = shownTexts().front();
+            EXPECT_FALSE(refusal.contains(QStringLiteral("CB_Activity"))) << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(QStringLiteral("\"") + c.newCaption + QStringLiteral("\" beside \"Activity\"")))
+                << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(QStringLiteral("\"Cancel\""))) << refusal.toStdString();
+            msgs.clear();
+            if (QLatin1String(wayOut) == QLatin1String("tree"))
+                clickNode(T::kActivities);
+            else
+                click(c.newActivity);
+            EXPECT_EQ(page(), window->TS_5000);
+            EXPECT_EQ(shownTexts(), QStringList());
+            EXPECT_EQ(stored(c.stored), QStringList{"0"});
+            clickNode(c.node);
+            EXPECT_EQ(page(), recordPage);
+            EXPECT_EQ(text(c.typed), c.typedText) << "the record typed waits for its activity";
+            EXPECT_EQ(shownTexts(), QStringList());
+            // Closing asks about it: it is not saved.
+            msgs.queueAnswer(2);
+            window->close();
+            EXPECT_TRUE(window->isVisible());
+            ASSERT_EQ(msgs.shown.size(), 1);
+            EXPECT_EQ(msgs.shown.back().text, "Save the changes before closing?");
+        }
 }
 
 // "<" and ">" on a new record commit it and step, on every page alike, or

@@ -14,7 +14,44 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 namespace xtest {
+
+// A wait no load reaches: past it the test program says what it waited for
+// and ends, since a step inside the database engine cannot be ended.
+class Deadline {
+public:
+    Deadline(int ms, const char* what)
+        : watcher_([this, ms, what] {
+              std::unique_lock<std::mutex> lock(m_);
+              if (!cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; })) {
+                  std::fprintf(stderr, "still waiting after %d s: %s\n", ms / 1000, what);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~Deadline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        watcher_.join();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread watcher_;
+};
 
 inline QString message(int n)
 {

@@ -1020,7 +1020,20 @@ TEST_F(ExchangeFileSafetyTest, AForgedHeaderIsRefusedByNameBeforeTheEngineOpensI
          Refusal::Damaged, QString()},
         {"a file cut 5,000 bytes short of its last page",
          [](const QString& file) { forge(file, [](QByteArray& b) { b.chop(5000); }); }, Refusal::Damaged, QString()},
+        // Whole pages and an inventory after the header: the engine trusts it
+        // and waits on the file without end.
+        {"a page size of 16384 in whole pages, with a page inventory after the header",
+         [](const QString& file) {
+             forge(file, [](QByteArray& b) {
+                 put16(b, 16, 16384);
+                 b.append(QByteArray((16384 - b.size() % 16384) % 16384, '\0'));
+                 b[16384] = 2;
+             });
+         },
+         Refusal::PageSize, QString()},
     };
+    // An engine that waits on a file ends the test program rather than hold it.
+    const xtest::Deadline deadline(300000, "a forged header opened by the engine");
     enum class Way { Start, Template, Chosen };
     const QString chosenFile = site.home() + QStringLiteral("/KelpoExchange/chosen.fdb");
     for (const Case& c : cases)
@@ -1065,7 +1078,8 @@ TEST_F(ExchangeFileSafetyTest, AForgedHeaderIsRefusedByNameBeforeTheEngineOpensI
     Site::copy(xtest::exchangeTemplate(), site.templateFile());
 }
 
-// What gbak -b and gbak -c make of a file: the same exchange file.
+// What gbak -b and gbak -c make of a file: the same exchange file, unless
+// the restore gives it another page size.
 void backUpAndRestore(const QString& file, const QStringList& restoreOptions)
 {
     const QString backup = file + QStringLiteral(".fbk");
@@ -1091,6 +1105,18 @@ TEST_F(ExchangeFileSafetyTest, ABackedUpAndRestoredExchangeFileIsTheSameFile)
         exchangeFileWithSeries();
         backUpAndRestore(site.exchangeFile(), options);
         msgs.clear();
+        if (!options.isEmpty()) {
+            // Restored with another page size it is no exchange file of this
+            // system any more: refused by name, and left as it is.
+            const QByteArray bytes = xtest::fileBytes(site.exchangeFile());
+            TClientForm& f = start(site);
+            EXPECT_FALSE(f.exchangeReady());
+            EXPECT_EQ(shownTexts(), QStringList{refusedMessage(site.exchangeFile(), exchange::Refusal::PageSize)})
+                << shownTexts().join(QLatin1Char('\n')).toStdString();
+            stop();
+            EXPECT_TRUE(xtest::fileBytes(site.exchangeFile()) == bytes);
+            continue;
+        }
         TClientForm& f = start(site);
         EXPECT_TRUE(f.exchangeReady()) << shownTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(shownTexts(), QStringList());

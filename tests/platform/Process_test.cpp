@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -300,6 +301,60 @@ TEST(ProcessStart, StartedProgramsGetAnEmptySignalMaskAndAreReaped)
 
     ::signal(SIGPIPE, oldPipe);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+
+// A started program gets standard input, output and error only: never a
+// handle of ours (the engine opens the database file without close-on-exec,
+// and a child holding it keeps the file locked after we let it go).
+TEST(ProcessStart, StartedProgramsHoldOnlyStandardInputOutputAndError)
+{
+    QTemporaryDir dir;
+    const QString held = dir.path() + QStringLiteral("/kelpo.fdb");
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 3);
+    const QString name = QStringLiteral("Kelpo_FdProbe");
+    const QString program = sleepCopy(dir.path(), name);
+    // The started copy's own descriptors, read from outside while it runs.
+    QString pid;
+    auto descriptorsOfChild = [&] {
+        pid.clear();
+        EXPECT_TRUE(waitFor([&] {
+            for (const QString& e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+                if (readAll(QStringLiteral("/proc/%1/comm").arg(e)).trimmed() == name &&
+                    QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(e)) == QDir(dir.path()).canonicalPath())
+                    pid = e;
+            return !pid.isEmpty();
+        }));
+        QStringList fds;
+        const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+        for (const QString& e : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            fds << e + QLatin1Char('=') + QFile::symLinkTarget(folder + QLatin1Char('/') + e);
+        fds.sort();
+        return fds;
+    };
+    auto numbers = [](const QStringList& fds) {
+        QStringList out;
+        for (const QString& f : fds)
+            out << f.section(QLatin1Char('='), 0, 0);
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    const std::string standard = "0 1 2";
+
+    ASSERT_TRUE(kelpo::startProgram(program, {QStringLiteral("30")}, dir.path()));
+    const QStringList detached = descriptorsOfChild();
+    EXPECT_EQ(numbers(detached), standard) << detached.join(QLatin1Char(' ')).toStdString();
+    ::kill(pid_t(pid.toInt()), SIGTERM);
+
+    QStringList waited;
+    kelpo::startProgramAndWait(program, {QStringLiteral("30")}, dir.path(), [&] {
+        if (!waited.isEmpty())
+            return;
+        waited = descriptorsOfChild();
+        ::kill(pid_t(pid.toInt()), SIGTERM);
+    });
+    EXPECT_EQ(numbers(waited), standard) << waited.join(QLatin1Char(' ')).toStdString();
+    ::close(fd);
 }
 
 } // namespace

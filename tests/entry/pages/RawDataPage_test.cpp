@@ -258,7 +258,8 @@ TEST_F(RawDataPageTest, PanelsShowSamplesDevicesAndMasks)
     EXPECT_EQ(panel(2).property("tag").toInt(), 2);
     EXPECT_LE(panel(0).height(), 160);
     EXPECT_EQ(panel(1).LB_SAMP->text(), "Point 2");
-    EXPECT_EQ(panel(1).LocImpRaw().ST_11003_NAME, "2 (S-2) at Point 2") << "the load report names the sample";
+    EXPECT_EQ(panel(1).LocImpRaw().ST_11003_NAME, "no. 2 (Sample number \"S-2\", Measuring point \"Point 2\")")
+        << "the load report names the sample as the samples page shows it";
     EXPECT_EQ(panel(1).LB_SAMP_Point->text(), "S-2");
     EXPECT_TRUE(panel(1).LB_DEV->text().startsWith(QLatin1String("3 <> \n"))) << panel(1).LB_DEV->text().toStdString();
     EXPECT_EQ(panel(1).LB_file->text(), " <> ");

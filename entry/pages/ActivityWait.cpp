@@ -1,0 +1,27 @@
+#include "entry/pages/ActivityWait.h"
+
+#include "core/TreeModel.h"
+#include "entry/TSeriesState.h"
+#include "entry/TreeMaker.h"
+
+#include <QComboBox>
+#include <utility>
+
+namespace kelpo {
+
+bool ActivityWait::begin(QObject* sender, const TSeriesState& series, const QComboBox* choice, bool isNew, bool typed)
+{
+    const auto* node = qobject_cast<const TreeNode*>(sender);
+    if (!node || node->tag() != TTreeMaker::kActivities || !series.liste_activity.empty() ||
+        choice->currentIndex() >= 0 || !isNew || !typed)
+        return false;
+    waits_ = true;
+    return true;
+}
+
+bool ActivityWait::end()
+{
+    return std::exchange(waits_, false);
+}
+
+} // namespace kelpo
