@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -801,20 +802,30 @@ void TF_Timeline::Btn_SelectClick()
     qsizetype total = 0;
     bool cancelled = false;
     QStringList reasons;
+    // A link with nothing to read takes no time: it gets a stage of its own
+    // only when the last one shown is 50 ms old, so that many such links
+    // do not each wait for the windows to paint.
+    QElapsedTimer sinceShown;
     for (std::size_t k = 0; k < links.size() && !cancelled; ++k) {
         TGantItem& g = *liste_Gant[links[k]];
+        const bool stored = imported.contains(g.link->sid);
         const QString reading = QStringLiteral("Reading sample link %1 of %2: %3")
                                     .arg(k + 1)
                                     .arg(links.size())
                                     .arg(g.Text_ohne_Zeit.trimmed());
-        progress.setLabel(reading);
-        if (!goOn(int(k))) {
+        if (stored || !sinceShown.isValid() || sinceShown.elapsed() >= 50) {
+            progress.setLabel(reading);
+            if (!goOn(int(k))) {
+                cancelled = true;
+                break;
+            }
+            sinceShown.start();
+        } else if (progress.cancelled() || kelpo::TerminationSignals::anyReceived()) {
             cancelled = true;
             break;
         }
         const TPoints& point = g.link->point;
         QStringList channels;
-        const bool stored = imported.contains(g.link->sid);
         const auto readings = !stored ? TReadingPoints() : TMesswert::readPoints(
             point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, g.link->sid, g.link->mid,
             [&](qsizetype read) {
