@@ -21,10 +21,24 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
 
 void TRadioGroup::setItems(const QStringList& items)
 {
-    qDeleteAll(buttons_);
-    buttons_.clear();
+    // The buttons there are stay and take the new captions: a loader refills
+    // the group while the event that led to it (a key on the chosen button)
+    // is still being delivered to one of them. Buttons beyond the new items
+    // go once that event is done.
+    setItemIndex(-1);
+    while (buttons_.size() > items.size()) {
+        QRadioButton* b = buttons_.takeLast();
+        group_->removeButton(b);
+        grid_->removeWidget(b);
+        b->hide();
+        b->deleteLater();
+    }
     items_ = items;
     for (int i = 0; i < items.size(); ++i) {
+        if (i < buttons_.size()) {
+            buttons_[i]->setText(items[i]);
+            continue;
+        }
         auto* b = new QRadioButton(items[i], this);
         // Shown now, not only once the event loop runs: a group already on
         // screen reports its new size at once, so whoever sizes it to its

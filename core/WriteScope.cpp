@@ -1,6 +1,7 @@
 #include "core/WriteScope.h"
 
 #include "core/SeriesClaim.h"
+#include "core/SharedStatements.h"
 
 namespace kelpo {
 
@@ -44,6 +45,8 @@ WriteScope::~WriteScope()
 
 fb::Statement& WriteScope::statement(const QString& sql)
 {
+    if (shared_)
+        return shared_->statement(*tr_, sql);
     auto it = statements_.find(sql);
     if (it == statements_.end()) {
         auto st = std::make_shared<fb::Statement>(*tr_);
@@ -61,6 +64,8 @@ void WriteScope::commit()
 {
     for (auto& st : statements_)
         st->close();
+    if (shared_)
+        shared_->closeAll();
     if (own_) {
         tr_->commit();
         SeriesClaim::noteCommit(*att_);
@@ -79,6 +84,8 @@ void WriteScope::rollback() noexcept
     try {
         for (auto& st : statements_)
             st->close();
+        if (shared_)
+            shared_->closeAll();
         if (own_) {
             if (tr_->active())
                 tr_->rollback();

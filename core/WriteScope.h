@@ -11,6 +11,8 @@
 
 namespace kelpo {
 
+class SharedStatements;
+
 class WriteScope {
 public:
     enum class Writes {
@@ -29,6 +31,9 @@ public:
     // The statement for this text, prepared once per scope; parameters are
     // cleared for the caller, who binds and executes.
     fb::Statement& statement(const QString& sql);
+    // From now on statement() takes its statements from `shared`, which
+    // outlives the scope (a run of many series prepares each text once).
+    void share(SharedStatements& shared) { shared_ = &shared; }
     // Whether the scope runs in the transaction that holds the header.
     bool onHeaderHold() const { return !own_; }
 
@@ -47,6 +52,7 @@ private:
     fb::Attachment* att_ = nullptr;
     bool done_ = false;
     QHash<QString, std::shared_ptr<fb::Statement>> statements_;
+    SharedStatements* shared_ = nullptr;
 };
 
 } // namespace kelpo

@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -327,15 +328,41 @@ bool TF_start::reopenCarryingInput()
     // Only the page shown keeps what is put back: another page reads its
     // records anew when it is opened.
     kelpo::EntryPage* shown = activePage();
+    const QHash<QString, QString> partsRead = shown->partIdentities();
+    int shownTag = 0;
+    for (int tag = TTreeMaker::kMeasurement; tag <= TTreeMaker::kAnalysis && shown != TS_0000; ++tag)
+        if (TTreeMaker::pageForTag(tag) == shown->objectName()) {
+            shownTag = tag;
+            break;
+        }
+    // The parent records the shown page hangs on, by position as the
+    // navigation keeps them.
+    const int sample = series.indexsample, location = series.indexlocation, worker = series.indexworker,
+              activity = series.indexactivity, parent = series.lfdnrRelationTreeFirstOrder;
     if (!seriesPage->openNumber(series.messserieNr))
         return false;   // gone or unreadable: said, and the screen keeps what was typed
     load_measurement();
     seriesPage->fill_ASG_0000();
+    // The shown page opened afresh as its navigation node opens it, so
+    // that nothing of its old copy stays (the pages the series' opening
+    // leaves to their node included: values, periods, sources).
+    if (shownTag != 0) {
+        auto within = [](int n, std::size_t count) { return n >= 1 && n <= int(count) ? n : (count > 0 ? 1 : 0); };
+        series.indexsample = within(sample, series.liste_Samples.size());
+        series.indexlocation = within(location, series.liste_locations.size());
+        series.lfdnrRelationTreeFirstOrder =
+            shown == TS_5800 ? within(worker, series.liste_workers.size()) : parent;
+        series.indexactivity = within(activity, series.liste_activity.size());
+        PC_Eingabe->setCurrentWidget(shown);
+        openNodePage(shownTag);
+    }
     // The stored series is what later input is compared with.
     beforeInput_ = shownFields();
     QStringList changedElsewhere;
     QStringList notCarried;
     bool carried = false;
+    // The page shows the first record its input went back into.
+    std::function<void()> shownBack;
     auto tab = [this](kelpo::EntryPage* p) { return quoted(pageCaption(p)); };
     for (kelpo::EntryPage* p : pages()) {
         const QString page = p->objectName();
@@ -360,9 +387,41 @@ bool TF_start::reopenCarryingInput()
                 notCarried << QStringLiteral("page %1: %2").arg(tab(p), texts.join(QStringLiteral(", ")));
             continue;
         }
+        // A part of the page that shows one stored row goes back only when
+        // it shows the same row: the same identity, and what was read in
+        // every field not typed.
+        const QHash<QString, QString> partsNow = p == shown ? p->partIdentities() : QHash<QString, QString>();
+        auto partOf = [p, &partsNow](const QString& name) {
+            for (const QWidget* w = p->findChild<QWidget*>(name); w && w != p; w = w->parentWidget())
+                if (partsNow.contains(w->objectName()))
+                    return w->objectName();
+            return QString();
+        };
+        QSet<QString> otherRow;
+        for (const QString& name : names)
+            if (const QString part = partOf(name); !part.isEmpty() && !otherRow.contains(part)) {
+                bool same = partsRead.value(part) == partsNow.value(part);
+                for (const QString& field : b.names())
+                    if (same && !names.contains(field) && partOf(field) == part && now.value(field) != b.value(field))
+                        same = false;
+                if (!same)
+                    otherRow.insert(part);
+            }
+        QStringList partTexts;
+        for (const QString& name : names) {
+            const QString part = partOf(name);
+            if (part.isEmpty() || !otherRow.contains(part))
+                continue;
+            if (!t.value(name).isEmpty())
+                partTexts << quoted(kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name))) + QLatin1Char(' ') +
+                                 quoted(kelpo::FieldValues::shownText(p->findChild<QWidget*>(name), t.value(name)));
+        }
+        if (!partTexts.isEmpty())
+            notCarried << QStringLiteral("page %1, a value changed elsewhere since it was read here: %2")
+                              .arg(tab(p), partTexts.join(QStringLiteral(", ")));
         for (const QString& name : names) {
             // Stored as typed (by the other save too): nothing to put back.
-            if (isSeriesNumber(name) || now.value(name) == t.value(name))
+            if (isSeriesNumber(name) || now.value(name) == t.value(name) || otherRow.contains(partOf(name)))
                 continue;
             const QString caption = quoted(kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name)));
             if (now.value(name) == b.value(name))
@@ -378,10 +437,16 @@ bool TF_start::reopenCarryingInput()
     // their texts and stored nowhere.
     for (const Typed& t : records) {
         for (const kelpo::TypedRecord& r : t.records) {
-            const bool stored = !r.isNew && t.input->holds(r.key);
-            const QString record = r.isNew  ? QStringLiteral("new record %1").arg(r.number)
-                                   : !stored ? QStringLiteral("record %1 (not found as stored now)").arg(r.number)
-                                             : QStringLiteral("record %1").arg(r.number);
+            const bool found = !r.isNew && t.input->holds(r.key);
+            // A record whose stored row no longer holds what was read in the
+            // fields not typed is not provably the one typed into: a key
+            // taken by a new record, a renumbered list, a change elsewhere.
+            const bool stored = found && (t.page != shown || t.input->sameAsRead(r));
+            const QString record =
+                r.isNew  ? QStringLiteral("new record %1").arg(r.number)
+                : !found ? QStringLiteral("record %1 (not found as stored now)").arg(r.number)
+                : !stored ? QStringLiteral("record %1 (changed elsewhere since it was read here)").arg(r.number)
+                          : QStringLiteral("record %1").arg(r.number);
             QStringList texts;
             for (const kelpo::TypedField& f : r.fields) {
                 const QString caption = quoted(t.input->fieldCaption(f.field));
@@ -394,8 +459,11 @@ bool TF_start::reopenCarryingInput()
                 const QString now = t.input->storedValue(r.key, f.field).value_or(QString());
                 if (now == f.typed)
                     continue;
-                if (now == f.before)
-                    carried = t.input->putBack(r.key, f) || carried;
+                if (now == f.before && t.input->putBack(r.key, f)) {
+                    carried = true;
+                    if (!shownBack)
+                        shownBack = [in = t.input, key = r.key] { in->showKey(key); };
+                }
                 else
                     changedElsewhere << QStringLiteral("%1 of %2 on page %3 (typed: %4)")
                                             .arg(caption, record, tab(t.page), text);
@@ -409,6 +477,8 @@ bool TF_start::reopenCarryingInput()
                 const std::vector<kelpo::TypedControl> elsewhere =
                     t.input->putBackControls(r.key, controls, &put, &refused);
                 carried = carried || put;
+                if (put && !shownBack)
+                    shownBack = [in = t.input, key = r.key] { in->showKey(key); };
                 for (const kelpo::TypedControl& c : elsewhere)
                     changedElsewhere << QStringLiteral("%1 of %2 on page %3 (typed: %4)")
                                             .arg(quoted(t.input->controlCaption(c.name)), record, tab(t.page),
@@ -423,6 +493,8 @@ bool TF_start::reopenCarryingInput()
                 notCarried << QStringLiteral("page %1, %2: %3").arg(tab(t.page), record, texts.join(QStringLiteral(", ")));
         }
     }
+    if (shownBack)
+        shownBack();
     if (carried) {
         inputSinceSave_ = true;
         inputInShownRecordOnly_ = false;

@@ -31,6 +31,7 @@ public:
 
     bool contains(const QString& name) const { return values_.contains(name); }
     QString value(const QString& name) const { return values_.value(name); }
+    QStringList names() const { return values_.keys(); }
     // The fields whose value differs from `before`, in a stable order.
     QStringList changedFrom(const FieldValues& before) const;
     // Whether both show the same record: their keys (number labels) agree.

@@ -4,6 +4,7 @@
 #include "core/DbErrors.h"
 #include "core/Helpers.h"
 #include "core/SeriesTables.h"
+#include "core/SharedStatements.h"
 #include "exchange/ClientDataModule.h"
 #include "exchange/ExchangeFileCheck.h"
 
@@ -82,11 +83,32 @@ exchange::OtherInstituteError::OtherInstituteError(const QString& mid, const QSt
 {
 }
 
+// What a run over many series prepares once: the statements of each
+// attachment, the row copiers into each, and the idle cursors of the reads.
+struct TAustausch::Prepared {
+    kelpo::SharedStatements writesToMain, writesToFile;
+    std::unique_ptr<exchange::RowCopier> toMain, toFile;
+    // Cursors not in use, by attachment and text: a read within a read of
+    // the same text takes a second one.
+    std::map<QString, std::vector<std::unique_ptr<fb::Statement>>> idleReads;
+    // The mark of the run's bulk writes into the main database, made before
+    // its first series and removed after its last.
+    std::unique_ptr<kelpo::BulkWriteMark> mark;
+
+    static QString readKey(const fb::Transaction& tr, const QString& sql)
+    {
+        return QString::number(quintptr(&tr.attachment())) + QLatin1Char('|') + sql;
+    }
+};
+
 // One series: a read transaction on the source and the write scope of the target.
 struct TAustausch::Run {
-    Run(fb::Attachment& source, fb::Attachment& target, bool reads)
-        : read(source, fb::Transaction::Mode::ReadOnly), scope(target), copier(read, scope)
+    Run(TAustausch& x, fb::Attachment& source, fb::Attachment& target, bool reads)
+        : read(source, fb::Transaction::Mode::ReadOnly), scope(target), prepared(x.prepared()),
+          copier(copierIn(&target == &x.dm_.IBOriginal ? prepared.toMain : prepared.toFile))
     {
+        scope.share(&target == &x.dm_.IBOriginal ? prepared.writesToMain : prepared.writesToFile);
+        copier.onRow = nullptr;
         if (reads)
             read.start();
     }
@@ -94,19 +116,49 @@ struct TAustausch::Run {
     {
         TClientDataModule::rollbackQuietly(read);
     }
+    exchange::RowCopier& copierIn(std::unique_ptr<exchange::RowCopier>& kept)
+    {
+        if (kept)
+            kept->rebind(read, scope);
+        else
+            kept = std::make_unique<exchange::RowCopier>(read, scope);
+        return *kept;
+    }
     fb::Transaction read;
     kelpo::WriteScope scope;
-    exchange::RowCopier copier;
+    Prepared& prepared;
+    exchange::RowCopier& copier;
     int steps = 0;
 };
 
-// A cursor over rows of the source of the running series.
+// A cursor over rows of the source of the running series, given back to the
+// run when done.
 struct TAustausch::SourceRows {
-    explicit SourceRows(fb::Transaction& tr) : st(tr) {}
-    fb::Statement st;
-    bool next() { return st.fetch(); }
-    QString text(int i) const { return st.text(i); }
-    QVariant value(int i) const { return st.value(i); }
+    SourceRows(Prepared& p, fb::Transaction& tr, const QString& sql) : prepared(p), key(Prepared::readKey(tr, sql))
+    {
+        auto& idle = prepared.idleReads[key];
+        if (idle.empty()) {
+            own = std::make_unique<fb::Statement>(tr);
+            own->setSql(sql);
+        } else {
+            own = std::move(idle.back());
+            idle.pop_back();
+        }
+        own->setTransaction(tr);
+        own->prepare();
+    }
+    ~SourceRows()
+    {
+        own->close();
+        prepared.idleReads[key].push_back(std::move(own));
+    }
+    Prepared& prepared;
+    QString key;
+    std::unique_ptr<fb::Statement> own;
+    fb::Statement& st() { return *own; }
+    bool next() { return own->fetch(); }
+    QString text(int i) const { return own->text(i); }
+    QVariant value(int i) const { return own->value(i); }
 };
 
 TAustausch::TAustausch(TClientDataModule& dm) : dm_(dm) {}
@@ -125,7 +177,7 @@ QString TAustausch::seriesKeyOf(const QString& table)
 
 void TAustausch::exportSeries(const QString& mid, bool withoutConfidential)
 {
-    Run run(dm_.IBOriginal, dm_.IBDatenaustausch, true);
+    Run run(*this, dm_.IBOriginal, dm_.IBDatenaustausch, true);
     run_ = &run;
     try {
         // The file's series of that number is replaced whole: never one of
@@ -163,9 +215,12 @@ void TAustausch::exportSeries(const QString& mid, bool withoutConfidential)
 
 void TAustausch::importSeries(const QString& mid)
 {
-    // Before the run, so that the mark outlives its commit or rollback.
-    const kelpo::BulkWriteMark mark(dm_.IBOriginal, kRawDataTables);
-    Run run(dm_.IBDatenaustausch, dm_.IBOriginal, true);
+    // Before the run, so that the mark outlives its commit or rollback; one
+    // mark holds for every series of a run.
+    Prepared& p = prepared();
+    if (!p.mark)
+        p.mark = std::make_unique<kelpo::BulkWriteMark>(dm_.IBOriginal, kRawDataTables);
+    Run run(*this, dm_.IBDatenaustausch, dm_.IBOriginal, true);
     run.copier.onRow = onImportRow;
     run_ = &run;
     try {
@@ -212,7 +267,7 @@ void TAustausch::importSeries(const QString& mid)
 
 void TAustausch::deleteSeriesInExchange(const QString& mid)
 {
-    Run run(dm_.IBOriginal, dm_.IBDatenaustausch, false);
+    Run run(*this, dm_.IBOriginal, dm_.IBDatenaustausch, false);
     run_ = &run;
     try {
         loesche_in_Austausch(mid);
@@ -296,7 +351,7 @@ QString TAustausch::keptIfDiffering(const QString& table, const QString& key, co
     auto f = sourceRows(sql, {value});
     if (!f->next())
         return QString();
-    const QHash<QString, QString> fileRow = rowByName(f->st);
+    const QHash<QString, QString> fileRow = rowByName(f->st());
     fb::Statement& st = run_->scope.statement(sql);
     st.setParam(0, value);
     st.execute();
@@ -970,13 +1025,23 @@ QString TAustausch::MapStudyId(const QString& oldStudy, const QString& iid)
 
 std::unique_ptr<TAustausch::SourceRows> TAustausch::sourceRows(const QString& sql, const QStringList& params)
 {
-    auto rows = std::make_unique<SourceRows>(run_->read);
-    rows->st.setSql(sql);
-    rows->st.prepare();
+    auto rows = std::make_unique<SourceRows>(run_->prepared, run_->read, sql);
     for (int i = 0; i < params.size(); ++i)
-        rows->st.setParam(i, params[i]);
-    rows->st.execute();
+        rows->st().setParam(i, params[i]);
+    rows->st().execute();
     return rows;
+}
+
+TAustausch::Prepared& TAustausch::prepared()
+{
+    if (!prepared_)
+        prepared_ = std::make_unique<Prepared>();
+    return *prepared_;
+}
+
+void TAustausch::endRun()
+{
+    prepared_.reset();
 }
 
 QStringList TAustausch::sourceValues(const QString& sql, const QStringList& params)

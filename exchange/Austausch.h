@@ -58,10 +58,14 @@ public:
     // of that table copied so far (tests and benchmarks stop it halfway).
     std::function<void(const QString& table, qint64 copied)> onImportRow;
 
-    // One series, one transaction in the target.
+    // One series, one transaction in the target. The statements they
+    // prepare serve every series that follows, until endRun.
     void exportSeries(const QString& mid, bool withoutConfidential);
     void importSeries(const QString& mid);
     void deleteSeriesInExchange(const QString& mid);
+    // The end of a run over many series: its statements go (before an
+    // attachment ends, or its file is replaced).
+    void endRun();
 
     // What makes ST_0000 of the exchange file another table than that of
     // the main database (see exchange::columnsOfAnotherShape): such a file
@@ -115,6 +119,8 @@ public:
 
 private:
     struct Run;
+    struct Prepared;
+    Prepared& prepared();
 
     // The Part's steps, in the series transaction of the current run.
     void loesche_in_Original(const QString& mid);
@@ -186,4 +192,5 @@ private:
     QStringList keptPremisesNow_;
     struct OwnMaterials;
     std::unique_ptr<OwnMaterials> own_;
+    std::unique_ptr<Prepared> prepared_;
 };

@@ -169,7 +169,11 @@ void TClientDataModule::begin(fb::Statement& st, const QString& sql)
     st.close();
     // After a lost link there is nothing to commit (see fb::Transaction::restart).
     st.transaction().restart();
-    st.setSql(sql);
+    // The same text keeps its prepared form (a run asks the same for every series).
+    if (st.sql() == sql)
+        st.clearParams();
+    else
+        st.setSql(sql);
 }
 
 void TClientDataModule::rollbackQuietly(fb::Transaction& tr) noexcept

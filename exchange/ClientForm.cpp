@@ -17,6 +17,7 @@
 #include "exchange/ClientUebersetzer.h"
 #include "exchange/ConfidentialData.h"
 #include "exchange/ExchangeFileCheck.h"
+#include "exchange/ProgressPace.h"
 #include "controls/GuardedApplication.h"
 #include "platform/HostInfo.h"
 #include "platform/Messenger.h"
@@ -691,16 +692,18 @@ QList<QWidget*> TClientForm::commands() const
     return {BBtn_Senden, BBtn_Export_without, BBtn_Holen, BBtn_Loeschen, BitBtn4, cmdende};
 }
 
-void TClientForm::startSeriesProgress(QProgressDialog& dlg, int k, int n, const QString& id)
+void TClientForm::showSeriesProgress(QProgressDialog& dlg, const SeriesProgress& now)
 {
-    dlg.setLabelText(QStringLiteral("Series %1 of %2: %3").arg(k).arg(n).arg(id));
-    dlg.setRange(0, kSteps);
-    dlg.setValue(0);
-    pb->setRange(0, kSteps);
-    pb->setValue(0);
+    dlg.setLabelText(QStringLiteral("Series %1 of %2: %3").arg(now.k).arg(now.n).arg(now.id));
+    if (dlg.maximum() != kSteps)
+        dlg.setRange(0, kSteps);
+    dlg.setValue(now.step);
+    if (pb->maximum() != kSteps)
+        pb->setRange(0, kSteps);
+    pb->setValue(now.step);
     pb->show();
-    L_anzeige->setText(id);
-    Panel3->repaint();
+    L_anzeige->setText(now.id);
+    QApplication::processEvents();
 }
 
 namespace {
@@ -863,12 +866,15 @@ void TClientForm::runExport(bool withoutConfidential)
     QApplication::processEvents();
     const QStringList ids = tickedIds(ASG_Server);
     auto dlg = makeProgress(this);
-    QProgressDialog* progress = dlg.get();
-    austausch->onStep = [this, progress](int step) {
-        pb->setValue(step);
-        progress->setValue(step);
-        QApplication::processEvents();
+    exchange::ProgressPace pace;
+    SeriesProgress now;
+    now.n = int(ids.size());
+    austausch->onStep = [this, &dlg, &pace, &now](int step) {
+        now.step = step;
+        if (pace.due())
+            showSeriesProgress(*dlg, now);
     };
+    const RunStatements statements(*austausch);
     QStringList exported;
     try {
         // A file for another institute carries nothing confidential of any
@@ -879,25 +885,34 @@ void TClientForm::runExport(bool withoutConfidential)
             clearTicks(ASG_Quelle);
             return;
         }
-        int k = 0;
         for (const QString& id : ids) {
-            ++k;
+            ++now.k;
             const TAustausch::SeriesCopies copies = austausch->compareWithMain(id);
             if (copies.refused()) {
                 endProgress(*dlg);
+                pace.reset();
                 refuseOtherInstitute(id, copies, true);
                 continue;
             }
             if (copies.inFile) {
                 endProgress(*dlg);
+                pace.reset();
                 if (!confirmReplace(id, copies, true))
                     continue;
             }
-            startSeriesProgress(*dlg, k, int(ids.size()), id);
-            QApplication::processEvents();
+            now.id = id;
+            now.step = 0;
+            if (pace.due())
+                showSeriesProgress(*dlg, now);
             austausch->exportSeries(id, withoutConfidential);
             exported << id;
         }
+        // The bar beside the status stands where the last series ended.
+        if (!now.id.isEmpty()) {
+            pb->setValue(now.step);
+            L_anzeige->setText(now.id);
+        }
+        austausch->endRun();
         endProgress(*dlg);
         // What the run left decides (a series not replaced stays as it was):
         // the file is not written, and the working copy starts again from it.
@@ -953,12 +968,15 @@ void TClientForm::BBtn_HolenClick()
     QApplication::processEvents();
     const QStringList ids = tickedIds(ASG_Quelle);
     auto dlg = makeProgress(this);
-    QProgressDialog* progress = dlg.get();
-    austausch->onStep = [this, progress](int step) {
-        pb->setValue(step);
-        progress->setValue(step);
-        QApplication::processEvents();
+    exchange::ProgressPace pace;
+    SeriesProgress now;
+    now.n = int(ids.size());
+    austausch->onStep = [this, &dlg, &pace, &now](int step) {
+        now.step = step;
+        if (pace.due())
+            showSeriesProgress(*dlg, now);
     };
+    const RunStatements statements(*austausch);
     QStringList imported;
     try {
         if (!ids.isEmpty() && !acceptLackingColumns()) {
@@ -967,26 +985,36 @@ void TClientForm::BBtn_HolenClick()
             austausch->onStep = nullptr;
             return;
         }
-        int k = 0;
         austausch->keptProducts.clear();
         austausch->keptPremises.clear();
         for (const QString& id : ids) {
-            ++k;
+            ++now.k;
             const TAustausch::SeriesCopies copies = austausch->compareWithMain(id);
             if (copies.refused()) {
                 endProgress(*dlg);
+                pace.reset();
                 refuseOtherInstitute(id, copies, false);
                 continue;
             }
             if (copies.inMain) {
                 endProgress(*dlg);
+                pace.reset();
                 if (!confirmReplace(id, copies, false))
                     continue;
             }
-            startSeriesProgress(*dlg, k, int(ids.size()), id);
+            now.id = id;
+            now.step = 0;
+            if (pace.due())
+                showSeriesProgress(*dlg, now);
             austausch->importSeries(id);
             imported << id;
         }
+        // The bar beside the status stands where the last series ended.
+        if (!now.id.isEmpty()) {
+            pb->setValue(now.step);
+            L_anzeige->setText(now.id);
+        }
+        austausch->endRun();
         endProgress(*dlg);
         fuelle_Grid(2);
         QApplication::processEvents();
@@ -1026,6 +1054,7 @@ void TClientForm::BBtn_LoeschenClick()
     QApplication::processEvents();
     const QStringList ids = tickedIds(ASG_Quelle);
     QStringList deleted;
+    const RunStatements statements(*austausch);
     try {
         for (const QString& id : ids) {
             if (confirm(64, id) != 1)
@@ -1033,6 +1062,7 @@ void TClientForm::BBtn_LoeschenClick()
             austausch->deleteSeriesInExchange(id);
             deleted << id;
         }
+        austausch->endRun();
         const bool copied = copyWorkingCopyBack();
         const bool connected = exchangeReady_ && reconnectExchange();
         if (connected) {

@@ -145,7 +145,21 @@ private:
     void refuseOtherInstitute(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting);
     bool confirmReplace(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting);
     QString instituteText(const QString& iid);
-    void startSeriesProgress(QProgressDialog& dlg, int k, int n, const QString& id);
+    // The series being copied (k of n) and its step.
+    struct SeriesProgress {
+        int k = 0, n = 0;
+        QString id;
+        int step = 0;
+    };
+    void showSeriesProgress(QProgressDialog& dlg, const SeriesProgress& now);
+    // A run's prepared statements go when the run ends, however it ends.
+    struct RunStatements {
+        explicit RunStatements(TAustausch& x) : x_(x) {}
+        ~RunStatements() { x_.endRun(); }
+        RunStatements(const RunStatements&) = delete;
+        RunStatements& operator=(const RunStatements&) = delete;
+        TAustausch& x_;
+    };
     void requestEnd(int exitCode);
 
     QStringList arguments_;

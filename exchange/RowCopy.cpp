@@ -13,8 +13,16 @@ QString trimTrailingControls(const QString& s)
 }
 
 RowCopier::RowCopier(fb::Transaction& source, kelpo::WriteScope& target)
-    : source_(source), target_(target)
+    : source_(&source), target_(&target)
 {
+}
+
+void RowCopier::rebind(fb::Transaction& source, kelpo::WriteScope& target)
+{
+    source_ = &source;
+    target_ = &target;
+    for (auto& ins : inserts_)
+        ins.second->setTransaction(target.transaction());
 }
 
 const QHash<QString, RowCopier::TargetColumn>& RowCopier::targetColumns(const QString& table)
@@ -22,7 +30,7 @@ const QHash<QString, RowCopier::TargetColumn>& RowCopier::targetColumns(const QS
     auto it = columns_.find(table);
     if (it != columns_.end())
         return *it;
-    fb::Statement& st = target_.statement(QStringLiteral(
+    fb::Statement& st = target_->statement(QStringLiteral(
         "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf "
         "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = ? "
         "ORDER BY rf.RDB$FIELD_POSITION"));
@@ -47,8 +55,14 @@ qint64 RowCopier::copy(const RowCopySpec& spec)
     QString select = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(spec.table, spec.key);
     if (!spec.key2.isEmpty())
         select += QStringLiteral(" AND %1 = ?").arg(spec.key2);
-    fb::Statement src(source_);
-    src.setSql(select);
+    auto sel = selects_.find(select);
+    if (sel == selects_.end()) {
+        auto st = std::make_unique<fb::Statement>(*source_);
+        st->setSql(select);
+        sel = selects_.emplace(select, std::move(st)).first;
+    }
+    fb::Statement& src = *sel->second;
+    src.setTransaction(*source_);
     src.prepare();
     src.setParam(0, spec.value);
     if (!spec.key2.isEmpty())
@@ -90,8 +104,8 @@ qint64 RowCopier::copy(const RowCopySpec& spec)
     }
 
     fb::BatchInsert& ins = insertFor(spec.table, names);
-    const fb::Attachment& sourceDb = source_.attachment();
-    const fb::Attachment& targetDb = target_.transaction().attachment();
+    const fb::Attachment& sourceDb = source_->attachment();
+    const fb::Attachment& targetDb = target_->transaction().attachment();
     // Text arrives as bytes; only text that changes its bytes on the way
     // (another character set, not plain ASCII) is checked as characters.
     const bool sameText = sourceDb.sameTextForm(targetDb);
@@ -181,6 +195,7 @@ qint64 RowCopier::copy(const RowCopySpec& spec)
         if (onRow)
             onRow(spec.table, ++copied);
     }
+    src.close();
     ins.flush();
     return ins.rowsWritten() - before;
 }
@@ -196,7 +211,7 @@ fb::BatchInsert& RowCopier::insertFor(const QString& table, const QStringList& c
     for (const QString& c : columns)
         upper << c.toUpper();
     const bool all = upper == columnOrder_.value(table);
-    auto ins = std::make_unique<fb::BatchInsert>(target_.transaction(), table, columns, all);
+    auto ins = std::make_unique<fb::BatchInsert>(target_->transaction(), table, columns, all);
     return *inserts_.emplace(key, std::move(ins)).first->second;
 }
 

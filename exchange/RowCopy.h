@@ -58,6 +58,11 @@ class RowCopier {
 public:
     RowCopier(fb::Transaction& source, kelpo::WriteScope& target);
 
+    // The next copies read in `source` and write in `target`, on the same
+    // two attachments: the statements prepared so far serve them (a run
+    // over many series prepares each text once).
+    void rebind(fb::Transaction& source, kelpo::WriteScope& target);
+
     // Returns the number of rows written; raises fb::Error or ExchangeError.
     qint64 copy(const RowCopySpec& spec);
 
@@ -76,8 +81,9 @@ private:
     // The batched insert of a table and column list, kept for the copier's life.
     fb::BatchInsert& insertFor(const QString& table, const QStringList& columns);
 
-    fb::Transaction& source_;
-    kelpo::WriteScope& target_;
+    fb::Transaction* source_;
+    kelpo::WriteScope* target_;
+    std::map<QString, std::unique_ptr<fb::Statement>> selects_;   // by text
     QHash<QString, QHash<QString, TargetColumn>> columns_;
     QHash<QString, QStringList> columnOrder_;   // upper-case names in the table's order
     std::map<QString, std::unique_ptr<fb::BatchInsert>> inserts_;

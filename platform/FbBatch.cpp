@@ -77,12 +77,12 @@ QString param(int i)
 
 BatchInsert::BatchInsert(Transaction& tr, const QString& table, const QStringList& columns, bool allColumns,
                          int maxRows)
-    : tr_(tr), table_(table), allColumns_(allColumns), maxRows_(std::max(1, maxRows))
+    : tr_(&tr), att_(&tr.attachment()), table_(table), allColumns_(allColumns), maxRows_(std::max(1, maxRows))
 {
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    single_ = std::make_unique<Statement>(tr_);
+    single_ = std::make_unique<Statement>(*tr_);
     single_->setSql(allColumns_ ? QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table_, marks.join(QLatin1Char(',')))
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(table_, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
@@ -128,6 +128,21 @@ BatchInsert::BatchInsert(Transaction& tr, const QString& table, const QStringLis
 }
 
 BatchInsert::~BatchInsert() = default;
+
+void BatchInsert::setTransaction(Transaction& tr)
+{
+    // tr_ may be gone: its transaction ended.
+    if (&tr.attachment() != att_)
+        throw Error(QStringLiteral("%1: a batch stays on its attachment").arg(table_));
+    // Rows still waiting belonged to the transaction that ended (a failed write).
+    rows_ = 0;
+    arena_.clear();
+    startRow();
+    tr_ = &tr;
+    single_->setTransaction(tr);
+    for (auto& b : batches_)
+        b.second->setTransaction(tr);
+}
 
 BatchInsert::Cell& BatchInsert::cell(int col)
 {
@@ -190,7 +205,7 @@ void BatchInsert::set(int col, const QVariant& v)
     Cell& c = cell(col);
     const Column& k = columns_[size_t(col)];
     Encoded e;
-    encodeParam(v, {k.type, k.scale, k.subtype, k.len}, tr_.attachment(), e);
+    encodeParam(v, {k.type, k.scale, k.subtype, k.len}, tr_->attachment(), e);
     if (e.null)
         setNull(col);
     else
@@ -209,7 +224,7 @@ void BatchInsert::setEveryRow(int col, const QVariant& v)
 
 void BatchInsert::setText(int col, QByteArrayView bytes, const Attachment& from)
 {
-    const Attachment& to = tr_.attachment();
+    const Attachment& to = tr_->attachment();
     const Column& k = columns_[size_t(col)];
     if (k.type != SQL_TEXT && k.type != SQL_VARYING && k.type != SQL_BLOB) {
         // Numbers, dates: the rules of a bound text.
@@ -266,8 +281,8 @@ void BatchInsert::copy(int col, const Statement& src, int srcCol)
         }
         Attachment& from = src.transaction().attachment();
         QByteArray bytes = readBlob(from, src.transaction(), v.sqldata);
-        if (v.sqlsubtype == 1 && !from.sameTextForm(tr_.attachment()) && !isAscii(bytes))
-            bytes = tr_.attachment().encode(from.decode(bytes.constData(), int(bytes.size())));
+        if (v.sqlsubtype == 1 && !from.sameTextForm(tr_->attachment()) && !isAscii(bytes))
+            bytes = tr_->attachment().encode(from.decode(bytes.constData(), int(bytes.size())));
         put(arena_, cell(col), bytes.constData(), bytes.size(), SQL_BLOB, 0, k.subtype, short(sizeof(ISC_QUAD)), true);
         return;
     }
@@ -299,8 +314,11 @@ void BatchInsert::flush()
 Statement& BatchInsert::batchOf(int rows)
 {
     auto it = batches_.find(rows);
-    if (it != batches_.end())
+    if (it != batches_.end()) {
+        // A form lost with a reconnect prepares again.
+        it->second->prepare();
         return *it->second;
+    }
     const int n = columnCount();
     QString text = QStringLiteral("EXECUTE BLOCK (");
     for (int r = 0; r < rows; ++r)
@@ -328,7 +346,7 @@ Statement& BatchInsert::batchOf(int rows)
         text += QStringLiteral(");\n");
     }
     text += QStringLiteral("END");
-    auto st = std::make_unique<Statement>(tr_);
+    auto st = std::make_unique<Statement>(*tr_);
     st->setSql(text);
     st->prepare();
     return *batches_.emplace(rows, std::move(st)).first->second;
@@ -338,7 +356,7 @@ void BatchInsert::bindAndRun(Statement& st, int firstRow, int rows)
 {
     Statement::Impl& d = *st.d_;
     const size_t n = columns_.size();
-    Attachment& att = tr_.attachment();
+    Attachment& att = tr_->attachment();
     // Blobs are written first, inside the transaction; the ids stay put while bound.
     size_t blobs = 0;
     for (size_t i = size_t(firstRow) * n; i < size_t(firstRow + rows) * n; ++i)
@@ -359,7 +377,7 @@ void BatchInsert::bindAndRun(Statement& st, int firstRow, int rows)
             } else if (cell.blob) {
                 qint64 size = 0;
                 std::memcpy(&size, arena_.constData() + cell.offset, sizeof size);
-                const ISC_QUAD id = writeBlob(att, tr_, arena_.constData() + cell.offset + sizeof size, size);
+                const ISC_QUAD id = writeBlob(att, *tr_, arena_.constData() + cell.offset + sizeof size, size);
                 static_assert(sizeof(ISC_QUAD) == sizeof(unsigned long long));
                 std::memcpy(&blobIds_[blob], &id, sizeof id);
                 v.sqldata = reinterpret_cast<char*>(&blobIds_[blob++]);
@@ -371,13 +389,13 @@ void BatchInsert::bindAndRun(Statement& st, int firstRow, int rows)
     // The guard reads the rows' owners as bound.
     guardBoundWrite(d, d.in);
     ISC_STATUS_ARRAY status;
-    isc_dsql_execute(status, static_cast<isc_tr_handle*>(tr_.handlePtr()), &d.stmt, 1, d.in);
+    isc_dsql_execute(status, static_cast<isc_tr_handle*>(tr_->handlePtr()), &d.stmt, 1, d.in);
     check(status, att);
 }
 
 void BatchInsert::writeRows(int count)
 {
-    if (!tr_.active())
+    if (!tr_->active())
         throw Error(QStringLiteral("transaction is not active"));
     int row = 0;
     if (maxRows_ > 1) {

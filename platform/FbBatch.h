@@ -30,6 +30,11 @@ public:
     BatchInsert(const BatchInsert&) = delete;
     BatchInsert& operator=(const BatchInsert&) = delete;
 
+    // Runs the following batches in `tr`, a transaction on the same
+    // attachment: the statements stay prepared; rows still waiting (of a
+    // write that failed) are dropped.
+    void setTransaction(Transaction& tr);
+
     int columnCount() const { return int(columns_.size()); }
     int maxRows() const { return maxRows_; }
 
@@ -77,7 +82,8 @@ private:
     void bindAndRun(Statement& st, int firstRow, int rows);
     void writeRows(int count);
 
-    Transaction& tr_;
+    Transaction* tr_;
+    const Attachment* att_;
     QString table_;
     std::vector<Column> columns_;
     bool allColumns_;

@@ -57,7 +57,18 @@ struct Range {
     QString condition;
     QVariantList params;   // bound to :P0, :P1, ...
     QString resume;
+    // The same range in numbers: stamps (or times of day) from lo to hi in
+    // milliseconds, hi itself left out when hiOpen.
+    bool timeOfDay = false;
+    qint64 lo = 0, hi = 0;
+    bool hiOpen = false;
 };
+
+// A stamp in milliseconds from a fixed day on, ordered as the stamps are.
+qint64 stampMsecs(QDate d, QTime t)
+{
+    return d.toJulianDay() * 86400000LL + t.msecsSinceStartOfDay();
+}
 
 QDateTime onDay(QDate d, QTime t)
 {
@@ -71,18 +82,22 @@ std::vector<Range> windowRanges(const Bound& a, const Bound& b)
     const QString timeOfDay = QStringLiteral("cast(ST_11116_TIME as time)");
     const QString after = time + QStringLiteral(" > :R");
     std::vector<Range> out;
-    const auto halfOpen = [&](QVariant from, QVariant to) {
-        out.push_back({time + QStringLiteral(" >= :P0 and ") + time + QStringLiteral(" < :P1"),
-                       {std::move(from), std::move(to)}, after + QStringLiteral(" and ") + time +
-                       QStringLiteral(" < :P1")});
+    const auto msecs = [](const QDateTime& dt) { return stampMsecs(dt.date(), dt.time()); };
+    const auto halfOpen = [&](const QDateTime& from, const QDateTime& to) {
+        out.push_back({time + QStringLiteral(" >= :P0 and ") + time + QStringLiteral(" < :P1"), {from, to},
+                       after + QStringLiteral(" and ") + time + QStringLiteral(" < :P1"), false, msecs(from),
+                       msecs(to), true});
     };
-    const auto closed = [&](QVariant from, QVariant to) {
-        out.push_back({time + QStringLiteral(" between :P0 and :P1"), {std::move(from), std::move(to)},
-                       after + QStringLiteral(" and ") + time + QStringLiteral(" <= :P1")});
+    const auto closed = [&](const QDateTime& from, const QDateTime& to) {
+        out.push_back({time + QStringLiteral(" between :P0 and :P1"), {from, to},
+                       after + QStringLiteral(" and ") + time + QStringLiteral(" <= :P1"), false, msecs(from),
+                       msecs(to), false});
     };
-    const auto ofDay = [&](const QString& condition, QVariantList params) {
-        out.push_back({condition, std::move(params), condition + QStringLiteral(" and ") + after});
+    const auto ofDay = [&](const QString& condition, QVariantList params, QTime lo, QTime hi) {
+        out.push_back({condition, std::move(params), condition + QStringLiteral(" and ") + after, true,
+                       lo.msecsSinceStartOfDay(), hi.msecsSinceStartOfDay(), false});
     };
+    const QTime endOfDay(23, 59, 59, 999);
     if (a.hasDate && b.hasDate) {
         if (a.dateTime > b.dateTime)
             return out;
@@ -99,10 +114,11 @@ std::vector<Range> windowRanges(const Bound& a, const Bound& b)
         return out;
     }
     if (a.timeOfDay <= b.timeOfDay) {
-        ofDay(timeOfDay + QStringLiteral(" between :P0 and :P1"), {a.timeOfDay, b.timeOfDay});
+        ofDay(timeOfDay + QStringLiteral(" between :P0 and :P1"), {a.timeOfDay, b.timeOfDay}, a.timeOfDay,
+              b.timeOfDay);
     } else {
-        ofDay(timeOfDay + QStringLiteral(" >= :P0"), {a.timeOfDay});
-        ofDay(timeOfDay + QStringLiteral(" <= :P0"), {b.timeOfDay});
+        ofDay(timeOfDay + QStringLiteral(" >= :P0"), {a.timeOfDay}, a.timeOfDay, endOfDay);
+        ofDay(timeOfDay + QStringLiteral(" <= :P0"), {b.timeOfDay}, QTime(0, 0), b.timeOfDay);
     }
     return out;
 }
@@ -177,6 +193,7 @@ QString timestampText(const QDateTime& dt)
         return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss.zzz"));
     return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
+
 
 // The captions of a read found by their bytes. A device has a few channels
 // and each reading names one: a small open-addressed table with a cheap
@@ -271,6 +288,32 @@ void setResults(TWerte& w, std::vector<double>& values)
 }
 
 } // namespace
+
+TSampleWindow::TSampleWindow(const QDateTime& start, const QDateTime& stop)
+    : start_(timestampText(start)), stop_(timestampText(stop))
+{
+    const Bound a = parseBound(start_);
+    const Bound b = parseBound(stop_);
+    if (!a.valid || !b.valid)
+        return;
+    for (const auto& r : windowRanges(a, b))
+        ranges_.push_back({r.timeOfDay, r.lo, r.hi, r.hiOpen});
+}
+
+bool TSampleWindow::contains(QDate date, QTime time) const
+{
+    if (!date.isValid())
+        return false;
+    const QTime t = time.isValid() ? time : QTime(0, 0);
+    const qint64 stamp = stampMsecs(date, t);
+    const qint64 ofDay = t.msecsSinceStartOfDay();
+    for (const Range& r : ranges_) {
+        const qint64 x = r.timeOfDay ? ofDay : stamp;
+        if (x >= r.lo && (r.hiOpen ? x < r.hi : x <= r.hi))
+            return true;
+    }
+    return false;
+}
 
 TReadingRows TMesswert::getlisteXY(const QString& timestart, const QString& timestop, int sid, int mid,
                                    const TReadProgress& progress, bool* stopped)
@@ -430,46 +473,6 @@ void TWerte::Berechne(const QStringList& werte)
 void TWerte::Berechne(std::vector<double>& values)
 {
     setResults(*this, values);
-}
-
-std::optional<TMesswert::Outside> TMesswert::outsideSample(int mid, int sid, int imid)
-{
-    std::optional<Outside> out;
-    fb::Statement& st = NDM->IBSQL1;
-    kelpo::guardedDb(NDM->IBTransaction1, [&] {
-        TNDM::begin(st, QStringLiteral("Select ST_3014_SAMP_START, ST_3015_SAMP_STOP from ST_3000 "
-                                       "where ST_3001_MID=:mid and ST_3003_SID=:sid"));
-        st.setParam(QStringLiteral("mid"), mid);
-        st.setParam(QStringLiteral("sid"), sid);
-        st.execute();
-        const bool times = st.fetch() && !st.isNull(0) && !st.isNull(1);
-        const QString start = times ? timestampText(st.value(0).toDateTime()) : QString();
-        const QString stop = times ? timestampText(st.value(1).toDateTime()) : QString();
-        st.close();
-        if (!times) {
-            TNDM::finish(st);
-            return;
-        }
-        const auto countWhere = [&](const QString& condition, const QVariantList& params) {
-            st.setSql(QStringLiteral("Select count(*) from ST_11100 where ST_11101_MID=:mid and ST_11102_IMID=:imid") +
-                      condition);
-            st.setParam(QStringLiteral("mid"), mid);
-            st.setParam(QStringLiteral("imid"), imid);
-            for (int i = 0; i < params.size(); ++i)
-                st.setParam(QStringLiteral("P%1").arg(i), params[i]);
-            st.execute();
-            const qint64 n = st.fetch() ? st.value(0).toLongLong() : 0;
-            st.close();
-            return n;
-        };
-        qint64 outside = countWhere(QString(), {});
-        // The ranges of a window do not overlap.
-        for (const Range& r : windowRanges(parseBound(start), parseBound(stop)))
-            outside -= countWhere(QStringLiteral(" and ") + r.condition, r.params);
-        TNDM::finish(st);
-        out = Outside{outside, start, stop};
-    });
-    return out;
 }
 
 int CompareValuesNumerically(const QStringList& list, int a, int b)

@@ -104,16 +104,6 @@ public:
                                      const TReadProgress& progress = {}, bool* stopped = nullptr,
                                      QStringList* channels = nullptr);
 
-    // The readings of import imid of series mid that lie outside the start
-    // and stop of sample sid, as a window of those times selects them, and
-    // the sample's times as texts. Empty when the sample has no start or no
-    // stop, or after a database error (its box shown).
-    struct Outside {
-        qint64 count = 0;
-        QString start;
-        QString stop;
-    };
-    static std::optional<Outside> outsideSample(int mid, int sid, int imid);
     // How many readings the import those reads take holds, whatever the
     // window, and its first and last reading's time; a database error shows
     // its box and gives none.
@@ -126,6 +116,29 @@ public:
     // The samples of the series that have an import: the others have no
     // readings to read. A database error shows its box and gives none.
     static QSet<int> samplesWithImports(int mid);
+};
+
+// The start and stop of a sample as the window of those times selects
+// readings: whether a reading's time stamp lies inside, told while the
+// readings are parsed (no pass over the stored rows).
+class TSampleWindow {
+public:
+    TSampleWindow(const QDateTime& start, const QDateTime& stop);
+    // The stamp of a reading as it is stored: an invalid date stores none,
+    // which no window selects.
+    bool contains(QDate date, QTime time) const;
+    const QString& startText() const { return start_; }
+    const QString& stopText() const { return stop_; }
+
+private:
+    // Inclusive bounds; a time-of-day range compares the stamp's time only.
+    struct Range {
+        bool timeOfDay = false;
+        qint64 lo = 0, hi = 0;
+        bool hiOpen = false;
+    };
+    QString start_, stop_;
+    std::vector<Range> ranges_;
 };
 
 // Readings as typed arrays: one fixed-size record per reading, the

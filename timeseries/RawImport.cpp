@@ -647,6 +647,23 @@ bool TRawImport::store(const Progress& progress)
         }
     };
 
+    // Readings outside the sample's time are stored but never drawn for it:
+    // counted as they are parsed.
+    std::optional<TSampleWindow> window;
+    try {
+        fb::Statement& st = scope.statement(QStringLiteral(
+            "SELECT ST_3014_SAMP_START, ST_3015_SAMP_STOP FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3003_SID = ?"));
+        st.setParam(0, mid);
+        st.setParam(1, rv::intValue(sid_));
+        st.execute();
+        if (st.fetch() && !st.isNull(0) && !st.isNull(1))
+            window.emplace(st.value(0).toDateTime(), st.value(1).toDateTime());
+        st.close();
+    } catch (const fb::Error& e) {
+        throw EmyDBfehler(QStringLiteral("OB 11101 Error store value :") + e.message());
+    }
+    qint64 outside = 0;
+
     const int total = dataCount_;
     if (progress && !progress(0, total))
         return false;
@@ -715,6 +732,8 @@ bool TRawImport::store(const Progress& progress)
                 badCell(line, dateCol, row.date, "a date");
             }
 
+            if (window && !window->contains(reading.date, reading.time))
+                outside += last - first + 1;
             for (int c = first; c <= last; ++c) {
                 if (c > int(fields.size()))
                     throw EmyFilefehler(QStringLiteral("Line %1 has no column %2.").arg(line).arg(c));
@@ -760,12 +779,10 @@ bool TRawImport::store(const Progress& progress)
     loaded_ = true;
     loadCount_ = row.GRSID;
     importId_ = QString::number(imid);
-    // Readings outside the sample's time are stored but never drawn for it.
-    outsideCount_ = 0;
-    if (const auto outside = TMesswert::outsideSample(int(mid), rv::intValue(sid_).toInt(), int(imid))) {
-        outsideCount_ = outside->count;
-        outsideStart_ = outside->start;
-        outsideStop_ = outside->stop;
+    outsideCount_ = window ? outside : 0;
+    if (window) {
+        outsideStart_ = window->startText();
+        outsideStop_ = window->stopText();
     }
     imid_ = importId_;
     claimed_ = true;

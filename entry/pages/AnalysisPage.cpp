@@ -102,6 +102,17 @@ AnalysisPage::AnalysisPage(const EntryPageSpec& spec, TSeriesState& series, Entr
     refillSampleFiles = [this](AnalysisPage&) { filesSG->showSample(shownSampleId()); };
 }
 
+QHash<QString, QString> AnalysisPage::partIdentities() const
+{
+    // A value is the one of its sample and its substance.
+    QHash<QString, QString> out;
+    const QString sample = shownSampleId();
+    for (const TValuePanel* panel : findChildren<TValuePanel*>())
+        if (panel->number() > 0)
+            out.insert(panel->objectName(), sample + QLatin1Char('/') + QString::number(panel->vdeCode()));
+    return out;
+}
+
 QString AnalysisPage::shownSampleId() const
 {
     const TSeriesState& s = series();

@@ -47,6 +47,7 @@ public:
     // The Delete command on this page (entry/pages/RecordDelete.cpp).
     void deleteRecord(QObject* sender) override;
     void reload() override { load_9000(); }
+    QHash<QString, QString> partIdentities() const override;
 
     void load_9000();
     // The sample at the position in L_LFDNR_FirstOrder_9000: its flow and

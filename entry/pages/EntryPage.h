@@ -57,6 +57,7 @@
 //      (tests/entry/pages/<Name>Page_test.cpp): a database with one stored
 //      series, the scripted messenger, a series state and fake services.
 // Never include entry/F_start.h from a page.
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -113,6 +114,11 @@ public:
     virtual void resetTrees() {}
     virtual void windowShown() {}
     virtual std::vector<RecordInput*> recordInputs() { return {}; }
+    // The parts of a page that each show one stored row outside a record
+    // cycle (an analysis value's panel), by the part's object name, with
+    // what makes the row that one: a part whose identity or untyped fields
+    // changed is no longer the row its input was typed into.
+    virtual QHash<QString, QString> partIdentities() const { return {}; }
     // Input the page keeps unsaved past a save of the window (a record
     // waiting for what another page enters): the window still asks for it.
     virtual bool holdsUnsavedInput() const { return false; }

@@ -716,6 +716,9 @@ public:
                     pending.fields.push_back({i, before, typed});
             }
             pending.controls = controls;
+            if (r)
+                pending.read = valuesOf(*r);
+            pending.readControls = readControlsOf(shownControls_);
             add(out, std::move(pending));
         }
         return out;
@@ -735,6 +738,47 @@ public:
         if (Row* r = rowOfKey(key); r && field >= 0 && field < int(fields.size()))
             return fields[field].value(*r);
         return std::nullopt;
+    }
+
+    bool sameAsRead(const TypedRecord& typed) override
+    {
+        Row* r = rowOfKey(typed.key);
+        if (!r)
+            return false;
+        auto isTyped = [&typed](int i) {
+            return std::any_of(typed.fields.begin(), typed.fields.end(),
+                               [i](const TypedField& f) { return f.field == i; });
+        };
+        for (int i = 0; i < int(fields.size()) && i < int(typed.read.size()); ++i)
+            if (!isTyped(i) && fields[i].value(*r) != typed.read[i])
+                return false;
+        if (typed.readControls.empty() || !form)
+            return true;
+        // The controls outside the field table show the row only while it
+        // is shown.
+        const int n = indexOf(r) + 1;
+        if (n < 1)
+            return true;
+        const int back = shown();
+        if (n != back)
+            show(n);
+        const QHash<QString, QString> now = controlValues();
+        bool same = true;
+        for (const TypedControl& c : typed.readControls) {
+            const bool typedHere = std::any_of(typed.controls.begin(), typed.controls.end(),
+                                               [&c](const TypedControl& t) { return t.name == c.name; });
+            if (!typedHere && now.contains(c.name) && now.value(c.name) != c.before)
+                same = false;
+        }
+        if (back != n && back >= 1 && back <= count())
+            show(back);
+        return same;
+    }
+
+    void showKey(const QString& key) override
+    {
+        if (Row* r = rowOfKey(key); r && indexOf(r) >= 0 && indexOf(r) + 1 != shown())
+            show(indexOf(r) + 1);
     }
 
     bool putBack(const QString& key, const TypedField& f) override
@@ -933,6 +977,11 @@ private:
                 continue;
             k.number = t.number;
             k.isNew = k.isNew || t.isNew;
+            // What was read stays what it was before the first input.
+            if (k.read.empty())
+                k.read = t.read;
+            if (k.readControls.empty())
+                k.readControls = t.readControls;
             mergeTyped(k.fields, t.fields, [](const TypedField& a, const TypedField& b) { return a.field == b.field; });
             mergeTyped(k.controls, t.controls,
                        [](const TypedControl& a, const TypedControl& b) { return a.name == b.name; });
@@ -953,7 +1002,17 @@ private:
             if (const QString now = fields[i].value(r); now != before[i])
                 t.fields.push_back({i, before[i], now});
         t.controls = controls;
+        t.read = before;
+        t.readControls = readControlsOf(shownControls_);
         add(typed_, std::move(t));
+    }
+
+    static std::vector<TypedControl> readControlsOf(const QHash<QString, QString>& shown)
+    {
+        std::vector<TypedControl> out;
+        for (auto it = shown.constBegin(); it != shown.constEnd(); ++it)
+            out.push_back({it.key(), *it, QString()});
+        return out;
     }
 
     std::vector<QString> shownReads_;

@@ -34,6 +34,11 @@ struct TypedRecord {
     int number = 0;   // its number in this window when it was typed
     std::vector<TypedField> fields;
     std::vector<TypedControl> controls;
+    // Every field and control of the record as it was read, before the
+    // input: the record is the same one only while the stored row still
+    // holds these in whatever the user did not type.
+    std::vector<QString> read;
+    std::vector<TypedControl> readControls;   // `before` only
 };
 
 class RecordInput {
@@ -52,6 +57,13 @@ public:
     // The value of field `field` of the record of `key` in the rows held
     // now; nullopt when no row has that key.
     virtual std::optional<QString> storedValue(const QString& key, int field) const = 0;
+    // Whether a row held now is the record `typed` was typed into: it has
+    // its key and holds what was read in every field and control the user
+    // did not type. Keys come back (a deleted record's id taken by a new
+    // one, a renumbered list), so the key alone proves nothing.
+    virtual bool sameAsRead(const TypedRecord& typed) = 0;
+    // Shows the record of `key` when it is in the list shown.
+    virtual void showKey(const QString& key) = 0;
     // Puts the typed value into the record of `key` (shown again when it is
     // the shown one), kept as typed over `before`; false when no row has
     // that key.

@@ -39,11 +39,6 @@ bool hasTime(const TTimeEdit* e)
     return !isEmptyDateTime(e->Zeit()) && toQTime(e->Zeit()).isValid();
 }
 
-QString timeText(const TTimeEdit* e)
-{
-    return hasTime(e) ? toQTime(e->Zeit()).toString(QStringLiteral("HH:mm:ss")) : QString();
-}
-
 int positionCode(const QComboBox* combo, const CodeList& list)
 {
     bool ok = false;
@@ -121,8 +116,15 @@ void SamplePointsPage::setUpCycle()
             p.mST_3114_SAMP_START = sample->mST_3014_SAMP_START;
             p.mST_3115_SAMP_STOP = sample->mST_3015_SAMP_STOP;
         }
-        p.mST_3125_AC_TIMESTART = timeText(TE_3125);
-        p.mST_3126_AC_TIMESTOP = timeText(TE_3126);
+        // The activity's times with their dates: the boxes show only the
+        // time of day, which is no timestamp.
+        {
+            const int i = CB_Activity_3100->currentIndex();
+            const TActivityList& acts = st.liste_activity;
+            const bool act = i >= 0 && i < int(acts.size());
+            p.mST_3125_AC_TIMESTART = act ? acts[i]->mST_5025_AC_TIME_START : QString();
+            p.mST_3126_AC_TIMESTOP = act ? acts[i]->mST_5026_AC_TIME_STOP : QString();
+        }
         p.mST_3130_FUNCTION = positionCode(CB_3130, CodeList(services().codeList(3130)));
         p.mST_3140_DIST_SOURCE = positionCode(CB_3140, CodeList(services().codeList(3140)));
         p.mST_3142_DIST_WORKER = positionCode(CB_3142, CodeList(services().codeList(3142)));

@@ -158,6 +158,66 @@ TEST_F(AustauschTest, ManyReadingsCrossInBatchesRowForRowAndABadTextStopsTheWhol
     EXPECT_EQ(rows(xfile, readings), source);
 }
 
+// One engine runs series after series on the statements of the first: a
+// series refused halfway through a batch leaves nothing behind, in its own
+// target or in the next series, which arrive row for row.
+TEST_F(AustauschTest, SeriesAfterSeriesOfOneRunArriveWholePastARefusedOne)
+{
+    for (int mid : {4712, 4713})
+        xtest::seedSeries(a.db, mid);
+    // Readings in every series; 4712's row 30 holds a text the exchange file cannot store.
+    fb::Attachment att;
+    att.attach(xtest::login(a.db));
+    {
+        fb::Transaction tr(att);
+        tr.start();
+        fb::Statement ins(tr);
+        ins.setSql(QStringLiteral("INSERT INTO ST_11100 (ST_11101_MID, ST_11102_IMID, ST_11103_RSID, ST_11104_ISID, "
+                                  "ST_11130_CAPTION, ST_11150_VALUE) VALUES (?, 9, ?, 1, ?, ?)"));
+        for (int mid : {4711, 4712, 4713})
+            for (int r = 1; r <= 50; ++r) {
+                ins.setParam(0, mid);
+                ins.setParam(1, r);
+                ins.setParam(2, mid == 4712 && r == 30 ? QStringLiteral("Ohm \u03a9") : QStringLiteral("PNC %1").arg(r));
+                ins.setParam(3, mid + r / 4.0);
+                ins.execute();
+            }
+        tr.commit();
+    }
+    const auto readings = [](int mid) {
+        return QStringLiteral("SELECT * FROM ST_11100 WHERE ST_11101_MID = %1 ORDER BY 2, 3, 4").arg(mid);
+    };
+    const QMap<QString, int> none = xtest::seriesCounts(xfile, 4712);
+    {
+        Engine e(a, xfile, true);
+        e.x.exportSeries(QStringLiteral("4711"), false);
+        EXPECT_THROW(e.x.exportSeries(QStringLiteral("4712"), false), exchange::ExchangeError);
+        e.x.exportSeries(QStringLiteral("4713"), false);
+    }
+    for (int mid : {4711, 4713}) {
+        SCOPED_TRACE(mid);
+        EXPECT_EQ(xtest::seriesCounts(xfile, mid), xtest::seriesCounts(a.db, mid));
+        EXPECT_EQ(rows(xfile, readings(mid)), rows(a.db, readings(mid)));
+    }
+    EXPECT_EQ(xtest::seriesCounts(xfile, 4712), none);
+
+    // And back into another site, the missing series refused between the
+    // others: each arrives as an engine of its own brings it.
+    {
+        Engine e(b, xfile, true);
+        e.x.importSeries(QStringLiteral("4711"));
+        EXPECT_THROW(e.x.importSeries(QStringLiteral("4712")), exchange::ExchangeError);
+        e.x.importSeries(QStringLiteral("4713"));
+    }
+    Site c{5};
+    for (int mid : {4711, 4713}) {
+        SCOPED_TRACE(mid);
+        importInto(c, mid);
+        EXPECT_EQ(xtest::seriesDigest(b.db, mid), xtest::seriesDigest(c.db, mid));
+        EXPECT_EQ(rows(b.db, readings(mid)), rows(a.db, readings(mid)));
+    }
+}
+
 TEST_F(AustauschTest, ExportWithoutConfidentialDataFiltersFilesPremisesAndProducts)
 {
     // A product text longer than the exchange file's column is cut to it; a NULL stays NULL.

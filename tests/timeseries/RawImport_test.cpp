@@ -488,6 +488,8 @@ TEST_F(RawImportTest, TheReportCountsTheReadingsOutsideTheSample)
          "01.03.2024;08:00:00;1;2;3\n01.03.2024;09:30:00;1;2;3\n", " 3 of them lie" + window},
         {"the stop itself is inside", 9, 10,
          "01.03.2024;09:00:00;1;2;3\n01.03.2024;10:00:00;1;2;3\n", ""},
+        {"a line without a time stamp", 9, 10,
+         "01.03.2024;09:30:00;1;2;3\n;;1;2;3\n", " 3 of them lie" + window},
         {"a sample without times", -1, -1, "01.03.2024;08:00:00;1;2;3\n", ""},
     };
     for (const Case& c : cases) {

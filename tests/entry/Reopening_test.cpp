@@ -1,0 +1,687 @@
+// "Open again with my input": a save refused because the series changed
+// elsewhere opens the stored series afresh on every page and puts the typed
+// input back only into the record it was typed into, a record that is
+// provably the one read; everything else is named with its text and stored
+// nowhere. The other workstation is a second attachment that writes under
+// the series claim, as the entry window does.
+#include "controls/DateTimeValue.h"
+#include "controls/TAlignStringGrid.h"
+#include "controls/TRadioGroup.h"
+#include "controls/TTimeEdit.h"
+#include "core/SeriesClaim.h"
+#include "entry/F_start.h"
+#include "entry/TreeMaker.h"
+#include "entry/pages/MaterialsPage.h"
+#include "entry/pages/SeriesPage.h"
+#include "platform/FbStatement.h"
+#include "platform/FbWriteGuard.h"
+#include "tests/support/FixtureSeries.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WindowFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kelpo::OpenSeries;
+using kelpo::SeriesClaim;
+constexpr int kMid = 2501002;
+
+class ReopeningTest : public testsupport::WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        // The analysis branch is part of the navigation.
+        session.mAnalytic = true;
+        showWindow(1280, QSize(1280, 900));
+        testsupport::storeFixtureSeries(kMid);
+        // As in the program: no write of a series' rows without its claim.
+        SeriesClaim::guardSeriesWrites(NDM->IBDb1);
+        other.attach({homeDb(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+    }
+
+    void TearDown() override
+    {
+        fb::setWriteGuard(NDM->IBDb1, {});
+        other.disconnect();
+        WindowFixture::TearDown();
+    }
+
+    // The series as the other program reads it now.
+    OpenSeries readElsewhere()
+    {
+        OpenSeries s;
+        s.open(kMid, 1, SeriesClaim::currentVersion(other, kMid, 1));
+        return s;
+    }
+
+    fb::Attachment other;
+};
+
+// The other program saves the header (campaign and remark) under its claim,
+// as the entry window saves it.
+void saveHeaderElsewhere(fb::Attachment& att, OpenSeries seen, const QString& campaign, const QString& remark)
+{
+    SeriesClaim claim(att, seen);
+    ASSERT_EQ(claim.take(), SeriesClaim::Outcome::Claimed);
+    {
+        fb::Statement st(*SeriesClaim::headerHold(att));
+        st.setSql(QStringLiteral("UPDATE ST_0000 SET ST_0040_CAMPAIGN = :C, ST_0096_ENM_REM = :R "
+                                 "WHERE ST_0001_MEASUREID = :M"));
+        st.setParam(QStringLiteral("C"), campaign);
+        st.setParam(QStringLiteral("R"), remark);
+        st.setParam(QStringLiteral("M"), kMid);
+        st.execute();
+    }
+    SeriesClaim::headerWritten(att);
+    claim.finish();
+}
+
+// Typed with keys into a field of the header page.
+void typeInto(TF_start& w, QLineEdit* field, const QString& text)
+{
+    w.PC_Eingabe->setCurrentWidget(w.TS_0000);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+QStringList storedHeader()
+{
+    return testsupport::queryRows(QStringLiteral("SELECT ST_0010_INTERN_CODE, ST_0040_CAMPAIGN, ST_0096_ENM_REM "
+                                                 "FROM ST_0000 WHERE ST_0001_MEASUREID = %1")
+                                      .arg(kMid));
+}
+
+// A save refused because the series changed elsewhere offers to open it
+// again: the typed internal reference is put back, the campaign the other
+// program changed shows its value and is named, and the next save stores
+// the reference over the other program's save.
+TEST_F(ReopeningTest, ARefusedSaveOpensTheSeriesAgainWithTheTypedInput)
+{
+    openSeries(kMid);
+    kelpo::SeriesPage& p = seriesPage();
+    typeInto(*window, p.XE_0010, QStringLiteral("REF-TYPED"));
+    typeInto(*window, p.XE_0040, QStringLiteral("Typed campaign"));
+    ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QStringLiteral("Their campaign"),
+                                                QStringLiteral("Their remark")));
+    const QStringList theirs = storedHeader();
+    msgs.clear();
+    msgs.queueAnswer(0);   // Open again with my input
+    QTest::keyClick(p.XE_0040, Qt::Key_S, Qt::ControlModifier);
+
+    ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("changed elsewhere"))) << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Open again with my input", "Not now"}));
+    EXPECT_EQ(storedHeader(), theirs) << "nothing was saved";
+    EXPECT_EQ(p.XE_0010->text(), QStringLiteral("REF-TYPED")) << "put back";
+    EXPECT_EQ(p.XE_0040->text(), QStringLiteral("Their campaign")) << "changed elsewhere: the stored value";
+    EXPECT_EQ(p.M_0096_enm_rem->toPlainText(), QStringLiteral("Their remark"));
+    const QString named = msgs.shown[1].text;
+    EXPECT_TRUE(named.contains(QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p.XE_0040) + QLatin1Char('"')))
+        << named.toStdString();
+    EXPECT_FALSE(named.contains(kelpo::EntryPage::fieldCaption(p.XE_0010))) << named.toStdString();
+
+    msgs.clear();
+    QTest::keyClick(p.XE_0010, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
+}
+
+// The refusal declined, the series opened as the message says (a double
+// click on its overview line): the question comes first and names what is
+// lost; Cancel keeps it, and opening with the input puts it back. Another
+// series is opened only after the question, and then without the input.
+TEST_F(ReopeningTest, OpeningASeriesOverUnsavedInputAsksFirst)
+{
+    constexpr int kOther = 2501003;
+    testsupport::storeFixtureSeries(kOther);
+    openSeries(kMid);
+    kelpo::SeriesPage& p = seriesPage();
+    typeInto(*window, p.XE_0010, QStringLiteral("REF-TYPED"));
+    ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QStringLiteral("Their campaign"),
+                                                QStringLiteral("Their remark")));
+    msgs.clear();
+    msgs.queueAnswer(1);   // Not now
+    QTest::keyClick(p.XE_0010, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(p.XE_0010->text(), QStringLiteral("REF-TYPED"));
+
+    auto doubleClick = [&](int mid) {
+        p.fill_ASG_0000();
+        for (int r = 1; r < p.ASG_0000->RowCount(); ++r)
+            if (p.ASG_0000->Cells(0, r).trimmed() == QString::number(mid))
+                p.ASG_0000->setRow(r);
+        ASSERT_EQ(p.ASG_0000->Cells(0, p.ASG_0000->Row()).trimmed(), QString::number(mid));
+        emit p.ASG_0000->OnDblClick();
+    };
+    const QString reference = QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p.XE_0010) + QLatin1Char('"');
+    struct Case {
+        const char* what;
+        int mid;
+        int answer;
+        QStringList buttons;
+        QString shownAfter;
+        QString campaignAfter;
+    };
+    const std::vector<Case> cases{
+        {"another series, cancelled", kOther, 0, {"Cancel", "Open and lose the input"}, "REF-TYPED", ""},
+        {"the same series, cancelled", kMid, 2, {"Open with my input", "Open without my input", "Cancel"},
+         "REF-TYPED", ""},
+        {"the same series with the input", kMid, 0, {"Open with my input", "Open without my input", "Cancel"},
+         "REF-TYPED", "Their campaign"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs.clear();
+        msgs.queueAnswer(c.answer);
+        ASSERT_NO_FATAL_FAILURE(doubleClick(c.mid));
+        ASSERT_GE(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].buttons, c.buttons);
+        EXPECT_TRUE(msgs.shown[0].text.contains(reference)) << msgs.shown[0].text.toStdString();
+        EXPECT_EQ(window->series.messserieNr, QString::number(kMid));
+        EXPECT_EQ(p.XE_0010->text(), c.shownAfter);
+        if (!c.campaignAfter.isEmpty())
+            EXPECT_EQ(p.XE_0040->text(), c.campaignAfter);
+    }
+    // Saved now, over the other program's save.
+    msgs.clear();
+    QTest::keyClick(p.XE_0010, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
+
+    // Typed again, then another series opened: asked, and the input is gone.
+    typeInto(*window, p.XE_0010, QStringLiteral("REF-LOST"));
+    msgs.clear();
+    msgs.queueAnswer(1);
+    ASSERT_NO_FATAL_FAILURE(doubleClick(kOther));
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Cancel", "Open and lose the input"}));
+    EXPECT_EQ(window->series.messserieNr, QString::number(kOther));
+    EXPECT_NE(p.XE_0010->text(), QStringLiteral("REF-LOST"));
+    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
+}
+
+// The other program's writes of series `mid`, claimed as the entry window
+// claims its saves.
+void writeElsewhere(fb::Attachment& att, int mid, const QStringList& statements)
+{
+    OpenSeries seen;
+    seen.open(mid, 1, SeriesClaim::currentVersion(att, mid, 1));
+    SeriesClaim claim(att, seen);
+    ASSERT_EQ(claim.take(), SeriesClaim::Outcome::Claimed);
+    fb::Transaction tr(att);
+    tr.start();
+    for (const QString& sql : statements) {
+        fb::Statement st(tr);
+        st.setSql(sql.arg(mid));
+        st.execute();
+    }
+    tr.commit();
+    claim.finish();
+}
+
+// Input typed into the records of a page goes back into the record it was
+// typed into, found by its key, never by its position: a record deleted or
+// changed elsewhere takes nothing, and what did not go back is named with
+// its text. Through the window, with the other program's claimed writes.
+TEST_F(ReopeningTest, ReopenedActivitiesTakeTheirInputByRecordKeyOnly)
+{
+    struct Case {
+        const char* what;
+        bool second;                  // "Typed two" into activity 2 as well
+        QStringList elsewhere;
+        QStringList stored;           // after the reopening and a save
+        QStringList named;            // in the box after the reopening
+    };
+    const QString remove = QStringLiteral("DELETE FROM ST_5000 WHERE ST_5001_MID = %1 AND ST_5005_AID = %2");
+    const std::vector<Case> cases{
+        {"activity 1 deleted elsewhere", false, {remove.arg(QStringLiteral("%1"), QStringLiteral("1"))}, {"2|"},
+         {"record 1 (not found as stored now)", "\"Typed for activity 1\""}},
+        {"a worker saved elsewhere, two records typed", true,
+         {QStringLiteral("UPDATE ST_8000 SET ST_8021_JOBNAME = 'Theirs' WHERE ST_8001_MID = %1 AND ST_8008_WID = 1")},
+         {"1|Typed for activity 1", "2|Typed two"}, {}},
+        {"activity 2 changed elsewhere", true,
+         {QStringLiteral("UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Their text' WHERE ST_5001_MID = %1 AND "
+                         "ST_5005_AID = 2")},
+         {"1|Typed for activity 1", "2|Their text"}, {"record 2", "\"Typed two\""}},
+        {"activity 2 deleted elsewhere", true, {remove.arg(QStringLiteral("%1"), QStringLiteral("2"))},
+         {"1|Typed for activity 1"}, {"record 2 (not found as stored now)", "\"Typed two\""}},
+    };
+    int mid = kMid + 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++mid;
+        testsupport::storeFixtureSeries(mid);
+        ASSERT_NO_FATAL_FAILURE(openSeries(mid));
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
+        auto* text = window->TS_5000->findChild<QPlainTextEdit*>(QStringLiteral("M_5040"));
+        auto* number = window->TS_5000->findChild<QLabel*>(QStringLiteral("L_5005_lfdnr"));
+        ASSERT_EQ(number->text(), QStringLiteral("1"));
+        typeText(text, QStringLiteral("Typed for activity 1"));
+        if (c.second) {
+            window->TS_5000->findChild<QToolButton*>(QStringLiteral("SB_Right_5000"))->click();
+            ASSERT_EQ(number->text(), QStringLiteral("2"));
+            typeText(text, QStringLiteral("Typed two"));
+            window->TS_5000->findChild<QToolButton*>(QStringLiteral("SB_Left_5000"))->click();
+            ASSERT_EQ(number->text(), QStringLiteral("1"));
+        }
+        ASSERT_NO_FATAL_FAILURE(writeElsewhere(other, mid, c.elsewhere));
+        msgs.clear();
+        msgs.queueAnswer(0);   // Open again with my input
+        QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_GE(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Open again with my input", "Not now"}));
+        ASSERT_EQ(msgs.shown.size(), c.named.isEmpty() ? 1 : 2) << msgs.lastText().toStdString();
+        for (const QString& n : c.named)
+            EXPECT_TRUE(msgs.shown[1].text.contains(n)) << msgs.shown[1].text.toStdString();
+        if (c.named.isEmpty() || !c.named.front().startsWith(QStringLiteral("record 1")))
+            EXPECT_EQ(text->toPlainText(), QStringLiteral("Typed for activity 1")) << "shown record 1 took it back";
+        else
+            EXPECT_EQ(text->toPlainText(), QString()) << "activity 2, shown first now, takes nothing";
+
+        msgs.clear();
+        QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_5005_AID || '|' || COALESCE(ST_5040_AC_TEXT, '') "
+                                                        "FROM ST_5000 WHERE ST_5001_MID = %1 ORDER BY 1")
+                                             .arg(mid)),
+                  c.stored);
+    }
+}
+
+// The samples page keeps a sample's times outside its field table: they
+// go back through the sample's own commit, into the sample they were typed
+// into; the input of a sample deleted elsewhere is named and stored nowhere.
+TEST_F(ReopeningTest, ReopenedSamplesTakeTheirInputByRecordKeyOnly)
+{
+    // Complete samples: a date and a device each.
+    testsupport::supportExecute(
+        QStringLiteral("UPDATE ST_3000 SET ST_3006_MEASDATE = '2025-03-01', ST_3004_DID = (SELECT MIN(ST_0802_DID) "
+                       "FROM ST_0800 WHERE ST_0801_IID = 1) WHERE ST_3001_MID = %1")
+            .arg(kMid));
+    openSeries(kMid);
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamples));
+    kelpo::EntryPage* page = window->TS_3000;
+    auto* number = page->findChild<QLabel*>(QStringLiteral("L_3003_lfdnr"));
+    auto* original = page->findChild<QLineEdit*>(QStringLiteral("E_3012"));
+    auto* start = page->findChild<kelpo::TTimeEdit*>(QStringLiteral("TE_3014"));
+    ASSERT_EQ(number->text(), QStringLiteral("1"));
+    typeText(original, QStringLiteral("Typed 1"));
+    page->findChild<QToolButton*>(QStringLiteral("SB_Right_3000"))->click();
+    ASSERT_EQ(number->text(), QStringLiteral("2")) << msgs.lastText().toStdString();
+    typeText(original, QStringLiteral("Typed 2"));
+    start->setZeit(kelpo::fromQTime(QTime(8, 30)));
+    page->findChild<QToolButton*>(QStringLiteral("SB_Left_3000"))->click();
+    ASSERT_EQ(number->text(), QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(writeElsewhere(
+        other, kMid, {QStringLiteral("DELETE FROM ST_3000 WHERE ST_3001_MID = %1 AND ST_3003_SID = 1")}));
+
+    msgs.clear();
+    msgs.queueAnswer(0);   // Open again with my input
+    QTest::keyClick(original, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+    const QString named = msgs.shown[1].text;
+    for (const char* n : {"record 1 (not found as stored now)", "\"Typed 1\""})
+        EXPECT_TRUE(named.contains(QLatin1String(n))) << n << ": " << named.toStdString();
+    EXPECT_FALSE(named.contains(QLatin1String("Typed 2"))) << named.toStdString();
+    EXPECT_EQ(original->text(), QStringLiteral("Typed 2")) << "sample 2, shown first now, took its own input";
+
+    msgs.clear();
+    QTest::keyClick(original, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_3003_SID || '|' || COALESCE(ST_3012_ORGSAMPNO, '') || "
+                                                    "'|' || ST_3014_SAMP_START FROM ST_3000 WHERE ST_3001_MID = %1")
+                                         .arg(kMid)),
+              QStringList{"2|Typed 2|2025-03-01 08:30:00.0000"});
+}
+
+// A new product typed here while the other program stored one under the
+// same product id: the reopening never puts the typed product into the
+// stored one; it names it with its texts, and nothing of it is stored.
+TEST_F(ReopeningTest, ANewProductTypedOnBothWorkstationsIsNamedWithItsText)
+{
+    openSeries(kMid);
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kMaterials));
+    auto& page = *qobject_cast<kelpo::MaterialsPage*>(window->TS_7000);
+    page.findChild<QToolButton*>(QStringLiteral("SB_7000_New_Material"))->click();
+    typeText(page.E_7016, QStringLiteral("My product"));
+    typeText(page.findChild<QLineEdit*>(QStringLiteral("E_7017")), QStringLiteral("My trade"));
+    // A choice is named by the text it shows.
+    auto* secrecy = page.findChild<QComboBox*>(QStringLiteral("CB_7050"));
+    ASSERT_NE(secrecy, nullptr);
+    ASSERT_GE(secrecy->count(), 2);
+    secrecy->setCurrentIndex(1);
+    const QString secrecyText = secrecy->currentText();
+    const qint64 id = window->series.liste_Materials.back()->mST_7007_PRODUCTID;
+    const int run = window->series.liste_Materials.back()->mST_7005_RUNMAT;
+    ASSERT_NO_FATAL_FAILURE(writeElsewhere(
+        other, kMid,
+        {QStringLiteral("INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, "
+                        "ST_7007_PRODUCTID, ST_7011_INGREDIENT, ST_7016_PRODNAME) VALUES (%1, 3, 1, %2, %3, 0, "
+                        "'Their product')")
+             .arg(QStringLiteral("%1"), QString::number(run), QString::number(id))}));
+    msgs.clear();
+    msgs.queueAnswer(0);   // Open again with my input
+    QTest::keyClick(page.E_7016, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+    const QString named = msgs.shown[1].text;
+    for (const QString& n : {QStringLiteral("page \"Materials\", new record 3"), QStringLiteral("\"My product\""),
+                             QStringLiteral("\"My trade\""), QLatin1Char('"') + secrecyText + QLatin1Char('"')})
+        EXPECT_TRUE(named.contains(n)) << n.toStdString() << ": " << named.toStdString();
+
+    msgs.clear();
+    QTest::keyClick(page.E_7016, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_7007_PRODUCTID || '|' || ST_7016_PRODNAME || '|' || "
+                                                    "COALESCE(ST_7017_TRADEDNAME, '') FROM ST_7000 WHERE "
+                                                    "ST_7001_MID = %1 ORDER BY ST_7002_MATRUN")
+                                         .arg(kMid)),
+              (QStringList{"1000001|Paint|", "1000002|Glue|", QString::number(id) + "|Their product|"}));
+}
+
+// Input left on a page after a declined reopening, the series opened again
+// from its overview "with my input": the page that is not shown reads its
+// records anew when it is opened, so its input is named with its text.
+TEST_F(ReopeningTest, OpeningWithTheInputNamesTheInputOfAPageNotShown)
+{
+    openSeries(kMid);
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
+    auto* text = window->TS_5000->findChild<QPlainTextEdit*>(QStringLiteral("M_5040"));
+    typeText(text, QStringLiteral("Typed for activity 1"));
+    window->TS_5000->findChild<QToolButton*>(QStringLiteral("SB_Right_5000"))->click();
+    typeText(text, QStringLiteral("Typed two"));
+    ASSERT_NO_FATAL_FAILURE(writeElsewhere(
+        other, kMid, {QStringLiteral("DELETE FROM ST_5000 WHERE ST_5001_MID = %1 AND ST_5005_AID = 1")}));
+    msgs.clear();
+    msgs.queueAnswer(1);   // Not now: the navigation goes on
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kMeasurement));
+    ASSERT_EQ(window->activePage(), window->TS_0000);
+
+    kelpo::SeriesPage& p = seriesPage();
+    p.fill_ASG_0000();
+    for (int r = 1; r < p.ASG_0000->RowCount(); ++r)
+        if (p.ASG_0000->Cells(0, r).trimmed() == QString::number(kMid))
+            p.ASG_0000->setRow(r);
+    msgs.clear();
+    msgs.queueAnswer(0);   // Open with my input
+    emit p.ASG_0000->OnDblClick();
+    ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+    EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Open with my input", "Open without my input", "Cancel"}));
+    EXPECT_TRUE(msgs.shown[0].text.contains(kelpo::EntryPage::fieldCaption(text))) << msgs.shown[0].text.toStdString();
+    const QString named = msgs.shown[1].text;
+    for (const char* n : {"record 1 (not found as stored now)", "\"Typed for activity 1\"", "record 2", "\"Typed two\""})
+        EXPECT_TRUE(named.contains(QLatin1String(n))) << n << ": " << named.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
+    msgs.clear();
+    QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_5005_AID || '|' || COALESCE(ST_5040_AC_TEXT, '') "
+                                                    "FROM ST_5000 WHERE ST_5001_MID = %1 ORDER BY 1")
+                                         .arg(kMid)),
+              QStringList{"2|"});
+}
+
+// What the other workstation did to the record typed into (or to another).
+enum class Elsewhere { AnotherRecord, OtherField, SameField, Deleted, KeyReused };
+
+const char* caseName(Elsewhere e)
+{
+    switch (e) {
+    case Elsewhere::AnotherRecord:
+        return "another record changed";
+    case Elsewhere::OtherField:
+        return "another field of the record changed";
+    case Elsewhere::SameField:
+        return "the typed field changed";
+    case Elsewhere::Deleted:
+        return "the record deleted";
+    case Elsewhere::KeyReused:
+        return "the record deleted and its key taken by a new one";
+    }
+    return "";
+}
+
+// One page of records: where a text is typed into its second record (or
+// the first where the page shows one parent's list), and the rows that
+// stand for it.
+struct RecordPage {
+    const char* name;
+    int tag;
+    const char* step;        // the button that shows the record typed into; nullptr: the first
+    const char* field;       // typed into
+    const char* typed;
+    QString table;
+    QString mid;             // the series column
+    QString typedKey;        // the record typed into
+    QString otherKey;        // another record of the same list
+    QString key;             // the key columns as one text
+    QString typedColumn;
+    QString otherColumn;     // another field of the record, shown on its form
+    QString reuse;           // a new record with the typed one's key (%1 the series)
+    QString setUp = {};      // rows the fixture lacks (%1 the series)
+};
+
+QString textOf(const QString& column)
+{
+    return QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(2000)), '')").arg(column);
+}
+
+// Each record page, each case: the stored rows after the reopening and a
+// save hold the typed text only in the record it was typed into, and only
+// when that record is provably the one read (stored as read in every other
+// field); otherwise the box names the text and the other workstation's rows
+// stand as it left them. No other record takes the text, nothing crashes.
+TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
+{
+    using T = TTreeMaker;
+    const std::vector<RecordPage> pages{
+        {"activities", T::kActivities, "SB_Right_5000", "M_5040", "Typed text", "ST_5000", "ST_5001_MID",
+         "ST_5005_AID = 2", "ST_5005_AID = 1", "ST_5005_AID", "ST_5040_AC_TEXT", "ST_5095_REM",
+         "INSERT INTO ST_5000 (ST_5001_MID, ST_5005_AID, ST_5095_REM) VALUES (%1, 2, 'New activity')"},
+        {"locations", T::kLocations, "SB_Right_2000", "M_2050", "Typed remark", "ST_2000", "ST_2001_MID",
+         "ST_2003_LID = 2", "ST_2003_LID = 1", "ST_2003_LID", "ST_2050_REM", "ST_2005_LOCATION",
+         "INSERT INTO ST_2000 (ST_2001_MID, ST_2002_PID, ST_2003_LID, ST_2005_LOCATION) VALUES (%1, 500, 2, "
+         "'New hall')"},
+        {"workers", T::kWorkers, "SB_Right_8000", "M_8090", "Typed remark", "ST_8000", "ST_8001_MID",
+         "ST_8008_WID = 2", "ST_8008_WID = 1", "ST_8008_WID", "ST_8090_REMARKS_WORK", "ST_8021_JOBNAME",
+         "INSERT INTO ST_8000 (ST_8001_MID, ST_8008_WID, ST_8020_WNO, ST_8021_JOBNAME) VALUES (%1, 2, '102', "
+         "'New worker')"},
+        {"worker times", T::kWorkerTimes, "SB_Right_5800", "M_5890", "Typed remark", "ST_5800", "ST_5801_MID",
+         "ST_5808_WID = 1 AND ST_5809_RID = 2", "ST_5808_WID = 1 AND ST_5809_RID = 1",
+         "ST_5808_WID || '/' || ST_5809_RID", "ST_5890_REM_WORKING", "ST_5832_RPE_MODEL",
+         "INSERT INTO ST_5800 (ST_5801_MID, ST_5808_WID, ST_5809_RID, ST_5805_AID, ST_5820_WORK_BEGIN, "
+         "ST_5821_WORK_END, ST_5832_RPE_MODEL) VALUES (%1, 1, 2, 1, '2025-03-01 14:00:00', '2025-03-01 15:00:00', "
+         "'New period')"},
+        {"measures", T::kRmm, nullptr, "M_4090", "Typed remark", "ST_4000", "ST_4001_MID",
+         "ST_4003_LID = 2 AND ST_4004_LCID = 1", "ST_4003_LID = 1 AND ST_4004_LCID = 1",
+         "ST_4003_LID || '/' || ST_4004_LCID", "ST_4090_REM", "ST_4095_REM_INDOOR",
+         "INSERT INTO ST_4000 (ST_4001_MID, ST_4002_PNO, ST_4003_LID, ST_4004_LCID, ST_4095_REM_INDOOR) VALUES "
+         "(%1, 500, 2, 1, 'New measure')"},
+        {"samples", T::kSamples, "SB_Right_3000", "E_3012", "Typed number", "ST_3000", "ST_3001_MID",
+         "ST_3003_SID = 2", "ST_3003_SID = 1", "ST_3003_SID", "ST_3012_ORGSAMPNO", "ST_3017_REM",
+         "INSERT INTO ST_3000 (ST_3001_MID, ST_3002_MPID, ST_3003_SID, ST_3007_MP_NAME, ST_3014_SAMP_START, "
+         "ST_3015_SAMP_STOP, ST_3017_REM) VALUES (%1, 2, 2, 'Point 2', '2025-03-01 08:00:00', "
+         "'2025-03-01 10:00:00', 'New sample')",
+         "UPDATE ST_3000 SET ST_3006_MEASDATE = '2025-03-01', ST_3004_DID = (SELECT MIN(ST_0802_DID) FROM ST_0800 "
+         "WHERE ST_0801_IID = 1) WHERE ST_3001_MID = %1"},
+        {"sample points", T::kSamplePoints, "SB_Right_3100", "XED_3132", "7", "ST_3100", "ST_3101_MID",
+         "ST_3103_SID = 1 AND ST_3104_AID_LINK_RID = 2", "ST_3103_SID = 1 AND ST_3104_AID_LINK_RID = 1",
+         "ST_3103_SID || '/' || ST_3104_AID_LINK_RID", "ST_3132_SECSOURCE", "ST_3105_AID",
+         "INSERT INTO ST_3100 (ST_3101_MID, ST_3103_SID, ST_3104_AID_LINK_RID, ST_3105_AID, ST_3114_SAMP_START, "
+         "ST_3115_SAMP_STOP) VALUES (%1, 1, 2, 1, '2025-03-01 08:00:00', '2025-03-01 10:00:00')"},
+        {"analysis values", T::kAnalysis, nullptr, "M_9019_1", "Typed remark", "ST_9000", "ST_9001_MID",
+         "ST_9003_SID = 1 AND ST_9004_VID = 1", "ST_9003_SID = 1 AND ST_9004_VID = 2",
+         "ST_9003_SID || '/' || ST_9004_VID", "ST_9019_REM_ANA", "ST_9044_S",
+         "INSERT INTO ST_9000 (ST_9001_MID, ST_9002_MPID, ST_9003_SID, ST_9004_VID, ST_9005_SORT, "
+         "ST_9021_VDE_CODE, ST_9044_S) VALUES (%1, 1, 1, 1, 10, 1013, 0.25)",
+         "INSERT INTO ST_9000 (ST_9001_MID, ST_9002_MPID, ST_9003_SID, ST_9004_VID, ST_9005_SORT, "
+         "ST_9021_VDE_CODE, ST_9044_S) SELECT %1, 1, 1, v, 10 * v, 1011 + v, 0.5 FROM (SELECT 1 AS v FROM "
+         "RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE)"},
+    };
+    const std::vector<Elsewhere> cases{Elsewhere::AnotherRecord, Elsewhere::OtherField, Elsewhere::SameField,
+                                       Elsewhere::Deleted, Elsewhere::KeyReused};
+    int mid = kMid + 100;
+    for (const RecordPage& p : pages)
+        for (Elsewhere e : cases) {
+            SCOPED_TRACE(std::string(p.name) + ": " + caseName(e));
+            ++mid;
+            testsupport::storeFixtureSeries(mid);
+            if (!p.setUp.isEmpty())
+                testsupport::supportExecute(p.setUp.arg(mid));
+            // The next series is opened from the header page, as a user opens it.
+            ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
+            ASSERT_NO_FATAL_FAILURE(openSeries(mid));
+            ASSERT_NO_FATAL_FAILURE(choose(p.tag));
+            QWidget* page = window->activePage();
+            if (p.step) {
+                auto* step = page->findChild<QToolButton*>(QLatin1String(p.step));
+                ASSERT_NE(step, nullptr);
+                step->click();
+            }
+            auto* field = page->findChild<QWidget*>(QLatin1String(p.field));
+            ASSERT_NE(field, nullptr);
+            typeText(field, QLatin1String(p.typed));
+
+            const QString where = QStringLiteral("%1 = %2 AND ").arg(p.mid, QString::number(mid));
+            QStringList elsewhere;
+            switch (e) {
+            case Elsewhere::AnotherRecord:
+                elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
+                                 .arg(p.table, p.typedColumn, where, p.otherKey);
+                break;
+            case Elsewhere::OtherField:
+                elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
+                                 .arg(p.table, p.otherColumn, where, p.typedKey);
+                break;
+            case Elsewhere::SameField:
+                elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
+                                 .arg(p.table, p.typedColumn, where, p.typedKey);
+                break;
+            case Elsewhere::KeyReused:
+            case Elsewhere::Deleted:
+                elsewhere << QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(p.table, where, p.typedKey);
+                if (e == Elsewhere::KeyReused)
+                    elsewhere << p.reuse.arg(mid);
+                break;
+            }
+            {
+                OpenSeries seen;
+                seen.open(mid, 1, SeriesClaim::currentVersion(other, mid, 1));
+                SeriesClaim claim(other, seen);
+                ASSERT_EQ(claim.take(), SeriesClaim::Outcome::Claimed);
+                fb::Transaction tr(other);
+                tr.start();
+                for (const QString& sql : elsewhere) {
+                    fb::Statement st(tr);
+                    st.setSql(sql);
+                    st.execute();
+                }
+                tr.commit();
+                claim.finish();
+            }
+            const QString rowsSql = QStringLiteral("SELECT %1 || '|' || %2 || '|' || %3 FROM %4 WHERE %5 = %6 ORDER BY 1")
+                                        .arg(p.key, textOf(p.typedColumn), textOf(p.otherColumn), p.table, p.mid)
+                                        .arg(mid);
+            const QStringList theirs = testsupport::queryRows(rowsSql);
+            const QString typedKey =
+                testsupport::queryRows(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4").arg(p.key, p.table, where,
+                                                                                        p.typedKey))
+                    .value(0);
+
+            msgs.clear();
+            msgs.queueAnswer(0);   // Open again with my input
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_S,
+                            Qt::ControlModifier);
+            ASSERT_GE(msgs.shown.size(), 1);
+            ASSERT_EQ(msgs.shown[0].buttons, (QStringList{"Open again with my input", "Not now"}))
+                << msgs.shown[0].text.toStdString();
+            const bool back = e == Elsewhere::AnotherRecord;
+            if (back) {
+                EXPECT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+            } else {
+                EXPECT_EQ(msgs.shown.size(), 2) << "the input is named";
+                EXPECT_TRUE(msgs.lastText().contains(QLatin1Char('"') + QLatin1String(p.typed) + QLatin1Char('"')))
+                    << msgs.lastText().toStdString();
+            }
+
+            msgs.clear();
+            ctrlS();
+            EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+            QStringList expected = theirs;
+            if (back)
+                for (QString& row : expected)
+                    if (row.section(QLatin1Char('|'), 0, 0) == typedKey) {
+                        QStringList parts = row.split(QLatin1Char('|'));
+                        parts[1] = QLatin1String(p.typed);
+                        row = parts.join(QLatin1Char('|'));
+                    }
+            EXPECT_EQ(testsupport::queryRows(rowsSql), expected);
+        }
+}
+
+// A radio choice goes back as a click would put it: the group's buttons
+// that the loader fills anew are never used after they are gone (the key
+// that saved came through the chosen button), and the next save stores the
+// choice. Only the header was changed elsewhere.
+TEST_F(ReopeningTest, ARadioChoiceGoesBackAndIsStoredByTheNextSave)
+{
+    struct Case {
+        int tag;
+        const char* group;
+        const char* number;        // the record's number label
+        QString stored;
+    };
+    using T = TTreeMaker;
+    const std::vector<Case> cases{
+        {T::kSamples, "RG_3009", "L_3003_lfdnr",
+         "SELECT COUNT(*) FROM ST_3000 WHERE ST_3001_MID = %1 AND ST_3003_SID = 1 AND ST_3009_SAMPSPECS IS NOT NULL"},
+        {T::kSamplePoints, "RG_3152", "L_3102_lfdnr",
+         "SELECT COUNT(*) FROM ST_3100 WHERE ST_3101_MID = %1 AND ST_3103_SID = 1 AND ST_3104_AID_LINK_RID = 1 "
+         "AND ST_3152_NEARFIELD IS NOT NULL"},
+    };
+    // Complete samples: a date and a device each.
+    testsupport::supportExecute(QStringLiteral("UPDATE ST_3000 SET ST_3006_MEASDATE = '2025-03-01', ST_3004_DID = (SELECT MIN(ST_0802_DID) FROM ST_0800 "
+                                                   "WHERE ST_0801_IID = 1) WHERE ST_3001_MID = %1").arg(kMid));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        ASSERT_NO_FATAL_FAILURE(openSeries(kMid));
+        ASSERT_NO_FATAL_FAILURE(choose(c.tag));
+        QWidget* page = window->activePage();
+        auto* group = page->findChild<kelpo::TRadioGroup*>(QLatin1String(c.group));
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(page->findChild<QLabel*>(QLatin1String(c.number))->text(), QStringLiteral("1"));
+        const QList<QRadioButton*> buttons = group->buttons();
+        ASSERT_GE(buttons.size(), 2);
+        const int chosen = group->ItemIndex() == 1 ? 0 : 1;
+        QTest::mouseClick(buttons[chosen], Qt::LeftButton, {}, QPoint(6, buttons[chosen]->height() / 2));
+        ASSERT_EQ(group->ItemIndex(), chosen);
+        ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QStringLiteral("Their campaign"),
+                                                    QStringLiteral("Their remark")));
+        msgs.clear();
+        msgs.queueAnswer(0);   // Open again with my input
+        QTest::keyClick(buttons[chosen], Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+        EXPECT_EQ(group->ItemIndex(), chosen) << "put back";
+
+        msgs.clear();
+        ctrlS();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        EXPECT_EQ(testsupport::queryRows(c.stored.arg(kMid)), QStringList{"1"});
+        EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_0040_CAMPAIGN FROM ST_0000 WHERE "
+                                                        "ST_0001_MEASUREID = %1")
+                                             .arg(kMid)),
+                  QStringList{"Their campaign"});
+    }
+}
+
+} // namespace
