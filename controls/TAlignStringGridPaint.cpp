@@ -90,7 +90,9 @@ void TAlignStringGrid::drawCell(QPainter& p, int c, int r, const QRect& rect)
     if (hLine && lh > 0)
         p.fillRect(QRect(rect.left(), rect.bottom() + 1, rect.width() + lw, lh), lineColor);
 
-    if (!defaultDrawing_)
+    // A hidden line or column (height or width 0) has nothing to show; the
+    // style cannot draw a header section into an empty picture.
+    if (!defaultDrawing_ || fill.isEmpty())
         return;
 
     const bool selected = !fixed && !hideSelection_ && inSelection(c, r);

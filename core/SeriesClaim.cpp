@@ -64,6 +64,20 @@ void markChanged(fb::Transaction& tr, int mid, int institute)
     st.execute();
 }
 
+// The change date of a save's rows, written in the rows' own transaction:
+// the update gives the header the version that transaction's commit makes.
+bool dateRows(fb::Transaction& tr, int mid, int institute)
+{
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("UPDATE ST_0000 SET ST_0030_CHANGEDATE = :TODAY "
+                             "WHERE ST_0001_MEASUREID = :MID AND ST_0002_INSTITUTEID = :IID"));
+    st.setParam(QStringLiteral("TODAY"), QDate::currentDate());
+    st.setParam(QStringLiteral("MID"), mid);
+    st.setParam(QStringLiteral("IID"), institute);
+    st.execute();
+    return st.rowsAffected() > 0;
+}
+
 // Tables whose rows are many or hold files: never read back by a claim;
 // their writers note a change (SeriesClaim::noteChange).
 bool longTable(const QString& table)
@@ -366,6 +380,8 @@ void SeriesClaim::guardSeriesWrites(fb::Attachment& att)
     fb::WriteGuard guard;
     for (const SeriesTable& t : seriesTables())
         guard.owners.emplace(t.table, t.seriesColumn);
+    guard.beforeCommit = [&att](fb::Transaction& tr) { beforeCommit(att, tr); };
+    guard.afterCommit = [&att](fb::Transaction& tr, bool committed) { afterCommit(att, tr, committed); };
     guard.check = [&att](const std::vector<std::optional<qlonglong>>& series) {
         for (const auto& mid : series) {
             if (!mid) {
@@ -389,6 +405,44 @@ void SeriesClaim::guardSeriesWrites(fb::Attachment& att)
         }
     };
     fb::setWriteGuard(att, std::move(guard));
+}
+
+void SeriesClaim::beforeCommit(fb::Attachment& att, fb::Transaction& tr)
+{
+    for (SeriesClaim* c : std::vector<SeriesClaim*>(liveClaims())) {
+        if (&c->att_ != &att || c->finished_ || !c->taken_ || c->outcome_ != Outcome::Claimed || !c->tr_ ||
+            !c->tr_->active() || c->tr_.get() == &tr || !c->series_.readFromDatabase())
+            continue;
+        const int mid = c->series_.mid();
+        const int institute = c->series_.institute();
+        if (!c->noted_ && seriesDigest(tr, mid, institute) == c->before_)
+            continue;
+        // The rows' transaction takes the header over from the hold for the
+        // date, so that both are stored together or neither is.
+        c->releaseHeader();
+        c->dating_ = &tr;
+        c->datedVersion_ = dateRows(tr, mid, institute) ? readVersion(tr, mid, institute) : 0;
+    }
+}
+
+void SeriesClaim::afterCommit(fb::Attachment& att, fb::Transaction& tr, bool committed)
+{
+    for (SeriesClaim* c : std::vector<SeriesClaim*>(liveClaims())) {
+        if (&c->att_ != &att || c->dating_ != &tr)
+            continue;
+        c->dating_ = nullptr;
+        if (committed) {
+            c->headerCommitted_ = true;
+            c->ownVersion_ = c->datedVersion_;
+            if (c->ownVersion_ != 0)
+                c->retake(c->ownVersion_);
+        } else {
+            // Nothing of the transaction is stored: the claim holds the
+            // version it held before, unless the rows' transaction still
+            // holds the header (then the action cannot go on).
+            c->retake(c->headerCommitted_ ? c->ownVersion_ : c->startVersion_);
+        }
+    }
 }
 
 fb::Transaction* SeriesClaim::headerHold(fb::Attachment& att)

@@ -161,6 +161,11 @@ private:
     // The unfinished claim of series `mid` on `att`; nullptr for none.
     static SeriesClaim* of(fb::Attachment& att, int mid);
     void releaseHeader() noexcept;
+    // The write guard's steps around the commit of a transaction that wrote
+    // series rows: when it changed a claimed series, the series' change date
+    // is written in it, and the claim holds the header again after it.
+    static void beforeCommit(fb::Attachment& att, fb::Transaction& tr);
+    static void afterCommit(fb::Attachment& att, fb::Transaction& tr, bool committed);
     // Holds the header again after the action's own header commit, which
     // made `own`; when someone else got in between, the claim is lost.
     void retake(qlonglong own);
@@ -183,6 +188,9 @@ private:
     qlonglong startVersion_ = 0;
     // The series a claim of a series not stored yet writes (its first write's).
     int newSeries_ = 0;
+    // The rows' transaction that wrote the date and the version its commit makes.
+    fb::Transaction* dating_ = nullptr;
+    qlonglong datedVersion_ = 0;
     Outcome outcome_ = Outcome::Claimed;
 };
 

@@ -371,10 +371,10 @@ void Attachment::executeImmediate(const QString& sql)
 {
     if (!connected())
         throw Error(QStringLiteral("database not connected"));
-    guardImmediateWrite(*this, sql);
     d_->dropKeptStatements();
     Transaction tr(*this);
     tr.start();
+    guardImmediateWrite(*this, sql, tr);
     const QByteArray text = encode(sql);
     ISC_STATUS_ARRAY st;
     isc_dsql_execute_immediate(st, &d_->db, static_cast<isc_tr_handle*>(tr.handlePtr()), 0, text.constData(),

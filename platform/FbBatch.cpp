@@ -387,7 +387,7 @@ void BatchInsert::bindAndRun(Statement& st, int firstRow, int rows)
         }
     }
     // The guard reads the rows' owners as bound.
-    guardBoundWrite(d, d.in);
+    guardBoundWrite(d, d.in, *tr_);
     ISC_STATUS_ARRAY status;
     isc_dsql_execute(status, static_cast<isc_tr_handle*>(tr_->handlePtr()), &d.stmt, 1, d.in);
     check(status, att);

@@ -726,7 +726,13 @@ void setWriteGuard(const Attachment& att, WriteGuard guard)
         writeGuards().erase(&att);
 }
 
-void guardBoundWrite(Statement::Impl& d, XSQLDA* in)
+const WriteGuard* writeGuard(const Attachment& att)
+{
+    const auto g = writeGuards().find(&att);
+    return g == writeGuards().end() ? nullptr : &g->second.guard;
+}
+
+void guardBoundWrite(Statement::Impl& d, XSQLDA* in, Transaction& tr)
 {
     if (d.guarded == 0 || writeGuards().empty())
         return;
@@ -738,23 +744,27 @@ void guardBoundWrite(Statement::Impl& d, XSQLDA* in)
         d.guarded = owners ? 1 : 0;
         d.guardOwners = owners ? std::move(*owners) : std::vector<SqlWrites::Owner>{};
     }
-    if (d.guarded > 0)
+    if (d.guarded > 0) {
         g->second.guard.check(ownerValues(d.guardOwners, in));
+        tr.wroteGuarded();
+    }
 }
 
 void Statement::guardWrite()
 {
-    guardBoundWrite(*d_, d_->in);
+    guardBoundWrite(*d_, d_->in, *tr_);
 }
 
-void guardImmediateWrite(const Attachment& att, const QString& sql)
+void guardImmediateWrite(const Attachment& att, const QString& sql, Transaction& tr)
 {
     const auto g = writeGuards().find(&att);
     if (g == writeGuards().end())
         return;
     // The engine runs the text as it stands: every write in it is looked at.
-    if (const auto owners = guardedOwners(att, g->second, sql))
+    if (const auto owners = guardedOwners(att, g->second, sql)) {
         g->second.guard.check(ownerValues(*owners, nullptr));
+        tr.wroteGuarded();
+    }
 }
 
 void Statement::execute()

@@ -45,9 +45,10 @@ void encodeParam(const QVariant& value, const ParamSlot& slot, const Attachment&
 short connectionCharsetId(const Attachment& att);
 
 // The attachment's write guard for a text run without a prepared statement.
-void guardImmediateWrite(const Attachment& att, const QString& sql);
-// The guard's check for a batch statement `st` whose rows are bound in `in`.
-void guardBoundWrite(Statement::Impl& st, XSQLDA* in);
+// `tr` is the transaction it runs in.
+void guardImmediateWrite(const Attachment& att, const QString& sql, Transaction& tr);
+// The guard's check for a statement `st` whose rows are bound in `in`, run in `tr`.
+void guardBoundWrite(Statement::Impl& st, XSQLDA* in, Transaction& tr);
 
 // Blob contents by id, read and written in the transaction tr.
 QByteArray readBlob(Attachment& att, Transaction& tr, const void* blobId);

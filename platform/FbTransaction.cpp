@@ -1,5 +1,6 @@
 #include "platform/FbTransaction.h"
 #include "platform/FbInternal.h"
+#include "platform/FbWriteGuard.h"
 
 #include <algorithm>
 
@@ -19,6 +20,7 @@ Transaction::~Transaction()
 void Transaction::ended()
 {
     handle_ = 0;
+    guardedWrites_ = false;
     auto& open = att_->impl()->open;
     open.erase(std::remove(open.begin(), open.end(), this), open.end());
 }
@@ -58,23 +60,48 @@ void Transaction::start()
     att_->impl()->open.push_back(this);
 }
 
+void Transaction::beforeCommit(const WriteGuard* guard)
+{
+    if (!guard || !guard->beforeCommit)
+        return;
+    try {
+        guard->beforeCommit(*this);
+    } catch (...) {
+        if (guard->afterCommit)
+            guard->afterCommit(*this, false);
+        throw;
+    }
+}
+
 void Transaction::commit()
 {
     if (!active())
         throw Error(QStringLiteral("transaction is not active"));
+    const WriteGuard* guard = guardedWrites_ ? writeGuard(*att_) : nullptr;
+    beforeCommit(guard);
     ISC_STATUS_ARRAY st;
     isc_commit_transaction(st, &handle_);
+    const bool committed = st[0] != 1 || st[1] == 0;
+    if (committed)
+        ended();
+    if (guard && guard->afterCommit)
+        guard->afterCommit(*this, committed);
     check(st, *att_);
-    ended();
 }
 
 void Transaction::commitRetaining()
 {
     if (!active())
         throw Error(QStringLiteral("transaction is not active"));
+    const WriteGuard* guard = guardedWrites_ ? writeGuard(*att_) : nullptr;
+    beforeCommit(guard);
     ISC_STATUS_ARRAY st;
     isc_commit_retaining(st, &handle_);
+    const bool committed = st[0] != 1 || st[1] == 0;
+    if (guard && guard->afterCommit)
+        guard->afterCommit(*this, committed);
     check(st, *att_);
+    guardedWrites_ = false;
 }
 
 void Transaction::rollback()

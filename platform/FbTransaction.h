@@ -5,6 +5,8 @@
 
 namespace fb {
 
+struct WriteGuard;
+
 class Transaction {
 public:
     enum class Mode { ReadWrite, ReadOnly };
@@ -31,18 +33,25 @@ public:
     void restart();
 
     Attachment& attachment() const { return *att_; }
+    // A write the attachment's write guard watches ran in this transaction:
+    // the guard's commit steps run with its commit.
+    void wroteGuarded() { guardedWrites_ = true; }
     Mode mode() const { return mode_; }
     void* handlePtr();   // isc_tr_handle*, for the layer's own use
 
 private:
     friend class Attachment;
     void ended();   // the handle is gone: forget it and leave the attachment's list
+    // The write guard's step before a commit; when it throws, its step
+    // after a commit that was not made runs before the throw goes on.
+    void beforeCommit(const WriteGuard* guard);
 
     Attachment* att_;
     Mode mode_;
     Lock lock_;
     QStringList reserved_;
     unsigned int handle_ = 0;
+    bool guardedWrites_ = false;
 };
 
 } // namespace fb

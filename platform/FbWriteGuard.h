@@ -14,6 +14,7 @@
 namespace fb {
 
 class Attachment;
+class Transaction;
 
 struct WriteGuard {
     // The watched tables (upper case), each with the column (upper case)
@@ -23,9 +24,16 @@ struct WriteGuard {
     // of every row it may write (nullopt: one its text does not give; a
     // NULL owner names no row and is left out); throws to stop it.
     std::function<void(const std::vector<std::optional<qlonglong>>& owners)> check;
+    // Runs in a transaction that wrote watched tables before its commit (it
+    // may write there too: whatever must be stored with those rows; a throw
+    // stops the commit), and after the commit, with whether it was made.
+    std::function<void(Transaction& tr)> beforeCommit;
+    std::function<void(Transaction& tr, bool committed)> afterCommit;
 };
 
 // Installs `guard` for the writes on `att`; an empty guard removes it.
 void setWriteGuard(const Attachment& att, WriteGuard guard);
+// The guard of `att`; nullptr when none is installed.
+const WriteGuard* writeGuard(const Attachment& att);
 
 } // namespace fb

@@ -80,9 +80,9 @@ namespace {
 // when the grid changes size, also when it was filled while hidden.
 class ShareKeeper : public QObject {
 public:
-    ShareKeeper(TAlignStringGrid& grid) : QObject(&grid), grid_(grid)
+    ShareKeeper(TAlignStringGrid& grid) : QObject(&grid), grid_(grid), viewport_(grid.viewport())
     {
-        grid.viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
     }
     std::vector<GridColumn> columns;
 
@@ -108,14 +108,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Before each paint too: the lines are filled after the layout.
-        if (watched == grid_.viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Paint))
+        // Before each paint too: the lines are filled after the layout. The
+        // grid is asked nothing for other events: the viewport's hide event
+        // comes while the grid is destroyed, when it is a grid no more.
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::Paint) && watched == viewport_)
             resize();
         return false;
     }
 
 private:
     TAlignStringGrid& grid_;
+    QObject* viewport_;
 };
 
 } // namespace

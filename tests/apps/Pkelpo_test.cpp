@@ -1,6 +1,7 @@
 // Pkelpo as a whole process: one copy per user; a logout's signal ends it
 // through its normal close.
 #include "platform/FbAttachment.h"
+#include "tests/support/OwnLockFolder.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDeadlineTimer>
@@ -165,8 +166,11 @@ TEST(Pkelpo, DatabaseFaultsNameTheFile)
         env.insert(QStringLiteral("HOME"), home.path());
         p.setProcessEnvironment(env);
         if (root) {
-            // The program runs as an ordinary user; the unreadable file stays root's.
-            for (const QString& path : {home.path(), runtime.path(), home.path() + QStringLiteral("/database")})
+            // The program runs as an ordinary user, who cannot use root's
+            // lock folder; the unreadable file stays root's.
+            testsupport::giveOwnLockFolder(p, home.path(), env);
+            for (const QString& path : {home.path(), runtime.path(), home.path() + QStringLiteral("/database"),
+                                        home.path() + QStringLiteral("/engine-lock")})
                 if (QFileInfo::exists(path))
                     giveTo(path, kNobody);
             if (QLatin1String(c.what) == QLatin1String("corrupt"))

@@ -251,6 +251,31 @@ TEST_F(ClientFormTest, WithoutDefaultFileTheFirstExportMakesItAndTheTemplateStay
     EXPECT_EQ(xtest::seriesCounts(a.exchangeFile(), 4711), xtest::seriesCounts(a.db, 4711));
 }
 
+// Empty grids (no exchange file, no series) draw their header lines and
+// nothing else: Qt warns of nothing it could not paint.
+QStringList& painterWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+TEST_F(ClientFormTest, AStartWithoutExchangeFileDrawsItsEmptyGridsCleanly)
+{
+    Site a(7);
+    xtest::seedMasters(a.db);
+    painterWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains(QLatin1String("QPainter")))
+            painterWarnings() << m;
+    });
+    TClientForm& f = start(a);
+    ASSERT_TRUE(f.exchangeReady());
+    ASSERT_FALSE(QFileInfo::exists(a.exchangeFile()));
+    f.grab();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(painterWarnings().isEmpty()) << painterWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ClientFormTest, FailedRunsLeaveTargetsAsTheyWere)
 {
     Site a(7);

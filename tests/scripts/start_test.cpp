@@ -7,6 +7,7 @@
 #include "core/PasswordCheck.h"
 #include "platform/IniFile.h"
 #include "tests/support/DbTestHelpers.h"
+#include "tests/support/OwnLockFolder.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -74,8 +75,6 @@ protected:
 
     Outcome start()
     {
-        if (::geteuid() == 0)
-            giveTreeTo(dir.path(), kNobody);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("KELPO_HOME"));
         env.remove(QStringLiteral("KELPO_MESSAGES"));
@@ -84,6 +83,11 @@ protected:
         env.insert(QStringLiteral("KELPO_TEST_ADMIN"), admin);
         QProcess p;
         p.setProcessEnvironment(env);
+        if (::geteuid() == 0) {
+            // The script's user cannot use root's lock folder.
+            testsupport::giveOwnLockFolder(p, dir.path(), env);
+            giveTreeTo(dir.path(), kNobody);
+        }
         const QStringList script{repo + QStringLiteral("/scripts/start.sh")};
         if (::geteuid() == 0)
             p.start(QStringLiteral("setpriv"), QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "bash"} + script);

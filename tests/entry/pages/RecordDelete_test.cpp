@@ -221,6 +221,55 @@ TEST_F(RecordDeleteTest, EvaluationRowsGoWithTheirPointsAndTheQuestionNamesThem)
     EXPECT_EQ(rowsOf("ST_3100", "1 = 1"), 1);
 }
 
+// The rows of a deleted point that another point of the series, which
+// stays, shares by link id and activity stay with that point: sample 2's
+// point has link 1 of activity 1 as sample 1's first point has.
+TEST_F(RecordDeleteTest, EvaluationRowsAPointThatStaysSharesStay)
+{
+    struct Case {
+        const char* what;
+        bool sample;   // the whole sample 1, else its first point
+        const char* after;
+    };
+    for (const Case c : {Case{"one point", false, "3 2"}, Case{"a sample", true, "3 0"}}) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"ST_15000", "ST_3100", "ST_3000"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        storeSamples();
+        exec("INSERT INTO ST_3100 (ST_3101_MID, ST_3102_MP_ID, ST_3103_SID, ST_3104_AID_LINK_RID, ST_3105_AID) "
+             "VALUES (?, 2, 2, 1, 1)",
+             {kSeries});
+        int rid = 0;
+        for (auto [link, aid, rows] : {std::tuple{1, 1, 3}, {2, 2, 2}})
+            for (int r = 0; r < rows; ++r)
+                exec("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID, "
+                     "ST_15005_AID_LINK_RID, ST_15006_AID) VALUES (?, 1, ?, ?, ?)",
+                     {kSeries, ++rid, link, aid});
+        // Link 1 of activity 1, link 2 of activity 2.
+        const auto evaluations = [] {
+            return QStringLiteral("%1 %2")
+                .arg(rowsOf("ST_15000", "ST_15005_AID_LINK_RID = 1 AND ST_15006_AID = 1"))
+                .arg(rowsOf("ST_15000", "ST_15005_AID_LINK_RID = 2 AND ST_15006_AID = 2"));
+        };
+        ASSERT_EQ(evaluations(), "3 2");
+        msgs.clear();
+        if (c.sample) {
+            auto samples = makePage<kelpo::SamplesPage>("TS_3000", 3000);
+            samples->load();
+            setNumber(samples.get(), "L_3003_lfdnr", 1);
+            deleteAsWindow(*samples, nullptr);
+        } else {
+            auto points = makePage<kelpo::SamplePointsPage>("TS_3100", 3100);
+            series.liste_Points = std::move(*TPoints::load_Point(kSeries, 1));
+            setNumber(points.get(), "L_3102_lfdnr", 1);
+            deleteAsWindow(*points, nullptr);
+        }
+        EXPECT_EQ(rowsOf("ST_3100", "ST_3103_SID = 1"), c.sample ? 0 : 1);
+        EXPECT_EQ(evaluations(), c.after);
+        EXPECT_EQ(rowsOf("ST_3100", "ST_3103_SID = 2 AND ST_3104_AID_LINK_RID = 1 AND ST_3105_AID = 1"), 1);
+    }
+}
+
 TEST_F(RecordDeleteTest, FailingStepDeletesNothing)
 {
     storeSamples();
