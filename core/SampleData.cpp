@@ -418,6 +418,12 @@ std::unique_ptr<TPointsList> TPoints::load_Point(int mid, int sid, bool* failed)
                       {{QStringLiteral("MID"), mid}, {QStringLiteral("SID"), sid}}, failed);
 }
 
+std::unique_ptr<TPointsList> TPoints::load_SeriesPoints(int mid)
+{
+    return readPoints(mid, QStringLiteral("SELECT * FROM ST_3100 WHERE ST_3101_MID = :MID"),
+                      {{QStringLiteral("MID"), mid}});
+}
+
 std::unique_ptr<TPointsList> TPoints::loadalle_points(int mid)
 {
     return readPoints(mid,

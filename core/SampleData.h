@@ -123,6 +123,9 @@ public:
     // The points of one sample, in the database's order. Never nullptr; empty
     // after an error (box shown), which `failed` tells when given.
     static std::unique_ptr<TPointsList> load_Point(int mid, int sid, bool* failed = nullptr);
+    // Every point of the series in one read, in the database's order; each
+    // sample's points keep the order load_Point gives them. Never nullptr.
+    static std::unique_ptr<TPointsList> load_SeriesPoints(int mid);
     // The points of the series that have an activity, by sample and link id.
     static std::unique_ptr<TPointsList> loadalle_points(int mid);
     // Replace the points of the first element's sample (a secondary-source

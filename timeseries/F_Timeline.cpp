@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -42,6 +43,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <tuple>
 
 TF_Timeline* F_Timeline = nullptr;
@@ -530,11 +532,20 @@ void TF_Timeline::load_Timeline()
     liste_Samples = TSampleData::load_Samples(id);
     if (!liste_Samples)
         liste_Samples = std::make_unique<TSampleList>();
+    // The series' points read at once, then shared out to their samples.
+    const auto allPoints = TPoints::load_SeriesPoints(id);
+    std::unordered_map<int, std::vector<const TPoints*>> pointsOf;
+    for (const auto& p : *allPoints)
+        pointsOf[p->mST_3103_SID].push_back(p.get());
     for (std::size_t i = 0; i < liste_Samples->size(); ++i) {
         const TSampleData& sample = *(*liste_Samples)[i];
-        const auto points = TPoints::load_Point(id, sample.mST_3003_SID);
-        for (std::size_t j = 0; j < points->size(); ++j) {
-            const TPoints& p = *(*points)[j];
+        const auto found = pointsOf.find(sample.mST_3003_SID);
+        if (found == pointsOf.end())
+            continue;
+        const std::vector<const TPoints*>& points = found->second;
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            TPoints p = *points[j];
+            p.mLfdNr = int(j) + 1;   // numbered within its sample, as load_Point numbers them
             const TActivityData* act = findActivity(p.mST_3105_AID);
             if (!act)
                 continue;
@@ -555,16 +566,35 @@ void TF_Timeline::load_Timeline()
     // as 0 for the location and 1 for the measure.
     const auto lids = TRMMData::loadlid(id);
     const auto links = T_5400::load_RMMRelation(id, 0, 0);
-    std::map<int, std::unique_ptr<TRMMDataList>> measuresOf;
+    // Each location's measures in their stored order, read at once: a
+    // measure's position is its index among its location's measures.
+    std::unordered_map<int, std::unordered_map<int, int>> measureAt;
+    if (links && !links->empty()) {
+        if (const auto all = TRMMData::load_RMMData(id, 0)) {
+            std::unordered_map<int, int> countOf;
+            for (const auto& m : *all) {
+                const int at = countOf[m->mST_4003_LID]++;
+                measureAt[m->mST_4003_LID].try_emplace(m->mST_4004_LCID, at);   // the first equal one wins
+            }
+            // Location 0 stands for the whole series.
+            measureAt[0].clear();
+            for (std::size_t k = 0; k < all->size(); ++k)
+                measureAt[0].try_emplace((*all)[k]->mST_4004_LCID, int(k));
+        }
+    }
+    QHash<QString, int> lidAt;
+    if (lids)
+        for (qsizetype k = lids->size() - 1; k >= 0; --k)
+            lidAt.insert((*lids)[k], int(k));   // the first equal one wins
     if (links) {
         for (const auto& link : *links) {
             if (link->mST_5405_AID <= 0)
                 continue;
-            const int l = lids ? int(lids->indexOf(QString::number(link->mST_5403_LID))) + 1 : 0;
-            auto& measures = measuresOf[link->mST_5403_LID];
-            if (!measures)
-                measures = TRMMData::load_RMMData(id, link->mST_5403_LID);
-            const int ci = measures ? TRMMData::getindexoflcid(*measures, link->mST_5404_LCID) : -1;
+            const int l = lids ? lidAt.value(QString::number(link->mST_5403_LID), -1) + 1 : 0;
+            int ci = -1;
+            if (const auto loc = measureAt.find(link->mST_5403_LID); loc != measureAt.end())
+                if (const auto m = loc->second.find(link->mST_5404_LCID); m != loc->second.end())
+                    ci = m->second;
             const int c = ci < 0 ? 1 : ci + 1;
             const TActivityData* act = findActivity(link->mST_5405_AID);
             if (!act)
@@ -584,7 +614,22 @@ void TF_Timeline::load_Timeline()
     // Worker exposure times; positions not found count as 1.
     const auto times = Tworker_timeData::getworker_time_orderbyAID(messserienr, QString(), QString());
     const auto workers = TworkerData().getworker(id);
-    std::map<QString, std::unique_ptr<Tworker_timeList>> timesOf;
+    // Each worker's periods in their stored order, read at once: a period's
+    // position is its index among its worker's periods.
+    std::unordered_map<QString, std::unordered_map<QString, int>> periodAt;
+    if (times && !times->empty()) {
+        if (const auto all = Tworker_timeData::getworker_time(messserienr, QString(), QString())) {
+            std::unordered_map<QString, int> countOf;
+            for (const auto& t : *all) {
+                const int at = countOf[t->mST_5808_WID]++;
+                periodAt[t->mST_5808_WID].try_emplace(t->mST_5809_RID, at);   // the first equal one wins
+            }
+            // No worker stands for the whole series.
+            periodAt[QString()].clear();
+            for (std::size_t k = 0; k < all->size(); ++k)
+                periodAt[QString()].try_emplace((*all)[k]->mST_5809_RID, int(k));
+        }
+    }
     std::map<QString, int> workerAt;
     if (times) {
         for (const auto& t : *times) {
@@ -595,10 +640,10 @@ void TF_Timeline::load_Timeline()
                            : (workerAt[t->mST_5808_WID] =
                                   workers ? TworkerData().getindexof(*workers, t->mST_5808_WID) : -1);
             const int w = wi < 0 ? 1 : wi + 1;
-            auto& own = timesOf[t->mST_5808_WID];
-            if (!own)
-                own = Tworker_timeData::getworker_time(messserienr, QString(), t->mST_5808_WID);
-            const int ri = own ? Tworker_timeData::getindexofRID(*own, t->mST_5809_RID) : -1;
+            int ri = -1;
+            if (const auto own = periodAt.find(t->mST_5808_WID); own != periodAt.end())
+                if (const auto p = own->second.find(t->mST_5809_RID); p != own->second.end())
+                    ri = p->second;
             const int rr = ri < 0 ? 1 : ri + 1;
             const TActivityData* act = findActivity(t->mST_5805_AID.toInt());
             if (!act)
@@ -757,20 +802,30 @@ void TF_Timeline::Btn_SelectClick()
     qsizetype total = 0;
     bool cancelled = false;
     QStringList reasons;
+    // A link with nothing to read takes no time: it gets a stage of its own
+    // only when the last one shown is 50 ms old, so that many such links
+    // do not each wait for the windows to paint.
+    QElapsedTimer sinceShown;
     for (std::size_t k = 0; k < links.size() && !cancelled; ++k) {
         TGantItem& g = *liste_Gant[links[k]];
+        const bool stored = imported.contains(g.link->sid);
         const QString reading = QStringLiteral("Reading sample link %1 of %2: %3")
                                     .arg(k + 1)
                                     .arg(links.size())
                                     .arg(g.Text_ohne_Zeit.trimmed());
-        progress.setLabel(reading);
-        if (!goOn(int(k))) {
+        if (stored || !sinceShown.isValid() || sinceShown.elapsed() >= 50) {
+            progress.setLabel(reading);
+            if (!goOn(int(k))) {
+                cancelled = true;
+                break;
+            }
+            sinceShown.start();
+        } else if (progress.cancelled() || kelpo::TerminationSignals::anyReceived()) {
             cancelled = true;
             break;
         }
         const TPoints& point = g.link->point;
         QStringList channels;
-        const bool stored = imported.contains(g.link->sid);
         const auto readings = !stored ? TReadingPoints() : TMesswert::readPoints(
             point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, g.link->sid, g.link->mid,
             [&](qsizetype read) {
