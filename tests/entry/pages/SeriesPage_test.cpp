@@ -264,7 +264,10 @@ TEST_F(SeriesPageTest, APremiseWithoutNumberOrNameIsRefusedNamingTheField)
         page->M_1090->setPlainText(c.remark);
         EXPECT_EQ(saveAsWindow(*page, saveButton()), kelpo::TabSave::Failed);
         ASSERT_EQ(msgs.shown.size(), 1);
-        EXPECT_EQ(msgs.lastText(), "Please fill in " + c.named + ". Nothing was saved; what you typed is kept.");
+        // The refusal names the empty fields and the way out of the page.
+        EXPECT_TRUE(msgs.lastText().startsWith("Please fill in " + c.named + ". Nothing was saved; what you typed is kept."))
+            << msgs.lastText().toStdString();
+        EXPECT_TRUE(msgs.lastText().contains("in the toolbar")) << msgs.lastText().toStdString();
         EXPECT_EQ(rows(stored), before);
         EXPECT_EQ(page->XE_1002->text(), c.number);
         EXPECT_EQ(page->XE_1104->text(), c.name);
