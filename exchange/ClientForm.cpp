@@ -737,6 +737,40 @@ void endProgress(QProgressDialog& dlg)
 
 } // namespace
 
+void TClientForm::followSteps(QProgressDialog& dlg, exchange::ProgressPace& pace, SeriesProgress& now, int n)
+{
+    now.n = n;
+    austausch->onStep = [this, &dlg, &pace, &now](int step) {
+        now.step = step;
+        if (pace.due())
+            showSeriesProgress(dlg, now);
+    };
+}
+
+bool TClientForm::mayCopySeries(const QString& id, bool exporting, QProgressDialog& dlg, exchange::ProgressPace& pace,
+                                SeriesProgress& now)
+{
+    ++now.k;
+    const TAustausch::SeriesCopies copies = austausch->compareWithMain(id);
+    if (copies.refused()) {
+        endProgress(dlg);
+        pace.reset();
+        refuseOtherInstitute(id, copies, exporting);
+        return false;
+    }
+    if (exporting ? copies.inFile : copies.inMain) {
+        endProgress(dlg);
+        pace.reset();
+        if (!confirmReplace(id, copies, exporting))
+            return false;
+    }
+    now.id = id;
+    now.step = 0;
+    if (pace.due())
+        showSeriesProgress(dlg, now);
+    return true;
+}
+
 bool TClientForm::copyWorkingCopyBack()
 {
     // Firebird has written every page once the attachment is gone.
@@ -868,12 +902,7 @@ void TClientForm::runExport(bool withoutConfidential)
     auto dlg = makeProgress(this);
     exchange::ProgressPace pace;
     SeriesProgress now;
-    now.n = int(ids.size());
-    austausch->onStep = [this, &dlg, &pace, &now](int step) {
-        now.step = step;
-        if (pace.due())
-            showSeriesProgress(*dlg, now);
-    };
+    followSteps(*dlg, pace, now, int(ids.size()));
     const RunStatements statements(*austausch);
     QStringList exported;
     try {
@@ -886,24 +915,8 @@ void TClientForm::runExport(bool withoutConfidential)
             return;
         }
         for (const QString& id : ids) {
-            ++now.k;
-            const TAustausch::SeriesCopies copies = austausch->compareWithMain(id);
-            if (copies.refused()) {
-                endProgress(*dlg);
-                pace.reset();
-                refuseOtherInstitute(id, copies, true);
+            if (!mayCopySeries(id, true, *dlg, pace, now))
                 continue;
-            }
-            if (copies.inFile) {
-                endProgress(*dlg);
-                pace.reset();
-                if (!confirmReplace(id, copies, true))
-                    continue;
-            }
-            now.id = id;
-            now.step = 0;
-            if (pace.due())
-                showSeriesProgress(*dlg, now);
             austausch->exportSeries(id, withoutConfidential);
             exported << id;
         }
@@ -970,12 +983,7 @@ void TClientForm::BBtn_HolenClick()
     auto dlg = makeProgress(this);
     exchange::ProgressPace pace;
     SeriesProgress now;
-    now.n = int(ids.size());
-    austausch->onStep = [this, &dlg, &pace, &now](int step) {
-        now.step = step;
-        if (pace.due())
-            showSeriesProgress(*dlg, now);
-    };
+    followSteps(*dlg, pace, now, int(ids.size()));
     const RunStatements statements(*austausch);
     QStringList imported;
     try {
@@ -988,24 +996,8 @@ void TClientForm::BBtn_HolenClick()
         austausch->keptProducts.clear();
         austausch->keptPremises.clear();
         for (const QString& id : ids) {
-            ++now.k;
-            const TAustausch::SeriesCopies copies = austausch->compareWithMain(id);
-            if (copies.refused()) {
-                endProgress(*dlg);
-                pace.reset();
-                refuseOtherInstitute(id, copies, false);
+            if (!mayCopySeries(id, false, *dlg, pace, now))
                 continue;
-            }
-            if (copies.inMain) {
-                endProgress(*dlg);
-                pace.reset();
-                if (!confirmReplace(id, copies, false))
-                    continue;
-            }
-            now.id = id;
-            now.step = 0;
-            if (pace.due())
-                showSeriesProgress(*dlg, now);
             austausch->importSeries(id);
             imported << id;
         }

@@ -20,6 +20,10 @@ class QPushButton;
 class TCaptionPanel;
 namespace kelpo { class TAlignStringGrid; }
 
+namespace exchange {
+class ProgressPace;
+}
+
 class TClientForm : public QWidget {
 public:
     // arguments: the command line without the program name.
@@ -152,6 +156,12 @@ private:
         int step = 0;
     };
     void showSeriesProgress(QProgressDialog& dlg, const SeriesProgress& now);
+    // The progress of a run over `n` series: the engine's steps show at the pace.
+    void followSteps(QProgressDialog& dlg, exchange::ProgressPace& pace, SeriesProgress& now, int n);
+    // Whether series `id` is copied: one of another institute is refused, one
+    // the target holds already only when the user confirms; the progress names it.
+    bool mayCopySeries(const QString& id, bool exporting, QProgressDialog& dlg, exchange::ProgressPace& pace,
+                       SeriesProgress& now);
     // A run's prepared statements go when the run ends, however it ends.
     struct RunStatements {
         explicit RunStatements(TAustausch& x) : x_(x) {}
