@@ -12,6 +12,7 @@
 #include "entry/F_start.h"
 #include "entry/TreeMaker.h"
 #include "entry/pages/MaterialsPage.h"
+#include "entry/pages/RmmPage.h"
 #include "entry/pages/SeriesPage.h"
 #include "platform/FbStatement.h"
 #include "platform/FbWriteGuard.h"
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,16 +105,16 @@ QStringList storedHeader()
 
 // A save refused because the series changed elsewhere offers to open it
 // again: the typed internal reference is put back, the campaign the other
-// program changed shows its value and is named, and the next save stores
-// the reference over the other program's save.
+// program changed too shows its value and is named, and the next save
+// stores the reference over the other program's save. (A header whose
+// untyped fields changed elsewhere takes nothing back: the table below.)
 TEST_F(ReopeningTest, ARefusedSaveOpensTheSeriesAgainWithTheTypedInput)
 {
     openSeries(kMid);
     kelpo::SeriesPage& p = seriesPage();
     typeInto(*window, p.XE_0010, QStringLiteral("REF-TYPED"));
     typeInto(*window, p.XE_0040, QStringLiteral("Typed campaign"));
-    ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QStringLiteral("Their campaign"),
-                                                QStringLiteral("Their remark")));
+    ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QStringLiteral("Their campaign"), QString()));
     const QStringList theirs = storedHeader();
     msgs.clear();
     msgs.queueAnswer(0);   // Open again with my input
@@ -124,7 +126,7 @@ TEST_F(ReopeningTest, ARefusedSaveOpensTheSeriesAgainWithTheTypedInput)
     EXPECT_EQ(storedHeader(), theirs) << "nothing was saved";
     EXPECT_EQ(p.XE_0010->text(), QStringLiteral("REF-TYPED")) << "put back";
     EXPECT_EQ(p.XE_0040->text(), QStringLiteral("Their campaign")) << "changed elsewhere: the stored value";
-    EXPECT_EQ(p.M_0096_enm_rem->toPlainText(), QStringLiteral("Their remark"));
+    EXPECT_EQ(p.M_0096_enm_rem->toPlainText(), QString());
     const QString named = msgs.shown[1].text;
     EXPECT_TRUE(named.contains(QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p.XE_0040) + QLatin1Char('"')))
         << named.toStdString();
@@ -133,7 +135,7 @@ TEST_F(ReopeningTest, ARefusedSaveOpensTheSeriesAgainWithTheTypedInput)
     msgs.clear();
     QTest::keyClick(p.XE_0010, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
-    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
+    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|<null>"});
 }
 
 // The refusal declined, the series opened as the message says (a double
@@ -147,8 +149,8 @@ TEST_F(ReopeningTest, OpeningASeriesOverUnsavedInputAsksFirst)
     openSeries(kMid);
     kelpo::SeriesPage& p = seriesPage();
     typeInto(*window, p.XE_0010, QStringLiteral("REF-TYPED"));
-    ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QStringLiteral("Their campaign"),
-                                                QStringLiteral("Their remark")));
+    // Saved elsewhere as it was read: the header is still the one typed into.
+    ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QString(), QString()));
     msgs.clear();
     msgs.queueAnswer(1);   // Not now
     QTest::keyClick(p.XE_0010, Qt::Key_S, Qt::ControlModifier);
@@ -170,14 +172,13 @@ TEST_F(ReopeningTest, OpeningASeriesOverUnsavedInputAsksFirst)
         int answer;
         QStringList buttons;
         QString shownAfter;
-        QString campaignAfter;
     };
     const std::vector<Case> cases{
-        {"another series, cancelled", kOther, 0, {"Cancel", "Open and lose the input"}, "REF-TYPED", ""},
+        {"another series, cancelled", kOther, 0, {"Cancel", "Open and lose the input"}, "REF-TYPED"},
         {"the same series, cancelled", kMid, 2, {"Open with my input", "Open without my input", "Cancel"},
-         "REF-TYPED", ""},
+         "REF-TYPED"},
         {"the same series with the input", kMid, 0, {"Open with my input", "Open without my input", "Cancel"},
-         "REF-TYPED", "Their campaign"},
+         "REF-TYPED"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,14 +190,12 @@ TEST_F(ReopeningTest, OpeningASeriesOverUnsavedInputAsksFirst)
         EXPECT_TRUE(msgs.shown[0].text.contains(reference)) << msgs.shown[0].text.toStdString();
         EXPECT_EQ(window->series.messserieNr, QString::number(kMid));
         EXPECT_EQ(p.XE_0010->text(), c.shownAfter);
-        if (!c.campaignAfter.isEmpty())
-            EXPECT_EQ(p.XE_0040->text(), c.campaignAfter);
     }
     // Saved now, over the other program's save.
     msgs.clear();
     QTest::keyClick(p.XE_0010, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
-    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
+    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|<null>|<null>"});
 
     // Typed again, then another series opened: asked, and the input is gone.
     typeInto(*window, p.XE_0010, QStringLiteral("REF-LOST"));
@@ -207,7 +206,7 @@ TEST_F(ReopeningTest, OpeningASeriesOverUnsavedInputAsksFirst)
     EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Cancel", "Open and lose the input"}));
     EXPECT_EQ(window->series.messserieNr, QString::number(kOther));
     EXPECT_NE(p.XE_0010->text(), QStringLiteral("REF-LOST"));
-    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
+    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|<null>|<null>"});
 }
 
 // The other program's writes of series `mid`, claimed as the entry window
@@ -432,7 +431,7 @@ TEST_F(ReopeningTest, OpeningWithTheInputNamesTheInputOfAPageNotShown)
 }
 
 // What the other workstation did to the record typed into (or to another).
-enum class Elsewhere { AnotherRecord, OtherField, SameField, Deleted, KeyReused };
+enum class Elsewhere { AnotherRecord, OtherField, SameField, Deleted, KeyReused, Renumbered };
 
 const char* caseName(Elsewhere e)
 {
@@ -447,6 +446,8 @@ const char* caseName(Elsewhere e)
         return "the record deleted";
     case Elsewhere::KeyReused:
         return "the record deleted and its key taken by a new one";
+    case Elsewhere::Renumbered:
+        return "a record before it deleted and the list renumbered";
     }
     return "";
 }
@@ -469,6 +470,15 @@ struct RecordPage {
     QString otherColumn;     // another field of the record, shown on its form
     QString reuse;           // a new record with the typed one's key (%1 the series)
     QString setUp = {};      // rows the fixture lacks (%1 the series)
+    // Where the page's list holds no other record: a change of another
+    // page's record instead (%1 the series).
+    QString another = {};
+    // A numbered list: a record before the typed one deleted and the rest
+    // renumbered, as the other workstation's save stores them (%1 the series).
+    QStringList renumber = {};
+    QString otherValue = QStringLiteral("9");   // stored into otherColumn elsewhere
+    // Shows the record typed into where a step button does not.
+    std::function<void(QWidget* page)> reach = {};
 };
 
 QString textOf(const QString& column)
@@ -527,12 +537,51 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          "INSERT INTO ST_9000 (ST_9001_MID, ST_9002_MPID, ST_9003_SID, ST_9004_VID, ST_9005_SORT, "
          "ST_9021_VDE_CODE, ST_9044_S) SELECT %1, 1, 1, v, 10 * v, 1011 + v, 0.5 FROM (SELECT 1 AS v FROM "
          "RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE)"},
+        {"series header", T::kMeasurement, nullptr, "M_0096_enm_rem", "Typed remark", "ST_0000", "ST_0001_MEASUREID",
+         "ST_0002_INSTITUTEID = 1", "", "ST_0001_MEASUREID", "ST_0096_ENM_REM", "ST_0040_CAMPAIGN",
+         "INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, ST_0025_STATUS_WORK, "
+         "ST_0042_DATE_BEGIN, ST_0040_CAMPAIGN) VALUES (%1, 1, 1, '10', '2025-03-01', 'New series')",
+         {}, "UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Theirs' WHERE ST_5001_MID = %1 AND ST_5005_AID = 1"},
+        // Three sources alike but for the remark typed: only their numbers
+        // tell them apart.
+        {"secondary sources", T::kSecondSources, "SB_Right_5100", "M_5195", "Typed remark", "ST_5100", "ST_5101_MID",
+         "ST_5105_AID = 1 AND ST_5106_SEC_NO = 2", "ST_5105_AID = 1 AND ST_5106_SEC_NO = 1",
+         "ST_5105_AID || '/' || ST_5106_SEC_NO", "ST_5195_REM", "ST_5161_SECSOURCE_TYPE",
+         "INSERT INTO ST_5100 (ST_5101_MID, ST_5105_AID, ST_5106_SEC_NO, ST_5161_SECSOURCE_TYPE) VALUES (%1, 1, 2, 3)",
+         "INSERT INTO ST_5100 (ST_5101_MID, ST_5105_AID, ST_5106_SEC_NO, ST_5161_SECSOURCE_TYPE) SELECT %1, 1, n, 1 "
+         "FROM (SELECT 1 AS n FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM "
+         "RDB$DATABASE)",
+         {},
+         {"DELETE FROM ST_5100 WHERE ST_5101_MID = %1 AND ST_5105_AID = 1 AND ST_5106_SEC_NO = 2",
+          "UPDATE ST_5100 SET ST_5106_SEC_NO = 2 WHERE ST_5101_MID = %1 AND ST_5105_AID = 1 AND ST_5106_SEC_NO = 3"},
+         QStringLiteral("2")},
+        {"local controls", T::kRmm, nullptr, "M_4170", "Typed remark", "ST_4100", "ST_4101_MID",
+         "ST_4103_LID = 2 AND ST_4104_LCID = 1 AND ST_4110_LC_ID_NO = 2",
+         "ST_4103_LID = 2 AND ST_4104_LCID = 1 AND ST_4110_LC_ID_NO = 1",
+         "ST_4103_LID || '/' || ST_4104_LCID || '/' || ST_4110_LC_ID_NO", "ST_4170_REM", "ST_4130_VOL_FLOW",
+         "INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
+         "ST_4120_LC_CODE, ST_4122_LC_CLASS, ST_4130_VOL_FLOW) VALUES (%1, 500, 2, 1, 2, 'O1', 'O1', 5)",
+         "INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
+         "ST_4120_LC_CODE, ST_4122_LC_CLASS) SELECT %1, 500, 2, 1, n, c, 'E1' FROM (SELECT 1 AS n, 'E1.1' AS c "
+         "FROM RDB$DATABASE UNION ALL SELECT 2, 'E1.2' FROM RDB$DATABASE)",
+         {}, {}, QStringLiteral("9"), [](QWidget* page) {
+             auto* rmm = qobject_cast<kelpo::RmmPage*>(page);
+             ASSERT_NE(rmm, nullptr);
+             rmm->PC_4000->setCurrentWidget(rmm->Tab_4100_localcontrol);
+             kelpo::TAlignStringGrid* grid = rmm->ASG_localcontrol;
+             ASSERT_GE(grid->RowCount(), 3);
+             grid->setRow(2);
+             emit grid->OnDblClick();
+         }},
     };
     const std::vector<Elsewhere> cases{Elsewhere::AnotherRecord, Elsewhere::OtherField, Elsewhere::SameField,
-                                       Elsewhere::Deleted, Elsewhere::KeyReused};
+                                       Elsewhere::Deleted,       Elsewhere::KeyReused,  Elsewhere::Renumbered};
     int mid = kMid + 100;
     for (const RecordPage& p : pages)
         for (Elsewhere e : cases) {
+            if ((e == Elsewhere::AnotherRecord && p.otherKey.isEmpty() && p.another.isEmpty()) ||
+                (e == Elsewhere::Renumbered && p.renumber.isEmpty()))
+                continue;
             SCOPED_TRACE(std::string(p.name) + ": " + caseName(e));
             ++mid;
             testsupport::storeFixtureSeries(mid);
@@ -548,6 +597,8 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 ASSERT_NE(step, nullptr);
                 step->click();
             }
+            if (p.reach)
+                ASSERT_NO_FATAL_FAILURE(p.reach(page));
             auto* field = page->findChild<QWidget*>(QLatin1String(p.field));
             ASSERT_NE(field, nullptr);
             typeText(field, QLatin1String(p.typed));
@@ -556,12 +607,19 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             QStringList elsewhere;
             switch (e) {
             case Elsewhere::AnotherRecord:
-                elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
-                                 .arg(p.table, p.typedColumn, where, p.otherKey);
+                if (!p.another.isEmpty())
+                    elsewhere << p.another.arg(mid);
+                else
+                    elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
+                                     .arg(p.table, p.typedColumn, where, p.otherKey);
                 break;
             case Elsewhere::OtherField:
-                elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
-                                 .arg(p.table, p.otherColumn, where, p.typedKey);
+                elsewhere << QStringLiteral("UPDATE %1 SET %2 = %5 WHERE %3%4")
+                                 .arg(p.table, p.otherColumn, where, p.typedKey, p.otherValue);
+                break;
+            case Elsewhere::Renumbered:
+                for (const QString& sql : p.renumber)
+                    elsewhere << sql.arg(mid);
                 break;
             case Elsewhere::SameField:
                 elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
@@ -579,14 +637,22 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 seen.open(mid, 1, SeriesClaim::currentVersion(other, mid, 1));
                 SeriesClaim claim(other, seen);
                 ASSERT_EQ(claim.take(), SeriesClaim::Outcome::Claimed);
-                fb::Transaction tr(other);
-                tr.start();
+                // The header row is written in the claim's hold, as the
+                // window writes it.
+                fb::Transaction* hold = p.table == QLatin1String("ST_0000") ? SeriesClaim::headerHold(other) : nullptr;
+                fb::Transaction own(other);
+                fb::Transaction& tr = hold ? *hold : own;
+                if (!hold)
+                    tr.start();
                 for (const QString& sql : elsewhere) {
                     fb::Statement st(tr);
                     st.setSql(sql);
                     st.execute();
                 }
-                tr.commit();
+                if (hold)
+                    SeriesClaim::headerWritten(other);
+                else
+                    tr.commit();
                 claim.finish();
             }
             const QString rowsSql = QStringLiteral("SELECT %1 || '|' || %2 || '|' || %3 FROM %4 WHERE %5 = %6 ORDER BY 1")
@@ -603,6 +669,20 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_S,
                             Qt::ControlModifier);
             ASSERT_GE(msgs.shown.size(), 1);
+            if (e == Elsewhere::Deleted && p.table == QLatin1String("ST_0000")) {
+                // The series itself is gone: nothing to open again; the
+                // typed text stays on the screen, and nothing is stored.
+                EXPECT_EQ(msgs.shown.size(), 1);
+                EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("deleted"))) << msgs.lastText().toStdString();
+                EXPECT_EQ(field->property("plainText").toString(), QLatin1String(p.typed));
+                EXPECT_EQ(testsupport::queryRows(rowsSql), QStringList());
+                // The navigation to the next series says so again; its
+                // opening drops the input.
+                msgs.clear();
+                msgs.queueAnswer(0);
+                msgs.queueAnswer(1);   // "Open and lose the input"
+                continue;
+            }
             ASSERT_EQ(msgs.shown[0].buttons, (QStringList{"Open again with my input", "Not now"}))
                 << msgs.shown[0].text.toStdString();
             const bool back = e == Elsewhere::AnotherRecord;
