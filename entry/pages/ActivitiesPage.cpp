@@ -1144,6 +1144,8 @@ void ActivitiesPage::setUpCycle5100()
     c.keyOf = [](const TSecondsource& r) {
         return QString::number(r.mST_5105_AID) + QLatin1Char('/') + QString::number(r.mST_5106_SEC_NO);
     };
+    // A delete elsewhere closes the gap in the numbers at its save.
+    c.renumbered = true;
     c.allRows = [this] {
         std::vector<TSecondsource*> out;
         for (const auto& a : series().liste_activity)

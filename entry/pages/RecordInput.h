@@ -28,6 +28,15 @@ struct TypedControl {
     QString typed;
 };
 
+// A row of a record's list as last read or stored: its key, its field
+// values, and the fields the user typed into it here (left out when the
+// row is compared with the stored one).
+struct ReadRow {
+    QString key;
+    std::vector<QString> values;
+    std::vector<int> typed;
+};
+
 struct TypedRecord {
     QString key;      // for a new record: the id it got in this window
     bool isNew = false;
@@ -39,6 +48,10 @@ struct TypedRecord {
     // holds these in whatever the user did not type.
     std::vector<QString> read;
     std::vector<TypedControl> readControls;   // `before` only
+    // In a list that a delete elsewhere renumbers: the rows of its list
+    // (under the same parent) as last read or stored. The record is the
+    // same one only while that list is stored as read, numbers and all.
+    std::vector<ReadRow> list;
 };
 
 class RecordInput {

@@ -543,9 +543,10 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          "ST_0042_DATE_BEGIN, ST_0040_CAMPAIGN) VALUES (%1, 1, 1, '10', '2025-03-01', 'New series')",
          {}, "UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Theirs' WHERE ST_5001_MID = %1 AND ST_5005_AID = 1"},
         // Three sources alike but for the remark typed: only their numbers
-        // tell them apart.
+        // tell them apart. (A change of a source before the typed one may
+        // be a delete that moved the next one onto its number: named.)
         {"secondary sources", T::kSecondSources, "SB_Right_5100", "M_5195", "Typed remark", "ST_5100", "ST_5101_MID",
-         "ST_5105_AID = 1 AND ST_5106_SEC_NO = 2", "ST_5105_AID = 1 AND ST_5106_SEC_NO = 1",
+         "ST_5105_AID = 1 AND ST_5106_SEC_NO = 2", "ST_5105_AID = 1 AND ST_5106_SEC_NO = 3",
          "ST_5105_AID || '/' || ST_5106_SEC_NO", "ST_5195_REM", "ST_5161_SECSOURCE_TYPE",
          "INSERT INTO ST_5100 (ST_5101_MID, ST_5105_AID, ST_5106_SEC_NO, ST_5161_SECSOURCE_TYPE) VALUES (%1, 1, 2, 3)",
          "INSERT INTO ST_5100 (ST_5101_MID, ST_5105_AID, ST_5106_SEC_NO, ST_5161_SECSOURCE_TYPE) SELECT %1, 1, n, 1 "
