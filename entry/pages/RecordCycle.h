@@ -234,6 +234,9 @@ QStringList formState(const QWidget* form);
 
 // The caption of a field's first control; empty when it names none.
 QString captionOfField(const FieldIo& io);
+// A record's text as a message names it: on one line, at most 40
+// characters (cut with "...").
+QString shortRecordName(const QString& text);
 // The named controls of a record's form outside its field table and
 // `notOfRecord` (FieldValues): name -> value.
 QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWidget*>& leaveOut);
@@ -331,6 +334,10 @@ public:
     std::function<std::vector<Row*>()> allRows;
     // Controls of the form that belong to no record (a parent's selector).
     std::vector<QWidget*> notOfRecord;
+    // How a message names a record: its kind ("Activity"; empty: "record")
+    // and what the user sees of it besides its number (its text, name).
+    QString noun;
+    std::function<QString(const Row&)> nameOf;
     // The list is renumbered at a delete elsewhere (the other workstation's
     // save closes the gap): a number that comes back names another record,
     // even one that holds the same values, so a record is the one typed
@@ -708,6 +715,7 @@ public:
             pending.key = r ? keyFor(*r) : QString();
             pending.isNew = !r || appended_.contains(r);
             pending.number = n >= 1 ? n : count() + 1;
+            pending.noun = noun;
             // Read into a row of its own, so that the text is the row's.
             Row read;
             for (int i : changed) {
@@ -723,6 +731,7 @@ public:
             pending.controls = controls;
             if (r)
                 pending.read = valuesOf(*r);
+            // Named as the form shows it.
             pending.readControls = readControlsOf(shownControls_);
             add(out, std::move(pending));
         }
@@ -730,6 +739,19 @@ public:
             for (TypedRecord& t : out)
                 if (!t.isNew)
                     t.list = storedListOf(t.key, out);
+        // Named as it was read (a new record: as typed), so that the name
+        // is the one the user knows it by, not the text just typed.
+        for (TypedRecord& t : out) {
+            if (!nameOf)
+                break;
+            Row seen;
+            for (int i = 0; i < int(fields.size()) && i < int(t.read.size()); ++i)
+                fields[i].assign(seen, t.read[i]);
+            if (t.isNew)
+                for (const TypedField& f : t.fields)
+                    fields[f.field].assign(seen, f.typed);
+            t.name = nameOf(seen);
+        }
         return out;
     }
 
@@ -806,10 +828,12 @@ public:
         Row* r = rowOfKey(key);
         if (!r || f.field < 0 || f.field >= int(fields.size()))
             return false;
-        fields[f.field].assign(*r, f.typed);
         TypedRecord t;
         t.key = key;
         t.number = indexOf(r) + 1;
+        t.noun = noun;
+        t.read = valuesOf(*r);
+        fields[f.field].assign(*r, f.typed);
         t.fields.push_back(f);
         add(typed_, std::move(t));
         if (row(shown()) == r)
@@ -1078,6 +1102,7 @@ private:
         t.key = keyFor(r);
         t.isNew = appended_.contains(&r);
         t.number = n;
+        t.noun = noun;
         for (int i : changed)
             if (const QString now = fields[i].value(r); now != before[i])
                 t.fields.push_back({i, before[i], now});

@@ -41,6 +41,10 @@ struct TypedRecord {
     QString key;      // for a new record: the id it got in this window
     bool isNew = false;
     int number = 0;   // its number in this window when it was typed
+    // How the box names it: its kind ("Activity"; empty: "record") and
+    // what the user sees of it besides its number ("Welding").
+    QString noun;
+    QString name;
     std::vector<TypedField> fields;
     std::vector<TypedControl> controls;
     // Every field and control of the record as it was read, before the

@@ -414,6 +414,10 @@ void SamplesPage::setUpCycle()
     c.firstField = CB_3007;
     c.leftMinimum = 1;
     c.idOf = [](const TSampleData& r) { return QString::number(r.mST_3003_SID); };
+    c.noun = QStringLiteral("Sample");
+    c.nameOf = [](const TSampleData& r) {
+        return shortRecordName(r.mST_3012_ORGSAMPNO.trimmed().isEmpty() ? r.mST_3007_MP_NAME : r.mST_3012_ORGSAMPNO);
+    };
     c.setId = [](TSampleData& r, const QString& id) { r.mST_3003_SID = id.toInt(); };
     c.setRunning = [](TSampleData& r, int n) { r.mLfdnr = n; };
     c.seriesId = [this] { return series().messserieNr; };

@@ -244,16 +244,16 @@ TEST_F(ReopeningTest, ReopenedActivitiesTakeTheirInputByRecordKeyOnly)
     const QString remove = QStringLiteral("DELETE FROM ST_5000 WHERE ST_5001_MID = %1 AND ST_5005_AID = %2");
     const std::vector<Case> cases{
         {"activity 1 deleted elsewhere", false, {remove.arg(QStringLiteral("%1"), QStringLiteral("1"))}, {"2|"},
-         {"record 1 (not found as stored now)", "\"Typed for activity 1\""}},
+         {"page \"Activities\", Activity 1, not found as stored now", "\"Typed for activity 1\""}},
         {"a worker saved elsewhere, two records typed", true,
          {QStringLiteral("UPDATE ST_8000 SET ST_8021_JOBNAME = 'Theirs' WHERE ST_8001_MID = %1 AND ST_8008_WID = 1")},
          {"1|Typed for activity 1", "2|Typed two"}, {}},
         {"activity 2 changed elsewhere", true,
          {QStringLiteral("UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Their text' WHERE ST_5001_MID = %1 AND "
                          "ST_5005_AID = 2")},
-         {"1|Typed for activity 1", "2|Their text"}, {"record 2", "\"Typed two\""}},
+         {"1|Typed for activity 1", "2|Their text"}, {"Activity 2 on page \"Activities\"", "\"Typed two\""}},
         {"activity 2 deleted elsewhere", true, {remove.arg(QStringLiteral("%1"), QStringLiteral("2"))},
-         {"1|Typed for activity 1"}, {"record 2 (not found as stored now)", "\"Typed two\""}},
+         {"1|Typed for activity 1"}, {"page \"Activities\", Activity 2, not found as stored now", "\"Typed two\""}},
     };
     int mid = kMid + 10;
     for (const Case& c : cases) {
@@ -282,7 +282,7 @@ TEST_F(ReopeningTest, ReopenedActivitiesTakeTheirInputByRecordKeyOnly)
         ASSERT_EQ(msgs.shown.size(), c.named.isEmpty() ? 1 : 2) << msgs.lastText().toStdString();
         for (const QString& n : c.named)
             EXPECT_TRUE(msgs.shown[1].text.contains(n)) << msgs.shown[1].text.toStdString();
-        if (c.named.isEmpty() || !c.named.front().startsWith(QStringLiteral("record 1")))
+        if (c.named.isEmpty() || !c.named.front().startsWith(QStringLiteral("page \"Activities\", Activity 1")))
             EXPECT_EQ(text->toPlainText(), QStringLiteral("Typed for activity 1")) << "shown record 1 took it back";
         else
             EXPECT_EQ(text->toPlainText(), QString()) << "activity 2, shown first now, takes nothing";
@@ -329,7 +329,7 @@ TEST_F(ReopeningTest, ReopenedSamplesTakeTheirInputByRecordKeyOnly)
     QTest::keyClick(original, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
     const QString named = msgs.shown[1].text;
-    for (const char* n : {"record 1 (not found as stored now)", "\"Typed 1\""})
+    for (const char* n : {"page \"Samples\", Sample 1, not found as stored now", "\"Typed 1\""})
         EXPECT_TRUE(named.contains(QLatin1String(n))) << n << ": " << named.toStdString();
     EXPECT_FALSE(named.contains(QLatin1String("Typed 2"))) << named.toStdString();
     EXPECT_EQ(original->text(), QStringLiteral("Typed 2")) << "sample 2, shown first now, took its own input";
@@ -417,7 +417,8 @@ TEST_F(ReopeningTest, OpeningWithTheInputNamesTheInputOfAPageNotShown)
     EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Open with my input", "Open without my input", "Cancel"}));
     EXPECT_TRUE(msgs.shown[0].text.contains(kelpo::EntryPage::fieldCaption(text))) << msgs.shown[0].text.toStdString();
     const QString named = msgs.shown[1].text;
-    for (const char* n : {"record 1 (not found as stored now)", "\"Typed for activity 1\"", "record 2", "\"Typed two\""})
+    for (const char* n : {"page \"Activities\", Activity 1, not found as stored now", "\"Typed for activity 1\"",
+                          "page \"Activities\", Activity 2:", "\"Typed two\""})
         EXPECT_TRUE(named.contains(QLatin1String(n))) << n << ": " << named.toStdString();
 
     ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
@@ -479,6 +480,9 @@ struct RecordPage {
     QString otherValue = QStringLiteral("9");   // stored into otherColumn elsewhere
     // Shows the record typed into where a step button does not.
     std::function<void(QWidget* page)> reach = {};
+    // The record as the box names what was typed into it: the page, and
+    // the record as the user sees it (its kind, number and name).
+    QString seen = {};
 };
 
 QString textOf(const QString& column)
@@ -555,7 +559,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          {},
          {"DELETE FROM ST_5100 WHERE ST_5101_MID = %1 AND ST_5105_AID = 1 AND ST_5106_SEC_NO = 2",
           "UPDATE ST_5100 SET ST_5106_SEC_NO = 2 WHERE ST_5101_MID = %1 AND ST_5105_AID = 1 AND ST_5106_SEC_NO = 3"},
-         QStringLiteral("2")},
+         QStringLiteral("2"), {}, "Secondary source 2 (Other activity)"},
         {"local controls", T::kRmm, nullptr, "M_4170", "Typed remark", "ST_4100", "ST_4101_MID",
          "ST_4103_LID = 2 AND ST_4104_LCID = 1 AND ST_4110_LC_ID_NO = 2",
          "ST_4103_LID = 2 AND ST_4104_LCID = 1 AND ST_4110_LC_ID_NO = 1",
@@ -573,7 +577,8 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
              ASSERT_GE(grid->RowCount(), 3);
              grid->setRow(2);
              emit grid->OnDblClick();
-         }},
+         },
+         "Local control 2 (E1.2)"},
     };
     const std::vector<Elsewhere> cases{Elsewhere::AnotherRecord, Elsewhere::OtherField, Elsewhere::SameField,
                                        Elsewhere::Deleted,       Elsewhere::KeyReused,  Elsewhere::Renumbered};
@@ -693,6 +698,8 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 EXPECT_EQ(msgs.shown.size(), 2) << "the input is named";
                 EXPECT_TRUE(msgs.lastText().contains(QLatin1Char('"') + QLatin1String(p.typed) + QLatin1Char('"')))
                     << msgs.lastText().toStdString();
+                if (!p.seen.isEmpty())
+                    EXPECT_TRUE(msgs.lastText().contains(p.seen)) << msgs.lastText().toStdString();
             }
 
             msgs.clear();
