@@ -673,6 +673,10 @@ void SamplesPage::afterCommit(TSampleData& r, bool)
         retimed_.insert(r.mST_3003_SID);
     r.mST_3014_SAMP_START = start;
     r.mST_3015_SAMP_STOP = stop;
+    // The sampling time is the shown pair's, whichever way the times came
+    // (typed and left, or put back by a reopening).
+    if (hasTime(TE_3014) && hasTime(TE_3015))
+        TE_3014Exit();
     r.mST_3016_SAMPTIME = E_3016->text();
     r.mST_3020_COLLECTION = itemCode(CB_3020);
     r.mST_3028_TIME_INTERVAL = timeText(TE_3028);

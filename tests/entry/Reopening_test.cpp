@@ -343,6 +343,54 @@ TEST_F(ReopeningTest, ReopenedSamplesTakeTheirInputByRecordKeyOnly)
               QStringList{"2|Typed 2|2025-03-01 08:30:00.0000"});
 }
 
+// A value derived from others is computed from what the page shows after
+// the reopening: sample 2's stop typed (its sampling time follows), the
+// other workstation changed sample 1; the stop goes back, the sampling time
+// shows the typed stop's duration, and the next save stores that.
+TEST_F(ReopeningTest, ASamplingTimeFollowsTheStopPutBack)
+{
+    testsupport::supportExecute(
+        QStringLiteral("UPDATE ST_3000 SET ST_3006_MEASDATE = '2025-03-01', ST_3004_DID = (SELECT MIN(ST_0802_DID) "
+                       "FROM ST_0800 WHERE ST_0801_IID = 1) WHERE ST_3001_MID = %1")
+            .arg(kMid));
+    openSeries(kMid);
+    // Leaving a box is a focus change inside the active window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamples));
+    kelpo::EntryPage* page = window->TS_3000;
+    page->findChild<QToolButton*>(QStringLiteral("SB_Right_3000"))->click();
+    ASSERT_EQ(page->findChild<QLabel*>(QStringLiteral("L_3003_lfdnr"))->text(), QStringLiteral("2"));
+    auto* stop = page->findChild<kelpo::TTimeEdit*>(QStringLiteral("TE_3015"));
+    auto* samplingTime = page->findChild<QLineEdit*>(QStringLiteral("E_3016"));
+    QTest::mouseClick(stop->edstunde(), Qt::LeftButton);
+    QTest::keyClick(stop->edstunde(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(stop->edstunde(), QStringLiteral("12"));
+    auto* remark = page->findChild<QPlainTextEdit*>(QStringLiteral("M_3017"));
+    QTest::mouseClick(remark->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(samplingTime->text().startsWith(QStringLiteral("04:00"))) << samplingTime->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(writeElsewhere(
+        other, kMid,
+        {QStringLiteral("UPDATE ST_3000 SET ST_3017_REM = 'Theirs' WHERE ST_3001_MID = %1 AND ST_3003_SID = 1")}));
+
+    msgs.clear();
+    msgs.queueAnswer(0);   // Open again with my input
+    ctrlS();
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    ASSERT_EQ(page->findChild<QLabel*>(QStringLiteral("L_3003_lfdnr"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(kelpo::toQTime(stop->Zeit()), QTime(12, 0));
+    EXPECT_TRUE(samplingTime->text().startsWith(QStringLiteral("04:00"))) << samplingTime->text().toStdString();
+
+    msgs.clear();
+    ctrlS();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_3003_SID || '|' || ST_3015_SAMP_STOP || '|' || "
+                                                    "COALESCE(ST_3016_SAMPTIME, '') || '|' || COALESCE(ST_3017_REM, "
+                                                    "'') FROM ST_3000 WHERE ST_3001_MID = %1 ORDER BY 1")
+                                         .arg(kMid)),
+              (QStringList{"1|2025-03-01 10:00:00.0000||Theirs", "2|2025-03-01 12:00:00.0000|1899-12-30 04:00:00.0000|"}));
+}
+
 // A new product typed here while the other program stored one under the
 // same product id: the reopening never puts the typed product into the
 // stored one; it names it with its texts, and nothing of it is stored.
