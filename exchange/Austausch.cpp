@@ -232,20 +232,27 @@ void TAustausch::importSeries(const QString& mid)
         originaliid = iids.first();
         // Every other table of a series is keyed by its number alone: the
         // import would put this series in place of another institute's.
+        // The same read tells whether the series is the importing institute's own.
         {
-            const QString own = importedInstitute(originaliid);
-            fb::Statement& st = run_->scope.statement(QStringLiteral(
-                "SELECT FIRST 1 ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ? "
-                "AND ST_0002_INSTITUTEID <> ?"));
+            const int own = wholeNumber(importedInstitute(originaliid), "institute of the series");
+            fb::Statement& st = run_->scope.statement(
+                QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
             st.setParam(0, mid);
-            st.setParam(1, own);
             st.execute();
-            const QString other = st.fetch() ? st.text(0) : QString();
+            QString other;
+            bool first = true;
+            ownSeries_ = false;
+            while (other.isEmpty() && st.fetch()) {
+                if (first)
+                    ownSeries_ = !st.isNull(0) && st.text(0).trimmed() == iiduser.trimmed();
+                first = false;
+                if (st.value(0).toLongLong() != own)
+                    other = st.text(0);
+            }
             st.close();
             if (!other.isEmpty())
                 throw exchange::OtherInstituteError(mid, other, originaliid.trimmed());
         }
-        ownSeries_ = isOwnSeriesInMain(mid);
         own_.reset();
         keptNow_.clear();
         keptPremisesNow_.clear();
@@ -290,6 +297,7 @@ void TAustausch::step()
 
 void TAustausch::loesche_in_Original(const QString& mid)
 {
+    QStringList deletes;
     for (const auto& t : kelpo::seriesTables()) {
         if (t.table == kSt7000 || t.table == QLatin1String("ST_15000") || (t.table == kSt9000 && !analytic_Da))
             continue;
@@ -297,14 +305,27 @@ void TAustausch::loesche_in_Original(const QString& mid)
             continue;   // sorted out with the materials by the product tail
         if (ownSeries_ && t.table == kSt2500) {
             // Confidential files never travel without their data: they stay.
-            fb::Statement& st =
-                run_->scope.statement(QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = ? AND COALESCE(ST_2540_SECRET, 0) <= 0"));
-            st.setParam(0, mid);
-            st.execute();
+            deletes << QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = :M AND COALESCE(ST_2540_SECRET, 0) <= 0");
             continue;
         }
-        DeleteRowsInMain(t.table, t.seriesColumn, mid);
+        deletes << QStringLiteral("DELETE FROM %1 WHERE %2 = :M").arg(t.table, t.seriesColumn);
     }
+    deleteSeriesRows(mid, deletes);
+}
+
+void TAustausch::deleteSeriesRows(const QString& mid, const QStringList& deletes)
+{
+    if (mid.isEmpty())
+        return;
+    // One statement for all tables: a run over many small series would
+    // otherwise spend more engine calls on deleting nothing than on copying.
+    QString sql = QStringLiteral("EXECUTE BLOCK (M INTEGER = ?) AS BEGIN\n");
+    for (const QString& d : deletes)
+        sql += d + QStringLiteral(";\n");
+    sql += QStringLiteral("END");
+    fb::Statement& st = run_->scope.statement(sql);
+    st.setParam(0, mid);
+    st.execute();
 }
 
 // Product ids of databases from before user ids were made from the
@@ -369,17 +390,6 @@ QString TAustausch::keptIfDiffering(const QString& table, const QString& key, co
     if (!differs)
         return QString();
     return name.isEmpty() ? value : value + QStringLiteral(" (") + name + QLatin1Char(')');
-}
-
-bool TAustausch::isOwnSeriesInMain(const QString& mid)
-{
-    fb::Statement& st =
-        run_->scope.statement(QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
-    st.setParam(0, mid);
-    st.execute();
-    const bool own = st.fetch() && !st.isNull(0) && st.text(0).trimmed() == iiduser.trimmed();
-    st.close();
-    return own;
 }
 
 namespace {
@@ -545,13 +555,13 @@ void TAustausch::ImportOwnMaterials(const QString& mid, const QString& pid)
 
 void TAustausch::loesche_in_Austausch(const QString& mid)
 {
-    if (mid.isEmpty())
-        return;
+    QStringList deletes;
     for (const auto& t : kelpo::seriesTables()) {
         if (t.table == kSt7000 || t.table == QLatin1String("ST_15000") || (t.table == kSt9000 && !analytic_Da))
             continue;
-        DeleteRowsInExchange(t.table, t.seriesColumn, mid);
+        deletes << QStringLiteral("DELETE FROM %1 WHERE %2 = :M").arg(t.table, t.seriesColumn);
     }
+    deleteSeriesRows(mid, deletes);
 }
 
 void TAustausch::kopiere_in_Austausch(const QString& mid)
