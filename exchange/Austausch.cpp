@@ -86,6 +86,10 @@ exchange::OtherInstituteError::OtherInstituteError(const QString& mid, const QSt
 // What a run over many series prepares once: the statements of each
 // attachment, the row copiers into each, and the idle cursors of the reads.
 struct TAustausch::Prepared {
+    // Looks that last the run (read committed, so each sees the series the
+    // run and others committed): the comparison before each series, and the
+    // import's reads of the working copy, which nothing writes meanwhile.
+    std::unique_ptr<fb::Transaction> lookMain, lookFile;
     kelpo::SharedStatements writesToMain, writesToFile;
     std::unique_ptr<exchange::RowCopier> toMain, toFile;
     // Cursors not in use, by attachment and text: a read within a read of
@@ -99,22 +103,45 @@ struct TAustausch::Prepared {
     {
         return QString::number(quintptr(&tr.attachment())) + QLatin1Char('|') + sql;
     }
+    static fb::Transaction& look(std::unique_ptr<fb::Transaction>& kept, fb::Attachment& att)
+    {
+        if (!kept || &kept->attachment() != &att || !kept->active()) {
+            kept = std::make_unique<fb::Transaction>(att, fb::Transaction::Mode::ReadCommitted);
+            kept->start();
+        }
+        return *kept;
+    }
+    ~Prepared()
+    {
+        // The statements and cursors go before the looks they read in.
+        idleReads.clear();
+        toMain.reset();
+        toFile.reset();
+        for (auto* t : {&lookMain, &lookFile})
+            if (*t)
+                TClientDataModule::rollbackQuietly(**t);
+    }
 };
 
 // One series: a read transaction on the source and the write scope of the target.
 struct TAustausch::Run {
+    // An import reads the working copy in the run's look at it: nothing
+    // else writes that file. An export reads the main database in a
+    // snapshot of each series' own.
     Run(TAustausch& x, fb::Attachment& source, fb::Attachment& target, bool reads)
-        : read(source, fb::Transaction::Mode::ReadOnly), scope(target), prepared(x.prepared()),
-          copier(copierIn(&target == &x.dm_.IBOriginal ? prepared.toMain : prepared.toFile))
+        : ownRead(source, fb::Transaction::Mode::ReadOnly), prepared(x.prepared()),
+          read(reads && &source == &x.dm_.IBDatenaustausch ? Prepared::look(prepared.lookFile, source) : ownRead),
+          scope(target), copier(copierIn(&target == &x.dm_.IBOriginal ? prepared.toMain : prepared.toFile))
     {
         scope.share(&target == &x.dm_.IBOriginal ? prepared.writesToMain : prepared.writesToFile);
         copier.onRow = nullptr;
-        if (reads)
-            read.start();
+        if (reads && &read == &ownRead)
+            ownRead.start();
     }
     ~Run()
     {
-        TClientDataModule::rollbackQuietly(read);
+        if (ownRead.active())
+            TClientDataModule::rollbackQuietly(ownRead);
     }
     exchange::RowCopier& copierIn(std::unique_ptr<exchange::RowCopier>& kept)
     {
@@ -124,9 +151,10 @@ struct TAustausch::Run {
             kept = std::make_unique<exchange::RowCopier>(read, scope);
         return *kept;
     }
-    fb::Transaction read;
-    kelpo::WriteScope scope;
+    fb::Transaction ownRead;
     Prepared& prepared;
+    fb::Transaction& read;
+    kelpo::WriteScope scope;
     exchange::RowCopier& copier;
     int steps = 0;
 };
@@ -1049,6 +1077,11 @@ TAustausch::Prepared& TAustausch::prepared()
     return *prepared_;
 }
 
+void TAustausch::beginRun()
+{
+    prepared_ = std::make_unique<Prepared>();
+}
+
 void TAustausch::endRun()
 {
     prepared_.reset();
@@ -1074,13 +1107,24 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid)
     const QString sql = QStringLiteral("SELECT ST_0002_INSTITUTEID, ST_0030_CHANGEDATE FROM ST_0000 "
                                        "WHERE ST_0001_MEASUREID = ? ORDER BY ST_0002_INSTITUTEID");
     // Calls `row` with each copy's institute and last change (null: none).
+    // Within a run the run's looks serve, else a fresh read of each database.
     auto readCopies = [&](fb::Statement& q, auto&& row) {
-        TClientDataModule::begin(q, sql);
-        q.setParam(0, mid);
-        q.execute();
-        while (q.fetch())
-            row(q.text(0).trimmed(), q.isNull(1) ? QDate() : q.value(1).toDate());
-        q.close();
+        std::unique_ptr<SourceRows> looked;
+        fb::Statement* st = &q;
+        if (prepared_) {
+            const bool file = &q == &dm_.IBQuery_Austausch;
+            fb::Attachment& att = file ? dm_.IBDatenaustausch : dm_.IBOriginal;
+            looked = std::make_unique<SourceRows>(*prepared_,
+                                                  Prepared::look(file ? prepared_->lookFile : prepared_->lookMain, att), sql);
+            st = &looked->st();
+        } else {
+            TClientDataModule::begin(q, sql);
+        }
+        st->setParam(0, mid);
+        st->execute();
+        while (st->fetch())
+            row(st->text(0).trimmed(), st->isNull(1) ? QDate() : st->value(1).toDate());
+        st->close();
     };
     auto later = [](QDate& kept, const QDate& d) {
         if (d.isValid() && (!kept.isValid() || d > kept))

@@ -63,8 +63,11 @@ public:
     void exportSeries(const QString& mid, bool withoutConfidential);
     void importSeries(const QString& mid);
     void deleteSeriesInExchange(const QString& mid);
-    // The end of a run over many series: its statements go (before an
-    // attachment ends, or its file is replaced).
+    // A run over many series begins: what it prepares, and its looks at
+    // both databases, serve every series until endRun.
+    void beginRun();
+    // The end of a run over many series: its statements and looks go
+    // (before an attachment ends, or its file is replaced).
     void endRun();
 
     // What makes ST_0000 of the exchange file another table than that of
