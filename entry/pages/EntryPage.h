@@ -119,6 +119,9 @@ public:
     // what makes the row that one: a part whose identity or untyped fields
     // changed is no longer the row its input was typed into.
     virtual QHash<QString, QString> partIdentities() const { return {}; }
+    // A part as a message names it: what the user sees of its row (its
+    // number and title); empty: the page alone names it.
+    virtual QString partCaption(const QString& /*part*/) const { return {}; }
     // Input the page keeps unsaved past a save of the window (a record
     // waiting for what another page enters): the window still asks for it.
     virtual bool holdsUnsavedInput() const { return false; }
