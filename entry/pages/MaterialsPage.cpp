@@ -691,6 +691,14 @@ void MaterialsPage::setUpCycle()
     c.newAppends = true;
     c.appendRow = [this] { return appendMaterial(0, 0); };
     c.idOf = [](const TMaterialsData& m) { return QString::number(m.mST_7007_PRODUCTID); };
+    // The master row other series share: changed elsewhere, the product
+    // typed into is not provably the one stored now.
+    c.sharedOf = [](const TMaterialsData& m) {
+        const TMaterialsData::MasterRead& read = m.mMasterRead;
+        if (!read.known)
+            return QString();
+        return read.row ? QStringLiteral("row ") + read.row->join(QChar(0x1f)) : QStringLiteral("none");
+    };
     c.seriesId = [this] { return series().messserieNr; };
     c.check = [this](QObject*) { return checkShown7000(); };
     c.afterCommit = [this](TMaterialsData& m, bool created) { committed7000(m, created); };

@@ -331,6 +331,10 @@ public:
     std::function<std::vector<Row*>()> allRows;
     // Controls of the form that belong to no record (a parent's selector).
     std::vector<QWidget*> notOfRecord;
+    // A row that other series share (a product's master row) as this window
+    // read it: a row whose shared part changed elsewhere since is no longer
+    // provably the one typed into. Unset: the row shares nothing.
+    std::function<QString(const Row&)> sharedOf;
 
     // ---- The cycle ----
     int count() const { return int(rows().size()); }
@@ -716,8 +720,10 @@ public:
                     pending.fields.push_back({i, before, typed});
             }
             pending.controls = controls;
-            if (r)
+            if (r) {
                 pending.read = valuesOf(*r);
+                pending.sharedRead = sharedOf ? sharedOf(*r) : QString();
+            }
             pending.readControls = readControlsOf(shownControls_);
             add(out, std::move(pending));
         }
@@ -743,7 +749,7 @@ public:
     bool sameAsRead(const TypedRecord& typed) override
     {
         Row* r = rowOfKey(typed.key);
-        if (!r)
+        if (!r || (sharedOf && sharedOf(*r) != typed.sharedRead))
             return false;
         auto isTyped = [&typed](int i) {
             return std::any_of(typed.fields.begin(), typed.fields.end(),
@@ -803,7 +809,8 @@ public:
         *wentBack = false;
         *refused = true;
         Row* r = rowOfKey(key);
-        if (!r || !form)
+        // A row of a parent not shown now has no form to take its controls.
+        if (!r || !form || indexOf(r) < 0)
             return {};
         const int back = shown();
         const int n = indexOf(r) + 1;
@@ -978,8 +985,10 @@ private:
             k.number = t.number;
             k.isNew = k.isNew || t.isNew;
             // What was read stays what it was before the first input.
-            if (k.read.empty())
+            if (k.read.empty()) {
                 k.read = t.read;
+                k.sharedRead = t.sharedRead;
+            }
             if (k.readControls.empty())
                 k.readControls = t.readControls;
             mergeTyped(k.fields, t.fields, [](const TypedField& a, const TypedField& b) { return a.field == b.field; });
@@ -1003,6 +1012,7 @@ private:
                 t.fields.push_back({i, before[i], now});
         t.controls = controls;
         t.read = before;
+        t.sharedRead = sharedOf ? sharedOf(r) : QString();
         t.readControls = readControlsOf(shownControls_);
         add(typed_, std::move(t));
     }

@@ -39,6 +39,9 @@ struct TypedRecord {
     // holds these in whatever the user did not type.
     std::vector<QString> read;
     std::vector<TypedControl> readControls;   // `before` only
+    // What the record shares with other series as read then (a product's
+    // master row); empty when it shares nothing.
+    QString sharedRead;
 };
 
 class RecordInput {

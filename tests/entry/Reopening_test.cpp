@@ -432,7 +432,7 @@ TEST_F(ReopeningTest, OpeningWithTheInputNamesTheInputOfAPageNotShown)
 }
 
 // What the other workstation did to the record typed into (or to another).
-enum class Elsewhere { AnotherRecord, OtherField, SameField, Deleted, KeyReused };
+enum class Elsewhere { AnotherRecord, OtherField, SameField, Deleted, KeyReused, SharedField };
 
 const char* caseName(Elsewhere e)
 {
@@ -447,6 +447,8 @@ const char* caseName(Elsewhere e)
         return "the record deleted";
     case Elsewhere::KeyReused:
         return "the record deleted and its key taken by a new one";
+    case Elsewhere::SharedField:
+        return "the typed field changed in the shared master row by another series";
     }
     return "";
 }
@@ -469,7 +471,34 @@ struct RecordPage {
     QString otherColumn;     // another field of the record, shown on its form
     QString reuse;           // a new record with the typed one's key (%1 the series)
     QString setUp = {};      // rows the fixture lacks (%1 the series)
+    // The typed field's column in the master row the record shares with
+    // other series, changed by another series' save, and read back.
+    QString shared = {};
+    QString sharedRow = {};
+    // The change of another record where the page shows only one (%1 the
+    // series).
+    QString another = {};
+    // The delete of the record where it is not its row's (%1 the series).
+    QString remove = {};
+    // The typed text as its column reads back; `typed` when unset.
+    const char* storedAs = nullptr;
 };
+
+// The fixture's products public and kept in the master as stored in the
+// series, then `more` statements (:M the series; %1 in the text).
+QString masterProducts(const QString& more)
+{
+    return QStringLiteral(
+               "EXECUTE BLOCK AS DECLARE M INTEGER = %1; BEGIN "
+    "UPDATE ST_7000 SET ST_7050_PROD_CODE = 0 WHERE ST_7001_MID = :M; "
+    "UPDATE OR INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, ST_7108_PUB_REGUL, "
+    "ST_7111_INGREDIENT, ST_7116_PRODNAME, ST_7117_TRADEDNAME, ST_7118_PRODVERSION, ST_7150_PROD_CODE, "
+    "ST_7190_REMARKS) VALUES (1, 1, 1000001, 0, 0, 'Paint', NULL, NULL, 0, NULL) MATCHING (ST_7107_PRODUCTID); "
+    "UPDATE OR INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, ST_7108_PUB_REGUL, "
+    "ST_7111_INGREDIENT, ST_7116_PRODNAME, ST_7117_TRADEDNAME, ST_7118_PRODVERSION, ST_7150_PROD_CODE, "
+    "ST_7190_REMARKS) VALUES (1, 2, 1000002, 0, 0, 'Glue', NULL, NULL, 0, NULL) MATCHING (ST_7107_PRODUCTID); ") +
+           more + QStringLiteral(" END");
+}
 
 QString textOf(const QString& column)
 {
@@ -527,26 +556,82 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          "INSERT INTO ST_9000 (ST_9001_MID, ST_9002_MPID, ST_9003_SID, ST_9004_VID, ST_9005_SORT, "
          "ST_9021_VDE_CODE, ST_9044_S) SELECT %1, 1, 1, v, 10 * v, 1011 + v, 0.5 FROM (SELECT 1 AS v FROM "
          "RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE)"},
+        // Products and ingredients keep their master row (BAS_7100) with
+        // other series.
+        {"products", T::kMaterials, "SB_Right_7000", "M_7090", "Typed remark", "ST_7000", "ST_7001_MID",
+         "ST_7007_PRODUCTID = 1000002", "ST_7007_PRODUCTID = 1000001", "ST_7007_PRODUCTID", "ST_7090_REMARKS",
+         "ST_7017_TRADEDNAME",
+         "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
+         "ST_7011_INGREDIENT, ST_7016_PRODNAME, ST_7050_PROD_CODE) VALUES (%1, 2, 1, 2, 1000002, 0, 'New product', 0)",
+         masterProducts(QString()),
+         "UPDATE BAS_7100 SET ST_7190_REMARKS = 'Theirs' WHERE ST_7107_PRODUCTID = 1000002 AND %1 > 0",
+         "SELECT ST_7190_REMARKS FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000002 AND %1 > 0"},
+        {"ingredients", T::kMaterials, "SB_Right_7000", "M_7090", "Typed remark", "ST_7000", "ST_7001_MID",
+         "ST_7007_PRODUCTID = 1000003", "ST_7007_PRODUCTID = 1000001", "ST_7007_PRODUCTID", "ST_7090_REMARKS",
+         "ST_7018_PRODVERSION",
+         "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
+         "ST_7011_INGREDIENT, ST_7012_PARENT, ST_7016_PRODNAME, ST_7050_PROD_CODE) VALUES (%1, 2, 1, 3, 1000003, 1, "
+         "1000001, 'New ingredient', 0)",
+         masterProducts(QStringLiteral(
+             "UPDATE ST_7000 SET ST_7002_MATRUN = 3 WHERE ST_7001_MID = :M AND ST_7007_PRODUCTID = 1000002; "
+             "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
+             "ST_7011_INGREDIENT, ST_7012_PARENT, ST_7016_PRODNAME, ST_7050_PROD_CODE) VALUES (:M, 2, 1, 3, "
+             "1000003, 1, 1000001, 'Solvent', 0); "
+             "UPDATE OR INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, ST_7108_PUB_REGUL, "
+             "ST_7111_INGREDIENT, ST_7112_PARENT, ST_7116_PRODNAME, ST_7117_TRADEDNAME, ST_7118_PRODVERSION, "
+             "ST_7150_PROD_CODE, ST_7190_REMARKS) VALUES (1, 3, 1000003, 0, 1, 1000001, 'Solvent', NULL, NULL, 0, "
+             "NULL) MATCHING (ST_7107_PRODUCTID);")),
+         "UPDATE BAS_7100 SET ST_7190_REMARKS = 'Theirs' WHERE ST_7107_PRODUCTID = 1000003 AND %1 > 0",
+         "SELECT ST_7190_REMARKS FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000003 AND %1 > 0"},
+        // The lines of activity 2: product 1000001, then 1000002.
+        {"used materials", T::kUsedMaterials, "ASG_5300", "XE_5320", "26", "ST_5300", "ST_5301_MID",
+         "ST_5305_AID = 2 AND ST_5307_PRO = 1000002", "ST_5305_AID = 2 AND ST_5307_PRO = 1000001", "ST_5307_PRO",
+         "ST_5320_AMOUNT_USED", "ST_5310_USED_AS",
+         "INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO, ST_5308_SORT, ST_5310_USED_AS) VALUES (%1, 2, "
+         "1000002, 2, 2)",
+         "UPDATE ST_5300 SET ST_5310_USED_AS = 1, ST_5320_AMOUNT_USED = NULL WHERE ST_5301_MID = %1", {}, {}, {}, {},
+         "26.00000000000000"},
+        // The series' one premise, shown and saved with its master row
+        // (numbered as the series here).
+        {"premise", T::kPremise, nullptr, "M_1090", "Typed remark", "BAS_1100", "BAS_1102_PID", "1 = 1", "1 = 0",
+         "BAS_1102_PID", "BAS_1190_REM", "BAS_1104_PREMISE",
+         "EXECUTE BLOCK AS BEGIN INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (%1, 501, 1); "
+         "UPDATE OR INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, BAS_1142_ID_SECRET) VALUES "
+         "(501, 1, 'Other works', 0) MATCHING (BAS_1102_PID); END",
+         {}, {}, {}, "UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Theirs' WHERE ST_5001_MID = %1 AND ST_5005_AID = 1",
+         "DELETE FROM ST_1000 WHERE ST_1001_MID = %1"},
     };
     const std::vector<Elsewhere> cases{Elsewhere::AnotherRecord, Elsewhere::OtherField, Elsewhere::SameField,
-                                       Elsewhere::Deleted, Elsewhere::KeyReused};
+                                       Elsewhere::Deleted,       Elsewhere::KeyReused,  Elsewhere::SharedField};
     int mid = kMid + 100;
     for (const RecordPage& p : pages)
         for (Elsewhere e : cases) {
+            if (e == Elsewhere::SharedField && p.shared.isEmpty())
+                continue;
             SCOPED_TRACE(std::string(p.name) + ": " + caseName(e));
             ++mid;
-            testsupport::storeFixtureSeries(mid);
+            // A premise of its own where its master row is typed into.
+            testsupport::storeFixtureSeries(mid, 1, p.table == QLatin1String("BAS_1100") ? mid : 500);
             if (!p.setUp.isEmpty())
                 testsupport::supportExecute(p.setUp.arg(mid));
             // The next series is opened from the header page, as a user opens it.
             ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
             ASSERT_NO_FATAL_FAILURE(openSeries(mid));
             ASSERT_NO_FATAL_FAILURE(choose(p.tag));
+            // Keys go to the window the user works in.
+            window->activateWindow();
+            QApplication::setActiveWindow(window.get());
             QWidget* page = window->activePage();
             if (p.step) {
-                auto* step = page->findChild<QToolButton*>(QLatin1String(p.step));
+                // A step button, or a grid whose second line is chosen.
+                QWidget* step = page->findChild<QWidget*>(QLatin1String(p.step));
                 ASSERT_NE(step, nullptr);
-                step->click();
+                if (auto* grid = qobject_cast<kelpo::TAlignStringGrid*>(step)) {
+                    grid->setRow(2);
+                    emit grid->OnClick();
+                } else {
+                    qobject_cast<QToolButton*>(step)->click();
+                }
             }
             auto* field = page->findChild<QWidget*>(QLatin1String(p.field));
             ASSERT_NE(field, nullptr);
@@ -556,8 +641,15 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             QStringList elsewhere;
             switch (e) {
             case Elsewhere::AnotherRecord:
-                elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
-                                 .arg(p.table, p.typedColumn, where, p.otherKey);
+                if (!p.another.isEmpty())
+                    elsewhere << p.another.arg(mid);
+                else
+                    elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
+                                     .arg(p.table, p.typedColumn, where, p.otherKey);
+                break;
+            case Elsewhere::SharedField:
+                // Another series' save: no claim of this one.
+                other.executeImmediate(p.shared.arg(mid));
                 break;
             case Elsewhere::OtherField:
                 elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
@@ -569,12 +661,14 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 break;
             case Elsewhere::KeyReused:
             case Elsewhere::Deleted:
-                elsewhere << QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(p.table, where, p.typedKey);
+                elsewhere << (p.remove.isEmpty()
+                                  ? QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(p.table, where, p.typedKey)
+                                  : p.remove.arg(mid));
                 if (e == Elsewhere::KeyReused)
                     elsewhere << p.reuse.arg(mid);
                 break;
             }
-            {
+            if (!elsewhere.isEmpty()) {
                 OpenSeries seen;
                 seen.open(mid, 1, SeriesClaim::currentVersion(other, mid, 1));
                 SeriesClaim claim(other, seen);
@@ -608,6 +702,12 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             const bool back = e == Elsewhere::AnotherRecord;
             if (back) {
                 EXPECT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+                // The page shows the record the input went back into.
+                const QString shown = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field)->text()
+                                      : qobject_cast<QPlainTextEdit*>(field)
+                                          ? qobject_cast<QPlainTextEdit*>(field)->toPlainText()
+                                          : QLatin1String(p.typed);
+                EXPECT_EQ(shown, QLatin1String(p.typed));
             } else {
                 EXPECT_EQ(msgs.shown.size(), 2) << "the input is named";
                 EXPECT_TRUE(msgs.lastText().contains(QLatin1Char('"') + QLatin1String(p.typed) + QLatin1Char('"')))
@@ -622,10 +722,12 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 for (QString& row : expected)
                     if (row.section(QLatin1Char('|'), 0, 0) == typedKey) {
                         QStringList parts = row.split(QLatin1Char('|'));
-                        parts[1] = QLatin1String(p.typed);
+                        parts[1] = QLatin1String(p.storedAs ? p.storedAs : p.typed);
                         row = parts.join(QLatin1Char('|'));
                     }
             EXPECT_EQ(testsupport::queryRows(rowsSql), expected);
+            if (e == Elsewhere::SharedField)
+                EXPECT_EQ(testsupport::queryRows(p.sharedRow.arg(mid)), QStringList{"Theirs"});
         }
 }
 
