@@ -331,10 +331,10 @@ public:
     std::function<std::vector<Row*>()> allRows;
     // Controls of the form that belong to no record (a parent's selector).
     std::vector<QWidget*> notOfRecord;
-    // A row that other series share (a product's master row) as this window
-    // read it: a row whose shared part changed elsewhere since is no longer
-    // provably the one typed into. Unset: the row shares nothing.
-    std::function<QString(const Row&)> sharedOf;
+    // Each field's value in the row other series share (a product's master
+    // row) as this window read it: a typed field whose shared value changed
+    // elsewhere since does not go back. Unset: the row shares nothing.
+    std::function<std::vector<QString>(const Row&)> sharedOf;
 
     // ---- The cycle ----
     int count() const { return int(rows().size()); }
@@ -722,7 +722,7 @@ public:
             pending.controls = controls;
             if (r) {
                 pending.read = valuesOf(*r);
-                pending.sharedRead = sharedOf ? sharedOf(*r) : QString();
+                pending.sharedRead = sharedOf ? sharedOf(*r) : std::vector<QString>();
             }
             pending.readControls = readControlsOf(shownControls_);
             add(out, std::move(pending));
@@ -749,7 +749,7 @@ public:
     bool sameAsRead(const TypedRecord& typed) override
     {
         Row* r = rowOfKey(typed.key);
-        if (!r || (sharedOf && sharedOf(*r) != typed.sharedRead))
+        if (!r)
             return false;
         auto isTyped = [&typed](int i) {
             return std::any_of(typed.fields.begin(), typed.fields.end(),
@@ -779,6 +779,15 @@ public:
         if (back != n && back >= 1 && back <= count())
             show(back);
         return same;
+    }
+
+    bool sharedChanged(const TypedRecord& typed, int field) const override
+    {
+        Row* r = rowOfKey(typed.key);
+        if (!sharedOf || !r || field < 0 || field >= int(typed.sharedRead.size()))
+            return false;
+        const std::vector<QString> now = sharedOf(*r);
+        return field >= int(now.size()) || now[field] != typed.sharedRead[field];
     }
 
     void showKey(const QString& key) override
@@ -1012,7 +1021,7 @@ private:
                 t.fields.push_back({i, before[i], now});
         t.controls = controls;
         t.read = before;
-        t.sharedRead = sharedOf ? sharedOf(r) : QString();
+        t.sharedRead = sharedOf ? sharedOf(r) : std::vector<QString>();
         t.readControls = readControlsOf(shownControls_);
         add(typed_, std::move(t));
     }

@@ -39,9 +39,9 @@ struct TypedRecord {
     // holds these in whatever the user did not type.
     std::vector<QString> read;
     std::vector<TypedControl> readControls;   // `before` only
-    // What the record shares with other series as read then (a product's
-    // master row); empty when it shares nothing.
-    QString sharedRead;
+    // Each field's value in the row the record shares with other series (a
+    // product's master row) as read then; empty when it shares none.
+    std::vector<QString> sharedRead;
 };
 
 class RecordInput {
@@ -65,6 +65,9 @@ public:
     // did not type. Keys come back (a deleted record's id taken by a new
     // one, a renumbered list), so the key alone proves nothing.
     virtual bool sameAsRead(const TypedRecord& typed) = 0;
+    // Whether field `field` of the record `typed` was typed into changed
+    // elsewhere in the row it shares with other series since it was read.
+    virtual bool sharedChanged(const TypedRecord& /*typed*/, int /*field*/) const { return false; }
     // Shows the record of `key` when it is in the list shown.
     virtual void showKey(const QString& key) = 0;
     // Puts the typed value into the record of `key` (shown again when it is

@@ -482,6 +482,9 @@ struct RecordPage {
     QString remove = {};
     // The typed text as its column reads back; `typed` when unset.
     const char* storedAs = nullptr;
+    // The record is known by a key never reused: a change elsewhere of a
+    // field not typed leaves the input going back.
+    bool keyNeverReused = false;
 };
 
 // The fixture's products public and kept in the master as stored in the
@@ -599,7 +602,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          "UPDATE OR INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, BAS_1142_ID_SECRET) VALUES "
          "(501, 1, 'Other works', 0) MATCHING (BAS_1102_PID); END",
          {}, {}, {}, "UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Theirs' WHERE ST_5001_MID = %1 AND ST_5005_AID = 1",
-         "DELETE FROM ST_1000 WHERE ST_1001_MID = %1"},
+         "DELETE FROM ST_1000 WHERE ST_1001_MID = %1", nullptr, true},
     };
     const std::vector<Elsewhere> cases{Elsewhere::AnotherRecord, Elsewhere::OtherField, Elsewhere::SameField,
                                        Elsewhere::Deleted,       Elsewhere::KeyReused,  Elsewhere::SharedField};
@@ -699,7 +702,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             ASSERT_GE(msgs.shown.size(), 1);
             ASSERT_EQ(msgs.shown[0].buttons, (QStringList{"Open again with my input", "Not now"}))
                 << msgs.shown[0].text.toStdString();
-            const bool back = e == Elsewhere::AnotherRecord;
+            const bool back = e == Elsewhere::AnotherRecord || (p.keyNeverReused && e == Elsewhere::OtherField);
             if (back) {
                 EXPECT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
                 // The page shows the record the input went back into.
