@@ -442,11 +442,16 @@ bool TF_start::reopenCarryingInput()
             // fields not typed is not provably the one typed into: a key
             // taken by a new record, a renumbered list, a change elsewhere.
             const bool stored = found && (t.page != shown || t.input->sameAsRead(r));
+            // The record as the user sees it: its kind, number and name.
+            QString seen = (r.noun.isEmpty() ? QStringLiteral("record") : r.noun) + QLatin1Char(' ') +
+                           QString::number(r.number);
+            if (!r.name.isEmpty())
+                seen += QStringLiteral(" (") + r.name + QLatin1Char(')');
             const QString record =
-                r.isNew  ? QStringLiteral("new record %1").arg(r.number)
-                : !found ? QStringLiteral("record %1 (not found as stored now)").arg(r.number)
-                : !stored ? QStringLiteral("record %1 (changed elsewhere since it was read here)").arg(r.number)
-                          : QStringLiteral("record %1").arg(r.number);
+                r.isNew  ? QStringLiteral("new ") + (r.noun.isEmpty() ? seen : seen.left(1).toLower() + seen.mid(1))
+                : !found ? seen + QStringLiteral(", not found as stored now")
+                : !stored ? seen + QStringLiteral(", changed elsewhere since it was read here")
+                          : seen;
             QStringList texts;
             for (const kelpo::TypedField& f : r.fields) {
                 const QString caption = quoted(t.input->fieldCaption(f.field));
