@@ -416,7 +416,7 @@ bool TF_start::reopenCarryingInput()
         for (const QString& name : names)
             if (const QString part = partOf(name); !part.isEmpty() && !otherRow.contains(part)) {
                 bool same = partsRead.value(part) == partsNow.value(part);
-                for (const QString& field : b.names())
+                for (const QString& field : p->identityProves(part) ? QStringList() : b.names())
                     if (same && !names.contains(field) && partOf(field) == part && now.value(field) != b.value(field))
                         same = false;
                 if (!same)
@@ -491,7 +491,7 @@ bool TF_start::reopenCarryingInput()
                 const QString now = t.input->storedValue(r.key, f.field).value_or(QString());
                 if (now == f.typed)
                     continue;
-                if (now == f.before && t.input->putBack(r.key, f)) {
+                if (now == f.before && !t.input->sharedChanged(r, f.field) && t.input->putBack(r.key, f)) {
                     carried = true;
                     if (!shownBack)
                         shownBack = [in = t.input, key = r.key] { in->showKey(key); };

@@ -122,6 +122,9 @@ public:
     // A part as a message names it: what the user sees of its row (its
     // number and title); empty: the page alone names it.
     virtual QString partCaption(const QString& /*part*/) const { return {}; }
+    // Whether a part's identity alone proves its row (a key never reused):
+    // then each field changed elsewhere is weighed on its own.
+    virtual bool identityProves(const QString& /*part*/) const { return false; }
     // Input the page keeps unsaved past a save of the window (a record
     // waiting for what another page enters): the window still asks for it.
     virtual bool holdsUnsavedInput() const { return false; }

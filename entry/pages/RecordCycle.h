@@ -334,6 +334,10 @@ public:
     std::function<std::vector<Row*>()> allRows;
     // Controls of the form that belong to no record (a parent's selector).
     std::vector<QWidget*> notOfRecord;
+    // Each field's value in the row other series share (a product's master
+    // row) as this window read it: a typed field whose shared value changed
+    // elsewhere since does not go back. Unset: the row shares nothing.
+    std::function<std::vector<QString>(const Row&)> sharedOf;
     // How a message names a record: its kind ("Activity"; empty: "record")
     // and what the user sees of it besides its number (its text, name).
     QString noun;
@@ -729,8 +733,10 @@ public:
                     pending.fields.push_back({i, before, typed});
             }
             pending.controls = controls;
-            if (r)
+            if (r) {
                 pending.read = valuesOf(*r);
+                pending.sharedRead = sharedOf ? sharedOf(*r) : std::vector<QString>();
+            }
             // Named as the form shows it.
             pending.readControls = readControlsOf(shownControls_);
             add(out, std::move(pending));
@@ -817,6 +823,15 @@ public:
         return same;
     }
 
+    bool sharedChanged(const TypedRecord& typed, int field) const override
+    {
+        Row* r = rowOfKey(typed.key);
+        if (!sharedOf || !r || field < 0 || field >= int(typed.sharedRead.size()))
+            return false;
+        const std::vector<QString> now = sharedOf(*r);
+        return field >= int(now.size()) || now[field] != typed.sharedRead[field];
+    }
+
     void showKey(const QString& key) override
     {
         if (Row* r = rowOfKey(key); r && indexOf(r) >= 0 && indexOf(r) + 1 != shown())
@@ -847,7 +862,8 @@ public:
         *wentBack = false;
         *refused = true;
         Row* r = rowOfKey(key);
-        if (!r || !form)
+        // A row of a parent not shown now has no form to take its controls.
+        if (!r || !form || indexOf(r) < 0)
             return {};
         const int back = shown();
         const int n = indexOf(r) + 1;
@@ -1082,8 +1098,10 @@ private:
             k.number = t.number;
             k.isNew = k.isNew || t.isNew;
             // What was read stays what it was before the first input.
-            if (k.read.empty())
+            if (k.read.empty()) {
                 k.read = t.read;
+                k.sharedRead = t.sharedRead;
+            }
             if (k.readControls.empty())
                 k.readControls = t.readControls;
             mergeTyped(k.fields, t.fields, [](const TypedField& a, const TypedField& b) { return a.field == b.field; });
@@ -1108,6 +1126,7 @@ private:
                 t.fields.push_back({i, before[i], now});
         t.controls = controls;
         t.read = before;
+        t.sharedRead = sharedOf ? sharedOf(r) : std::vector<QString>();
         t.readControls = readControlsOf(shownControls_);
         add(typed_, std::move(t));
     }

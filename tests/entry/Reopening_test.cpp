@@ -480,7 +480,7 @@ TEST_F(ReopeningTest, OpeningWithTheInputNamesTheInputOfAPageNotShown)
 }
 
 // What the other workstation did to the record typed into (or to another).
-enum class Elsewhere { AnotherRecord, OtherField, SameField, Deleted, KeyReused, Renumbered };
+enum class Elsewhere { AnotherRecord, OtherField, SameField, Deleted, KeyReused, Renumbered, SharedField };
 
 const char* caseName(Elsewhere e)
 {
@@ -497,6 +497,8 @@ const char* caseName(Elsewhere e)
         return "the record deleted and its key taken by a new one";
     case Elsewhere::Renumbered:
         return "a record before it deleted and the list renumbered";
+    case Elsewhere::SharedField:
+        return "the typed field changed in the shared master row by another series";
     }
     return "";
 }
@@ -531,7 +533,34 @@ struct RecordPage {
     // The record as the box names what was typed into it: the page, and
     // the record as the user sees it (its kind, number and name).
     QString seen = {};
+    // The typed field's column in the master row the record shares with
+    // other series, changed by another series' save, and read back.
+    QString shared = {};
+    QString sharedRow = {};
+    // The delete of the record where it is not its row's (%1 the series).
+    QString remove = {};
+    // The typed text as its column reads back; `typed` when unset.
+    const char* storedAs = nullptr;
+    // The record is known by a key never reused: a change elsewhere of a
+    // field not typed leaves the input going back.
+    bool keyNeverReused = false;
 };
+
+// The fixture's products public and kept in the master as stored in the
+// series, then `more` statements (:M the series; %1 in the text).
+QString masterProducts(const QString& more)
+{
+    return QStringLiteral(
+               "EXECUTE BLOCK AS DECLARE M INTEGER = %1; BEGIN "
+    "UPDATE ST_7000 SET ST_7050_PROD_CODE = 0 WHERE ST_7001_MID = :M; "
+    "UPDATE OR INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, ST_7108_PUB_REGUL, "
+    "ST_7111_INGREDIENT, ST_7116_PRODNAME, ST_7117_TRADEDNAME, ST_7118_PRODVERSION, ST_7150_PROD_CODE, "
+    "ST_7190_REMARKS) VALUES (1, 1, 1000001, 0, 0, 'Paint', NULL, NULL, 0, NULL) MATCHING (ST_7107_PRODUCTID); "
+    "UPDATE OR INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, ST_7108_PUB_REGUL, "
+    "ST_7111_INGREDIENT, ST_7116_PRODNAME, ST_7117_TRADEDNAME, ST_7118_PRODVERSION, ST_7150_PROD_CODE, "
+    "ST_7190_REMARKS) VALUES (1, 2, 1000002, 0, 0, 'Glue', NULL, NULL, 0, NULL) MATCHING (ST_7107_PRODUCTID); ") +
+           more + QStringLiteral(" END");
+}
 
 QString textOf(const QString& column)
 {
@@ -628,29 +657,86 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
              emit grid->OnDblClick();
          },
          "Local control 2 (E1.2)"},
+        // Products and ingredients keep their master row (BAS_7100) with
+        // other series.
+        {"products", T::kMaterials, "SB_Right_7000", "M_7090", "Typed remark", "ST_7000", "ST_7001_MID",
+         "ST_7007_PRODUCTID = 1000002", "ST_7007_PRODUCTID = 1000001", "ST_7007_PRODUCTID", "ST_7090_REMARKS",
+         "ST_7017_TRADEDNAME",
+         "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
+         "ST_7011_INGREDIENT, ST_7016_PRODNAME, ST_7050_PROD_CODE) VALUES (%1, 2, 1, 2, 1000002, 0, 'New product', 0)",
+         masterProducts(QString()), {}, {}, QStringLiteral("9"), {}, {},
+         "UPDATE BAS_7100 SET ST_7190_REMARKS = 'Theirs' WHERE ST_7107_PRODUCTID = 1000002 AND %1 > 0",
+         "SELECT ST_7190_REMARKS FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000002 AND %1 > 0"},
+        {"ingredients", T::kMaterials, "SB_Right_7000", "M_7090", "Typed remark", "ST_7000", "ST_7001_MID",
+         "ST_7007_PRODUCTID = 1000003", "ST_7007_PRODUCTID = 1000001", "ST_7007_PRODUCTID", "ST_7090_REMARKS",
+         "ST_7018_PRODVERSION",
+         "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
+         "ST_7011_INGREDIENT, ST_7012_PARENT, ST_7016_PRODNAME, ST_7050_PROD_CODE) VALUES (%1, 2, 1, 3, 1000003, 1, "
+         "1000001, 'New ingredient', 0)",
+         masterProducts(QStringLiteral(
+             "UPDATE ST_7000 SET ST_7002_MATRUN = 3 WHERE ST_7001_MID = :M AND ST_7007_PRODUCTID = 1000002; "
+             "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
+             "ST_7011_INGREDIENT, ST_7012_PARENT, ST_7016_PRODNAME, ST_7050_PROD_CODE) VALUES (:M, 2, 1, 3, "
+             "1000003, 1, 1000001, 'Solvent', 0); "
+             "UPDATE OR INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, ST_7108_PUB_REGUL, "
+             "ST_7111_INGREDIENT, ST_7112_PARENT, ST_7116_PRODNAME, ST_7117_TRADEDNAME, ST_7118_PRODVERSION, "
+             "ST_7150_PROD_CODE, ST_7190_REMARKS) VALUES (1, 3, 1000003, 0, 1, 1000001, 'Solvent', NULL, NULL, 0, "
+             "NULL) MATCHING (ST_7107_PRODUCTID);")),
+         {}, {}, QStringLiteral("9"), {}, {},
+         "UPDATE BAS_7100 SET ST_7190_REMARKS = 'Theirs' WHERE ST_7107_PRODUCTID = 1000003 AND %1 > 0",
+         "SELECT ST_7190_REMARKS FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000003 AND %1 > 0"},
+        // The lines of activity 2: product 1000001, then 1000002.
+        {"used materials", T::kUsedMaterials, "ASG_5300", "XE_5320", "26", "ST_5300", "ST_5301_MID",
+         "ST_5305_AID = 2 AND ST_5307_PRO = 1000002", "ST_5305_AID = 2 AND ST_5307_PRO = 1000001", "ST_5307_PRO",
+         "ST_5320_AMOUNT_USED", "ST_5310_USED_AS",
+         "INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO, ST_5308_SORT, ST_5310_USED_AS) VALUES (%1, 2, "
+         "1000002, 2, 2)",
+         "UPDATE ST_5300 SET ST_5310_USED_AS = 1, ST_5320_AMOUNT_USED = NULL WHERE ST_5301_MID = %1", {}, {},
+         QStringLiteral("9"), {}, {}, {}, {}, {}, "26.00000000000000"},
+        // The series' one premise, shown and saved with its master row
+        // (numbered as the series here).
+        {"premise", T::kPremise, nullptr, "M_1090", "Typed remark", "BAS_1100", "BAS_1102_PID", "1 = 1", "1 = 0",
+         "BAS_1102_PID", "BAS_1190_REM", "BAS_1104_PREMISE",
+         "EXECUTE BLOCK AS BEGIN INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (%1, 501, 1); "
+         "UPDATE OR INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, BAS_1142_ID_SECRET) VALUES "
+         "(501, 1, 'Other works', 0) MATCHING (BAS_1102_PID); END",
+         "UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Theirs' WHERE ST_5001_MID = %1 AND ST_5005_AID = 1", {},
+         QStringLiteral("9"), {}, {}, {}, {}, "DELETE FROM ST_1000 WHERE ST_1001_MID = %1", nullptr, true},
     };
     const std::vector<Elsewhere> cases{Elsewhere::AnotherRecord, Elsewhere::OtherField, Elsewhere::SameField,
-                                       Elsewhere::Deleted,       Elsewhere::KeyReused,  Elsewhere::Renumbered};
+                                       Elsewhere::Deleted,       Elsewhere::KeyReused,  Elsewhere::Renumbered,
+                                       Elsewhere::SharedField};
     int mid = kMid + 100;
     for (const RecordPage& p : pages)
         for (Elsewhere e : cases) {
             if ((e == Elsewhere::AnotherRecord && p.otherKey.isEmpty() && p.another.isEmpty()) ||
-                (e == Elsewhere::Renumbered && p.renumber.isEmpty()))
+                (e == Elsewhere::Renumbered && p.renumber.isEmpty()) ||
+                (e == Elsewhere::SharedField && p.shared.isEmpty()))
                 continue;
             SCOPED_TRACE(std::string(p.name) + ": " + caseName(e));
             ++mid;
-            testsupport::storeFixtureSeries(mid);
+            // A premise of its own where its master row is typed into.
+            testsupport::storeFixtureSeries(mid, 1, p.table == QLatin1String("BAS_1100") ? mid : 500);
             if (!p.setUp.isEmpty())
                 testsupport::supportExecute(p.setUp.arg(mid));
             // The next series is opened from the header page, as a user opens it.
             ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
             ASSERT_NO_FATAL_FAILURE(openSeries(mid));
             ASSERT_NO_FATAL_FAILURE(choose(p.tag));
+            // Keys go to the window the user works in.
+            window->activateWindow();
+            QApplication::setActiveWindow(window.get());
             QWidget* page = window->activePage();
             if (p.step) {
-                auto* step = page->findChild<QToolButton*>(QLatin1String(p.step));
+                // A step button, or a grid whose second line is chosen.
+                QWidget* step = page->findChild<QWidget*>(QLatin1String(p.step));
                 ASSERT_NE(step, nullptr);
-                step->click();
+                if (auto* grid = qobject_cast<kelpo::TAlignStringGrid*>(step)) {
+                    grid->setRow(2);
+                    emit grid->OnClick();
+                } else {
+                    qobject_cast<QToolButton*>(step)->click();
+                }
             }
             if (p.reach)
                 ASSERT_NO_FATAL_FAILURE(p.reach(page));
@@ -668,6 +754,10 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                     elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
                                      .arg(p.table, p.typedColumn, where, p.otherKey);
                 break;
+            case Elsewhere::SharedField:
+                // Another series' save: no claim of this one.
+                other.executeImmediate(p.shared.arg(mid));
+                break;
             case Elsewhere::OtherField:
                 elsewhere << QStringLiteral("UPDATE %1 SET %2 = %5 WHERE %3%4")
                                  .arg(p.table, p.otherColumn, where, p.typedKey, p.otherValue);
@@ -682,12 +772,14 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 break;
             case Elsewhere::KeyReused:
             case Elsewhere::Deleted:
-                elsewhere << QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(p.table, where, p.typedKey);
+                elsewhere << (p.remove.isEmpty()
+                                  ? QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(p.table, where, p.typedKey)
+                                  : p.remove.arg(mid));
                 if (e == Elsewhere::KeyReused)
                     elsewhere << p.reuse.arg(mid);
                 break;
             }
-            {
+            if (!elsewhere.isEmpty()) {
                 OpenSeries seen;
                 seen.open(mid, 1, SeriesClaim::currentVersion(other, mid, 1));
                 SeriesClaim claim(other, seen);
@@ -740,9 +832,15 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             }
             ASSERT_EQ(msgs.shown[0].buttons, (QStringList{"Open again with my input", "Not now"}))
                 << msgs.shown[0].text.toStdString();
-            const bool back = e == Elsewhere::AnotherRecord;
+            const bool back = e == Elsewhere::AnotherRecord || (p.keyNeverReused && e == Elsewhere::OtherField);
             if (back) {
                 EXPECT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+                // The page shows the record the input went back into.
+                const QString shown = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field)->text()
+                                      : qobject_cast<QPlainTextEdit*>(field)
+                                          ? qobject_cast<QPlainTextEdit*>(field)->toPlainText()
+                                          : QLatin1String(p.typed);
+                EXPECT_EQ(shown, QLatin1String(p.typed));
             } else {
                 EXPECT_EQ(msgs.shown.size(), 2) << "the input is named";
                 EXPECT_TRUE(msgs.lastText().contains(QLatin1Char('"') + QLatin1String(p.typed) + QLatin1Char('"')))
@@ -759,10 +857,12 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 for (QString& row : expected)
                     if (row.section(QLatin1Char('|'), 0, 0) == typedKey) {
                         QStringList parts = row.split(QLatin1Char('|'));
-                        parts[1] = QLatin1String(p.typed);
+                        parts[1] = QLatin1String(p.storedAs ? p.storedAs : p.typed);
                         row = parts.join(QLatin1Char('|'));
                     }
             EXPECT_EQ(testsupport::queryRows(rowsSql), expected);
+            if (e == Elsewhere::SharedField)
+                EXPECT_EQ(testsupport::queryRows(p.sharedRow.arg(mid)), QStringList{"Theirs"});
         }
 }
 
