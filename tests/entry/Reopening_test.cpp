@@ -699,7 +699,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          "EXECUTE BLOCK AS BEGIN INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (%1, 501, 1); "
          "UPDATE OR INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, BAS_1142_ID_SECRET) VALUES "
          "(501, 1, 'Other works', 0) MATCHING (BAS_1102_PID); END",
-         "UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Theirs' WHERE ST_5001_MID = %1 AND ST_5005_AID = 1", {},
+         {}, "UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Theirs' WHERE ST_5001_MID = %1 AND ST_5005_AID = 1", {},
          QStringLiteral("9"), {}, {}, {}, {}, "DELETE FROM ST_1000 WHERE ST_1001_MID = %1", nullptr, true},
     };
     const std::vector<Elsewhere> cases{Elsewhere::AnotherRecord, Elsewhere::OtherField, Elsewhere::SameField,
