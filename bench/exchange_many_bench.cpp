@@ -22,6 +22,7 @@
 #include "bench/RawFbClient.h"
 #include "controls/Meldung.h"
 #include "controls/TAlignStringGrid.h"
+#include "exchange/AttachCheck.h"
 #include "core/KelpoAdmin.h"
 #include "core/SeriesTables.h"
 #include "exchange/ClientDataModule.h"
@@ -41,6 +42,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -371,6 +373,9 @@ struct Window {
 
 int main(int argc, char** argv)
 {
+    // The window opens each working copy in a child first, as the program does.
+    if (const std::optional<int> checked = exchange::attachCheckIfAsked(argc, argv))
+        return *checked;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

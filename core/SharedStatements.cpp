@@ -5,13 +5,13 @@ namespace kelpo {
 fb::Statement& SharedStatements::statement(fb::Transaction& tr, const QString& sql)
 {
     auto it = statements_.find(sql);
-    if (it == statements_.end() || &it->second->transaction().attachment() != &tr.attachment()) {
+    if (it == statements_.end() || it->second.on != &tr.attachment()) {
         auto st = std::make_unique<fb::Statement>(tr);
         st->setSql(sql);
         st->prepare();
-        it = statements_.insert_or_assign(sql, std::move(st)).first;
+        it = statements_.insert_or_assign(sql, Prepared{&tr.attachment(), std::move(st)}).first;
     }
-    fb::Statement& st = *it->second;
+    fb::Statement& st = *it->second.st;
     st.setTransaction(tr);
     // A form lost with a reconnect prepares again.
     st.prepare();
@@ -22,7 +22,7 @@ fb::Statement& SharedStatements::statement(fb::Transaction& tr, const QString& s
 void SharedStatements::closeAll() noexcept
 {
     for (auto& st : statements_)
-        st.second->close();
+        st.second.st->close();
 }
 
 } // namespace kelpo

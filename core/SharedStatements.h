@@ -20,7 +20,13 @@ public:
     void closeAll() noexcept;
 
 private:
-    std::map<QString, std::unique_ptr<fb::Statement>> statements_;
+    struct Prepared {
+        // Where it was prepared: the transaction it was last bound to may
+        // be gone (each scope of a run ends its own).
+        fb::Attachment* on = nullptr;
+        std::unique_ptr<fb::Statement> st;
+    };
+    std::map<QString, Prepared> statements_;
 };
 
 } // namespace kelpo

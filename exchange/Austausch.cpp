@@ -86,6 +86,10 @@ exchange::OtherInstituteError::OtherInstituteError(const QString& mid, const QSt
 // What a run over many series prepares once: the statements of each
 // attachment, the row copiers into each, and the idle cursors of the reads.
 struct TAustausch::Prepared {
+    // Looks that last the run (read committed, so each sees the series the
+    // run and others committed): the comparison before each series, and the
+    // import's reads of the working copy, which nothing writes meanwhile.
+    std::unique_ptr<fb::Transaction> lookMain, lookFile;
     kelpo::SharedStatements writesToMain, writesToFile;
     std::unique_ptr<exchange::RowCopier> toMain, toFile;
     // Cursors not in use, by attachment and text: a read within a read of
@@ -99,22 +103,45 @@ struct TAustausch::Prepared {
     {
         return QString::number(quintptr(&tr.attachment())) + QLatin1Char('|') + sql;
     }
+    static fb::Transaction& look(std::unique_ptr<fb::Transaction>& kept, fb::Attachment& att)
+    {
+        if (!kept || &kept->attachment() != &att || !kept->active()) {
+            kept = std::make_unique<fb::Transaction>(att, fb::Transaction::Mode::ReadCommitted);
+            kept->start();
+        }
+        return *kept;
+    }
+    ~Prepared()
+    {
+        // The statements and cursors go before the looks they read in.
+        idleReads.clear();
+        toMain.reset();
+        toFile.reset();
+        for (auto* t : {&lookMain, &lookFile})
+            if (*t)
+                TClientDataModule::rollbackQuietly(**t);
+    }
 };
 
 // One series: a read transaction on the source and the write scope of the target.
 struct TAustausch::Run {
+    // An import reads the working copy in the run's look at it: nothing
+    // else writes that file. An export reads the main database in a
+    // snapshot of each series' own.
     Run(TAustausch& x, fb::Attachment& source, fb::Attachment& target, bool reads)
-        : read(source, fb::Transaction::Mode::ReadOnly), scope(target), prepared(x.prepared()),
-          copier(copierIn(&target == &x.dm_.IBOriginal ? prepared.toMain : prepared.toFile))
+        : ownRead(source, fb::Transaction::Mode::ReadOnly), prepared(x.prepared()),
+          read(reads && &source == &x.dm_.IBDatenaustausch ? Prepared::look(prepared.lookFile, source) : ownRead),
+          scope(target), copier(copierIn(&target == &x.dm_.IBOriginal ? prepared.toMain : prepared.toFile))
     {
         scope.share(&target == &x.dm_.IBOriginal ? prepared.writesToMain : prepared.writesToFile);
         copier.onRow = nullptr;
-        if (reads)
-            read.start();
+        if (reads && &read == &ownRead)
+            ownRead.start();
     }
     ~Run()
     {
-        TClientDataModule::rollbackQuietly(read);
+        if (ownRead.active())
+            TClientDataModule::rollbackQuietly(ownRead);
     }
     exchange::RowCopier& copierIn(std::unique_ptr<exchange::RowCopier>& kept)
     {
@@ -124,9 +151,10 @@ struct TAustausch::Run {
             kept = std::make_unique<exchange::RowCopier>(read, scope);
         return *kept;
     }
-    fb::Transaction read;
-    kelpo::WriteScope scope;
+    fb::Transaction ownRead;
     Prepared& prepared;
+    fb::Transaction& read;
+    kelpo::WriteScope scope;
     exchange::RowCopier& copier;
     int steps = 0;
 };
@@ -232,20 +260,27 @@ void TAustausch::importSeries(const QString& mid)
         originaliid = iids.first();
         // Every other table of a series is keyed by its number alone: the
         // import would put this series in place of another institute's.
+        // The same read tells whether the series is the importing institute's own.
         {
-            const QString own = importedInstitute(originaliid);
-            fb::Statement& st = run_->scope.statement(QStringLiteral(
-                "SELECT FIRST 1 ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ? "
-                "AND ST_0002_INSTITUTEID <> ?"));
+            const int own = wholeNumber(importedInstitute(originaliid), "institute of the series");
+            fb::Statement& st = run_->scope.statement(
+                QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
             st.setParam(0, mid);
-            st.setParam(1, own);
             st.execute();
-            const QString other = st.fetch() ? st.text(0) : QString();
+            QString other;
+            bool first = true;
+            ownSeries_ = false;
+            while (other.isEmpty() && st.fetch()) {
+                if (first)
+                    ownSeries_ = !st.isNull(0) && st.text(0).trimmed() == iiduser.trimmed();
+                first = false;
+                if (st.value(0).toLongLong() != own)
+                    other = st.text(0);
+            }
             st.close();
             if (!other.isEmpty())
                 throw exchange::OtherInstituteError(mid, other, originaliid.trimmed());
         }
-        ownSeries_ = isOwnSeriesInMain(mid);
         own_.reset();
         keptNow_.clear();
         keptPremisesNow_.clear();
@@ -290,6 +325,7 @@ void TAustausch::step()
 
 void TAustausch::loesche_in_Original(const QString& mid)
 {
+    QStringList deletes;
     for (const auto& t : kelpo::seriesTables()) {
         if (t.table == kSt7000 || t.table == QLatin1String("ST_15000") || (t.table == kSt9000 && !analytic_Da))
             continue;
@@ -297,14 +333,27 @@ void TAustausch::loesche_in_Original(const QString& mid)
             continue;   // sorted out with the materials by the product tail
         if (ownSeries_ && t.table == kSt2500) {
             // Confidential files never travel without their data: they stay.
-            fb::Statement& st =
-                run_->scope.statement(QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = ? AND COALESCE(ST_2540_SECRET, 0) <= 0"));
-            st.setParam(0, mid);
-            st.execute();
+            deletes << QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = :M AND COALESCE(ST_2540_SECRET, 0) <= 0");
             continue;
         }
-        DeleteRowsInMain(t.table, t.seriesColumn, mid);
+        deletes << QStringLiteral("DELETE FROM %1 WHERE %2 = :M").arg(t.table, t.seriesColumn);
     }
+    deleteSeriesRows(mid, deletes);
+}
+
+void TAustausch::deleteSeriesRows(const QString& mid, const QStringList& deletes)
+{
+    if (mid.isEmpty())
+        return;
+    // One statement for all tables: a run over many small series would
+    // otherwise spend more engine calls on deleting nothing than on copying.
+    QString sql = QStringLiteral("EXECUTE BLOCK (M INTEGER = ?) AS BEGIN\n");
+    for (const QString& d : deletes)
+        sql += d + QStringLiteral(";\n");
+    sql += QStringLiteral("END");
+    fb::Statement& st = run_->scope.statement(sql);
+    st.setParam(0, mid);
+    st.execute();
 }
 
 // Product ids of databases from before user ids were made from the
@@ -369,17 +418,6 @@ QString TAustausch::keptIfDiffering(const QString& table, const QString& key, co
     if (!differs)
         return QString();
     return name.isEmpty() ? value : value + QStringLiteral(" (") + name + QLatin1Char(')');
-}
-
-bool TAustausch::isOwnSeriesInMain(const QString& mid)
-{
-    fb::Statement& st =
-        run_->scope.statement(QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
-    st.setParam(0, mid);
-    st.execute();
-    const bool own = st.fetch() && !st.isNull(0) && st.text(0).trimmed() == iiduser.trimmed();
-    st.close();
-    return own;
 }
 
 namespace {
@@ -545,13 +583,13 @@ void TAustausch::ImportOwnMaterials(const QString& mid, const QString& pid)
 
 void TAustausch::loesche_in_Austausch(const QString& mid)
 {
-    if (mid.isEmpty())
-        return;
+    QStringList deletes;
     for (const auto& t : kelpo::seriesTables()) {
         if (t.table == kSt7000 || t.table == QLatin1String("ST_15000") || (t.table == kSt9000 && !analytic_Da))
             continue;
-        DeleteRowsInExchange(t.table, t.seriesColumn, mid);
+        deletes << QStringLiteral("DELETE FROM %1 WHERE %2 = :M").arg(t.table, t.seriesColumn);
     }
+    deleteSeriesRows(mid, deletes);
 }
 
 void TAustausch::kopiere_in_Austausch(const QString& mid)
@@ -1039,6 +1077,11 @@ TAustausch::Prepared& TAustausch::prepared()
     return *prepared_;
 }
 
+void TAustausch::beginRun()
+{
+    prepared_ = std::make_unique<Prepared>();
+}
+
 void TAustausch::endRun()
 {
     prepared_.reset();
@@ -1064,13 +1107,24 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid)
     const QString sql = QStringLiteral("SELECT ST_0002_INSTITUTEID, ST_0030_CHANGEDATE FROM ST_0000 "
                                        "WHERE ST_0001_MEASUREID = ? ORDER BY ST_0002_INSTITUTEID");
     // Calls `row` with each copy's institute and last change (null: none).
+    // Within a run the run's looks serve, else a fresh read of each database.
     auto readCopies = [&](fb::Statement& q, auto&& row) {
-        TClientDataModule::begin(q, sql);
-        q.setParam(0, mid);
-        q.execute();
-        while (q.fetch())
-            row(q.text(0).trimmed(), q.isNull(1) ? QDate() : q.value(1).toDate());
-        q.close();
+        std::unique_ptr<SourceRows> looked;
+        fb::Statement* st = &q;
+        if (prepared_) {
+            const bool file = &q == &dm_.IBQuery_Austausch;
+            fb::Attachment& att = file ? dm_.IBDatenaustausch : dm_.IBOriginal;
+            looked = std::make_unique<SourceRows>(*prepared_,
+                                                  Prepared::look(file ? prepared_->lookFile : prepared_->lookMain, att), sql);
+            st = &looked->st();
+        } else {
+            TClientDataModule::begin(q, sql);
+        }
+        st->setParam(0, mid);
+        st->execute();
+        while (st->fetch())
+            row(st->text(0).trimmed(), st->isNull(1) ? QDate() : st->value(1).toDate());
+        st->close();
     };
     auto later = [](QDate& kept, const QDate& d) {
         if (d.isValid() && (!kept.isValid() || d > kept))

@@ -63,8 +63,11 @@ public:
     void exportSeries(const QString& mid, bool withoutConfidential);
     void importSeries(const QString& mid);
     void deleteSeriesInExchange(const QString& mid);
-    // The end of a run over many series: its statements go (before an
-    // attachment ends, or its file is replaced).
+    // A run over many series begins: what it prepares, and its looks at
+    // both databases, serve every series until endRun.
+    void beginRun();
+    // The end of a run over many series: its statements and looks go
+    // (before an attachment ends, or its file is replaced).
     void endRun();
 
     // What makes ST_0000 of the exchange file another table than that of
@@ -141,8 +144,6 @@ private:
     // replaced, one the other site deleted goes, and a confidential one the
     // file does not carry stays.
     void prepareOwnMaterials(const QString& mid);
-    // The main database holds the series as one of the importing institute.
-    bool isOwnSeriesInMain(const QString& mid);
     // The product was made by a user of the importing institute: no import
     // writes its master row.
     bool isOwnProduct(const QString& pid);
@@ -173,6 +174,8 @@ private:
     bool ExistsInMain(const QString& t, const QString& k, const QString& v);
     QString MapStudyId(const QString& oldStudy, const QString& iid);
 
+    // The rows of series `mid` that each of `deletes` ("DELETE ... :M") names.
+    void deleteSeriesRows(const QString& mid, const QStringList& deletes);
     void deleteRows(const QString& t, const QString& k, const QString& v, const QString& k2, const QString& w);
     // Institute, user (and study) of a series from institute 201 up become this site's.
     QHash<QString, std::function<void(QVariant&)>> importRewrite(bool withStudy);

@@ -164,7 +164,7 @@ private:
                        SeriesProgress& now);
     // A run's prepared statements go when the run ends, however it ends.
     struct RunStatements {
-        explicit RunStatements(TAustausch& x) : x_(x) {}
+        explicit RunStatements(TAustausch& x) : x_(x) { x_.beginRun(); }
         ~RunStatements() { x_.endRun(); }
         RunStatements(const RunStatements&) = delete;
         RunStatements& operator=(const RunStatements&) = delete;

@@ -38,12 +38,17 @@ void Transaction::start()
     att_->reopenIfWanted();
     if (!att_->connected())
         throw Error(QStringLiteral("database not connected"));
-    // Isolation stays the server's default (concurrency); so does the lock
-    // resolution (wait) unless the caller asks otherwise.
+    // Isolation stays the server's default (concurrency) unless the caller
+    // asks for read committed; so does the lock resolution (wait).
     QByteArray tpb;
     tpb += char(isc_tpb_version3);
-    tpb += char(mode_ == Mode::ReadOnly ? isc_tpb_read : isc_tpb_write);
-    tpb += char(isc_tpb_concurrency);
+    tpb += char(mode_ == Mode::ReadWrite ? isc_tpb_write : isc_tpb_read);
+    if (mode_ == Mode::ReadCommitted) {
+        tpb += char(isc_tpb_read_committed);
+        tpb += char(isc_tpb_rec_version);
+    } else {
+        tpb += char(isc_tpb_concurrency);
+    }
     tpb += char(lock_ == Lock::NoWait ? isc_tpb_nowait : isc_tpb_wait);
     for (const QString& table : reserved_) {
         const QByteArray name = att_->encode(table);

@@ -9,7 +9,9 @@ struct WriteGuard;
 
 class Transaction {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    // ReadCommitted: read-only, each statement sees what is committed when
+    // it runs (a look that lasts, kept open over many writes of others).
+    enum class Mode { ReadWrite, ReadOnly, ReadCommitted };
     // Wait: a row locked by another transaction is waited for (the default).
     // NoWait: the statement fails at once with a lock conflict.
     enum class Lock { Wait, NoWait };

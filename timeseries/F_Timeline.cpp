@@ -612,27 +612,28 @@ void TF_Timeline::load_Timeline()
     }
 
     // Worker exposure times; positions not found count as 1.
-    const auto times = Tworker_timeData::getworker_time_orderbyAID(messserienr, QString(), QString());
+    const auto all = Tworker_timeData::getworker_time_forTimeline(messserienr);
     const auto workers = TworkerData().getworker(id);
     // Each worker's periods in their stored order, read at once: a period's
     // position is its index among its worker's periods.
     std::unordered_map<QString, std::unordered_map<QString, int>> periodAt;
-    if (times && !times->empty()) {
-        if (const auto all = Tworker_timeData::getworker_time(messserienr, QString(), QString())) {
-            std::unordered_map<QString, int> countOf;
-            for (const auto& t : *all) {
-                const int at = countOf[t->mST_5808_WID]++;
-                periodAt[t->mST_5808_WID].try_emplace(t->mST_5809_RID, at);   // the first equal one wins
-            }
-            // No worker stands for the whole series.
-            periodAt[QString()].clear();
-            for (std::size_t k = 0; k < all->size(); ++k)
-                periodAt[QString()].try_emplace((*all)[k]->mST_5809_RID, int(k));
+    // Each activity's periods by worker and period (the bars go by activity).
+    std::vector<const Tworker_timeData*> times;
+    if (all && !all->empty()) {
+        std::unordered_map<QString, int> countOf;
+        for (const auto& t : *all) {
+            const int at = countOf[t->mST_5808_WID]++;
+            periodAt[t->mST_5808_WID].try_emplace(t->mST_5809_RID, at);   // the first equal one wins
+            times.push_back(t.get());
         }
+        // No worker stands for the whole series.
+        periodAt[QString()].clear();
+        for (std::size_t k = 0; k < all->size(); ++k)
+            periodAt[QString()].try_emplace((*all)[k]->mST_5809_RID, int(k));
     }
     std::map<QString, int> workerAt;
-    if (times) {
-        for (const auto& t : *times) {
+    {
+        for (const Tworker_timeData* t : times) {
             if (t->mST_5805_AID.isEmpty())
                 continue;
             const auto known = workerAt.find(t->mST_5808_WID);
@@ -689,6 +690,8 @@ void TF_Timeline::load_Timeline()
         g->Lfdnr = QString::number(y);
         g->Datestart = dateTimeText(r.start);
         g->Datestop = dateTimeText(r.stop);
+        g->start = r.start;
+        g->stop = r.stop;
         g->Text = r.label;
         g->Text_ohne_Zeit = axisLabel;
         g->Farbe = QString::number(r.color);
@@ -759,8 +762,8 @@ void TF_Timeline::Btn_SelectClick()
 
     Span span;
     if (!liste_Gant.empty()) {
-        span.widen(dateTimeOf(liste_Gant.front()->Datestart));
-        span.widen(dateTimeOf(liste_Gant.front()->Datestop));
+        span.widen(liste_Gant.front()->start);
+        span.widen(liste_Gant.front()->stop);
     }
     std::vector<kelpo::TGanttBar> bars;
     bars.reserve(liste_Gant.size());
@@ -768,8 +771,8 @@ void TF_Timeline::Btn_SelectClick()
         const TGantItem& g = *liste_Gant[r];
         if (!g.Status)
             continue;
-        const QDateTime start = dateTimeOf(g.Datestart);
-        const QDateTime stop = dateTimeOf(g.Datestop);
+        const QDateTime& start = g.start;
+        const QDateTime& stop = g.stop;
         span.widen(start);
         span.widen(stop);
         bars.push_back({start.isValid() ? kelpo::chartSeconds(start) : 0, stop.isValid() ? kelpo::chartSeconds(stop) : 0,
@@ -887,12 +890,17 @@ void TF_Timeline::colorCheckList()
             continue;
         const TGantItem& g = *liste_Gant[std::size_t(gi)];
         QListWidgetItem* item = ChkLB_ActivityRelation->item(e);
+        // Only what changes is set: each change tells the list, which
+        // would otherwise hear of every entry of a long series.
+        const QVariant foreground = g.kind == TBarKind::SamplePoint
+                                        ? QVariant(QBrush(g.Datenvorhanden ? QColor(0, 0x80, 0) : QColor(0xFF, 0, 0)))
+                                        : QVariant();
+        const QString tip = g.kind == TBarKind::SamplePoint && g.Status ? g.nothingDrawn : QString();
         fillingCheckList_ = true;
-        if (g.kind == TBarKind::SamplePoint) {
-            item->setForeground(g.Datenvorhanden ? QColor(0, 0x80, 0) : QColor(0xFF, 0, 0));
-            item->setToolTip(g.Status ? g.nothingDrawn : QString());
-        } else
-            item->setData(Qt::ForegroundRole, QVariant());
+        if (item->data(Qt::ForegroundRole) != foreground)
+            item->setData(Qt::ForegroundRole, foreground);
+        if (item->toolTip() != tip)
+            item->setToolTip(tip);
         fillingCheckList_ = false;
     }
 }

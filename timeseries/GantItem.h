@@ -2,6 +2,7 @@
 // One bar of the timeline's Gantt chart, as the check list and Select see it.
 #include "core/SampleData.h"
 
+#include <QDateTime>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ public:
     bool Status = true;       // checked in the check list
     QString Datestart;        // date-time texts (empty for none)
     QString Datestop;
+    QDateTime start, stop;    // the same times, as Select draws them
     QString Text;             // full label with the times
     QString Text_ohne_Zeit;   // the label up to its "(" (the axis label)
     QString Farbe;            // colour value as decimal text

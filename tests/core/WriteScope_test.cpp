@@ -2,6 +2,7 @@
 
 #include "core/LocationData.h"
 #include "core/NDM.h"
+#include "core/SharedStatements.h"
 #include "core/WorkerData.h"
 #include "tests/support/DbTestHelpers.h"
 
@@ -94,3 +95,32 @@ TEST_F(WriteScopeTest, DataClassSavesJoinTheScope)
 }
 
 } // namespace
+
+// A run over many series: each series' scope comes and goes, the statements
+// stay prepared on their attachment for every series that follows.
+TEST_F(WriteScopeTest, ScopesOfARunShareStatementsPreparedOnce)
+{
+    fb::Attachment other;
+    other.attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+    kelpo::SharedStatements shared;
+    const fb::Statement* first = nullptr;
+    std::unique_ptr<fb::Transaction> held;
+    for (int lid = 1; lid <= 3; ++lid) {
+        {
+            auto scope = std::make_unique<kelpo::WriteScope>(NDM->IBDb1);
+            scope->share(shared);
+            fb::Statement& st = scope->statement(kInsert);
+            if (!first)
+                first = &st;
+            EXPECT_EQ(&st, first) << "series " << lid << " prepared the statement again";
+            insertLocation(*scope, lid);
+            scope->commit();
+        }
+        // The memory of the ended scope's transaction serves another
+        // attachment's now: nothing of it may decide about the statements.
+        held = std::make_unique<fb::Transaction>(other, fb::Transaction::Mode::ReadOnly);
+    }
+    shared.closeAll();
+    EXPECT_EQ(rows("SELECT ST_2003_LID FROM ST_2000 WHERE ST_2001_MID = 77 ORDER BY 1"),
+              (QStringList{"1", "2", "3"}));
+}

@@ -336,6 +336,37 @@ TEST_F(FbLayer, SnapshotIsolationAndRollback)
     EXPECT_THROW(bad.execute(), Error);
 }
 
+// A look kept open over many writes of others (a run's comparison before
+// each series) sees each commit, and writes nothing.
+TEST_F(FbLayer, AReadCommittedLookSeesEachCommitAndRefusesWrites)
+{
+    Transaction look(att, Transaction::Mode::ReadCommitted);
+    look.start();
+    Statement count(look);
+    count.setSql(QStringLiteral("SELECT COUNT(*) FROM T"));
+    auto counted = [&count] {
+        count.execute();
+        const int n = count.fetch() ? count.value(0).toInt() : -1;
+        count.close();
+        return n;
+    };
+    EXPECT_EQ(counted(), 0);
+    for (int id = 1; id <= 2; ++id) {
+        Transaction writer(att);
+        writer.start();
+        Statement w(writer);
+        w.setSql(QStringLiteral("INSERT INTO T (ID) VALUES (?)"));
+        w.setParam(0, id);
+        w.execute();
+        EXPECT_EQ(counted(), id - 1) << "an uncommitted write seen";
+        writer.commit();
+        EXPECT_EQ(counted(), id) << "a commit not seen";
+    }
+    Statement bad(look);
+    bad.setSql(QStringLiteral("INSERT INTO T (ID) VALUES (99)"));
+    EXPECT_THROW(bad.execute(), Error);
+}
+
 // A transaction that reserves a table for write does not start while
 // another has written it and not ended, and once started holds it against
 // other writers; the plan names the index a statement reads by.
