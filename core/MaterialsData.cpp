@@ -245,6 +245,15 @@ QString nodeText(int lfdnr, const QString& name)
     return QStringLiteral("[%1] %2").arg(lfdnr).arg(name);
 }
 
+} // namespace
+
+const QStringList& TMaterialsData::masterColumns()
+{
+    return kMasterColumns;
+}
+
+namespace {
+
 // What the window reads of a material's master row: `row` from the current
 // row's master columns (nullopt when the row has none), its values as shown.
 void noteMasterRead(TMaterialsData& m, std::optional<QStringList> row)

@@ -121,6 +121,8 @@ public:
     // The rows a save of the list writes (kelpo::rowsImage): a list whose
     // image is the one it was read as holds no change.
     static QByteArray savedImage(const TMaterialsList& materials);
+    // The columns of a master row as MasterRead::row holds them.
+    static const QStringList& masterColumns();
     // ingredient not 0: the one material productid of series MID; else
     // productid not 0: that product with its ingredients; else every material
     // of the series. The master is not touched.

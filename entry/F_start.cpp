@@ -949,11 +949,28 @@ void TF_start::saveWindow(QObject* sender, bool commitShown)
     if (NDM)
         NDM->available();
     // Outside any handler: a row the page refuses aborts the save.
+    bool refusedInCommit = false;
     if (commitShown) {
         const QScopedValueRollback<bool> committing(committingForSave_, true);
-        ok_active_tab(sender);
+        // A commit that writes (local controls) and is refused because the
+        // series changed elsewhere offers the reopening as the save does.
+        const QScopedValueRollback<bool> offer(offerReopen_, true);
+        reopenChosen_ = false;
+        const int refusals = claimRefusals_;
+        try {
+            ok_active_tab(sender);
+        } catch (const kelpo::SilentAbort&) {
+            if (claimRefusals_ == refusals)
+                throw;
+        }
+        refusedInCommit = claimRefusals_ != refusals;
     }
-    const TabSave result = save_active_tab(sender);
+    if (refusedInCommit) {
+        saveRefused_ = true;
+        // After the commit has ended: the reopening reads every page anew.
+        reopenedWithInput_ = std::exchange(reopenChosen_, false) && reopenCarryingInput();
+    }
+    const TabSave result = refusedInCommit ? TabSave::Failed : save_active_tab(sender);
     if (result == TabSave::Failed && saveRefused_) {
         // Nothing was written and the edits stay. Only the navigation goes
         // on, so that the series can be opened again on its page.
@@ -1392,6 +1409,7 @@ void TF_start::followOpenSeries()
 
 void TF_start::seriesClaimRefused(kelpo::SeriesClaim::Outcome outcome)
 {
+    ++claimRefusals_;
     if (outcome == kelpo::SeriesClaim::Outcome::Deleted) {
         // The screen keeps what was typed, so that it can be copied; the
         // overview shows the series that are stored now.

@@ -389,6 +389,10 @@ private:
     // Set while a save commits the shown record: a page whose OK saves the
     // window leaves that save to the one running.
     bool committingForSave_ = false;
+    // Refusals of the series claim so far: a write refused inside the
+    // commit of a save (a page that stores a part of its record at its
+    // commit) is a refused save as well.
+    int claimRefusals_ = 0;
     // Runs one user action's writes of the open series under its claim;
     // false after the message that the series was changed or deleted
     // elsewhere (nothing of the action was written).

@@ -401,7 +401,7 @@ bool TF_start::reopenCarryingInput()
         for (const QString& name : names)
             if (const QString part = partOf(name); !part.isEmpty() && !otherRow.contains(part)) {
                 bool same = partsRead.value(part) == partsNow.value(part);
-                for (const QString& field : b.names())
+                for (const QString& field : p->identityProves(part) ? QStringList() : b.names())
                     if (same && !names.contains(field) && partOf(field) == part && now.value(field) != b.value(field))
                         same = false;
                 if (!same)
@@ -442,11 +442,16 @@ bool TF_start::reopenCarryingInput()
             // fields not typed is not provably the one typed into: a key
             // taken by a new record, a renumbered list, a change elsewhere.
             const bool stored = found && (t.page != shown || t.input->sameAsRead(r));
+            // The record as the user sees it: its kind, number and name.
+            QString seen = (r.noun.isEmpty() ? QStringLiteral("record") : r.noun) + QLatin1Char(' ') +
+                           QString::number(r.number);
+            if (!r.name.isEmpty())
+                seen += QStringLiteral(" (") + r.name + QLatin1Char(')');
             const QString record =
-                r.isNew  ? QStringLiteral("new record %1").arg(r.number)
-                : !found ? QStringLiteral("record %1 (not found as stored now)").arg(r.number)
-                : !stored ? QStringLiteral("record %1 (changed elsewhere since it was read here)").arg(r.number)
-                          : QStringLiteral("record %1").arg(r.number);
+                r.isNew  ? QStringLiteral("new ") + (r.noun.isEmpty() ? seen : seen.left(1).toLower() + seen.mid(1))
+                : !found ? seen + QStringLiteral(", not found as stored now")
+                : !stored ? seen + QStringLiteral(", changed elsewhere since it was read here")
+                          : seen;
             QStringList texts;
             for (const kelpo::TypedField& f : r.fields) {
                 const QString caption = quoted(t.input->fieldCaption(f.field));
@@ -459,7 +464,7 @@ bool TF_start::reopenCarryingInput()
                 const QString now = t.input->storedValue(r.key, f.field).value_or(QString());
                 if (now == f.typed)
                     continue;
-                if (now == f.before && t.input->putBack(r.key, f)) {
+                if (now == f.before && !t.input->sharedChanged(r, f.field) && t.input->putBack(r.key, f)) {
                     carried = true;
                     if (!shownBack)
                         shownBack = [in = t.input, key = r.key] { in->showKey(key); };

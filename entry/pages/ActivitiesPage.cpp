@@ -897,6 +897,8 @@ void ActivitiesPage::setUpCycle5000()
     c.leftMinimum = 1;
     c.stepReshows = true;
     c.idOf = [](const TActivityData& a) { return QString::number(a.mST_5005_AID); };
+    c.noun = QStringLiteral("Activity");
+    c.nameOf = [](const TActivityData& a) { return shortRecordName(a.mST_5040_AC_TEXT); };
     c.setId = [](TActivityData& a, const QString& id) { a.mST_5005_AID = id.toInt(); };
     c.setRunning = [](TActivityData& a, int n) { a.mlfdNr = n; };
     c.gridKeyOf = [](const TActivityData& a) { return QString::number(a.mlfdNr); };
@@ -1140,10 +1142,15 @@ void ActivitiesPage::setUpCycle5100()
     c.stepReshows = true;
     c.unnamed = RecordCycle<TSecondsource>::Unnamed::Append;
     c.idOf = [](const TSecondsource& r) { return QString::number(r.mST_5106_SEC_NO); };
+    c.noun = QStringLiteral("Secondary source");
+    // A source shows no text of its own: its type.
+    c.nameOf = [this](const TSecondsource& r) { return codes5161.textOfCode(QString::number(r.mST_5161_SECSOURCE_TYPE)); };
     // A source's key holds its activity's; the sources of every activity.
     c.keyOf = [](const TSecondsource& r) {
         return QString::number(r.mST_5105_AID) + QLatin1Char('/') + QString::number(r.mST_5106_SEC_NO);
     };
+    // A delete elsewhere closes the gap in the numbers at its save.
+    c.renumbered = true;
     c.allRows = [this] {
         std::vector<TSecondsource*> out;
         for (const auto& a : series().liste_activity)

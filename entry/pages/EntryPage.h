@@ -119,6 +119,9 @@ public:
     // what makes the row that one: a part whose identity or untyped fields
     // changed is no longer the row its input was typed into.
     virtual QHash<QString, QString> partIdentities() const { return {}; }
+    // Whether a part's identity alone proves its row (a key never reused):
+    // then each field changed elsewhere is weighed on its own.
+    virtual bool identityProves(const QString& /*part*/) const { return false; }
     // Input the page keeps unsaved past a save of the window (a record
     // waiting for what another page enters): the window still asks for it.
     virtual bool holdsUnsavedInput() const { return false; }

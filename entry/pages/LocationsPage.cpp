@@ -209,6 +209,8 @@ void LocationsPage::setUpCycle()
     c.copySlot = &series().indexlocation_copy;
     c.firstField = CB_2004;
     c.idOf = [](const TLocationData& r) { return r.mST_2003_LID; };
+    c.noun = QStringLiteral("Location");
+    c.nameOf = [](const TLocationData& r) { return shortRecordName(r.mST_2005_LOCATION); };
     c.setId = [](TLocationData& r, const QString& id) { r.mST_2003_LID = id; };
     c.setRunning = [](TLocationData& r, int n) { r.mLFD_NR = n; };
     c.seriesId = [this] { return series().messserieNr; };

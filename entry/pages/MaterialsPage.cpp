@@ -691,6 +691,26 @@ void MaterialsPage::setUpCycle()
     c.newAppends = true;
     c.appendRow = [this] { return appendMaterial(0, 0); };
     c.idOf = [](const TMaterialsData& m) { return QString::number(m.mST_7007_PRODUCTID); };
+    // The master row other series share: changed elsewhere, the product
+    // typed into is not provably the one stored now.
+    c.sharedOf = [this](const TMaterialsData& m) {
+        const TMaterialsData::MasterRead& read = m.mMasterRead;
+        std::vector<QString> out;
+        if (!read.known)
+            return out;
+        // By the field's column in the master; a field without one counts
+        // the whole row.
+        const QStringList& columns = TMaterialsData::masterColumns();
+        const QString whole = read.row ? QStringLiteral("row ") + read.row->join(QChar(0x1f)) : QStringLiteral("none");
+        for (const auto& f : cycle.fields) {
+            const QString column = f.io.widgets.empty() ? QString() : storedColumnOf(f.io.widgets.front());
+            const qsizetype i = column.startsWith(QLatin1String("ST_70"))
+                                    ? columns.indexOf(QStringLiteral("ST_71") + column.mid(5))
+                                    : -1;
+            out.push_back(i < 0 ? whole : read.row ? read.row->value(i) : QStringLiteral("none"));
+        }
+        return out;
+    };
     c.seriesId = [this] { return series().messserieNr; };
     c.check = [this](QObject*) { return checkShown7000(); };
     c.afterCommit = [this](TMaterialsData& m, bool created) { committed7000(m, created); };

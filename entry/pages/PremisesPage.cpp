@@ -458,6 +458,13 @@ QString PremisesPage::missingFieldsText() const
                              .arg(services().shownPremise(), cancel));
 }
 
+QHash<QString, QString> PremisesPage::partIdentities() const
+{
+    if (readMaster_.isEmpty() && !readMasterRow_)
+        return {};
+    return {{SB_1000->objectName(), readMaster_ + (readMasterRow_ ? QStringLiteral("/read") : QString())}};
+}
+
 void PremisesPage::showMaster(const TPremiseData_BAS& m)
 {
     readMaster_ = m.BAS_1102_PID.trimmed();

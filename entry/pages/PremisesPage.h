@@ -38,6 +38,12 @@ public:
     void clear() override;
     // The series' premise link and its master row.
     TabSave save(QObject* sender) override;
+    // The premise shown is the master row read: its number, and whether one
+    // was read (input goes back only into that premise as read).
+    QHash<QString, QString> partIdentities() const override;
+    // A premise number names one master row for good: the program never
+    // deletes one.
+    bool identityProves(const QString&) const override { return true; }
     // The Delete command on this page (entry/pages/RecordDelete.cpp).
     void deleteRecord(QObject* sender) override;
 

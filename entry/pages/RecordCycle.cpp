@@ -89,6 +89,12 @@ QString captionOfField(const FieldIo& io)
     return io.widgets.empty() ? QString() : distinctFieldCaption(io.widgets.front());
 }
 
+QString shortRecordName(const QString& text)
+{
+    const QString line = text.simplified();
+    return line.size() > 40 ? line.left(37) + QStringLiteral("...") : line;
+}
+
 QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWidget*>& leaveOut)
 {
     QSet<const QWidget*> left;

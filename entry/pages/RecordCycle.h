@@ -234,6 +234,9 @@ QStringList formState(const QWidget* form);
 
 // The caption of a field's first control; empty when it names none.
 QString captionOfField(const FieldIo& io);
+// A record's text as a message names it: on one line, at most 40
+// characters (cut with "...").
+QString shortRecordName(const QString& text);
 // The named controls of a record's form outside its field table and
 // `notOfRecord` (FieldValues): name -> value.
 QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWidget*>& leaveOut);
@@ -331,6 +334,19 @@ public:
     std::function<std::vector<Row*>()> allRows;
     // Controls of the form that belong to no record (a parent's selector).
     std::vector<QWidget*> notOfRecord;
+    // Each field's value in the row other series share (a product's master
+    // row) as this window read it: a typed field whose shared value changed
+    // elsewhere since does not go back. Unset: the row shares nothing.
+    std::function<std::vector<QString>(const Row&)> sharedOf;
+    // How a message names a record: its kind ("Activity"; empty: "record")
+    // and what the user sees of it besides its number (its text, name).
+    QString noun;
+    std::function<QString(const Row&)> nameOf;
+    // The list is renumbered at a delete elsewhere (the other workstation's
+    // save closes the gap): a number that comes back names another record,
+    // even one that holds the same values, so a record is the one typed
+    // into only while its whole list is stored as it was read.
+    bool renumbered = false;
 
     // ---- The cycle ----
     int count() const { return int(rows().size()); }
@@ -703,6 +719,7 @@ public:
             pending.key = r ? keyFor(*r) : QString();
             pending.isNew = !r || appended_.contains(r);
             pending.number = n >= 1 ? n : count() + 1;
+            pending.noun = noun;
             // Read into a row of its own, so that the text is the row's.
             Row read;
             for (int i : changed) {
@@ -716,17 +733,46 @@ public:
                     pending.fields.push_back({i, before, typed});
             }
             pending.controls = controls;
-            if (r)
+            if (r) {
                 pending.read = valuesOf(*r);
+                pending.sharedRead = sharedOf ? sharedOf(*r) : std::vector<QString>();
+            }
+            // Named as the form shows it.
             pending.readControls = readControlsOf(shownControls_);
             add(out, std::move(pending));
+        }
+        if (renumbered)
+            for (TypedRecord& t : out)
+                if (!t.isNew)
+                    t.list = storedListOf(t.key, out);
+        // Named as it was read (a new record: as typed), so that the name
+        // is the one the user knows it by, not the text just typed.
+        for (TypedRecord& t : out) {
+            if (!nameOf)
+                break;
+            Row seen;
+            for (int i = 0; i < int(fields.size()) && i < int(t.read.size()); ++i)
+                fields[i].assign(seen, t.read[i]);
+            if (t.isNew)
+                for (const TypedField& f : t.fields)
+                    fields[f.field].assign(seen, f.typed);
+            t.name = nameOf(seen);
         }
         return out;
     }
 
     void forgetInput() override { typed_.clear(); }
 
-    void markStored() override { appended_.clear(); }
+    void markStored() override
+    {
+        appended_.clear();
+        stored_.clear();
+        if (!renumbered)
+            return;
+        for (Row* r : heldRows())
+            if (r)
+                stored_.push_back({keyFor(*r), valuesOf(*r), {}});
+    }
 
     // A row the page appended itself (not through append()): a new record.
     void noteAppended(const Row* r) { appended_.insert(r); }
@@ -752,6 +798,8 @@ public:
         for (int i = 0; i < int(fields.size()) && i < int(typed.read.size()); ++i)
             if (!isTyped(i) && fields[i].value(*r) != typed.read[i])
                 return false;
+        if (renumbered && !sameList(typed))
+            return false;
         if (typed.readControls.empty() || !form)
             return true;
         // The controls outside the field table show the row only while it
@@ -775,6 +823,15 @@ public:
         return same;
     }
 
+    bool sharedChanged(const TypedRecord& typed, int field) const override
+    {
+        Row* r = rowOfKey(typed.key);
+        if (!sharedOf || !r || field < 0 || field >= int(typed.sharedRead.size()))
+            return false;
+        const std::vector<QString> now = sharedOf(*r);
+        return field >= int(now.size()) || now[field] != typed.sharedRead[field];
+    }
+
     void showKey(const QString& key) override
     {
         if (Row* r = rowOfKey(key); r && indexOf(r) >= 0 && indexOf(r) + 1 != shown())
@@ -786,10 +843,12 @@ public:
         Row* r = rowOfKey(key);
         if (!r || f.field < 0 || f.field >= int(fields.size()))
             return false;
-        fields[f.field].assign(*r, f.typed);
         TypedRecord t;
         t.key = key;
         t.number = indexOf(r) + 1;
+        t.noun = noun;
+        t.read = valuesOf(*r);
+        fields[f.field].assign(*r, f.typed);
         t.fields.push_back(f);
         add(typed_, std::move(t));
         if (row(shown()) == r)
@@ -803,7 +862,8 @@ public:
         *wentBack = false;
         *refused = true;
         Row* r = rowOfKey(key);
-        if (!r || !form)
+        // A row of a parent not shown now has no form to take its controls.
+        if (!r || !form || indexOf(r) < 0)
             return {};
         const int back = shown();
         const int n = indexOf(r) + 1;
@@ -865,6 +925,66 @@ public:
 
 
 private:
+    // The key of the parent a row's key names in front ("" for none).
+    static QString parentOf(const QString& key)
+    {
+        const qsizetype at = key.lastIndexOf(QLatin1Char('/'));
+        return at < 0 ? QString() : key.left(at);
+    }
+
+    // The rows of the list of `key` as last read or stored, each with the
+    // fields typed into it here (by `typed`).
+    std::vector<ReadRow> storedListOf(const QString& key, const std::vector<TypedRecord>& typed) const
+    {
+        std::vector<ReadRow> out;
+        const QString parent = parentOf(key);
+        for (const ReadRow& row : stored_) {
+            if (parentOf(row.key) != parent)
+                continue;
+            ReadRow r = row;
+            for (const TypedRecord& t : typed)
+                if (!t.isNew && t.key == row.key)
+                    for (const TypedField& f : t.fields)
+                        r.typed.push_back(f.field);
+            out.push_back(std::move(r));
+        }
+        return out;
+    }
+
+    // Whether the list of `typed` holds now what it held when read: the
+    // same numbers, and up to the record's own number (a delete there would
+    // have moved the next one onto it) each row as read in every field not
+    // typed into it here.
+    bool sameList(const TypedRecord& typed) const
+    {
+        auto numberOf = [](const QString& key) { return key.mid(key.lastIndexOf(QLatin1Char('/')) + 1).toInt(); };
+        if (typed.list.empty())
+            return false;   // not known as read: not provably the same
+        const QString parent = parentOf(typed.key);
+        std::vector<const Row*> now;
+        for (Row* r : heldRows())
+            if (r && parentOf(keyFor(*r)) == parent && !appended_.contains(r))
+                now.push_back(r);
+        if (now.size() != typed.list.size())
+            return false;
+        for (const ReadRow& read : typed.list) {
+            const auto it = std::find_if(now.begin(), now.end(), [&](const Row* r) { return keyFor(*r) == read.key; });
+            if (it == now.end())
+                return false;
+            if (numberOf(read.key) > numberOf(typed.key))
+                continue;
+            for (int i = 0; i < int(fields.size()) && i < int(read.values.size()); ++i) {
+                const bool typedHere = std::find(read.typed.begin(), read.typed.end(), i) != read.typed.end() ||
+                                       (read.key == typed.key &&
+                                        std::any_of(typed.fields.begin(), typed.fields.end(),
+                                                    [i](const TypedField& f) { return f.field == i; }));
+                if (!typedHere && fields[i].value(**it) != read.values[i])
+                    return false;
+            }
+        }
+        return true;
+    }
+
     // The form of a new row as it was set up, while that row is shown.
     void markShown(bool isNew)
     {
@@ -978,8 +1098,10 @@ private:
             k.number = t.number;
             k.isNew = k.isNew || t.isNew;
             // What was read stays what it was before the first input.
-            if (k.read.empty())
+            if (k.read.empty()) {
                 k.read = t.read;
+                k.sharedRead = t.sharedRead;
+            }
             if (k.readControls.empty())
                 k.readControls = t.readControls;
             mergeTyped(k.fields, t.fields, [](const TypedField& a, const TypedField& b) { return a.field == b.field; });
@@ -998,11 +1120,13 @@ private:
         t.key = keyFor(r);
         t.isNew = appended_.contains(&r);
         t.number = n;
+        t.noun = noun;
         for (int i : changed)
             if (const QString now = fields[i].value(r); now != before[i])
                 t.fields.push_back({i, before[i], now});
         t.controls = controls;
         t.read = before;
+        t.sharedRead = sharedOf ? sharedOf(r) : std::vector<QString>();
         t.readControls = readControlsOf(shownControls_);
         add(typed_, std::move(t));
     }
@@ -1019,6 +1143,7 @@ private:
     QHash<QString, QString> shownControls_;
     std::vector<TypedRecord> typed_;
     QSet<const Row*> appended_;   // since the rows were last stored or read
+    std::vector<ReadRow> stored_; // a renumbered list's rows as last stored or read
 
     // The form as the shown row was shown, set up or committed.
     std::optional<QStringList> shown_;

@@ -28,10 +28,23 @@ struct TypedControl {
     QString typed;
 };
 
+// A row of a record's list as last read or stored: its key, its field
+// values, and the fields the user typed into it here (left out when the
+// row is compared with the stored one).
+struct ReadRow {
+    QString key;
+    std::vector<QString> values;
+    std::vector<int> typed;
+};
+
 struct TypedRecord {
     QString key;      // for a new record: the id it got in this window
     bool isNew = false;
     int number = 0;   // its number in this window when it was typed
+    // How the box names it: its kind ("Activity"; empty: "record") and
+    // what the user sees of it besides its number ("Welding").
+    QString noun;
+    QString name;
     std::vector<TypedField> fields;
     std::vector<TypedControl> controls;
     // Every field and control of the record as it was read, before the
@@ -39,6 +52,13 @@ struct TypedRecord {
     // holds these in whatever the user did not type.
     std::vector<QString> read;
     std::vector<TypedControl> readControls;   // `before` only
+    // Each field's value in the row the record shares with other series (a
+    // product's master row) as read then; empty when it shares none.
+    std::vector<QString> sharedRead;
+    // In a list that a delete elsewhere renumbers: the rows of its list
+    // (under the same parent) as last read or stored. The record is the
+    // same one only while that list is stored as read, numbers and all.
+    std::vector<ReadRow> list;
 };
 
 class RecordInput {
@@ -62,6 +82,9 @@ public:
     // did not type. Keys come back (a deleted record's id taken by a new
     // one, a renumbered list), so the key alone proves nothing.
     virtual bool sameAsRead(const TypedRecord& typed) = 0;
+    // Whether field `field` of the record `typed` was typed into changed
+    // elsewhere in the row it shares with other series since it was read.
+    virtual bool sharedChanged(const TypedRecord& /*typed*/, int /*field*/) const { return false; }
     // Shows the record of `key` when it is in the list shown.
     virtual void showKey(const QString& key) = 0;
     // Puts the typed value into the record of `key` (shown again when it is

@@ -488,6 +488,10 @@ void RmmPage::setUpCycle()
     c.firstField = CB_Activity_4000;
     c.leftMinimum = 1;
     c.idOf = [](const TRMMData& r) { return QString::number(r.mST_4004_LCID); };
+    c.noun = QStringLiteral("Measure");
+    c.nameOf = [](const TRMMData& r) {
+        return r.mST_4015_RRM_BEGIN.isEmpty() ? QString() : r.mST_4015_RRM_BEGIN + QLatin1Char('-') + r.mST_4016_RRM_END;
+    };
     c.keyOf = [](const TRMMData& r) {
         return QString::number(r.mST_4003_LID) + QLatin1Char('/') + QString::number(r.mST_4004_LCID);
     };
@@ -528,6 +532,8 @@ void RmmPage::setUpCycle()
     // another command it stops that command (message 69) only when the form
     // was edited, else the command goes on without the commit.
     c.form = this;
+    // The local controls' input is their own (localInput).
+    c.notOfRecord = {Tab_4100_localcontrol};
     c.skip = [this](QObject* sender) {
         return sender != SB_OK_4000 && !edited_ && (noTime(TE_4015) || noTime(TE_4016));
     };
@@ -1095,6 +1101,13 @@ void RmmPage::readLocalFields(TRMMClassesData& d) const
     d.mST_4170_REM = M_4170->toPlainText();
 }
 
+void RmmPage::takeLocalFields(TRMMClassesData& d)
+{
+    const TRMMClassesData before = d;
+    readLocalFields(d);
+    localInput.noteTyped(before, d);
+}
+
 void RmmPage::commitLocalControl(TRMMData& owner)
 {
     TSeriesState& s = series();
@@ -1103,7 +1116,7 @@ void RmmPage::commitLocalControl(TRMMData& owner)
     // names now: they go to it before another control is added.
     TRMMClassesData* shown = shownControl();
     if (shown)
-        readLocalFields(*shown);
+        takeLocalFields(*shown);
     // The list as it was, for a write that is refused or fails.
     TRMMClassesList before;
     for (const auto& c : list)
@@ -1288,7 +1301,7 @@ void RmmPage::ASG_localcontrolDblClick()
         return;
     // What was typed for the shown control stays with it.
     if (TRMMClassesData* shown = shownControl())
-        readLocalFields(*shown);
+        takeLocalFields(*shown);
     zeige_4100(*list[n - 1]);
 }
 
@@ -1306,7 +1319,7 @@ void RmmPage::CB_RMM_TitelSelect()
         return;
     // Another control chosen: the shown one keeps what was typed for it;
     // a listed one is shown, a new one starts with empty fields.
-    readLocalFields(*shown);
+    takeLocalFields(*shown);
     if (TRMMClassesData* listed = TRMMClassesData::findcode(series().liste_RMMClasses, code)) {
         zeige_4100(*listed);
         return;

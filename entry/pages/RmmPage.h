@@ -7,6 +7,7 @@
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/GridLayout.h"
+#include "entry/pages/LocalControlInput.h"
 #include "entry/pages/ParentStep.h"
 #include "entry/pages/RecordCycle.h"
 
@@ -44,7 +45,7 @@ public:
     void commitShownRow(QObject* sender) override { SB_OK_4000Click(sender); }
     void cancel(QObject*) override { cycle.cancel(); }
     void paste(QObject* sender) override { SB_paste_clipboard_4000Click(sender); }
-    std::vector<RecordInput*> recordInputs() override { return {&cycle}; }
+    std::vector<RecordInput*> recordInputs() override { return {&cycle, &localInput}; }
     // The location of the finding (its LID first) with its measures, then
     // the measure of the finding (its LCID second).
     void showFinding(const FindingKeys& keys) override;
@@ -53,6 +54,8 @@ public:
     // The record cycle over liste_RMMObject; the order step over the
     // series' locations.
     RecordCycle<TRMMData> cycle;
+    // The input typed into the shown measure's local controls.
+    LocalControlInput localInput{*this};
     ParentStep order;
     // Shows a measure with its links and its local controls (both read
     // from the database): the one way the page changes the measure shown.
@@ -237,6 +240,9 @@ private:
     TRMMClassesData* shownControl() const;
     // The fields of the local-control form into a control.
     void readLocalFields(TRMMClassesData& d) const;
+    // The same into the shown control, the fields the user changed noted.
+    void takeLocalFields(TRMMClassesData& d);
+    friend class LocalControlInput;
     void clearLocalValues();
     void clearLocalPart();
     void selectRecordNodes(const TRMMData& r);

@@ -64,6 +64,7 @@ void SamplePointsPage::setUpCycle()
     c.leftMinimum = 1;
     c.form = this;
     c.idOf = [](const TPoints& r) { return QString::number(r.mST_3104_AID_LINK_RID); };
+    c.noun = QStringLiteral("Sample point");
     c.keyOf = [](const TPoints& r) {
         return QString::number(r.mST_3103_SID) + QLatin1Char('/') + QString::number(r.mST_3104_AID_LINK_RID);
     };

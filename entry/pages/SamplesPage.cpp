@@ -414,6 +414,10 @@ void SamplesPage::setUpCycle()
     c.firstField = CB_3007;
     c.leftMinimum = 1;
     c.idOf = [](const TSampleData& r) { return QString::number(r.mST_3003_SID); };
+    c.noun = QStringLiteral("Sample");
+    c.nameOf = [](const TSampleData& r) {
+        return shortRecordName(r.mST_3012_ORGSAMPNO.trimmed().isEmpty() ? r.mST_3007_MP_NAME : r.mST_3012_ORGSAMPNO);
+    };
     c.setId = [](TSampleData& r, const QString& id) { r.mST_3003_SID = id.toInt(); };
     c.setRunning = [](TSampleData& r, int n) { r.mLfdnr = n; };
     c.seriesId = [this] { return series().messserieNr; };
@@ -669,6 +673,10 @@ void SamplesPage::afterCommit(TSampleData& r, bool)
         retimed_.insert(r.mST_3003_SID);
     r.mST_3014_SAMP_START = start;
     r.mST_3015_SAMP_STOP = stop;
+    // The sampling time is the shown pair's, whichever way the times came
+    // (typed and left, or put back by a reopening).
+    if (hasTime(TE_3014) && hasTime(TE_3015))
+        TE_3014Exit();
     r.mST_3016_SAMPTIME = E_3016->text();
     r.mST_3020_COLLECTION = itemCode(CB_3020);
     r.mST_3028_TIME_INTERVAL = timeText(TE_3028);

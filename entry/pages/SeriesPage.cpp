@@ -658,6 +658,13 @@ bool SeriesPage::openNumber(const QString& number)
     return false;
 }
 
+QHash<QString, QString> SeriesPage::partIdentities() const
+{
+    if (series().messserieNr.isEmpty())
+        return {};
+    return {{P_0000->objectName(), series().messserieNr}};
+}
+
 void SeriesPage::reconnect()
 {
     // A server that went away and came back since the last action: the

@@ -68,6 +68,10 @@ public:
     // false when it cannot be shown. A read that fails keeps the series
     // that was open.
     bool openNumber(const QString& number);
+    // The header is one stored row: a series deleted elsewhere and stored
+    // anew under its number is no longer the header typed into, so the
+    // header fields count as one part (see EntryPage).
+    QHash<QString, QString> partIdentities() const override;
     // The rules of leaving the two number fields.
     void XE_0001Exit();
     void XE_messserieExit();

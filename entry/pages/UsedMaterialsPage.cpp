@@ -165,6 +165,9 @@ void UsedMaterialsPage::setUpLines()
                 out.push_back(l.get());
         return out;
     };
+    // A line shown by the cycle (a reopening putting input back) fills the
+    // form as a click on its grid line does.
+    c.showExtra = [this](TUsedMaterialData& l) { zeige_5300_material(&l); };
     c.appendRow = [this] { return appendLine(); };
     c.check = [this](QObject*) { return lineAcceptable(); };
     c.afterCommit = [this](TUsedMaterialData& l, bool appended) { lineCommitted(l, appended); };

@@ -348,6 +348,7 @@ void WorkerTimesPage::setUpCycle()
     c.firstField = CB_Activity_5800;
     c.leftMinimum = 2;
     c.idOf = [](const Tworker_timeData& t) { return t.mST_5809_RID; };
+    c.noun = QStringLiteral("Period");
     c.keyOf = [](const Tworker_timeData& t) { return t.mST_5808_WID + QLatin1Char('/') + t.mST_5809_RID; };
     // The worker chooser picks whose times are shown.
     c.notOfRecord = {CB_5808};

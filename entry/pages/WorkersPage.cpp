@@ -135,6 +135,10 @@ void WorkersPage::setUpCycle()
     c.firstField = XE_8021;
     c.leftMinimum = 2;
     c.idOf = [](const TworkerData& r) { return r.mST_8008_WID; };
+    c.noun = QStringLiteral("Worker");
+    c.nameOf = [](const TworkerData& r) {
+        return shortRecordName((r.mST_8020_WNO + QLatin1Char(' ') + r.mST_8021_JOBNAME).trimmed());
+    };
     c.setId = [](TworkerData& r, const QString& id) { r.mST_8008_WID = id; };
     c.setRunning = [](TworkerData& r, int n) { r.mLFD_NR = n; };
     c.seriesId = [this] { return series().messserieNr; };

@@ -12,6 +12,7 @@
 #include "entry/F_start.h"
 #include "entry/TreeMaker.h"
 #include "entry/pages/MaterialsPage.h"
+#include "entry/pages/RmmPage.h"
 #include "entry/pages/SeriesPage.h"
 #include "platform/FbStatement.h"
 #include "platform/FbWriteGuard.h"
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,16 +105,16 @@ QStringList storedHeader()
 
 // A save refused because the series changed elsewhere offers to open it
 // again: the typed internal reference is put back, the campaign the other
-// program changed shows its value and is named, and the next save stores
-// the reference over the other program's save.
+// program changed too shows its value and is named, and the next save
+// stores the reference over the other program's save. (A header whose
+// untyped fields changed elsewhere takes nothing back: the table below.)
 TEST_F(ReopeningTest, ARefusedSaveOpensTheSeriesAgainWithTheTypedInput)
 {
     openSeries(kMid);
     kelpo::SeriesPage& p = seriesPage();
     typeInto(*window, p.XE_0010, QStringLiteral("REF-TYPED"));
     typeInto(*window, p.XE_0040, QStringLiteral("Typed campaign"));
-    ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QStringLiteral("Their campaign"),
-                                                QStringLiteral("Their remark")));
+    ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QStringLiteral("Their campaign"), QString()));
     const QStringList theirs = storedHeader();
     msgs.clear();
     msgs.queueAnswer(0);   // Open again with my input
@@ -124,7 +126,7 @@ TEST_F(ReopeningTest, ARefusedSaveOpensTheSeriesAgainWithTheTypedInput)
     EXPECT_EQ(storedHeader(), theirs) << "nothing was saved";
     EXPECT_EQ(p.XE_0010->text(), QStringLiteral("REF-TYPED")) << "put back";
     EXPECT_EQ(p.XE_0040->text(), QStringLiteral("Their campaign")) << "changed elsewhere: the stored value";
-    EXPECT_EQ(p.M_0096_enm_rem->toPlainText(), QStringLiteral("Their remark"));
+    EXPECT_EQ(p.M_0096_enm_rem->toPlainText(), QString());
     const QString named = msgs.shown[1].text;
     EXPECT_TRUE(named.contains(QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p.XE_0040) + QLatin1Char('"')))
         << named.toStdString();
@@ -133,7 +135,7 @@ TEST_F(ReopeningTest, ARefusedSaveOpensTheSeriesAgainWithTheTypedInput)
     msgs.clear();
     QTest::keyClick(p.XE_0010, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
-    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
+    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|<null>"});
 }
 
 // The refusal declined, the series opened as the message says (a double
@@ -147,8 +149,8 @@ TEST_F(ReopeningTest, OpeningASeriesOverUnsavedInputAsksFirst)
     openSeries(kMid);
     kelpo::SeriesPage& p = seriesPage();
     typeInto(*window, p.XE_0010, QStringLiteral("REF-TYPED"));
-    ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QStringLiteral("Their campaign"),
-                                                QStringLiteral("Their remark")));
+    // Saved elsewhere as it was read: the header is still the one typed into.
+    ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QString(), QString()));
     msgs.clear();
     msgs.queueAnswer(1);   // Not now
     QTest::keyClick(p.XE_0010, Qt::Key_S, Qt::ControlModifier);
@@ -170,14 +172,13 @@ TEST_F(ReopeningTest, OpeningASeriesOverUnsavedInputAsksFirst)
         int answer;
         QStringList buttons;
         QString shownAfter;
-        QString campaignAfter;
     };
     const std::vector<Case> cases{
-        {"another series, cancelled", kOther, 0, {"Cancel", "Open and lose the input"}, "REF-TYPED", ""},
+        {"another series, cancelled", kOther, 0, {"Cancel", "Open and lose the input"}, "REF-TYPED"},
         {"the same series, cancelled", kMid, 2, {"Open with my input", "Open without my input", "Cancel"},
-         "REF-TYPED", ""},
+         "REF-TYPED"},
         {"the same series with the input", kMid, 0, {"Open with my input", "Open without my input", "Cancel"},
-         "REF-TYPED", "Their campaign"},
+         "REF-TYPED"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,14 +190,12 @@ TEST_F(ReopeningTest, OpeningASeriesOverUnsavedInputAsksFirst)
         EXPECT_TRUE(msgs.shown[0].text.contains(reference)) << msgs.shown[0].text.toStdString();
         EXPECT_EQ(window->series.messserieNr, QString::number(kMid));
         EXPECT_EQ(p.XE_0010->text(), c.shownAfter);
-        if (!c.campaignAfter.isEmpty())
-            EXPECT_EQ(p.XE_0040->text(), c.campaignAfter);
     }
     // Saved now, over the other program's save.
     msgs.clear();
     QTest::keyClick(p.XE_0010, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
-    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
+    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|<null>|<null>"});
 
     // Typed again, then another series opened: asked, and the input is gone.
     typeInto(*window, p.XE_0010, QStringLiteral("REF-LOST"));
@@ -207,7 +206,7 @@ TEST_F(ReopeningTest, OpeningASeriesOverUnsavedInputAsksFirst)
     EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Cancel", "Open and lose the input"}));
     EXPECT_EQ(window->series.messserieNr, QString::number(kOther));
     EXPECT_NE(p.XE_0010->text(), QStringLiteral("REF-LOST"));
-    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|Their campaign|Their remark"});
+    EXPECT_EQ(storedHeader(), QStringList{"REF-TYPED|<null>|<null>"});
 }
 
 // The other program's writes of series `mid`, claimed as the entry window
@@ -245,16 +244,16 @@ TEST_F(ReopeningTest, ReopenedActivitiesTakeTheirInputByRecordKeyOnly)
     const QString remove = QStringLiteral("DELETE FROM ST_5000 WHERE ST_5001_MID = %1 AND ST_5005_AID = %2");
     const std::vector<Case> cases{
         {"activity 1 deleted elsewhere", false, {remove.arg(QStringLiteral("%1"), QStringLiteral("1"))}, {"2|"},
-         {"record 1 (not found as stored now)", "\"Typed for activity 1\""}},
+         {"page \"Activities\", Activity 1, not found as stored now", "\"Typed for activity 1\""}},
         {"a worker saved elsewhere, two records typed", true,
          {QStringLiteral("UPDATE ST_8000 SET ST_8021_JOBNAME = 'Theirs' WHERE ST_8001_MID = %1 AND ST_8008_WID = 1")},
          {"1|Typed for activity 1", "2|Typed two"}, {}},
         {"activity 2 changed elsewhere", true,
          {QStringLiteral("UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Their text' WHERE ST_5001_MID = %1 AND "
                          "ST_5005_AID = 2")},
-         {"1|Typed for activity 1", "2|Their text"}, {"record 2", "\"Typed two\""}},
+         {"1|Typed for activity 1", "2|Their text"}, {"Activity 2 on page \"Activities\"", "\"Typed two\""}},
         {"activity 2 deleted elsewhere", true, {remove.arg(QStringLiteral("%1"), QStringLiteral("2"))},
-         {"1|Typed for activity 1"}, {"record 2 (not found as stored now)", "\"Typed two\""}},
+         {"1|Typed for activity 1"}, {"page \"Activities\", Activity 2, not found as stored now", "\"Typed two\""}},
     };
     int mid = kMid + 10;
     for (const Case& c : cases) {
@@ -283,7 +282,7 @@ TEST_F(ReopeningTest, ReopenedActivitiesTakeTheirInputByRecordKeyOnly)
         ASSERT_EQ(msgs.shown.size(), c.named.isEmpty() ? 1 : 2) << msgs.lastText().toStdString();
         for (const QString& n : c.named)
             EXPECT_TRUE(msgs.shown[1].text.contains(n)) << msgs.shown[1].text.toStdString();
-        if (c.named.isEmpty() || !c.named.front().startsWith(QStringLiteral("record 1")))
+        if (c.named.isEmpty() || !c.named.front().startsWith(QStringLiteral("page \"Activities\", Activity 1")))
             EXPECT_EQ(text->toPlainText(), QStringLiteral("Typed for activity 1")) << "shown record 1 took it back";
         else
             EXPECT_EQ(text->toPlainText(), QString()) << "activity 2, shown first now, takes nothing";
@@ -330,7 +329,7 @@ TEST_F(ReopeningTest, ReopenedSamplesTakeTheirInputByRecordKeyOnly)
     QTest::keyClick(original, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
     const QString named = msgs.shown[1].text;
-    for (const char* n : {"record 1 (not found as stored now)", "\"Typed 1\""})
+    for (const char* n : {"page \"Samples\", Sample 1, not found as stored now", "\"Typed 1\""})
         EXPECT_TRUE(named.contains(QLatin1String(n))) << n << ": " << named.toStdString();
     EXPECT_FALSE(named.contains(QLatin1String("Typed 2"))) << named.toStdString();
     EXPECT_EQ(original->text(), QStringLiteral("Typed 2")) << "sample 2, shown first now, took its own input";
@@ -342,6 +341,54 @@ TEST_F(ReopeningTest, ReopenedSamplesTakeTheirInputByRecordKeyOnly)
                                                     "'|' || ST_3014_SAMP_START FROM ST_3000 WHERE ST_3001_MID = %1")
                                          .arg(kMid)),
               QStringList{"2|Typed 2|2025-03-01 08:30:00.0000"});
+}
+
+// A value derived from others is computed from what the page shows after
+// the reopening: sample 2's stop typed (its sampling time follows), the
+// other workstation changed sample 1; the stop goes back, the sampling time
+// shows the typed stop's duration, and the next save stores that.
+TEST_F(ReopeningTest, ASamplingTimeFollowsTheStopPutBack)
+{
+    testsupport::supportExecute(
+        QStringLiteral("UPDATE ST_3000 SET ST_3006_MEASDATE = '2025-03-01', ST_3004_DID = (SELECT MIN(ST_0802_DID) "
+                       "FROM ST_0800 WHERE ST_0801_IID = 1) WHERE ST_3001_MID = %1")
+            .arg(kMid));
+    openSeries(kMid);
+    // Leaving a box is a focus change inside the active window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamples));
+    kelpo::EntryPage* page = window->TS_3000;
+    page->findChild<QToolButton*>(QStringLiteral("SB_Right_3000"))->click();
+    ASSERT_EQ(page->findChild<QLabel*>(QStringLiteral("L_3003_lfdnr"))->text(), QStringLiteral("2"));
+    auto* stop = page->findChild<kelpo::TTimeEdit*>(QStringLiteral("TE_3015"));
+    auto* samplingTime = page->findChild<QLineEdit*>(QStringLiteral("E_3016"));
+    QTest::mouseClick(stop->edstunde(), Qt::LeftButton);
+    QTest::keyClick(stop->edstunde(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(stop->edstunde(), QStringLiteral("12"));
+    auto* remark = page->findChild<QPlainTextEdit*>(QStringLiteral("M_3017"));
+    QTest::mouseClick(remark->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(samplingTime->text().startsWith(QStringLiteral("04:00"))) << samplingTime->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(writeElsewhere(
+        other, kMid,
+        {QStringLiteral("UPDATE ST_3000 SET ST_3017_REM = 'Theirs' WHERE ST_3001_MID = %1 AND ST_3003_SID = 1")}));
+
+    msgs.clear();
+    msgs.queueAnswer(0);   // Open again with my input
+    ctrlS();
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    ASSERT_EQ(page->findChild<QLabel*>(QStringLiteral("L_3003_lfdnr"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(kelpo::toQTime(stop->Zeit()), QTime(12, 0));
+    EXPECT_TRUE(samplingTime->text().startsWith(QStringLiteral("04:00"))) << samplingTime->text().toStdString();
+
+    msgs.clear();
+    ctrlS();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_3003_SID || '|' || ST_3015_SAMP_STOP || '|' || "
+                                                    "COALESCE(ST_3016_SAMPTIME, '') || '|' || COALESCE(ST_3017_REM, "
+                                                    "'') FROM ST_3000 WHERE ST_3001_MID = %1 ORDER BY 1")
+                                         .arg(kMid)),
+              (QStringList{"1|2025-03-01 10:00:00.0000||Theirs", "2|2025-03-01 12:00:00.0000|1899-12-30 04:00:00.0000|"}));
 }
 
 // A new product typed here while the other program stored one under the
@@ -418,7 +465,8 @@ TEST_F(ReopeningTest, OpeningWithTheInputNamesTheInputOfAPageNotShown)
     EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Open with my input", "Open without my input", "Cancel"}));
     EXPECT_TRUE(msgs.shown[0].text.contains(kelpo::EntryPage::fieldCaption(text))) << msgs.shown[0].text.toStdString();
     const QString named = msgs.shown[1].text;
-    for (const char* n : {"record 1 (not found as stored now)", "\"Typed for activity 1\"", "record 2", "\"Typed two\""})
+    for (const char* n : {"page \"Activities\", Activity 1, not found as stored now", "\"Typed for activity 1\"",
+                          "page \"Activities\", Activity 2:", "\"Typed two\""})
         EXPECT_TRUE(named.contains(QLatin1String(n))) << n << ": " << named.toStdString();
 
     ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
@@ -432,7 +480,7 @@ TEST_F(ReopeningTest, OpeningWithTheInputNamesTheInputOfAPageNotShown)
 }
 
 // What the other workstation did to the record typed into (or to another).
-enum class Elsewhere { AnotherRecord, OtherField, SameField, Deleted, KeyReused };
+enum class Elsewhere { AnotherRecord, OtherField, SameField, Deleted, KeyReused, Renumbered, SharedField };
 
 const char* caseName(Elsewhere e)
 {
@@ -447,6 +495,10 @@ const char* caseName(Elsewhere e)
         return "the record deleted";
     case Elsewhere::KeyReused:
         return "the record deleted and its key taken by a new one";
+    case Elsewhere::Renumbered:
+        return "a record before it deleted and the list renumbered";
+    case Elsewhere::SharedField:
+        return "the typed field changed in the shared master row by another series";
     }
     return "";
 }
@@ -469,7 +521,46 @@ struct RecordPage {
     QString otherColumn;     // another field of the record, shown on its form
     QString reuse;           // a new record with the typed one's key (%1 the series)
     QString setUp = {};      // rows the fixture lacks (%1 the series)
+    // Where the page's list holds no other record: a change of another
+    // page's record instead (%1 the series).
+    QString another = {};
+    // A numbered list: a record before the typed one deleted and the rest
+    // renumbered, as the other workstation's save stores them (%1 the series).
+    QStringList renumber = {};
+    QString otherValue = QStringLiteral("9");   // stored into otherColumn elsewhere
+    // Shows the record typed into where a step button does not.
+    std::function<void(QWidget* page)> reach = {};
+    // The record as the box names what was typed into it: the page, and
+    // the record as the user sees it (its kind, number and name).
+    QString seen = {};
+    // The typed field's column in the master row the record shares with
+    // other series, changed by another series' save, and read back.
+    QString shared = {};
+    QString sharedRow = {};
+    // The delete of the record where it is not its row's (%1 the series).
+    QString remove = {};
+    // The typed text as its column reads back; `typed` when unset.
+    const char* storedAs = nullptr;
+    // The record is known by a key never reused: a change elsewhere of a
+    // field not typed leaves the input going back.
+    bool keyNeverReused = false;
 };
+
+// The fixture's products public and kept in the master as stored in the
+// series, then `more` statements (:M the series; %1 in the text).
+QString masterProducts(const QString& more)
+{
+    return QStringLiteral(
+               "EXECUTE BLOCK AS DECLARE M INTEGER = %1; BEGIN "
+    "UPDATE ST_7000 SET ST_7050_PROD_CODE = 0 WHERE ST_7001_MID = :M; "
+    "UPDATE OR INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, ST_7108_PUB_REGUL, "
+    "ST_7111_INGREDIENT, ST_7116_PRODNAME, ST_7117_TRADEDNAME, ST_7118_PRODVERSION, ST_7150_PROD_CODE, "
+    "ST_7190_REMARKS) VALUES (1, 1, 1000001, 0, 0, 'Paint', NULL, NULL, 0, NULL) MATCHING (ST_7107_PRODUCTID); "
+    "UPDATE OR INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, ST_7108_PUB_REGUL, "
+    "ST_7111_INGREDIENT, ST_7116_PRODNAME, ST_7117_TRADEDNAME, ST_7118_PRODVERSION, ST_7150_PROD_CODE, "
+    "ST_7190_REMARKS) VALUES (1, 2, 1000002, 0, 0, 'Glue', NULL, NULL, 0, NULL) MATCHING (ST_7107_PRODUCTID); ") +
+           more + QStringLiteral(" END");
+}
 
 QString textOf(const QString& column)
 {
@@ -527,27 +618,127 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          "INSERT INTO ST_9000 (ST_9001_MID, ST_9002_MPID, ST_9003_SID, ST_9004_VID, ST_9005_SORT, "
          "ST_9021_VDE_CODE, ST_9044_S) SELECT %1, 1, 1, v, 10 * v, 1011 + v, 0.5 FROM (SELECT 1 AS v FROM "
          "RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE)"},
+        {"series header", T::kMeasurement, nullptr, "M_0096_enm_rem", "Typed remark", "ST_0000", "ST_0001_MEASUREID",
+         "ST_0002_INSTITUTEID = 1", "", "ST_0001_MEASUREID", "ST_0096_ENM_REM", "ST_0040_CAMPAIGN",
+         "INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, ST_0025_STATUS_WORK, "
+         "ST_0042_DATE_BEGIN, ST_0040_CAMPAIGN) VALUES (%1, 1, 1, '10', '2025-03-01', 'New series')",
+         {}, "UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Theirs' WHERE ST_5001_MID = %1 AND ST_5005_AID = 1"},
+        // Three sources alike but for the remark typed: only their numbers
+        // tell them apart. (A change of a source before the typed one may
+        // be a delete that moved the next one onto its number: named.)
+        {"secondary sources", T::kSecondSources, "SB_Right_5100", "M_5195", "Typed remark", "ST_5100", "ST_5101_MID",
+         "ST_5105_AID = 1 AND ST_5106_SEC_NO = 2", "ST_5105_AID = 1 AND ST_5106_SEC_NO = 3",
+         "ST_5105_AID || '/' || ST_5106_SEC_NO", "ST_5195_REM", "ST_5161_SECSOURCE_TYPE",
+         "INSERT INTO ST_5100 (ST_5101_MID, ST_5105_AID, ST_5106_SEC_NO, ST_5161_SECSOURCE_TYPE) VALUES (%1, 1, 2, 3)",
+         "INSERT INTO ST_5100 (ST_5101_MID, ST_5105_AID, ST_5106_SEC_NO, ST_5161_SECSOURCE_TYPE) SELECT %1, 1, n, 1 "
+         "FROM (SELECT 1 AS n FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM "
+         "RDB$DATABASE)",
+         {},
+         {"DELETE FROM ST_5100 WHERE ST_5101_MID = %1 AND ST_5105_AID = 1 AND ST_5106_SEC_NO = 2",
+          "UPDATE ST_5100 SET ST_5106_SEC_NO = 2 WHERE ST_5101_MID = %1 AND ST_5105_AID = 1 AND ST_5106_SEC_NO = 3"},
+         QStringLiteral("2"), {}, "Secondary source 2 (Other activity)"},
+        {"local controls", T::kRmm, nullptr, "M_4170", "Typed remark", "ST_4100", "ST_4101_MID",
+         "ST_4103_LID = 2 AND ST_4104_LCID = 1 AND ST_4110_LC_ID_NO = 2",
+         "ST_4103_LID = 2 AND ST_4104_LCID = 1 AND ST_4110_LC_ID_NO = 1",
+         "ST_4103_LID || '/' || ST_4104_LCID || '/' || ST_4110_LC_ID_NO", "ST_4170_REM", "ST_4130_VOL_FLOW",
+         "INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
+         "ST_4120_LC_CODE, ST_4122_LC_CLASS, ST_4130_VOL_FLOW) VALUES (%1, 500, 2, 1, 2, 'O1', 'O1', 5)",
+         "INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
+         "ST_4120_LC_CODE, ST_4122_LC_CLASS) SELECT %1, 500, 2, 1, n, c, 'E1' FROM (SELECT 1 AS n, 'E1.1' AS c "
+         "FROM RDB$DATABASE UNION ALL SELECT 2, 'E1.2' FROM RDB$DATABASE)",
+         {}, {}, QStringLiteral("9"), [](QWidget* page) {
+             auto* rmm = qobject_cast<kelpo::RmmPage*>(page);
+             ASSERT_NE(rmm, nullptr);
+             rmm->PC_4000->setCurrentWidget(rmm->Tab_4100_localcontrol);
+             kelpo::TAlignStringGrid* grid = rmm->ASG_localcontrol;
+             ASSERT_GE(grid->RowCount(), 3);
+             grid->setRow(2);
+             emit grid->OnDblClick();
+         },
+         "Local control 2 (E1.2)"},
+        // Products and ingredients keep their master row (BAS_7100) with
+        // other series.
+        {"products", T::kMaterials, "SB_Right_7000", "M_7090", "Typed remark", "ST_7000", "ST_7001_MID",
+         "ST_7007_PRODUCTID = 1000002", "ST_7007_PRODUCTID = 1000001", "ST_7007_PRODUCTID", "ST_7090_REMARKS",
+         "ST_7017_TRADEDNAME",
+         "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
+         "ST_7011_INGREDIENT, ST_7016_PRODNAME, ST_7050_PROD_CODE) VALUES (%1, 2, 1, 2, 1000002, 0, 'New product', 0)",
+         masterProducts(QString()), {}, {}, QStringLiteral("9"), {}, {},
+         "UPDATE BAS_7100 SET ST_7190_REMARKS = 'Theirs' WHERE ST_7107_PRODUCTID = 1000002 AND %1 > 0",
+         "SELECT ST_7190_REMARKS FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000002 AND %1 > 0"},
+        {"ingredients", T::kMaterials, "SB_Right_7000", "M_7090", "Typed remark", "ST_7000", "ST_7001_MID",
+         "ST_7007_PRODUCTID = 1000003", "ST_7007_PRODUCTID = 1000001", "ST_7007_PRODUCTID", "ST_7090_REMARKS",
+         "ST_7018_PRODVERSION",
+         "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
+         "ST_7011_INGREDIENT, ST_7012_PARENT, ST_7016_PRODNAME, ST_7050_PROD_CODE) VALUES (%1, 2, 1, 3, 1000003, 1, "
+         "1000001, 'New ingredient', 0)",
+         masterProducts(QStringLiteral(
+             "UPDATE ST_7000 SET ST_7002_MATRUN = 3 WHERE ST_7001_MID = :M AND ST_7007_PRODUCTID = 1000002; "
+             "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
+             "ST_7011_INGREDIENT, ST_7012_PARENT, ST_7016_PRODNAME, ST_7050_PROD_CODE) VALUES (:M, 2, 1, 3, "
+             "1000003, 1, 1000001, 'Solvent', 0); "
+             "UPDATE OR INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, ST_7108_PUB_REGUL, "
+             "ST_7111_INGREDIENT, ST_7112_PARENT, ST_7116_PRODNAME, ST_7117_TRADEDNAME, ST_7118_PRODVERSION, "
+             "ST_7150_PROD_CODE, ST_7190_REMARKS) VALUES (1, 3, 1000003, 0, 1, 1000001, 'Solvent', NULL, NULL, 0, "
+             "NULL) MATCHING (ST_7107_PRODUCTID);")),
+         {}, {}, QStringLiteral("9"), {}, {},
+         "UPDATE BAS_7100 SET ST_7190_REMARKS = 'Theirs' WHERE ST_7107_PRODUCTID = 1000003 AND %1 > 0",
+         "SELECT ST_7190_REMARKS FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000003 AND %1 > 0"},
+        // The lines of activity 2: product 1000001, then 1000002.
+        {"used materials", T::kUsedMaterials, "ASG_5300", "XE_5320", "26", "ST_5300", "ST_5301_MID",
+         "ST_5305_AID = 2 AND ST_5307_PRO = 1000002", "ST_5305_AID = 2 AND ST_5307_PRO = 1000001", "ST_5307_PRO",
+         "ST_5320_AMOUNT_USED", "ST_5310_USED_AS",
+         "INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO, ST_5308_SORT, ST_5310_USED_AS) VALUES (%1, 2, "
+         "1000002, 2, 2)",
+         "UPDATE ST_5300 SET ST_5310_USED_AS = 1, ST_5320_AMOUNT_USED = NULL WHERE ST_5301_MID = %1", {}, {},
+         QStringLiteral("9"), {}, {}, {}, {}, {}, "26.00000000000000"},
+        // The series' one premise, shown and saved with its master row
+        // (numbered as the series here).
+        {"premise", T::kPremise, nullptr, "M_1090", "Typed remark", "BAS_1100", "BAS_1102_PID", "1 = 1", "1 = 0",
+         "BAS_1102_PID", "BAS_1190_REM", "BAS_1104_PREMISE",
+         "EXECUTE BLOCK AS BEGIN INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (%1, 501, 1); "
+         "UPDATE OR INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, BAS_1142_ID_SECRET) VALUES "
+         "(501, 1, 'Other works', 0) MATCHING (BAS_1102_PID); END",
+         "UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Theirs' WHERE ST_5001_MID = %1 AND ST_5005_AID = 1", {},
+         QStringLiteral("9"), {}, {}, {}, {}, "DELETE FROM ST_1000 WHERE ST_1001_MID = %1", nullptr, true},
     };
     const std::vector<Elsewhere> cases{Elsewhere::AnotherRecord, Elsewhere::OtherField, Elsewhere::SameField,
-                                       Elsewhere::Deleted, Elsewhere::KeyReused};
+                                       Elsewhere::Deleted,       Elsewhere::KeyReused,  Elsewhere::Renumbered,
+                                       Elsewhere::SharedField};
     int mid = kMid + 100;
     for (const RecordPage& p : pages)
         for (Elsewhere e : cases) {
+            if ((e == Elsewhere::AnotherRecord && p.otherKey.isEmpty() && p.another.isEmpty()) ||
+                (e == Elsewhere::Renumbered && p.renumber.isEmpty()) ||
+                (e == Elsewhere::SharedField && p.shared.isEmpty()))
+                continue;
             SCOPED_TRACE(std::string(p.name) + ": " + caseName(e));
             ++mid;
-            testsupport::storeFixtureSeries(mid);
+            // A premise of its own where its master row is typed into.
+            testsupport::storeFixtureSeries(mid, 1, p.table == QLatin1String("BAS_1100") ? mid : 500);
             if (!p.setUp.isEmpty())
                 testsupport::supportExecute(p.setUp.arg(mid));
             // The next series is opened from the header page, as a user opens it.
             ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
             ASSERT_NO_FATAL_FAILURE(openSeries(mid));
             ASSERT_NO_FATAL_FAILURE(choose(p.tag));
+            // Keys go to the window the user works in.
+            window->activateWindow();
+            QApplication::setActiveWindow(window.get());
             QWidget* page = window->activePage();
             if (p.step) {
-                auto* step = page->findChild<QToolButton*>(QLatin1String(p.step));
+                // A step button, or a grid whose second line is chosen.
+                QWidget* step = page->findChild<QWidget*>(QLatin1String(p.step));
                 ASSERT_NE(step, nullptr);
-                step->click();
+                if (auto* grid = qobject_cast<kelpo::TAlignStringGrid*>(step)) {
+                    grid->setRow(2);
+                    emit grid->OnClick();
+                } else {
+                    qobject_cast<QToolButton*>(step)->click();
+                }
             }
+            if (p.reach)
+                ASSERT_NO_FATAL_FAILURE(p.reach(page));
             auto* field = page->findChild<QWidget*>(QLatin1String(p.field));
             ASSERT_NE(field, nullptr);
             typeText(field, QLatin1String(p.typed));
@@ -556,12 +747,23 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             QStringList elsewhere;
             switch (e) {
             case Elsewhere::AnotherRecord:
-                elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
-                                 .arg(p.table, p.typedColumn, where, p.otherKey);
+                if (!p.another.isEmpty())
+                    elsewhere << p.another.arg(mid);
+                else
+                    elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
+                                     .arg(p.table, p.typedColumn, where, p.otherKey);
+                break;
+            case Elsewhere::SharedField:
+                // Another series' save: no claim of this one.
+                other.executeImmediate(p.shared.arg(mid));
                 break;
             case Elsewhere::OtherField:
-                elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
-                                 .arg(p.table, p.otherColumn, where, p.typedKey);
+                elsewhere << QStringLiteral("UPDATE %1 SET %2 = %5 WHERE %3%4")
+                                 .arg(p.table, p.otherColumn, where, p.typedKey, p.otherValue);
+                break;
+            case Elsewhere::Renumbered:
+                for (const QString& sql : p.renumber)
+                    elsewhere << sql.arg(mid);
                 break;
             case Elsewhere::SameField:
                 elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
@@ -569,24 +771,34 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 break;
             case Elsewhere::KeyReused:
             case Elsewhere::Deleted:
-                elsewhere << QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(p.table, where, p.typedKey);
+                elsewhere << (p.remove.isEmpty()
+                                  ? QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(p.table, where, p.typedKey)
+                                  : p.remove.arg(mid));
                 if (e == Elsewhere::KeyReused)
                     elsewhere << p.reuse.arg(mid);
                 break;
             }
-            {
+            if (!elsewhere.isEmpty()) {
                 OpenSeries seen;
                 seen.open(mid, 1, SeriesClaim::currentVersion(other, mid, 1));
                 SeriesClaim claim(other, seen);
                 ASSERT_EQ(claim.take(), SeriesClaim::Outcome::Claimed);
-                fb::Transaction tr(other);
-                tr.start();
+                // The header row is written in the claim's hold, as the
+                // window writes it.
+                fb::Transaction* hold = p.table == QLatin1String("ST_0000") ? SeriesClaim::headerHold(other) : nullptr;
+                fb::Transaction own(other);
+                fb::Transaction& tr = hold ? *hold : own;
+                if (!hold)
+                    tr.start();
                 for (const QString& sql : elsewhere) {
                     fb::Statement st(tr);
                     st.setSql(sql);
                     st.execute();
                 }
-                tr.commit();
+                if (hold)
+                    SeriesClaim::headerWritten(other);
+                else
+                    tr.commit();
                 claim.finish();
             }
             const QString rowsSql = QStringLiteral("SELECT %1 || '|' || %2 || '|' || %3 FROM %4 WHERE %5 = %6 ORDER BY 1")
@@ -603,15 +815,37 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_S,
                             Qt::ControlModifier);
             ASSERT_GE(msgs.shown.size(), 1);
+            if (e == Elsewhere::Deleted && p.table == QLatin1String("ST_0000")) {
+                // The series itself is gone: nothing to open again; the
+                // typed text stays on the screen, and nothing is stored.
+                EXPECT_EQ(msgs.shown.size(), 1);
+                EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("deleted"))) << msgs.lastText().toStdString();
+                EXPECT_EQ(field->property("plainText").toString(), QLatin1String(p.typed));
+                EXPECT_EQ(testsupport::queryRows(rowsSql), QStringList());
+                // The navigation to the next series says so again; its
+                // opening drops the input.
+                msgs.clear();
+                msgs.queueAnswer(0);
+                msgs.queueAnswer(1);   // "Open and lose the input"
+                continue;
+            }
             ASSERT_EQ(msgs.shown[0].buttons, (QStringList{"Open again with my input", "Not now"}))
                 << msgs.shown[0].text.toStdString();
-            const bool back = e == Elsewhere::AnotherRecord;
+            const bool back = e == Elsewhere::AnotherRecord || (p.keyNeverReused && e == Elsewhere::OtherField);
             if (back) {
                 EXPECT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+                // The page shows the record the input went back into.
+                const QString shown = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field)->text()
+                                      : qobject_cast<QPlainTextEdit*>(field)
+                                          ? qobject_cast<QPlainTextEdit*>(field)->toPlainText()
+                                          : QLatin1String(p.typed);
+                EXPECT_EQ(shown, QLatin1String(p.typed));
             } else {
                 EXPECT_EQ(msgs.shown.size(), 2) << "the input is named";
                 EXPECT_TRUE(msgs.lastText().contains(QLatin1Char('"') + QLatin1String(p.typed) + QLatin1Char('"')))
                     << msgs.lastText().toStdString();
+                if (!p.seen.isEmpty())
+                    EXPECT_TRUE(msgs.lastText().contains(p.seen)) << msgs.lastText().toStdString();
             }
 
             msgs.clear();
@@ -622,10 +856,12 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 for (QString& row : expected)
                     if (row.section(QLatin1Char('|'), 0, 0) == typedKey) {
                         QStringList parts = row.split(QLatin1Char('|'));
-                        parts[1] = QLatin1String(p.typed);
+                        parts[1] = QLatin1String(p.storedAs ? p.storedAs : p.typed);
                         row = parts.join(QLatin1Char('|'));
                     }
             EXPECT_EQ(testsupport::queryRows(rowsSql), expected);
+            if (e == Elsewhere::SharedField)
+                EXPECT_EQ(testsupport::queryRows(p.sharedRow.arg(mid)), QStringList{"Theirs"});
         }
 }
 
