@@ -228,7 +228,8 @@ void TAustausch::exportSeries(const QString& mid, bool withoutConfidential)
             if (!other.isEmpty())
                 throw exchange::OtherInstituteError(mid, mains.first().trimmed(), other, true);
         }
-        loesche_in_Austausch(mid);
+        // The series' materials go with the rest: the copy brings back those it carries.
+        loesche_in_Austausch(mid, true);
         if (withoutConfidential)
             kopiere_in_Austausch_without_confidential(mid);
         else
@@ -327,7 +328,9 @@ void TAustausch::loesche_in_Original(const QString& mid)
 {
     QStringList deletes;
     for (const auto& t : kelpo::seriesTables()) {
-        if (t.table == kSt7000 || t.table == QLatin1String("ST_15000") || (t.table == kSt9000 && !analytic_Da))
+        // The importing institute's own materials are sorted out by the product tail.
+        if ((t.table == kSt7000 && ownSeries_) || t.table == QLatin1String("ST_15000") ||
+            (t.table == kSt9000 && !analytic_Da))
             continue;
         if (ownSeries_ && t.table == kSt5300)
             continue;   // sorted out with the materials by the product tail
@@ -581,11 +584,12 @@ void TAustausch::ImportOwnMaterials(const QString& mid, const QString& pid)
     }
 }
 
-void TAustausch::loesche_in_Austausch(const QString& mid)
+void TAustausch::loesche_in_Austausch(const QString& mid, bool withMaterials)
 {
     QStringList deletes;
     for (const auto& t : kelpo::seriesTables()) {
-        if (t.table == kSt7000 || t.table == QLatin1String("ST_15000") || (t.table == kSt9000 && !analytic_Da))
+        if ((t.table == kSt7000 && !withMaterials) || t.table == QLatin1String("ST_15000") ||
+            (t.table == kSt9000 && !analytic_Da))
             continue;
         deletes << QStringLiteral("DELETE FROM %1 WHERE %2 = :M").arg(t.table, t.seriesColumn);
     }
@@ -744,8 +748,8 @@ void TAustausch::ExportPremisesProducts(const QString& mid)
         CopyRowsToExchange(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
     }
 
-    // By the series id, so that a series without materials leaves none behind.
-    DeleteRowsInExchange(kSt7000, QStringLiteral("ST_7001_MID"), mid);
+    // The series' materials went by the series id with its other rows (see
+    // exportSeries), so that a series without materials leaves none behind.
 
     QSet<QString> done;
     auto rows = sourceRows(QStringLiteral("SELECT ST_7001_MID, ST_7007_PRODUCTID, ST_7004_IIDUSER FROM ST_7000 "
@@ -781,7 +785,6 @@ void TAustausch::ExportPremisesProductsPublic(const QString& mid)
             CopyRowsToExchange(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
     }
 
-    DeleteRowsInExchange(kSt7000, QStringLiteral("ST_7001_MID"), mid);
 
     QSet<QString> mastersDone;
     QSet<QString> usesDone;
@@ -870,10 +873,10 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
         CopyRowsToMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
     }
 
+    // Another institute's series lost its materials with its other rows
+    // (loesche_in_Original).
     if (ownSeries_)
         prepareOwnMaterials(mid);
-    else
-        DeleteRowsInMain(kSt7000, QStringLiteral("ST_7001_MID"), mid);
 
     QSet<QString> done;
     auto rows = sourceRows(QStringLiteral("SELECT ST_7001_MID, ST_7007_PRODUCTID FROM ST_7000 "

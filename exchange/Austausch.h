@@ -127,7 +127,8 @@ private:
 
     // The Part's steps, in the series transaction of the current run.
     void loesche_in_Original(const QString& mid);
-    void loesche_in_Austausch(const QString& mid);
+    // withMaterials: ST_7000 of the series too (an export, which copies them again).
+    void loesche_in_Austausch(const QString& mid, bool withMaterials = false);
     void kopiere_in_Austausch(const QString& mid);
     void kopiere_in_Austausch_without_confidential(const QString& mid);
     void kopiere_in_Original(const QString& mid);

@@ -38,6 +38,9 @@ void TClientDataModule::attachExchangeFile(fb::Attachment& att, const QString& f
 {
     fb::ConnectParams p = loginFor(file, QStringLiteral("WIN1252"));
     p.databaseTriggers = false;
+    // An exchange file is a file on this computer: one the engine here cannot
+    // open is refused, never handed on to a server that runs here.
+    p.localEngineOnly = true;
     fb::ConnectParams engineAdmin = p;
     engineAdmin.user = QStringLiteral("SYSDBA");
     engineAdmin.password.clear();

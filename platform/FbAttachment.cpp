@@ -222,6 +222,8 @@ void Attachment::connect()
         dpb.append(char(1));
         dpb.append(char(1));
     }
+    if (params_.localEngineOnly)
+        addDpbString(dpb, isc_dpb_config, QByteArrayLiteral("Providers=Engine12"));
     // The name travels in UTF-8 so that folders with non-ASCII names work.
     dpb.append(char(isc_dpb_utf8_filename));
     dpb.append(char(0));

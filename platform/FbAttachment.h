@@ -20,6 +20,9 @@ struct ConnectParams {
     // False attaches with the database's own triggers (ON CONNECT and the
     // like) switched off; needs the administrator login.
     bool databaseTriggers = true;
+    // True: only this process's own engine opens the file. Otherwise a file
+    // the engine cannot open is handed on to a server running here.
+    bool localEngineOnly = false;
 };
 
 class Attachment {

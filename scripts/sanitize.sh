@@ -23,8 +23,10 @@ if ! { cmake -S . -B "$dir" -G Ninja -DKELPO_SANITIZE=ON -DKELPO_BENCH=OFF \
 fi
 
 # Leaks are not checked: Qt, fontconfig and the Firebird engine keep
-# allocations for the life of the process by design.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
+# allocations for the life of the process by design. Strict string checks
+# stay off: they read a counted strndup() (xkbcommon's under a real X
+# server) up to a terminator it never promised.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=0
 log=$dir/sanitize.log
 args=(--test-dir "$dir" -V -j"$jobs")

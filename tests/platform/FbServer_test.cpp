@@ -53,4 +53,32 @@ TEST(FbServer, AttachWithRightPasswordAndRefuseWrongOne)
     ok.drop();
 }
 
+// A file the process's own engine cannot open (the server holds it) is not
+// handed on to the server when the attach asks for the local engine only.
+TEST(FbServer, ALocalEngineOnlyAttachNeverReachesTheServer)
+{
+    if (serverPassword().isEmpty())
+        GTEST_SKIP() << "no loopback server (KELPO_TEST_SERVER_PASSWORD unset)";
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    const QString path = dir.path() + QStringLiteral("/held.fdb");
+    Attachment held;
+    held.create({QStringLiteral("127.0.0.1:") + path, QStringLiteral("KELPO_ADMIN"), serverPassword(),
+                 QStringLiteral("UTF8"), 3});
+
+    ConnectParams p{path, QStringLiteral("KELPO_ADMIN"), serverPassword(), QStringLiteral("UTF8"), 3};
+    {
+        // Without the setting the server answers for the local name.
+        Attachment handedOn;
+        handedOn.attach(p);
+        EXPECT_TRUE(handedOn.connected());
+    }
+    p.localEngineOnly = true;
+    Attachment local;
+    EXPECT_THROW(local.attach(p), Error);
+    EXPECT_FALSE(local.connected());
+    held.drop();
+}
+
 } // namespace
