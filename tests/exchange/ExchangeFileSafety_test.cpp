@@ -298,19 +298,22 @@ TEST_F(ExchangeFileSafetyTest, AWorkingCopyNameRePointedDuringTheRunsNeverReache
     const struct stat mainBefore = statOf(site.db);
 
     std::atomic<bool> done{false};
+    // Quiet spells between the bursts, so that runs also get through; they
+    // grow while no run does (a slower build, a sanitizer's, opens slower).
+    std::atomic<int> quiet{6};
     std::thread swapper([&] {
         const QByteArray name = QFile::encodeName(site.workingCopy());
         const QByteArray temp = QFile::encodeName(site.home() + QStringLiteral("/Temporary/swap.tmp"));
         const QByteArray mainDb = QFile::encodeName(site.db);
-        // Quiet spells between the bursts, so that runs also get through.
-        for (int i = 0; !done && i < 1000000; ++i) {
-            if (i % 8 < 2) {
+        for (int i = 0, step = 0; !done && i < 1000000; ++i) {
+            if (step < 2) {
                 ::unlink(temp.constData());
                 const int rc = i % 16 < 8 ? ::symlink(mainDb.constData(), temp.constData())
                                           : ::link(mainDb.constData(), temp.constData());
                 if (rc == 0)
                     ::rename(temp.constData(), name.constData());
             }
+            step = (step + 1) % (2 + quiet);
             ::usleep(2000);
         }
     });
@@ -347,6 +350,7 @@ TEST_F(ExchangeFileSafetyTest, AWorkingCopyNameRePointedDuringTheRunsNeverReache
     };
     QString kept = before;
     for (int round = 0; round < 200 && (round < 60 || copiedBack < 5 || refused < 5 || imported < 3); ++round) {
+        const int throughBefore = copiedBack + imported;
         runOnce(f.ASG_Quelle, f.BBtn_Loeschen);
         runOnce(f.ASG_Server, f.BBtn_Senden);
         if (!f.Panel4->isHidden())
@@ -367,6 +371,8 @@ TEST_F(ExchangeFileSafetyTest, AWorkingCopyNameRePointedDuringTheRunsNeverReache
         } else {
             EXPECT_EQ(mainState(site), kept) << "round " << round;
         }
+        if (copiedBack + imported == throughBefore)
+            quiet = std::min(quiet * 2, 500);
     }
     stop();
     EXPECT_GE(runs, 240);
