@@ -329,6 +329,10 @@ bool TF_start::reopenCarryingInput()
     // records anew when it is opened.
     kelpo::EntryPage* shown = activePage();
     const QHash<QString, QString> partsRead = shown->partIdentities();
+    // The parts as the user saw them, for the box.
+    QHash<QString, QString> partNames;
+    for (auto it = partsRead.constBegin(); it != partsRead.constEnd(); ++it)
+        partNames.insert(it.key(), shown->partCaption(it.key()));
     int shownTag = 0;
     for (int tag = TTreeMaker::kMeasurement; tag <= TTreeMaker::kAnalysis && shown != TS_0000; ++tag)
         if (TTreeMaker::pageForTag(tag) == shown->objectName()) {
@@ -377,14 +381,25 @@ bool TF_start::reopenCarryingInput()
         const QStringList names = t.changedFrom(b);
         if (names.isEmpty() && t.sameRecord(b))
             continue;
+        // The part a field belongs to as the user saw it before the
+        // reopening (a value by its number and title); empty for none.
+        auto seenPart = [p, &partNames](const QString& name) {
+            for (const QWidget* w = p->findChild<QWidget*>(name); w && w != p; w = w->parentWidget())
+                if (const QString seen = partNames.value(w->objectName()); !seen.isEmpty())
+                    return seen;
+            return QString();
+        };
         // Another record than the one the input went into: no field of it
         // can be matched.
         if (!t.sameRecord(b) || !now.sameRecord(b) || (p != shown && !names.isEmpty())) {
             QStringList texts;
             for (const QString& name : names)
-                if (!isSeriesNumber(name) && !t.value(name).isEmpty())
-                    texts << quoted(kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name))) +
+                if (!isSeriesNumber(name) && !t.value(name).isEmpty()) {
+                    const QString seen = seenPart(name);
+                    texts << (seen.isEmpty() ? QString() : seen + QStringLiteral(": ")) +
+                                 quoted(kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name))) +
                                  QLatin1Char(' ') + quoted(t.value(name));
+                }
             // The page's records say what was typed into them.
             if (!texts.isEmpty())
                 notCarried << QStringLiteral("page %1: %2").arg(tab(p), texts.join(QStringLiteral(", ")));
@@ -413,18 +428,27 @@ bool TF_start::reopenCarryingInput()
                 if (!same)
                     otherRow.insert(part);
             }
-        QStringList partTexts;
+        // Named by part (a value), as the user saw it.
+        QStringList partOrder;
+        QHash<QString, QStringList> partTexts;
         for (const QString& name : names) {
             const QString part = partOf(name);
             if (part.isEmpty() || !otherRow.contains(part))
                 continue;
-            if (!t.value(name).isEmpty())
-                partTexts << quoted(kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name))) + QLatin1Char(' ') +
-                                 quoted(kelpo::FieldValues::shownText(p->findChild<QWidget*>(name), t.value(name)));
+            if (t.value(name).isEmpty())
+                continue;
+            if (!partOrder.contains(part))
+                partOrder << part;
+            partTexts[part] << quoted(kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name))) +
+                                   QLatin1Char(' ') +
+                                   quoted(kelpo::FieldValues::shownText(p->findChild<QWidget*>(name), t.value(name)));
         }
-        if (!partTexts.isEmpty())
-            notCarried << QStringLiteral("page %1, a value changed elsewhere since it was read here: %2")
-                              .arg(tab(p), partTexts.join(QStringLiteral(", ")));
+        for (const QString& part : partOrder) {
+            const QString seen = partNames.value(part);
+            notCarried << QStringLiteral("page %1%2, a value changed elsewhere since it was read here: %3")
+                              .arg(tab(p), seen.isEmpty() ? QString() : QStringLiteral(", ") + seen,
+                                   partTexts[part].join(QStringLiteral(", ")));
+        }
         for (const QString& name : names) {
             // Stored as typed (by the other save too): nothing to put back.
             if (isSeriesNumber(name) || now.value(name) == t.value(name) || otherRow.contains(partOf(name)))
@@ -435,6 +459,9 @@ bool TF_start::reopenCarryingInput()
             const bool asRead = !part.isEmpty() && p->partProof(part) == kelpo::EntryPage::PartProof::Row;
             if (now.value(name) == b.value(name) || asRead)
                 carried = kelpo::FieldValues::put(p, name, t.value(name)) || carried;
+            else if (const QString seen = seenPart(name); !seen.isEmpty())
+                changedElsewhere << QStringLiteral("%1 of %2 on page %3 (typed: %4)")
+                                        .arg(caption, seen, tab(p), quoted(t.value(name)));
             else
                 changedElsewhere << caption + QStringLiteral(" (typed: ") + quoted(t.value(name)) + QLatin1Char(')');
         }

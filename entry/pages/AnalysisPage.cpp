@@ -113,6 +113,19 @@ QHash<QString, QString> AnalysisPage::partIdentities() const
     return out;
 }
 
+QString AnalysisPage::partCaption(const QString& part) const
+{
+    const auto* panel = findChild<TValuePanel*>(part);
+    if (!panel || panel->number() <= 0)
+        return QString();
+    QString name = QStringLiteral("Value %1").arg(panel->number());
+    if (const QString title = panel->L_Value->text().simplified(); !title.isEmpty())
+        name += QStringLiteral(" (") + title + QLatin1Char(')');
+    if (const QString sample = CB_Samples_9000->currentText().trimmed(); !sample.isEmpty())
+        name += QStringLiteral(" of sample ") + sample;
+    return name;
+}
+
 QString AnalysisPage::shownSampleId() const
 {
     const TSeriesState& s = series();

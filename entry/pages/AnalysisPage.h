@@ -48,6 +48,8 @@ public:
     void deleteRecord(QObject* sender) override;
     void reload() override { load_9000(); }
     QHash<QString, QString> partIdentities() const override;
+    // "Value 1 (Mass concentration) of sample [1]".
+    QString partCaption(const QString& part) const override;
 
     void load_9000();
     // The sample at the position in L_LFDNR_FirstOrder_9000: its flow and

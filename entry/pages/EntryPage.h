@@ -129,6 +129,9 @@ public:
     // After the series is opened again: the parts that showed these
     // identities show their rows again where they are still stored.
     virtual void showParts(const QHash<QString, QString>& /*read*/) {}
+    // A part as a message names it: what the user sees of its row (its
+    // number and title); empty: the page alone names it.
+    virtual QString partCaption(const QString& /*part*/) const { return {}; }
     // Input the page keeps unsaved past a save of the window (a record
     // waiting for what another page enters): the window still asks for it.
     virtual bool holdsUnsavedInput() const { return false; }

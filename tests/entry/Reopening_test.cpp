@@ -625,7 +625,8 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          "ST_9021_VDE_CODE, ST_9044_S) VALUES (%1, 1, 1, 1, 10, 1013, 0.25)",
          "INSERT INTO ST_9000 (ST_9001_MID, ST_9002_MPID, ST_9003_SID, ST_9004_VID, ST_9005_SORT, "
          "ST_9021_VDE_CODE, ST_9044_S) SELECT %1, 1, 1, v, 10 * v, 1011 + v, 0.5 FROM (SELECT 1 AS v FROM "
-         "RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE)"},
+         "RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE)",
+         {}, {}, QStringLiteral("9"), {}, "Value 1"},
         {"series header", T::kMeasurement, nullptr, "M_0096_enm_rem", "Typed remark", "ST_0000", "ST_0001_MEASUREID",
          "ST_0002_INSTITUTEID = 1", "", "ST_0001_MEASUREID", "ST_0096_ENM_REM", "ST_0040_CAMPAIGN",
          "INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, ST_0025_STATUS_WORK, "
