@@ -360,6 +360,9 @@ bool TF_start::reopenCarryingInput()
         PC_Eingabe->setCurrentWidget(shown);
         openNodePage(shownTag);
     }
+    // A part that showed a row (an attachment's preview) shows it again
+    // where it is still stored.
+    shown->showParts(partsRead);
     // The stored series is what later input is compared with.
     beforeInput_ = shownFields();
     QStringList changedElsewhere;
@@ -406,9 +409,11 @@ bool TF_start::reopenCarryingInput()
         // it shows the same row: the same identity, and what was read in
         // every field not typed.
         const QHash<QString, QString> partsNow = p == shown ? p->partIdentities() : QHash<QString, QString>();
-        auto partOf = [p, &partsNow](const QString& name) {
+        // A part shown before and not now is a row no longer stored.
+        const bool shownPage = p == shown;
+        auto partOf = [p, &partsNow, &partsRead, shownPage](const QString& name) {
             for (const QWidget* w = p->findChild<QWidget*>(name); w && w != p; w = w->parentWidget())
-                if (partsNow.contains(w->objectName()))
+                if (partsNow.contains(w->objectName()) || (shownPage && partsRead.contains(w->objectName())))
                     return w->objectName();
             return QString();
         };
@@ -416,7 +421,8 @@ bool TF_start::reopenCarryingInput()
         for (const QString& name : names)
             if (const QString part = partOf(name); !part.isEmpty() && !otherRow.contains(part)) {
                 bool same = partsRead.value(part) == partsNow.value(part);
-                for (const QString& field : p->identityProves(part) ? QStringList() : b.names())
+                const bool byKey = p->partProof(part) != kelpo::EntryPage::PartProof::Fields;
+                for (const QString& field : byKey ? QStringList() : b.names())
                     if (same && !names.contains(field) && partOf(field) == part && now.value(field) != b.value(field))
                         same = false;
                 if (!same)
@@ -448,7 +454,10 @@ bool TF_start::reopenCarryingInput()
             if (isSeriesNumber(name) || now.value(name) == t.value(name) || otherRow.contains(partOf(name)))
                 continue;
             const QString caption = quoted(kelpo::EntryPage::fieldCaption(p->findChild<QWidget*>(name)));
-            if (now.value(name) == b.value(name))
+            // A part shown again as it was read takes every typed field.
+            const QString part = partOf(name);
+            const bool asRead = !part.isEmpty() && p->partProof(part) == kelpo::EntryPage::PartProof::Row;
+            if (now.value(name) == b.value(name) || asRead)
                 carried = kelpo::FieldValues::put(p, name, t.value(name)) || carried;
             else if (const QString seen = seenPart(name); !seen.isEmpty())
                 changedElsewhere << QStringLiteral("%1 of %2 on page %3 (typed: %4)")

@@ -119,12 +119,19 @@ public:
     // what makes the row that one: a part whose identity or untyped fields
     // changed is no longer the row its input was typed into.
     virtual QHash<QString, QString> partIdentities() const { return {}; }
+    // What a part's identity proves: Fields, nothing more (its fields not
+    // typed must still show what was read); Key, the row (a key never
+    // reused: each field changed elsewhere is weighed on its own); Row, the
+    // row as read, stored values included (unchanged: every typed field
+    // goes back).
+    enum class PartProof { Fields, Key, Row };
+    virtual PartProof partProof(const QString& /*part*/) const { return PartProof::Fields; }
+    // After the series is opened again: the parts that showed these
+    // identities show their rows again where they are still stored.
+    virtual void showParts(const QHash<QString, QString>& /*read*/) {}
     // A part as a message names it: what the user sees of its row (its
     // number and title); empty: the page alone names it.
     virtual QString partCaption(const QString& /*part*/) const { return {}; }
-    // Whether a part's identity alone proves its row (a key never reused):
-    // then each field changed elsewhere is weighed on its own.
-    virtual bool identityProves(const QString& /*part*/) const { return false; }
     // Input the page keeps unsaved past a save of the window (a record
     // waiting for what another page enters): the window still asks for it.
     virtual bool holdsUnsavedInput() const { return false; }

@@ -220,6 +220,44 @@ TFileList& FileAttachments::files() const
     return series_.FileList_SG;
 }
 
+namespace {
+
+QString identityOf(const TFileListData& f)
+{
+    return QStringList{f.mST_2502_FILE_ID, f.mST_2511_FILENAME, f.mST_2510_SHORT_NAME, f.mST_2580_REMARKS,
+                       f.mST_2540_SECRET}
+        .join(QChar(0x1f));
+}
+
+} // namespace
+
+QString FileAttachments::shownIdentity() const
+{
+    if (!current_ || c_.preview->isHidden())
+        return QString();
+    return current_ == series_.Filesatz.get() ? QStringLiteral("new") : readIdentity_;
+}
+
+bool FileAttachments::showStored(const QString& identity)
+{
+    const QString id = identity.section(QChar(0x1f), 0, 0);
+    if (id.isEmpty() || identity == QLatin1String("new"))
+        return false;
+    const TFileList& list = files();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->mST_2502_FILE_ID == id) {
+            c_.list->setCurrentRow(int(i));
+            current_ = list[i].get();
+            chosenPath_.clear();
+            if (partner_)
+                partner_->hidePreview();
+            openPreviewArea();
+            show_file_preview(QString());
+            return true;
+        }
+    return false;
+}
+
 TFileListData* FileAttachments::current()
 {
     // The lists are refilled by the page loaders: a chosen entry they
@@ -243,6 +281,14 @@ void FileAttachments::refill(const QString& mark)
     // A list element in the preview is about to go.
     if (current_ && current_ != series_.Filesatz.get())
         current_ = nullptr;
+    // Nor does what its preview showed: the preview shows only a file chosen.
+    if (!current_) {
+        readIdentity_.clear();
+        if (c_.shortName)
+            c_.shortName->clear();
+        if (c_.remark)
+            c_.remark->clear();
+    }
     list = read ? std::move(*read) : TFileList();
     c_.list->clear();
     for (const auto& f : list)
@@ -357,6 +403,7 @@ void FileAttachments::show_file_preview(const QString& path)
             current_->mST_2504_MARKLOC);
         series_.Filebild = content ? content->data() : QByteArray();
         remark = current_->mST_2580_REMARKS;
+        readIdentity_ = identityOf(*current_);
     }
     if (c_.shortName)
         c_.shortName->setText(current_->mST_2510_SHORT_NAME);

@@ -119,6 +119,14 @@ public:
 
     // The attachment in the preview (nullptr for none).
     TFileListData* current();
+    // The stored attachment in the preview as it was read (its id, names,
+    // remark and secrecy); "new" for one not stored yet; empty while no
+    // preview is shown.
+    QString shownIdentity() const;
+    // The preview of the stored attachment that `identity` names by its id,
+    // shown as a click on its list entry shows it; false when the list read
+    // now has none of that id.
+    bool showStored(const QString& identity);
 
     // The list read anew for that record ("" for "M" and "I") and shown.
     void refill(const QString& mark);
@@ -158,6 +166,8 @@ private:
     QString keptCode_;
     QString chosenPath_;
     QString mark_;
+    // shownIdentity() of the stored attachment in the preview.
+    QString readIdentity_;
 };
 
 } // namespace kelpo

@@ -43,7 +43,7 @@ public:
     QHash<QString, QString> partIdentities() const override;
     // A premise number names one master row for good: the program never
     // deletes one.
-    bool identityProves(const QString&) const override { return true; }
+    PartProof partProof(const QString&) const override { return PartProof::Key; }
     // The Delete command on this page (entry/pages/RecordDelete.cpp).
     void deleteRecord(QObject* sender) override;
 

@@ -476,6 +476,21 @@ void SeriesPage::clear()
     series().FileList_MP.clear();
 }
 
+EntryPage::PartProof SeriesPage::partProof(const QString& part) const
+{
+    for (const FileAttachments* files : {filesMS, filesMP})
+        if (files->controls().preview->objectName() == part)
+            return PartProof::Row;
+    return PartProof::Fields;
+}
+
+void SeriesPage::showParts(const QHash<QString, QString>& read)
+{
+    for (FileAttachments* files : {filesMS, filesMP})
+        if (const auto it = read.constFind(files->controls().preview->objectName()); it != read.constEnd())
+            files->showStored(*it);
+}
+
 void SeriesPage::showRegulationDate()
 {
     const bool on = codeByText(CB_0012, list(12)) == QLatin1String("20");
@@ -528,17 +543,9 @@ bool SeriesPage::load_0000()
     XE_0040->setText(row.ST_0040_CAMPAIGN);
     M_0096_enm_rem->setPlainText(row.ST_0096_ENM_REM);
 
-    s.fileobjekt = std::make_unique<TFileListData>();
-    auto fillFiles = [&](const QString& position, TFileList& keep, QListWidget* lb) {
-        std::unique_ptr<TFileList> files = s.fileobjekt->getFileList(s.messserieNr, QString(), position);
-        keep = files ? std::move(*files) : TFileList();
-        lb->clear();
-        for (const auto& f : keep)
-            lb->addItem(f->mST_2510_SHORT_NAME);
-        lb->setVisible(!keep.empty());
-    };
-    fillFiles(QStringLiteral("M"), s.FileList_MS, LB_0007);
-    fillFiles(QStringLiteral("I"), s.FileList_MP, LB_000p);
+    // Read afresh: nothing of an attachment read before stays in a preview.
+    filesMS->refill(QString());
+    filesMP->refill(QString());
     // The previews open only for an entry chosen.
     P_0007->hide();
     P_000p->hide();
@@ -662,7 +669,11 @@ QHash<QString, QString> SeriesPage::partIdentities() const
 {
     if (series().messserieNr.isEmpty())
         return {};
-    return {{P_0000->objectName(), series().messserieNr}};
+    QHash<QString, QString> out{{P_0000->objectName(), series().messserieNr}};
+    for (const FileAttachments* files : {filesMS, filesMP})
+        if (const QString id = files->shownIdentity(); !id.isEmpty())
+            out.insert(files->controls().preview->objectName(), id);
+    return out;
 }
 
 void SeriesPage::reconnect()

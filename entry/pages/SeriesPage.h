@@ -39,6 +39,10 @@ public:
     void clear() override;
     // The header save; Failed stops the save for every sender.
     TabSave save(QObject* sender) override;
+    // An attachment's preview shows one stored file as it was read: input
+    // typed there goes back only into that file, stored as read.
+    PartProof partProof(const QString& part) const override;
+    void showParts(const QHash<QString, QString>& read) override;
     // The Delete command on this page (entry/pages/RecordDelete.cpp).
     void deleteRecord(QObject* sender) override;
     // Whether the number the page shows (or forms from the running number)
@@ -70,7 +74,8 @@ public:
     bool openNumber(const QString& number);
     // The header is one stored row: a series deleted elsewhere and stored
     // anew under its number is no longer the header typed into, so the
-    // header fields count as one part (see EntryPage).
+    // header fields count as one part (see EntryPage); so does the file in
+    // each attachment's preview.
     QHash<QString, QString> partIdentities() const override;
     // The rules of leaving the two number fields.
     void XE_0001Exit();

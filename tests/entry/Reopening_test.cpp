@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -544,6 +545,13 @@ struct RecordPage {
     // The record is known by a key never reused: a change elsewhere of a
     // field not typed leaves the input going back.
     bool keyNeverReused = false;
+    // Typed into another field of the page first (so that the window's save
+    // writes), and the button that stores the record after the reopening.
+    const char* alsoTyped = nullptr;
+    const char* store = nullptr;
+    // Stored by the other workstation's save in every case, where the
+    // record's own change does not move the series (%1 the series).
+    QString withEvery = {};
 };
 
 // The fixture's products public and kept in the master as stored in the
@@ -702,6 +710,19 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          "(501, 1, 'Other works', 0) MATCHING (BAS_1102_PID); END",
          {}, "UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Theirs' WHERE ST_5001_MID = %1 AND ST_5005_AID = 1", {},
          QStringLiteral("9"), {}, {}, {}, {}, "DELETE FROM ST_1000 WHERE ST_1001_MID = %1", nullptr, true},
+        // The series' files, the second one's remark typed into its preview
+        // (stored by the preview's save), the internal reference as well.
+        {"file attachments", T::kMeasurement, "LB_0007", "M_0007", "Typed remark", "ST_2500", "ST_2501_MID",
+         "ST_2508_SORTNO = 2", "ST_2508_SORTNO = 1", "ST_2502_FILE_ID", "ST_2580_REMARKS", "ST_2510_SHORT_NAME",
+         "INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, ST_2508_SORTNO, "
+         "ST_2510_SHORT_NAME, ST_2511_FILENAME, ST_2512_EXT, ST_2530_VALID, ST_2540_SECRET) VALUES (%1, %1 * 10000 + "
+         "2, 'M', '0', 2, 'New file', 'new.txt', '.txt', '0', 0)",
+         "INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, ST_2508_SORTNO, "
+         "ST_2510_SHORT_NAME, ST_2511_FILENAME, ST_2512_EXT, ST_2530_VALID, ST_2540_SECRET) SELECT %1, %1 * 10000 + "
+         "n, 'M', '0', n, IIF(n = 1, 'Plan', 'Photo'), IIF(n = 1, 'plan.pdf', 'photo.jpg'), IIF(n = 1, '.pdf', "
+         "'.jpg'), '0', 0 FROM (SELECT 1 AS n FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE)",
+         {}, {}, QStringLiteral("9"), {}, {}, {}, {}, {}, nullptr, false, "XE_0010", "SB_0007_1",
+         "UPDATE ST_5000 SET ST_5095_REM = 'Theirs too' WHERE ST_5001_MID = %1 AND ST_5005_AID = 2"},
     };
     const std::vector<Elsewhere> cases{Elsewhere::AnotherRecord, Elsewhere::OtherField, Elsewhere::SameField,
                                        Elsewhere::Deleted,       Elsewhere::KeyReused,  Elsewhere::Renumbered,
@@ -727,6 +748,8 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             window->activateWindow();
             QApplication::setActiveWindow(window.get());
             QWidget* page = window->activePage();
+            if (p.alsoTyped)
+                typeText(page->findChild<QWidget*>(QLatin1String(p.alsoTyped)), QStringLiteral("Typed too"));
             if (p.step) {
                 // A step button, or a grid whose second line is chosen.
                 QWidget* step = page->findChild<QWidget*>(QLatin1String(p.step));
@@ -734,6 +757,10 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 if (auto* grid = qobject_cast<kelpo::TAlignStringGrid*>(step)) {
                     grid->setRow(2);
                     emit grid->OnClick();
+                } else if (auto* list = qobject_cast<QListWidget*>(step)) {
+                    ASSERT_GE(list->count(), 2);
+                    list->setCurrentRow(1);
+                    emit list->itemClicked(list->item(1));
                 } else {
                     qobject_cast<QToolButton*>(step)->click();
                 }
@@ -779,6 +806,8 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                     elsewhere << p.reuse.arg(mid);
                 break;
             }
+            if (!p.withEvery.isEmpty())
+                elsewhere << p.withEvery.arg(mid);
             if (!elsewhere.isEmpty()) {
                 OpenSeries seen;
                 seen.open(mid, 1, SeriesClaim::currentVersion(other, mid, 1));
@@ -850,6 +879,8 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             }
 
             msgs.clear();
+            if (p.store)
+                page->findChild<QToolButton*>(QLatin1String(p.store))->click();
             ctrlS();
             EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
             QStringList expected = theirs;
