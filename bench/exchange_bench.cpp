@@ -40,6 +40,7 @@
 // clean), target at most 2. `exchange_bench --import-after-a-kill` runs
 // this figure alone.
 #include "bench/AlternatingRounds.h"
+#include "bench/ProgramFolder.h"
 #include "bench/RawFbClient.h"
 #include "core/BulkWriteMark.h"
 #include "core/KelpoAdmin.h"
@@ -72,6 +73,10 @@
 #include <vector>
 
 namespace {
+
+using benchrounds::copyOf;
+using benchrounds::makeProgramFolder;
+using benchrounds::ProgramFolder;
 
 constexpr int kMid = 4711;
 constexpr int kImports = 4;
@@ -357,14 +362,6 @@ void rawCopy(RawDb& from, RawDb& to)
 
 // ---- runs ---------------------------------------------------------------------
 
-QString copyOf(const QString& file, const QString& to)
-{
-    QFile::remove(to);
-    if (!QFile::copy(file, to))
-        throw std::runtime_error("cannot copy " + file.toStdString());
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-    return to;
-}
 
 // The rows of every copied set that a database holds.
 qint64 countRows(const QString& file)
@@ -427,26 +424,6 @@ double referenceRun(const QString& source, const QString& exchangeFile, const QS
 constexpr int kWindowInstitute = 7;
 constexpr int kOtherSeries = 2000;   // below kMid
 
-// A program folder as the exchange program finds it: kelpo.ini, the main
-// database, the template and the exchange file holding the series.
-struct ProgramFolder {
-    QString home;
-    QString main() const { return home + QStringLiteral("/database/kelpo.fdb"); }
-    QString templ() const { return home + QStringLiteral("/KelpoExchange/KelpoDBxchange.fdb"); }
-    QString exchangeFile() const { return home + QStringLiteral("/KelpoExchange/KELPODBEXCHANGE.FDB"); }
-};
-
-ProgramFolder makeProgramFolder(const QString& home, const QString& templ)
-{
-    ProgramFolder p{home};
-    for (const char* sub : {"/database", "/KelpoExchange", "/Temporary"})
-        QDir().mkpath(home + QLatin1String(sub));
-    QFile ini(home + QStringLiteral("/kelpo.ini"));
-    if (!ini.open(QIODevice::WriteOnly) || ini.write("[KELPO]\r\nAnalytic=true\r\n") < 0)
-        throw std::runtime_error("cannot write kelpo.ini");
-    copyOf(templ, p.templ());
-    return p;
-}
 
 // The window's Import of series kMid; the CPU seconds of the click.
 double windowImport(const ProgramFolder& folder, int user)

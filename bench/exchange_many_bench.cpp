@@ -19,6 +19,7 @@
 // "exchange many export ratio: <median>" (reference time / window Export time).
 // `exchange_many_bench N` runs on N series.
 #include "bench/AlternatingRounds.h"
+#include "bench/ProgramFolder.h"
 #include "bench/RawFbClient.h"
 #include "controls/Meldung.h"
 #include "controls/TAlignStringGrid.h"
@@ -48,6 +49,10 @@
 
 namespace {
 
+using benchrounds::copyOf;
+using benchrounds::makeProgramFolder;
+using benchrounds::ProgramFolder;
+
 using benchrounds::require;
 
 constexpr int kInstitute = 7;
@@ -59,13 +64,6 @@ fb::ConnectParams login(const QString& file, const char* charset)
     return {file, kelpo::adminUser(), kelpo::adminPassword(), QString::fromLatin1(charset), 3};
 }
 
-QString copyOf(const QString& file, const QString& to)
-{
-    QFile::remove(to);
-    require(QFile::copy(file, to), "cannot copy " + file.toStdString());
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-    return to;
-}
 
 // The tables an exchange of these series copies: every series table the
 // window's runs visit (analysis values included).
@@ -317,25 +315,6 @@ struct RawCopy {
 
 // ---- the window --------------------------------------------------------------------
 
-// A program folder as the exchange program finds it: kelpo.ini, the main
-// database, the template and the exchange file.
-struct ProgramFolder {
-    QString home;
-    QString main() const { return home + QStringLiteral("/database/kelpo.fdb"); }
-    QString templ() const { return home + QStringLiteral("/KelpoExchange/KelpoDBxchange.fdb"); }
-    QString exchangeFile() const { return home + QStringLiteral("/KelpoExchange/KELPODBEXCHANGE.FDB"); }
-};
-
-ProgramFolder makeProgramFolder(const QString& home, const QString& templ)
-{
-    ProgramFolder p{home};
-    for (const char* sub : {"/database", "/KelpoExchange", "/Temporary"})
-        QDir().mkpath(home + QLatin1String(sub));
-    QFile ini(home + QStringLiteral("/kelpo.ini"));
-    require(ini.open(QIODevice::WriteOnly) && ini.write("[KELPO]\r\nAnalytic=true\r\n") > 0, "cannot write kelpo.ini");
-    copyOf(templ, p.templ());
-    return p;
-}
 
 // The exchange window of the folder, opened and showing its lists.
 struct Window {
