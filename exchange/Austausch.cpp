@@ -10,6 +10,9 @@
 
 #include <QSet>
 
+#include <optional>
+#include <set>
+
 using exchange::ExchangeError;
 using exchange::RowCopySpec;
 using exchange::TextRule;
@@ -95,6 +98,8 @@ struct TAustausch::Prepared {
     // Cursors not in use, by attachment and text: a read within a read of
     // the same text takes a second one.
     std::map<QString, std::vector<std::unique_ptr<fb::Statement>>> idleReads;
+    // The texts of the series deletes, by their form (see deleteSeriesRows).
+    std::map<int, QString> deleteBlocks;
     // The mark of the run's bulk writes into the main database, made before
     // its first series and removed after its last.
     std::unique_ptr<kelpo::BulkWriteMark> mark;
@@ -157,6 +162,10 @@ struct TAustausch::Run {
     kelpo::WriteScope scope;
     exchange::RowCopier& copier;
     int steps = 0;
+    // The devices and premises the series' rows name, gathered while
+    // ST_3000 and ST_1000 are copied (read in the same look as a query
+    // of them would be).
+    std::optional<std::set<qint64>> devices, premises;
 };
 
 // A cursor over rows of the source of the running series, given back to the
@@ -326,34 +335,41 @@ void TAustausch::step()
 
 void TAustausch::loesche_in_Original(const QString& mid)
 {
-    QStringList deletes;
-    for (const auto& t : kelpo::seriesTables()) {
-        // The importing institute's own materials are sorted out by the product tail.
-        if ((t.table == kSt7000 && ownSeries_) || t.table == QLatin1String("ST_15000") ||
-            (t.table == kSt9000 && !analytic_Da))
-            continue;
-        if (ownSeries_ && t.table == kSt5300)
-            continue;   // sorted out with the materials by the product tail
-        if (ownSeries_ && t.table == kSt2500) {
-            // Confidential files never travel without their data: they stay.
-            deletes << QStringLiteral("DELETE FROM ST_2500 WHERE ST_2501_MID = :M AND COALESCE(ST_2540_SECRET, 0) <= 0");
-            continue;
+    deleteSeriesRows(mid, 1 | (ownSeries_ ? 2 : 0) | (analytic_Da ? 4 : 0), [this] {
+        QStringList deletes;
+        for (const auto& t : kelpo::seriesTables()) {
+            // The importing institute's own materials are sorted out by the product tail.
+            if ((t.table == kSt7000 && ownSeries_) || t.table == QLatin1String("ST_15000") ||
+                (t.table == kSt9000 && !analytic_Da))
+                continue;
+            if (ownSeries_ && t.table == kSt5300)
+                continue;   // sorted out with the materials by the product tail
+            if (ownSeries_ && t.table == kSt2500) {
+                // Confidential files never travel without their data: they stay.
+                deletes << QStringLiteral(
+                    "DELETE FROM ST_2500 WHERE ST_2501_MID = :M AND COALESCE(ST_2540_SECRET, 0) <= 0");
+                continue;
+            }
+            deletes << QStringLiteral("DELETE FROM %1 WHERE %2 = :M").arg(t.table, t.seriesColumn);
         }
-        deletes << QStringLiteral("DELETE FROM %1 WHERE %2 = :M").arg(t.table, t.seriesColumn);
-    }
-    deleteSeriesRows(mid, deletes);
+        return deletes;
+    });
 }
 
-void TAustausch::deleteSeriesRows(const QString& mid, const QStringList& deletes)
+void TAustausch::deleteSeriesRows(const QString& mid, int form, const std::function<QStringList()>& deletes)
 {
     if (mid.isEmpty())
         return;
     // One statement for all tables: a run over many small series would
     // otherwise spend more engine calls on deleting nothing than on copying.
-    QString sql = QStringLiteral("EXECUTE BLOCK (M INTEGER = ?) AS BEGIN\n");
-    for (const QString& d : deletes)
-        sql += d + QStringLiteral(";\n");
-    sql += QStringLiteral("END");
+    // Its text is made once per form and run.
+    QString& sql = run_->prepared.deleteBlocks[form];
+    if (sql.isEmpty()) {
+        sql = QStringLiteral("EXECUTE BLOCK (M INTEGER = ?) AS BEGIN\n");
+        for (const QString& d : deletes())
+            sql += d + QStringLiteral(";\n");
+        sql += QStringLiteral("END");
+    }
     fb::Statement& st = run_->scope.statement(sql);
     st.setParam(0, mid);
     st.execute();
@@ -586,14 +602,16 @@ void TAustausch::ImportOwnMaterials(const QString& mid, const QString& pid)
 
 void TAustausch::loesche_in_Austausch(const QString& mid, bool withMaterials)
 {
-    QStringList deletes;
-    for (const auto& t : kelpo::seriesTables()) {
-        if ((t.table == kSt7000 && !withMaterials) || t.table == QLatin1String("ST_15000") ||
-            (t.table == kSt9000 && !analytic_Da))
-            continue;
-        deletes << QStringLiteral("DELETE FROM %1 WHERE %2 = :M").arg(t.table, t.seriesColumn);
-    }
-    deleteSeriesRows(mid, deletes);
+    deleteSeriesRows(mid, (analytic_Da ? 4 : 0) | (withMaterials ? 8 : 0), [this, withMaterials] {
+        QStringList deletes;
+        for (const auto& t : kelpo::seriesTables()) {
+            if ((t.table == kSt7000 && !withMaterials) || t.table == QLatin1String("ST_15000") ||
+                (t.table == kSt9000 && !analytic_Da))
+                continue;
+            deletes << QStringLiteral("DELETE FROM %1 WHERE %2 = :M").arg(t.table, t.seriesColumn);
+        }
+        return deletes;
+    });
 }
 
 void TAustausch::kopiere_in_Austausch(const QString& mid)
@@ -698,9 +716,9 @@ void TAustausch::ImportFiles(const QString& mid)
 
 void TAustausch::ExportDevices(const QString& mid)
 {
-    const QStringList dids = sourceValues(
-        QStringLiteral("SELECT DISTINCT ST_3004_DID FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3004_DID IS NOT NULL"),
-        {mid});
+    const QStringList dids = namedIds(run_->devices, QStringLiteral("SELECT DISTINCT ST_3004_DID FROM ST_3000 "
+                                                                    "WHERE ST_3001_MID = ? AND ST_3004_DID IS NOT NULL"),
+                                      mid);
     for (const QString& did : dids) {
         // Every mask of the device is replaced in the exchange file.
         if (!sourceValues(QStringLiteral("SELECT FIRST 1 ST_0904_DID FROM BAS_0900 WHERE ST_0904_DID = ?"), {did})
@@ -717,9 +735,9 @@ void TAustausch::ExportDevices(const QString& mid)
 
 void TAustausch::ImportDevices(const QString& mid)
 {
-    const QStringList dids = sourceValues(
-        QStringLiteral("SELECT DISTINCT ST_3004_DID FROM ST_3000 WHERE ST_3001_MID = ? AND ST_3004_DID IS NOT NULL"),
-        {mid});
+    const QStringList dids = namedIds(run_->devices, QStringLiteral("SELECT DISTINCT ST_3004_DID FROM ST_3000 "
+                                                                    "WHERE ST_3001_MID = ? AND ST_3004_DID IS NOT NULL"),
+                                      mid);
     for (const QString& did : dids) {
         // A device the main database knows keeps its masks and its row.
         if (!sourceValues(QStringLiteral("SELECT FIRST 1 ST_0904_DID FROM BAS_0900 WHERE ST_0904_DID = ?"), {did})
@@ -738,9 +756,9 @@ void TAustausch::ImportDevices(const QString& mid)
 
 void TAustausch::ExportPremisesProducts(const QString& mid)
 {
-    const QStringList pids = sourceValues(
-        QStringLiteral("SELECT DISTINCT ST_1002_PID FROM ST_1000 WHERE ST_1001_MID = ? AND ST_1002_PID IS NOT NULL"),
-        {mid});
+    const QStringList pids = namedIds(run_->premises, QStringLiteral("SELECT DISTINCT ST_1002_PID FROM ST_1000 "
+                                                                     "WHERE ST_1001_MID = ? AND ST_1002_PID IS NOT NULL"),
+                                      mid);
     for (const QString& pid : pids) {
         if (sourceValues(QStringLiteral("SELECT BAS_1102_PID FROM BAS_1100 WHERE BAS_1102_PID = ?"), {pid}).isEmpty())
             continue;
@@ -772,9 +790,9 @@ void TAustausch::ExportPremisesProducts(const QString& mid)
 
 void TAustausch::ExportPremisesProductsPublic(const QString& mid)
 {
-    const QStringList pids = sourceValues(
-        QStringLiteral("SELECT DISTINCT ST_1002_PID FROM ST_1000 WHERE ST_1001_MID = ? AND ST_1002_PID IS NOT NULL"),
-        {mid});
+    const QStringList pids = namedIds(run_->premises, QStringLiteral("SELECT DISTINCT ST_1002_PID FROM ST_1000 "
+                                                                     "WHERE ST_1001_MID = ? AND ST_1002_PID IS NOT NULL"),
+                                      mid);
     for (const QString& pid : pids) {
         // A confidential premises row leaves the exchange file and is not copied.
         DeleteRowsInExchange(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
@@ -851,9 +869,9 @@ void TAustausch::ExportPremisesProductsPublic(const QString& mid)
 // as confidential) stays as it is.
 void TAustausch::ImportPremisesProducts(const QString& mid)
 {
-    const QStringList pids = sourceValues(
-        QStringLiteral("SELECT DISTINCT ST_1002_PID FROM ST_1000 WHERE ST_1001_MID = ? AND ST_1002_PID IS NOT NULL"),
-        {mid});
+    const QStringList pids = namedIds(run_->premises, QStringLiteral("SELECT DISTINCT ST_1002_PID FROM ST_1000 "
+                                                                     "WHERE ST_1001_MID = ? AND ST_1002_PID IS NOT NULL"),
+                                      mid);
     for (const QString& pid : pids) {
         const QStringList owners =
             sourceValues(QStringLiteral("SELECT BAS_1103_IID FROM BAS_1100 WHERE BAS_1102_PID = ?"), {pid});
@@ -949,6 +967,7 @@ void TAustausch::CopyRowsToMain(const QString& t, const QString& k, const QStrin
 {
     RowCopySpec s(t, k, v);
     s.rewrite = importRewrite(true);
+    gatherIds(s);
     run_->copier.copy(s);
 }
 
@@ -969,7 +988,36 @@ void TAustausch::CopyRowsToExchange(const QString& t, const QString& k, const QS
 {
     RowCopySpec s(t, k, v);
     s.text = TextRule::TrimTrailing;
+    gatherIds(s);
     run_->copier.copy(s);
+}
+
+void TAustausch::gatherIds(RowCopySpec& s)
+{
+    // The series' own rows of these tables name its devices and premises.
+    std::optional<std::set<qint64>>* into = nullptr;
+    if (s.table == QLatin1String("ST_3000") && s.key == QLatin1String("ST_3001_MID")) {
+        s.collect = QStringLiteral("ST_3004_DID");
+        into = &run_->devices;
+    } else if (s.table == QLatin1String("ST_1000") && s.key == QLatin1String("ST_1001_MID")) {
+        s.collect = QStringLiteral("ST_1002_PID");
+        into = &run_->premises;
+    } else {
+        return;
+    }
+    into->emplace();
+    s.into = &**into;
+}
+
+QStringList TAustausch::namedIds(const std::optional<std::set<qint64>>& gathered, const QString& sql,
+                                 const QString& mid)
+{
+    if (!gathered)
+        return sourceValues(sql, {mid});
+    QStringList out;
+    for (qint64 id : *gathered)
+        out << QString::number(id);
+    return out;
 }
 
 void TAustausch::CopyRowsToExchangeKey3(const QString& t, const QString& k, const QString& v)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 class TClientDataModule;
 
@@ -163,6 +164,11 @@ private:
     void CopyRowsToExchangeKey3(const QString& t, const QString& k, const QString& v);
     void CopyRowsToExchange2(const QString& t, const QString& k, const QString& v, const QString& k2,
                              const QString& w);
+    // The copies of ST_3000 and ST_1000 of the series gather the devices
+    // and premises their rows name.
+    void gatherIds(exchange::RowCopySpec& s);
+    // Those ids, or when no copy gathered them, those of `sql` for the series.
+    QStringList namedIds(const std::optional<std::set<qint64>>& gathered, const QString& sql, const QString& mid);
     void CopyDeviceToExchange(const QString& did);
     void CopyDeviceToMain(const QString& did);
 
@@ -175,8 +181,9 @@ private:
     bool ExistsInMain(const QString& t, const QString& k, const QString& v);
     QString MapStudyId(const QString& oldStudy, const QString& iid);
 
-    // The rows of series `mid` that each of `deletes` ("DELETE ... :M") names.
-    void deleteSeriesRows(const QString& mid, const QStringList& deletes);
+    // The rows of series `mid` that each of `deletes` ("DELETE ... :M")
+    // names; `form` tells the lists apart (it says what decides them).
+    void deleteSeriesRows(const QString& mid, int form, const std::function<QStringList()>& deletes);
     void deleteRows(const QString& t, const QString& k, const QString& v, const QString& k2, const QString& w);
     // Institute, user (and study) of a series from institute 201 up become this site's.
     QHash<QString, std::function<void(QVariant&)>> importRewrite(bool withStudy);

@@ -50,60 +50,81 @@ const QHash<QString, RowCopier::TargetColumn>& RowCopier::targetColumns(const QS
     return *columns_.insert(table, cols);
 }
 
-qint64 RowCopier::copy(const RowCopySpec& spec)
+RowCopier::Plan& RowCopier::planFor(const RowCopySpec& spec)
 {
     QString select = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(spec.table, spec.key);
     if (!spec.key2.isEmpty())
         select += QStringLiteral(" AND %1 = ?").arg(spec.key2);
-    auto sel = selects_.find(select);
-    if (sel == selects_.end()) {
-        auto st = std::make_unique<fb::Statement>(*source_);
-        st->setSql(select);
-        sel = selects_.emplace(select, std::move(st)).first;
+    auto found = plans_.find(select);
+    if (found != plans_.end()) {
+        Plan& plan = found->second;
+        plan.select->setTransaction(*source_);
+        plan.select->prepare();
+        return plan;
     }
-    fb::Statement& src = *sel->second;
-    src.setTransaction(*source_);
-    src.prepare();
-    src.setParam(0, spec.value);
-    if (!spec.key2.isEmpty())
-        src.setParam(1, spec.value2);
+    Plan plan;
+    plan.select = std::make_unique<fb::Statement>(*source_);
+    plan.select->setSql(select);
+    plan.select->prepare();
+    const fb::Statement& src = *plan.select;
 
     const QHash<QString, TargetColumn>& target = targetColumns(spec.table);
     if (target.isEmpty())
         throw ExchangeError(QStringLiteral("The target has no table %1.").arg(spec.table));
-
-    // What each column needs, worked out once per copy.
-    struct Col {
-        QString name;
-        bool text = false;        // a text column: rules and character check
-        bool textBlob = false;    // character check only
-        int cut = 0;              // target length for CutToTarget
-        const std::function<void(QVariant&)>* rewrite = nullptr;
-    };
     const int n = src.columnCount();
-    std::vector<Col> cols(n);
+    plan.columns.resize(size_t(n));
     QStringList names;
-    int keyIndex = -1;
+    const QString key = spec.key.toUpper();
     for (int i = 0; i < n; ++i) {
-        Col& c = cols[i];
+        Column& c = plan.columns[size_t(i)];
         c.name = src.columnName(i);
-        const QString upper = c.name.toUpper();
-        const auto t = target.constFind(upper);
+        c.upper = c.name.toUpper();
+        const auto t = target.constFind(c.upper);
         if (t == target.constEnd())
             throw ExchangeError(QStringLiteral("Table %1 of the target has no column %2.").arg(spec.table, c.name));
         const auto info = src.columnInfo(i);
         c.text = info.type == fb::Statement::ColumnType::Text;
         c.textBlob = info.type == fb::Statement::ColumnType::TextBlob;
         c.cut = t->length;
-        const auto r = spec.rewrite.constFind(upper);
-        if (r != spec.rewrite.constEnd())
-            c.rewrite = &r.value();
-        if (spec.setKey && upper == spec.key.toUpper())
-            keyIndex = i;
+        if (c.upper == key)
+            plan.keyIndex = i;
         names << c.name;
     }
+    plan.insert = &insertFor(spec.table, names);
+    return plans_.emplace(select, std::move(plan)).first->second;
+}
 
-    fb::BatchInsert& ins = insertFor(spec.table, names);
+qint64 RowCopier::copy(const RowCopySpec& spec)
+{
+    Plan& plan = planFor(spec);
+    fb::Statement& src = *plan.select;
+    src.setParam(0, spec.value);
+    if (!spec.key2.isEmpty())
+        src.setParam(1, spec.value2);
+    const int n = int(plan.columns.size());
+    const int keyIndex = spec.setKey ? plan.keyIndex : -1;
+    // The rewrites of this copy by column.
+    std::vector<const std::function<void(QVariant&)>*> rewrites;
+    if (!spec.rewrite.isEmpty()) {
+        rewrites.assign(size_t(n), nullptr);
+        for (int i = 0; i < n; ++i) {
+            const auto r = spec.rewrite.constFind(plan.columns[size_t(i)].upper);
+            if (r != spec.rewrite.constEnd())
+                rewrites[size_t(i)] = &r.value();
+        }
+    }
+
+    int collectIndex = -1;
+    if (spec.into) {
+        const QString upper = spec.collect.toUpper();
+        for (int i = 0; i < n && collectIndex < 0; ++i)
+            if (plan.columns[size_t(i)].upper == upper)
+                collectIndex = i;
+        if (collectIndex < 0)
+            throw ExchangeError(QStringLiteral("Table %1 has no column %2.").arg(spec.table, spec.collect));
+    }
+
+    fb::BatchInsert& ins = *plan.insert;
     const fb::Attachment& sourceDb = source_->attachment();
     const fb::Attachment& targetDb = target_->transaction().attachment();
     // Text arrives as bytes; only text that changes its bytes on the way
@@ -115,7 +136,7 @@ qint64 RowCopier::copy(const RowCopySpec& spec)
                 return false;
         return true;
     };
-    auto check = [&](const Col& c, const QString& text) {
+    auto check = [&](const Column& c, const QString& text) {
         if (!targetDb.encodable(text))
             throw ExchangeError(QStringLiteral("Table %1, column %2: the text \"%3\" holds characters that "
                                                "the exchange file cannot store.")
@@ -128,11 +149,14 @@ qint64 RowCopier::copy(const RowCopySpec& spec)
     qint64 copied = 0;
     src.execute();
     while (src.fetch()) {
+        if (collectIndex >= 0 && !src.isNull(collectIndex))
+            spec.into->insert(src.int64At(collectIndex));
         for (int i = 0; i < n; ++i) {
             if (i == keyIndex)
                 continue;
-            const Col& c = cols[i];
-            if (c.rewrite || (c.textBlob && !sameText)) {
+            const Column& c = plan.columns[size_t(i)];
+            const std::function<void(QVariant&)>* rewrite = rewrites.empty() ? nullptr : rewrites[size_t(i)];
+            if (rewrite || (c.textBlob && !sameText)) {
                 // Through a value: the rewrite works on one, a text blob is checked as text.
                 QVariant v = src.value(i);
                 if (c.text) {
@@ -149,8 +173,8 @@ qint64 RowCopier::copy(const RowCopySpec& spec)
                 }
                 if ((c.text || c.textBlob) && !v.isNull())
                     check(c, v.toString());
-                if (c.rewrite)
-                    (*c.rewrite)(v);
+                if (rewrite)
+                    (*rewrite)(v);
                 ins.set(i, v);
                 continue;
             }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -52,6 +53,10 @@ struct RowCopySpec {
     bool setKey = true;    // the key column gets the key value as given
     // Replacements by column name, applied after the text rule.
     QHash<QString, std::function<void(QVariant&)>> rewrite;
+    // The distinct values of one whole-number column of the rows read, as
+    // the source holds them (NULL left out), gathered into `into`.
+    QString collect;
+    std::set<qint64>* into = nullptr;
 };
 
 class RowCopier {
@@ -78,12 +83,28 @@ public:
     const QHash<QString, TargetColumn>& targetColumns(const QString& table);
 
 private:
+    // What a select text needs, worked out when it is first prepared: its
+    // columns as the target takes them and the insert they go through.
+    struct Column {
+        QString name;
+        QString upper;
+        bool text = false;        // a text column: rules and character check
+        bool textBlob = false;    // character check only
+        int cut = 0;              // target length for CutToTarget
+    };
+    struct Plan {
+        std::unique_ptr<fb::Statement> select;
+        std::vector<Column> columns;
+        int keyIndex = -1;        // the column of spec.key
+        fb::BatchInsert* insert = nullptr;
+    };
+    Plan& planFor(const RowCopySpec& spec);
     // The batched insert of a table and column list, kept for the copier's life.
     fb::BatchInsert& insertFor(const QString& table, const QStringList& columns);
 
     fb::Transaction* source_;
     kelpo::WriteScope* target_;
-    std::map<QString, std::unique_ptr<fb::Statement>> selects_;   // by text
+    std::map<QString, Plan> plans_;   // by select text
     QHash<QString, QHash<QString, TargetColumn>> columns_;
     QHash<QString, QStringList> columnOrder_;   // upper-case names in the table's order
     std::map<QString, std::unique_ptr<fb::BatchInsert>> inserts_;
