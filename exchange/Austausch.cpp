@@ -98,6 +98,9 @@ struct TAustausch::Prepared {
     // Cursors not in use, by attachment and text: a read within a read of
     // the same text takes a second one.
     std::map<QString, std::vector<std::unique_ptr<fb::Statement>>> idleReads;
+    // The institutes of one series in the working copy as the comparison
+    // read them in lookFile.
+    std::pair<QString, QStringList> lookedAtFile;
     // The texts of the series deletes, by their form (see deleteSeriesRows).
     std::map<int, QString> deleteBlocks;
     // The mark of the run's bulk writes into the main database, made before
@@ -264,7 +267,10 @@ void TAustausch::importSeries(const QString& mid)
     try {
         // The institute of the series as the exchange file holds it.
         const QStringList iids =
-            sourceValues(QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"), {mid});
+            p.lookedAtFile.first == mid && !mid.isEmpty()
+                ? p.lookedAtFile.second
+                : sourceValues(QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"),
+                               {mid});
         if (iids.isEmpty())
             throw ExchangeError(QStringLiteral("The exchange file holds no measurement series %1.").arg(mid));
         originaliid = iids.first();
@@ -1155,21 +1161,24 @@ QString TAustausch::importedInstitute(const QString& fileInstitute) const
 
 TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid)
 {
-    const QString sql = QStringLiteral("SELECT ST_0002_INSTITUTEID, ST_0030_CHANGEDATE FROM ST_0000 "
-                                       "WHERE ST_0001_MEASUREID = ? ORDER BY ST_0002_INSTITUTEID");
+    const QString sql =
+        QStringLiteral("SELECT ST_0002_INSTITUTEID, ST_0030_CHANGEDATE FROM ST_0000 WHERE ST_0001_MEASUREID = ?");
+    // The file's in the order the import's own read of it gives them (see
+    // importSeries), the main database's by institute.
+    const QString ordered = sql + QStringLiteral(" ORDER BY ST_0002_INSTITUTEID");
     // Calls `row` with each copy's institute and last change (null: none).
     // Within a run the run's looks serve, else a fresh read of each database.
-    auto readCopies = [&](fb::Statement& q, auto&& row) {
+    auto readCopies = [&](fb::Statement& q, const QString& text, auto&& row) {
         std::unique_ptr<SourceRows> looked;
         fb::Statement* st = &q;
         if (prepared_) {
             const bool file = &q == &dm_.IBQuery_Austausch;
             fb::Attachment& att = file ? dm_.IBDatenaustausch : dm_.IBOriginal;
             looked = std::make_unique<SourceRows>(*prepared_,
-                                                  Prepared::look(file ? prepared_->lookFile : prepared_->lookMain, att), sql);
+                                                  Prepared::look(file ? prepared_->lookFile : prepared_->lookMain, att), text);
             st = &looked->st();
         } else {
-            TClientDataModule::begin(q, sql);
+            TClientDataModule::begin(q, text);
         }
         st->setParam(0, mid);
         st->execute();
@@ -1183,16 +1192,22 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid)
     };
     SeriesCopies c;
     QStringList stored;   // the institutes the import stores
-    readCopies(dm_.IBQuery_Austausch, [&](const QString& iid, const QDate& d) {
+    QStringList fileInstitutes;
+    readCopies(dm_.IBQuery_Austausch, sql, [&](const QString& iid, const QDate& d) {
         c.inFile = true;
-        if (c.fileInstitute.isEmpty()) {
+        if (c.fileInstitute.isEmpty() || iid.toLongLong() < c.fileInstitute.toLongLong()) {
             c.fileInstitute = iid;
             c.importInstitute = importedInstitute(iid);
         }
+        fileInstitutes << iid;
         stored << importedInstitute(iid);
         later(c.fileChanged, d);
     });
-    readCopies(dm_.IBQuery1, [&](const QString& iid, const QDate& d) {
+    // The run's look at the working copy, which nothing else writes: an
+    // import of this series that follows reads the same.
+    if (prepared_)
+        prepared_->lookedAtFile = {mid, fileInstitutes};
+    readCopies(dm_.IBQuery1, ordered, [&](const QString& iid, const QDate& d) {
         c.inMain = true;
         if (stored.contains(iid))
             later(c.mainChanged, d);

@@ -1,5 +1,6 @@
 #include "exchange/RowCopy.h"
 
+#include <limits>
 #include <memory>
 
 namespace exchange {
@@ -52,17 +53,20 @@ const QHash<QString, RowCopier::TargetColumn>& RowCopier::targetColumns(const QS
 
 RowCopier::Plan& RowCopier::planFor(const RowCopySpec& spec)
 {
+    std::vector<std::unique_ptr<Plan>>& ofTable = plans_[spec.table];
+    for (const auto& kept : ofTable)
+        if (kept->key == spec.key && kept->key2 == spec.key2) {
+            kept->select->setTransaction(*source_);
+            kept->select->prepare();
+            return *kept;
+        }
     QString select = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(spec.table, spec.key);
     if (!spec.key2.isEmpty())
         select += QStringLiteral(" AND %1 = ?").arg(spec.key2);
-    auto found = plans_.find(select);
-    if (found != plans_.end()) {
-        Plan& plan = found->second;
-        plan.select->setTransaction(*source_);
-        plan.select->prepare();
-        return plan;
-    }
-    Plan plan;
+    auto made = std::make_unique<Plan>();
+    Plan& plan = *made;
+    plan.key = spec.key;
+    plan.key2 = spec.key2;
     plan.select = std::make_unique<fb::Statement>(*source_);
     plan.select->setSql(select);
     plan.select->prepare();
@@ -85,20 +89,31 @@ RowCopier::Plan& RowCopier::planFor(const RowCopySpec& spec)
         const auto info = src.columnInfo(i);
         c.text = info.type == fb::Statement::ColumnType::Text;
         c.textBlob = info.type == fb::Statement::ColumnType::TextBlob;
+        c.integer = info.type == fb::Statement::ColumnType::Integer && info.scale == 0;
         c.cut = t->length;
         if (c.upper == key)
             plan.keyIndex = i;
         names << c.name;
     }
     plan.insert = &insertFor(spec.table, names);
-    return plans_.emplace(select, std::move(plan)).first->second;
+    ofTable.push_back(std::move(made));
+    return plan;
 }
 
 qint64 RowCopier::copy(const RowCopySpec& spec)
 {
     Plan& plan = planFor(spec);
     fb::Statement& src = *plan.select;
-    src.setParam(0, spec.value);
+    // A whole-number key goes as the number it names: read and written in
+    // the columns' own form, not as text the engine converts.
+    QVariant key = spec.value;
+    if (plan.keyIndex >= 0 && plan.columns[size_t(plan.keyIndex)].integer) {
+        bool ok = false;
+        const qlonglong k = spec.value.toLongLong(&ok);
+        if (ok && k >= std::numeric_limits<qint32>::min() && k <= std::numeric_limits<qint32>::max())
+            key = int(k);
+    }
+    src.setParam(0, key);
     if (!spec.key2.isEmpty())
         src.setParam(1, spec.value2);
     const int n = int(plan.columns.size());
@@ -143,7 +158,7 @@ qint64 RowCopier::copy(const RowCopySpec& spec)
                                     .arg(spec.table, c.name, text.left(60)));
     };
     if (keyIndex >= 0)
-        ins.setEveryRow(keyIndex, spec.value);
+        ins.setEveryRow(keyIndex, key);
 
     const qint64 before = ins.rowsWritten();
     qint64 copied = 0;

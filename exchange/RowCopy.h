@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <stdexcept>
 #include <vector>
 
@@ -90,9 +91,11 @@ private:
         QString upper;
         bool text = false;        // a text column: rules and character check
         bool textBlob = false;    // character check only
+        bool integer = false;     // a whole number of 32 bits
         int cut = 0;              // target length for CutToTarget
     };
     struct Plan {
+        QString key, key2;
         std::unique_ptr<fb::Statement> select;
         std::vector<Column> columns;
         int keyIndex = -1;        // the column of spec.key
@@ -104,7 +107,8 @@ private:
 
     fb::Transaction* source_;
     kelpo::WriteScope* target_;
-    std::map<QString, Plan> plans_;   // by select text
+    // By table, then by key columns: a copy finds its plan without a text made for it.
+    std::unordered_map<QString, std::vector<std::unique_ptr<Plan>>> plans_;
     QHash<QString, QHash<QString, TargetColumn>> columns_;
     QHash<QString, QStringList> columnOrder_;   // upper-case names in the table's order
     std::map<QString, std::unique_ptr<fb::BatchInsert>> inserts_;

@@ -135,9 +135,11 @@ void BatchInsert::setTransaction(Transaction& tr)
     if (&tr.attachment() != att_)
         throw Error(QStringLiteral("%1: a batch stays on its attachment").arg(table_));
     // Rows still waiting belonged to the transaction that ended (a failed write).
-    rows_ = 0;
-    arena_.clear();
-    startRow();
+    if (rows_ > 0 || touched_) {
+        rows_ = 0;
+        arena_.clear();
+        startRow();
+    }
     tr_ = &tr;
     single_->setTransaction(tr);
     for (auto& b : batches_)
@@ -148,6 +150,7 @@ BatchInsert::Cell& BatchInsert::cell(int col)
 {
     if (col < 0 || col >= columnCount())
         throw Error(QStringLiteral("%1: column index %2 out of range").arg(table_).arg(col));
+    touched_ = true;
     return cells_[size_t(rows_) * columns_.size() + size_t(col)];
 }
 
@@ -186,6 +189,7 @@ void BatchInsert::startRow()
             setNull(int(c));
         }
     }
+    touched_ = false;
 }
 
 void BatchInsert::setNull(int col)

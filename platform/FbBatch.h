@@ -99,6 +99,7 @@ private:
     std::vector<char> zeros_;        // what a NULL points at
     std::vector<unsigned long long> blobIds_;
     int rows_ = 0;                   // complete rows waiting
+    bool touched_ = false;           // the row being built took a value since it started
     qint64 written_ = 0;
 };
 
