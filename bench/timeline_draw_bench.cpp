@@ -1,9 +1,10 @@
 // The timeline drawing the bars of a series (bench/OpenSeries.h: 40
 // activities with 1,000 sample points, 200 measures and 150 worker periods
-// linked to them at 1x, eight times that at 8x), as the start window's
-// "Timeline" shows it with the series open in the entry window: the window
-// shown, the series read, its bars, the check list and Select, up to the
-// window painted with its bars.
+// linked to them at 1x, eight times that at 8x) from the user's choosing it:
+// a double click on the series in the shown window's list of series, which
+// reads the series, makes its bars and check list, runs Select and asks for
+// the protocol program, up to the window painted with its bars. Before each
+// timed choice the window shows a series without bars.
 // - timeline draw: that at 1x against a bare loop doing the same work
 //   straight: the series' rows the bars are made of read through the
 //   client API (one transaction, the statements prepared before the
@@ -11,8 +12,8 @@
 //   objects in one step (a chart in a view of the Gantt chart's size, its
 //   row axis taking the row labels, its time axis the same ticks, the bars
 //   drawn by one item) and the same entries into a check list beside it, in
-//   a window of the timeline's size, up to painted; ours / bare, target at
-//   most 1.5;
+//   a window of the timeline's size shown before the timing, up to painted;
+//   ours / bare, target at most 1.5;
 // - timeline draw growth: the drawing at 8x against eight times the drawing
 //   at 1x, target at most 1.3 (linear).
 // Process CPU time, sides alternated within each round
@@ -26,6 +27,7 @@
 #include "core/NDM.h"
 #include "platform/AdminCredentials.h"
 #include "platform/Messenger.h"
+#include "controls/TAlignStringGrid.h"
 #include "timeseries/F_Timeline.h"
 
 #include <QApplication>
@@ -48,7 +50,7 @@
 namespace {
 
 constexpr int kBaseMid = 2502000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 11;
 
 // Paints seen on a widget.
 class PaintCount : public QObject {
@@ -78,37 +80,40 @@ void paintNow()
 
 struct Timeline {
     std::unique_ptr<TF_Timeline> window;
-    QString series;
 
     Timeline()
     {
         window = std::make_unique<TF_Timeline>();
-        window->entrySeries = [this] { return series; };
+        window->entrySeries = [] { return QString(); };
         window->resize(1024, 695);
     }
-    // What the start window's "Timeline" does with the series open.
-    long long draw(int mid)
+    // Untimed, once: the window as the start window's "Timeline" shows it.
+    void open()
     {
-        series = QString::number(mid);
-        PaintCount painted(window->Chart1->viewport());
         NDM->connect();
         window->show();
         window->raise();
         window->activateWindow();
         paintNow();
-        return painted.paints > 0 ? (long long)window->Chart1->Series1->bars().size() : -1;
     }
-    void close()
+    // What a double click on the series in the list of series does.
+    long long draw(int mid)
     {
-        window->close();
+        PaintCount painted(window->Chart1->viewport());
+        kelpo::TAlignStringGrid* list = window->ASG_0000;
+        int row = 1;
+        while (row < list->RowCount() && list->Cells(0, row) != QString::number(mid))
+            ++row;
+        // The press of the double click takes the row, the click itself draws.
+        list->setRow(row);
+        window->ASG_0000DblClick();
         paintNow();
+        return painted.paints > 0 && window->messserienr == QString::number(mid)
+                   ? (long long)window->Chart1->Series1->bars().size()
+                   : -1;
     }
-    // Untimed: the window shows another series, then closes.
-    void before(int other)
-    {
-        draw(other);
-        close();
-    }
+    // Untimed: the window shows another series.
+    void before(int other) { draw(other); }
 };
 
 // ---- the bare loop ----------------------------------------------------------
@@ -313,6 +318,16 @@ public:
         workers_ = q("SELECT ST_8008_WID FROM ST_8000 WHERE ST_8001_MID = ? ORDER BY ST_8008_WID");
         isc_commit_transaction(s.st, &tr_);
         s.check();
+        // One window, shown before the timing as the timeline's is.
+        window_ = std::make_unique<QWidget>();
+        window_->resize(1024, 695);
+        layout_ = new QHBoxLayout(window_.get());
+        list_ = new QListWidget;
+        list_->setUniformItemSizes(true);
+        list_->setFixedWidth(340);
+        layout_->addWidget(list_);
+        window_->show();
+        paintNow();
     }
     ~Bare()
     {
@@ -443,19 +458,13 @@ public:
             rowLabels << row;
         }
 
-        window_ = std::make_unique<QWidget>();
-        window_->resize(1024, 695);
-        auto* layout = new QHBoxLayout(window_.get());
-        auto* list = new QListWidget;
-        list->setUniformItemSizes(true);
-        list->setFixedWidth(340);
-        layout->addWidget(list);
+        list_->clear();
         entries.clear();
         for (std::size_t k = bars.size(); k-- > 0;) {
             auto* item = new QListWidgetItem(QStringLiteral("%1: ").arg(bars.size() - k) + bars[k].label);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);
-            list->addItem(item);
+            list_->addItem(item);
             entries << item->text();
         }
 
@@ -477,22 +486,18 @@ public:
         y->setRange(d.rowMin, d.rowMax);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
-        auto* view = new QChartView(chart);
+        delete view_;
+        view_ = new QChartView(chart);
         x->setTitleText(QStringLiteral("Time"));
-        view->setRenderHint(QPainter::Antialiasing);
+        view_->setRenderHint(QPainter::Antialiasing);
         bars_ = std::move(drawn);
         new BareBars(chart, x, y, bars_);
-        layout->addWidget(view, 1);
-        PaintCount painted(view->viewport());
-        window_->show();
+        layout_->addWidget(view_, 1);
+        PaintCount painted(view_->viewport());
         paintNow();
         return painted.paints > 0 ? (long long)bars_.size() : -1;
     }
-    void close()
-    {
-        window_.reset();
-        paintNow();
-    }
+    void close() {}
 
 private:
     rawfb::RawDb db_;
@@ -500,6 +505,9 @@ private:
     std::unique_ptr<RawQuery> captions_, activities_, samples_, points_, locations_, measures_, links_, periods_,
         workers_;
     std::unique_ptr<QWidget> window_;
+    QHBoxLayout* layout_ = nullptr;
+    QListWidget* list_ = nullptr;
+    QChartView* view_ = nullptr;
     std::vector<Bar> bars_;
 };
 
@@ -530,10 +538,10 @@ int main(int argc, char** argv)
         const long long largeBars = openseries::storeSeries(large, 8) + 8 * 40;
 
         Timeline timeline;
+        timeline.open();
         // Once before the timing: the window's first showing sets up its grids.
         benchrounds::require(timeline.draw(small) == smallBars, "the timeline drew every bar of the series");
         const Drawn drawn = drawnBy(*timeline.window);
-        timeline.close();
         std::printf("timeline draw: %lld bars at 1x, %lld at 8x; the Gantt chart %d x %d px\n", smallBars, largeBars,
                     drawn.size.width(), drawn.size.height());
         std::fflush(stdout);
@@ -546,26 +554,13 @@ int main(int argc, char** argv)
         for (const Bar& b : drawn.bars)
             rowLabels << b.label;
         Bare bare(path);
-        const benchrounds::Side ours{[&] { timeline.before(empty); }, [&] { return timeline.draw(small); }, [&] {
-                                         timeline.close();
-                                         return smallBars;
-                                     }};
+        const benchrounds::Side ours{[&] { timeline.before(empty); }, [&] { return timeline.draw(small); },
+                                     [&] { return smallBars; }};
         const benchrounds::Side reference{{}, [&] { return bare.draw(small, drawn); }, [&] {
                                               bare.close();
                                               const bool same = bare.entries == entries && bare.rowLabels == rowLabels;
                                               return same ? smallBars : -1;
                                           }};
-        if (qEnvironmentVariableIsSet("KELPO_BENCH_SHOW_DIFF")) {
-            bare.draw(small, drawn);
-            bare.close();
-            for (qsizetype i = 0; i < std::min(entries.size(), bare.entries.size()); ++i)
-                if (entries[i] != bare.entries[i]) {
-                    std::printf("entry %lld: ours \"%s\", bare \"%s\"\n", (long long)i, qPrintable(entries[i]),
-                                qPrintable(bare.entries[i]));
-                    break;
-                }
-            std::printf("entries: ours %lld, bare %lld\n", (long long)entries.size(), (long long)bare.entries.size());
-        }
         benchrounds::Figure draw =
             benchrounds::measure("timeline draw", kRounds, smallBars, ours, reference, "timeline", "bare loop");
         draw.target = "at most 1.5";
@@ -584,15 +579,17 @@ int main(int argc, char** argv)
                 took[s] = benchrounds::cpuSeconds() - t0;
                 benchrounds::require(got == bars, "timeline draw growth: drew " + std::to_string(got) + " bars, not " +
                                                       std::to_string(bars));
-                timeline.close();
             }
             growth.ratios.push_back(took[1] / (8 * took[0]));
             std::printf("timeline draw growth round %d: 1x %.4f s CPU (%lld bars), 8x %.4f s CPU (%lld bars)\n",
                         round + 1, took[0], smallBars, took[1], largeBars);
             std::fflush(stdout);
         }
-        if (!quiet.shown.isEmpty())
-            std::fprintf(stderr, "timeline_draw_bench: message: %s\n", quiet.lastText().toLocal8Bit().constData());
+        // The bench's user has no role for the protocol program: that box is
+        // part of every choice; any other is reported.
+        for (const auto& shown : quiet.shown)
+            if (!shown.text.startsWith(QStringLiteral("Starting the protocol program needs the role")))
+                std::fprintf(stderr, "timeline_draw_bench: message: %s\n", shown.text.toLocal8Bit().constData());
         NDM->disconnect();
         draw.print();
         growth.print();

@@ -874,9 +874,10 @@ void TF_Timeline::Btn_SelectClick()
     bool cancelled = false;
     QStringList reasons;
     // A link with nothing to read takes no time: it gets a stage of its own
-    // only when the last one shown is 50 ms old, so that many such links
-    // do not each wait for the windows to paint.
+    // only when the last one shown (or Select's start) is 50 ms old, so
+    // that many such links do not each wait for the windows to paint.
     QElapsedTimer sinceShown;
+    sinceShown.start();
     for (std::size_t k = 0; k < links.size() && !cancelled; ++k) {
         TGantItem& g = *liste_Gant[links[k]];
         const bool stored = imported.contains(g.link->sid);
@@ -884,7 +885,7 @@ void TF_Timeline::Btn_SelectClick()
                                     .arg(k + 1)
                                     .arg(links.size())
                                     .arg(g.Text_ohne_Zeit.trimmed());
-        if (stored || !sinceShown.isValid() || sinceShown.elapsed() >= 50) {
+        if (stored || sinceShown.elapsed() >= 50) {
             progress.setLabel(reading);
             if (!goOn(int(k))) {
                 cancelled = true;
@@ -932,6 +933,7 @@ void TF_Timeline::Btn_SelectClick()
     }
     anzahlbottomaxis = n;
     colorCheckList();
+    ChkLB_ActivityRelation->doItemsLayout();
     fill_MeasureGrid();
     dataModel_->clear();
     if (!RG_Series->Items().isEmpty()) {
