@@ -35,6 +35,14 @@ std::optional<std::vector<int>> ids(const QString& sql, int mid)
 
 } // namespace
 
+std::optional<std::vector<ActivityLinkRows::Activity>> ActivityLinkRows::activities(int mid)
+{
+    return readSeries<Activity>(
+        QStringLiteral("SELECT ST_5005_AID, ST_5025_AC_TIME_START, ST_5026_AC_TIME_STOP FROM ST_5000 "
+                       "WHERE ST_5001_MID = :MID ORDER BY ST_5005_AID"),
+        mid, [](const fb::Statement& st) { return Activity{idAt(st, 0), dateTimeText(st, 1), dateTimeText(st, 2)}; });
+}
+
 std::optional<std::vector<int>> ActivityLinkRows::sampleIds(int mid)
 {
     return ids(QStringLiteral("SELECT ST_3003_SID FROM ST_3000 WHERE ST_3001_MID = :MID ORDER BY ST_3003_SID"), mid);
@@ -43,10 +51,11 @@ std::optional<std::vector<int>> ActivityLinkRows::sampleIds(int mid)
 std::optional<std::vector<ActivityLinkRows::Point>> ActivityLinkRows::points(int mid)
 {
     return readSeries<Point>(
-        QStringLiteral("SELECT ST_3103_SID, ST_3105_AID, ST_3114_SAMP_START, ST_3115_SAMP_STOP FROM ST_3100 "
-                       "WHERE ST_3101_MID = :MID"),
+        QStringLiteral("SELECT ST_3103_SID, ST_3105_AID, ST_3114_SAMP_START, ST_3115_SAMP_STOP, ST_3104_AID_LINK_RID, "
+                       "ST_3125_AC_TIMESTART, ST_3126_AC_TIMESTOP FROM ST_3100 WHERE ST_3101_MID = :MID"),
         mid, [](const fb::Statement& st) {
-            return Point{idAt(st, 0), idAt(st, 1), dateTimeText(st, 2), dateTimeText(st, 3)};
+            return Point{idAt(st, 0),         idAt(st, 1),         dateTimeText(st, 2), dateTimeText(st, 3),
+                         idAt(st, 4),         dateTimeText(st, 5), dateTimeText(st, 6)};
         });
 }
 

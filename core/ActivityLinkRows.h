@@ -14,6 +14,13 @@
 
 class ActivityLinkRows {
 public:
+    struct Activity {
+        int aid = 0;
+        QString start, stop;
+    };
+    // ST_5000: each activity's number and times, by number.
+    static std::optional<std::vector<Activity>> activities(int mid);
+
     // ST_3000: the sample ids, in id order.
     static std::optional<std::vector<int>> sampleIds(int mid);
 
@@ -21,6 +28,8 @@ public:
         int sid = 0;
         int aid = 0;
         QString start, stop;
+        int linkRid = 0;
+        QString windowStart, windowStop;   // the linked activity's times, where its readings lie
     };
     // ST_3100: every point of the series in one read; within a sample in
     // the order TPoints::load_Point gives.

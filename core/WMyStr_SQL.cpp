@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <optional>
+
 namespace kelpo {
 
 QString trimRightBlanks(const QString& s)
@@ -170,8 +172,41 @@ void splitDateTime(const QString& text, QString* date, QString* time)
     *time = trimBlanks(t.mid(blank));
 }
 
+// "dd.MM.yyyy" or "dd.MM.yyyy HH:mm:ss", as the program writes them, read
+// without splitting: timelines and imports read thousands of them.
+std::optional<QDateTime> canonicalTimestamp(const QString& t)
+{
+    if (t.size() != 10 && t.size() != 19)
+        return std::nullopt;
+    const QChar* c = t.constData();
+    const auto num = [c](int at, int n, int* out) {
+        int v = 0;
+        for (int i = at; i < at + n; ++i) {
+            if (!isAsciiDigit(c[i]))
+                return false;
+            v = v * 10 + (c[i].unicode() - '0');
+        }
+        *out = v;
+        return true;
+    };
+    int day, month, year, hour = 0, minute = 0, second = 0;
+    if (!num(0, 2, &day) || c[2] != QLatin1Char('.') || !num(3, 2, &month) || c[5] != QLatin1Char('.') ||
+        !num(6, 4, &year))
+        return std::nullopt;
+    if (t.size() == 19 && (c[10] != QLatin1Char(' ') || !num(11, 2, &hour) || c[13] != QLatin1Char(':') ||
+                           !num(14, 2, &minute) || c[16] != QLatin1Char(':') || !num(17, 2, &second)))
+        return std::nullopt;
+    const QDate d(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!d.isValid() || !time.isValid())
+        return std::nullopt;   // the full reading names the fault
+    return QDateTime(d, time, Qt::UTC);
+}
+
 QDateTime parseTimestamp(const QString& text, const QString& whole)
 {
+    if (const auto quick = canonicalTimestamp(text))
+        return *quick;
     QString datePart, timePart;
     splitDateTime(text, &datePart, &timePart);
     const QDate d = parseDatePart(datePart, whole);

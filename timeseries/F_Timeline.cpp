@@ -1,6 +1,7 @@
 #include "timeseries/F_Timeline.h"
 
 #include "controls/TAlignStringGrid.h"
+#include "core/ActivityLinkRows.h"
 #include "core/BasicDataTable.h"
 #include "core/DbErrors.h"
 #include "controls/FormScaling.h"
@@ -93,9 +94,36 @@ QDateTime dateTimeOf(const QString& text)
     return v.isNull() ? QDateTime() : v.toDateTime();
 }
 
+void putTwo(QChar*& at, int v)
+{
+    *at++ = QLatin1Char(char('0' + v / 10));
+    *at++ = QLatin1Char(char('0' + v % 10));
+}
+
+// Thousands of bars each take a few of these: written digit by digit.
 QString dateTimeText(const QDateTime& dt)
 {
-    return dt.isValid() ? dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString();
+    if (!dt.isValid())
+        return QString();
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    if (d.year() < 1000 || d.year() > 9999)
+        return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    QString s(19, Qt::Uninitialized);
+    QChar* at = s.data();
+    putTwo(at, d.day());
+    *at++ = QLatin1Char('.');
+    putTwo(at, d.month());
+    *at++ = QLatin1Char('.');
+    putTwo(at, d.year() / 100);
+    putTwo(at, d.year() % 100);
+    *at++ = QLatin1Char(' ');
+    putTwo(at, t.hour());
+    *at++ = QLatin1Char(':');
+    putTwo(at, t.minute());
+    *at++ = QLatin1Char(':');
+    putTwo(at, t.second());
+    return s;
 }
 
 // Why a checked sample link drew nothing: its window, and where the
@@ -125,17 +153,39 @@ QString whyNothingDrawn(const TGantItem& g, const TMesswert::Stored& stored)
     return QStringLiteral("%1: nothing drawn: %2; %3.").arg(g.Text_ohne_Zeit.trimmed(), window, readings);
 }
 
-// The times of a label; an empty time shows as the zero date-time.
-QString labelTime(const QString& pattern, const QDateTime& dt)
+// The times of a label, "dd.mm hh:mm" with the time separator of the
+// format settings; an empty time shows as the zero date-time.
+void appendLabelTime(QString& out, const QDateTime& dt, QChar timeSeparator)
 {
-    return formatDateTime(pattern, dt.isValid() ? dt : QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC));
+    const QDateTime v = dt.isValid() ? dt : QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    QChar buf[12];
+    QChar* at = buf;
+    putTwo(at, v.date().day());
+    *at++ = QLatin1Char('.');
+    putTwo(at, v.date().month());
+    *at++ = QLatin1Char(' ');
+    putTwo(at, v.time().hour());
+    if (!timeSeparator.isNull())
+        *at++ = timeSeparator;
+    putTwo(at, v.time().minute());
+    out.append(buf, at - buf);
 }
 
-QString barLabel(const QString& number, const QString& caption, const QDateTime& start, const QDateTime& stop,
-                 const QString& pattern)
+QString barLabel(const QString& number, const QString& caption, const QDateTime& start, const QDateTime& stop)
 {
-    return QStringLiteral("[") + number + QStringLiteral("] ") + caption + QStringLiteral(" (") +
-           labelTime(pattern, start) + QLatin1Char('-') + labelTime(pattern, stop) + QLatin1Char(')');
+    const QChar separator = kelpo::formatSettings().timeSeparator;
+    QString l;
+    l.reserve(number.size() + caption.size() + 32);
+    l += QLatin1Char('[');
+    l += number;
+    l += QLatin1String("] ");
+    l += caption;
+    l += QLatin1String(" (");
+    appendLabelTime(l, start, separator);
+    l += QLatin1Char('-');
+    appendLabelTime(l, stop, separator);
+    l += QLatin1Char(')');
+    return l;
 }
 
 QString beforeParenthesis(const QString& label)
@@ -222,6 +272,8 @@ void TF_Timeline::buildControls()
     ChkLB_ActivityRelation = new QListWidget(TabSheet1);
     ChkLB_ActivityRelation->setObjectName(QStringLiteral("ChkLB_ActivityRelation"));
     ChkLB_ActivityRelation->setFixedWidth(340);
+    // A series may have thousands of entries.
+    new kelpo::TEqualRowsDelegate(ChkLB_ActivityRelation);
     left->addWidget(ChkLB_ActivityRelation, 1);
     Btn_Select = new QPushButton(QStringLiteral("&Select"), TabSheet1);
     Btn_Select->setObjectName(QStringLiteral("Btn_Select"));
@@ -505,19 +557,23 @@ void TF_Timeline::load_Timeline()
     ChkLB_ActivityRelation->clear();
     fillingCheckList_ = false;
 
+    // Only the columns the bars are made of are read: whole rows (remarks,
+    // secondary sources, class titles) would cost more than the drawing.
     // Activities and their labels.
-    try {
-        liste_activity = TActivityData::load_activity(id, kLoadedLanguage);
-    } catch (const fb::Error& e) {
-        kelpo::Messenger::instance().error(e.message());
-        liste_activity.reset();
-    }
-    if (!liste_activity)
-        liste_activity = std::make_unique<TActivityList>();
-    for (auto& a : *liste_activity) {
-        a->mActivityconnection = barLabel(QString::number(a->mlfdNr), textAt(texts80000_, 31), dateTimeOf(a->mST_5025_AC_TIME_START),
-                                          dateTimeOf(a->mST_5026_AC_TIME_STOP), QStringLiteral("dd.mm hh:mm"));
-        a->mBezeichnung_ohne_Zeit = beforeParenthesis(a->mActivityconnection);
+    liste_activity = std::make_unique<TActivityList>();
+    if (const auto read = ActivityLinkRows::activities(id)) {
+        for (const ActivityLinkRows::Activity& r : *read) {
+            auto a = std::make_unique<TActivityData>();
+            a->mST_5001_MEASUREID = id;
+            a->mST_5005_AID = r.aid;
+            a->mST_5025_AC_TIME_START = r.start;
+            a->mST_5026_AC_TIME_STOP = r.stop;
+            a->mlfdNr = int(liste_activity->size()) + 1;
+            a->mActivityconnection = barLabel(QString::number(a->mlfdNr), textAt(texts80000_, 31), dateTimeOf(r.start),
+                                              dateTimeOf(r.stop));
+            a->mBezeichnung_ohne_Zeit = beforeParenthesis(a->mActivityconnection);
+            liste_activity->push_back(std::move(a));
+        }
     }
 
     // The activities by their number.
@@ -528,83 +584,98 @@ void TF_Timeline::load_Timeline()
     const auto findActivity = [&activityOf](int aid) { return activityOf.value(aid, nullptr); };
 
     std::vector<Relation> relations;
-    // Sample points.
-    liste_Samples = TSampleData::load_Samples(id);
-    if (!liste_Samples)
-        liste_Samples = std::make_unique<TSampleList>();
-    // The series' points read at once, then shared out to their samples.
-    const auto allPoints = TPoints::load_SeriesPoints(id);
-    std::unordered_map<int, std::vector<const TPoints*>> pointsOf;
-    for (const auto& p : *allPoints)
-        pointsOf[p->mST_3103_SID].push_back(p.get());
+    // Sample points: the series' points read at once, then shared out to
+    // their samples.
+    liste_Samples = std::make_unique<TSampleList>();
+    if (const auto sids = ActivityLinkRows::sampleIds(id)) {
+        for (const int sid : *sids) {
+            auto sample = std::make_unique<TSampleData>();
+            sample->mST_3001_MID = id;
+            sample->mST_3003_SID = sid;
+            sample->mLfdnr = int(liste_Samples->size()) + 1;
+            liste_Samples->push_back(std::move(sample));
+        }
+    }
+    const auto allPoints = ActivityLinkRows::points(id);
+    std::unordered_map<int, std::vector<const ActivityLinkRows::Point*>> pointsOf;
+    if (allPoints)
+        for (const ActivityLinkRows::Point& p : *allPoints)
+            pointsOf[p.sid].push_back(&p);
     for (std::size_t i = 0; i < liste_Samples->size(); ++i) {
         const TSampleData& sample = *(*liste_Samples)[i];
         const auto found = pointsOf.find(sample.mST_3003_SID);
         if (found == pointsOf.end())
             continue;
-        const std::vector<const TPoints*>& points = found->second;
+        const std::vector<const ActivityLinkRows::Point*>& points = found->second;
         for (std::size_t j = 0; j < points.size(); ++j) {
-            TPoints p = *points[j];
-            p.mLfdNr = int(j) + 1;   // numbered within its sample, as load_Point numbers them
-            const TActivityData* act = findActivity(p.mST_3105_AID);
+            const ActivityLinkRows::Point& read = *points[j];
+            const TActivityData* act = findActivity(read.aid);
             if (!act)
                 continue;
+            TPoints p;
+            p.mST_3101_MID = id;
+            p.mST_3103_SID = read.sid;
+            p.mST_3104_AID_LINK_RID = read.linkRid;
+            p.mST_3105_AID = read.aid;
+            p.mST_3114_SAMP_START = read.start;
+            p.mST_3115_SAMP_STOP = read.stop;
+            p.mST_3125_AC_TIMESTART = read.windowStart;
+            p.mST_3126_AC_TIMESTOP = read.windowStop;
+            p.mLfdNr = int(j) + 1;   // numbered within its sample, as load_Point numbers them
             Relation r;
             r.activity = act->mlfdNr;
             r.start = dateTimeOf(p.mST_3114_SAMP_START);
             r.stop = dateTimeOf(p.mST_3115_SAMP_STOP);
-            r.label = barLabel(QStringLiteral("%1.%2").arg(i + 1).arg(j + 1), textAt(texts80000_, 54), r.start, r.stop,
-                               QStringLiteral("dd.mm hh:mm"));
+            r.label = barLabel(QStringLiteral("%1.%2").arg(i + 1).arg(j + 1), textAt(texts80000_, 54), r.start, r.stop);
             r.color = kPointColor;
             r.kind = TBarKind::SamplePoint;
-            r.link = TSampleLink{id, sample.mST_3003_SID, p};
+            r.link = TSampleLink{id, sample.mST_3003_SID, std::move(p)};
             relations.push_back(std::move(r));
         }
     }
 
     // Links of risk-management measures; positions that are not found count
     // as 0 for the location and 1 for the measure.
-    const auto lids = TRMMData::loadlid(id);
-    const auto links = T_5400::load_RMMRelation(id, 0, 0);
+    const auto lids = ActivityLinkRows::locationIds(id);
+    const auto links = ActivityLinkRows::measureLinks(id);
     // Each location's measures in their stored order, read at once: a
     // measure's position is its index among its location's measures.
     std::unordered_map<int, std::unordered_map<int, int>> measureAt;
     if (links && !links->empty()) {
-        if (const auto all = TRMMData::load_RMMData(id, 0)) {
+        if (const auto all = ActivityLinkRows::measureKeys(id)) {
             std::unordered_map<int, int> countOf;
-            for (const auto& m : *all) {
-                const int at = countOf[m->mST_4003_LID]++;
-                measureAt[m->mST_4003_LID].try_emplace(m->mST_4004_LCID, at);   // the first equal one wins
+            for (const ActivityLinkRows::MeasureKey& m : *all) {
+                const int at = countOf[m.lid]++;
+                measureAt[m.lid].try_emplace(m.lcid, at);   // the first equal one wins
             }
             // Location 0 stands for the whole series.
             measureAt[0].clear();
             for (std::size_t k = 0; k < all->size(); ++k)
-                measureAt[0].try_emplace((*all)[k]->mST_4004_LCID, int(k));
+                measureAt[0].try_emplace((*all)[k].lcid, int(k));
         }
     }
-    QHash<QString, int> lidAt;
+    QHash<int, int> lidAt;
     if (lids)
-        for (qsizetype k = lids->size() - 1; k >= 0; --k)
-            lidAt.insert((*lids)[k], int(k));   // the first equal one wins
+        for (qsizetype k = qsizetype(lids->size()) - 1; k >= 0; --k)
+            lidAt.insert((*lids)[std::size_t(k)], int(k));   // the first equal one wins
     if (links) {
-        for (const auto& link : *links) {
-            if (link->mST_5405_AID <= 0)
+        for (const ActivityLinkRows::MeasureLink& link : *links) {
+            if (link.aid <= 0)
                 continue;
-            const int l = lids ? lidAt.value(QString::number(link->mST_5403_LID), -1) + 1 : 0;
+            const int l = lids ? lidAt.value(link.lid, -1) + 1 : 0;
             int ci = -1;
-            if (const auto loc = measureAt.find(link->mST_5403_LID); loc != measureAt.end())
-                if (const auto m = loc->second.find(link->mST_5404_LCID); m != loc->second.end())
+            if (const auto loc = measureAt.find(link.lid); loc != measureAt.end())
+                if (const auto m = loc->second.find(link.lcid); m != loc->second.end())
                     ci = m->second;
             const int c = ci < 0 ? 1 : ci + 1;
-            const TActivityData* act = findActivity(link->mST_5405_AID);
+            const TActivityData* act = findActivity(link.aid);
             if (!act)
                 continue;
             Relation r;
             r.activity = act->mlfdNr;
-            r.start = dateTimeOf(link->mST_5415_RRM_BEGIN);
-            r.stop = dateTimeOf(link->mST_5416_RRM_END);
-            r.label = barLabel(QStringLiteral("%1.%2").arg(l).arg(c), textAt(texts80000_, 42), r.start, r.stop,
-                               QStringLiteral("dd.mm hh:mm"));
+            r.start = dateTimeOf(link.begin);
+            r.stop = dateTimeOf(link.end);
+            r.label = barLabel(QStringLiteral("%1.%2").arg(l).arg(c), textAt(texts80000_, 42), r.start, r.stop);
             r.color = kRMMColor;
             r.kind = TBarKind::RMM;
             relations.push_back(std::move(r));
@@ -613,7 +684,11 @@ void TF_Timeline::load_Timeline()
 
     // Worker exposure times; positions not found count as 1.
     const auto all = Tworker_timeData::getworker_time_forTimeline(messserienr);
-    const auto workers = TworkerData().getworker(id);
+    const auto workers = ActivityLinkRows::workerIds(id);
+    QHash<QString, int> workerIndex;
+    if (workers)
+        for (qsizetype k = qsizetype(workers->size()) - 1; k >= 0; --k)
+            workerIndex.insert(QString::number((*workers)[std::size_t(k)]), int(k));   // the first equal one wins
     // Each worker's periods in their stored order, read at once: a period's
     // position is its index among its worker's periods.
     std::unordered_map<QString, std::unordered_map<QString, int>> periodAt;
@@ -631,34 +706,27 @@ void TF_Timeline::load_Timeline()
         for (std::size_t k = 0; k < all->size(); ++k)
             periodAt[QString()].try_emplace((*all)[k]->mST_5809_RID, int(k));
     }
-    std::map<QString, int> workerAt;
-    {
-        for (const Tworker_timeData* t : times) {
-            if (t->mST_5805_AID.isEmpty())
-                continue;
-            const auto known = workerAt.find(t->mST_5808_WID);
-            const int wi = known != workerAt.end() ? known->second
-                           : (workerAt[t->mST_5808_WID] =
-                                  workers ? TworkerData().getindexof(*workers, t->mST_5808_WID) : -1);
-            const int w = wi < 0 ? 1 : wi + 1;
-            int ri = -1;
-            if (const auto own = periodAt.find(t->mST_5808_WID); own != periodAt.end())
-                if (const auto p = own->second.find(t->mST_5809_RID); p != own->second.end())
-                    ri = p->second;
-            const int rr = ri < 0 ? 1 : ri + 1;
-            const TActivityData* act = findActivity(t->mST_5805_AID.toInt());
-            if (!act)
-                continue;
-            Relation r;
-            r.activity = act->mlfdNr;
-            r.start = dateTimeOf(t->mST_5820_WORK_BEGIN);
-            r.stop = dateTimeOf(t->mST_5821_WORK_END);
-            r.label = barLabel(QStringLiteral("%1.%2").arg(w).arg(rr), textAt(texts80000_, 41), r.start, r.stop,
-                               QStringLiteral("dd.MM hh:mm"));
-            r.color = kWorkerColor;
-            r.kind = TBarKind::WorkerTime;
-            relations.push_back(std::move(r));
-        }
+    for (const Tworker_timeData* t : times) {
+        if (t->mST_5805_AID.isEmpty())
+            continue;
+        const int wi = workers ? workerIndex.value(t->mST_5808_WID, -1) : -1;
+        const int w = wi < 0 ? 1 : wi + 1;
+        int ri = -1;
+        if (const auto own = periodAt.find(t->mST_5808_WID); own != periodAt.end())
+            if (const auto p = own->second.find(t->mST_5809_RID); p != own->second.end())
+                ri = p->second;
+        const int rr = ri < 0 ? 1 : ri + 1;
+        const TActivityData* act = findActivity(t->mST_5805_AID.toInt());
+        if (!act)
+            continue;
+        Relation r;
+        r.activity = act->mlfdNr;
+        r.start = dateTimeOf(t->mST_5820_WORK_BEGIN);
+        r.stop = dateTimeOf(t->mST_5821_WORK_END);
+        r.label = barLabel(QStringLiteral("%1.%2").arg(w).arg(rr), textAt(texts80000_, 41), r.start, r.stop);
+        r.color = kWorkerColor;
+        r.kind = TBarKind::WorkerTime;
+        relations.push_back(std::move(r));
     }
 
     Chart2->clearLines();
@@ -806,9 +874,10 @@ void TF_Timeline::Btn_SelectClick()
     bool cancelled = false;
     QStringList reasons;
     // A link with nothing to read takes no time: it gets a stage of its own
-    // only when the last one shown is 50 ms old, so that many such links
-    // do not each wait for the windows to paint.
+    // only when the last one shown (or Select's start) is 50 ms old, so
+    // that many such links do not each wait for the windows to paint.
     QElapsedTimer sinceShown;
+    sinceShown.start();
     for (std::size_t k = 0; k < links.size() && !cancelled; ++k) {
         TGantItem& g = *liste_Gant[links[k]];
         const bool stored = imported.contains(g.link->sid);
@@ -816,7 +885,7 @@ void TF_Timeline::Btn_SelectClick()
                                     .arg(k + 1)
                                     .arg(links.size())
                                     .arg(g.Text_ohne_Zeit.trimmed());
-        if (stored || !sinceShown.isValid() || sinceShown.elapsed() >= 50) {
+        if (stored || sinceShown.elapsed() >= 50) {
             progress.setLabel(reading);
             if (!goOn(int(k))) {
                 cancelled = true;
@@ -864,6 +933,7 @@ void TF_Timeline::Btn_SelectClick()
     }
     anzahlbottomaxis = n;
     colorCheckList();
+    ChkLB_ActivityRelation->doItemsLayout();
     fill_MeasureGrid();
     dataModel_->clear();
     if (!RG_Series->Items().isEmpty()) {

@@ -74,6 +74,8 @@ public:
     QString messserienr;
     std::shared_ptr<IMeasurement> measurement;
     TListe_Measurement liste_Measurement;
+    // The series' activities and samples as the bars need them: ids,
+    // running numbers and times.
     std::unique_ptr<TActivityList> liste_activity;
     std::unique_ptr<TSampleList> liste_Samples;
     TGantItemList liste_Gant;

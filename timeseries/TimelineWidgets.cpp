@@ -8,7 +8,9 @@
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QListView>
 #include <QLocale>
+#include <QSet>
 #include <QProgressDialog>
 #include <QRadioButton>
 
@@ -48,6 +50,71 @@ void TSeriesRadioGroup::clearItems()
         delete b;
     }
     buttons_.clear();
+}
+
+TEqualRowsDelegate::TEqualRowsDelegate(QListView* list) : QStyledItemDelegate(list), list_(list)
+{
+    list->setUniformItemSizes(true);
+    list->setItemDelegate(this);
+    // Any change of the entries may change the widest.
+    const auto forget = [this] { known_ = false; };
+    QAbstractItemModel* m = list->model();
+    connect(m, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(m, &QAbstractItemModel::modelReset, this, forget);
+    connect(m, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(m, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex&, const QModelIndex&,
+                                                              const QList<int>& roles) {
+        if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::FontRole))
+            known_ = false;
+    });
+}
+
+QSize TEqualRowsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (!known_ || measuredIn_ != opt.font) {
+        QStringList texts;
+        const QAbstractItemModel* m = list_->model();
+        const int rows = m ? m->rowCount(list_->rootIndex()) : 0;
+        texts.reserve(rows);
+        for (int r = 0; r < rows; ++r)
+            texts << m->index(r, list_->modelColumn(), list_->rootIndex()).data(Qt::DisplayRole).toString();
+        widest_ = widestText(texts, opt.fontMetrics);
+        measuredIn_ = opt.font;
+        known_ = true;
+    }
+    opt.text = widest_;
+    const QWidget* w = option.widget;
+    const QStyle* style = w ? w->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), w);
+}
+
+QString widestText(const QStringList& texts, const QFontMetrics& fm)
+{
+    QChar wideDigit = QLatin1Char('0');
+    for (char c = '1'; c <= '9'; ++c)
+        if (fm.horizontalAdvance(QLatin1Char(c)) > fm.horizontalAdvance(wideDigit))
+            wideDigit = QLatin1Char(c);
+    QSet<QString> measured;
+    QString widest;
+    int most = -1;
+    for (const QString& t : texts) {
+        QString shape = t;
+        for (QChar& c : shape)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                c = wideDigit;
+        if (measured.contains(shape))
+            continue;
+        const int w = fm.horizontalAdvance(shape);
+        if (w > most) {
+            most = w;
+            widest = shape;
+        }
+        measured.insert(std::move(shape));
+    }
+    return widest;
 }
 
 int TSeriesRadioGroup::ItemIndex() const

@@ -1,11 +1,12 @@
 #pragma once
 // Small widgets of the timeline window: the radio group of the lines shown,
-// one column per item, the lazy model of the readings of one line, and the
-// progress of a long command.
+// one column per item, the check list's rows of one size, the lazy model of
+// the readings of one line, and the progress of a long command.
 #include "timeseries/TimelineCharts.h"
 
 #include <QAbstractTableModel>
 #include <QGroupBox>
+#include <QStyledItemDelegate>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include <QProgressDialog>
 
 class QButtonGroup;
+class QListView;
 class QGridLayout;
 class QRadioButton;
 
@@ -42,6 +44,27 @@ private:
     QButtonGroup* group_;
     std::vector<QRadioButton*> buttons_;
 };
+
+// A list of many entries laid out as rows of one size, as wide as its
+// widest entry: the list then measures a single text per layout instead of
+// laying out every entry, and no entry is cut.
+class TEqualRowsDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    // Becomes the delegate of `list` and gives it rows of one size.
+    explicit TEqualRowsDelegate(QListView* list);
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QListView* list_;
+    mutable QString widest_;
+    mutable QFont measuredIn_;
+    mutable bool known_ = false;
+};
+
+// Of `texts`, the one drawn widest in `fm`, its digits each standing as the
+// widest digit: texts that differ only in their digits are measured once.
+QString widestText(const QStringList& texts, const QFontMetrics& fm);
 
 // The readings of one line: time, timepoint (from 0), activity, value.
 class TReadingsModel : public QAbstractTableModel {
