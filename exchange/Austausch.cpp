@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 using exchange::ExchangeError;
 using exchange::RowCopySpec;
@@ -97,7 +98,11 @@ struct TAustausch::Prepared {
     std::unique_ptr<exchange::RowCopier> toMain, toFile;
     // Cursors not in use, by attachment and text: a read within a read of
     // the same text takes a second one.
-    std::map<QString, std::vector<std::unique_ptr<fb::Statement>>> idleReads;
+    using ReadKey = std::pair<const fb::Attachment*, QString>;
+    struct ReadKeyHash {
+        size_t operator()(const ReadKey& k) const { return qHash(k.second, size_t(quintptr(k.first))); }
+    };
+    std::unordered_map<ReadKey, std::vector<std::unique_ptr<fb::Statement>>, ReadKeyHash> idleReads;
     // The institutes of one series in the working copy as the comparison
     // read them in lookFile.
     std::pair<QString, QStringList> lookedAtFile;
@@ -107,10 +112,7 @@ struct TAustausch::Prepared {
     // its first series and removed after its last.
     std::unique_ptr<kelpo::BulkWriteMark> mark;
 
-    static QString readKey(const fb::Transaction& tr, const QString& sql)
-    {
-        return QString::number(quintptr(&tr.attachment())) + QLatin1Char('|') + sql;
-    }
+    static ReadKey readKey(const fb::Transaction& tr, const QString& sql) { return {&tr.attachment(), sql}; }
     static fb::Transaction& look(std::unique_ptr<fb::Transaction>& kept, fb::Attachment& att)
     {
         if (!kept || &kept->attachment() != &att || !kept->active()) {
@@ -193,7 +195,7 @@ struct TAustausch::SourceRows {
         prepared.idleReads[key].push_back(std::move(own));
     }
     Prepared& prepared;
-    QString key;
+    Prepared::ReadKey key;
     std::unique_ptr<fb::Statement> own;
     fb::Statement& st() { return *own; }
     bool next() { return own->fetch(); }
@@ -207,10 +209,16 @@ TAustausch::~TAustausch() = default;
 
 QString TAustausch::seriesKeyOf(const QString& table)
 {
-    for (const auto& t : kelpo::seriesTables())
-        if (t.table == table)
-            return t.seriesColumn;
-    throw ExchangeError(QStringLiteral("%1 is no series table.").arg(table));
+    static const QHash<QString, QString> keys = [] {
+        QHash<QString, QString> k;
+        for (const auto& t : kelpo::seriesTables())
+            k.insert(t.table, t.seriesColumn);
+        return k;
+    }();
+    const auto it = keys.constFind(table);
+    if (it == keys.constEnd())
+        throw ExchangeError(QStringLiteral("%1 is no series table.").arg(table));
+    return *it;
 }
 
 // ------------------------------------------------------------ series runs
@@ -1159,7 +1167,7 @@ QString TAustausch::importedInstitute(const QString& fileInstitute) const
     return wholeNumber(fileInstitute, "institute of the series") <= 200 ? fileInstitute.trimmed() : iiduser.trimmed();
 }
 
-TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid)
+TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid, bool exporting)
 {
     const QString sql =
         QStringLiteral("SELECT ST_0002_INSTITUTEID, ST_0030_CHANGEDATE FROM ST_0000 WHERE ST_0001_MEASUREID = ?");
@@ -1207,6 +1215,8 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid)
     // import of this series that follows reads the same.
     if (prepared_)
         prepared_->lookedAtFile = {mid, fileInstitutes};
+    if (exporting && !c.inFile)
+        return c;
     readCopies(dm_.IBQuery1, ordered, [&](const QString& iid, const QDate& d) {
         c.inMain = true;
         if (stored.contains(iid))

@@ -96,7 +96,9 @@ public:
         Newer newer = Newer::Unknown;   // Unknown: the same day, or neither changed
         bool refused() const { return inFile && !otherInstitutes.isEmpty(); }
     };
-    SeriesCopies compareWithMain(const QString& mid);
+    // For an export (exporting) the main database is read only when the file
+    // holds the series: without it there is nothing to ask and nothing to refuse.
+    SeriesCopies compareWithMain(const QString& mid, bool exporting = false);
     // The institute an import stores for one the file holds.
     QString importedInstitute(const QString& fileInstitute) const;
 

@@ -751,7 +751,7 @@ bool TClientForm::mayCopySeries(const QString& id, bool exporting, QProgressDial
                                 SeriesProgress& now)
 {
     ++now.k;
-    const TAustausch::SeriesCopies copies = austausch->compareWithMain(id);
+    const TAustausch::SeriesCopies copies = austausch->compareWithMain(id, exporting);
     if (copies.refused()) {
         endProgress(dlg);
         pace.reset();

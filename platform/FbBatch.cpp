@@ -137,7 +137,7 @@ void BatchInsert::setTransaction(Transaction& tr)
     // Rows still waiting belonged to the transaction that ended (a failed write).
     if (rows_ > 0 || touched_) {
         rows_ = 0;
-        arena_.clear();
+        arena_.resize(0);
         startRow();
     }
     tr_ = &tr;
@@ -301,7 +301,7 @@ void BatchInsert::endRow()
     if (rows_ >= maxRows_) {
         writeRows(rows_);
         rows_ = 0;
-        arena_.clear();
+        arena_.resize(0);
     }
     startRow();
 }
@@ -311,7 +311,7 @@ void BatchInsert::flush()
     if (rows_ > 0)
         writeRows(rows_);
     rows_ = 0;
-    arena_.clear();
+    arena_.resize(0);
     startRow();
 }
 
