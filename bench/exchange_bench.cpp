@@ -45,6 +45,7 @@
 #include "core/BulkWriteMark.h"
 #include "core/KelpoAdmin.h"
 #include "core/SeriesTables.h"
+#include "exchange/AttachCheck.h"
 #include "exchange/Austausch.h"
 #include "exchange/ClientDataModule.h"
 #include "exchange/ClientForm.h"
@@ -69,6 +70,7 @@
 #include <ctime>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -594,6 +596,9 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    // The window opens each working copy in a child first, as the program does.
+    if (const std::optional<int> checked = exchange::attachCheckIfAsked(argc, argv))
+        return *checked;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
