@@ -11,7 +11,7 @@
 // series table selected by the series id and its rows inserted, the
 // statements prepared before the timing, either row by row or each table's
 // rows of the series in one EXECUTE BLOCK (the faster of the two over the
-// rounds counts). Sides alternate over three rounds, each on fresh copies
+// rounds counts). Sides alternate over five rounds, each on fresh copies
 // of the same databases in a RAM folder, attached before the clock starts,
 // in CPU time of the process; the rows that arrive are counted on both
 // sides before a ratio is printed. Last lines, each with its target:
@@ -58,6 +58,9 @@ using benchrounds::require;
 constexpr int kInstitute = 7;
 constexpr int kRowsPerSeries = 14;
 constexpr int kFirstSeries = 10001;
+// A run takes a few seconds, and this machine kind has slow phases: five
+// rounds give a median that one slow round does not move.
+constexpr int kRounds = 5;
 
 fb::ConnectParams login(const QString& file, const char* charset)
 {
@@ -450,7 +453,7 @@ int main(int argc, char** argv)
                     return importing ? countRows(folder.main(), "UTF8", count)
                                      : countRows(folder.exchangeFile(), "WIN1252", count);
                 }};
-            benchrounds::Figure f = benchrounds::measureBest(name, 3, rows, {reference(singles), reference(blocks)},
+            benchrounds::Figure f = benchrounds::measureBest(name, kRounds, rows, {reference(singles), reference(blocks)},
                                                              {"bare copy row by row", "bare copy in blocks"}, ours,
                                                              importing ? "window Import" : "window Export", true);
             f.target = "at least 0.8";
