@@ -153,35 +153,6 @@ std::unique_ptr<Tworker_timeList> Tworker_timeData::getworker_time_orderbyAID(co
     return readPeriods(MID, AID, WID, QStringLiteral("ST_5805_AID, ST_5808_WID, ST_5809_RID"));
 }
 
-std::unique_ptr<Tworker_timeList> Tworker_timeData::getworker_time_forTimeline(const QString& MID)
-{
-    auto liste = std::make_unique<Tworker_timeList>();
-    fb::Statement& st = NDM->IBSQL1;
-    const bool ok = guarded(st, [&] {
-        const Filter filter(MID, QString(), QString());
-        // Few columns: a sort of whole rows (two long remarks each) costs
-        // more than everything else the timeline reads.
-        TNDM::begin(st, QStringLiteral("SELECT ST_5801_MID, ST_5805_AID, ST_5808_WID, ST_5809_RID, ST_5820_WORK_BEGIN, "
-                                       "ST_5821_WORK_END FROM ST_5800") +
-                            filter.where() + QStringLiteral(" ORDER BY ST_5808_WID, ST_5809_RID"));
-        filter.bind(st);
-        kelpo::readRows(st, [&](const fb::Statement& st) {
-            auto w = std::make_unique<Tworker_timeData>();
-            w->mST_5801_MID = st.text(0);
-            w->mST_5805_AID = st.text(1);
-            w->mST_5808_WID = st.text(2);
-            w->mST_5809_RID = st.text(3);
-            w->mST_5820_WORK_BEGIN = dateTimeText(st, 4);
-            w->mST_5821_WORK_END = dateTimeText(st, 5);
-            liste->push_back(std::move(w));
-            liste->back()->mLFD_NR = int(liste->size());
-        });
-    });
-    if (!ok)
-        return nullptr;
-    return liste;
-}
-
 bool Tworker_timeData::checken_worker_time(const QString& MID, const QString& AID, const QString& WID)
 {
     bool found = false;

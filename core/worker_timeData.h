@@ -54,10 +54,6 @@ public:
                                                                        const QString& WID);
     static std::unique_ptr<Tworker_timeList> getworker_time_orderbyAID(const QString& MID, const QString& AID,
                                                                        const QString& WID);
-    // The periods of a series as the timeline draws them, in one read of the
-    // few columns it shows (ids, begin and end; the rest stays empty), in the
-    // order of getworker_time; nullptr after an error (box shown).
-    static std::unique_ptr<Tworker_timeList> getworker_time_forTimeline(const QString& MID);
     static bool checken_worker_time(const QString& MID, const QString& AID, const QString& WID);
     // Replaces every stored period of each worker that has an element in the
     // list (whatever its activity) by the list, in one transaction. True for

@@ -13,8 +13,6 @@
 #include "core/Uebersetzer.h"
 #include "core/ValueError.h"
 #include "core/WMyStr_SQL.h"
-#include "core/WorkerData.h"
-#include "core/worker_timeData.h"
 #include "platform/FbError.h"
 #include "controls/GuardedApplication.h"
 #include "platform/HostInfo.h"
@@ -683,50 +681,37 @@ void TF_Timeline::load_Timeline()
     }
 
     // Worker exposure times; positions not found count as 1.
-    const auto all = Tworker_timeData::getworker_time_forTimeline(messserienr);
+    const auto periods = ActivityLinkRows::periods(id);
     const auto workers = ActivityLinkRows::workerIds(id);
-    QHash<QString, int> workerIndex;
+    QHash<int, int> workerIndex;
     if (workers)
         for (qsizetype k = qsizetype(workers->size()) - 1; k >= 0; --k)
-            workerIndex.insert(QString::number((*workers)[std::size_t(k)]), int(k));   // the first equal one wins
-    // Each worker's periods in their stored order, read at once: a period's
-    // position is its index among its worker's periods.
-    std::unordered_map<QString, std::unordered_map<QString, int>> periodAt;
-    // Each activity's periods by worker and period (the bars go by activity).
-    std::vector<const Tworker_timeData*> times;
-    if (all && !all->empty()) {
-        std::unordered_map<QString, int> countOf;
-        for (const auto& t : *all) {
-            const int at = countOf[t->mST_5808_WID]++;
-            periodAt[t->mST_5808_WID].try_emplace(t->mST_5809_RID, at);   // the first equal one wins
-            times.push_back(t.get());
+            workerIndex.insert((*workers)[std::size_t(k)], int(k));   // the first equal one wins
+    // A period's position is its index among its worker's periods, which
+    // come in worker and period order (worker and period are the key).
+    int lastWorker = 0;
+    int position = 0;
+    if (periods) {
+        for (std::size_t k = 0; k < periods->size(); ++k) {
+            const ActivityLinkRows::Period& t = (*periods)[k];
+            position = k > 0 && t.wid == lastWorker ? position + 1 : 1;
+            lastWorker = t.wid;
+            if (!t.aid)
+                continue;
+            const int wi = workerIndex.value(t.wid, -1);
+            const int w = wi < 0 ? 1 : wi + 1;
+            const TActivityData* act = findActivity(*t.aid);
+            if (!act)
+                continue;
+            Relation r;
+            r.activity = act->mlfdNr;
+            r.start = dateTimeOf(t.begin);
+            r.stop = dateTimeOf(t.end);
+            r.label = barLabel(QStringLiteral("%1.%2").arg(w).arg(position), textAt(texts80000_, 41), r.start, r.stop);
+            r.color = kWorkerColor;
+            r.kind = TBarKind::WorkerTime;
+            relations.push_back(std::move(r));
         }
-        // No worker stands for the whole series.
-        periodAt[QString()].clear();
-        for (std::size_t k = 0; k < all->size(); ++k)
-            periodAt[QString()].try_emplace((*all)[k]->mST_5809_RID, int(k));
-    }
-    for (const Tworker_timeData* t : times) {
-        if (t->mST_5805_AID.isEmpty())
-            continue;
-        const int wi = workers ? workerIndex.value(t->mST_5808_WID, -1) : -1;
-        const int w = wi < 0 ? 1 : wi + 1;
-        int ri = -1;
-        if (const auto own = periodAt.find(t->mST_5808_WID); own != periodAt.end())
-            if (const auto p = own->second.find(t->mST_5809_RID); p != own->second.end())
-                ri = p->second;
-        const int rr = ri < 0 ? 1 : ri + 1;
-        const TActivityData* act = findActivity(t->mST_5805_AID.toInt());
-        if (!act)
-            continue;
-        Relation r;
-        r.activity = act->mlfdNr;
-        r.start = dateTimeOf(t->mST_5820_WORK_BEGIN);
-        r.stop = dateTimeOf(t->mST_5821_WORK_END);
-        r.label = barLabel(QStringLiteral("%1.%2").arg(w).arg(rr), textAt(texts80000_, 41), r.start, r.stop);
-        r.color = kWorkerColor;
-        r.kind = TBarKind::WorkerTime;
-        relations.push_back(std::move(r));
     }
 
     Chart2->clearLines();
