@@ -7,6 +7,7 @@
 #include "core/SharedStatements.h"
 #include "exchange/ClientDataModule.h"
 #include "exchange/ExchangeFileCheck.h"
+#include "exchange/ReducedCopy.h"
 
 #include <QSet>
 
@@ -17,6 +18,7 @@
 using exchange::ExchangeError;
 using exchange::RowCopySpec;
 using exchange::TextRule;
+using exchange::basicMaterialColumns;
 
 namespace {
 
@@ -42,13 +44,31 @@ const QStringList kMiddleTables = {
 const QStringList kRawDataTables = {QStringLiteral("ST_11000"), QStringLiteral("ST_11100"),
                                     QStringLiteral("ST_14000")};
 
-// The 13 columns a material of product code 5 takes along without its product.
-const QStringList kBasicMaterialColumns = {
-    QStringLiteral("ST_7001_MID"),        QStringLiteral("ST_7002_MATRUN"),   QStringLiteral("ST_7004_IIDUSER"),
-    QStringLiteral("ST_7005_RUNMAT"),     QStringLiteral("ST_7007_PRODUCTID"), QStringLiteral("ST_7010_PURE"),
-    QStringLiteral("ST_7011_INGREDIENT"), QStringLiteral("ST_7012_PARENT"),   QStringLiteral("ST_7014_NANO_YN"),
-    QStringLiteral("ST_7016_PRODNAME"),   QStringLiteral("ST_7023_OECD"),     QStringLiteral("ST_7030_PRODFORM"),
-    QStringLiteral("ST_7050_PROD_CODE")};
+// The master rows series :M names in the exchange file that no other series
+// there names, deleted before the series' own rows.
+const QStringList kSeriesMasterDeletes = {
+    QStringLiteral("DELETE FROM BAS_1100 p WHERE "
+                   "(EXISTS (SELECT 1 FROM ST_1000 s WHERE s.ST_1001_MID = :M AND s.ST_1002_PID = p.BAS_1102_PID) "
+                   "OR EXISTS (SELECT 1 FROM ST_2000 s WHERE s.ST_2001_MID = :M AND s.ST_2002_PID = p.BAS_1102_PID)) "
+                   "AND NOT EXISTS (SELECT 1 FROM ST_1000 s WHERE s.ST_1001_MID <> :M AND s.ST_1002_PID = p.BAS_1102_PID) "
+                   "AND NOT EXISTS (SELECT 1 FROM ST_2000 s WHERE s.ST_2001_MID <> :M AND s.ST_2002_PID = p.BAS_1102_PID)"),
+    QStringLiteral("DELETE FROM BAS_7100 p WHERE "
+                   "(EXISTS (SELECT 1 FROM ST_7000 s WHERE s.ST_7001_MID = :M AND s.ST_7007_PRODUCTID = p.ST_7107_PRODUCTID) "
+                   "OR EXISTS (SELECT 1 FROM ST_5300 s WHERE s.ST_5301_MID = :M AND s.ST_5307_PRO = p.ST_7107_PRODUCTID)) "
+                   "AND NOT EXISTS (SELECT 1 FROM ST_7000 s WHERE s.ST_7001_MID <> :M "
+                   "AND s.ST_7007_PRODUCTID = p.ST_7107_PRODUCTID) "
+                   "AND NOT EXISTS (SELECT 1 FROM ST_5300 s WHERE s.ST_5301_MID <> :M AND s.ST_5307_PRO = p.ST_7107_PRODUCTID)"),
+    QStringLiteral("DELETE FROM BAS_0900 d WHERE "
+                   "(EXISTS (SELECT 1 FROM ST_3000 s WHERE s.ST_3001_MID = :M AND s.ST_3004_DID = d.ST_0904_DID) "
+                   "OR EXISTS (SELECT 1 FROM ST_11000 s WHERE s.ST_11001_MID = :M AND s.ST_11004_DID = d.ST_0904_DID)) "
+                   "AND NOT EXISTS (SELECT 1 FROM ST_3000 s WHERE s.ST_3001_MID <> :M AND s.ST_3004_DID = d.ST_0904_DID) "
+                   "AND NOT EXISTS (SELECT 1 FROM ST_11000 s WHERE s.ST_11001_MID <> :M AND s.ST_11004_DID = d.ST_0904_DID)"),
+    QStringLiteral("DELETE FROM ST_0800 d WHERE "
+                   "(EXISTS (SELECT 1 FROM ST_3000 s WHERE s.ST_3001_MID = :M AND s.ST_3004_DID = d.ST_0802_DID) "
+                   "OR EXISTS (SELECT 1 FROM ST_11000 s WHERE s.ST_11001_MID = :M AND s.ST_11004_DID = d.ST_0802_DID)) "
+                   "AND NOT EXISTS (SELECT 1 FROM ST_3000 s WHERE s.ST_3001_MID <> :M AND s.ST_3004_DID = d.ST_0802_DID) "
+                   "AND NOT EXISTS (SELECT 1 FROM ST_11000 s WHERE s.ST_11001_MID <> :M AND s.ST_11004_DID = d.ST_0802_DID)"),
+};
 
 // Grid columns 2 to 7 and the header column each sorts by.
 const QStringList kSortColumns = {QStringLiteral("ST_0001_MEASUREID"), QStringLiteral("ST_0002_INSTITUTEID"),
@@ -329,7 +349,15 @@ void TAustausch::deleteSeriesInExchange(const QString& mid)
     Run run(*this, dm_.IBOriginal, dm_.IBDatenaustausch, false);
     run_ = &run;
     try {
-        loesche_in_Austausch(mid);
+        // The file holds only what its list shows: a series deleted from it
+        // leaves no material, no file and no master row only it used.
+        deleteSeriesRows(mid, 16, [] {
+            QStringList deletes = kSeriesMasterDeletes;
+            for (const auto& t : kelpo::seriesTables())
+                if (t.table != QLatin1String("ST_15000"))
+                    deletes << QStringLiteral("DELETE FROM %1 WHERE %2 = :M").arg(t.table, t.seriesColumn);
+            return deletes;
+        });
         run.scope.commit();
     } catch (...) {
         run_ = nullptr;
@@ -455,19 +483,12 @@ QString TAustausch::keptIfDiffering(const QString& table, const QString& key, co
 
 namespace {
 
-// A material of product code 5 that is no ingredient travels without
-// confidential data with its basic columns only.
-bool basicOnly(const QString& code, const QString& ingredient)
-{
-    return code == QLatin1String("5") && ingredient == QLatin1String("0");
-}
-
 // A material row the export without confidential data carries: a public
 // product with its master row, or a basic-only one (codes compared as
 // texts, as that export does).
 bool reducedCopyCarries(const QString& pid, const QString& code, const QString& ingredient, bool hasMaster)
 {
-    return (!pid.isEmpty() && code <= QLatin1String("0") && hasMaster) || basicOnly(code, ingredient);
+    return (!pid.isEmpty() && code <= QLatin1String("0") && hasMaster) || exchange::basicDataOnly(code, ingredient);
 }
 
 // A material of the series by its run and product.
@@ -505,7 +526,7 @@ void TAustausch::prepareOwnMaterials(const QString& mid)
             if (pid.isEmpty())
                 continue;
             filePids.insert(pid);
-            if (basicOnly(f->text(2), f->text(3)))
+            if (exchange::basicDataOnly(f->text(2), f->text(3)))
                 fileBasic.insert(materialKey(run, pid));
         }
     }
@@ -569,7 +590,7 @@ void TAustausch::prepareOwnMaterials(const QString& mid)
 void TAustausch::ImportOwnMaterials(const QString& mid, const QString& pid)
 {
     auto rows = sourceRows(QStringLiteral("SELECT ST_7002_MATRUN, ST_7050_PROD_CODE, ST_7011_INGREDIENT, ") +
-                               kBasicMaterialColumns.join(QLatin1Char(',')) +
+                               basicMaterialColumns().join(QLatin1Char(',')) +
                                QStringLiteral(" FROM ST_7000 WHERE ST_7001_MID = ? AND ST_7007_PRODUCTID = ? "
                                               "ORDER BY 1"),
                            {mid, pid});
@@ -578,11 +599,11 @@ void TAustausch::ImportOwnMaterials(const QString& mid, const QString& pid)
         // A material the file carries with its basic columns only (product
         // code 5) keeps its other columns in the main database.
         const int carriedRun = wholeNumber(run, "run number of a material");
-        if (basicOnly(rows->text(1), rows->text(2)) && own_->basicTargets.remove(materialKey(carriedRun, pid))) {
+        if (exchange::basicDataOnly(rows->text(1), rows->text(2)) && own_->basicTargets.remove(materialKey(carriedRun, pid))) {
             QStringList sets;
             QList<int> from;
-            for (int i = 0; i < kBasicMaterialColumns.size(); ++i) {
-                const QString& c = kBasicMaterialColumns[i];
+            for (int i = 0; i < basicMaterialColumns().size(); ++i) {
+                const QString& c = basicMaterialColumns()[i];
                 if (c == QLatin1String("ST_7001_MID") || c == QLatin1String("ST_7002_MATRUN"))
                     continue;
                 sets << c + QStringLiteral(" = ?");
@@ -820,11 +841,11 @@ void TAustausch::ExportPremisesProductsPublic(const QString& mid)
 
     QSet<QString> mastersDone;
     QSet<QString> usesDone;
-    auto rows = sourceRows(QStringLiteral("SELECT ST_7050_PROD_CODE, ") + kBasicMaterialColumns.join(QLatin1Char(',')) +
+    auto rows = sourceRows(QStringLiteral("SELECT ST_7050_PROD_CODE, ") + basicMaterialColumns().join(QLatin1Char(',')) +
                                QStringLiteral(" FROM ST_7000 WHERE ST_7001_MID = ? ORDER BY ST_7002_MATRUN"),
                            {mid});
-    const int pidColumn = 1 + int(kBasicMaterialColumns.indexOf(QStringLiteral("ST_7007_PRODUCTID")));
-    const int ingredientColumn = 1 + int(kBasicMaterialColumns.indexOf(QStringLiteral("ST_7011_INGREDIENT")));
+    const int pidColumn = 1 + int(basicMaterialColumns().indexOf(QStringLiteral("ST_7007_PRODUCTID")));
+    const int ingredientColumn = 1 + int(basicMaterialColumns().indexOf(QStringLiteral("ST_7011_INGREDIENT")));
     while (rows->next()) {
         const QString code = rows->text(0);
         const QString m = rows->text(1);
@@ -854,19 +875,19 @@ void TAustausch::ExportPremisesProductsPublic(const QString& mid)
             }
         }
         // Code 5: the material with its basic data only, no product master.
-        if (code == QLatin1String("5") && rows->text(ingredientColumn) == QLatin1String("0")) {
+        if (exchange::basicDataOnly(code, rows->text(ingredientColumn))) {
             QStringList marks;
-            for (int i = 0; i < kBasicMaterialColumns.size(); ++i)
+            for (int i = 0; i < basicMaterialColumns().size(); ++i)
                 marks << QStringLiteral("?");
             fb::Statement& ins = run_->scope.statement(QStringLiteral("INSERT INTO ST_7000 (%1) VALUES (%2)")
-                                                           .arg(kBasicMaterialColumns.join(QLatin1Char(',')),
+                                                           .arg(basicMaterialColumns().join(QLatin1Char(',')),
                                                                 marks.join(QLatin1Char(','))));
-            for (int i = 0; i < kBasicMaterialColumns.size(); ++i) {
+            for (int i = 0; i < basicMaterialColumns().size(); ++i) {
                 const QVariant v = rows->value(i + 1);
                 if (v.typeId() == QMetaType::QString && !ins.transaction().attachment().encodable(v.toString()))
                     throw ExchangeError(QStringLiteral("Table ST_7000, column %1: the text \"%2\" holds characters "
                                                        "that the exchange file cannot store.")
-                                            .arg(kBasicMaterialColumns[i], v.toString().left(60)));
+                                            .arg(basicMaterialColumns()[i], v.toString().left(60)));
                 ins.setParam(i, v);
             }
             ins.execute();

@@ -1294,7 +1294,8 @@ void TClientForm::BitBtn4Click()
     } else {
         QFileDialog dlg(this);
         dlg.setObjectName(QStringLiteral("OpenDialog1"));
-        dlg.setFileMode(QFileDialog::ExistingFile);
+        // A name that does not exist yet makes a new exchange file.
+        dlg.setFileMode(QFileDialog::AnyFile);
         dlg.setNameFilter(QStringLiteral("Exchange file (*.fdb *.gdb *.FDB *.GDB);;All files (*)"));
         dlg.setDirectory(folder);
         dlg.selectFile(startName);
@@ -1310,23 +1311,34 @@ void TClientForm::BitBtn4Click()
     if (!upper.contains(QLatin1String(".GDB")) && !upper.contains(QLatin1String(".FDB")))
         name += QStringLiteral(".FDB");
     e_da_name->setText(name);
-    ApplyExchangeFileChoice();
+    ApplyExchangeFileChoice(true);
 }
 
-void TClientForm::ApplyExchangeFileChoice()
+void TClientForm::ApplyExchangeFileChoice(bool chosen)
 {
     // What the last run did was done with the file before.
     clearStatus();
     QString folder = e_Da_verz->text().trimmed();
-    if (!QDir(folder).exists() && !QDir().mkdir(folder))
-        throw exchange::ExchangeError(QStringLiteral("Verzeichnis ") + folder +
-                                      QStringLiteral(" kann nicht erstellt werden"));
     QString name = e_da_name->text().trimmed();
     // An Interbase name x.gdb becomes the new file x.gdb.fdb.
     if (!name.toUpper().contains(QLatin1String(".FDB")))
         name += QStringLiteral(".fdb");
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
+    // A name chosen that holds no file yet becomes a new, empty exchange
+    // file: a copy of the template, once the user agrees.
+    const bool makeNew = chosen && !QFileInfo(folder + name).exists() && !QFileInfo(folder + name).isSymLink();
+    if (makeNew && F_meldung->meldung(QStringLiteral("The exchange file %1 does not exist.\r\rMake it as a new, "
+                                                     "empty exchange file (a copy of the template %2)?")
+                                          .arg(folder + name, setup_.templateFile),
+                                      2, 0, 15, 3) != 1) {
+        e_Da_verz->setText(da_verzeichnis);
+        e_da_name->setText(da_datenbank);
+        return;
+    }
+    if (!QDir(folder).exists() && !QDir().mkdir(folder))
+        throw exchange::ExchangeError(QStringLiteral("Verzeichnis ") + folder +
+                                      QStringLiteral(" kann nicht erstellt werden"));
     e_Da_verz->setText(folder);
     e_da_name->setText(name);
     da_verzeichnis = folder;
@@ -1334,6 +1346,15 @@ void TClientForm::ApplyExchangeFileChoice()
     CheckExchangeFileChoice();
 
     bool ready = kopiere_org_DA_in_bearb_verz(da_verzeichnis + da_datenbank);
+    if (ready && makeNew && file_->source() != file_->path()) {
+        // The working copy is the template's: written back, it is the new file.
+        const exchange::FileOutcome o = file_->replaceFromWorkingCopy();
+        if (!o.ok()) {
+            if (!showRefusal(o))
+                report(text90(57) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + o.error);
+            ready = false;
+        }
+    }
     if (ready) {
         QString cause;
         if (ConnectExchangeDatabase(&cause)) {

@@ -50,7 +50,8 @@ public:
     // code), or with an empty cause when a check failed and said so;
     // informs tells a cause that only informs (a file holding definitions of its own).
     bool ConnectExchangeDatabase(QString* cause, bool* informs = nullptr);
-    void ApplyExchangeFileChoice();
+    // chosen: through the file choice, where a name without a file may make a new one.
+    void ApplyExchangeFileChoice(bool chosen = false);
     void SortGridByColumn(kelpo::TAlignStringGrid* Sender, int ACol);
 
     // The grids.

@@ -1,5 +1,7 @@
 #include "exchange/ConfidentialData.h"
 
+#include "exchange/ReducedCopy.h"
+
 #include "platform/FbStatement.h"
 #include "platform/FbTransaction.h"
 
@@ -16,14 +18,6 @@ namespace {
 
 // A product id is the id of the user who made it times this plus the user's running number.
 constexpr qint64 kProductsPerUser = 1000000;
-
-// The columns a material of product code 5 carries without its product.
-const QStringList kBasicMaterialColumns = {
-    QStringLiteral("ST_7001_MID"),        QStringLiteral("ST_7002_MATRUN"),    QStringLiteral("ST_7004_IIDUSER"),
-    QStringLiteral("ST_7005_RUNMAT"),     QStringLiteral("ST_7007_PRODUCTID"), QStringLiteral("ST_7010_PURE"),
-    QStringLiteral("ST_7011_INGREDIENT"), QStringLiteral("ST_7012_PARENT"),    QStringLiteral("ST_7014_NANO_YN"),
-    QStringLiteral("ST_7016_PRODNAME"),   QStringLiteral("ST_7023_OECD"),      QStringLiteral("ST_7030_PRODFORM"),
-    QStringLiteral("ST_7050_PROD_CODE")};
 
 // No code, or one not above 0: what the export without confidential data passes on.
 bool isPublic(const fb::Statement& st, int i)
@@ -127,7 +121,7 @@ QStringList confidentialData(fb::Attachment& file, fb::Attachment& main, const Q
     QStringList beyondBasic;
     for (const QString& c :
          f.texts(QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ST_7000'")))
-        if (!kBasicMaterialColumns.contains(c))
+        if (!exchange::basicMaterialColumns().contains(c))
             beyondBasic << c + QStringLiteral(" IS NULL");
     const QString basicOnly = beyondBasic.isEmpty() ? QStringLiteral("1")
                                                     : QStringLiteral("CASE WHEN ") + beyondBasic.join(QStringLiteral(" AND ")) +
@@ -145,8 +139,7 @@ QStringList confidentialData(fb::Attachment& file, fb::Attachment& main, const Q
                x.pid = st.text(2).trimmed();
                x.name = st.text(3).trimmed();
                x.publicCode = isPublic(st, 4);
-               x.basicOnly = !st.isNull(4) && st.value(4).toLongLong() == 5 && !st.isNull(5) &&
-                             st.value(5).toLongLong() == 0 && st.value(6).toLongLong() == 1;
+               x.basicOnly = basicDataOnly(st.text(4), st.text(5)) && st.value(6).toLongLong() == 1;
                materials << x;
            });
 

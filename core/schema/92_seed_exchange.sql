@@ -115,4 +115,4 @@ VALUES (90160, 1, 'Premises rows of this institute kept as stored here; the file
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90161, 1, 'Nothing was exported, and the exchange file %1 is unchanged: it holds confidential data that "Export without confidential data" never writes, and a file for another institute must not carry it:', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (90162, 1, 'Export without confidential data into an exchange file of its own: choose it with the button "..." (an empty one is a copy of the template %1 under a new name). "Export" writes every series whole and is for this institute''s own sites only.', NULL, 0, NULL);
+VALUES (90162, 1, 'Export without confidential data into an exchange file of its own: click "..." and type a name that holds no file yet; after asking, the program makes that new exchange file as a copy of the template %1. "Export" writes every series whole and is for this institute''s own sites only.', NULL, 0, NULL);

@@ -4,9 +4,13 @@
 // either export and its import there, and the owner gets its files back
 // whole; a file written without confidential data holds none of any series;
 // a product made confidential here stays out of the master; a premises row
-// kept at an import is named.
+// kept at an import is named; a series deleted from the file leaves nothing
+// of it there; a new file for a partner is made through the file choice.
 #include "tests/exchange/ClientFormFixture.h"
 #include "tests/support/QtPrinters.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +249,146 @@ TEST_F(ConfidentialFilesTest, AKeptPremisesRowIsNamedInTheImportsClosingBox)
     // Premises 33 differs; the unchanged confidential premises 34 is not named.
     EXPECT_TRUE(closing.contains(QLatin1String("33 (Plant)"))) << closing.toStdString();
     EXPECT_FALSE(closing.contains(QLatin1String("Secret plant"))) << closing.toStdString();
+}
+
+// Site 7 writes two series whole into its file, the first with a product and
+// a premises row of its own; "Delete" of the first leaves no row of it in the
+// file and no master row only it used, and keeps those the second uses;
+// "Delete" of the second leaves a file without any master row.
+TEST_F(ConfidentialFilesTest, DeleteLeavesNoRowOfTheSeriesAndNoMasterRowOnlyItUsed)
+{
+    constexpr int kS1 = 260070160, kS2 = 260070161;
+    Site a{7};
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, kS1);
+    xtest::seedSeries(a.db, kS2);
+    const QString own = addOwnProduct(a, kS1);
+    xtest::exec(a.db, {"INSERT INTO BAS_1100 (BAS_1102_PID, BAS_1103_IID, BAS_1104_PREMISE, BAS_1142_ID_SECRET) "
+                       "VALUES (35, 7, 'Only S1', 1)"});
+    xtest::exec(a.db, {"INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (?, 35, 3)"}, {kS1});
+    runAt(a, true, &TClientForm::BBtn_Senden, {QString::number(kS1), QString::number(kS2)});
+    const QString file = a.exchangeFile();
+    ASSERT_EQ(xtest::one(file, QStringLiteral("SELECT COUNT(*) FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"), {own}),
+              QStringLiteral("1"));
+
+    const QString masters = QStringLiteral(
+        "SELECT 'premises ' || BAS_1102_PID FROM BAS_1100 UNION ALL "
+        "SELECT 'product ' || ST_7107_PRODUCTID FROM BAS_7100 UNION ALL "
+        "SELECT 'device ' || ST_0802_DID FROM ST_0800 UNION ALL "
+        "SELECT 'mask ' || ST_0904_DID || '/' || ST_0920_MASKCODE FROM BAS_0900 ORDER BY 1");
+    runAt(a, false, &TClientForm::BBtn_Loeschen, {QString::number(kS1)});
+    const QMap<QString, int> left = xtest::seriesCounts(file, kS1);
+    for (auto it = left.cbegin(); it != left.cend(); ++it)
+        EXPECT_EQ(it.value(), 0) << it.key().toStdString();
+    EXPECT_EQ(xtest::seriesCounts(file, kS2), xtest::seriesCounts(a.db, kS2));
+    EXPECT_EQ(rows(file, masters),
+              (QStringList{"device 501", "mask 501/1", "mask 501/2", "premises 33", "premises 34", "product 9001",
+                           "product 9002", "product 9003", "product 9004"}));
+
+    runAt(a, false, &TClientForm::BBtn_Loeschen, {QString::number(kS2)});
+    EXPECT_EQ(rows(file, masters), QStringList{});
+    for (const QString& t : xtest::exchangedTables())
+        EXPECT_EQ(xtest::one(file, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QStringLiteral("0"))
+            << t.toStdString();
+}
+
+// The refusal of a reduced export names the way out, and the window takes
+// it: "..." with a name that holds no file makes a copy of the template
+// (after asking), and the reduced export into it succeeds. A No makes nothing.
+TEST_F(ConfidentialFilesTest, ANewFileMadeThroughTheFileChoiceTakesTheReducedExport)
+{
+    constexpr int kFull = 260070170, kMid = 260070171;
+    const QString id = QString::number(kMid);
+    Site a{7};
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, kFull);
+    xtest::seedSeries(a.db, kMid);
+    runAt(a, true, &TClientForm::BBtn_Senden, {QString::number(kFull)});
+    const QByteArray before = xtest::fileBytes(a.exchangeFile());
+    const QString partner = a.home() + QStringLiteral("/KelpoExchange/PARTNER8.FDB");
+
+    TClientForm& f = start(a);
+    msgs.clear();
+    run(f.ASG_Server, {id}, f.BBtn_Export_without);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].text.endsWith(xtest::message(162).arg(f.setup().templateFile)));
+    EXPECT_EQ(xtest::fileBytes(a.exchangeFile()), before);
+
+    f.chooseFile = [&](const QString&) { return partner; };
+    msgs.clear();
+    msgs.queueAnswer(1);
+    f.BitBtn4Click();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].text.contains(partner) && msgs.shown[0].text.contains(f.setup().templateFile))
+        << msgs.shown[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(partner));
+    EXPECT_EQ(f.dbname_da, a.exchangeFile());
+
+    msgs.clear();
+    f.BitBtn4Click();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(partner)) << "made when chosen";
+    EXPECT_EQ(f.dbname_da, partner);
+    EXPECT_EQ(f.e_da_name->text(), QStringLiteral("PARTNER8.FDB"));
+    ASSERT_TRUE(f.exchangeReady());
+    EXPECT_EQ(rows(partner, QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringList{"0"});
+
+    msgs.clear();
+    run(f.ASG_Server, {id}, f.BBtn_Export_without);
+    EXPECT_EQ(shownTexts(), QStringList{xtest::message(141) + QLatin1Char('\r') + id + QLatin1Char('\r') + partner});
+    stop();
+    EXPECT_EQ(rows(partner, QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000")), QStringList{id});
+    EXPECT_EQ(confidentialIn(partner, QString()), QStringList{});
+    EXPECT_EQ(xtest::fileBytes(a.exchangeFile()), before);
+}
+
+// The check before a reduced export looks at each kind of row on its own: a
+// file whose only confidential rows are a premises row, or used-material
+// lines of a confidential product, is refused and left as it was.
+TEST_F(ConfidentialFilesTest, EachKindOfConfidentialRowAloneRefusesAReducedExport)
+{
+    constexpr int kFull = 260070180, kReduced = 260070181;
+    // What leaves the file of the series written whole, but for the kind tested.
+    const QStringList otherFiles = {"DELETE FROM ST_2500 WHERE ST_2540_SECRET > 0"};
+    const QStringList otherProducts = {"DELETE FROM ST_7000 WHERE ST_7050_PROD_CODE > 0",
+                                       "DELETE FROM BAS_7100 WHERE ST_7107_PRODUCTID IN (9002, 9003, 9004)"};
+    const struct {
+        const char* name;
+        QStringList strip;
+        const char* named;
+    } cases[] = {
+        {"a confidential premises row only",
+         otherFiles + otherProducts + QStringList{"DELETE FROM ST_5300 WHERE ST_5307_PRO IN (9002, 9003, 9004)"},
+         "the confidential premises \"Secret plant\" (34)"},
+        {"used-material lines of a confidential product only",
+         otherFiles + otherProducts +
+             QStringList{"DELETE FROM ST_5300 WHERE ST_5307_PRO IN (9002, 9004)", "DELETE FROM ST_1000 WHERE ST_1002_PID = 34",
+                         "DELETE FROM BAS_1100 WHERE BAS_1102_PID = 34"},
+         "the used material of product 9003"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Site a{7};
+        xtest::seedMasters(a.db);
+        xtest::seedSeries(a.db, kFull);
+        xtest::seedSeries(a.db, kReduced);
+        // The reduced export of the other series would itself take premises 34 out of the file.
+        xtest::exec(a.db, {"DELETE FROM ST_1000 WHERE ST_1001_MID = ? AND ST_1002_PID = 34"}, {kReduced});
+        runAt(a, true, &TClientForm::BBtn_Senden, {QString::number(kFull)});
+        xtest::exec(a.exchangeFile(), c.strip);
+        const QByteArray before = xtest::fileBytes(a.exchangeFile());
+
+        TClientForm& f = start(a);
+        msgs.clear();
+        run(f.ASG_Server, {QString::number(kReduced)}, f.BBtn_Export_without);
+        stop();
+        ASSERT_EQ(msgs.shown.size(), 1);
+        const QString box = msgs.shown[0].text;
+        EXPECT_TRUE(box.startsWith(xtest::message(161).arg(a.exchangeFile()))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("Measurement series %1: %2").arg(kFull).arg(QLatin1String(c.named))))
+            << box.toStdString();
+        EXPECT_EQ(xtest::fileBytes(a.exchangeFile()), before);
+    }
 }
 
 } // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// What a material row carries in a copy without confidential data: one of
+// product code 5 that is no ingredient goes with its basic columns only,
+// without its product. The export writes these columns and the check of a
+// file for another institute holds a row to them. Pure.
+#include <QString>
+#include <QStringList>
+
+namespace exchange {
+
+// The columns of ST_7000 such a material carries.
+const QStringList& basicMaterialColumns();
+
+// Product code and ingredient flag as texts (an empty text for NULL).
+bool basicDataOnly(const QString& code, const QString& ingredient);
+
+} // namespace exchange
