@@ -69,7 +69,7 @@ const MCol kHeader[] = {
 };
 
 // What a save writes: never the block date or the calculation version; the
-// change date only in an update, as today's date.
+// change date as today's date, set apart.
 bool savedHeaderColumn(const MCol& c)
 {
     const QString n = QLatin1String(c.name);
@@ -191,19 +191,19 @@ QString columnList(const Column<Rec> (&cols)[N])
 }
 
 // Update the row of `keys`; when it is gone by now, insert it, so that a save
-// never reports success for nothing written.
+// never reports success for nothing written. `extra` are columns set by both.
 void updateOrInsert(fb::Statement& st, const char* table, const std::vector<Bound>& values,
-                    const QStringList& keys, const QString& extraSet = QString(),
-                    const std::vector<Bound>& extraValues = {})
+                    const QStringList& keys, const std::vector<Bound>& extra = {})
 {
-    st.setSql(updateSql(table, values, keys, extraSet));
-    bindAll(st, values);
-    bindAll(st, extraValues);
+    std::vector<Bound> all = values;
+    all.insert(all.end(), extra.begin(), extra.end());
+    st.setSql(updateSql(table, all, keys));
+    bindAll(st, all);
     st.execute();
     if (st.rowsAffected() > 0)
         return;
-    st.setSql(insertSql(table, values));
-    bindAll(st, values);
+    st.setSql(insertSql(table, all));
+    bindAll(st, all);
     st.execute();
 }
 
@@ -378,13 +378,16 @@ QChar TMeasurement::savemeasurement(const TMeasurementData& data, const QString&
             // other windows that have the series open keep theirs.
             return;
         }
+        // A new series is dated at its first save too: the exchange tells
+        // the newer copy by this date.
+        const std::vector<Bound> changed{{QStringLiteral("ST_0030_CHANGEDATE"), QVariant(QDate::currentDate())}};
         if (exists) {
-            updateOrInsert(st, "ST_0000", values,
-                           kHeaderKeys, QStringLiteral("ST_0030_CHANGEDATE = :CHANGEDATE"),
-                           {{QStringLiteral("CHANGEDATE"), QVariant(QDate::currentDate())}});
+            updateOrInsert(st, "ST_0000", values, kHeaderKeys, changed);
         } else {
-            st.setSql(insertSql("ST_0000", values));
-            bindAll(st, values);
+            std::vector<Bound> inserted = values;
+            inserted.insert(inserted.end(), changed.begin(), changed.end());
+            st.setSql(insertSql("ST_0000", inserted));
+            bindAll(st, inserted);
             try {
                 st.execute();
             } catch (const fb::Error& e) {

@@ -113,7 +113,8 @@ TEST_F(MeasurementTest, InsertThenUpdateWithChangeDate)
     EXPECT_EQ(got[0].ST_0020_BLOCKINGID, "0");
     EXPECT_EQ(got[0].ST_0025_STATUS_WORK, "10");
     EXPECT_EQ(got[0].ST_0042_DATE_BEGIN, "01.02.2021");
-    EXPECT_EQ(got[0].ST_0030_CHANGEDATE, "");   // an insert sets no change date
+    // The first save dates the series: the exchange tells the newer copy by it.
+    EXPECT_EQ(got[0].ST_0030_CHANGEDATE, QDate::currentDate().toString("dd.MM.yyyy"));
 
     // The save never writes the block date or the calculation version.
     exec("UPDATE ST_0000 SET ST_0021_BLOCKDATE = DATE '2020-01-01', ST_0036_CALVERSION = 'v2' "
