@@ -8,6 +8,7 @@
 #include "exchange/ClientDataModule.h"
 #include "exchange/ExchangeFileCheck.h"
 #include "exchange/ReducedCopy.h"
+#include "exchange/ReplaceLosses.h"
 
 #include <QSet>
 
@@ -328,6 +329,17 @@ void TAustausch::importSeries(const QString& mid)
         own_.reset();
         keptNow_.clear();
         keptPremisesNow_.clear();
+        confidentialHere_.clear();
+        {
+            fb::Statement& st = run_->scope.statement(
+                QStringLiteral("SELECT ST_7007_PRODUCTID FROM ST_7000 WHERE ST_7001_MID = ? "
+                               "AND COALESCE(ST_7050_PROD_CODE, 0) <> 0 AND ST_7007_PRODUCTID IS NOT NULL"));
+            st.setParam(0, mid);
+            st.execute();
+            while (st.fetch())
+                confidentialHere_.insert(st.text(0).trimmed());
+            st.close();
+        }
         loesche_in_Original(mid);
         kopiere_in_Original(mid);
         run.scope.commit();
@@ -433,6 +445,21 @@ bool TAustausch::isOwnProduct(const QString& pid)
     const bool own = st.fetch();
     st.close();
     return own;
+}
+
+bool TAustausch::withdrawnHere(const QString& pid, const QString& mid)
+{
+    if (confidentialHere_.contains(pid.trimmed()))
+        return true;
+    fb::Statement& st = run_->scope.statement(
+        QStringLiteral("SELECT FIRST 1 1 FROM ST_7000 WHERE ST_7007_PRODUCTID = ? AND ST_7001_MID <> ? "
+                       "AND COALESCE(ST_7050_PROD_CODE, 0) <> 0"));
+    st.setParam(0, pid);
+    st.setParam(1, mid);
+    st.execute();
+    const bool found = st.fetch();
+    st.close();
+    return found;
 }
 
 namespace {
@@ -943,12 +970,16 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
         if (!sourceValues(QStringLiteral("SELECT FIRST 1 ST_7107_PRODUCTID FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"),
                           {pid})
                  .isEmpty()) {
-            // This institute's products change only here: one the main
-            // database lacks was made confidential or deleted here.
+            // This institute's products are kept as stored here; one the
+            // main database lacks comes in from the institute's other
+            // database unless this one took it out of its master.
             if (isOwnProduct(pid)) {
-                if (ExistsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid) &&
-                    fileProductDiffers(pid))
-                    keptNow_ << pid;
+                if (ExistsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid)) {
+                    if (fileProductDiffers(pid))
+                        keptNow_ << pid;
+                } else if (!withdrawnHere(pid, m)) {
+                    CopyRowsToMainKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+                }
             } else {
                 DeleteRowsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
                 CopyRowsToMainKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
@@ -1245,6 +1276,10 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid, bool ex
         else
             c.otherInstitutes << iid;
     });
+
+    if (!exporting && c.inFile && c.inMain && c.otherInstitutes.isEmpty())
+        c.lowered = exchange::replaceLowers(dm_.IBDatenaustausch, dm_.IBOriginal, mid,
+                                            c.importInstitute.trimmed() == iiduser.trimmed());
 
     // A copy never changed since it was entered is older than a changed one.
     if (c.fileChanged.isValid() && (!c.mainChanged.isValid() || c.fileChanged > c.mainChanged))

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -94,6 +95,9 @@ public:
         // Last changes (ST_0030_CHANGEDATE); null: none since it was entered.
         QDate fileChanged, mainChanged;
         Newer newer = Newer::Unknown;   // Unknown: the same day, or neither changed
+        // An import's: what the main database's copy holds that the file's
+        // copy would take away or make public (see exchange::replaceLowers).
+        QStringList lowered;
         bool refused() const { return inFile && !otherInstitutes.isEmpty(); }
     };
     // For an export (exporting) the main database is read only when the file
@@ -151,6 +155,9 @@ private:
     // The product was made by a user of the importing institute: no import
     // writes its master row.
     bool isOwnProduct(const QString& pid);
+    // This database took the product out of its master: a material of it
+    // holds a confidentiality code (the series' own as read before the import).
+    bool withdrawnHere(const QString& pid, const QString& mid);
     // The file's master row of the product says something else than the main database's.
     bool fileProductDiffers(const QString& pid);
     // "value (name)" when the file's row of that key says something else
@@ -202,6 +209,7 @@ private:
     // file without confidential data cannot carry stays as it is.
     bool ownSeries_ = false;
     QStringList keptNow_;   // kept product master rows of the running import
+    QSet<QString> confidentialHere_;   // products of confidential materials of the series before the import
     QStringList keptPremisesNow_;
     struct OwnMaterials;
     std::unique_ptr<OwnMaterials> own_;

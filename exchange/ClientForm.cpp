@@ -764,6 +764,7 @@ bool TClientForm::mayCopySeries(const QString& id, bool exporting, QProgressDial
         if (!confirmReplace(id, copies, exporting))
             return false;
     }
+    loweredNow_ = copies.lowered;
     now.id = id;
     now.step = 0;
     if (pace.due())
@@ -838,6 +839,20 @@ void TClientForm::refuseOtherInstitute(const QString& id, const TAustausch::Seri
                        1, 0, 0, 2);
 }
 
+namespace {
+
+// What a replace takes away or makes public, after the question's verdict.
+QString loweredText(const QStringList& lowered)
+{
+    if (lowered.isEmpty())
+        return QString();
+    return QStringLiteral("\r\rThe copy in the main database holds what the file's copy would take away or make "
+                          "public:\r") +
+           lowered.join(QLatin1Char('\r'));
+}
+
+} // namespace
+
 bool TClientForm::confirmReplace(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting)
 {
     auto changed = [](const QDate& d) {
@@ -852,7 +867,7 @@ bool TClientForm::confirmReplace(const QString& id, const TAustausch::SeriesCopi
     const QString text = text90(exporting ? kExportHeldAlreadyMessage : kHeldAlreadyMessage).arg(id) +
                          QLatin1Char('\r') + text90(kFileChangedMessage).arg(changed(copies.fileChanged)) +
                          QLatin1Char('\r') + text90(kMainChangedMessage).arg(changed(copies.mainChanged)) +
-                         QStringLiteral("\r\r") + text90(verdict);
+                         QStringLiteral("\r\r") + text90(verdict) + loweredText(copies.lowered);
     // No is the default: a replace loses what only the replaced copy holds.
     return F_meldung->meldung(text, 2, kReplaceCaption, kNoCaption, copies.newer == incoming ? 4 : 3, true) == 1;
 }
@@ -986,6 +1001,7 @@ void TClientForm::BBtn_HolenClick()
     followSteps(*dlg, pace, now, int(ids.size()));
     const RunStatements statements(*austausch);
     QStringList imported;
+    QStringList lowered;   // what the replaces took away or made public, by series
     try {
         if (!ids.isEmpty() && !acceptLackingColumns()) {
             // The user's No ends the run: the status says what came of it.
@@ -995,11 +1011,14 @@ void TClientForm::BBtn_HolenClick()
         }
         austausch->keptProducts.clear();
         austausch->keptPremises.clear();
+        loweredNow_.clear();
         for (const QString& id : ids) {
             if (!mayCopySeries(id, false, *dlg, pace, now))
                 continue;
             austausch->importSeries(id);
             imported << id;
+            if (!loweredNow_.isEmpty())
+                lowered << QStringLiteral("Measurement series %1: ").arg(id) + loweredNow_.join(QStringLiteral("; "));
         }
         // The bar beside the status stands where the last series ended.
         if (!now.id.isEmpty()) {
@@ -1017,6 +1036,9 @@ void TClientForm::BBtn_HolenClick()
         if (!austausch->keptPremises.isEmpty())
             kept += (kept.isEmpty() ? QString() : QStringLiteral("\r")) + text90(kKeptPremisesMessage) +
                     QLatin1Char('\r') + austausch->keptPremises.join(QStringLiteral(", "));
+        if (!lowered.isEmpty())
+            kept += (kept.isEmpty() ? QString() : QStringLiteral("\r")) +
+                    QStringLiteral("Taken away or made public by the replace:\r") + lowered.join(QLatin1Char('\r'));
         endRun(imported, ids.isEmpty(), kImportedMessage, kNoneImportedMessage, kImportedStatus, kNoneImportedStatus,
                setup_.mainDatabase, kept);
     } catch (const std::exception& e) {

@@ -187,6 +187,8 @@ private:
     bool exchangeReady_ = false;
     bool lowerGridFilled_ = true;   // the last fill of ASG_Quelle worked
     bool running_ = false;
+    // What the replace of the series about to be imported lowers (see TAustausch::SeriesCopies).
+    QStringList loweredNow_;
     // Each list's order: a column and its direction (a second click reverses it).
     struct GridOrder {
         int column = 2;

@@ -391,4 +391,59 @@ TEST_F(ConfidentialFilesTest, EachKindOfConfidentialRowAloneRefusesAReducedExpor
     }
 }
 
+// The institute's two databases: the second receives the public products of
+// the first with their master rows, a reduced export there carries them; a
+// product the second made "Basic data only" stays out of its master when the
+// first sends the series again, and one made so in another series too.
+TEST_F(ConfidentialFilesTest, TheInstitutesSecondDatabaseGetsItsPublicProductsButNotOneItWithdrew)
+{
+    constexpr int kS1 = 260070190, kS2 = 260070191;
+    const QString s1 = QString::number(kS1), s2 = QString::number(kS2);
+    Site a{7}, second{7};
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, kS1);
+    xtest::seedSeries(a.db, kS2);
+    const QString paint = addOwnProduct(a, kS1);
+    const QString later = QString::number(qint64(a.user) * 1000000 + 3);
+    xtest::exec(a.db,
+                {"INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7007_PRODUCTID, "
+                 "ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME) VALUES (?, 6, 7, ?, 0, 0, 'LaterSecret')",
+                 "INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO) VALUES (?, 1, ?)"},
+                {kS2, later});
+    xtest::exec(a.db, {"INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7107_PRODUCTID, ST_7116_PRODNAME) "
+                       "VALUES (7, ?, 'LaterSecret')"},
+                {later});
+    const QString master = QStringLiteral("SELECT ST_7107_PRODUCTID FROM BAS_7100 WHERE ST_7107_PRODUCTID IN (?, ?) "
+                                          "ORDER BY 1");
+    runAt(a, true, &TClientForm::BBtn_Senden, {s1, s2});
+    carry(a, second);
+    runAt(second, false, &TClientForm::BBtn_Holen, {s1, s2});
+    EXPECT_EQ(rows(second.db, master, {paint, later}), (QStringList{paint, later}));
+
+    // A reduced export at the second database carries both, material and use.
+    Site::copy(second.templateFile(), second.exchangeFile());
+    runAt(second, true, &TClientForm::BBtn_Export_without, {s1, s2});
+    EXPECT_EQ(rows(second.exchangeFile(), master, {paint, later}), (QStringList{paint, later}));
+    EXPECT_EQ(rows(second.exchangeFile(),
+                   QStringLiteral("SELECT ST_5301_MID || '/' || ST_5307_PRO FROM ST_5300 "
+                                  "WHERE ST_5307_PRO IN (?, ?) ORDER BY 1"),
+                   {paint, later}),
+              (QStringList{s1 + QLatin1Char('/') + paint, s2 + QLatin1Char('/') + later}));
+
+    // The second database withdraws PublicPaint in its series, LaterSecret
+    // in another series of its own; the first sends both series again.
+    makeBasicDataOnly(second, paint);
+    xtest::seedHeader(second.db, 260070192, 7, QVariant());
+    xtest::exec(second.db,
+                {"INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7007_PRODUCTID, "
+                 "ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME) VALUES (260070192, 1, 7, ?, 0, 10, "
+                 "'LaterSecret')",
+                 "DELETE FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"},
+                {later});
+    runAt(a, true, &TClientForm::BBtn_Senden, {s1, s2});
+    carry(a, second);
+    runAt(second, false, &TClientForm::BBtn_Holen, {s1, s2});
+    EXPECT_EQ(rows(second.db, master, {paint, later}), QStringList{});
+}
+
 } // namespace

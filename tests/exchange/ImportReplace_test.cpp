@@ -282,4 +282,53 @@ TEST_F(ImportReplace, TheImportAfterAServerRestartConnectsAgain)
     qputenv("KELPO_ADMIN_PASSWORD", oldPassword);
 }
 
+// The institute's first database made a file confidential and a product
+// "Basic data only" after its export; the second database's older copy comes
+// back whole. The question names both with their codes here and in the file;
+// replaced, the closing box names them again, and the product stays out of
+// the master.
+TEST_F(ImportReplace, TheQuestionAndTheClosingBoxNameWhatTheReplaceLowers)
+{
+    constexpr int kMid = 260070195;
+    const QString id = QString::number(kMid);
+    Site a{7}, second{7};
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, kMid);
+    const QString pid = QString::number(qint64(a.user) * 1000000 + 2);
+    xtest::exec(a.db,
+                {"INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7007_PRODUCTID, "
+                 "ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME) VALUES (?, 5, 7, ?, 0, 0, 'LaterSecret')"},
+                {kMid, pid});
+    xtest::exec(a.db, {"INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7107_PRODUCTID, ST_7116_PRODNAME) "
+                       "VALUES (7, ?, 'LaterSecret')"},
+                {pid});
+    runAt(a, true, &TClientForm::BBtn_Senden, {id});
+    carry(a, second);
+    runAt(second, false, &TClientForm::BBtn_Holen, {id});
+
+    xtest::exec(a.db, {"UPDATE ST_2500 SET ST_2540_SECRET = 1 WHERE ST_2502_FILE_ID = 99007001"});
+    xtest::exec(a.db, {"UPDATE ST_7000 SET ST_7050_PROD_CODE = 5 WHERE ST_7007_PRODUCTID = ?",
+                       "DELETE FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"},
+                {pid});
+    runAt(second, true, &TClientForm::BBtn_Senden, {id});
+    carry(second, a);
+
+    TClientForm& f = start(a);
+    msgs.clear();
+    run(f.ASG_Quelle, {id}, f.BBtn_Holen);
+    stop();
+    ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    const QString file = QStringLiteral("the confidential file \"open.pdf\" (99007001): code 1 here, public in the file");
+    const QString product = QStringLiteral("the product \"LaterSecret\" (%1): code 5 (Basic data only) here, public in "
+                                           "the file")
+                                .arg(pid);
+    for (const QString& box : shownTexts())
+        EXPECT_TRUE(box.contains(file) && box.contains(product)) << box.toStdString();
+    EXPECT_TRUE(msgs.shown[1].text.startsWith(xtest::message(95))) << msgs.shown[1].text.toStdString();
+    EXPECT_EQ(xtest::one(a.db, QStringLiteral("SELECT ST_2540_SECRET FROM ST_2500 WHERE ST_2502_FILE_ID = 99007001")),
+              QStringLiteral("0"));
+    EXPECT_EQ(xtest::one(a.db, QStringLiteral("SELECT COUNT(*) FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"), {pid}),
+              QStringLiteral("0"));
+}
+
 } // namespace
