@@ -12,4 +12,8 @@ struct ProgramFiles {
     static const QString kExchange;
 };
 
+// The single-instance name of Kelpo_Exchange: one copy per user session
+// and main database (its name as the settings make it).
+QString exchangeInstanceName(const QString& databaseName);
+
 } // namespace kelpo

@@ -22,6 +22,7 @@
 #include "platform/Messenger.h"
 #include "platform/HostInfo.h"
 #include "platform/Process.h"
+#include "platform/SingleInstance.h"
 
 #include <QAction>
 #include <QApplication>
@@ -875,10 +876,12 @@ void TF_Startseite::SPB_DataClick()
     const QString exchangeFolder = programFolderOf(ProgramFiles::kExchange);
     if (exchangeFolder.isEmpty())
         return;
-    // A copy from either folder holds the database.
-    if (kelpo::isProgramRunning(ProgramFiles::kExchange, exchangeFolder) ||
-        kelpo::isProgramRunning(ProgramFiles::kExchange, kelpo::programFolder())) {
-        kelpo::Messenger::instance().information(kelpo::alreadyRunningText(QStringLiteral("Kelpo-Exchange")));
+    // One copy per user session and main database, from whichever folder
+    // it was started: the copy that runs holds the name and its folder.
+    QString running;
+    if (kelpo::SingleInstance::heldBy(kelpo::exchangeInstanceName(NDM->IBDb1.params().database), &running)) {
+        kelpo::Messenger::instance().information(
+            kelpo::alreadyRunningText(QStringLiteral("Kelpo-Exchange"), running.isEmpty() ? exchangeFolder : running));
         return;
     }
     if (kelpo::isProgramRunning(ProgramFiles::kClient, kelpo::programFolder()))

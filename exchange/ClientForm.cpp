@@ -21,6 +21,9 @@
 #include "controls/GuardedApplication.h"
 #include "platform/HostInfo.h"
 #include "platform/Messenger.h"
+#include "platform/Process.h"
+#include "platform/SingleInstance.h"
+#include "core/ProgramFiles.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -403,6 +406,18 @@ bool TClientForm::datenbank_einrichten()
         kelpo::Messenger::instance().error(QStringLiteral("Database Error: ") + setup_.refusedSetting +
                                            QStringLiteral("\r\r"));
         requestEnd(1);
+        return false;
+    }
+    // One copy per user session and main database; the one that runs is named.
+    instance_ = std::make_unique<kelpo::SingleInstance>(kelpo::exchangeInstanceName(setup_.mainDatabase),
+                                                        kelpo::programFolder());
+    if (!instance_->acquired()) {
+        if (!instance_->error().isEmpty())
+            kelpo::Messenger::instance().error(instance_->error());
+        else
+            kelpo::Messenger::instance().information(
+                kelpo::alreadyRunningText(QStringLiteral("Kelpo-Exchange"), instance_->holder()));
+        requestEnd(instance_->error().isEmpty() ? 0 : 1);
         return false;
     }
     try {

@@ -18,7 +18,7 @@ class QProgressBar;
 class QProgressDialog;
 class QPushButton;
 class TCaptionPanel;
-namespace kelpo { class TAlignStringGrid; }
+namespace kelpo { class TAlignStringGrid; class SingleInstance; }
 
 namespace exchange {
 class ProgressPace;
@@ -179,6 +179,8 @@ private:
     exchange::ExchangeSetup setup_;
     // The exchange file the working copy came from, its folder held open.
     std::unique_ptr<exchange::ExchangeFile> file_;
+    // Held while the program runs: one copy per user session and main database.
+    std::unique_ptr<kelpo::SingleInstance> instance_;
     bool attachChecked_ = false;   // the working copy of file_ was opened once by a child
     QByteArray checkedSource_;     // the source file as it was when that check passed
     bool shown_ = false;

@@ -361,8 +361,13 @@ bool isProgramRunning(const QString& executableName, const QString& programFolde
 
 QString alreadyRunningText(const QString& caption)
 {
+    return alreadyRunningText(caption, programFolder());
+}
+
+QString alreadyRunningText(const QString& caption, const QString& runningFolder)
+{
     return caption + QStringLiteral(" - application is already running\r(program folder %1)")
-                         .arg(QDir::toNativeSeparators(programFolder()));
+                         .arg(QDir::toNativeSeparators(runningFolder));
 }
 
 void pumpMessagesFor(int ms)

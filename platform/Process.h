@@ -60,6 +60,8 @@ bool isProgramRunning(const QString& executableName, const QString& programFolde
 // "<caption> - application is already running" and the program folder
 // whose copy runs (this one's: no other counts).
 QString alreadyRunningText(const QString& caption);
+// The same naming the program folder of the copy that runs.
+QString alreadyRunningText(const QString& caption, const QString& runningFolder);
 
 // The names under which one process counts (for the test above): the file
 // name of /proc/<pid>/exe and the kernel's command name.

@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -63,6 +64,40 @@ QString SingleInstance::lockPath(const QString& name, QString* error)
     if (dir.isEmpty())
         return QString();
     return dir + QLatin1Char('/') + name + QStringLiteral(".lock");
+}
+
+QString SingleInstance::sessionName(const QString& name, const QString& scope)
+{
+    QByteArray key;
+    for (const char* v : {"XDG_SESSION_ID", "DISPLAY", "WAYLAND_DISPLAY"})
+        key += qgetenv(v) + '\n';
+    key += scope.toUtf8();
+    return name + QLatin1Char('-') +
+           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+}
+
+bool SingleInstance::heldBy(const QString& name, QString* note)
+{
+    if (note)
+        note->clear();
+    const QString path = lockPath(name);
+    if (path.isEmpty())
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    // A shared lock never keeps a holder out for long, nor another look.
+    bool held = false;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        held = errno == EWOULDBLOCK;
+        if (held && note) {
+            char buf[4096];
+            const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+            *note = n > 0 ? QString::fromUtf8(buf, int(n)) : QString();
+        }
+    }
+    ::close(fd);
+    return held;
 }
 
 SingleInstance::SingleInstance(const QString& name, const QString& note)

@@ -29,6 +29,13 @@ public:
     // The lock file of `name`; empty with `error` set when its folder is unusable.
     static QString lockPath(const QString& name, QString* error = nullptr);
 
+    // `name` for this user session and `scope` (a database, say): the
+    // runtime folder may serve every session of the user, so the session's
+    // own ids (XDG_SESSION_ID, DISPLAY, WAYLAND_DISPLAY) are part of it.
+    static QString sessionName(const QString& name, const QString& scope);
+    // Whether a process holds `name` (without taking it), and its note.
+    static bool heldBy(const QString& name, QString* note = nullptr);
+
 private:
     int fd_ = -1;
     QString error_;

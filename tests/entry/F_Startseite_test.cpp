@@ -23,6 +23,7 @@
 #include "platform/IniFile.h"
 #include "platform/Messenger.h"
 #include "platform/Process.h"
+#include "platform/SingleInstance.h"
 #include "tests/support/HomeFolderTest.h"
 #include "tests/support/ProgramWriteGuard.h"
 #include "tests/support/TestDatabase.h"
@@ -38,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHash>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -867,6 +869,7 @@ protected:
             "{ printf '%s' \"$(basename \"$0\")\"; for a in \"$@\"; do printf '[%s]' \"$a\"; done; "
             "printf ' cwd=%s fdb=%s\\n' \"$(pwd)\" \"$(ls -l /proc/$KELPO_TEST_PID/fd 2>/dev/null | grep -c 'kelpo.fdb')\"; "
             "} >> '%1'\n").arg(log);
+        recordScript = record;
         for (const QString& name : {kelpo::ProgramFiles::kExchange, kelpo::ProgramFiles::kExport, kelpo::ProgramFiles::kProto})
             writeScript(home.path(), name, record);
         // The client works until the test removes its hold file.
@@ -899,6 +902,8 @@ protected:
 
     // A program of that name that runs until the test ends: a copy of this
     // program folder, or (`otherFolder`) one of another installation.
+    QString recordScript;   // the stand-ins' body
+
     void runHolder(const QString& name, bool otherFolder = false)
     {
         const QString h = holderDir.path() + QLatin1Char('/') + name + QStringLiteral(".hold");
@@ -1032,8 +1037,8 @@ TEST_F(Launcher, ARunningProgramIsNotStartedTwice)
         std::function<void()> press;
         QString caption;
     };
+    // Kelpo_Exchange counts per session and database (see below).
     const Case cases[] = {
-        {kelpo::ProgramFiles::kExchange, [&] { w->SPB_Data->click(); }, QStringLiteral("Kelpo-Exchange")},
         {kelpo::ProgramFiles::kExport, [&] { w->SB_Export->click(); }, QStringLiteral("Kelpo-Export")},
         {kelpo::ProgramFiles::kProto, [&] { w->SPB_Protokoll->click(); }, QStringLiteral("Kelpo-Protocol")},
     };
@@ -1060,6 +1065,82 @@ TEST_F(Launcher, ARunningProgramIsNotStartedTwice)
     }
     QTest::qWait(300);
     EXPECT_EQ(calls().size(), started) << calls().join(" | ").toStdString();
+}
+
+// Kelpo_Exchange runs once per user session and main database: a copy that
+// another session of the same account runs (its own runtime folder and
+// display) from these very program files keeps nothing from starting here; a
+// copy of this session from another program folder is refused by its folder.
+TEST_F(Launcher, KelpoExchangeRunsOncePerSessionAndItsRefusalNamesTheFolderOfTheCopyThatRuns)
+{
+    TF_Startseite* w = loggedIn();
+    const QString database = NDM->IBDb1.params().database;
+    QTemporaryDir runtimeA, runtimeB, folderA;
+    const QStringList vars{QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("DISPLAY"),
+                           QStringLiteral("XDG_SESSION_ID"), QStringLiteral("WAYLAND_DISPLAY")};
+    // The test's own session comes back however the test ends.
+    struct Restore {
+        QStringList vars;
+        QHash<QString, QByteArray> saved;
+        ~Restore()
+        {
+            for (const QString& v : vars) {
+                if (saved.value(v).isNull())
+                    qunsetenv(v.toLatin1().constData());
+                else
+                    qputenv(v.toLatin1().constData(), saved.value(v));
+            }
+        }
+    } restore{vars, {}};
+    for (const QString& v : vars)
+        restore.saved.insert(v, qgetenv(v.toLatin1().constData()));
+    auto enter = [&](const QString& runtime, const char* display, const char* session) {
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        qputenv("DISPLAY", display);
+        qputenv("XDG_SESSION_ID", session);
+        qunsetenv("WAYLAND_DISPLAY");
+        return kelpo::SingleInstance::lockPath(kelpo::exchangeInstanceName(database));
+    };
+    const QString lockA = enter(runtimeA.path(), ":71", "71");
+    const QString lockB = enter(runtimeB.path(), ":72", "72");
+    ASSERT_FALSE(lockA.isEmpty());
+    ASSERT_NE(lockA, lockB);
+    // A copy of Kelpo_Exchange that holds a session's name, as the program does.
+    auto holdAs = [&](const QString& lock, const QString& folder) {
+        const QString h = holderDir.path() + QStringLiteral("/exchange%1.hold").arg(holders.size());
+        QFile(h).open(QIODevice::WriteOnly);
+        writeScript(folder, kelpo::ProgramFiles::kExchange,
+                    QStringLiteral("exec flock -x '%1' sh -c \"printf %s '%2' > '%1'; while [ -e '%3' ]; do sleep 0.05; "
+                                   "done\"")
+                        .arg(lock, folder, h));
+        NDM->disconnect();
+        auto p = std::make_unique<QProcess>();
+        p->start(folder + QLatin1Char('/') + kelpo::ProgramFiles::kExchange, {});
+        ASSERT_TRUE(p->waitForStarted());
+        ASSERT_TRUE(waitUntil([&] { return kelpo::SingleInstance::heldBy(QFileInfo(lock).completeBaseName()); }));
+        holders.emplace_back(std::move(p), h);
+        NDM->connect();
+    };
+
+    // Session A runs it from this program folder; session B starts its own.
+    enter(runtimeA.path(), ":71", "71");
+    holdAs(lockA, home.path());
+    writeScript(home.path(), kelpo::ProgramFiles::kExchange, recordScript);
+    enter(runtimeB.path(), ":72", "72");
+    msgs.clear();
+    w->SPB_Data->click();
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    EXPECT_TRUE(awaitCall(kelpo::ProgramFiles::kExchange).startsWith(kelpo::ProgramFiles::kExchange));
+
+    // In session B a copy from another program folder runs: refused by that folder.
+    holdAs(lockB, folderA.path());
+    msgs.clear();
+    w->SPB_Data->click();
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, QStringLiteral("Kelpo-Exchange - application is already running\r(program folder %1)")
+                                      .arg(folderA.path()));
+    QTest::qWait(300);
+    EXPECT_EQ(calls().size(), 1) << calls().join(" | ").toStdString();
 }
 
 TEST_F(Launcher, NothingStartsWhileTheClientRuns)

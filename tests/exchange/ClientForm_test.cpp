@@ -10,6 +10,8 @@
 #include "exchange/ClientForm.h"
 #include "platform/Messenger.h"
 #include "tests/exchange/ClientFormFixture.h"
+#include "core/ProgramFiles.h"
+#include "platform/SingleInstance.h"
 #include "controls/OpeningNotice.h"
 #include "core/DatabaseName.h"
 #include "platform/IniFile.h"
@@ -591,6 +593,50 @@ TEST_F(ClientFormTest, ServerModeWithoutAHostIsRefusedAsTheEntryProgramRefusesIt
     EXPECT_EQ(f.exitCode(), 1);
     EXPECT_FALSE(QFileInfo::exists(a.workingCopy()));
     stop();
+}
+
+// Kelpo_Exchange holds its main database's name for its user session while it
+// runs: a second copy in the same session is refused by the folder of the one
+// that runs; one in another session of the account starts.
+TEST_F(ClientFormTest, OneCopyPerSessionAndMainDatabaseAndTheRefusalNamesTheRunningCopysFolder)
+{
+    Site a(7);
+    const QByteArray oldDisplay = qgetenv("DISPLAY");
+    struct Restore {
+        QByteArray display;
+        ~Restore()
+        {
+            if (display.isNull())
+                qunsetenv("DISPLAY");
+            else
+                qputenv("DISPLAY", display);
+        }
+    } restore{oldDisplay};
+    qputenv("DISPLAY", ":71");
+    const QString other = QStringLiteral("/opt/kelpo-7b");
+    auto running = std::make_unique<kelpo::SingleInstance>(
+        kelpo::exchangeInstanceName(a.db), other);
+    ASSERT_TRUE(running->acquired()) << running->error().toStdString();
+
+    msgs.clear();
+    TClientForm& f = start(a);
+    EXPECT_TRUE(f.endRequested());
+    EXPECT_FALSE(f.exchangeReady());
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("Kelpo-Exchange - application is already running\r(program folder %1)").arg(other)});
+    stop();
+
+    qputenv("DISPLAY", ":72");
+    msgs.clear();
+    TClientForm& g = start(a);
+    EXPECT_FALSE(g.endRequested());
+    EXPECT_TRUE(g.exchangeReady());
+    // While it runs it holds the name of its own session, naming its folder.
+    QString note;
+    EXPECT_TRUE(kelpo::SingleInstance::heldBy(kelpo::exchangeInstanceName(a.db), &note));
+    EXPECT_EQ(note, a.home());
+    stop();
+    EXPECT_FALSE(kelpo::SingleInstance::heldBy(kelpo::exchangeInstanceName(a.db)));
 }
 
 } // namespace
