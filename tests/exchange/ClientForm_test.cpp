@@ -434,8 +434,13 @@ TEST_F(RefusalTest, CaseTable)
              run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
          },
          [](TClientForm& f, Site& s, const QStringList& shown) {
-             EXPECT_EQ(shown, QStringList{message(140) + QStringLiteral("\r4711\r") + s.home() +
-                                          QStringLiteral("/other/x.gdb.fdb")});
+             // The new name x.gdb.fdb holds no file: made from the template once agreed.
+             EXPECT_EQ(shown, (QStringList{QStringLiteral("The exchange file %1 does not exist.\r\rMake it as a new, "
+                                                          "empty exchange file (a copy of the template %2)?")
+                                               .arg(s.home() + QStringLiteral("/other/x.gdb.fdb"),
+                                                    f.setup().templateFile),
+                                           message(140) + QStringLiteral("\r4711\r") + s.home() +
+                                               QStringLiteral("/other/x.gdb.fdb")}));
              EXPECT_EQ(f.da_datenbank, QStringLiteral("x.gdb.fdb"));
              EXPECT_EQ(xtest::fileBytes(s.home() + QStringLiteral("/other/x.gdb")), QByteArray("not a database"));
              EXPECT_EQ(xtest::seriesCounts(s.home() + QStringLiteral("/other/x.gdb.fdb"), 4711),
