@@ -1353,8 +1353,6 @@ void TClientForm::BitBtn4Click()
 
 void TClientForm::ApplyExchangeFileChoice(bool chosen)
 {
-    // What the last run did was done with the file before.
-    clearStatus();
     QString folder = e_Da_verz->text().trimmed();
     QString name = e_da_name->text().trimmed();
     // An Interbase name x.gdb becomes the new file x.gdb.fdb.
@@ -1373,6 +1371,8 @@ void TClientForm::ApplyExchangeFileChoice(bool chosen)
         e_da_name->setText(da_datenbank);
         return;
     }
+    // What the last run did was done with the file before.
+    clearStatus();
     if (!QDir(folder).exists() && !QDir().mkdir(folder))
         throw exchange::ExchangeError(QStringLiteral("Verzeichnis ") + folder +
                                       QStringLiteral(" kann nicht erstellt werden"));
