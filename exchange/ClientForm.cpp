@@ -782,6 +782,9 @@ bool TClientForm::copyWorkingCopyBack()
         o = file_->replaceFromWorkingCopy();
     if (o.ok())
         return true;
+    // Told to end: the file is as it was, and the program closes.
+    if (o.stopped)
+        return false;
     if (showRefusal(o)) {
         setExchangeReady(false);
         return false;

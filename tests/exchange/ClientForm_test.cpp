@@ -8,6 +8,7 @@
 #include "exchange/CaptionPanel.h"
 #include "exchange/ClientDataModule.h"
 #include "exchange/ClientForm.h"
+#include "exchange/ExchangeFile.h"
 #include "platform/Messenger.h"
 #include "tests/exchange/ClientFormFixture.h"
 #include "controls/OpeningNotice.h"
@@ -455,7 +456,10 @@ TEST_F(RefusalTest, CaseTable)
              f.BBtn_LoeschenClick();
          },
          [](TClientForm& f, Site& s, const QStringList& shown) {
-             EXPECT_EQ(shown, QStringList{message(57)});
+             // The message names what the name is instead of a file.
+             EXPECT_EQ(shown, QStringList{message(57) + QLatin1Char('\r') + s.exchangeFile() + QLatin1Char('\r') +
+                                          exchange::refusalText(exchange::Refusal::NotRegularFile,
+                                                                exchange::FileKind::Folder)});
              EXPECT_FALSE(f.exchangeReady());
              EXPECT_FALSE(f.BBtn_Senden->isEnabled());
              EXPECT_FALSE(f.BBtn_Holen->isEnabled());
