@@ -592,7 +592,9 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
     // What the engine would open beside the copy, read before it opens anything.
     FileOutcome layout;
     if (!err) {
-        const fb::FileLayout l = fb::fileLayout(out);
+        const fb::FileLayout l = fb::fileLayout(out, [] { return kelpo::TerminationSignals::requested() != 0; });
+        if (l.stopped)
+            err = ECANCELED;
         const Refusal r = l.other == fb::FileLayout::Other::Continuation ? Refusal::Continuation
                           : l.other == fb::FileLayout::Other::Shadow     ? Refusal::Shadow
                           : l.other == fb::FileLayout::Other::ShadowOf   ? Refusal::ShadowOf
