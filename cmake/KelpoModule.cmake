@@ -30,7 +30,7 @@ function(kelpo_tests folder)
     target_compile_options(${exe} PRIVATE -Wall -Wextra)
     add_test(NAME ${folder}.${base} COMMAND ${exe})
     set_tests_properties(${folder}.${base} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELPO_HOME=${KELPO_PROGRAM_DIR};KELPO_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELPO_HOME=${KELPO_PROGRAM_DIR};KELPO_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache"
       TIMEOUT 600)
   endforeach()
 endfunction()

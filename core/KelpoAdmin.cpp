@@ -30,11 +30,12 @@ namespace kelpo {
 
 namespace {
 
+// The signal stays for the caller's own end (an event loop reads it).
 void throwIfTerminated()
 {
-    if (const int sig = TerminationSignals::takePending())
-        throw std::runtime_error(std::string("interrupted by ") + TerminationSignals::name(sig)
-                                 + "; nothing was created");
+    if (const int sig = TerminationSignals::requested())
+        throw TerminationRequested(sig, std::string("interrupted by ") + TerminationSignals::name(sig)
+                                            + "; nothing was created");
 }
 
 QString readResource(const QString& name)

@@ -1,15 +1,11 @@
 #include "exchange/ClientDataModule.h"
 
 #include "exchange/ExchangeFileCheck.h"
+#include "exchange/ReferenceTemplate.h"
 #include "core/BulkWriteMark.h"
-#include "core/KelpoAdmin.h"
 #include "core/UserRights.h"
 #include "platform/AdminCredentials.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 TClientDataModule* ClientDataModule = nullptr;
 
@@ -125,27 +121,10 @@ void TClientDataModule::connectExchange(const QString& file,
 
 const QSet<QString>& TClientDataModule::programMetadata()
 {
-    static const QSet<QString> code = [] {
-        // Made by the program's own maker of the template, in a folder of our
-        // own; in memory where the machine has it, as nothing of it is kept.
-        const QString memory = QStringLiteral("/dev/shm");
-        const QFileInfo shm(memory);
-        QTemporaryDir dir(shm.isDir() && shm.isWritable() ? memory + QStringLiteral("/kelpo-code-XXXXXX")
-                                                          : QDir::tempPath() + QStringLiteral("/kelpo-code-XXXXXX"));
-        if (!dir.isValid())
-            throw fb::Error(QStringLiteral("No temporary folder for the exchange template: ") + dir.errorString());
-        const QString made = dir.path() + QStringLiteral("/template.fdb");
-        try {
-            kelpo::KelpoAdmin::createExchangeTemplate(made);
-        } catch (const std::exception& e) {
-            throw fb::Error(QStringLiteral("The exchange template could not be made: ") + QString::fromUtf8(e.what()));
-        }
-        fb::Attachment t;
-        t.attach(loginFor(made, QStringLiteral("WIN1252")));
-        QSet<QString> out = exchange::identitiesOf(exchange::metadataObjects(t));
-        t.disconnect();
-        return out;
-    }();
+    // Made or read once per process; a stopped making is tried again.
+    static const QSet<QString> code = exchange::ReferenceTemplate::load(
+        exchange::ReferenceTemplate::cacheFolder(), exchange::ReferenceTemplate::version(),
+        [] { return exchange::ReferenceTemplate::make(); });
     return code;
 }
 

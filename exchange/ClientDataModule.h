@@ -28,8 +28,10 @@ public:
     void connectExchange(const QString& file, const std::function<bool(const QByteArray& fileId)>& ownFile = {});
     // The definitions the program puts into an exchange file (see
     // exchange::metadataObjects): those of a template made from the
-    // program's own schema scripts, once per process. No file on disk
-    // vouches for a definition.
+    // program's own schema scripts (exchange::ReferenceTemplate, kept per
+    // version). No exchange file or template on disk vouches for a
+    // definition. Throws exchange::ReferenceError, or
+    // kelpo::TerminationRequested when told to end meanwhile.
     static const QSet<QString>& programMetadata();
     // The attach of an exchange file itself, with its database triggers off.
     static void attachExchangeFile(fb::Attachment& att, const QString& file);

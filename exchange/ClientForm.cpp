@@ -3,6 +3,7 @@
 #include "core/DbErrors.h"
 #include "controls/OpeningNotice.h"
 #include "exchange/AttachCheck.h"
+#include "exchange/ReferenceTemplate.h"
 #include "core/BulkWriteMark.h"
 #include "platform/TerminationSignals.h"
 
@@ -797,6 +798,9 @@ bool TClientForm::copyWorkingCopyBack()
         o = file_->replaceFromWorkingCopy();
     if (o.ok())
         return true;
+    // Told to end: the file is as it was, and the program closes.
+    if (o.stopped)
+        return false;
     if (showRefusal(o)) {
         setExchangeReady(false);
         return false;
@@ -1173,11 +1177,20 @@ bool TClientForm::kopiere_org_DA_in_bearb_verz(const QString& db_name)
     exchange::FileOutcome o = file->open(db_name);
     if (o.ok())
         o = file->copyToWorkingCopy();
+    // Told to end meanwhile: the partial copy is gone, and nothing is said.
+    if (o.stopped)
+        return false;
     if (o.refusal != exchange::Refusal::NotRegularFile && showRefusal(o))
         return false;
     if (!o.ok()) {
-        // The system's words say why (a full disk, a folder without rights).
-        report(o.error.isEmpty() ? text90(57) : text90(57) + QLatin1Char('\r') + o.error);
+        // The system's words say why (a full disk, a folder without rights),
+        // or what the name is instead of a file.
+        QString text = text90(57);
+        if (o.refusal == exchange::Refusal::NotRegularFile)
+            text += QLatin1Char('\r') + o.file + QLatin1Char('\r') + exchange::refusalText(o.refusal, o.kind);
+        else if (!o.error.isEmpty())
+            text += QLatin1Char('\r') + o.error;
+        report(text);
         return false;
     }
     file_ = std::move(file);
@@ -1230,6 +1243,8 @@ bool TClientForm::ConnectExchangeDatabase(QString* cause, bool* informs)
         notice.showFor(dbname_da);
         const exchange::AttachCheck::Result r =
             exchange::AttachCheck::check(bearb_Db, [] { QCoreApplication::processEvents(); });
+        // The refusal is the one box on the screen.
+        notice.hide();
         if (r == exchange::AttachCheck::Result::Stopped)
             return false;
         if (r == exchange::AttachCheck::Result::NotOpened) {
@@ -1265,6 +1280,15 @@ bool TClientForm::ConnectExchangeDatabase(QString* cause, bool* informs)
         if (!showRefusal(attached))
             *cause = text90(62) + QLatin1Char('\r') + bearb_Db + QLatin1Char('\r') + attached.error;
         return false;
+    } catch (const kelpo::TerminationRequested&) {
+        // The program ends; the file was not looked at.
+        QApplication::restoreOverrideCursor();
+        return false;
+    } catch (const exchange::ReferenceError& e) {
+        // Nothing is known of the file: it is not taken for damaged.
+        *cause = QStringLiteral("The program could not make the reference it checks exchange files against, so the "
+                                "file was not opened; this says nothing about the file.") +
+                 QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + e.message();
     } catch (const exchange::ForeignFileError& e) {
         // The file the code came from: the exchange file, or the template when there is none yet.
         *cause = text90(63) + QLatin1Char('\r') + file_->source() + QLatin1Char('\r') + e.message();
@@ -1400,7 +1424,9 @@ void TClientForm::ApplyExchangeFileChoice(bool chosen)
             fuelle_DatenausGrid(sortierspalte);
             return;
         }
-        F_meldung->meldung(cause.isEmpty() ? text90(62) : text90(62) + QLatin1Char('\r') + cause, 1, 0, 0, 3);
+        // Without a cause the user was told already, or the program ends.
+        if (!cause.isEmpty())
+            F_meldung->meldung(text90(62) + QLatin1Char('\r') + cause, 1, 0, 0, 3);
     }
     setExchangeReady(false);
     fillGrid(ASG_Quelle, {});

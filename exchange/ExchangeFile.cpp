@@ -1,10 +1,12 @@
 #include "exchange/ExchangeFile.h"
 
 #include "platform/FbFileLayout.h"
+#include "platform/TerminationSignals.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -19,8 +21,19 @@
 
 namespace exchange {
 
-QString refusalText(Refusal r)
+QString refusalText(Refusal r, FileKind kind)
 {
+    if (r == Refusal::NotRegularFile) {
+        switch (kind) {
+        case FileKind::Folder: return QStringLiteral("It is a folder, not a file: the exchange file is a file inside a folder.");
+        case FileKind::Fifo:
+            return QStringLiteral("It is a named pipe (FIFO), not a file: it holds no database, and reading it would "
+                                  "wait for another program to write into it.");
+        case FileKind::Device: return QStringLiteral("It is a device, not a file: it holds no database.");
+        case FileKind::Socket: return QStringLiteral("It is a socket, not a file: it holds no database.");
+        case FileKind::Unknown: break;
+        }
+    }
     switch (r) {
     case Refusal::SymbolicLink: return QStringLiteral("It is a symbolic link; only the file itself can be used.");
     case Refusal::NotRegularFile: return QStringLiteral("It is not a regular file.");
@@ -76,6 +89,35 @@ FileOutcome refused(Refusal r, const QString& file)
     return o;
 }
 
+FileKind kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return FileKind::Folder;
+    if (S_ISFIFO(mode))
+        return FileKind::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileKind::Device;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Unknown;
+}
+
+// The refusal of what a name is, said in words when it is no regular file.
+FileOutcome refused(Refusal r, const QString& file, const struct stat& st)
+{
+    FileOutcome o = refused(r, file);
+    if (r == Refusal::NotRegularFile)
+        o.kind = kindOf(st.st_mode);
+    return o;
+}
+
+FileOutcome stoppedOutcome()
+{
+    FileOutcome o;
+    o.stopped = true;
+    return o;
+}
+
 // The files a file must not be, as they are now; a missing one is none.
 bool isFile(const struct stat& st, const QString& path)
 {
@@ -118,7 +160,7 @@ FileOutcome openChecked(int folder, const QString& name, const QString& path, co
     if (r != Refusal::None) {
         ::close(*fd);
         *fd = -1;
-        return refused(r, path);
+        return refused(r, path, st);
     }
     return {};
 }
@@ -137,25 +179,79 @@ bool writeAll(int fd, const char* data, ssize_t size)
     return true;
 }
 
-// 0 or the errno of the failure.
+bool allZero(const char* data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        if (data[i] != 0)
+            return false;
+    return true;
+}
+
+bool writeAllAt(int fd, const char* data, size_t size, off_t at)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+        at += n;
+    }
+    return true;
+}
+
+// The whole file, holes kept as holes: only where the file holds data is
+// read, a block of zeros is passed over, and the copy gets the file's length
+// at the end. A termination request stops it between blocks. 0, ECANCELED
+// when stopped, or the errno of the failure.
 int copyAll(int in, int out, std::function<void()> afterFirstBlock = {})
 {
-    std::vector<char> buf(1 << 20);
-    for (bool first = true;; first = false) {
-        if (!first && afterFirstBlock) {
-            afterFirstBlock();
-            afterFirstBlock = nullptr;
+    constexpr size_t kBlock = 1 << 20;
+    std::vector<char> buf(kBlock);
+    off_t pos = 0;
+    for (;;) {
+        if (kelpo::TerminationSignals::requested())
+            return ECANCELED;
+        off_t data = ::lseek(in, pos, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO)
+                break;   // no data after pos: the rest is a hole
+            if (errno != EINVAL)
+                return errno;
+            data = pos;   // a file system that knows no holes
         }
-        const ssize_t n = ::read(in, buf.data(), buf.size());
+        // Up to the next hole, a block at most.
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        size_t want = kBlock;
+        if (hole > data && size_t(hole - data) < want)
+            want = size_t(hole - data);
+        const ssize_t n = ::pread(in, buf.data(), want, data);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return errno;
         if (n == 0)
-            return 0;
-        if (!writeAll(out, buf.data(), n))
+            break;
+        if (!allZero(buf.data(), size_t(n)) && !writeAllAt(out, buf.data(), size_t(n), data))
             return errno ? errno : EIO;
+        pos = data + n;
+        if (afterFirstBlock) {
+            afterFirstBlock();
+            afterFirstBlock = nullptr;
+        }
+        if (ExchangeFile::afterBlock)
+            ExchangeFile::afterBlock();
     }
+    if (kelpo::TerminationSignals::requested())
+        return ECANCELED;
+    struct stat st {};
+    if (::fstat(in, &st) != 0)
+        return errno;
+    if (::ftruncate(out, std::max(pos, st.st_size)) != 0)
+        return errno;
+    return 0;
 }
 
 // A copy back creates its new file with this mode and gives it the file's
@@ -328,6 +424,7 @@ ExchangeFile::~ExchangeFile()
 }
 
 std::function<void(ExchangeFile::CopyBackStep)> ExchangeFile::afterStep;
+std::function<void()> ExchangeFile::afterBlock;
 
 FileOutcome ExchangeFile::open(const QString& path)
 {
@@ -338,8 +435,11 @@ FileOutcome ExchangeFile::open(const QString& path)
     folder_ = ::open(QFile::encodeName(folderOf(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
         return failed(errno);
-    if (name_.isEmpty())
-        return refused(Refusal::NotRegularFile, path);
+    if (name_.isEmpty()) {
+        FileOutcome o = refused(Refusal::NotRegularFile, path);
+        o.kind = FileKind::Folder;
+        return o;
+    }
     removeLeftovers();
     return {};
 }
@@ -421,7 +521,7 @@ FileOutcome ExchangeFile::check() const
     if (::fstatat(folder_, QFile::encodeName(name_).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? FileOutcome{} : failed(errno);
     const Refusal r = classify(st, files_, {});
-    return r == Refusal::None ? FileOutcome{} : refused(r, path_);
+    return r == Refusal::None ? FileOutcome{} : refused(r, path_, st);
 }
 
 FileOutcome ExchangeFile::copyToWorkingCopy()
@@ -453,7 +553,7 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
     if (::lstat(QFile::encodeName(t).constData(), &st) == 0) {
         const Refusal r = classify(st, files_, templateGuard);
         if (r != Refusal::None)
-            return refused(r, t);
+            return refused(r, t, st);
     }
     int in = -1;
     FileOutcome o;
@@ -492,7 +592,9 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
     // What the engine would open beside the copy, read before it opens anything.
     FileOutcome layout;
     if (!err) {
-        const fb::FileLayout l = fb::fileLayout(out);
+        const fb::FileLayout l = fb::fileLayout(out, [] { return kelpo::TerminationSignals::requested() != 0; });
+        if (l.stopped)
+            err = ECANCELED;
         const Refusal r = l.other == fb::FileLayout::Other::Continuation ? Refusal::Continuation
                           : l.other == fb::FileLayout::Other::Shadow     ? Refusal::Shadow
                           : l.other == fb::FileLayout::Other::ShadowOf   ? Refusal::ShadowOf
@@ -515,7 +617,7 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
                 ::unlinkat(copyFolder_, copy.constData(), 0);
             ::close(out);
         }
-        return err ? failed(err) : layout;
+        return err == ECANCELED ? stoppedOutcome() : err ? failed(err) : layout;
     }
     copy_ = out;
     source_ = source;
@@ -664,6 +766,10 @@ FileOutcome ExchangeFile::replaceFromWorkingCopy() const
     step(CopyBackStep::FileRecorded);
 
     err = copyAll(in.fd, out, [&] { step(CopyBackStep::PartCopied); });
+    if (err == ECANCELED) {
+        fail(err);
+        return stoppedOutcome();
+    }
     if (err)
         return fail(err);
     step(CopyBackStep::Copied);

@@ -28,8 +28,12 @@ enum class Refusal {
 // The page size of the template the program makes, and so of every exchange file.
 constexpr int kExchangePageSize = 8192;
 
-// The line that says why, after the file's path.
-QString refusalText(Refusal r);
+// What a name is when it is not a regular file.
+enum class FileKind { Unknown, Folder, Fifo, Device, Socket };
+
+// The line that says why, after the file's path; a name that is not a
+// regular file says what it is.
+QString refusalText(Refusal r, FileKind kind = FileKind::Unknown);
 
 // The files of the program that never serve as an exchange file.
 struct ProgramFiles {
@@ -44,7 +48,9 @@ struct FileOutcome {
     QString file;      // the refused file
     QString named;     // the other file it names, where that is why
     QString error;     // the system's text of a failure
-    bool ok() const { return refusal == Refusal::None && error.isEmpty(); }
+    FileKind kind = FileKind::Unknown;   // what a NotRegularFile is
+    bool stopped = false;  // a termination request stopped the copy; its part is removed
+    bool ok() const { return refusal == Refusal::None && error.isEmpty() && !stopped; }
 };
 
 class ExchangeFile {
@@ -63,6 +69,10 @@ public:
     FileOutcome check() const;
     // A new working copy (owner only) of the exchange file, or of the
     // template when there is none: each read from the file that was checked.
+    // Holes of the file stay holes in the copy (and blocks of zeros become
+    // holes), so that a file far larger than its pages fills no disk; a
+    // termination request stops the copy between blocks (stopped) and the
+    // part made is removed.
     // A file whose database names a continuation, a shadow or a difference
     // file, or whose header the engine would read otherwise than it looks,
     // is refused before the engine ever opens the copy.
@@ -76,7 +86,8 @@ public:
     const QByteArray& sourceIdentity() const { return sourceIdentity_; }
     // Replaces the exchange file by the working copy the program made (read
     // through its own handle, never by name): a new file in the held folder,
-    // flushed and renamed over the name. On failure the file is as it was.
+    // flushed and renamed over the name. On failure, or stopped by a
+    // termination request, the file is as it was.
     FileOutcome replaceFromWorkingCopy() const;
     // The working copy's name before the engine opens it: still the file made.
     FileOutcome checkWorkingCopy() const;
@@ -95,6 +106,8 @@ public:
     // Called after each step; a test stops the copy back there by throwing,
     // which leaves what a kill at that moment leaves.
     static std::function<void(CopyBackStep)> afterStep;
+    // Called after each block either copy wrote or passed as a hole.
+    static std::function<void()> afterBlock;
 
 private:
     // What killed copies back into this folder left, by their records.

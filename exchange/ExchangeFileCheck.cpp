@@ -214,6 +214,17 @@ QList<MetadataObject> metadataObjects(fb::Attachment& db)
     return out;
 }
 
+QByteArray metadataReading()
+{
+    // Raised whenever the make-up of an identity changes without a query changing.
+    QByteArray out = "identity form 1\n";
+    for (const char* sql : kNamedQueries)
+        out += QByteArray(sql) + '\n';
+    for (const char* sql : {kColumnQuery, kIndexQuery, kSegmentQuery, kRefQuery, kCheckQuery})
+        out += QByteArray(sql) + '\n';
+    return out;
+}
+
 QSet<QString> identitiesOf(const QList<MetadataObject>& objects)
 {
     QSet<QString> out;

@@ -28,6 +28,9 @@ struct MetadataObject {
 // collations, blob filters.
 QList<MetadataObject> metadataObjects(fb::Attachment& db);
 QSet<QString> identitiesOf(const QList<MetadataObject>& objects);
+// How metadataObjects reads and makes up its identities (its queries and
+// the form of its digests): identities kept from another reading differ.
+QByteArray metadataReading();
 
 // The names of the objects of `file` that the template's objects lack.
 QStringList foreignMetadata(fb::Attachment& file, const QSet<QString>& templateObjects);

@@ -439,4 +439,11 @@ QString Attachment::decode(const char* data, int len) const
     return out;
 }
 
+QString engineVersion()
+{
+    char text[256] = {};
+    isc_get_client_version(text);
+    return QString::fromLatin1(text);
+}
+
 } // namespace fb

@@ -107,4 +107,7 @@ private:
     friend class Transaction;
 };
 
+// The version of the database client and its engine ("LI-V3.0.11.33703 Firebird 3.0").
+QString engineVersion();
+
 } // namespace fb

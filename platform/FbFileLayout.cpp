@@ -108,11 +108,33 @@ QByteArray decompressed(const char* p, int size, int limit)
 }
 
 // The current rows of RDB$FILES: each names a continuation or a shadow.
-FileLayout filesNamedInside(int fd, int pageSize, qint64 fileSize)
+FileLayout filesNamedInside(int fd, int pageSize, qint64 fileSize, const std::function<bool()>& stop)
 {
     constexpr qint64 kChunk = 1 << 20;   // a multiple of every page size
     QByteArray buf(kChunk, Qt::Uninitialized);
+    // Seeking for data moves the file offset, which is the caller's.
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    const struct Restore {
+        int fd;
+        off_t offset;
+        ~Restore()
+        {
+            if (offset >= 0)
+                ::lseek(fd, offset, SEEK_SET);
+        }
+    } restore{fd, offset};
     for (qint64 at = pageSize; at < fileSize; at += kChunk) {
+        if (stop && stop()) {
+            FileLayout stopped;
+            stopped.stopped = true;
+            return stopped;
+        }
+        // A hole holds no page: on from the page where data begins again.
+        const off_t data = ::lseek(fd, off_t(at), SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break;
+        if (data > at)
+            at = qint64(data) / pageSize * pageSize;
         const qint64 got = readAt(fd, buf.data(), kChunk, at);
         for (qint64 pageAt = 0; pageAt + pageSize <= got; pageAt += pageSize) {
             const char* page = buf.constData() + pageAt;
@@ -154,11 +176,11 @@ FileLayout filesNamedInside(int fd, int pageSize, qint64 fileSize)
     return {};
 }
 
-FileLayout layoutOf(int fd, QByteArray& header, int pageSize, qint64 fileSize);
+FileLayout layoutOf(int fd, QByteArray& header, int pageSize, qint64 fileSize, const std::function<bool()>& stop);
 
 } // namespace
 
-FileLayout fileLayout(int fd)
+FileLayout fileLayout(int fd, const std::function<bool()>& stop)
 {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0)
@@ -172,13 +194,15 @@ FileLayout fileLayout(int fd)
     // What the engine trusts before it reads anything else: the page size,
     // whole pages, and the page inventory after the header.
     const int pageSize = u16(h + kPageSize);
-    const FileLayout found = layoutOf(fd, header, pageSize, qint64(st.st_size));
-    return {found.other, found.path, pageSize};
+    const FileLayout found = layoutOf(fd, header, pageSize, qint64(st.st_size), stop);
+    FileLayout out{found.other, found.path, pageSize};
+    out.stopped = found.stopped;
+    return out;
 }
 
 namespace {
 
-FileLayout layoutOf(int fd, QByteArray& header, int pageSize, qint64 fileSize)
+FileLayout layoutOf(int fd, QByteArray& header, int pageSize, qint64 fileSize, const std::function<bool()>& stop)
 {
     using Other = FileLayout::Other;
     const char* h = header.constData();
@@ -248,7 +272,7 @@ FileLayout layoutOf(int fd, QByteArray& header, int pageSize, qint64 fileSize)
     if (damaged)
         return {Other::Damaged, {}};
     // A shadow is named only inside: the engine finds it in RDB$FILES as it attaches.
-    return filesNamedInside(fd, pageSize, fileSize);
+    return filesNamedInside(fd, pageSize, fileSize, stop);
 }
 
 } // namespace

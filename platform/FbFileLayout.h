@@ -5,6 +5,8 @@
 // its pages into them, whatever file sits at the name.
 #include <QString>
 
+#include <functional>
+
 namespace fb {
 
 struct FileLayout {
@@ -19,6 +21,7 @@ struct FileLayout {
     Other other = Other::None;
     QString path;   // the other file as the database names it; empty where unreadable
     int pageSize = 0;   // as its header gives it; 0 for no database of this structure
+    bool stopped = false;   // `stop` ended the reading: nothing is known
 };
 
 // Reads the file open at fd (from its start, by position; the file offset is
@@ -29,6 +32,8 @@ struct FileLayout {
 // size that is no whole number of pages, no page inventory after the
 // header, an entry the program does not know, an entry at or after the end
 // the header records, an entry list without its end mark.
-FileLayout fileLayout(int fd);
+// Holes of a sparse file are passed over (they hold no rows); `stop`, asked
+// between the blocks read, ends the reading of a large file.
+FileLayout fileLayout(int fd, const std::function<bool()>& stop = {});
 
 } // namespace fb

@@ -24,13 +24,13 @@ sigset_t terminationSet()
     return set;
 }
 
-bool signalRead = false;
+int signalRead = 0;
 
 } // namespace
 
 bool TerminationSignals::anyReceived()
 {
-    return signalRead;
+    return signalRead != 0;
 }
 
 void TerminationSignals::block()
@@ -44,7 +44,23 @@ int TerminationSignals::takePending()
     const sigset_t set = terminationSet();
     const timespec now{0, 0};
     const int sig = sigtimedwait(&set, nullptr, &now);
-    return sig > 0 ? sig : 0;
+    if (sig <= 0)
+        return 0;
+    signalRead = sig;
+    return sig;
+}
+
+int TerminationSignals::requested()
+{
+    if (signalRead)
+        return signalRead;
+    sigset_t pending;
+    if (sigpending(&pending) != 0)
+        return 0;
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+        if (sigismember(&pending, sig) == 1)
+            return sig;
+    return 0;
 }
 
 int TerminationSignals::waitReadable(int fd)
@@ -105,7 +121,7 @@ void TerminationSignals::readPending()
 {
     signalfd_siginfo info;
     while (::read(fd_, &info, sizeof info) == ssize_t(sizeof info)) {
-        signalRead = true;
+        signalRead = int(info.ssi_signo);
         // Every further signal ends again any loop a closing step has started.
         if (quitEventLoop_)
             QCoreApplication::exit(0);

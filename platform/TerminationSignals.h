@@ -8,6 +8,8 @@
 // ours would make the later detach hang.
 #include <QObject>
 
+#include <stdexcept>
+
 class QSocketNotifier;
 
 namespace kelpo {
@@ -18,7 +20,11 @@ public:
     // Blocks the three signals in the calling thread. Call first in main.
     static void block();
     // Takes one of them if it is pending (without waiting); 0 when none is.
+    // A signal taken counts as received (see anyReceived).
     static int takePending();
+    // One of them received or waiting to be read, which stays so: the
+    // event loop still reads it and ends the program. Its number, or 0.
+    static int requested();
     // Waits until `fd` is readable (0) or one of the signals arrives (its number).
     static int waitReadable(int fd);
     // "SIGTERM", "SIGINT", "SIGHUP".
@@ -43,6 +49,18 @@ private:
     int fd_ = -1;
     bool quitEventLoop_;
     QSocketNotifier* notifier_ = nullptr;
+};
+
+// A step stopped because the program was told to end: no fault of what it
+// worked on, and nothing to report but the end.
+class TerminationRequested : public std::runtime_error {
+public:
+    explicit TerminationRequested(int signalNumber, const std::string& what)
+        : std::runtime_error(what), signal_(signalNumber) {}
+    int signalNumber() const { return signal_; }
+
+private:
+    int signal_;
 };
 
 } // namespace kelpo

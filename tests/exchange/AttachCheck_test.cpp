@@ -5,6 +5,7 @@
 #include "platform/TerminationSignals.h"
 #include "tests/exchange/ClientFormFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -56,17 +57,49 @@ protected:
     const int oldLimit = exchange::AttachCheck::limitMs;
 };
 
+// Records at each box whether the notice of an opening is on the screen.
+class NoticeWatchingMessenger : public kelpo::ScriptedMessenger {
+public:
+    int ask(kelpo::MsgIcon icon, const QString& caption, const QString& text, const QStringList& buttons,
+            QWidget* parent) override
+    {
+        bool notice = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            notice = notice || (w->objectName() == QLatin1String("P_opening") && w->isVisible());
+        noticeAtBox << notice;
+        return ScriptedMessenger::ask(icon, caption, text, buttons, parent);
+    }
+    QList<bool> noticeAtBox;
+};
+
+// At the start and at a choice through "...": one box, alone on the screen.
 TEST_F(AttachCheckTest, AFileTheEngineDoesNotFinishOpeningIsRefusedByName)
 {
     const Deadline deadline(300000, "the check of a file that is never opened");
     exchange::AttachCheck::limitMs = 1500;
     const QByteArray bytes = fileBytes(site.exchangeFile());
+    NoticeWatchingMessenger boxes;
     bool painted = false;
     QTimer::singleShot(200, [&] { painted = true; });
     TClientForm& f = start(site);
+    // The window's texts are read at its start.
+    const QString refusal = message(59) + QLatin1Char('\r') + site.exchangeFile() + QLatin1Char('\r') +
+                            exchange::refusalText(exchange::Refusal::NotOpened);
     EXPECT_TRUE(painted) << "the window's events ran while the child worked";
-    EXPECT_EQ(shownTexts(), QStringList{message(59) + QLatin1Char('\r') + site.exchangeFile() + QLatin1Char('\r') +
-                                        exchange::refusalText(exchange::Refusal::NotOpened)});
+    EXPECT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.lastText(), refusal);
+    EXPECT_EQ(boxes.noticeAtBox, QList<bool>{false}) << "no notice on top of the box";
+    EXPECT_FALSE(f.exchangeReady());
+    EXPECT_TRUE(childGone()) << "the child is ended with the wait";
+
+    boxes.clear();
+    boxes.noticeAtBox.clear();
+    QFile::remove(pidFile());
+    f.chooseFile = [&](const QString&) { return site.exchangeFile(); };
+    f.BitBtn4Click();
+    EXPECT_EQ(boxes.shown.size(), 1) << boxes.lastText().toStdString();
+    EXPECT_EQ(boxes.shown.value(0).text, refusal);
+    EXPECT_EQ(boxes.noticeAtBox, QList<bool>{false}) << "no notice on top of the box";
     EXPECT_FALSE(f.exchangeReady());
     EXPECT_TRUE(childGone()) << "the child is ended with the wait";
     stop();

@@ -8,6 +8,7 @@
 #include "exchange/CaptionPanel.h"
 #include "exchange/ClientDataModule.h"
 #include "exchange/ClientForm.h"
+#include "exchange/ExchangeFile.h"
 #include "platform/Messenger.h"
 #include "tests/exchange/ClientFormFixture.h"
 #include "core/ProgramFiles.h"
@@ -19,6 +20,8 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -27,6 +30,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -70,6 +74,62 @@ TEST(ExchangeProgram, WithoutArgumentsItEndsAndWritesNothing)
     EXPECT_EQ(p.exitCode(), 2);
     EXPECT_TRUE(p.readAllStandardError().contains("Its command line is not of that form"));
     EXPECT_EQ(listing(), before);
+}
+
+// A logout while the program makes the reference it checks exchange files
+// against: the program ends through its normal close, says nothing about the
+// user's sound file, and leaves nothing half made; the user's file is as it was.
+TEST(ExchangeProgram, ATerminationWhileTheReferenceIsMadeEndsItWithoutAWordOnTheFile)
+{
+    const QString exe = qEnvironmentVariable("KELPO_HOME") + QStringLiteral("/Kelpo_Exchange");
+    ASSERT_TRUE(QFileInfo::exists(exe)) << exe.toStdString();
+    Site site(7);
+    Site::copy(site.templateFile(), site.exchangeFile());
+    const QByteArray bytes = xtest::fileBytes(site.exchangeFile());
+    QTemporaryDir cache, runtime;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELPO_HOME"), site.home());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KELPO_MESSAGES"), QStringLiteral("stderr"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    p.setProcessEnvironment(env);
+    p.start(exe, {QStringLiteral("1"), QString::number(site.user), QString::number(site.institute)});
+    ASSERT_TRUE(p.waitForStarted());
+    // The template's database of this process being made, wherever its folder is.
+    const QString making = QStringLiteral("template.fdb.creating-%1").arg(p.processId());
+    const auto beingMade = [&] {
+        for (const QString& base : {QStringLiteral("/dev/shm"), QDir::tempPath()})
+            for (const QString& sub : QDir(base).entryList({QStringLiteral("kelpo-code-*")}, QDir::Dirs))
+                if (QFileInfo::exists(base + QLatin1Char('/') + sub + QLatin1Char('/') + making))
+                    return base + QLatin1Char('/') + sub;
+        return QString();
+    };
+    QString folder;
+    for (QElapsedTimer t; folder.isEmpty() && p.state() == QProcess::Running;) {
+        if (!t.isValid())
+            t.start();
+        ASSERT_LT(t.elapsed(), 120000) << "the making never seen";
+        folder = beingMade();
+    }
+    ASSERT_FALSE(folder.isEmpty()) << p.readAllStandardError().toStdString();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    const bool ended = p.waitForFinished(60000);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    const QString said = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(ended) << "it ends when told";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(said.contains(QStringLiteral("damaged"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(site.exchangeFile())) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "the half-made template is removed";
+    EXPECT_EQ(QDir(cache.path() + QStringLiteral("/kelpo")).entryList(QDir::Files | QDir::Hidden), QStringList())
+        << "nothing half made is kept";
+    EXPECT_EQ(xtest::fileBytes(site.exchangeFile()), bytes);
 }
 
 // The program works for the user and the institute of its command line:
@@ -398,7 +458,10 @@ TEST_F(RefusalTest, CaseTable)
              f.BBtn_LoeschenClick();
          },
          [](TClientForm& f, Site& s, const QStringList& shown) {
-             EXPECT_EQ(shown, QStringList{message(57)});
+             // The message names what the name is instead of a file.
+             EXPECT_EQ(shown, QStringList{message(57) + QLatin1Char('\r') + s.exchangeFile() + QLatin1Char('\r') +
+                                          exchange::refusalText(exchange::Refusal::NotRegularFile,
+                                                                exchange::FileKind::Folder)});
              EXPECT_FALSE(f.exchangeReady());
              EXPECT_FALSE(f.BBtn_Senden->isEnabled());
              EXPECT_FALSE(f.BBtn_Holen->isEnabled());

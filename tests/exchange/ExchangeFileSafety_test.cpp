@@ -16,11 +16,14 @@
 #include <QMap>
 #include <QProcess>
 #include <atomic>
+#include <csignal>
+#include <pthread.h>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <thread>
 #include <unistd.h>
 
@@ -1170,6 +1173,107 @@ TEST_F(ExchangeFileSafetyTest, AFullDiskWhileTheWorkingCopyIsMadeNamesTheCause)
     EXPECT_EQ(xtest::fileBytes(site.exchangeFile()), bytes);
     EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{})
         << "no half copy left";
+}
+
+// A name that is no file: the message says what it is, and nothing is copied.
+TEST_F(ExchangeFileSafetyTest, AFolderOrAPipeAsTheExchangeFileIsNamedForWhatItIs)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }, "folder"},
+        {"a FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "named pipe (FIFO)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(site.exchangeFile()).removeRecursively();
+        QFile::remove(site.exchangeFile());
+        c.make(site.exchangeFile());
+        msgs.clear();
+        TClientForm& f = start(site);
+        ASSERT_EQ(msgs.shown.size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        const QString shown = msgs.lastText();
+        EXPECT_TRUE(shown.startsWith(message(57) + QLatin1Char('\r') + site.exchangeFile() + QLatin1Char('\r')))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.section(QLatin1Char('\r'), 2).contains(QLatin1String(c.word))) << shown.toStdString();
+        EXPECT_FALSE(f.exchangeReady());
+        stop();
+        EXPECT_FALSE(QFileInfo::exists(site.workingCopy()));
+    }
+    QDir(site.exchangeFile()).removeRecursively();
+    QFile::remove(site.exchangeFile());
+}
+
+// A file far larger than its pages: the template extended by truncate.
+class SparseFileTest : public ExchangeFileSafetyTest {
+protected:
+    static constexpr qint64 kSize = qint64(3) << 30;
+    static constexpr qint64 kFew = qint64(64) << 20;
+    void SetUp() override
+    {
+        ExchangeFileSafetyTest::SetUp();
+        Site::copy(site.templateFile(), site.exchangeFile());
+        ASSERT_TRUE(QFile(site.exchangeFile()).resize(kSize));
+        ASSERT_LT(onDisk(site.exchangeFile()), kFew) << "the file system keeps holes";
+    }
+    static qint64 onDisk(const QString& path) { return qint64(statOf(path).st_blocks) * 512; }
+    // The file as it stands, without reading gigabytes.
+    static QString identity(const QString& path)
+    {
+        const struct stat st = statOf(path);
+        return QStringLiteral("%1 %2 %3.%4").arg(st.st_ino).arg(st.st_size).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+    }
+};
+
+// Its holes stay holes in the working copy and in the copy back.
+TEST_F(SparseFileTest, ItIsCopiedSparseBothWays)
+{
+    TClientForm& f = start(site);
+    EXPECT_TRUE(f.exchangeReady()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(statOf(site.workingCopy()).st_size, kSize);
+    EXPECT_LT(onDisk(site.workingCopy()), kFew) << "no gigabytes written into Temporary/";
+    run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
+    EXPECT_TRUE(msgs.lastText().startsWith(message(140))) << msgs.lastText().toStdString();
+    EXPECT_EQ(statOf(site.exchangeFile()).st_size, kSize);
+    EXPECT_LT(onDisk(site.exchangeFile()), kFew) << "nor into the exchange file's folder";
+    stop();
+    EXPECT_EQ(xtest::seriesCounts(site.exchangeFile(), 4711), xtest::seriesCounts(site.db, 4711));
+}
+
+// A logout's signal after the first block of the copy stops it: no word on
+// the file, the part made removed. The signal is blocked in this thread as
+// the program blocks it, and pending once sent.
+TEST_F(SparseFileTest, ATerminationRequestStopsTheCopyBetweenBlocks)
+{
+    sigset_t term, old;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, &old);
+    const QString before = identity(site.exchangeFile());
+    int blocks = 0;
+    exchange::ExchangeFile::afterBlock = [&] {
+        if (++blocks == 1)
+            pthread_kill(pthread_self(), SIGTERM);
+    };
+    TClientForm& f = start(site);
+    exchange::ExchangeFile::afterBlock = nullptr;
+    EXPECT_EQ(blocks, 1) << "no block after the signal";
+    EXPECT_TRUE(msgs.shown.isEmpty()) << "a termination is no fault of the file: "
+                                      << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(f.exchangeReady());
+    EXPECT_EQ(QDir(site.home() + QStringLiteral("/Temporary"))
+                  .entryList({QStringLiteral("KelpoTEMPExchange*")}, QDir::Files | QDir::Hidden),
+              QStringList())
+        << "the partial copy is removed";
+    stop();
+    const timespec now{0, 0};
+    EXPECT_EQ(sigtimedwait(&term, nullptr, &now), SIGTERM) << "the signal stays for the program's end";
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    EXPECT_EQ(identity(site.exchangeFile()), before);
 }
 
 } // namespace

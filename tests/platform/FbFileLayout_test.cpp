@@ -123,6 +123,52 @@ TEST_F(FbFileLayoutTest, AShadowIsNamedInsideAndAShadowNamesItsDatabase)
     expectLayout(db, Other::None, QString());
 }
 
+// A file extended far beyond its pages is read where it holds data: its
+// holes are passed over, and pages after a hole are read; a stop asked for
+// ends the reading with nothing known.
+TEST_F(FbFileLayoutTest, HolesArePassedOverAndAStopEndsTheReading)
+{
+    fb::Attachment att;
+    const QString plain = make("plain.fdb", att);
+    att.disconnect();
+    const QString db = make("shadowed.fdb", att);
+    const QString shadow = dir.path() + QStringLiteral("/shadow.fdb");
+    att.executeImmediate(QStringLiteral("CREATE SHADOW 1 '%1'").arg(shadow));
+    att.disconnect();
+    const auto read = [](const QString& path, const std::function<bool()>& stop) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        const FileLayout l = fb::fileLayout(fd, stop);
+        ::close(fd);
+        return l;
+    };
+    int asked = 0;
+    const auto counting = [&] {
+        ++asked;
+        return false;
+    };
+    // A plain database followed by three gigabytes of hole.
+    ASSERT_TRUE(QFile(plain).resize(qint64(3) << 30));
+    FileLayout l = read(plain, counting);
+    EXPECT_EQ(int(l.other), int(Other::None));
+    EXPECT_FALSE(l.stopped);
+    EXPECT_LT(asked, 64) << "a block read for each megabyte of hole";
+    // The pages that declare the shadow, after the hole.
+    QFile in(db), out(plain);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(out.open(QIODevice::Append));
+    out.write(in.readAll());
+    out.close();
+    asked = 0;
+    l = read(plain, counting);
+    EXPECT_EQ(int(l.other), int(Other::Shadow));
+    EXPECT_EQ(l.path, shadow);
+    EXPECT_LT(asked, 64);
+    l = read(plain, [] { return true; });
+    EXPECT_TRUE(l.stopped);
+    EXPECT_EQ(int(l.other), int(Other::None));
+}
+
 // A header forged on a plain database of 8192-byte pages, as another site's
 // file may come: each is read as the engine would read it.
 TEST_F(FbFileLayoutTest, AForgedHeaderIsReadAsTheEngineReadsIt)
