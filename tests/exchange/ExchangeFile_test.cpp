@@ -1,7 +1,10 @@
 // The exchange file on disk: which files are refused, that the copy back
 // writes only the name in its folder, the permissions of new files, and
 // what stopped copies back left.
+#include "exchange/ClientDataModule.h"
 #include "exchange/ExchangeFile.h"
+#include "tests/exchange/ExchangeSites.h"
+#include "tests/support/ServerDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -364,6 +367,28 @@ TEST(ExchangeFile, ARecordRemovesOnlyAFileOfTheNameACopyBackGivesItsCopies)
     EXPECT_FALSE(QFile::exists(f.dir.path() + QStringLiteral("/KelpoCopyBack.f0rGed")));
     for (const QString& p : {exchangeFile, files.templateFile, user})
         EXPECT_EQ(read(p), QFileInfo(p).fileName().toUtf8()) << p.toStdString();
+}
+
+// An exchange file that the Firebird server of this computer holds is
+// refused, even with the installation's login, which that server takes:
+// the window opens exchange files with its own engine only.
+TEST(ExchangeFile, AFileTheServerHoldsIsNeverOpenedThroughTheServer)
+{
+    if (!testsupport::ServerDatabase::available())
+        GTEST_SKIP() << "no loopback server (KELPO_TEST_SERVER_PASSWORD unset)";
+    testsupport::ServerDatabase server(xtest::exchangeTemplate());
+    const QByteArray oldPassword = qgetenv("KELPO_ADMIN_PASSWORD");
+    qputenv("KELPO_ADMIN_PASSWORD", testsupport::ServerDatabase::password().toUtf8());
+    fb::Attachment held;
+    held.attach({server.name(), QStringLiteral("KELPO_ADMIN"), testsupport::ServerDatabase::password(),
+                 QStringLiteral("WIN1252"), 3});
+    ASSERT_TRUE(held.connected());
+
+    fb::Attachment att;
+    EXPECT_THROW(TClientDataModule::attachExchangeFile(att, server.path()), fb::Error);
+    EXPECT_FALSE(att.connected());
+    held.disconnect();
+    qputenv("KELPO_ADMIN_PASSWORD", oldPassword);
 }
 
 } // namespace
