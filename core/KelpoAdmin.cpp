@@ -8,6 +8,7 @@
 #include "core/SqlScript.h"
 #include "platform/AdminCredentials.h"
 #include "platform/FbStatement.h"
+#include "platform/NamedFile.h"
 #include "platform/TerminationSignals.h"
 
 #include <QDir>
@@ -127,7 +128,8 @@ void attachTo(fb::Attachment& att, const QString& file)
         if (heldByAnotherProgram(e))
             throw std::runtime_error("the database " + file.toStdString() +
                                      " is in use by another program (Pkelpo or Kelpo_Exchange); close it and try again");
-        if (!file.contains(QLatin1Char(':')) && !QFileInfo::exists(file))
+        // A name the system cannot resolve (a loop of links) has its own words.
+        if (!file.contains(QLatin1Char(':')) && !QFileInfo::exists(file) && notAFileReason(file).isEmpty())
             throw std::runtime_error("there is no database " + file.toStdString());
         throw;
     }
