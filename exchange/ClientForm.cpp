@@ -53,7 +53,7 @@ constexpr int kDesignWidth = 1043;
 // Steps of one series' copy (the engine's onStep).
 constexpr int kSteps = 20;
 // The ids a closing box lists before it says how many more there are.
-constexpr int kListedIds = 100;
+constexpr int kListedIds = 60;
 const QString kChooseDatabase = QStringLiteral("Please choose a Database for Export!");
 // The engine's refusal to open a file without its triggers for a user who does not own it.
 constexpr long kOwnerOnly = 335544788L;
@@ -1143,15 +1143,16 @@ void TClientForm::endRun(const QStringList& done, const RunCounts& counts, int d
         QString ids = done.mid(0, kListedIds).join(QStringLiteral(", "));
         if (done.size() > kListedIds)
             ids += QLatin1Char(' ') + text90(kMoreIdsMessage).arg(done.size() - kListedIds);
-        text = countsText + QLatin1Char('\r') + text90(doneMessage) + QLatin1Char('\r') + ids + QLatin1Char('\r') +
-               where;
+        text = countsText;
+        // Beside the counts, not below a long list: what the copies lack.
+        if (austausch->analysisLeftBehind > 0)
+            text += QLatin1Char('\r') + text90(kAnalysisLeftMessage)
+                                            .arg(austausch->analysisLeftBehind)
+                                            .arg(setup_.programFolder + QStringLiteral("kelpo.ini"));
+        text += QLatin1Char('\r') + text90(doneMessage) + QLatin1Char('\r') + ids + QLatin1Char('\r') + where;
     }
     if (!more.isEmpty())
         text += QLatin1Char('\r') + more;
-    if (austausch->analysisLeftBehind > 0)
-        text += QStringLiteral("\r\r") + text90(kAnalysisLeftMessage)
-                                             .arg(austausch->analysisLeftBehind)
-                                             .arg(setup_.programFolder + QStringLiteral("kelpo.ini"));
     F_meldung->meldung(text, 1, 0, 0, 1);
 }
 

@@ -276,12 +276,26 @@ TEST_F(ExchangeRunsTest, TheBarShowsTheWholeRunAndTheClosingBoxCountsFirst)
                                                   QStringLiteral("7 (I7)")));
     const QStringList done = all.mid(2);
     EXPECT_EQ(msgs.shown[2].text,
-              xtest::runCounts(kTicked, kTicked - 2, 1, 1) + QLatin1Char('\r') + message(140) + QLatin1Char('\r') +
-                  done.mid(0, 100).join(QStringLiteral(", ")) + QLatin1Char(' ') + message(212).arg(2) +
-                  QLatin1Char('\r') + a.exchangeFile() + QStringLiteral("\r\r") +
-                  message(213).arg(3).arg(a.home() + QStringLiteral("/kelpo.ini")));
+              xtest::runCounts(kTicked, kTicked - 2, 1, 1) + QLatin1Char('\r') +
+                  message(213).arg(3).arg(a.home() + QStringLiteral("/kelpo.ini")) + QLatin1Char('\r') +
+                  message(140) + QLatin1Char('\r') + done.mid(0, 60).join(QStringLiteral(", ")) + QLatin1Char(' ') +
+                  message(212).arg(kTicked - 2 - 60) + QLatin1Char('\r') + a.exchangeFile());
     EXPECT_EQ(xtest::one(a.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QString::number(kTicked));
     EXPECT_EQ(xtest::one(a.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_9000")), QStringLiteral("0"));
+
+    // An import that leaves the file's analysis values behind says so too.
+    const QString first = QString::number(kFirst);
+    xtest::exec(a.exchangeFile(), {QStringLiteral("INSERT INTO ST_9000 (ST_9001_MID, ST_9003_SID, ST_9004_VID, "
+                                                  "ST_9032_VALUE) VALUES (%1, 1, 1, 0.5)").arg(kFirst)});
+    stop();
+    TClientForm& g = start(a);
+    msgs.clear();
+    run(g.ASG_Quelle, {first}, g.BBtn_Holen);
+    ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(msgs.shown[1].text, xtest::runCounts(1, 1) + QLatin1Char('\r') +
+                                      message(213).arg(1).arg(a.home() + QStringLiteral("/kelpo.ini")) +
+                                      QLatin1Char('\r') + message(95) + QLatin1Char('\r') + first +
+                                      QLatin1Char('\r') + a.db);
 }
 
 } // namespace
