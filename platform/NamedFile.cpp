@@ -86,7 +86,7 @@ SmallFile readSmallFile(const QString& path, qint64 limit)
         return out;
     }
     if (st.st_size > limit) {
-        out.refused = QStringLiteral("is %1 bytes long; a file of this kind holds at most %2 bytes")
+        out.refused = QStringLiteral("is %1 bytes long; at most %2 bytes are read from it")
                           .arg(qint64(st.st_size))
                           .arg(limit);
         return out;
@@ -107,7 +107,7 @@ SmallFile readSmallFile(const QString& path, qint64 limit)
         data.append(buf, n);
     }
     if (data.size() > limit) {
-        out.refused = QStringLiteral("is longer than %1 bytes, the most a file of this kind holds").arg(limit);
+        out.refused = QStringLiteral("is longer than %1 bytes, the most that is read from it").arg(limit);
         return out;
     }
     out.found = true;
