@@ -202,6 +202,8 @@ void createFrom(const QString& file, bool seed, int institute = 0, const QString
     if (target.exists() || target.isSymLink())
         throw std::runtime_error("file exists already: " + file.toStdString());
     const QString folder = target.absolutePath();
+    if (const QString why = notAFileReason(file); !why.isEmpty())
+        throw std::runtime_error("the database " + file.toStdString() + " " + why.toStdString() + ".");
     // Folders are the administrator's to make, with the owner and rights they need.
     if (!QFileInfo(folder).isDir())
         throw std::runtime_error("there is no folder " + folder.toStdString() + "; create it first");

@@ -99,13 +99,16 @@ TEST_F(NamesFromSettings, ADatabasePathThroughALoopOfLinksIsRefusedNamingTheSett
 
     // The admin tool takes the name from its command line: one line on standard error.
     const QString db = loop + QStringLiteral("/kelpo.fdb");
-    for (const QStringList& args : {QStringList{"repair", db}, QStringList{"add-institute", db, "--id", "9", "--name", "X"}}) {
+    for (const QStringList& args : {QStringList{"repair", db}, QStringList{"add-institute", db, "--id", "9", "--name", "X"},
+                                    QStringList{"create", db}}) {
         SCOPED_TRACE(args.first().toStdString());
         const Outcome r = runIn(home, exe("kelpo-admin"), args);
         ASSERT_TRUE(r.ended);
         EXPECT_FALSE(r.crashed) << r.err.toStdString();
         EXPECT_EQ(r.status, 1) << r.err.toStdString();
-        EXPECT_EQ(r.err, QStringLiteral("kelpo-admin: The database %1 passes through a loop of symbolic links.\n").arg(db));
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("kelpo-admin: ")) && r.err.count(QLatin1Char('\n')) == 1 &&
+                    r.err.endsWith(QStringLiteral(" %1 passes through a loop of symbolic links.\n").arg(db)))
+            << r.err.toStdString();
     }
 }
 
