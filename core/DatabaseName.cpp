@@ -1,6 +1,7 @@
 #include "core/DatabaseName.h"
 
 #include "platform/IniFile.h"
+#include "platform/NamedFile.h"
 
 #include <QRegularExpression>
 
@@ -83,9 +84,12 @@ DatabaseSetup databaseSetupFromSettings(const QString& programFolder,
     s.kelpoUrl = readKelpo(QStringLiteral("Kelpo_Url"));
     s.substanceUrl = readKelpo(QStringLiteral("Substance_Url"));
 
-    QString folder = readKelpo(QStringLiteral("dbPfad"));
-    if (folder.isEmpty())
-        folder = readKelpo(QStringLiteral("dbPath"));
+    QString folderKey = QStringLiteral("dbPfad");
+    QString folder = readKelpo(folderKey);
+    if (folder.isEmpty()) {
+        folderKey = QStringLiteral("dbPath");
+        folder = readKelpo(folderKey);
+    }
 
     s.serverMode = readKelpo(QStringLiteral("Netz")) == QLatin1String("1")
                    || readKelpo(QStringLiteral("Net")) == QLatin1String("1");
@@ -93,6 +97,13 @@ DatabaseSetup databaseSetupFromSettings(const QString& programFolder,
     if (!s.serverMode) {
         s.databaseName = folder.isEmpty() ? localDefault(programFolder)
                                           : withFolderSeparator(folder) + kDatabaseFile;
+        // Before the engine sees it: the client library expands a loop of links without end.
+        if (!folder.isEmpty() && s.refusedKey.isEmpty()) {
+            if (const QString why = kelpo::notAFileReason(s.databaseName); !why.isEmpty()) {
+                s.refusedKey = folderKey;
+                s.refusedWhy = QStringLiteral("names the database %1, which %2").arg(s.databaseName, why);
+            }
+        }
         return s;
     }
 
@@ -145,6 +156,10 @@ QString missingHostMessage(const DatabaseSetup& setup, const QString& settingsFi
 
 QString refusedSettingMessage(const DatabaseSetup& setup, const QString& settingsFile)
 {
+    if (!setup.settingsRefused.isEmpty())
+        return QStringLiteral("The settings file %1 %2. Nothing was opened; put a settings file in its place and "
+                              "start the program again.")
+            .arg(settingsFile, setup.settingsRefused);
     if (setup.refusedKey.isEmpty())
         return QString();
     return QStringLiteral("The setting %1 in the settings file %2 %3. Nothing was opened; correct the setting "
@@ -154,6 +169,12 @@ QString refusedSettingMessage(const DatabaseSetup& setup, const QString& setting
 
 DatabaseSetup databaseSetupFromSettings(const QString& programFolder, const IniFile& settings)
 {
+    if (const QString refused = settings.refusal(); !refused.isEmpty()) {
+        DatabaseSetup s = databaseSetupFromSettings(programFolder, KelpoValueReader());
+        s.settingsFound = true;
+        s.settingsRefused = refused;
+        return s;
+    }
     if (!settings.exists())
         return databaseSetupFromSettings(programFolder, KelpoValueReader());
     return databaseSetupFromSettings(programFolder, [&settings](const QString& key) {

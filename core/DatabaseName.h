@@ -21,6 +21,9 @@ struct DatabaseSetup {
     // A value that cannot be used: the key and why (empty when none).
     QString refusedKey;
     QString refusedWhy;
+    // Why the settings file itself cannot be read (a named pipe, a device,
+    // a loop of links, too long); empty when it can or is missing.
+    QString settingsRefused;
 };
 
 // The program folder with a trailing "/" (appended when missing).
@@ -30,7 +33,9 @@ QString programFolderWithSeparator(const QString& programFolder);
 using KelpoValueReader = std::function<QString(const QString& key)>;
 
 // readKelpo empty (no settings file): the local default database below the
-// program folder, and no kept values.
+// program folder, and no kept values. A local database named by the settings
+// is checked as the system resolves it (a loop of links, a named pipe, a
+// device is refused); a server's path is the server's.
 DatabaseSetup databaseSetupFromSettings(const QString& programFolder,
                                         const KelpoValueReader& readKelpo);
 // The same from kelpo.ini of the program folder (no settings file when it is missing).
@@ -52,8 +57,9 @@ ServerAddress serverAddressOf(const QString& databaseName);
 QString missingHostMessage(const DatabaseSetup& setup, const QString& settingsFile);
 
 // A setting whose value cannot be used (a P-Version longer than the
-// database keeps, a Host with characters no host name has), naming the
-// setting and the file; empty when every value can be used.
+// database keeps, a Host with characters no host name has, a database
+// folder that leads to no file), naming the setting and the file, or a
+// settings file that cannot be read, naming it; empty when every value can be used.
 QString refusedSettingMessage(const DatabaseSetup& setup, const QString& settingsFile);
 
 // Name and settings of the retry against this computer's own server by its address.

@@ -8,6 +8,7 @@
 #include "core/SqlScript.h"
 #include "platform/AdminCredentials.h"
 #include "platform/FbStatement.h"
+#include "platform/NamedFile.h"
 #include "platform/TerminationSignals.h"
 
 #include <QDir>
@@ -128,7 +129,8 @@ void attachTo(fb::Attachment& att, const QString& file)
         if (heldByAnotherProgram(e))
             throw std::runtime_error("the database " + file.toStdString() +
                                      " is in use by another program (Pkelpo or Kelpo_Exchange); close it and try again");
-        if (!file.contains(QLatin1Char(':')) && !QFileInfo::exists(file))
+        // A name the system cannot resolve (a loop of links) has its own words.
+        if (!file.contains(QLatin1Char(':')) && !QFileInfo::exists(file) && notAFileReason(file).isEmpty())
             throw std::runtime_error("there is no database " + file.toStdString());
         throw;
     }
@@ -201,6 +203,8 @@ void createFrom(const QString& file, bool seed, int institute = 0, const QString
     if (target.exists() || target.isSymLink())
         throw std::runtime_error("file exists already: " + file.toStdString());
     const QString folder = target.absolutePath();
+    if (const QString why = notAFileReason(file); !why.isEmpty())
+        throw std::runtime_error("the database " + file.toStdString() + " " + why.toStdString() + ".");
     // Folders are the administrator's to make, with the owner and rights they need.
     if (!QFileInfo(folder).isDir())
         throw std::runtime_error("there is no folder " + folder.toStdString() + "; create it first");

@@ -12,7 +12,6 @@
 #include "platform/Messenger.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 TKelpoSession* Session = nullptr;
 
@@ -33,7 +32,10 @@ bool TKelpoSession::datenbank_einrichten()
 {
     const QString p = programFolderSlash();
 
-    const bool found = QFileInfo::exists(p + QStringLiteral("kelpo.ini"));
+    // A name that is no settings file (a named pipe, a device, a loop of
+    // links) counts as found, so that the set-up refuses it by name.
+    const kelpo::IniFile ini(p + QStringLiteral("kelpo.ini"));
+    const bool found = ini.exists() || !ini.refusal().isEmpty();
     kelpo::DatabaseSetup setup;
     if (found) {
         openSettings();

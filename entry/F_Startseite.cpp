@@ -1000,10 +1000,11 @@ void TF_Startseite::CheckUpdate1Click()
 void TF_Startseite::Hilfe1Click()
 {
     const QString path = TKelpoSession::programFolderSlash() + QStringLiteral("Help/Kelpo_Help.pdf");
-    // A missing document has had its own box; the system's number for one
-    // that no handler takes.
-    if (!kelpo::openDocument(path) && QFileInfo::exists(path))
-        kelpo::Messenger::instance().showMessage(QStringLiteral("31"));
+    // A missing document has had its own box; any other failure is said with its cause.
+    QString why;
+    if (!kelpo::openDocument(path, &why) && !why.isEmpty())
+        kelpo::Messenger::instance().error(
+            QStringLiteral("The help document %1 could not be opened: %2.").arg(path, why));
 }
 
 void TF_Startseite::VersionClick()

@@ -1040,9 +1040,11 @@ void TF_start::SBB_1Click()
 void TF_start::SB_HilfeClick()
 {
     const QString path = kelpo::programFolder() + QStringLiteral("/Help/Kelpo_Help.pdf");
-    // A missing document has had its own box; 31: no program for it.
-    if (!kelpo::openDocument(path) && QFileInfo::exists(path))
-        kelpo::Messenger::instance().showMessage(QStringLiteral("31"));
+    // A missing document has had its own box; any other failure is said with its cause.
+    QString why;
+    if (!kelpo::openDocument(path, &why) && !why.isEmpty())
+        kelpo::Messenger::instance().error(
+            QStringLiteral("The help document %1 could not be opened: %2.").arg(path, why));
 }
 
 void TF_start::onLabelDblClick(QLabel* label)

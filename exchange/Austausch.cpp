@@ -275,7 +275,9 @@ void TAustausch::exportSeries(const QString& mid, bool withoutConfidential)
             kopiere_in_Austausch_without_confidential(mid);
         else
             kopiere_in_Austausch(mid);
+        const bool leftBehind = leavesAnalysisValues(mid);
         run.scope.commit();
+        analysisLeftBehind += leftBehind ? 1 : 0;
     } catch (...) {
         run_ = nullptr;
         throw;
@@ -342,7 +344,9 @@ void TAustausch::importSeries(const QString& mid)
         }
         loesche_in_Original(mid);
         kopiere_in_Original(mid);
+        const bool leftBehind = leavesAnalysisValues(mid);
         run.scope.commit();
+        analysisLeftBehind += leftBehind ? 1 : 0;
         for (const QString& pid : std::as_const(keptNow_))
             if (!keptProducts.contains(pid))
                 keptProducts << pid;
@@ -1197,6 +1201,7 @@ TAustausch::Prepared& TAustausch::prepared()
 void TAustausch::beginRun()
 {
     prepared_ = std::make_unique<Prepared>();
+    analysisLeftBehind = 0;
 }
 
 void TAustausch::endRun()
@@ -1211,6 +1216,13 @@ QStringList TAustausch::sourceValues(const QString& sql, const QStringList& para
     while (rows->next())
         out << rows->text(0);
     return out;
+}
+
+bool TAustausch::leavesAnalysisValues(const QString& mid)
+{
+    return !analytic_Da &&
+           !sourceValues(QStringLiteral("SELECT FIRST 1 1 FROM ST_9000 WHERE %1 = ?").arg(seriesKeyOf(kSt9000)), {mid})
+                .isEmpty();
 }
 
 QString TAustausch::importedInstitute(const QString& fileInstitute) const

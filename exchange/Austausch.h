@@ -54,6 +54,11 @@ public:
     // file holds otherwise ("id (name)"), gathered over the committed imports.
     QStringList keptPremises;
 
+    // Series copied (committed) since the run began whose analysis values
+    // the source holds and the copy left behind: analysis values go only
+    // with analytic_Da.
+    int analysisLeftBehind = 0;
+
     // Called after each of the 20 steps of a copy with the step number.
     std::function<void(int)> onStep;
     // Called after each row an import copies, with its table and the rows
@@ -139,6 +144,9 @@ private:
     void kopiere_in_Austausch(const QString& mid);
     void kopiere_in_Austausch_without_confidential(const QString& mid);
     void kopiere_in_Original(const QString& mid);
+    // Whether the source of the running series holds analysis values that
+    // this copy leaves behind (none are when analytic_Da).
+    bool leavesAnalysisValues(const QString& mid);
 
     void ExportFilesPublic(const QString& mid);
     void ImportFiles(const QString& mid);

@@ -54,7 +54,10 @@ using kelpo::TAlignStringGrid;
 
 constexpr int kDesignHeight = 682;
 constexpr int kDesignWidth = 1043;
+// Steps of one series' copy (the engine's onStep).
 constexpr int kSteps = 20;
+// The ids a closing box lists before it says how many more there are.
+constexpr int kListedIds = 60;
 const QString kChooseDatabase = QStringLiteral("Please choose a Database for Export!");
 // The engine's refusal to open a file without its triggers for a user who does not own it.
 constexpr long kOwnerOnly = 335544788L;
@@ -132,6 +135,12 @@ constexpr int kNoneExportedMessage = 143;
 constexpr int kNoneImportedMessage = 144;
 constexpr int kNoneDeletedMessage = 145;
 constexpr int kNoneTickedMessage = 146;
+// The counts that open a closing box: ticked, done, refused, left at the user's answer.
+constexpr int kRunCountsMessage = 211;
+// After the listed ids: how many more the run did.
+constexpr int kMoreIdsMessage = 212;
+// Analysis values a run left behind (%1 the series, %2 the settings file).
+constexpr int kAnalysisLeftMessage = 213;
 // The status beside the progress: what the last run did (%1 the ids).
 constexpr int kExportedStatus = 147;
 constexpr int kImportedStatus = 148;
@@ -708,15 +717,25 @@ QList<QWidget*> TClientForm::commands() const
     return {BBtn_Senden, BBtn_Export_without, BBtn_Holen, BBtn_Loeschen, BitBtn4, cmdende};
 }
 
+int TClientForm::SeriesProgress::maximum() const
+{
+    return std::max(n, 1) * kSteps;
+}
+
+int TClientForm::SeriesProgress::value() const
+{
+    return std::min(maximum(), std::max(k - 1, 0) * kSteps + std::clamp(step, 0, kSteps));
+}
+
 void TClientForm::showSeriesProgress(QProgressDialog& dlg, const SeriesProgress& now)
 {
     dlg.setLabelText(QStringLiteral("Series %1 of %2: %3").arg(now.k).arg(now.n).arg(now.id));
-    if (dlg.maximum() != kSteps)
-        dlg.setRange(0, kSteps);
-    dlg.setValue(now.step);
-    if (pb->maximum() != kSteps)
-        pb->setRange(0, kSteps);
-    pb->setValue(now.step);
+    if (dlg.maximum() != now.maximum())
+        dlg.setRange(0, now.maximum());
+    dlg.setValue(now.value());
+    if (pb->maximum() != now.maximum())
+        pb->setRange(0, now.maximum());
+    pb->setValue(now.value());
     pb->show();
     L_anzeige->setText(now.id);
     QApplication::processEvents();
@@ -756,6 +775,7 @@ void endProgress(QProgressDialog& dlg)
 void TClientForm::followSteps(QProgressDialog& dlg, exchange::ProgressPace& pace, SeriesProgress& now, int n)
 {
     now.n = n;
+    now.counts.ticked = n;
     austausch->onStep = [this, &dlg, &pace, &now](int step) {
         now.step = step;
         if (pace.due())
@@ -767,22 +787,25 @@ bool TClientForm::mayCopySeries(const QString& id, bool exporting, QProgressDial
                                 SeriesProgress& now)
 {
     ++now.k;
+    now.step = 0;
     const TAustausch::SeriesCopies copies = austausch->compareWithMain(id, exporting);
     if (copies.refused()) {
         endProgress(dlg);
         pace.reset();
         refuseOtherInstitute(id, copies, exporting);
+        ++now.counts.refused;
         return false;
     }
     if (exporting ? copies.inFile : copies.inMain) {
         endProgress(dlg);
         pace.reset();
-        if (!confirmReplace(id, copies, exporting))
+        if (!confirmReplace(id, copies, exporting)) {
+            ++now.counts.declined;
             return false;
+        }
     }
     loweredNow_ = copies.lowered;
     now.id = id;
-    now.step = 0;
     if (pace.due())
         showSeriesProgress(dlg, now);
     return true;
@@ -954,9 +977,10 @@ void TClientForm::runExport(bool withoutConfidential)
             austausch->exportSeries(id, withoutConfidential);
             exported << id;
         }
-        // The bar beside the status stands where the last series ended.
+        // The bar beside the status shows the whole run done.
         if (!now.id.isEmpty()) {
-            pb->setValue(now.step);
+            pb->setRange(0, now.maximum());
+            pb->setValue(now.maximum());
             L_anzeige->setText(now.id);
         }
         austausch->endRun();
@@ -991,7 +1015,7 @@ void TClientForm::runExport(bool withoutConfidential)
         QApplication::processEvents();
         // A copy back that failed has said so: the file holds nothing of this run.
         if (copied)
-            endRun(exported, ids.isEmpty(), withoutConfidential ? kExportedReducedMessage : kExportedMessage,
+            endRun(exported, now.counts, withoutConfidential ? kExportedReducedMessage : kExportedMessage,
                    kNoneExportedMessage, kExportedStatus, kNoneExportedStatus, dbname_da);
         else
             clearStatus();
@@ -1039,9 +1063,10 @@ void TClientForm::BBtn_HolenClick()
             if (!loweredNow_.isEmpty())
                 lowered << QStringLiteral("Measurement series %1: ").arg(id) + loweredNow_.join(QStringLiteral("; "));
         }
-        // The bar beside the status stands where the last series ended.
+        // The bar beside the status shows the whole run done.
         if (!now.id.isEmpty()) {
-            pb->setValue(now.step);
+            pb->setRange(0, now.maximum());
+            pb->setValue(now.maximum());
             L_anzeige->setText(now.id);
         }
         austausch->endRun();
@@ -1058,7 +1083,7 @@ void TClientForm::BBtn_HolenClick()
         if (!lowered.isEmpty())
             kept += (kept.isEmpty() ? QString() : QStringLiteral("\r")) +
                     QStringLiteral("Taken away or made public by the replace:\r") + lowered.join(QLatin1Char('\r'));
-        endRun(imported, ids.isEmpty(), kImportedMessage, kNoneImportedMessage, kImportedStatus, kNoneImportedStatus,
+        endRun(imported, now.counts, kImportedMessage, kNoneImportedMessage, kImportedStatus, kNoneImportedStatus,
                setup_.mainDatabase, kept);
     } catch (const std::exception& e) {
         endProgress(*dlg);
@@ -1109,7 +1134,7 @@ void TClientForm::BBtn_LoeschenClick()
         }
         QApplication::processEvents();
         if (copied)
-            endRun(deleted, ids.isEmpty(), kDeletedMessage, kNoneDeletedMessage, kDeletedStatus, kNoneDeletedStatus,
+            endRun(deleted, RunCounts{int(ids.size()), 0, int(ids.size() - deleted.size())}, kDeletedMessage, kNoneDeletedMessage, kDeletedStatus, kNoneDeletedStatus,
                    dbname_da);
         else
             clearStatus();
@@ -1138,20 +1163,34 @@ void TClientForm::showStatus(const QString& text)
     Panel4->show();
 }
 
-void TClientForm::endRun(const QStringList& done, bool noneTicked, int doneMessage, int noneMessage, int doneStatus,
-                         int noneStatus, const QString& where, const QString& more)
+void TClientForm::endRun(const QStringList& done, const RunCounts& counts, int doneMessage, int noneMessage,
+                         int doneStatus, int noneStatus, const QString& where, const QString& more)
 {
+    // The counts come first: whether every ticked series arrived shows at once.
+    const QString countsText = text90(kRunCountsMessage)
+                                   .arg(counts.ticked)
+                                   .arg(done.size())
+                                   .arg(counts.refused)
+                                   .arg(counts.declined);
     QString text;
     if (done.isEmpty()) {
         // Nothing of this run is shown as its progress.
         clearStatus();
         showStatus(text90(noneStatus));
-        text = text90(noneMessage);
-        if (noneTicked)
-            text += QLatin1Char('\r') + text90(kNoneTickedMessage);
+        text = text90(noneMessage) + QLatin1Char('\r') +
+               (counts.ticked == 0 ? text90(kNoneTickedMessage) : countsText);
     } else {
         showStatus(text90(doneStatus).arg(done.join(QStringLiteral(", "))));
-        text = text90(doneMessage) + QLatin1Char('\r') + done.join(QStringLiteral(", ")) + QLatin1Char('\r') + where;
+        QString ids = done.mid(0, kListedIds).join(QStringLiteral(", "));
+        if (done.size() > kListedIds)
+            ids += QLatin1Char(' ') + text90(kMoreIdsMessage).arg(done.size() - kListedIds);
+        text = countsText;
+        // Beside the counts, not below a long list: what the copies lack.
+        if (austausch->analysisLeftBehind > 0)
+            text += QLatin1Char('\r') + text90(kAnalysisLeftMessage)
+                                            .arg(austausch->analysisLeftBehind)
+                                            .arg(setup_.programFolder + QStringLiteral("kelpo.ini"));
+        text += QLatin1Char('\r') + text90(doneMessage) + QLatin1Char('\r') + ids + QLatin1Char('\r') + where;
     }
     if (!more.isEmpty())
         text += QLatin1Char('\r') + more;

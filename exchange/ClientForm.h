@@ -127,9 +127,16 @@ private:
     // The status beside the progress belongs to the run that made it.
     void clearStatus();
     void showStatus(const QString& text);
+    // What became of the series a run was given besides those done.
+    struct RunCounts {
+        int ticked = 0;
+        int refused = 0;    // another institute's series under the same number
+        int declined = 0;   // left as they were at the user's answer
+    };
     // The end of a run: the status and a box saying what was done (the
-    // series in `done`, with `where`) or that nothing was.
-    void endRun(const QStringList& done, bool noneTicked, int doneMessage, int noneMessage, int doneStatus,
+    // counts first, then the series in `done`, with `where`) or that
+    // nothing was, and the analysis values the run left behind.
+    void endRun(const QStringList& done, const RunCounts& counts, int doneMessage, int noneMessage, int doneStatus,
                 int noneStatus, const QString& where, const QString& more = {});
     QStringList tickedIds(kelpo::TAlignStringGrid* grid) const;
     void runExport(bool withoutConfidential);
@@ -150,11 +157,17 @@ private:
     void refuseOtherInstitute(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting);
     bool confirmReplace(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting);
     QString instituteText(const QString& iid);
-    // The series being copied (k of n) and its step.
+    // The series being copied (k of n, the one under way included) and its
+    // step, and what became of the series not copied.
     struct SeriesProgress {
         int k = 0, n = 0;
         QString id;
         int step = 0;
+        RunCounts counts;
+        // The bar shows the whole run: the series before this one whole,
+        // this one's steps as a fraction of one.
+        int maximum() const;
+        int value() const;
     };
     void showSeriesProgress(QProgressDialog& dlg, const SeriesProgress& now);
     // The progress of a run over `n` series: the engine's steps show at the pace.

@@ -8,6 +8,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+
 namespace kelpo {
 
 namespace {
@@ -34,16 +37,40 @@ bool reportMissingDocument(const QString& path)
 
 bool openDocument(const QString& path)
 {
-    if (reportMissingDocument(path))
+    return openDocument(path, nullptr);
+}
+
+bool openDocument(const QString& path, QString* failure)
+{
+    QString why;
+    const bool opened = [&] {
+        if (reportMissingDocument(path))
+            return false;
+        if (handler()) {
+            if (handler()(path))
+                return true;
+            why = QStringLiteral("no program of this computer took it");
+            return false;
+        }
+        // Started by us rather than by Qt, so that the viewer does not inherit
+        // our blocked termination signals.
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (!opener.isEmpty()) {
+            if (startProgram(opener, {path}, QString()))
+                return true;
+            const int err = errno;
+            why = QStringLiteral("the program that opens documents, %1, could not be started (%2)")
+                      .arg(opener, QString::fromLocal8Bit(std::strerror(err)));
+            return false;
+        }
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            return true;
+        why = QStringLiteral("this computer has no program that opens documents (xdg-open is not installed)");
         return false;
-    if (handler())
-        return handler()(path);
-    // Started by us rather than by Qt, so that the viewer does not inherit
-    // our blocked termination signals.
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (!opener.isEmpty())
-        return startProgram(opener, {path}, QString());
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }();
+    if (failure)
+        *failure = why;
+    return opened;
 }
 
 OpenDocumentHandler setOpenDocumentHandler(OpenDocumentHandler h)

@@ -11,6 +11,10 @@ namespace kelpo {
 // no handler took it. A missing file gives an error box that names it, at
 // once: the default handler would report it only on its error output.
 bool openDocument(const QString& path);
+// The same; when no program took the document, `failure` says why in words
+// that follow "could not be opened: " (empty when the missing document's box
+// has said it).
+bool openDocument(const QString& path, QString* failure);
 
 // True after showing that box when the local document is missing.
 bool reportMissingDocument(const QString& path);

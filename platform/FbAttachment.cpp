@@ -2,6 +2,7 @@
 #include "platform/FbStatement.h"
 #include "platform/FbStatementImpl.h"
 #include "platform/FbTransaction.h"
+#include "platform/NamedFile.h"
 
 #include <QStringList>
 #include <array>
@@ -135,6 +136,15 @@ void checkParams(const ConnectParams& p)
     }
     if (p.user.toUtf8().size() > 255 || p.password.toUtf8().size() > 255)
         throw Error(QStringLiteral("The user name or password of the connection is longer than 255 bytes."));
+    // A file on this computer is looked at as the system resolves it before
+    // the client library expands the name (which it does without end through
+    // a loop of links); "host:path" names a server's file, not ours.
+    const qsizetype colon = p.database.indexOf(QLatin1Char(':'));
+    const qsizetype slash = p.database.indexOf(QLatin1Char('/'));
+    if (colon < 0 || (slash >= 0 && slash < colon)) {
+        if (const QString why = kelpo::notAFileReason(p.database); !why.isEmpty())
+            throw Error(QStringLiteral("The database %1 %2.").arg(p.database, why));
+    }
 }
 
 // The embedded engine keeps its lock files in /tmp/firebird. Where another

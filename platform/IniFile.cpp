@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/NamedFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -91,10 +93,10 @@ struct Content {
 Content load(const QString& fileName)
 {
     Content c;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    SmallFile f = readSmallFile(fileName, IniFile::kMaxBytes);
+    if (!f.found)
         return c;
-    QByteArray data = f.readAll();
+    QByteArray data = std::move(f.bytes);
     if (data.startsWith("\xEF\xBB\xBF")) {
         c.bom = data.left(3);
         data.remove(0, 3);
@@ -210,6 +212,11 @@ bool IniFile::exists() const
     return QFileInfo(fileName_).isFile();
 }
 
+QString IniFile::refusal() const
+{
+    return readSmallFile(fileName_, kMaxBytes).refused;
+}
+
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const
 {
@@ -254,6 +261,9 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         || k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')))
         return false;
 
+    // A name that is no settings file is not replaced by one.
+    if (!refusal().isEmpty())
+        return false;
     Content c = load(fileName_);
     QByteArray encodedValue, encodedName;
     if (!c.encode(value, &encodedValue))

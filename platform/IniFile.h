@@ -32,6 +32,14 @@ public:
     const QString& fileName() const { return fileName_; }
     bool exists() const;
 
+    // A settings file is read only when it is a regular file of at most
+    // this size; any other reads as missing and is refused by refusal().
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+    // Why the name cannot be read as a settings file, in words that follow
+    // its name (a loop of links, a named pipe, a device, too long); empty
+    // when it can, or when there is no file of that name.
+    QString refusal() const;
+
     // A value that holds a NUL character would be cut at it by whoever takes
     // it on (a database name): reading it throws BadValue instead.
     struct BadValue : std::runtime_error {
@@ -46,7 +54,8 @@ public:
     // Returns false when the file cannot be written, or when a name or the
     // value holds a line break or a NUL (or the key an "=", the section a
     // "]"), which would corrupt the file, or a character that the file's own
-    // encoding cannot hold; the file is then left as it was.
+    // encoding cannot hold, or when the name is refused (see refusal()); the
+    // file is then left as it was.
     bool writeString(const QString& section, const QString& key, const QString& value);
 
 private:

@@ -94,7 +94,7 @@ std::vector<char*> childEnvironment(AdminSecret secret, std::vector<QByteArray>&
 // Starts the program as our child with an empty signal mask, default
 // dispositions (ours blocks the termination signals, and the Firebird client
 // may ignore SIGPIPE) and descriptors 0 to 2 only. A name without "/" is looked up in PATH. 0 when it
-// could not be started.
+// could not be started, errno then saying why.
 pid_t spawn(const QString& program, const QStringList& arguments, const QString& workingFolder, bool newSession,
             AdminSecret secret, const QStringList& environment = {})
 {
@@ -144,7 +144,11 @@ pid_t spawn(const QString& program, const QStringList& arguments, const QString&
                        : posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    return rc == 0 ? pid : 0;
+    if (rc != 0) {
+        errno = rc;
+        return 0;
+    }
+    return pid;
 }
 
 } // namespace

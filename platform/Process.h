@@ -19,7 +19,7 @@ enum class AdminSecret { Withheld, Passed };
 // when empty), in a session of its own, with an empty signal mask; it is
 // reaped when it ends; it inherits standard input, output and error only.
 // A name without "/" is looked up in PATH. False when it
-// could not be started (missing file, not executable).
+// could not be started (missing file, not executable); errno then says why.
 bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
                   AdminSecret secret = AdminSecret::Withheld);
 

@@ -111,6 +111,12 @@ VALUES (90153, 1, 'The exchange file holds no measurement series.', NULL, 0, NUL
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90154, 1, 'The main database holds no measurement series.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90211, 1, 'Series ticked: %1. Done: %2. Refused as another institute''s series under the same number: %3. Left as they were at your answer: %4.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90212, 1, '... and %1 more.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
+VALUES (90213, 1, 'Analysis values of %1 of these series were not copied: analysis values go with a series only when the setting Analytic in %2 is "true", and it is not.', NULL, 0, NULL);
+INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90160, 1, 'Premises rows of this institute kept as stored here; the file holds other content for these premises:', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90161, 1, 'Nothing was exported, and the exchange file %1 is unchanged: it holds confidential data that "Export without confidential data" never writes, and a file for another institute must not carry it:', NULL, 0, NULL);

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kelpo;
 
@@ -157,4 +161,62 @@ TEST(DatabaseNameTest, ServerPartOfTheName)
     EXPECT_TRUE(missingHostMessage(none, "/opt/kelpo/kelpo.ini").contains("the setting Host is empty"));
     EXPECT_TRUE(missingHostMessage(setupFrom({{"Netz", "1"}, {"dbPfad", "srv:/db"}}), "kelpo.ini").isEmpty());
     EXPECT_TRUE(missingHostMessage(setupFrom({{"dbPfad", "/db"}}), "kelpo.ini").isEmpty());
+}
+
+// A local database that the settings name is looked at as the system
+// resolves it before the engine sees the name: the client library expands
+// a loop of links without end, and a pipe or a device is no database. The
+// message names the setting, the file and the cause; a server's path is the
+// server's, and a database still to be made is no fault.
+TEST(DatabaseNameTest, ALocalDatabaseThatIsNoFileIsRefusedNamingTheSetting)
+{
+    QTemporaryDir dir;
+    const QString home = dir.path() + "/";
+    const QString ini = home + "kelpo.ini";
+    QDir().mkpath(home + "pipe");
+    QDir().mkpath(home + "empty");
+    ASSERT_EQ(::symlink((home + "loop").toLocal8Bit().constData(), (home + "loop").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::mkfifo((home + "pipe/kelpo.fdb").toLocal8Bit().constData(), 0600), 0);
+    QDir().mkpath(home + "device");
+    ASSERT_EQ(::symlink("/dev/zero", (home + "device/kelpo.fdb").toLocal8Bit().constData()), 0);
+    struct Case {
+        const char* settings;
+        const char* key;     // the setting named, empty for none
+        QString database;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"dbPfad=%1loop", "dbPfad", home + "loop/kelpo.fdb", "passes through a loop of symbolic links"},
+        {"dbPath=%1pipe", "dbPath", home + "pipe/kelpo.fdb", "is a named pipe (FIFO), not a file"},
+        {"dbPfad=%1device/", "dbPfad", home + "device/kelpo.fdb", "is a device, not a file"},
+        {"dbPfad=%1empty", "", home + "empty/kelpo.fdb", ""},
+        {"Netz=1\nHost=srv\ndbPfad=%1loop", "", "srv:" + home + "loop/kelpo.fdb", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[KELPO]\n" + QString::fromLatin1(c.settings).arg(home).toUtf8() + "\n");
+        f.close();
+        const DatabaseSetup s = databaseSetupFromSettings(home, IniFile(ini));
+        EXPECT_EQ(s.databaseName, c.database);
+        const QString message = refusedSettingMessage(s, ini);
+        if (!*c.key) {
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(message.startsWith(QString("The setting %1 in the settings file %2 names the database %3")
+                                           .arg(QLatin1String(c.key), ini, c.database)))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.cause))) << message.toStdString();
+    }
+
+    // The settings file itself: read only when it is a file.
+    QFile::remove(ini);
+    ASSERT_EQ(::mkfifo(ini.toLocal8Bit().constData(), 0600), 0);
+    const DatabaseSetup s = databaseSetupFromSettings(home, IniFile(ini));
+    EXPECT_TRUE(s.settingsFound);
+    const QString message = refusedSettingMessage(s, ini);
+    EXPECT_TRUE(message.startsWith(QString("The settings file %1 is a named pipe (FIFO), not a file.").arg(ini)))
+        << message.toStdString();
 }

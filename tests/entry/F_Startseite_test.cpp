@@ -835,11 +835,35 @@ TEST_F(StartWindow, HelpVersionPanelAndClosing)
     w->Hilfe1->trigger();
     EXPECT_EQ(opened, QStringList{help});
     EXPECT_TRUE(msgs.shown.isEmpty());
-    // No program takes it: the system's number.
+    // No program takes it, or the desktop's opener cannot start (its
+    // interpreter is missing): the box says so in words, never a number.
     openResult = false;
     w->Hilfe1->trigger();
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_EQ(msgs.shown[0].text, QStringLiteral("31"));
+    EXPECT_EQ(msgs.shown[0].text,
+              "The help document " + help + " could not be opened: no program of this computer took it.");
+    EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Error);
+    msgs.clear();
+    QTemporaryDir tools;
+    const QString opener = tools.path() + QStringLiteral("/xdg-open");
+    {
+        QFile f(opener);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/nonexistent/interpreter\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", tools.path().toUtf8());
+    const kelpo::OpenDocumentHandler ours = kelpo::setOpenDocumentHandler({});
+    w->Hilfe1->trigger();
+    kelpo::setOpenDocumentHandler(ours);
+    qputenv("PATH", oldPath);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, "The help document " + help +
+                                      " could not be opened: the program that opens documents, " + opener +
+                                      ", could not be started (No such file or directory).");
+    msgs.clear();
 
     w->Version->trigger();
     EXPECT_TRUE(w->P_version->isVisible());

@@ -564,6 +564,13 @@ TEST_F(EntryWindowTest, HelpOpensTheDocumentAtItsDestination)
     QTest::mouseClick(w.SB_Hilfe, Qt::LeftButton);
     EXPECT_EQ(documents, QStringList{home + "/Help/Kelpo_Help.pdf"});
     EXPECT_TRUE(msgs.shown.isEmpty());
+    // No program takes it: the cause in words, never a number.
+    const kelpo::OpenDocumentHandler ours = kelpo::setOpenDocumentHandler([](const QString&) { return false; });
+    QTest::mouseClick(w.SB_Hilfe, Qt::LeftButton);
+    kelpo::setOpenDocumentHandler(ours);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].text, "The help document " + home +
+                                      "/Help/Kelpo_Help.pdf could not be opened: no program of this computer took it.");
 }
 
 } // namespace

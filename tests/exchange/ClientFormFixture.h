@@ -58,6 +58,19 @@ inline QString message(int n)
     return n < liste_uebersetzungen_90000.size() ? liste_uebersetzungen_90000[n].text : QString();
 }
 
+// The counts that open a run's closing box.
+inline QString runCounts(int ticked, int done, int refused = 0, int declined = 0)
+{
+    return message(211).arg(ticked).arg(done).arg(refused).arg(declined);
+}
+
+// The closing box of a run that did every series it was given.
+inline QString closing(int heading, const QStringList& done, const QString& where)
+{
+    return runCounts(int(done.size()), int(done.size())) + QLatin1Char('\r') + message(heading) + QLatin1Char('\r') +
+           done.join(QStringLiteral(", ")) + QLatin1Char('\r') + where;
+}
+
 // Enter on every box: its default button.
 class EnterMessenger : public kelpo::ScriptedMessenger {
 public:

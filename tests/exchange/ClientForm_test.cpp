@@ -303,7 +303,7 @@ TEST_F(ClientFormTest, WithoutDefaultFileTheFirstExportMakesItAndTheTemplateStay
     ASSERT_TRUE(f.exchangeReady());
     EXPECT_FALSE(QFileInfo::exists(a.exchangeFile()));
     run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
-    EXPECT_EQ(shownTexts(), QStringList{message(140) + QStringLiteral("\r4711\r") + a.exchangeFile()});
+    EXPECT_EQ(shownTexts(), QStringList{xtest::closing(140, {"4711"}, a.exchangeFile())});
     EXPECT_TRUE(f.Panel4->isVisible());
     EXPECT_EQ(f.ASG_Quelle->Cells(2, 1), QStringLiteral("4711"));
     EXPECT_EQ(f.ASG_Server->Cells(0, 1), QStringLiteral("1")) << "the grid of the run keeps its ticks";
@@ -502,8 +502,7 @@ TEST_F(RefusalTest, CaseTable)
                                                           "empty exchange file (a copy of the template %2)?")
                                                .arg(s.home() + QStringLiteral("/other/x.gdb.fdb"),
                                                     f.setup().templateFile),
-                                           message(140) + QStringLiteral("\r4711\r") + s.home() +
-                                               QStringLiteral("/other/x.gdb.fdb")}));
+                                           xtest::closing(140, {"4711"}, s.home() + QStringLiteral("/other/x.gdb.fdb"))}));
              EXPECT_EQ(f.da_datenbank, QStringLiteral("x.gdb.fdb"));
              EXPECT_EQ(xtest::fileBytes(s.home() + QStringLiteral("/other/x.gdb")), QByteArray("not a database"));
              EXPECT_EQ(xtest::seriesCounts(s.home() + QStringLiteral("/other/x.gdb.fdb"), 4711),
@@ -534,9 +533,9 @@ TEST_F(RefusalTest, CaseTable)
          [](TClientForm&, Site& s, const QStringList& shown) {
              // Each run's end, and the second one's question between.
              ASSERT_EQ(shown.size(), 3);
-             EXPECT_TRUE(shown[0].startsWith(message(140))) << shown[0].toStdString();
+             EXPECT_TRUE(shown[0].startsWith(xtest::runCounts(1, 1) + '\r' + message(140))) << shown[0].toStdString();
              EXPECT_TRUE(shown[1].startsWith(message(90).arg(QStringLiteral("4711")))) << shown[1].toStdString();
-             EXPECT_TRUE(shown[2].startsWith(message(140))) << shown[2].toStdString();
+             EXPECT_TRUE(shown[2].startsWith(xtest::runCounts(1, 1) + '\r' + message(140))) << shown[2].toStdString();
              EXPECT_EQ(one(s.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_7000")), QStringLiteral("0"));
              EXPECT_EQ(one(s.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_3000")), QStringLiteral("2"));
          }},
@@ -632,7 +631,7 @@ TEST_F(ClientFormTest, ANullStaysNullThroughAnExportWithoutConfidentialDataAndAn
 
     TClientForm& f = start(a);
     run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Export_without);
-    EXPECT_EQ(shownTexts(), QStringList{message(141) + QStringLiteral("\r4711\r") + a.exchangeFile()});
+    EXPECT_EQ(shownTexts(), QStringList{xtest::closing(141, {"4711"}, a.exchangeFile())});
     stop();
     EXPECT_EQ(rows(a.exchangeFile(), texts), nulls);
 

@@ -69,10 +69,11 @@ protected:
                                            "WHERE ST_5307_PRO IN (9003, 9004)"));
         return found;
     }
+    // A box that opens with `start`, or says it after a run's counts.
     bool shown(const QString& start) const
     {
         for (const QString& t : shownTexts())
-            if (t.startsWith(start))
+            if (t.startsWith(start) || t.contains(QLatin1Char('\r') + start))
                 return true;
         return false;
     }
@@ -245,7 +246,7 @@ TEST_F(ConfidentialFilesTest, AKeptPremisesRowIsNamedInTheImportsClosingBox)
               QStringLiteral("Plant"));
     ASSERT_FALSE(msgs.shown.isEmpty());
     const QString closing = msgs.shown.last().text;
-    EXPECT_TRUE(closing.startsWith(xtest::message(95))) << closing.toStdString();
+    EXPECT_TRUE(closing.startsWith(xtest::runCounts(1, 1) + '\r' + xtest::message(95))) << closing.toStdString();
     // Premises 33 differs; the unchanged confidential premises 34 is not named.
     EXPECT_TRUE(closing.contains(QLatin1String("33 (Plant)"))) << closing.toStdString();
     EXPECT_FALSE(closing.contains(QLatin1String("Secret plant"))) << closing.toStdString();
@@ -335,7 +336,7 @@ TEST_F(ConfidentialFilesTest, ANewFileMadeThroughTheFileChoiceTakesTheReducedExp
 
     msgs.clear();
     run(f.ASG_Server, {id}, f.BBtn_Export_without);
-    EXPECT_EQ(shownTexts(), QStringList{xtest::message(141) + QLatin1Char('\r') + id + QLatin1Char('\r') + partner});
+    EXPECT_EQ(shownTexts(), QStringList{xtest::closing(141, {id}, partner)});
     stop();
     EXPECT_EQ(rows(partner, QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000")), QStringList{id});
     EXPECT_EQ(confidentialIn(partner, QString()), QStringList{});

@@ -500,8 +500,8 @@ TEST_F(ExchangeFileSafetyTest, AFileOfAnotherDatabaseUserIsUsedWithoutRunningIts
     run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
     run(f.ASG_Quelle, {QStringLiteral("800")}, f.BBtn_Holen);
     // Only the runs' accounts of what they did.
-    EXPECT_EQ(shownTexts(), (QStringList{message(140) + QStringLiteral("\r4711\r") + site.exchangeFile(),
-                                         message(95) + QStringLiteral("\r800\r") + site.db}));
+    EXPECT_EQ(shownTexts(), (QStringList{xtest::closing(140, {"4711"}, site.exchangeFile()),
+                                         xtest::closing(95, {"800"}, site.db)}));
     stop();
     EXPECT_EQ(one(site.db, QStringLiteral("SELECT COUNT(*) FROM ST_0000 WHERE ST_0001_MEASUREID = 800")),
               QStringLiteral("1"));
@@ -593,7 +593,7 @@ TEST_F(ExchangeFileSafetyTest, AUsersFilesOfEveryNameAndModeStayAndNewFilesAreTh
     EXPECT_EQ(users.othersCheckingMine(), QStringList{QStringLiteral("KelpoDBxchange.fdb")});
     EXPECT_EQ(statOf(site.workingCopy()).st_mode & 0777, mode_t(0600));
     run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
-    EXPECT_EQ(shownTexts(), QStringList{message(140) + QStringLiteral("\r4711\r") + site.exchangeFile()});
+    EXPECT_EQ(shownTexts(), QStringList{xtest::closing(140, {"4711"}, site.exchangeFile())});
     EXPECT_EQ(statOf(site.exchangeFile()).st_mode & 0777, mode_t(0600));
     EXPECT_EQ(statOf(site.workingCopy()).st_mode & 0777, mode_t(0600));
     EXPECT_EQ(users.othersCheckingMine(),
@@ -661,7 +661,8 @@ TEST_F(ExchangeFileSafetyTest, AKilledCopyBackLeavesTheFileWholeAndTheNextOpenin
         run(g.ASG_Server, {QStringLiteral("4711")}, g.BBtn_Senden);
         // The question when the new file holds the series, and the run's end.
         ASSERT_EQ(msgs.shown.size(), at >= Step::Renamed ? 2 : 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(msgs.lastText().startsWith(message(140))) << msgs.lastText().toStdString();
+        EXPECT_TRUE(msgs.lastText().startsWith(xtest::runCounts(1, 1) + '\r' + message(140)))
+            << msgs.lastText().toStdString();
         if (at >= Step::Renamed)
             EXPECT_TRUE(msgs.shown[0].text.startsWith(message(90).arg(QStringLiteral("4711"))));
         stop();
@@ -818,7 +819,7 @@ TEST_F(ExchangeFileSafetyTest, AFileLackingAColumnAsksBeforeTheImportAndNoImport
     // The end says what came in, and where.
     ASSERT_EQ(msgs.shown.size(), 3);
     EXPECT_EQ(msgs.shown[2].icon, kelpo::MsgIcon::Information);
-    EXPECT_EQ(msgs.shown[2].text, message(95) + QStringLiteral("\r4711\r") + site.db);
+    EXPECT_EQ(msgs.shown[2].text, xtest::closing(95, {"4711"}, site.db));
     EXPECT_EQ(rows(site.db, QStringLiteral("SELECT DISTINCT ST_3090_REM FROM ST_3000 WHERE ST_3001_MID = 4711")),
               QStringList{QStringLiteral("<null>")});
 }
@@ -1134,19 +1135,19 @@ TEST_F(ExchangeFileSafetyTest, ABackedUpAndRestoredExchangeFileIsTheSameFile)
         run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
         ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(msgs.shown[0].text.startsWith(message(82).arg(QStringLiteral("4711"))));
-        EXPECT_EQ(msgs.shown[1].text, message(95) + QStringLiteral("\r4711\r") + site.db);
+        EXPECT_EQ(msgs.shown[1].text, xtest::closing(95, {"4711"}, site.db));
         msgs.clear();
         msgs.queueAnswer(0);
         run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
         ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(msgs.shown[0].text.startsWith(message(90).arg(QStringLiteral("4711"))));
-        EXPECT_EQ(msgs.shown[1].text, message(140) + QStringLiteral("\r4711\r") + site.exchangeFile());
+        EXPECT_EQ(msgs.shown[1].text, xtest::closing(140, {"4711"}, site.exchangeFile()));
         EXPECT_EQ(xtest::seriesCounts(site.exchangeFile(), 4711), xtest::seriesCounts(site.db, 4711));
         msgs.clear();
         msgs.queueAnswer(0);
         run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Loeschen);
         EXPECT_EQ(shownTexts(), (QStringList{message(64) + QStringLiteral(" 4711"),
-                                             message(142) + QStringLiteral("\r4711\r") + site.exchangeFile()}));
+                                             xtest::closing(142, {"4711"}, site.exchangeFile())}));
         EXPECT_EQ(one(site.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringLiteral("0"));
         stop();
     }
@@ -1237,7 +1238,7 @@ TEST_F(SparseFileTest, ItIsCopiedSparseBothWays)
     EXPECT_EQ(statOf(site.workingCopy()).st_size, kSize);
     EXPECT_LT(onDisk(site.workingCopy()), kFew) << "no gigabytes written into Temporary/";
     run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);
-    EXPECT_TRUE(msgs.lastText().startsWith(message(140))) << msgs.lastText().toStdString();
+    EXPECT_EQ(msgs.lastText(), xtest::closing(140, {"4711"}, site.exchangeFile())) << msgs.lastText().toStdString();
     EXPECT_EQ(statOf(site.exchangeFile()).st_size, kSize);
     EXPECT_LT(onDisk(site.exchangeFile()), kFew) << "nor into the exchange file's folder";
     stop();

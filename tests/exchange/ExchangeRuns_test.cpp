@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST_F(ExchangeRunsTest, EachRunEndsSayingWhatItDidAndItsStatusIsItsOwn)
     const QString id = QStringLiteral("4711");
 
     run(f.ASG_Server, {id}, f.BBtn_Senden);
-    EXPECT_EQ(shownTexts(), QStringList{message(140) + QStringLiteral("\r4711\r") + a.exchangeFile()});
+    EXPECT_EQ(shownTexts(), QStringList{xtest::closing(140, {id}, a.exchangeFile())});
     EXPECT_EQ(status(f), QStringLiteral("4711|20|") + message(147).arg(id));
 
     // An Import answered No stores nothing and says so; the export's status is gone.
@@ -114,7 +115,7 @@ TEST_F(ExchangeRunsTest, EachRunEndsSayingWhatItDidAndItsStatusIsItsOwn)
     run(f.ASG_Quelle, {id}, f.BBtn_Holen);
     ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(msgs.shown[0].text.startsWith(message(82).arg(id)));
-    EXPECT_EQ(msgs.shown[1].text, message(144));
+    EXPECT_EQ(msgs.shown[1].text, message(144) + '\r' + xtest::runCounts(1, 0, 0, 1));
     EXPECT_EQ(status(f), QStringLiteral("|-|") + message(151));
     EXPECT_EQ(xtest::seriesDigest(a.db, 4711), stored);
 
@@ -122,7 +123,7 @@ TEST_F(ExchangeRunsTest, EachRunEndsSayingWhatItDidAndItsStatusIsItsOwn)
     msgs.queueAnswer(0);
     run(f.ASG_Quelle, {id}, f.BBtn_Holen);
     ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(msgs.shown[1].text, message(95) + QStringLiteral("\r4711\r") + a.db);
+    EXPECT_EQ(msgs.shown[1].text, xtest::closing(95, {id}, a.db));
     EXPECT_EQ(status(f), QStringLiteral("4711|20|") + message(148).arg(id));
 
     // Another file: the chooser starts in the folder of the file in use; the status goes.
@@ -140,12 +141,12 @@ TEST_F(ExchangeRunsTest, EachRunEndsSayingWhatItDidAndItsStatusIsItsOwn)
     EXPECT_TRUE(emptyNote(f.ASG_Quelle)->isVisible());
 
     run(f.ASG_Server, {id}, f.BBtn_Export_without);
-    EXPECT_EQ(shownTexts(), QStringList{message(141) + QStringLiteral("\r4711\r") + other});
+    EXPECT_EQ(shownTexts(), QStringList{xtest::closing(141, {id}, other)});
     msgs.clear();
     msgs.queueAnswer(0);
     run(f.ASG_Quelle, {id}, f.BBtn_Loeschen);
     EXPECT_EQ(shownTexts(), (QStringList{message(64) + QStringLiteral(" 4711"),
-                                         message(142) + QStringLiteral("\r4711\r") + other}));
+                                         xtest::closing(142, {id}, other)}));
     EXPECT_EQ(status(f), QStringLiteral("|-|") + message(149).arg(id));
     EXPECT_EQ(xtest::one(other, QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringLiteral("0"));
 }
@@ -197,9 +198,104 @@ TEST_F(ExchangeRunsTest, AHeaderClickSortsByTheShownTextKeepsTheTicksAndASecondC
     // The ticks kept are the series the next run takes.
     msgs.clear();
     QTest::mouseClick(f.BBtn_Senden, Qt::LeftButton);
-    EXPECT_EQ(shownTexts(), QStringList{message(140) + QStringLiteral("\r4714, 4712\r") + a.exchangeFile()});
+    EXPECT_EQ(shownTexts(), QStringList{xtest::closing(140, {"4714", "4712"}, a.exchangeFile())});
     EXPECT_EQ(rows(a.exchangeFile(), QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000 ORDER BY 1")),
               (QStringList{"4712", "4714"}));
+}
+
+// A run over many series: the bar shows the whole run (series done of series
+// ticked, the steps of the one under way a fraction of one) and ends full;
+// the closing box counts first (ticked, done, refused, left at the user's
+// answer), lists the ids after them, shortened, and says that the series'
+// analysis values stayed behind, and why.
+TEST_F(ExchangeRunsTest, TheBarShowsTheWholeRunAndTheClosingBoxCountsFirst)
+{
+    Site a(7, QStringLiteral("[KELPO]\r\nAnalytic=false\r\n"));
+    xtest::seedMasters(a.db);
+    constexpr int kFirst = 5001, kLast = 5104;
+    // Three whole series with analysis values; headers alone for the rest.
+    for (int mid = kFirst; mid < kFirst + 3; ++mid)
+        xtest::seedSeries(a.db, mid);
+    xtest::exec(a.db, {QStringLiteral(
+                          "EXECUTE BLOCK AS DECLARE m INTEGER = %1; BEGIN WHILE (m <= %2) DO BEGIN "
+                          "INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, "
+                          "ST_0005_INPUTDATE, ST_0006_MEASURESTRATEGY) VALUES (:m, 7, %3, DATE '2024-03-01', 2); "
+                          "m = m + 1; END END")
+                          .arg(kFirst + 3)
+                          .arg(kLast)
+                          .arg(7 * kelpo::KelpoAdmin::kUserIdsPerInstitute + 1)});
+    // The file holds the last series already, and another institute's under the number before it.
+    Site::copy(a.templateFile(), a.exchangeFile());
+    xtest::seedHeader(a.exchangeFile(), kLast, 7, QVariant());
+    xtest::seedHeader(a.exchangeFile(), kLast - 1, 8, QVariant());
+    TClientForm& f = start(a);
+    ASSERT_TRUE(f.exchangeReady());
+
+    struct Shown {
+        int value, maximum;
+        QString label;
+    };
+    QList<Shown> shown;
+    QObject::connect(f.pb, &QProgressBar::valueChanged, &f, [&](int v) {
+        // The run's own: its dialog is up.
+        if (const auto* dlg = f.findChild<QProgressDialog*>(QStringLiteral("progress")))
+            shown << Shown{v, f.pb->maximum(), dlg->labelText()};
+    });
+    msgs.clear();
+    // The list shows the highest number first: the replace question (No), then the refusal.
+    msgs.queueAnswer(1);
+    QStringList all;
+    for (int mid = kLast; mid >= kFirst; --mid)
+        all << QString::number(mid);
+    run(f.ASG_Server, all, f.BBtn_Senden);
+
+    constexpr int kTicked = kLast - kFirst + 1;
+    constexpr int kSteps = 20;
+    ASSERT_GE(shown.size(), 2);
+    static const QRegularExpression series(QStringLiteral("^Series (\\d+) of (\\d+): "));
+    int before = 0;
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(s.label.toStdString() + " at " + std::to_string(s.value));
+        EXPECT_EQ(s.maximum, kTicked * kSteps);
+        EXPECT_GE(s.value, before);
+        before = s.value;
+        const QRegularExpressionMatch m = series.match(s.label);
+        if (m.hasMatch() && s.value != s.maximum) {
+            EXPECT_EQ(m.captured(2).toInt(), kTicked);
+            const int k = m.captured(1).toInt();
+            EXPECT_GE(s.value, (k - 1) * kSteps);
+            EXPECT_LE(s.value, k * kSteps);
+        }
+    }
+    EXPECT_EQ(f.pb->value(), f.pb->maximum());
+    EXPECT_EQ(f.pb->maximum(), kTicked * kSteps);
+
+    ASSERT_EQ(msgs.shown.size(), 3) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(message(90).arg(kLast)));
+    EXPECT_EQ(msgs.shown[1].text, message(94).arg(QString::number(kLast - 1), QStringLiteral("8 (I8)"),
+                                                  QStringLiteral("7 (I7)")));
+    const QStringList done = all.mid(2);
+    EXPECT_EQ(msgs.shown[2].text,
+              xtest::runCounts(kTicked, kTicked - 2, 1, 1) + QLatin1Char('\r') +
+                  message(213).arg(3).arg(a.home() + QStringLiteral("/kelpo.ini")) + QLatin1Char('\r') +
+                  message(140) + QLatin1Char('\r') + done.mid(0, 60).join(QStringLiteral(", ")) + QLatin1Char(' ') +
+                  message(212).arg(kTicked - 2 - 60) + QLatin1Char('\r') + a.exchangeFile());
+    EXPECT_EQ(xtest::one(a.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QString::number(kTicked));
+    EXPECT_EQ(xtest::one(a.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_9000")), QStringLiteral("0"));
+
+    // An import that leaves the file's analysis values behind says so too.
+    const QString first = QString::number(kFirst);
+    xtest::exec(a.exchangeFile(), {QStringLiteral("INSERT INTO ST_9000 (ST_9001_MID, ST_9003_SID, ST_9004_VID, "
+                                                  "ST_9032_VALUE) VALUES (%1, 1, 1, 0.5)").arg(kFirst)});
+    stop();
+    TClientForm& g = start(a);
+    msgs.clear();
+    run(g.ASG_Quelle, {first}, g.BBtn_Holen);
+    ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(msgs.shown[1].text, xtest::runCounts(1, 1) + QLatin1Char('\r') +
+                                      message(213).arg(1).arg(a.home() + QStringLiteral("/kelpo.ini")) +
+                                      QLatin1Char('\r') + message(95) + QLatin1Char('\r') + first +
+                                      QLatin1Char('\r') + a.db);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_F(ExportReplace, AnotherInstitutesSeriesInTheFileIsRefused)
         run(f.ASG_Server, {id}, f.*button);
         // The refusal, then the run's end: nothing exported.
         ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
-        EXPECT_EQ(msgs.lastText(), xtest::message(143));
+        EXPECT_EQ(msgs.lastText(), xtest::message(143) + '\r' + xtest::runCounts(1, 0, 1));
         const kelpo::MessageRecord& m = msgs.shown.first();
         EXPECT_EQ(m.icon, kelpo::MsgIcon::Error) << m.text.toStdString();
         EXPECT_EQ(m.buttons.size(), 1) << "nothing to decide";

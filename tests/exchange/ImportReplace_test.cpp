@@ -40,7 +40,7 @@ protected:
         run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Holen);
         // The question, then the run's closing box: nothing was imported.
         EXPECT_EQ(enter.shown.size(), 2) << enter.lastText().toStdString();
-        EXPECT_EQ(enter.lastText(), xtest::message(144));
+        EXPECT_EQ(enter.lastText(), xtest::message(144) + '\r' + xtest::runCounts(1, 0, 0, 1));
         return enter.shown.value(0);
     }
 };
@@ -74,7 +74,7 @@ TEST_F(ImportReplace, AnotherInstitutesSeriesOfTheSameNumberIsRefused)
 
     // The refusal, then the run's end: nothing imported.
     ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
-    EXPECT_EQ(msgs.lastText(), xtest::message(144));
+    EXPECT_EQ(msgs.lastText(), xtest::message(144) + '\r' + xtest::runCounts(1, 0, 1));
     const kelpo::MessageRecord& m = msgs.shown.first();
     EXPECT_EQ(m.icon, kelpo::MsgIcon::Error) << m.text.toStdString();
     EXPECT_EQ(m.buttons.size(), 1) << "nothing to decide";
@@ -240,7 +240,8 @@ TEST_F(ImportReplace, TheImportAfterAServerRestartConnectsAgain)
     relay.start();
     importOnly(QStringLiteral("4711"));
     ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
-    EXPECT_TRUE(msgs.shown[0].text.startsWith(xtest::message(95))) << msgs.shown[0].text.toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(xtest::runCounts(1, 1) + '\r' + xtest::message(95)))
+        << msgs.shown[0].text.toStdString();
     EXPECT_EQ(stored(), QStringList{"4711"});
 
     // A sort of the exchange file's list after a restart.
@@ -276,7 +277,8 @@ TEST_F(ImportReplace, TheImportAfterAServerRestartConnectsAgain)
     relay.start();
     importOnly(QStringLiteral("4712"));
     ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
-    EXPECT_TRUE(msgs.shown[0].text.startsWith(xtest::message(95))) << msgs.shown[0].text.toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(xtest::runCounts(1, 1) + '\r' + xtest::message(95)))
+        << msgs.shown[0].text.toStdString();
     EXPECT_EQ(stored(), (QStringList{"4711", "4712"}));
     stop();
     qputenv("KELPO_ADMIN_PASSWORD", oldPassword);
@@ -324,7 +326,8 @@ TEST_F(ImportReplace, TheQuestionAndTheClosingBoxNameWhatTheReplaceLowers)
                                 .arg(pid);
     for (const QString& box : shownTexts())
         EXPECT_TRUE(box.contains(file) && box.contains(product)) << box.toStdString();
-    EXPECT_TRUE(msgs.shown[1].text.startsWith(xtest::message(95))) << msgs.shown[1].text.toStdString();
+    EXPECT_TRUE(msgs.shown[1].text.startsWith(xtest::runCounts(1, 1) + QLatin1Char('\r') + xtest::message(95)))
+        << msgs.shown[1].text.toStdString();
     EXPECT_EQ(xtest::one(a.db, QStringLiteral("SELECT ST_2540_SECRET FROM ST_2500 WHERE ST_2502_FILE_ID = 99007001")),
               QStringLiteral("0"));
     EXPECT_EQ(xtest::one(a.db, QStringLiteral("SELECT COUNT(*) FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"), {pid}),

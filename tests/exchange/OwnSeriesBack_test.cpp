@@ -194,7 +194,7 @@ TEST_F(OwnSeriesBackTest, AnImportKeepsTheReceivingInstitutesProductOfTheSameId)
               (QStringList{"9001|Public", "9002|Basic", "9003|Secret", "9004|Ingredient"}));
     ASSERT_FALSE(msgs.shown.isEmpty());
     const QString end = msgs.lastText();
-    EXPECT_TRUE(end.startsWith(xtest::message(95))) << end.toStdString();
+    EXPECT_TRUE(end.startsWith(xtest::runCounts(1, 1) + '\r' + xtest::message(95))) << end.toStdString();
     EXPECT_TRUE(end.contains(xtest::message(96) + QStringLiteral("\r1000001"))) << end.toStdString();
 }
 

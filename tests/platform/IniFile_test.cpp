@@ -7,6 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using kelpo::IniFile;
 
 namespace {
@@ -227,5 +234,60 @@ TEST(IniFileTest, ValueWithNulIsRefused)
     writeAll(path, QByteArray("[KELPO]\ndbPfad=/data\0/other\nHost=srv\n", 37));
     const IniFile ini(path);
     EXPECT_THROW(ini.readString("KELPO", "dbPfad"), IniFile::BadValue);
+    EXPECT_EQ(ini.readString("KELPO", "Host"), QString("srv"));
+}
+
+// A name that is no settings file reads as none and is never written over:
+// a read would wait for ever on a named pipe, or never end on a device.
+TEST(IniFileTest, ANameThatIsNoRegularFileOfBoundedSizeIsNeitherReadNorReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kelpo.ini");
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray settings = "[KELPO]\nHost=srv\n";
+    QByteArray overLong = settings;
+    while (overLong.size() <= 1024 * 1024)
+        overLong += "; a comment that only makes the file longer\n";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(name.constData(), 0600), 0); }},
+        {"link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", name.constData()), 0); }},
+        {"link to itself", [&] { ASSERT_EQ(::symlink(name.constData(), name.constData()), 0); }},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkdir(path)); }},
+        {"longer than 1 MiB", [&] { writeAll(path, overLong); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        c.make();
+        struct stat before {};
+        ASSERT_EQ(::lstat(name.constData(), &before), 0);
+        // A test that would wait for ever ends the program instead.
+        auto reads = std::async(std::launch::async, [&] {
+            IniFile ini(path);
+            return std::make_pair(ini.readString("KELPO", "Host", "none"), ini.writeString("KELPO", "Host", "other"));
+        });
+        if (reads.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            std::fprintf(stderr, "the settings file %s is still being read after 60 s\n", c.what);
+            std::_Exit(1);
+        }
+        const auto [value, written] = reads.get();
+        EXPECT_EQ(value, QString("none"));
+        EXPECT_FALSE(written);
+        struct stat after {};
+        ASSERT_EQ(::lstat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+
+    // Up to the bound a settings file is read and written as ever.
+    QDir(path).removeRecursively();
+    QByteArray atLimit = overLong.left(1024 * 1024 - 1) + "\n";
+    writeAll(path, atLimit);
+    IniFile ini(path);
     EXPECT_EQ(ini.readString("KELPO", "Host"), QString("srv"));
 }
