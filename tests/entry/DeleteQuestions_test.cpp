@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
@@ -419,4 +421,25 @@ TEST_F(DeleteQuestionsTest, AnActivitysNewTimesReachEveryCopyAndEveryView)
     EXPECT_EQ(afterDelete.filter(QRegularExpression("^  \\[1\\.1\\] Risk")).size(), 1) << afterDelete.join('\n').toStdString();
     window->load_measurement();
     EXPECT_EQ(afterDelete, treeLines(*window->Tree2->model()));
+}
+
+// After a delete Cancel has nothing to drop; what is typed next is
+// something to drop again, so the Cancel a refusal names works.
+TEST_F(DeleteQuestionsTest, WhatIsTypedAfterADeleteCanBeCancelled)
+{
+    ASSERT_NO_FATAL_FAILURE(showFixtureSeries(kSeries));
+    window->series.lfdNrRelationTree = 0;
+    window->series.lfdnrRelationTreeFirstOrder = 0;
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kWorkerTimes));
+    msgs.clear();
+    window->SB_loeschenClick(window.get());
+    settle();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5808_WID = 1"), "1");
+    EXPECT_FALSE(window->SB_abbruch->isEnabled());
+    typeText(widget<QWidget>("M_5890"), "Typed after the delete");
+    EXPECT_TRUE(window->SB_abbruch->isEnabled());
+    QTest::mouseClick(window->SB_abbruch, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(widget<QPlainTextEdit>("M_5890")->toPlainText(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5890_REM_WORKING IS NOT NULL"), "0");
 }
