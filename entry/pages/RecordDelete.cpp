@@ -602,9 +602,12 @@ void ActivitiesPage::deleteRecord(QObject*)
     const QString type = codes5161.textOfCode(QString::number(row.mST_5161_SECSOURCE_TYPE));
     const QString fields = namedFields({{captionOf(this, "L_5161").trimmed(), type}});
     const QString activity = activityFields(this, *s.liste_activity[parent - 1]);
-    if (!question(message(22) + QString::number(row.mLfdnr) + (fields.isEmpty() ? QString() : QStringLiteral(" (") + fields + QLatin1Char(')')) +
-                  (activity.isEmpty() ? QString() : QStringLiteral(" of the activity (") + activity + QLatin1Char(')')) +
-                  QLatin1Char('?')))
+    QString name = message(22) + QString::number(row.mLfdnr);
+    if (!fields.isEmpty())
+        name += QStringLiteral(" (") + fields + QLatin1Char(')');
+    if (!activity.isEmpty())
+        name += QStringLiteral(" of the activity (") + activity + QLatin1Char(')');
+    if (!question(name + QLatin1Char('?')))
         return;
     const int mid = row.mST_5101_MID, aid = row.mST_5105_AID, no = row.mST_5106_SEC_NO;
     if (!inOneTransaction([&](WriteScope& scope) { need(TSecondsource::delete_secondsource(scope, mid, aid, no)); }))
