@@ -124,28 +124,25 @@ inline void beforeTyping(const QList<TXEdit*>& parts, TXEdit* part, char16_t k)
 }
 
 // A click on the panel beside its parts (a separator, the border): an empty
-// panel starts at its first part; else the part nearest to the click takes
-// the focus with the caret at the place nearest to it, as if the click had
-// landed in that part. `at` is in the panel's coordinates.
+// panel starts at its first part; else the part the click is over or behind
+// takes the focus with the caret at the place nearest to it, as if the click
+// had landed in that part. A separator belongs to the part before it: the
+// caret shows behind that part's digits, where digits typed next replace
+// the value from that part on; left of the first part is its start.
+// `at` is in the panel's coordinates.
 inline void clickBesideParts(const QList<TXEdit*>& parts, QPoint at)
 {
-    TXEdit* nearest = parts.first();
-    int best = -1;
-    if (!allEmpty(parts)) {
-        for (TXEdit* p : parts) {
-            const QRect g = p->geometry();
-            const int d = at.x() < g.left() ? g.left() - at.x() : at.x() > g.right() ? at.x() - g.right() : 0;
-            if (best < 0 || d < best) {
-                nearest = p;
-                best = d;
-            }
-        }
-    }
-    const QRect g = nearest->geometry();
-    const int x = best < 0 ? 0 : std::clamp(at.x(), g.left(), g.right()) - g.left();
-    nearest->setFocus(Qt::MouseFocusReason);
-    nearest->deselect();
-    nearest->setCursorPosition(best < 0 ? 0 : nearest->cursorPositionAt(QPoint(x, g.height() / 2)));
+    TXEdit* part = parts.first();
+    const bool empty = allEmpty(parts);
+    if (!empty)
+        for (TXEdit* p : parts)
+            if (at.x() >= p->geometry().left())
+                part = p;
+    const QRect g = part->geometry();
+    const int x = std::clamp(at.x(), g.left(), g.right()) - g.left();
+    part->setFocus(Qt::MouseFocusReason);
+    part->deselect();
+    part->setCursorPosition(empty ? 0 : part->cursorPositionAt(QPoint(x, g.height() / 2)));
 }
 
 // Only the part with the focus shows a selection once Ctrl+A's is left.

@@ -401,7 +401,7 @@ bool TDateEdit::eventFilter(QObject* watched, QEvent* e)
 void TDateEdit::mousePressEvent(QMouseEvent* e)
 {
     // A click on a separator or the border takes the focus into the field
-    // too, to the part beside it, so that what is typed next lands there.
+    // too, behind the part before it, so that what is typed next lands there.
     // The press ends here: a scroll box around that took the focus on it
     // would leave the field with no control for the keys.
     if (e->button() != Qt::LeftButton) {

@@ -108,7 +108,10 @@ void linkChild(const QString& activityLabel, const QString& text, int index, int
             const TSubActivity& s = **it;
             if (linkIdentity(s.mBezeichnung) != prefix)
                 continue;
-            if (typ == k4000 && s.mActivity != activityLabel)
+            // A measure may be linked to several activities: the item of
+            // this activity is the one under it, whatever the activity was
+            // called when the item was made (its times change its label).
+            if (typ == k4000 && a->mActivity != activityLabel)
                 continue;
             if (held)
                 --(*held)[prefix];

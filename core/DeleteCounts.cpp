@@ -148,21 +148,51 @@ std::optional<Going> DeleteCounts::ofMaterial(int mid, qint64 product, bool ingr
 
 std::optional<Going> DeleteCounts::ofSeries(int mid)
 {
+    // Every table of the series but its header and the bare key row the
+    // exchange keeps (ST_14000), which hold nothing of their own to name.
     return countAll({{"premise links", "ST_1000 WHERE ST_1001_MID = :MID"},
                      {"locations", "ST_2000 WHERE ST_2001_MID = :MID"},
                      {"samples", "ST_3000 WHERE ST_3001_MID = :MID"},
                      {"sample points", "ST_3100 WHERE ST_3101_MID = :MID"},
                      {"risk-management measures", "ST_4000 WHERE ST_4001_MID = :MID"},
+                     {"local controls", "ST_4100 WHERE ST_4101_MID = :MID"},
                      {"activities", "ST_5000 WHERE ST_5001_MID = :MID"},
+                     {"secondary sources", "ST_5100 WHERE ST_5101_MID = :MID"},
+                     {"links of measures to activities", "ST_5400 WHERE ST_5401__MID = :MID"},
                      {"workers", "ST_8000 WHERE ST_8001_MID = :MID"},
                      {"worker exposure times", "ST_5800 WHERE ST_5801_MID = :MID"},
                      {"materials", "ST_7000 WHERE ST_7001_MID = :MID"},
                      {"used materials", "ST_5300 WHERE ST_5301_MID = :MID"},
                      {"analysis values", "ST_9000 WHERE ST_9001_MID = :MID"},
                      {"documents and pictures", "ST_2500 WHERE ST_2501_MID = :MID"},
+                     {"raw-data imports", "ST_11000 WHERE ST_11001_MID = :MID"},
                      {"readings of raw-data imports", "ST_11100 WHERE ST_11101_MID = :MID"},
-                     {"evaluation rows of Calculate", "ST_15000 WHERE ST_15001_MID = :MID"}},
+                     {"evaluation rows of Calculate", "ST_15000 WHERE ST_15001_MID = :MID"},
+                     {"climate records", "ST_4500 WHERE ST_4501__MID = :MID"}},
                     {{QStringLiteral("MID"), mid}});
+}
+
+std::optional<Going> DeleteCounts::ofSample(int mid, int sid)
+{
+    const std::optional<PointsGoing> points = TPointEvaluations::going({mid, sid, 0, 0});
+    const std::optional<qint64> values = analysisValuesOf(mid, sid);
+    if (!points || !values)
+        return std::nullopt;
+    return Going{{messageOr(192, "sample points"), points->points},
+                 {QStringLiteral("analysis values"), *values},
+                 {messageOr(193, "readings of its raw-data import"), points->readings},
+                 {messageOr(194, "evaluation rows of Calculate"), points->evaluationRows},
+                 {messageOr(195, "measuring-point pictures"), points->pictures}};
+}
+
+std::optional<qint64> DeleteCounts::analysisValuesOf(int mid, int sid)
+{
+    const std::optional<Going> going =
+        countAll({{"analysis values", "ST_9000 WHERE ST_9001_MID = :MID AND ST_9003_SID = :SID"}},
+                 {{QStringLiteral("MID"), mid}, {QStringLiteral("SID"), sid}});
+    if (!going || going->isEmpty())
+        return std::nullopt;
+    return going->front().count;
 }
 
 QString DeleteCounts::text(const Going& going)

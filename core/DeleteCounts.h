@@ -23,6 +23,11 @@ public:
     static std::optional<Going> ofWorker(int mid, int wid);
     static std::optional<Going> ofMaterial(int mid, qint64 product, bool ingredient);
     static std::optional<Going> ofSeries(int mid);
+    // A sample: its points and their evaluation rows, its analysis values,
+    // the readings of its raw-data import and its measuring-point pictures.
+    static std::optional<Going> ofSample(int mid, int sid);
+    // The stored analysis values of a sample.
+    static std::optional<qint64> analysisValuesOf(int mid, int sid);
 
     // "Deleted with it - a: 1, b: 2." for the kinds that have rows; empty
     // when nothing goes with the record.

@@ -129,6 +129,13 @@ public:
     // Replaces every link of the series of the first element with the list.
     static void save_RMMRelation_All(const T_5400List& liste);
 
+    // Every link of series mid to activity aid takes the activity's start
+    // and stop as its copy (date-time texts, empty for NULL), as part of the
+    // caller's unit of work; a link that holds them already is not written.
+    // False after an error (box shown).
+    static bool setActivityTimes(kelpo::WriteScope& scope, int mid, int aid, const QString& start,
+                                 const QString& stop);
+
     // Deletes the links of the series, narrowed by aid, lid and lcid when not
     // 0. Database errors propagate (after the rollback).
     static void deleteRMMactivity(int mid, int aid, int lid, int lcid);

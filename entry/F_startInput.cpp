@@ -169,6 +169,9 @@ void TF_start::noteInput(QObject* watched, QEvent* event)
         forgetRecordInput();
     }
     inputSinceSave_ = true;
+    // Typed input is something to cancel, also after a delete or a save
+    // turned Cancel off.
+    SB_abbruch->setEnabled(true);
 }
 
 void TF_start::forgetRecordInput()

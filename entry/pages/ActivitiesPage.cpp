@@ -351,15 +351,20 @@ TabSave ActivitiesPage::save(QObject*)
     const QByteArray image = TActivityData::savedImage(s.liste_activity);
     bool saved = false;
     if (!sources_) {
-        // The activities carry their sources: one write for both. A point's
-        // copy of its activity's times follows in the same transaction.
+        // The activities carry their sources: one write for both. The copies
+        // of an activity's times in its points and in the links of measures
+        // to it follow in the same transaction.
         WriteScope scope(NDM->IBDb1);
         saved = TActivityData::save_activity(scope, s.liste_activity);
         const int mid = s.messserieNr.toInt();
-        for (const auto& a : s.liste_activity)
+        for (const auto& a : s.liste_activity) {
             if (saved)
                 saved = TPoints::setActivityTimes(scope, mid, a->mST_5005_AID, a->mST_5025_AC_TIME_START,
                                                   a->mST_5026_AC_TIME_STOP);
+            if (saved)
+                saved = T_5400::setActivityTimes(scope, mid, a->mST_5005_AID, a->mST_5025_AC_TIME_START,
+                                                 a->mST_5026_AC_TIME_STOP);
+        }
         if (saved)
             scope.commit();
     } else {
@@ -832,6 +837,10 @@ void ActivitiesPage::fillRow5000(int row, const TActivityData& a, bool timesOnly
     ASG_5000->setCells(0, row, QString::number(a.mlfdNr));
     ASG_5000->setCells(1, row, codes5020.textOfCode(codeText(a.mST_5020_ACT_KIND)));
     ASG_5000->setCells(2, row, a.mActTitel);
+    // Times alone only within one day: an activity over days shows its dates.
+    const QDateTime start = parseStamp(a.mST_5025_AC_TIME_START), stop = parseStamp(a.mST_5026_AC_TIME_STOP);
+    if (timesOnly && start.isValid() && stop.isValid() && start.date() != stop.date())
+        timesOnly = false;
     ASG_5000->setCells(3, row, timesOnly ? timeOfStamp(a.mST_5025_AC_TIME_START) : a.mST_5025_AC_TIME_START);
     ASG_5000->setCells(4, row, timesOnly ? timeOfStamp(a.mST_5026_AC_TIME_STOP) : a.mST_5026_AC_TIME_STOP);
 }

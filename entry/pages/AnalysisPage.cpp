@@ -190,6 +190,18 @@ void AnalysisPage::newManager()
     connect(vid_.get(), &TVid_Panel::analysisMethodClicked, this,
             [this](TValuePanel* p) { SB_Analysis_methodClick(p); });
     connect(vid_.get(), &TVid_Panel::methodEnterPressed, this, [this](TValuePanel* p) { XE_9010_KeyPress(p); });
+    vid_->confirmDelete = [this](int n) { return confirmValueDelete(n); };
+    vid_->afterDelete = [this] { valueDeleted(); };
+}
+
+void AnalysisPage::valueDeleted()
+{
+    // Stored at once, as the toolbar's Delete stores; a refused save has
+    // said why and leaves the value deleted on the page until the next one.
+    try {
+        commitAndSave(this);
+    } catch (const SilentAbort&) {
+    }
 }
 
 TSampleData* AnalysisPage::shownSample() const

@@ -91,6 +91,14 @@ public:
     TTemList panelRows(const TSampleData& sample) const;
     // Id of the sample at L_LFDNR_FirstOrder_9000; "" for none.
     QString shownSampleId() const;
+    // A sample named as the samples page shows it (its number and measuring point).
+    QString sampleName(const TSampleData& row) const;
+    // The question before a value panel's Delete (entry/pages/RecordDelete.cpp):
+    // names that one value of the sample shown; true when confirmed.
+    bool confirmValueDelete(int n);
+    // After a value panel's Delete: the values left are stored at once, as
+    // the toolbar's Delete stores.
+    void valueDeleted();
 
     // ---- The page ----
     QLabel* L_Samples_9000 = nullptr;

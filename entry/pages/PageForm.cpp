@@ -2,6 +2,7 @@
 
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
+#include "controls/TDateEdit.h"
 #include "controls/TTimeEdit.h"
 #include "core/BasicDataTable.h"
 #include "core/KelpoSession.h"
@@ -312,6 +313,13 @@ void setTimeOf(TTimeEdit* edit, const QString& stamp)
 {
     const QDateTime dt = parseStamp(stamp);
     edit->setZeit(dt.isValid() ? fromQTime(dt.time()) : EmptyDateTime);
+}
+
+void setStampOf(TDateEdit* date, TTimeEdit* time, const QString& stamp)
+{
+    const QDateTime dt = parseStamp(stamp);
+    date->setDatum(dt.isValid() ? fromQDate(dt.date()) : EmptyDateTime);
+    time->setZeit(dt.isValid() ? fromQTime(dt.time()) : EmptyDateTime);
 }
 
 QDate storedSeriesDate(const QString& stored)

@@ -28,6 +28,7 @@ namespace kelpo {
 
 class EntryServices;
 class TAlignStringGrid;
+class TDateEdit;
 class TTimeEdit;
 
 // The control under its design name; tag 0 leaves it without a Tag.
@@ -157,6 +158,8 @@ QString shortStamp(const QString& dateTime);
 void setUpTime(TTimeEdit* edit, bool seconds = true);
 // The time of a stored date-time, or no time when it has none.
 void setTimeOf(TTimeEdit* edit, const QString& stamp);
+// The date and the time of a stored date-time in a date and a time box.
+void setStampOf(TDateEdit* date, TTimeEdit* time, const QString& stamp);
 
 // Whole number of a label's text; 0 when it holds none.
 int labelNumber(const QLabel* label);

@@ -40,10 +40,13 @@
 #include "entry/pages/MaterialsPage.h"
 #include "entry/pages/PageForm.h"
 #include "entry/pages/PremisesPage.h"
+#include "entry/pages/RecordCycle.h"
 #include "entry/pages/RmmPage.h"
 #include "entry/pages/SamplesPage.h"
 #include "entry/pages/SeriesPage.h"
 #include "entry/pages/UsedMaterialsPage.h"
+#include "entry/pages/ValuePanel.h"
+#include "entry/pages/Vid_Panel.h"
 #include "entry/pages/WorkerTimesPage.h"
 #include "entry/pages/WorkersPage.h"
 #include "platform/FbError.h"
@@ -55,6 +58,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 
 namespace kelpo {
 
@@ -191,6 +195,53 @@ bool countedLine(const std::optional<Going>& going, QString& line)
 QString quoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// The caption of a label of the window (a field of another page too); the
+// fallback when the window holds no such label.
+QString windowCaption(const QWidget* page, const char* name, const char* fallback)
+{
+    const QWidget* top = page->window() ? page->window() : page;
+    const QLabel* l = top->findChild<QLabel*>(QLatin1String(name));
+    const QString text = l ? l->text().trimmed() : QString();
+    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+}
+
+// "Caption "value"" for each value that is not empty, joined by ", ".
+QString namedFields(std::initializer_list<std::pair<QString, QString>> fields)
+{
+    QStringList parts;
+    for (const auto& [caption, value] : fields)
+        if (!value.trimmed().isEmpty())
+            parts << caption + QLatin1Char(' ') + quoted(value.simplified());
+    return parts.join(QStringLiteral(", "));
+}
+
+// A sample as the samples page shows it: its number and measuring point.
+QString sampleFields(const QWidget* page, const TSampleData& row)
+{
+    return namedFields({{windowCaption(page, "L_3012", "Sample number"), row.mST_3012_ORGSAMPNO},
+                        {windowCaption(page, "L_3007", "Measuring point"), row.mST_3007_MP_NAME}});
+}
+
+// An activity's stored start and stop as its date and time boxes show them.
+QString stampFields(const QWidget* page, const QString& start, const QString& stop)
+{
+    QStringList parts;
+    for (const auto& [label, fallback, value] :
+         {std::tuple{"L_5025", "Start", start}, {"L_5026", "Stop", stop}})
+        if (!value.trimmed().isEmpty())
+            parts << windowCaption(page, label, fallback) + QLatin1Char(' ') + value.trimmed();
+    return parts.join(QStringLiteral(", "));
+}
+
+// An activity as the activities page shows it: its description and times.
+QString activityFields(const QWidget* page, const TActivityData& a)
+{
+    const QString description = namedFields({{windowCaption(page, "L_5040", "Description"),
+                                              shortRecordName(a.mST_5040_AC_TEXT)}});
+    const QString times = stampFields(page, a.mST_5025_AC_TIME_START, a.mST_5026_AC_TIME_STOP);
+    return description.isEmpty() ? times : times.isEmpty() ? description : description + QStringLiteral(", ") + times;
 }
 
 } // namespace
@@ -368,9 +419,12 @@ void SamplesPage::deleteRecord(QObject*)
     if (nothingShown(n) || count == 0)
         return;
     const TSampleData& row = *s.liste_Samples[n - 1];
+    // The sample by its number and measuring point, as the page shows them.
+    const QString fields = sampleFields(this, row);
+    const QString name = fields.isEmpty() ? message(27) + QString::number(row.mLfdnr) + QLatin1Char('?')
+                                          : QStringLiteral("Delete the sample (%1)?").arg(fields);
     QString going;
-    if (!goingLine({row.mST_3001_MID, row.mST_3003_SID, 0, 0}, going) ||
-        !question(message(27) + QString::number(row.mLfdnr) + QLatin1Char('?') + going))
+    if (!countedLine(DeleteCounts::ofSample(row.mST_3001_MID, row.mST_3003_SID), going) || !question(name + going))
         return;
     const QString mid = midText(s);
     const int rowMid = row.mST_3001_MID;
@@ -422,9 +476,22 @@ void SamplePointsPage::deleteRecord(QObject*)
         return;
     const TPoints& row = *s.liste_Points[n - 1];
     const int mid = row.mST_3101_MID, sid = row.mST_3103_SID, rid = row.mST_3104_AID_LINK_RID;
+    // The point by its activity, sample and measuring point, as the page shows them.
+    QString sampleText;
+    for (const auto& sample : s.liste_Samples)
+        if (sample->mST_3003_SID == sid)
+            sampleText = sample->mST_3012_ORGSAMPNO.trimmed().isEmpty() ? QString::number(sample->mLfdnr)
+                                                                        : sample->mST_3012_ORGSAMPNO;
+    const TActivityData* act = TActivityData::findbyaid(row.mST_3105_AID, s.liste_activity);
+    const QString fields =
+        namedFields({{captionOf(this, "L_Activity_3100").trimmed(),
+                      act ? act->mActivityconnection : QString()},
+                     {captionOf(this, "L_3103").trimmed(), sampleText},
+                     {captionOf(this, "L_3102").trimmed(), editText(this, "E_3102")}});
+    const QString name = fields.isEmpty() ? message(28) + QString::number(row.mLfdNr) + QLatin1Char('?')
+                                          : QStringLiteral("Delete the sample point (%1)?").arg(fields);
     QString going;
-    if (!goingLine({mid, sid, rid, 0}, going, true) ||
-        !question(message(28) + QString::number(row.mLfdNr) + QLatin1Char('?') + going))
+    if (!goingLine({mid, sid, rid, 0}, going, true) || !question(name + going))
         return;
     if (!inOneTransaction([&](WriteScope& scope) { need(TPoints::delete_Point(scope, mid, sid, rid)); }))
         return;
@@ -502,7 +569,11 @@ void ActivitiesPage::deleteRecord(QObject*)
         QString going;
         if (aid != 0 && !countedLine(DeleteCounts::ofActivity(mid, aid), going))
             return;
-        if (!question(message(23) + QString::number(row.mlfdNr) + QLatin1Char('?') + going))
+        // The activity by its description and times, as the page shows them.
+        const QString fields = activityFields(this, row);
+        const QString name = fields.isEmpty() ? message(23) + QString::number(row.mlfdNr) + QLatin1Char('?')
+                                              : QStringLiteral("Delete the activity (%1)?").arg(fields);
+        if (!question(name + going))
             return;
         const bool done = inOneTransaction([&](WriteScope& scope) {
             TActivityRelations::loescheallechildVerbindungen(scope, mid, aid);
@@ -527,7 +598,16 @@ void ActivitiesPage::deleteRecord(QObject*)
     if (sources.empty() || n > int(sources.size()))
         return;
     const TSecondsource& row = *sources[n - 1];
-    if (!question(message(22) + QString::number(row.mLfdnr) + QLatin1Char('?')))
+    // The source by its number and type, of the activity shown above it.
+    const QString type = codes5161.textOfCode(QString::number(row.mST_5161_SECSOURCE_TYPE));
+    const QString fields = namedFields({{captionOf(this, "L_5161").trimmed(), type}});
+    const QString activity = activityFields(this, *s.liste_activity[parent - 1]);
+    QString name = message(22) + QString::number(row.mLfdnr);
+    if (!fields.isEmpty())
+        name += QStringLiteral(" (") + fields + QLatin1Char(')');
+    if (!activity.isEmpty())
+        name += QStringLiteral(" of the activity (") + activity + QLatin1Char(')');
+    if (!question(name + QLatin1Char('?')))
         return;
     const int mid = row.mST_5101_MID, aid = row.mST_5105_AID, no = row.mST_5106_SEC_NO;
     if (!inOneTransaction([&](WriteScope& scope) { need(TSecondsource::delete_secondsource(scope, mid, aid, no)); }))
@@ -681,7 +761,10 @@ void UsedMaterialsPage::deleteRecord(QObject*)
         return;
     const TUsedMaterialList& group = *s.liste_usedmaterialgroup[n - 1];
     // The group by its activity and the number of its lines, as the page shows them.
-    const QString activity = editText(this, "E_Activity_5300");
+    QString activity = editText(this, "E_Activity_5300");
+    if (activity.isEmpty() && !group.empty())
+        if (const TActivityData* a = TActivityData::findbyaid(group.front()->mST_5305_AID, s.liste_activity))
+            activity = a->mActivityconnection;
     const QString name = activity.isEmpty() ? message(32) + QString::number(n) + QLatin1Char('?')
                                             : QStringLiteral("Delete the used materials of the activity %1?")
                                                   .arg(quoted(activity));
@@ -710,13 +793,45 @@ void AnalysisPage::deleteRecord(QObject*)
     const int sample = shownNumber(this, "L_LFDNR_FirstOrder_9000");
     if (sample < 1 || sample > int(s.liste_Samples.size()))
         return;
+    const TSampleData& row = *s.liste_Samples[sample - 1];
     const QString mid = midText(s);
-    const QString sid = QString::number(s.liste_Samples[sample - 1]->mST_3003_SID);
+    const QString sid = QString::number(row.mST_3003_SID);
+    // Every value of the sample goes: the question says so, with their number.
+    const std::optional<qint64> values = DeleteCounts::analysisValuesOf(midNumber(s), row.mST_3003_SID);
+    if (!values)
+        return;
+    const QString which = *values == 1 ? QStringLiteral("the only analysis value")
+                                       : QStringLiteral("all %1 analysis values").arg(*values);
+    if (!warningQuestion(QStringLiteral("Delete %1 of the sample (%2)? The sample itself stays.")
+                             .arg(which, sampleName(row))))
+        return;
     if (!inOneTransaction([&](WriteScope& scope) { TTem::delete_Tem(scope, mid, sid); }))
         return;
     s.liste_TEM.clear();
     // The panels go with the rows: a later commit would write them back.
     showSampleAfresh();
+}
+
+QString AnalysisPage::sampleName(const TSampleData& row) const
+{
+    const QString fields = sampleFields(this, row);
+    return fields.isEmpty() ? QLatin1Char('[') + QString::number(row.mLfdnr) + QLatin1Char(']') : fields;
+}
+
+bool AnalysisPage::confirmValueDelete(int n)
+{
+    const TSampleData* sample = shownSample();
+    TVid_Panel* item = vid_ ? vid_->itemOf(n) : nullptr;
+    if (!sample || !item || !item->mPanel)
+        return false;
+    const int others = int(vid_->mListe_Panel.size()) - 1;
+    const QString title = item->mPanel->L_Value->text().simplified();
+    return warningQuestion(
+        QStringLiteral("Delete the analysis value %1%2 of the sample (%3)?\nOnly this value goes; %4.")
+            .arg(item->mPanel->L_lfdnr_9000_VID->text(), title.isEmpty() ? QString() : QLatin1Char(' ') + quoted(title),
+                 sampleName(*sample),
+                 others == 0 ? QStringLiteral("the sample has no other value")
+                             : QStringLiteral("the other values of the sample stay: %1").arg(others)));
 }
 
 } // namespace kelpo

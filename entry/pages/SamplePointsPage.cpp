@@ -185,8 +185,8 @@ void SamplePointsPage::showNoPoint()
 
 void SamplePointsPage::clear_3100()
 {
-    TE_3125->setZeit(EmptyDateTime);
-    TE_3126->setZeit(EmptyDateTime);
+    setStampOf(DTP_3125, TE_3125, QString());
+    setStampOf(DTP_3126, TE_3126, QString());
     CB_3103->setCurrentIndex(-1);
     CB_Activity_3100->setCurrentIndex(-1);
 }
@@ -214,8 +214,8 @@ void SamplePointsPage::zeige_3100(TPoints& point)
     // never on a look, so that a look stores nothing.
     if (sample) {
         E_3102->setText(sample->mST_3007_MP_NAME);
-        setTimeOf(TE_3114, sample->mST_3014_SAMP_START);
-        setTimeOf(TE_3115, sample->mST_3015_SAMP_STOP);
+        setStampOf(DTP_3114, TE_3114, sample->mST_3014_SAMP_START);
+        setStampOf(DTP_3115, TE_3115, sample->mST_3015_SAMP_STOP);
     }
     showActivityTimes();
     EntryServices& w = services();
@@ -253,12 +253,12 @@ void SamplePointsPage::showActivityTimes()
     const int i = CB_Activity_3100->currentIndex();
     const TActivityList& acts = series().liste_activity;
     if (i < 0 || i >= int(acts.size())) {
-        TE_3125->setZeit(EmptyDateTime);
-        TE_3126->setZeit(EmptyDateTime);
+        setStampOf(DTP_3125, TE_3125, QString());
+        setStampOf(DTP_3126, TE_3126, QString());
         return;
     }
-    setTimeOf(TE_3125, acts[i]->mST_5025_AC_TIME_START);
-    setTimeOf(TE_3126, acts[i]->mST_5026_AC_TIME_STOP);
+    setStampOf(DTP_3125, TE_3125, acts[i]->mST_5025_AC_TIME_START);
+    setStampOf(DTP_3126, TE_3126, acts[i]->mST_5026_AC_TIME_STOP);
 }
 
 void SamplePointsPage::fill_ASG_3100()

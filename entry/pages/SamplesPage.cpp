@@ -1111,27 +1111,32 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
     L_3102 = field(fields, "L_3102", 3102, "Measuring point");
     E_3102 = shownEdit(fields, "E_3102", 3102);
     g.add(L_3102, E_3102);
+    // Shown with their dates: a sample or an activity may run over days.
     L_3114 = field(fields, "L_3114", 3114, "Sampling start");
+    DTP_3114 = dateEdit(fields, "DTP_3114", 0);
     TE_3114 = timeEdit(fields, "TE_3114", 3114);
-    g.add(L_3114, TE_3114);
+    g.add(L_3114, dateAndTime(fields, DTP_3114, TE_3114));
     L_3115 = field(fields, "L_3115", 3115, "Sampling stop");
+    DTP_3115 = dateEdit(fields, "DTP_3115", 0);
     TE_3115 = timeEdit(fields, "TE_3115", 3115);
-    g.add(L_3115, TE_3115);
+    g.add(L_3115, dateAndTime(fields, DTP_3115, TE_3115));
     // A point is sampled over its sample's times: they are shown, not typed
     // here, and every commit of the point stores them.
-    for (TTimeEdit* t : {TE_3114, TE_3115})
+    for (QWidget* t : std::initializer_list<QWidget*>{DTP_3114, TE_3114, DTP_3115, TE_3115}) {
         t->setToolTip(QStringLiteral("The sample's start and stop: a sample point is sampled over its sample's "
                                      "times. Change them on the samples page."));
-    TE_3114->setEnabled(false);
-    TE_3115->setEnabled(false);
+        t->setEnabled(false);
+    }
     L_3125 = field(fields, "L_3125", 3125, "Activity start");
+    DTP_3125 = dateEdit(fields, "DTP_3125", 0);
     TE_3125 = timeEdit(fields, "TE_3125", 3125);
-    g.add(L_3125, TE_3125);
+    g.add(L_3125, dateAndTime(fields, DTP_3125, TE_3125));
     L_3126 = field(fields, "L_3126", 3126, "Activity stop");
+    DTP_3126 = dateEdit(fields, "DTP_3126", 0);
     TE_3126 = timeEdit(fields, "TE_3126", 3126);
-    g.add(L_3126, TE_3126);
+    g.add(L_3126, dateAndTime(fields, DTP_3126, TE_3126));
     // The activity's own times, shown for the point; each commit copies them.
-    for (TTimeEdit* t : {TE_3125, TE_3126}) {
+    for (QWidget* t : std::initializer_list<QWidget*>{DTP_3125, TE_3125, DTP_3126, TE_3126}) {
         t->setToolTip(QStringLiteral("The activity's start and stop, as stored with the activity. Change them on "
                                      "the activities page."));
         t->setEnabled(false);

@@ -298,12 +298,16 @@ public:
     QLabel* L_3102;
     QLineEdit* E_3102;
     QLabel* L_3114;
+    TDateEdit* DTP_3114;
     TTimeEdit* TE_3114;
     QLabel* L_3115;
+    TDateEdit* DTP_3115;
     TTimeEdit* TE_3115;
     QLabel* L_3125;
+    TDateEdit* DTP_3125;
     TTimeEdit* TE_3125;
     QLabel* L_3126;
+    TDateEdit* DTP_3126;
     TTimeEdit* TE_3126;
     QLabel* L_3130;
     TComboBox* CB_3130;

@@ -84,8 +84,12 @@ TValuePanel* TVid_Panel::build_Panel(int n, int colour, const QString& title, co
     connect(panel, &TValuePanel::openClicked, this, &TVid_Panel::SB_OpenClick);
     connect(panel, &TValuePanel::closeClicked, this, &TVid_Panel::SB_CloseClick);
     connect(panel, &TValuePanel::deleteClicked, this, [this](int k) {
+        if (confirmDelete && !confirmDelete(k))
+            return;
         delete_VID(k);
         sort_Liste();
+        if (afterDelete)
+            afterDelete();
     });
     connect(panel, &TValuePanel::analysisMethodClicked, this, &TVid_Panel::analysisMethodClicked);
     connect(panel, &TValuePanel::methodEnterPressed, this, &TVid_Panel::methodEnterPressed);

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,11 @@ public:
     TTemList rows(const TTem& head, const kelpo::CodeList& list9026, const kelpo::CodeList& list9030) const;
     // The item whose panel holds that number; null when none.
     TVid_Panel* itemOf(int n) const;
+
+    // A panel's Delete button removes its panel when this gives true (no
+    // question when unset); afterDelete runs once it is gone.
+    std::function<bool(int n)> confirmDelete;
+    std::function<void()> afterDelete;
 
 signals:
     // The page answers these with the analytical-method picker.

@@ -466,9 +466,23 @@ bool WorkerTimesPage::acceptShown(QObject*)
     if (!wid.isEmpty() && !list.empty()) {
         const Tworker_timeData* other = Tworker_timeData::findworker_time(wid, aid, list);
         if (other && other->mLFD_NR != labelNumber(L_5800_lfdnr)) {
-            showMessage(L_5808_bez->text() + QStringLiteral(": ") + L_Worker_LfdNr->text() + QStringLiteral(" & ") +
-                            L_Activity_5800->text() + QStringLiteral(": ") + aid + QLatin1Char(' ') + message(11),
-                        1, 2);
+            // In the page's words: the worker and the activity as shown, the
+            // period that holds them, and the ways on from here.
+            QStringList times;
+            for (auto [label, value] : {std::pair{L_5820, other->mST_5820_WORK_BEGIN}, {L_5821, other->mST_5821_WORK_END}})
+                if (!value.trimmed().isEmpty())
+                    times << label->text().trimmed() + QLatin1Char(' ') + value.trimmed();
+            showMessage(QStringLiteral("%1 \"%2\" has a period in the activity \"%3\" already: period %4%5. A worker "
+                                       "has one period per activity. Change the times of that period (it is "
+                                       "number %4 of this worker in the grid), or choose another activity for this "
+                                       "one; Cancel drops what you typed.")
+                            .arg(L_5808_bez->text().trimmed(), l_worker_bez->text().trimmed(),
+                                 CB_Activity_5800->currentText().trimmed(), QString::number(other->mLFD_NR),
+                                 times.isEmpty() ? QString() : QStringLiteral(" (") + times.join(QStringLiteral(", ")) +
+                                                                   QLatin1Char(')')),
+                        1, 3);
+            if (CB_Activity_5800->isVisible())
+                CB_Activity_5800->setFocus();
             return false;
         }
     }

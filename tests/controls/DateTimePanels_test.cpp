@@ -528,6 +528,26 @@ TEST_F(PanelTest, AClickBesideOrBehindAShownPartTypesIntoThatPart)
         type(QStringLiteral("45"));
         after->setFocus();
         EXPECT_DOUBLE_EQ(timeEdit->Zeit(), timeOfDay(9, 45));
+
+        // Anywhere on the ":" the caret lands behind the hour, where the
+        // digits typed next replace the time from the hour on.
+        const QLabel* colon = timeEdit->findChild<QLabel*>();
+        ASSERT_NE(colon, nullptr);
+        for (int x : {colon->x(), colon->x() + colon->width() / 2, colon->geometry().right()}) {
+            SCOPED_TRACE(x - colon->x());
+            timeEdit->setZeit(timeOfDay(10, 0));
+            if (fromOutside)
+                before->setFocus();
+            else
+                timeEdit->edminute()->setFocus();
+            clickPanel(timeEdit, QPoint(x, colon->geometry().center().y()));
+            ASSERT_EQ(focused(), QStringLiteral("edstunde"));
+            EXPECT_EQ(timeEdit->edstunde()->cursorPosition(), 2);
+            type(QStringLiteral("1200"));
+            after->setFocus();
+            EXPECT_DOUBLE_EQ(timeEdit->Zeit(), timeOfDay(12, 0))
+                << (timeEdit->edstunde()->text() + ":" + timeEdit->edminute()->text()).toStdString();
+        }
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(messenger.shown.isEmpty());
@@ -752,7 +772,7 @@ TEST_F(PanelTest, TimeSetterSecondsAndSeparator)
 // The entry pages scroll their fields in a box that takes the focus on a
 // press reaching its background. A click on a panel's separator must stay in
 // the panel: the focus never leaves it for the box, and the keys typed next
-// go into the part beside the click.
+// go into the part before the separator clicked.
 TEST(PanelInAScrollBox, AClickOnASeparatorKeepsTheFocusInThePanel)
 {
     kelpo::ScriptedMessenger messenger;
@@ -820,8 +840,9 @@ TEST(PanelInAScrollBox, AClickOnASeparatorKeepsTheFocusInThePanel)
         QTest::mouseClick(colon, Qt::LeftButton, {}, QPoint(colon->width() - 1, colon->height() / 2));
         EXPECT_TRUE(outside.isEmpty()) << outside.join(',').toStdString();
         ASSERT_TRUE(QApplication::focusWidget());
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("edminute"));
-        for (char c : {'4', '5'})
+        // The separator belongs to the hour: typed from there on.
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("edstunde"));
+        for (char c : {'0', '9', '4', '5'})
             QTest::keyClick(QApplication::focusWidget(), c);
         before->setFocus();
         EXPECT_DOUBLE_EQ(timeEdit->Zeit(), timeOfDay(9, 45));

@@ -2,7 +2,12 @@
 // the record by what the page shows and every kind of row that goes with
 // it, with counts, and a confirmed delete takes exactly those rows, stored
 // at once.
+#include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
+#include "controls/TDateEdit.h"
+#include "controls/TTimeEdit.h"
+#include "core/SeriesTables.h"
+#include "core/TreeModel.h"
 #include "entry/F_Startseite.h"
 #include "entry/TreeMaker.h"
 #include "entry/pages/EntryPage.h"
@@ -10,8 +15,12 @@
 #include "tests/support/WindowFixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -53,130 +62,204 @@ protected:
     }
 };
 
+// Beside the fixture series: documents, analysis values, a raw-data import
+// with its readings, evaluation rows, secondary sources, a local control, a
+// climate record and the exchange's key row, each held by the records named.
+//   sample 1 "S1"     values 1, 2; picture; import of raw1.txt, 3 readings
+//   point RID 1       (sample 1, activity 1): 1 evaluation row
+//   point RID 2       (sample 1, activity 2): 2 evaluation rows
+//   activity 1        "Grinding", 1 secondary source
+//   activity 2        "Welding long run", 2 secondary sources, the measure
+//                     LID 1 LCID 1 alone with its local control
+//   location 1        a document
+void storeWhatGoesWithTheRecords(int mid)
+{
+    const QString m = QString::number(mid);
+    QStringList sql{
+        // The first ones take the series id as %1.
+        "UPDATE ST_3000 SET ST_3012_ORGSAMPNO = 'S' || ST_3003_SID WHERE ST_3001_MID = %1",
+        "UPDATE ST_5000 SET ST_5040_AC_TEXT = IIF(ST_5005_AID = 1, 'Grinding', 'Welding long run') "
+        "WHERE ST_5001_MID = %1",
+        "INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, ST_2510_SHORT_NAME, "
+        "ST_2511_FILENAME) VALUES (%1, 11, 'R', '1', 'raw', 'raw1.txt')",
+        "INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, ST_2510_SHORT_NAME, "
+        "ST_2511_FILENAME) VALUES (%1, 21, 'SG', '1', 'filter', 'filter.png')",
+        "INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, ST_2510_SHORT_NAME, "
+        "ST_2511_FILENAME) VALUES (%1, 31, 'LB', '1', 'plan', 'plan.pdf')",
+        "INSERT INTO ST_11000 (ST_11001_MID, ST_11002_IMID, ST_11003_SID, ST_11005_FID) VALUES (%1, 1, 1, 11)",
+        "INSERT INTO ST_4100 (ST_4101_MID, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, ST_4120_LC_CODE) "
+        "VALUES (%1, 1, 1, 4, 'E1.2')",
+        "INSERT INTO ST_4500 (ST_4501__MID) VALUES (%1)",
+        "INSERT INTO ST_14000 (ST_14001_MID) VALUES (%1)",
+    };
+    for (int r = 1; r <= 3; ++r)
+        sql << QStringLiteral("INSERT INTO ST_11100 (ST_11101_MID, ST_11102_IMID, ST_11103_RSID, ST_11104_ISID) "
+                              "VALUES (%1, 1, %2, 0)").arg(m).arg(r);
+    for (auto [vid, title] : {std::pair{1, "Mass concentration"}, {2, "Number concentration"}})
+        sql << QStringLiteral("INSERT INTO ST_9000 (ST_9001_MID, ST_9002_MPID, ST_9003_SID, ST_9004_VID, ST_9005_SORT, "
+                              "ST_9021_VDE_CODE, ST_9022_VDE_PLAIN) VALUES (%1, 1, 1, %2, %2, %3, '%4')")
+                   .arg(m).arg(vid).arg(1000 + vid).arg(QLatin1String(title));
+    for (auto [rid, aid, rows] : {std::tuple{1, 1, 1}, {2, 2, 2}})
+        for (int e = 1; e <= rows; ++e)
+            sql << QStringLiteral("INSERT INTO ST_15000 (ST_15001_MID, ST_15002_EVALUATION, ST_15003_RID, "
+                                  "ST_15005_AID_LINK_RID, ST_15006_AID) VALUES (%1, 1, %2, %3, %4)")
+                       .arg(m).arg(rid * 10 + e).arg(rid).arg(aid);
+    for (auto [aid, no] : {std::pair{1, 1}, {2, 1}, {2, 2}})
+        sql << QStringLiteral("INSERT INTO ST_5100 (ST_5101_MID, ST_5105_AID, ST_5106_SEC_NO, ST_5161_SECSOURCE_TYPE) "
+                              "VALUES (%1, %2, %3, NULL)").arg(m).arg(aid).arg(no);
+    for (int i = 0; i < 9; ++i)
+        sql[i] = sql[i].arg(m);
+    testsupport::SupportWrites own;
+    for (const QString& q : sql)
+        NDM->IBDb1.executeImmediate(q);
+}
+
+// The rows of every table of the series, "table:count" each.
+QString rowsOfEveryTable(int mid)
+{
+    QStringList out;
+    for (const kelpo::SeriesTable& t : kelpo::seriesTables())
+        out << t.table + ':' +
+                   testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                                              .arg(t.table, t.seriesColumn)
+                                              .arg(mid))
+                       .join(QString());
+    return out.join(' ');
+}
+
+// `rows` with the counts of `changes` ("table:count ...") put in.
+QString withChanges(const QString& rows, const QString& changes)
+{
+    QStringList out = rows.split(' ');
+    for (const QString& c : changes.split(' ', Qt::SkipEmptyParts))
+        for (QString& r : out)
+            if (r.section(':', 0, 0) == c.section(':', 0, 0))
+                r = c;
+    return out.join(' ');
+}
+
+// Every line of the activity tree, top to bottom.
+QStringList treeLines(const kelpo::TreeModel& tree)
+{
+    QStringList out;
+    for (const kelpo::TreeNode* a : tree.root()->children()) {
+        out << a->firstLine();
+        for (const kelpo::TreeNode* c : a->children())
+            out << "  " + c->firstLine();
+    }
+    return out;
+}
+
 TEST_F(DeleteQuestionsTest, EachQuestionNamesTheRecordAndEveryKindOfRowThatGoes)
 {
     using T = TTreeMaker;
+    session.mAnalytic = true;
+    const auto click = [this](const char* name) {
+        QTest::mouseClick(widget<QAbstractButton>(name), Qt::LeftButton);
+        settle();
+    };
+    const auto toolbarDelete = [this] { window->SB_loeschenClick(window.get()); };
+    const auto valueDelete = [this] {
+        auto* panel = window->findChild<QWidget*>("P_Value_1");
+        ASSERT_NE(panel, nullptr);
+        QTest::mouseClick(panel->findChild<QAbstractButton*>("SB_Delete_Value_1"), Qt::LeftButton);
+    };
     struct Case {
         const char* what;
         int node;
-        std::function<void()> before;                 // stored before the series opens
-        std::function<QString(DeleteQuestionsTest&)> question;
-        const char* rows;                             // counted before and after
-        const char* rowsBefore;
-        const char* rowsAfter;
+        std::function<void()> show;      // to the record deleted, after the node
+        std::function<void()> act;       // the delete
+        std::vector<int> answers;        // of the boxes in turn; OK when none is left
+        const char* question;            // the first box's text
+        const char* changes;             // the counts after, of the tables that change
     };
-    const char* rmmRows = "SELECT (SELECT COUNT(*) FROM ST_2000 WHERE ST_2001_MID = ? AND ST_2003_LID = 1) || ' ' || "
-                          "(SELECT COUNT(*) FROM ST_4000 WHERE ST_4001_MID = ? AND ST_4003_LID = 1) || ' ' || "
-                          "(SELECT COUNT(*) FROM ST_4100 WHERE ST_4101_MID = ? AND ST_4103_LID = 1) || ' ' || "
-                          "(SELECT COUNT(*) FROM ST_5400 WHERE ST_5401__MID = ? AND ST_5403_LID = 1) || ' ' || "
-                          "(SELECT COUNT(*) FROM ST_4000 WHERE ST_4001_MID = ?) FROM RDB$DATABASE";
-    const auto control = [] {
-        testsupport::supportExecute(QStringLiteral("INSERT INTO ST_4100 (ST_4101_MID, ST_4103_LID, ST_4104_LCID, "
-                                                   "ST_4110_LC_ID_NO, ST_4120_LC_CODE) VALUES (%1, 1, 1, 4, 'E1.2')")
-                                        .arg(kSeries));
-    };
+    const char* allValues = "Delete all 2 analysis values of the sample (Sample number \"S1\", Measuring point "
+                            "\"Point 1\")? The sample itself stays.";
+    const char* oneValue = "Delete the analysis value 1 \"Mass concentration\" of the sample (Sample number \"S1\", "
+                           "Measuring point \"Point 1\")?\nOnly this value goes; the other values of the sample "
+                           "stay: 1.";
     const std::vector<Case> cases{
-        {"location", T::kLocations, control,
-         [](DeleteQuestionsTest& t) {
-             return t.caption("L_2005") + " \"Hall 1\" " + kelpo::EntryPage::message(25) +
-                    "\nDeleted with it - risk-management measures: 2, local controls: 1, links of measures to "
-                    "activities: 2.";
-         },
-         rmmRows, "1 2 1 2 3", "0 0 0 0 1"},
-        {"activity", T::kActivities, {},
-         [](DeleteQuestionsTest&) {
-             return kelpo::EntryPage::message(23) +
-                    "1?\nDeleted with it - sample points: 2, worker exposure times: 1, risk-management measures "
-                    "linked to it alone: 2, links of measures to it: 2.";
-         },
-         "SELECT (SELECT COUNT(*) FROM ST_3100 WHERE ST_3101_MID = ? AND ST_3105_AID = 1) || ' ' || "
-         "(SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5805_AID = 1) || ' ' || "
-         "(SELECT COUNT(*) FROM ST_4000 WHERE ST_4001_MID = ?) || ' ' || "
-         "(SELECT COUNT(*) FROM ST_5400 WHERE ST_5401__MID = ?) FROM RDB$DATABASE",
-         "2 1 3 3", "0 0 1 1"},
-        {"premise", T::kPremise, {},
-         [](DeleteQuestionsTest& t) {
-             return t.caption("L_1002") + " 500 \"Demo works\" " + kelpo::EntryPage::message(25) +
-                    "\nDeleted with it - locations: 2, risk-management measures: 3, links of measures to activities: "
-                    "3, workers: 2, worker exposure times: 4.";
-         },
-         "SELECT (SELECT COUNT(*) FROM ST_2000 WHERE ST_2001_MID = ?) || ' ' || "
-         "(SELECT COUNT(*) FROM ST_8000 WHERE ST_8001_MID = ?) || ' ' || "
-         "(SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ?) FROM RDB$DATABASE",
-         "2 2 4", "0 0 0"},
-        {"worker with a number", T::kWorkers, {},
-         [](DeleteQuestionsTest& t) {
-             return t.caption("L_8020") + " 101 (Worker 1) " + kelpo::EntryPage::message(25) +
-                    "\nDeleted with it - worker exposure times: 2.";
-         },
-         "SELECT (SELECT COUNT(*) FROM ST_8000 WHERE ST_8001_MID = ?) || ' ' || "
-         "(SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ?) FROM RDB$DATABASE",
-         "2 4", "1 2"},
-        {"worker without a number",
-         T::kWorkers,
-         [] {
-             testsupport::supportExecute(
-                 QStringLiteral("UPDATE ST_8000 SET ST_8020_WNO = NULL WHERE ST_8001_MID = %1").arg(kSeries));
-         },
-         [](DeleteQuestionsTest& t) {
-             return t.caption("L_8021") + " \"Worker 1\" " + kelpo::EntryPage::message(25) +
-                    "\nDeleted with it - worker exposure times: 2.";
-         },
-         "SELECT (SELECT COUNT(*) FROM ST_8000 WHERE ST_8001_MID = ?) FROM RDB$DATABASE", "2", "1"},
-        {"worker's period", T::kWorkerTimes, {},
-         [](DeleteQuestionsTest& t) {
-             return t.caption("L_5808_bez") + " \"" + t.widget<QLabel>("l_worker_bez")->text() + "\": " +
-                    t.caption("L_Activity_5800") +
-                    " \"[1] Activities (01.03 08:00-01.03 08:30)\", " + t.caption("L_5820") +
-                    " 01.03.2025 12:01:00, " + t.caption("L_5821") + " 01.03.2025 13:01:00 " +
-                    kelpo::EntryPage::message(25);
-         },
-         "SELECT (SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5808_WID = 1) FROM RDB$DATABASE", "2",
-         "1"},
-        {"measure", T::kRmm, control,
-         [](DeleteQuestionsTest& t) {
-             const QString q = t.messages().shown.value(0).text;
-             // The measure as the activity tree names it; then what goes.
-             return q.left(q.indexOf(kelpo::EntryPage::message(25))) + kelpo::EntryPage::message(25) +
-                    "\nDeleted with it - local controls: 1, links to activities: 1.";
-         },
-         rmmRows, "1 2 1 2 3", "1 1 0 1 2"},
-        {"material", T::kMaterials, {},
-         [](DeleteQuestionsTest&) {
-             return kelpo::EntryPage::message(37) + "1 \"Paint\"?\nDeleted with it - used materials: 1.";
-         },
-         "SELECT (SELECT COUNT(*) FROM ST_7000 WHERE ST_7001_MID = ?) || ' ' || "
-         "(SELECT COUNT(*) FROM ST_5300 WHERE ST_5301_MID = ?) FROM RDB$DATABASE",
-         "2 2", "1 1"},
-        {"used materials of an activity", T::kUsedMaterials, {},
-         [](DeleteQuestionsTest& t) {
-             return "Delete the used materials of the activity \"" +
-                    t.widget<QLineEdit>("E_Activity_5300")->text() + "\"?\nDeleted with it - used materials: 2.";
-         },
-         "SELECT COUNT(*) FROM ST_5300 WHERE ST_5301_MID = ?", "2", "0"},
-        {"series", T::kMeasurement, {},
-         [](DeleteQuestionsTest& t) {
-             return t.caption("L_messserie") + " " + QString::number(kSeries) + " " + kelpo::EntryPage::message(25) +
-                    "\nDeleted with it - premise links: 1, locations: 2, samples: 2, sample points: 4, "
-                    "risk-management measures: 3, activities: 2, workers: 2, worker exposure times: 4, materials: 2, "
-                    "used materials: 2.";
-         },
-         "SELECT (SELECT COUNT(*) FROM ST_0000 WHERE ST_0001_MEASUREID = ?) || ' ' || "
-         "(SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ?) FROM RDB$DATABASE",
-         "1 4", "0 0"},
+        {"series", T::kMeasurement, {}, toolbarDelete, {},
+         "Measurement series 2501071 will be deleted. Continue?\nDeleted with it - premise links: 1, locations: 2, "
+         "samples: 2, sample points: 4, risk-management measures: 3, local controls: 1, activities: 2, secondary "
+         "sources: 3, links of measures to activities: 3, workers: 2, worker exposure times: 4, materials: 2, used "
+         "materials: 2, analysis values: 2, documents and pictures: 3, raw-data imports: 1, readings of raw-data "
+         "imports: 3, evaluation rows of Calculate: 3, climate records: 1.",
+         "ST_0000:0 ST_1000:0 ST_2000:0 ST_2500:0 ST_3000:0 ST_3100:0 ST_4000:0 ST_4100:0 ST_4500:0 ST_5000:0 "
+         "ST_5100:0 ST_5300:0 ST_5400:0 ST_5800:0 ST_7000:0 ST_8000:0 ST_9000:0 ST_11000:0 ST_11100:0 ST_14000:0 "
+         "ST_15000:0"},
+        {"premise", T::kPremise, {}, toolbarDelete, {},
+         "Premise number 500 \"Demo works\" will be deleted. Continue?\nDeleted with it - locations: 2, "
+         "risk-management measures: 3, local controls: 1, links of measures to activities: 3, workers: 2, worker "
+         "exposure times: 4, documents and pictures of the premise and its locations: 1.",
+         "ST_1000:0 ST_2000:0 ST_2500:2 ST_4000:0 ST_4100:0 ST_5400:0 ST_5800:0 ST_8000:0"},
+        {"location", T::kLocations, {}, toolbarDelete, {},
+         "Location \"Hall 1\" will be deleted. Continue?\nDeleted with it - risk-management measures: 2, local "
+         "controls: 1, links of measures to activities: 2, documents and pictures of the location: 1.",
+         "ST_2000:1 ST_2500:2 ST_4000:1 ST_4100:0 ST_5400:1"},
+        {"sample and its import", T::kSamples, {}, toolbarDelete, {},
+         "Delete the sample (Sample number \"S1\", Measuring point \"Point 1\")?\nDeleted with it - sample points: "
+         "2, analysis values: 2, readings of its raw-data import: 3, evaluation rows of Calculate: 3, "
+         "measuring-point pictures: 1.",
+         "ST_2500:1 ST_3000:1 ST_3100:2 ST_9000:0 ST_11000:0 ST_11100:0 ST_15000:0"},
+        {"sample point", T::kSamplePoints, {}, toolbarDelete, {},
+         "Delete the sample point (Activity \"[1] Activities (01.03 08:00-01.03 08:30)\", Sample \"S1\", "
+         "Measuring point \"Point 1\")?\nDeleted with it - evaluation rows of Calculate: 1.", "ST_3100:3 ST_15000:2"},
+        {"measure", T::kRmm, {}, toolbarDelete, {},
+         "[1.1] Risk management measures (01.03 08:01-01.03 11:01) with Control code E1.2 will be deleted. "
+         "Continue?\nDeleted with it - local controls: 1, links to activities: 1.", "ST_4000:2 ST_4100:0 ST_5400:2"},
+        {"activity", T::kActivities, [&] { click("SB_Right_5000"); }, toolbarDelete, {},
+         "Delete the activity (Description \"Welding long run\", Start 01.03.2025 09:00:00, Stop 01.03.2025 "
+         "09:30:00)?\nDeleted with it - sample points: 1, evaluation rows of Calculate: 2, secondary sources: 2, "
+         "worker exposure times: 2, used materials: 2, risk-management measures linked to it alone: 1, their local "
+         "controls: 1, links of measures to it: 1.",
+         "ST_3100:3 ST_4000:2 ST_4100:0 ST_5000:1 ST_5100:1 ST_5300:0 ST_5400:2 ST_5800:2 ST_15000:1"},
+        {"secondary source", T::kSecondSources, {}, toolbarDelete, {},
+         "Delete secondary source no. 1 of the activity (Description \"Grinding\", Start 01.03.2025 08:00:00, Stop "
+         "01.03.2025 08:30:00)?", "ST_5100:2"},
+        {"worker's period", T::kWorkerTimes, {}, toolbarDelete, {},
+         "Worker \"Worker 1 [101]\": Activity \"[1] Activities (01.03 08:00-01.03 08:30)\", Begin of work "
+         "01.03.2025 12:01:00, End of work 01.03.2025 13:01:00 will be deleted. Continue?", "ST_5800:3"},
+        {"worker", T::kWorkers, {}, toolbarDelete, {},
+         "Worker number 101 (Worker 1) will be deleted. Continue?\nDeleted with it - worker exposure times: 2.", "ST_5800:2 ST_8000:1"},
+        {"material", T::kMaterials, {}, toolbarDelete, {},
+         "Delete material no. 1 \"Paint\"?\nDeleted with it - used materials: 1.", "ST_5300:1 ST_7000:1"},
+        {"used materials of an activity", T::kUsedMaterials, {}, toolbarDelete, {},
+         "Delete the used materials of the activity \"[2] Activities (01.03 09:00-01.03 09:30)\"?\nDeleted with it "
+         "- used materials: 2.", "ST_5300:0"},
+        {"all analysis values of a sample", T::kAnalysis, {}, toolbarDelete, {}, allValues, "ST_9000:0"},
+        {"all analysis values, answered No", T::kAnalysis, {}, toolbarDelete, {1}, allValues, ""},
+        {"one analysis value", T::kAnalysis, {}, valueDelete, {}, oneValue, "ST_9000:1"},
+        {"one analysis value, answered No", T::kAnalysis, {}, valueDelete, {1}, oneValue, ""},
     };
+    QString stored;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_NO_FATAL_FAILURE(showFixtureSeries(kSeries, c.before));
+        ASSERT_NO_FATAL_FAILURE(showFixtureSeries(kSeries, [] { storeWhatGoesWithTheRecords(kSeries); }));
+        window->series.lfdNrRelationTree = 0;
+        window->series.lfdnrRelationTreeFirstOrder = 0;
         ASSERT_NO_FATAL_FAILURE(choose(c.node));
         settle();
-        ASSERT_EQ(count(c.rows), c.rowsBefore);
+        if (c.show)
+            c.show();
+        const QString before = rowsOfEveryTable(kSeries);
+        if (stored.isEmpty())
+            stored = before;
+        ASSERT_EQ(before, stored);
         msgs.clear();
-        window->SB_loeschenClick(window.get());
+        for (int a : c.answers)
+            msgs.queueAnswer(a);
+        c.act();
         settle();
         ASSERT_FALSE(msgs.shown.isEmpty());
-        EXPECT_EQ(msgs.shown[0].text, c.question(*this));
-        EXPECT_EQ(count(c.rows), c.rowsAfter);
+        EXPECT_EQ(msgs.shown[0].text, QString::fromUtf8(c.question));
+        EXPECT_EQ(rowsOfEveryTable(kSeries), withChanges(before, QString::fromLatin1(c.changes)));
+        // The activity tree shows what is stored.
+        if (!window->series.messserieNr.isEmpty()) {
+            const QStringList shown = treeLines(*window->Tree2->model());
+            window->load_measurement();
+            EXPECT_EQ(shown, treeLines(*window->Tree2->model()));
+        }
     }
 }
 
@@ -283,4 +366,80 @@ TEST_F(DeleteQuestionsTest, WhatIsConfirmedIsStoredAndWhatIsLookedAtIsNot)
         EXPECT_FALSE(box->isEnabled()) << name;
         EXPECT_TRUE(box->toolTip().contains("activities page")) << name;
     }
+}
+
+// An activity's times changed over midnight: the grid shows their dates at
+// once, every stored copy (its points', the links of measures to it) takes
+// them, the sample points page shows them with dates, and after a delete on
+// another page the activity tree still shows what is stored.
+TEST_F(DeleteQuestionsTest, AnActivitysNewTimesReachEveryCopyAndEveryView)
+{
+    session.mAnalytic = true;
+    ASSERT_NO_FATAL_FAILURE(showFixtureSeries(kSeries, [] { storeWhatGoesWithTheRecords(kSeries); }));
+    window->series.lfdNrRelationTree = 0;
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
+    QTest::mouseClick(widget<QAbstractButton>("SB_Right_5000"), Qt::LeftButton);
+    settle();
+    // The stop typed as a user types it: the next day, 10:00.
+    for (auto [box, keys] : {std::pair{"DTP_5026", "02032025"}, {"TE_5026", "100000"}}) {
+        QTest::mouseClick(widget<QWidget>(box)->findChildren<QLineEdit*>().value(0), Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (char c : std::string(keys))
+            QTest::keyClick(QApplication::focusWidget(), c);
+    }
+    QTest::mouseClick(widget<QAbstractButton>("sb_ok_5000"), Qt::LeftButton);
+    settle();
+    auto* grid = widget<kelpo::TAlignStringGrid>("ASG_5000");
+    EXPECT_EQ(grid->Cells(3, 2) + " - " + grid->Cells(4, 2), "01.03.2025 09:00:00 - 02.03.2025 10:00:00");
+    ctrlS();
+    settle();
+    EXPECT_EQ(count("SELECT (SELECT LIST(DISTINCT CAST(ST_5026_AC_TIME_STOP AS VARCHAR(30))) FROM ST_5000 WHERE "
+                    "ST_5001_MID = ? AND ST_5005_AID = 2) || ' | ' || (SELECT LIST(DISTINCT CAST(ST_3126_AC_TIMESTOP "
+                    "AS VARCHAR(30))) FROM ST_3100 WHERE ST_3101_MID = ? AND ST_3105_AID = 2) || ' | ' || (SELECT "
+                    "LIST(DISTINCT CAST(ST_5426_AC_TIME_STOP AS VARCHAR(30))) FROM ST_5400 WHERE ST_5401__MID = ? "
+                    "AND ST_5405_AID = 2) FROM RDB$DATABASE"),
+              "2025-03-02 10:00:00.0000 | 2025-03-02 10:00:00.0000 | 2025-03-02 10:00:00.0000");
+
+    // The point of that activity: the sample's and the activity's times with their dates.
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamplePoints));
+    QTest::mouseClick(widget<QAbstractButton>("SB_Right_3100"), Qt::LeftButton);
+    settle();
+    QStringList shown;
+    for (auto [date, time] : {std::pair{"DTP_3114", "TE_3114"}, {"DTP_3115", "TE_3115"}, {"DTP_3125", "TE_3125"},
+                              {"DTP_3126", "TE_3126"}})
+        shown << kelpo::toQDateTime(widget<kelpo::TDateEdit>(date)->Datum() + widget<kelpo::TTimeEdit>(time)->Zeit())
+                     .toString("dd.MM.yyyy HH:mm");
+    EXPECT_EQ(shown.join(", "), "01.03.2025 08:00, 01.03.2025 10:00, 01.03.2025 09:00, 02.03.2025 10:00");
+
+    // A delete on another page: the tree holds each stored link once.
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kAnalysis));
+    msgs.clear();
+    window->SB_loeschenClick(window.get());
+    settle();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM ST_9000 WHERE ST_9001_MID = ?"), "0");
+    const QStringList afterDelete = treeLines(*window->Tree2->model());
+    EXPECT_EQ(afterDelete.filter(QRegularExpression("^  \\[1\\.1\\] Risk")).size(), 1) << afterDelete.join('\n').toStdString();
+    window->load_measurement();
+    EXPECT_EQ(afterDelete, treeLines(*window->Tree2->model()));
+}
+
+// After a delete Cancel has nothing to drop; what is typed next is
+// something to drop again, so the Cancel a refusal names works.
+TEST_F(DeleteQuestionsTest, WhatIsTypedAfterADeleteCanBeCancelled)
+{
+    ASSERT_NO_FATAL_FAILURE(showFixtureSeries(kSeries));
+    window->series.lfdNrRelationTree = 0;
+    window->series.lfdnrRelationTreeFirstOrder = 0;
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kWorkerTimes));
+    msgs.clear();
+    window->SB_loeschenClick(window.get());
+    settle();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5808_WID = 1"), "1");
+    EXPECT_FALSE(window->SB_abbruch->isEnabled());
+    typeText(widget<QWidget>("M_5890"), "Typed after the delete");
+    EXPECT_TRUE(window->SB_abbruch->isEnabled());
+    QTest::mouseClick(window->SB_abbruch, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(widget<QPlainTextEdit>("M_5890")->toPlainText(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5890_REM_WORKING IS NOT NULL"), "0");
 }

@@ -292,16 +292,20 @@ TEST_F(AnalysisPageTest, ThreeValuesAddedSortedSavedAndRemoved)
     QApplication::sendEvent(page->ScrollBox1->viewport(), &down);
     EXPECT_EQ(bar->value(), 10);
 
-    // Removing every panel leaves an empty, visible scroll box; Save then
-    // leaves the sample without values.
+    // Removing every panel, each after its question, leaves an empty,
+    // visible scroll box and the sample without values at once.
     for (int n : {2, 1, 3})
         QTest::mouseClick(panel(*page, n)->SB_Delete_Value, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(stack(*page).isEmpty());
     EXPECT_TRUE(page->ScrollBox1->isVisible());
-    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_TRUE(rows("SELECT * FROM ST_9000").isEmpty());
-    EXPECT_TRUE(msgs.shown.isEmpty());
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Unchanged);
+    ASSERT_EQ(msgs.shown.size(), 3);
+    for (const auto& m : msgs.shown)
+        EXPECT_TRUE(m.text.startsWith("Delete the analysis value ")) << m.text.toStdString();
+    EXPECT_TRUE(msgs.shown.last().text.endsWith("Only this value goes; the sample has no other value."))
+        << msgs.shown.last().text.toStdString();
 }
 
 TEST_F(AnalysisPageTest, ChangingTheSampleKeepsTheEditAndNumbersFromOne)
@@ -440,7 +444,9 @@ TEST_F(AnalysisPageTest, DeletedValuesLeaveThePageAndStayDeleted)
     EXPECT_EQ(stack(*page).size(), 1);
     EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT ST_9004_VID, ST_9021_VDE_CODE FROM ST_9000 WHERE ST_9003_SID = 4"), QStringList{"1|1012"});
-    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    ASSERT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+    EXPECT_EQ(msgs.shown[0].text, "Delete all 2 analysis values of the sample (Sample number \"S-4\")? The sample "
+                                  "itself stays.");
 }
 
 TEST_F(AnalysisPageTest, MethodOfAPanel)

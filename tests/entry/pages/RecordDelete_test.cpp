@@ -130,9 +130,9 @@ TEST_F(RecordDeleteTest, SampleGoesWithItsImportOnlyWhenBothAreConfirmed)
     msgs.queueAnswer(1);
     deleteAsWindow(*page, nullptr);
     ASSERT_EQ(msgs.shown.size(), 3);
-    EXPECT_EQ(msgs.shown[0].text, kelpo::EntryPage::message(27) +
-                                      "2?\nDeleted with it - sample points: 1, readings of its raw-data import: 3, "
-                                      "measuring-point pictures: 1.");
+    EXPECT_EQ(msgs.shown[0].text, "Delete the sample (Measuring point \"Point 2\")?\nDeleted with it - sample points: "
+                                  "1, analysis values: 1, readings of its raw-data import: 3, measuring-point "
+                                  "pictures: 1.");
     EXPECT_EQ(msgs.shown[1].text, kelpo::EntryPage::message(41) +
                                       "raw2.txt\nKeep keeps the sample as well: its readings are deleted only with it.");
     EXPECT_EQ(msgs.shown[2].text, "Nothing was deleted: sample no. 2 stays with its raw-data import raw2.txt.");
@@ -199,9 +199,9 @@ TEST_F(RecordDeleteTest, EvaluationRowsGoWithTheirPointsAndTheQuestionNamesThem)
     msgs.queueAnswer(1);
     deleteAsWindow(*samples, nullptr);
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_EQ(msgs.shown[0].text, kelpo::EntryPage::message(27) +
-                                      "1?\nDeleted with it - sample points: 1, readings of its raw-data import: 2, "
-                                      "evaluation rows of Calculate: 3, measuring-point pictures: 1.");
+    EXPECT_EQ(msgs.shown[0].text, "Delete the sample (Measuring point \"Point 1\")?\nDeleted with it - sample points: "
+                                  "1, analysis values: 1, readings of its raw-data import: 2, evaluation rows of "
+                                  "Calculate: 3, measuring-point pictures: 1.");
     EXPECT_EQ(evaluations(), "3 0 4 1 | 1");
     msgs.clear();
     deleteAsWindow(*samples, nullptr);

@@ -260,7 +260,8 @@ TEST_F(SamplePointsTest, DeletingTheLastPointShowsItsSampleWithNothingPending)
     ASSERT_EQ(linksOf("[2.1]"), QStringList{"[1]"});
 
     deleteAsWindow(*page, nullptr);
-    EXPECT_EQ(msgs.lastText(), kelpo::EntryPage::message(28) + "1?");
+    EXPECT_EQ(msgs.lastText(), "Delete the sample point (Activity \"[1] Activities (23.05 08:00-23.05 10:00)\", "
+                               "Sample \"S-2\", Measuring point \"Bench\")?");
     EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_3100 WHERE ST_3103_SID = 2")),
               QStringList{"0"});
     EXPECT_TRUE(linksOf("[2.1]").isEmpty()) << "the deleted point's link";

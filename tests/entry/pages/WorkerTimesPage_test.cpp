@@ -189,7 +189,8 @@ TEST_F(WorkerTimesCycleTest, CommitNeedsOneActivityPerTime)
     EXPECT_EQ(t.mST_5821_WORK_END, "17.05.2025 06:00:00");
     EXPECT_EQ(childrenOf(1), QStringList{"[1.1]"});
 
-    // The same time edited in its activity is fine; a second one is not.
+    // The same time edited in its activity is fine; a second one is not,
+    // said in the page's words with the ways on.
     setTimes(QTime(21, 0), QTime(6, 0), 1);
     EXPECT_TRUE(page->SB_OK_5800Click(page->SB_OK_5800));
     page->SB_New_5800Click();
@@ -198,8 +199,15 @@ TEST_F(WorkerTimesCycleTest, CommitNeedsOneActivityPerTime)
     msgs.clear();
     EXPECT_FALSE(page->SB_OK_5800Click(page->SB_OK_5800));
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_TRUE(msgs.shown[0].text.endsWith(": 1 " + liste_uebersetzungen_90000.value(11).text))
-        << msgs.shown[0].text.toStdString();
+    ASSERT_FALSE(page->l_worker_bez->text().isEmpty());
+    EXPECT_EQ(msgs.shown[0].text,
+              page->L_5808_bez->text() + " \"" + page->l_worker_bez->text() +
+                  "\" has a period in the activity \"[1] Activity\" already: period 1 (" + page->L_5820->text() +
+                  " 16.05.2025 21:00:00, " + page->L_5821->text() +
+                  " 17.05.2025 06:00:00). A worker has one period per activity. Change the times of that period (it "
+                  "is number 1 of this worker in the grid), or choose another activity for this one; Cancel drops "
+                  "what you typed.");
+    EXPECT_EQ(msgs.shown[0].icon, kelpo::MsgIcon::Warning) << "a refusal, no fault";
     EXPECT_EQ(series.liste_worker_times.size(), 1u);
 
     page->CB_Activity_5800->setCurrentIndex(1);
