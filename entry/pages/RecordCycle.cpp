@@ -2,6 +2,7 @@
 
 #include "controls/DateTimeValue.h"
 #include "controls/FieldCaption.h"
+#include "controls/TAlignStringGrid.h"
 #include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
@@ -14,6 +15,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -24,6 +27,43 @@ int cycleNumber(const QLabel* label)
     bool ok = false;
     const int n = label ? label->text().trimmed().toInt(&ok) : 0;
     return ok && n > 0 ? n : 0;
+}
+
+namespace {
+
+// The line a grid marked when a mouse button was pressed on it.
+class LineBeforePress : public QObject {
+public:
+    explicit LineBeforePress(TAlignStringGrid* grid) : QObject(grid), grid_(grid)
+    {
+        grid->viewport()->installEventFilter(this);
+    }
+    int line = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            line = grid_->Row();
+        return false;
+    }
+
+private:
+    TAlignStringGrid* grid_;
+};
+
+} // namespace
+
+void onLineChosen(TAlignStringGrid* grid, const std::function<void(int before)>& chosen)
+{
+    auto* press = new LineBeforePress(grid);
+    QObject::connect(grid, &TAlignStringGrid::OnDblClick, press, [press, chosen] { chosen(press->line); });
+    QObject::connect(grid, &TAlignStringGrid::OnMouseUp, press,
+                     [grid, press, chosen](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+                         const TGridCoord at = grid->MouseCoord(x, y);
+                         if (button == Qt::LeftButton && at.Y >= grid->FixedRows() && at.Y == grid->Row())
+                             chosen(press->line);
+                     });
 }
 
 void refuseMissingKey()
