@@ -371,6 +371,10 @@ private:
     void forgetRecordInput();
     // A page keeps input that a save of the window leaves unsaved.
     bool pageHoldsUnsavedInput() const;
+    // A record a page keeps waiting for its activity, after a save: shown
+    // again on its page and stored with the series' only activity; false,
+    // the record shown and the reason said, when it cannot be stored.
+    bool storeWaitingRecords();
     // A page opened by a click in the activity tree: its node names the record.
     bool openedFromActivityTree_ = false;
     // A page as the user names it: its navigation node's caption.

@@ -611,7 +611,7 @@ void TF_start::closeEvent(QCloseEvent* event)
         bool saved = false;
         try {
             SB_SpeichernClick(this);
-            saved = true;
+            saved = !pageHoldsUnsavedInput() || storeWaitingRecords();
         } catch (const kelpo::SilentAbort&) {
         } catch (const std::exception& e) {
             kelpo::reportUnexpected(e.what());
@@ -625,6 +625,34 @@ void TF_start::closeEvent(QCloseEvent* event)
     if (F_Startseite && !F_Startseite->isClosing())
         F_Startseite->setVisible(true);
     event->accept();
+}
+
+bool TF_start::storeWaitingRecords()
+{
+    for (kelpo::EntryPage* p : pages()) {
+        if (!p->holdsUnsavedInput())
+            continue;
+        int tag = 0;
+        for (int t = TTreeMaker::kMeasurement; t <= TTreeMaker::kAnalysis && tag == 0; ++t)
+            if (TTreeMaker::pageForTag(t) == p->objectName())
+                tag = t;
+        if (tag == 0)
+            return false;
+        // Opened as its node opens it: the record shows as it was left.
+        openNavigationNode(tag);
+        if (activePage() != p)
+            return false;
+        if (!p->takeOnlyActivity()) {
+            kelpo::EntryPage::meldung(
+                QStringLiteral("What you typed on page \"%1\" waits for its activity and is not saved. Choose its "
+                               "activity here and save, or use \"%2\" to drop it.")
+                    .arg(pageCaption(p), cancelCaption()),
+                1, 0, 0, 3);
+            return false;
+        }
+        SB_SpeichernClick(this);
+    }
+    return !pageHoldsUnsavedInput();
 }
 
 void TF_start::forgetUnfinishedBoxes()

@@ -444,6 +444,11 @@ bool WorkerTimesPage::waitsForActivity(QObject* sender)
     return activityWait.begin(sender, series(), CB_Activity_5800, isNew, !cycle.untouched());
 }
 
+bool WorkerTimesPage::takeOnlyActivity()
+{
+    return ActivityWait::chooseOnly(CB_Activity_5800, series());
+}
+
 bool WorkerTimesPage::acceptShown(QObject*)
 {
     if (labelNumber(L_Worker_LfdNr) == 0)
