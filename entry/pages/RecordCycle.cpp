@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <utility>
 
 namespace kelpo {
 
@@ -31,7 +32,9 @@ int cycleNumber(const QLabel* label)
 
 namespace {
 
-// The line a grid marked when a mouse button was pressed on it.
+// The line a grid marked when the left button was pressed on it, and
+// whether that press began a choice not made yet: the second click of a
+// double click chooses nothing more.
 class LineBeforePress : public QObject {
 public:
     explicit LineBeforePress(TAlignStringGrid* grid) : QObject(grid), grid_(grid)
@@ -39,12 +42,19 @@ public:
         grid->viewport()->installEventFilter(this);
     }
     int line = 0;
+    bool pressed = false;
+    bool doubleClicked = false;
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
             line = grid_->Row();
+            pressed = true;
+        } else if (e->type() == QEvent::MouseButtonDblClick) {
+            pressed = false;
+            doubleClicked = true;
+        }
         return false;
     }
 
@@ -57,11 +67,17 @@ private:
 void onLineChosen(TAlignStringGrid* grid, const std::function<void(int before)>& chosen)
 {
     auto* press = new LineBeforePress(grid);
-    QObject::connect(grid, &TAlignStringGrid::OnDblClick, press, [press, chosen] { chosen(press->line); });
+    // A double click of the mouse was chosen by its first click already.
+    QObject::connect(grid, &TAlignStringGrid::OnDblClick, press, [press, chosen] {
+        if (!std::exchange(press->doubleClicked, false))
+            chosen(press->line);
+    });
     QObject::connect(grid, &TAlignStringGrid::OnMouseUp, press,
                      [grid, press, chosen](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+                         if (button != Qt::LeftButton || !std::exchange(press->pressed, false))
+                             return;
                          const TGridCoord at = grid->MouseCoord(x, y);
-                         if (button == Qt::LeftButton && at.Y >= grid->FixedRows() && at.Y == grid->Row())
+                         if (at.Y >= grid->FixedRows() && at.Y == grid->Row())
                              chosen(press->line);
                      });
 }
