@@ -146,6 +146,7 @@ public:
     void importOfSampleDeleted(const QString& sid) override;
     bool unsavedInput() const override { return inputSinceSave_; }
     bool askBeforeOpening(const QString& number) override;
+    bool storePart(QWidget* part, const std::function<bool()>& store) override;
 
     // The stored raw-data import of sample `sid` of the open series, after a
     // question: 1 when there was none or it was deleted, 2 when declined.
@@ -375,6 +376,12 @@ private:
     // again on its page and stored with the series' only activity; false,
     // the record shown and the reason said, when it cannot be stored.
     bool storeWaitingRecords();
+    // How the store of a part of a page ended.
+    enum class PartStore { Stored, Failed, Refused, RefusedAndReopened };
+    PartStore storePartOnce(QWidget* part, const std::function<bool()>& store);
+    // What was typed into the attachments' previews, stored as their own
+    // Save stores it; false when one was not stored (the reason said).
+    bool storeTypedAttachments();
     // A page opened by a click in the activity tree: its node names the record.
     bool openedFromActivityTree_ = false;
     // A page as the user names it: its navigation node's caption.

@@ -11,6 +11,7 @@
 #include "core/Uebersetzer.h"
 #include "entry/F_Startseite.h"
 #include "entry/TreeMaker.h"
+#include "entry/pages/FileAttachments.h"
 #include "entry/pages/RecordInput.h"
 #include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
@@ -29,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -625,6 +627,58 @@ void TF_start::closeEvent(QCloseEvent* event)
     if (F_Startseite && !F_Startseite->isClosing())
         F_Startseite->setVisible(true);
     event->accept();
+}
+
+bool TF_start::storePart(QWidget* part, const std::function<bool()>& store)
+{
+    return storePartOnce(part, store) == PartStore::Stored;
+}
+
+TF_start::PartStore TF_start::storePartOnce(QWidget* part, const std::function<bool()>& store)
+{
+    const int refusals = claimRefusals_;
+    bool stored = false;
+    {
+        const QScopedValueRollback<bool> offer(offerReopen_, true);
+        reopenChosen_ = false;
+        stored = store();
+    }
+    if (claimRefusals_ != refusals)
+        return std::exchange(reopenChosen_, false) && reopenCarryingInput() ? PartStore::RefusedAndReopened
+                                                                             : PartStore::Refused;
+    if (!stored)
+        return PartStore::Failed;
+    // What the part shows now is stored: no longer input to ask about.
+    for (kelpo::EntryPage* p : pages()) {
+        if (!p->isAncestorOf(part))
+            continue;
+        if (auto before = beforeInput_.find(p->objectName()); before != beforeInput_.end()) {
+            QStringList names{part->objectName()};
+            for (const QWidget* w : part->findChildren<QWidget*>())
+                names << w->objectName();
+            before->take(kelpo::FieldValues::of(p), names);
+        }
+    }
+    if (inputSinceSave_ && !pageHoldsUnsavedInput() && typedSinceSave().isEmpty())
+        inputSinceSave_ = false;
+    return PartStore::Stored;
+}
+
+bool TF_start::storeTypedAttachments()
+{
+    for (kelpo::FileAttachments* files : findChildren<kelpo::FileAttachments*>()) {
+        if (!files->holdsInput())
+            continue;
+        const PartStore outcome = storePartOnce(files->controls().preview, [files] { return files->store(); });
+        if (outcome == PartStore::Stored)
+            continue;
+        if (outcome != PartStore::Failed) {
+            saveRefused_ = true;
+            reopenedWithInput_ = outcome == PartStore::RefusedAndReopened;
+        }
+        return false;
+    }
+    return true;
 }
 
 bool TF_start::storeWaitingRecords()

@@ -415,11 +415,29 @@ void FileAttachments::show_file_preview(const QString& path)
     c_.preview->update();
 }
 
+bool FileAttachments::holdsInput() const
+{
+    if (!current_ || c_.preview->isHidden())
+        return false;
+    if (current_ == series_.Filesatz.get())
+        return true;
+    const QStringList read = readIdentity_.split(QChar(0x1f));
+    if (read.size() < 5)
+        return false;
+    return (c_.shortName && c_.shortName->text() != read[2]) || (c_.remark && c_.remark->toPlainText() != read[3]) ||
+           (c_.secrecy && c_.secrecy->ItemIndex() != secrecyPosition(read[4]));
+}
+
 void FileAttachments::saveClick()
+{
+    services_.storePart(c_.preview, [this] { return store(); });
+}
+
+bool FileAttachments::store()
 {
     current();
     if (!current_)
-        return;
+        return false;
     TFileListData& f = *current_;
     f.mST_2510_SHORT_NAME = c_.shortName ? c_.shortName->text() : f.mST_2510_SHORT_NAME;
     f.mST_2580_REMARKS = c_.remark ? c_.remark->toPlainText() : QString();
@@ -431,7 +449,7 @@ void FileAttachments::saveClick()
     const bool isNew = current_ == series_.Filesatz.get();
     QString result, failure;
     if (!services_.writeSeries([&] { result = TFileListData().saveFileBild(f, &failure); }))
-        return; // the window has said why
+        return false; // the window has said why
     if (result.isEmpty()) {
         // The preview stays for another try.
         Messenger::instance().error(fileActionFailed(
@@ -442,7 +460,7 @@ void FileAttachments::saveClick()
                                    "remark and confidentiality stay as they were.")
                         .arg(f.mST_2511_FILENAME),
             failure));
-        return;
+        return false;
     }
     if (result == QLatin1String("N") && current_ == series_.Filesatz.get()) {
         files().push_back(std::move(series_.Filesatz));
@@ -459,6 +477,7 @@ void FileAttachments::saveClick()
     current_ = nullptr;
     if (c_.position != QLatin1String("M"))
         c_.list->clearSelection();
+    return true;
 }
 
 void FileAttachments::deleteClick()

@@ -134,6 +134,14 @@ public:
     // analysis tab showing another sample).
     void showSample(const QString& sid);
 
+    // The preview shows a file not added yet, or fields typed other than
+    // the stored file's: input not saved.
+    bool holdsInput() const;
+    // The file of the preview stored with its short name, remark and
+    // secrecy (added when new); false, after the message, when nothing was
+    // stored.
+    bool store();
+
     // The commands.
     void addClick();
     void listClick();
