@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -45,6 +46,7 @@ class PlausiCheck;
 class DockSite;
 class TreeNode;
 class TreeView;
+class FileAttachments;
 }
 
 namespace kelpo {
@@ -382,6 +384,19 @@ private:
     // What was typed into the attachments' previews, stored as their own
     // Save stores it; false when one was not stored (the reason said).
     bool storeTypedAttachments();
+    // What was typed into a file preview whose fields the page's account
+    // leaves out (the previews on a page of records), kept over a reopening.
+    struct PreviewInput {
+        QPointer<kelpo::FileAttachments> files;
+        kelpo::EntryPage* page = nullptr;
+        QString identity;
+        QString name;                   // the file's short name
+        QHash<QString, QString> typed;  // field name -> value
+    };
+    std::vector<PreviewInput> typedPreviewInput() const;
+    // Back into the same stored file shown again on the shown page; the
+    // rest named in `notCarried`. True when something went back.
+    bool putBackPreviewInput(const std::vector<PreviewInput>& input, QStringList& notCarried);
     // A page opened by a click in the activity tree: its node names the record.
     bool openedFromActivityTree_ = false;
     // A page as the user names it: its navigation node's caption.

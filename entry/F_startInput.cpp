@@ -262,6 +262,12 @@ QStringList TF_start::typedSinceSave(bool* numbersOnly) const
                     if (const QString field = QLatin1Char('"') + caption + QLatin1Char('"'); !out.contains(field))
                         out << field;
             }
+    // The file previews the page's account leaves out.
+    for (const kelpo::FileAttachments* files : findChildren<kelpo::FileAttachments*>())
+        for (const QWidget* f : files->typedFields())
+            if (const QString field = QLatin1Char('"') + kelpo::EntryPage::fieldCaption(f) + QLatin1Char('"');
+                !out.contains(field))
+                out << field;
     if (numbersOnly)
         *numbersOnly = numbers && out.isEmpty();
     return out;
@@ -327,6 +333,7 @@ bool TF_start::reopenCarryingInput()
         for (kelpo::RecordInput* in : p->recordInputs())
             if (auto r = in->typedRecords(p == activePage()); !r.empty())
                 records.push_back({p, in, std::move(r)});
+    const std::vector<PreviewInput> previews = typedPreviewInput();
     // Only the page shown keeps what is put back: another page reads its
     // records anew when it is opened.
     kelpo::EntryPage* shown = activePage();
@@ -536,6 +543,7 @@ bool TF_start::reopenCarryingInput()
                 notCarried << QStringLiteral("page %1, %2: %3").arg(tab(t.page), record, texts.join(QStringLiteral(", ")));
         }
     }
+    carried = putBackPreviewInput(previews, notCarried) || carried;
     if (shownBack)
         shownBack();
     if (carried) {
@@ -679,6 +687,61 @@ bool TF_start::storeTypedAttachments()
         return false;
     }
     return true;
+}
+
+std::vector<TF_start::PreviewInput> TF_start::typedPreviewInput() const
+{
+    std::vector<PreviewInput> out;
+    for (kelpo::FileAttachments* files : findChildren<kelpo::FileAttachments*>()) {
+        const QList<QWidget*> fields = files->typedFields();
+        if (fields.isEmpty())
+            continue;
+        kelpo::EntryPage* page = nullptr;
+        for (kelpo::EntryPage* p : pages())
+            if (p->isAncestorOf(files->controls().preview))
+                page = p;
+        // The page's own account keeps them (a part of the page).
+        if (!page || kelpo::FieldValues::of(page).contains(fields.front()->objectName()))
+            continue;
+        const QHash<QString, QString> values = kelpo::FieldValues::valuesIn(files->controls().preview, {});
+        const QString identity = files->shownIdentity();
+        const QString name = identity == QLatin1String("new") && files->controls().shortName
+                                 ? files->controls().shortName->text()
+                                 : identity.section(QChar(0x1f), 2, 2);
+        PreviewInput in{files, page, identity, name, {}};
+        for (const QWidget* f : fields)
+            in.typed.insert(f->objectName(), values.value(f->objectName()));
+        out.push_back(std::move(in));
+    }
+    return out;
+}
+
+bool TF_start::putBackPreviewInput(const std::vector<PreviewInput>& input, QStringList& notCarried)
+{
+    bool carried = false;
+    for (const PreviewInput& in : input) {
+        if (!in.files)
+            continue;
+        // The same stored file, every field as read: the input goes back.
+        if (in.page == activePage() && in.files->showStored(in.identity) && in.files->shownIdentity() == in.identity) {
+            for (auto it = in.typed.constBegin(); it != in.typed.constEnd(); ++it)
+                kelpo::FieldValues::put(in.page, it.key(), it.value());
+            carried = true;
+            continue;
+        }
+        QStringList texts;
+        for (auto it = in.typed.constBegin(); it != in.typed.constEnd(); ++it) {
+            const QWidget* field = in.page->findChild<QWidget*>(it.key());
+            if (!field)
+                continue;
+            if (const QString text = kelpo::FieldValues::shownText(field, it.value()); !text.isEmpty())
+                texts << quoted(kelpo::EntryPage::fieldCaption(field)) + QLatin1Char(' ') + quoted(text);
+        }
+        if (!texts.isEmpty())
+            notCarried << QStringLiteral("page %1, file %2: %3")
+                              .arg(quoted(pageCaption(in.page)), quoted(in.name), texts.join(QStringLiteral(", ")));
+    }
+    return carried;
 }
 
 bool TF_start::storeWaitingRecords()

@@ -417,15 +417,25 @@ void FileAttachments::show_file_preview(const QString& path)
 
 bool FileAttachments::holdsInput() const
 {
+    return current_ && !c_.preview->isHidden() && (current_ == series_.Filesatz.get() || !typedFields().isEmpty());
+}
+
+QList<QWidget*> FileAttachments::typedFields() const
+{
+    QList<QWidget*> out;
     if (!current_ || c_.preview->isHidden())
-        return false;
-    if (current_ == series_.Filesatz.get())
-        return true;
+        return out;
+    const bool isNew = current_ == series_.Filesatz.get();
     const QStringList read = readIdentity_.split(QChar(0x1f));
-    if (read.size() < 5)
-        return false;
-    return (c_.shortName && c_.shortName->text() != read[2]) || (c_.remark && c_.remark->toPlainText() != read[3]) ||
-           (c_.secrecy && c_.secrecy->ItemIndex() != secrecyPosition(read[4]));
+    if (!isNew && read.size() < 5)
+        return out;
+    if (c_.shortName && (isNew || c_.shortName->text() != read[2]))
+        out << c_.shortName;
+    if (c_.remark && (isNew ? !c_.remark->toPlainText().isEmpty() : c_.remark->toPlainText() != read[3]))
+        out << c_.remark;
+    if (c_.secrecy && !isNew && c_.secrecy->ItemIndex() != secrecyPosition(read[4]))
+        out << c_.secrecy;
+    return out;
 }
 
 void FileAttachments::saveClick()

@@ -11,6 +11,7 @@
 // to find the record the list belongs to (markForAdd).
 #include "core/FileListData.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -137,6 +138,9 @@ public:
     // The preview shows a file not added yet, or fields typed other than
     // the stored file's: input not saved.
     bool holdsInput() const;
+    // The fields of the preview that hold input: those typed other than the
+    // stored file's, or those of a file not added yet.
+    QList<QWidget*> typedFields() const;
     // The file of the preview stored with its short name, remark and
     // secrecy (added when new); false, after the message, when nothing was
     // stored.

@@ -227,6 +227,8 @@ void LocationsPage::setUpCycle()
         F{textIo(M_2050), &TLocationData::mST_2050_REM},
     };
     c.form = this;
+    // The file previews store their own rows.
+    c.notOfRecord = {P_2010, P_2011};
     c.keys = {textIo(XE_2005), codeIo(CB_2004, [this]() -> const CodeList& { return codes2004; }, CodeRead::ByText),
               textIo(M_2006)};
     c.beforeCommit = [this] {
