@@ -32,9 +32,9 @@ int cycleNumber(const QLabel* label)
 
 namespace {
 
-// The line a grid marked when the left button was pressed on it, and
-// whether that press began a choice not made yet: the second click of a
-// double click chooses nothing more.
+// The line a grid marked when the left button was pressed on one of its
+// lines, and whether that press began a choice not made yet: the second
+// click of a double click chooses nothing more.
 class LineBeforePress : public QObject {
 public:
     explicit LineBeforePress(TAlignStringGrid* grid) : QObject(grid), grid_(grid)
@@ -49,8 +49,12 @@ protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            // Where the press lands, before the grid moves its mark (and
+            // scrolls the line into view).
+            const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+            const TGridCoord cell = grid_->MouseCoord(at.x(), at.y());
             line = grid_->Row();
-            pressed = true;
+            pressed = cell.X >= 0 && cell.Y >= grid_->FixedRows();
         } else if (e->type() == QEvent::MouseButtonDblClick) {
             pressed = false;
             doubleClicked = true;
@@ -73,11 +77,8 @@ void onLineChosen(TAlignStringGrid* grid, const std::function<void(int before)>&
             chosen(press->line);
     });
     QObject::connect(grid, &TAlignStringGrid::OnMouseUp, press,
-                     [grid, press, chosen](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-                         if (button != Qt::LeftButton || !std::exchange(press->pressed, false))
-                             return;
-                         const TGridCoord at = grid->MouseCoord(x, y);
-                         if (at.Y >= grid->FixedRows() && at.Y == grid->Row())
+                     [press, chosen](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+                         if (button == Qt::LeftButton && std::exchange(press->pressed, false))
                              chosen(press->line);
                      });
 }

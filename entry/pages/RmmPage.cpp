@@ -726,7 +726,8 @@ void RmmPage::wire()
     connect(SB_AddLocalControl, &QToolButton::clicked, this, [this] { SB_AddLocalControlClick(SB_AddLocalControl); });
     connect(SB_Delete_LocalControl, &QToolButton::clicked, this, [this] { SB_Delete_LocalControlClick(); });
     cycle.showChosenLines(ASG_4000, [this] { ASG_4000DblClick(); });
-    connect(ASG_localcontrol, &TAlignStringGrid::OnDblClick, this, [this] { ASG_localcontrolDblClick(); });
+    // A line chosen with the mouse shows that local control.
+    onLineChosen(ASG_localcontrol, [this](int) { ASG_localcontrolDblClick(); });
     connect(CB_RMM_Titel, &QComboBox::activated, this, [this] { CB_RMM_TitelSelect(); });
     connect(RG_4050, &TRadioGroup::itemClicked, this, [this] { RG_4050Click(); });
     connect(RG_4140, &TRadioGroup::itemClicked, this, [this] { RG_4140Click(); });

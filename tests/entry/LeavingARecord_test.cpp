@@ -292,7 +292,7 @@ TEST_F(LeavingARecordTest, AClickOnAGridLineShowsThatRecord)
         int node;
         std::function<void()> before;  // on the page: two records, the first shown
         const char* grid;
-        const char* label;  // the running number of the record shown
+        const char* label;  // the running number of the record shown (if any)
         const char* field;
         QString first, second;  // typed into the first record, then the clicked one
         QString stored;         // the field of both records, in their order
@@ -338,6 +338,19 @@ TEST_F(LeavingARecordTest, AClickOnAGridLineShowsThatRecord)
          "ORDER BY ST_5809_RID"},
         {"workers", T::kWorkers, {}, "ASG_8000", "L_8000_LfdNr", "XE_8021", "Job A", "Job B",
          "SELECT ST_8021_JOBNAME FROM ST_8000 WHERE ST_8001_MID = ? ORDER BY ST_8008_WID"},
+        // The first measure's local controls: no number of their own.
+        {"local controls", T::kRmm,
+         [this] {
+             testsupport::supportExecute(QStringLiteral(
+                 "INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
+                 "ST_4120_LC_CODE) VALUES (%1, 500, 1, 1, 2, 'E2')")
+                                             .arg(kSeries));
+             openSeries(kSeries);
+             choose(T::kRmm);
+             showTabOf(child<QWidget>("M_4170"));
+         },
+         "ASG_localcontrol", nullptr, "M_4170", "Control A", "Control B",
+         "SELECT ST_4170_REM FROM ST_4100 WHERE ST_4101_MID = ? ORDER BY ST_4110_LC_ID_NO"},
     };
     auto clickLine = [this](const char* name, int line) {
         auto* grid = child<kelpo::TAlignStringGrid>(name);
@@ -353,11 +366,13 @@ TEST_F(LeavingARecordTest, AClickOnAGridLineShowsThatRecord)
         if (c.before)
             c.before();
         auto* grid = child<kelpo::TAlignStringGrid>(c.grid);
-        ASSERT_EQ(text(c.label), "1");
+        if (c.label)
+            ASSERT_EQ(text(c.label), "1");
         ASSERT_EQ(grid->Row(), 1);
         type(c.field, c.first);
         ASSERT_NO_FATAL_FAILURE(clickLine(c.grid, 2));
-        EXPECT_EQ(text(c.label), "2") << "the line clicked is the record shown";
+        if (c.label)
+            EXPECT_EQ(text(c.label), "2") << "the line clicked is the record shown";
         EXPECT_EQ(grid->Row(), 2);
         type(c.field, c.second);
         ctrlS();
