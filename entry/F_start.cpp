@@ -33,6 +33,7 @@
 #include "entry/pages/RmmPage.h"
 #include "entry/pages/SamplesPage.h"
 #include "entry/pages/FieldRules.h"
+#include "entry/pages/FileAttachments.h"
 #include "entry/pages/SeriesPage.h"
 #include "entry/pages/UsedMaterialsPage.h"
 #include "entry/pages/WorkerTimesPage.h"
@@ -970,7 +971,10 @@ void TF_start::saveWindow(QObject* sender, bool commitShown)
         // After the commit has ended: the reopening reads every page anew.
         reopenedWithInput_ = std::exchange(reopenChosen_, false) && reopenCarryingInput();
     }
-    const TabSave result = refusedInCommit ? TabSave::Failed : save_active_tab(sender);
+    TabSave result = refusedInCommit ? TabSave::Failed : save_active_tab(sender);
+    // What was typed into an attachment's preview is saved with the page.
+    if ((result == TabSave::Saved || result == TabSave::Unchanged) && !storeTypedAttachments())
+        result = TabSave::Failed;
     if (result == TabSave::Failed && saveRefused_) {
         // Nothing was written and the edits stay. Only the navigation goes
         // on, so that the series can be opened again on its page.
@@ -1194,6 +1198,9 @@ bool TF_start::pageHoldsUnsavedInput() const
 {
     for (kelpo::EntryPage* p : pages())
         if (p->holdsUnsavedInput())
+            return true;
+    for (const kelpo::FileAttachments* files : findChildren<kelpo::FileAttachments*>())
+        if (files->holdsInput())
             return true;
     return false;
 }

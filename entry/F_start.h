@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -45,6 +46,7 @@ class PlausiCheck;
 class DockSite;
 class TreeNode;
 class TreeView;
+class FileAttachments;
 }
 
 namespace kelpo {
@@ -146,6 +148,7 @@ public:
     void importOfSampleDeleted(const QString& sid) override;
     bool unsavedInput() const override { return inputSinceSave_; }
     bool askBeforeOpening(const QString& number) override;
+    bool storePart(QWidget* part, const std::function<bool()>& store) override;
 
     // The stored raw-data import of sample `sid` of the open series, after a
     // question: 1 when there was none or it was deleted, 2 when declined.
@@ -371,6 +374,29 @@ private:
     void forgetRecordInput();
     // A page keeps input that a save of the window leaves unsaved.
     bool pageHoldsUnsavedInput() const;
+    // A record a page keeps waiting for its activity, after a save: shown
+    // again on its page and stored with the series' only activity; false,
+    // the record shown and the reason said, when it cannot be stored.
+    bool storeWaitingRecords();
+    // How the store of a part of a page ended.
+    enum class PartStore { Stored, Failed, Refused, RefusedAndReopened };
+    PartStore storePartOnce(QWidget* part, const std::function<bool()>& store);
+    // What was typed into the attachments' previews, stored as their own
+    // Save stores it; false when one was not stored (the reason said).
+    bool storeTypedAttachments();
+    // What was typed into a file preview whose fields the page's account
+    // leaves out (the previews on a page of records), kept over a reopening.
+    struct PreviewInput {
+        QPointer<kelpo::FileAttachments> files;
+        kelpo::EntryPage* page = nullptr;
+        QString identity;
+        QString name;                   // the file's short name
+        QHash<QString, QString> typed;  // field name -> value
+    };
+    std::vector<PreviewInput> typedPreviewInput() const;
+    // Back into the same stored file shown again on the shown page; the
+    // rest named in `notCarried`. True when something went back.
+    bool putBackPreviewInput(const std::vector<PreviewInput>& input, QStringList& notCarried);
     // A page opened by a click in the activity tree: its node names the record.
     bool openedFromActivityTree_ = false;
     // A page as the user names it: its navigation node's caption.

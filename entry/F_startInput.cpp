@@ -11,6 +11,7 @@
 #include "core/Uebersetzer.h"
 #include "entry/F_Startseite.h"
 #include "entry/TreeMaker.h"
+#include "entry/pages/FileAttachments.h"
 #include "entry/pages/RecordInput.h"
 #include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
@@ -29,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -263,6 +265,12 @@ QStringList TF_start::typedSinceSave(bool* numbersOnly) const
                     if (const QString field = QLatin1Char('"') + caption + QLatin1Char('"'); !out.contains(field))
                         out << field;
             }
+    // The file previews the page's account leaves out.
+    for (const kelpo::FileAttachments* files : findChildren<kelpo::FileAttachments*>())
+        for (const QWidget* f : files->typedFields())
+            if (const QString field = QLatin1Char('"') + kelpo::EntryPage::fieldCaption(f) + QLatin1Char('"');
+                !out.contains(field))
+                out << field;
     if (numbersOnly)
         *numbersOnly = numbers && out.isEmpty();
     return out;
@@ -328,6 +336,7 @@ bool TF_start::reopenCarryingInput()
         for (kelpo::RecordInput* in : p->recordInputs())
             if (auto r = in->typedRecords(p == activePage()); !r.empty())
                 records.push_back({p, in, std::move(r)});
+    const std::vector<PreviewInput> previews = typedPreviewInput();
     // Only the page shown keeps what is put back: another page reads its
     // records anew when it is opened.
     kelpo::EntryPage* shown = activePage();
@@ -537,6 +546,7 @@ bool TF_start::reopenCarryingInput()
                 notCarried << QStringLiteral("page %1, %2: %3").arg(tab(t.page), record, texts.join(QStringLiteral(", ")));
         }
     }
+    carried = putBackPreviewInput(previews, notCarried) || carried;
     if (shownBack)
         shownBack();
     if (carried) {
@@ -614,7 +624,7 @@ void TF_start::closeEvent(QCloseEvent* event)
         bool saved = false;
         try {
             SB_SpeichernClick(this);
-            saved = true;
+            saved = !pageHoldsUnsavedInput() || storeWaitingRecords();
         } catch (const kelpo::SilentAbort&) {
         } catch (const std::exception& e) {
             kelpo::reportUnexpected(e.what());
@@ -628,6 +638,141 @@ void TF_start::closeEvent(QCloseEvent* event)
     if (F_Startseite && !F_Startseite->isClosing())
         F_Startseite->setVisible(true);
     event->accept();
+}
+
+bool TF_start::storePart(QWidget* part, const std::function<bool()>& store)
+{
+    return storePartOnce(part, store) == PartStore::Stored;
+}
+
+TF_start::PartStore TF_start::storePartOnce(QWidget* part, const std::function<bool()>& store)
+{
+    const int refusals = claimRefusals_;
+    bool stored = false;
+    {
+        const QScopedValueRollback<bool> offer(offerReopen_, true);
+        reopenChosen_ = false;
+        stored = store();
+    }
+    if (claimRefusals_ != refusals)
+        return std::exchange(reopenChosen_, false) && reopenCarryingInput() ? PartStore::RefusedAndReopened
+                                                                             : PartStore::Refused;
+    if (!stored)
+        return PartStore::Failed;
+    // What the part shows now is stored: no longer input to ask about.
+    for (kelpo::EntryPage* p : pages()) {
+        if (!p->isAncestorOf(part))
+            continue;
+        if (auto before = beforeInput_.find(p->objectName()); before != beforeInput_.end()) {
+            QStringList names{part->objectName()};
+            for (const QWidget* w : part->findChildren<QWidget*>())
+                names << w->objectName();
+            before->take(kelpo::FieldValues::of(p), names);
+        }
+    }
+    if (inputSinceSave_ && !pageHoldsUnsavedInput() && typedSinceSave().isEmpty())
+        inputSinceSave_ = false;
+    return PartStore::Stored;
+}
+
+bool TF_start::storeTypedAttachments()
+{
+    for (kelpo::FileAttachments* files : findChildren<kelpo::FileAttachments*>()) {
+        if (!files->holdsInput())
+            continue;
+        const PartStore outcome = storePartOnce(files->controls().preview, [files] { return files->store(); });
+        if (outcome == PartStore::Stored)
+            continue;
+        if (outcome != PartStore::Failed) {
+            saveRefused_ = true;
+            reopenedWithInput_ = outcome == PartStore::RefusedAndReopened;
+        }
+        return false;
+    }
+    return true;
+}
+
+std::vector<TF_start::PreviewInput> TF_start::typedPreviewInput() const
+{
+    std::vector<PreviewInput> out;
+    for (kelpo::FileAttachments* files : findChildren<kelpo::FileAttachments*>()) {
+        const QList<QWidget*> fields = files->typedFields();
+        if (fields.isEmpty())
+            continue;
+        kelpo::EntryPage* page = nullptr;
+        for (kelpo::EntryPage* p : pages())
+            if (p->isAncestorOf(files->controls().preview))
+                page = p;
+        // The page's own account keeps them (a part of the page).
+        if (!page || kelpo::FieldValues::of(page).contains(fields.front()->objectName()))
+            continue;
+        const QHash<QString, QString> values = kelpo::FieldValues::valuesIn(files->controls().preview, {});
+        const QString identity = files->shownIdentity();
+        const QString name = identity == QLatin1String("new") && files->controls().shortName
+                                 ? files->controls().shortName->text()
+                                 : identity.section(QChar(0x1f), 2, 2);
+        PreviewInput in{files, page, identity, name, {}};
+        for (const QWidget* f : fields)
+            in.typed.insert(f->objectName(), values.value(f->objectName()));
+        out.push_back(std::move(in));
+    }
+    return out;
+}
+
+bool TF_start::putBackPreviewInput(const std::vector<PreviewInput>& input, QStringList& notCarried)
+{
+    bool carried = false;
+    for (const PreviewInput& in : input) {
+        if (!in.files)
+            continue;
+        // The same stored file, every field as read: the input goes back.
+        if (in.page == activePage() && in.files->showStored(in.identity) && in.files->shownIdentity() == in.identity) {
+            for (auto it = in.typed.constBegin(); it != in.typed.constEnd(); ++it)
+                kelpo::FieldValues::put(in.page, it.key(), it.value());
+            carried = true;
+            continue;
+        }
+        QStringList texts;
+        for (auto it = in.typed.constBegin(); it != in.typed.constEnd(); ++it) {
+            const QWidget* field = in.page->findChild<QWidget*>(it.key());
+            if (!field)
+                continue;
+            if (const QString text = kelpo::FieldValues::shownText(field, it.value()); !text.isEmpty())
+                texts << quoted(kelpo::EntryPage::fieldCaption(field)) + QLatin1Char(' ') + quoted(text);
+        }
+        if (!texts.isEmpty())
+            notCarried << QStringLiteral("page %1, file %2: %3")
+                              .arg(quoted(pageCaption(in.page)), quoted(in.name), texts.join(QStringLiteral(", ")));
+    }
+    return carried;
+}
+
+bool TF_start::storeWaitingRecords()
+{
+    for (kelpo::EntryPage* p : pages()) {
+        if (!p->holdsUnsavedInput())
+            continue;
+        int tag = 0;
+        for (int t = TTreeMaker::kMeasurement; t <= TTreeMaker::kAnalysis && tag == 0; ++t)
+            if (TTreeMaker::pageForTag(t) == p->objectName())
+                tag = t;
+        if (tag == 0)
+            return false;
+        // Opened as its node opens it: the record shows as it was left.
+        openNavigationNode(tag);
+        if (activePage() != p)
+            return false;
+        if (!p->takeOnlyActivity()) {
+            kelpo::EntryPage::meldung(
+                QStringLiteral("What you typed on page \"%1\" waits for its activity and is not saved. Choose its "
+                               "activity here and save, or use \"%2\" to drop it.")
+                    .arg(pageCaption(p), cancelCaption()),
+                1, 0, 0, 3);
+            return false;
+        }
+        SB_SpeichernClick(this);
+    }
+    return !pageHoldsUnsavedInput();
 }
 
 void TF_start::forgetUnfinishedBoxes()

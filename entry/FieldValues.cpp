@@ -184,6 +184,13 @@ bool FieldValues::put(QWidget* page, const QString& name, const QString& value)
     return true;
 }
 
+void FieldValues::take(const FieldValues& now, const QStringList& names)
+{
+    for (const QString& name : names)
+        if (now.values_.contains(name))
+            values_.insert(name, now.values_.value(name));
+}
+
 QStringList FieldValues::changedFrom(const FieldValues& before) const
 {
     QStringList out;

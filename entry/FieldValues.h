@@ -32,6 +32,9 @@ public:
     bool contains(const QString& name) const { return values_.contains(name); }
     QString value(const QString& name) const { return values_.value(name); }
     QStringList names() const { return values_.keys(); }
+    // The values of the fields `names` as `now` holds them (what a part of
+    // the page stored by its own command).
+    void take(const FieldValues& now, const QStringList& names);
     // The fields whose value differs from `before`, in a stable order.
     QStringList changedFrom(const FieldValues& before) const;
     // Whether both show the same record: their keys (number labels) agree.

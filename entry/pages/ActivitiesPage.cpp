@@ -649,10 +649,7 @@ void ActivitiesPage::wireActivities()
     connect(SB_copy_clipboard_5000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_5000Click(); });
     connect(SB_paste_clipboard_5000, &QToolButton::clicked, this, [this] { SB_paste_clipboard_5000Click(); });
     connect(SB_Act_code, &QToolButton::clicked, this, [this] { SB_Act_codeClick(); });
-    connect(ASG_5000, &TAlignStringGrid::OnDblClick, this, [this] {
-        if (cycle.leaveForLine(ASG_5000))
-            ASG_5000DblClick();
-    });
+    cycle.showChosenLines(ASG_5000, [this] { ASG_5000DblClick(); });
     onDatePairChange(DTP_5025, TE_5025, DTP_5026, TE_5026, this, [this] { calcDuration(); });
     // Leaving a date of the pair checks it against the series and the other date.
     checkDatePairOnExit(DTP_5025, DTP_5026, [this] { return services().seriesBegin(); },
@@ -672,10 +669,7 @@ void ActivitiesPage::wireSources()
     connect(SB_Right_5100, &QToolButton::clicked, this, [this] { SB_Right_5100Click(); });
     connect(SB_Order_Up_5100, &QToolButton::clicked, this, [this] { SB_Order_Up_5100Click(); });
     connect(SB_Order_Down_5100, &QToolButton::clicked, this, [this] { SB_Order_Down_5100Click(); });
-    connect(ASG_5100, &TAlignStringGrid::OnDblClick, this, [this] {
-        if (sourceCycle.leaveForLine(ASG_5100))
-            ASG_5100DblClick();
-    });
+    sourceCycle.showChosenLines(ASG_5100, [this] { ASG_5100DblClick(); });
     stepScrollBox(SCB_5100);
     bindKeyRules(KeyRule::BackspaceEmpties, CB_5161, CB_5162, CB_5163, CB_5166);
 }

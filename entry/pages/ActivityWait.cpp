@@ -19,6 +19,18 @@ bool ActivityWait::begin(QObject* sender, const TSeriesState& series, const QCom
     return true;
 }
 
+bool ActivityWait::chooseOnly(QComboBox* choice, const TSeriesState& series)
+{
+    if (series.liste_activity.size() != 1)
+        return false;
+    const int at = choice->findData(series.liste_activity.front()->mST_5005_AID);
+    if (at < 0)
+        return false;
+    choice->setCurrentIndex(at);
+    emit choice->activated(at);
+    return true;
+}
+
 bool ActivityWait::end()
 {
     return std::exchange(waits_, false);

@@ -22,6 +22,10 @@ public:
     // The record is gone (the page cleared, another series).
     void drop() { waits_ = false; }
     bool waits() const { return waits_; }
+    // The record shown again after its wait takes the series' only activity
+    // in `choice`, chosen as the user chooses it; false when the series has
+    // none or several.
+    static bool chooseOnly(QComboBox* choice, const TSeriesState& series);
 
 private:
     bool waits_ = false;

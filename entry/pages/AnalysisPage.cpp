@@ -110,7 +110,20 @@ QHash<QString, QString> AnalysisPage::partIdentities() const
     for (const TValuePanel* panel : findChildren<TValuePanel*>())
         if (panel->number() > 0)
             out.insert(panel->objectName(), sample + QLatin1Char('/') + QString::number(panel->vdeCode()));
+    if (const QString id = filesSG->shownIdentity(); !id.isEmpty())
+        out.insert(filesSG->controls().preview->objectName(), id);
     return out;
+}
+
+EntryPage::PartProof AnalysisPage::partProof(const QString& part) const
+{
+    return part == filesSG->controls().preview->objectName() ? PartProof::Row : PartProof::Fields;
+}
+
+void AnalysisPage::showParts(const QHash<QString, QString>& read)
+{
+    if (const auto it = read.constFind(filesSG->controls().preview->objectName()); it != read.constEnd())
+        filesSG->showStored(*it);
 }
 
 QString AnalysisPage::partCaption(const QString& part) const
@@ -165,10 +178,15 @@ void AnalysisPage::buildFiles(QWidget* parent)
     L_BEZ_9012 = makeLabel(P_9014, "L_BEZ_9012", QStringLiteral("Short name"), 0, true);
     g.add(L_BEZ_9012, XE_9014);
     M_9014 = makeMemo(P_9014, "M_9014", 0, 50);
-    g.add(makeLabel(P_9014, "L_9014_Remark", QStringLiteral("Remark"), 0, true), M_9014);
+    QLabel* remark = makeLabel(P_9014, "L_9014_Remark", QStringLiteral("Remark"), 0, true);
+    g.add(remark, M_9014);
     L_2540_4 = makeLabel(P_9014, "L_2540_4", QStringLiteral("Confidentiality"), 0, true);
     RG_2540_4 = control<TRadioGroup>(P_9014, "RG_2540_4");
     g.add(L_2540_4, RG_2540_4);
+    // Messages name the fields by their captions.
+    L_BEZ_9012->setBuddy(XE_9014);
+    remark->setBuddy(M_9014);
+    L_2540_4->setBuddy(RG_2540_4);
     Sp_9012_1 = makeButton(P_9014, "Sp_9012_1", QStringLiteral("Save"));
     Sp_9012_2 = makeButton(P_9014, "Sp_9012_2", QStringLiteral("Delete"));
     Sp_9012_3 = makeButton(P_9014, "Sp_9012_3", QStringLiteral("Close"));

@@ -48,6 +48,9 @@ public:
     void deleteRecord(QObject* sender) override;
     void reload() override { load_9000(); }
     QHash<QString, QString> partIdentities() const override;
+    // The file preview is the same row only while the file is stored as read.
+    PartProof partProof(const QString& part) const override;
+    void showParts(const QHash<QString, QString>& read) override;
     // "Value 1 (Mass concentration) of sample [1]".
     QString partCaption(const QString& part) const override;
 

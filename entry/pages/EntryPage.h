@@ -135,6 +135,9 @@ public:
     // Input the page keeps unsaved past a save of the window (a record
     // waiting for what another page enters): the window still asks for it.
     virtual bool holdsUnsavedInput() const { return false; }
+    // That record shown again: it takes the series' only activity, as the
+    // user would choose it; false when there is none or a choice to make.
+    virtual bool takeOnlyActivity() { return false; }
 
     // Whether a page with that rule shows the stored state again after its
     // failed save: only for the window's Save button, and only when the

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 
 namespace kelpo {
 
@@ -98,6 +99,12 @@ public:
         writes();
         return true;
     }
+    // A part of a page that stores its own row (an attachment's preview)
+    // runs `store` here: a refusal because the series changed elsewhere
+    // offers the reopening with the input, as the window's save does, and
+    // once stored what was typed into the part is no longer unsaved input.
+    // True when `store` stored the row.
+    virtual bool storePart(QWidget* /*part*/, const std::function<bool()>& store) { return store(); }
 };
 
 } // namespace kelpo

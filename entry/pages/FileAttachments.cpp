@@ -415,11 +415,39 @@ void FileAttachments::show_file_preview(const QString& path)
     c_.preview->update();
 }
 
+bool FileAttachments::holdsInput() const
+{
+    return current_ && !c_.preview->isHidden() && (current_ == series_.Filesatz.get() || !typedFields().isEmpty());
+}
+
+QList<QWidget*> FileAttachments::typedFields() const
+{
+    QList<QWidget*> out;
+    if (!current_ || c_.preview->isHidden())
+        return out;
+    const bool isNew = current_ == series_.Filesatz.get();
+    const QStringList read = readIdentity_.split(QChar(0x1f));
+    if (!isNew && read.size() < 5)
+        return out;
+    if (c_.shortName && (isNew || c_.shortName->text() != read[2]))
+        out << c_.shortName;
+    if (c_.remark && (isNew ? !c_.remark->toPlainText().isEmpty() : c_.remark->toPlainText() != read[3]))
+        out << c_.remark;
+    if (c_.secrecy && !isNew && c_.secrecy->ItemIndex() != secrecyPosition(read[4]))
+        out << c_.secrecy;
+    return out;
+}
+
 void FileAttachments::saveClick()
+{
+    services_.storePart(c_.preview, [this] { return store(); });
+}
+
+bool FileAttachments::store()
 {
     current();
     if (!current_)
-        return;
+        return false;
     TFileListData& f = *current_;
     f.mST_2510_SHORT_NAME = c_.shortName ? c_.shortName->text() : f.mST_2510_SHORT_NAME;
     f.mST_2580_REMARKS = c_.remark ? c_.remark->toPlainText() : QString();
@@ -431,7 +459,7 @@ void FileAttachments::saveClick()
     const bool isNew = current_ == series_.Filesatz.get();
     QString result, failure;
     if (!services_.writeSeries([&] { result = TFileListData().saveFileBild(f, &failure); }))
-        return; // the window has said why
+        return false; // the window has said why
     if (result.isEmpty()) {
         // The preview stays for another try.
         Messenger::instance().error(fileActionFailed(
@@ -442,7 +470,7 @@ void FileAttachments::saveClick()
                                    "remark and confidentiality stay as they were.")
                         .arg(f.mST_2511_FILENAME),
             failure));
-        return;
+        return false;
     }
     if (result == QLatin1String("N") && current_ == series_.Filesatz.get()) {
         files().push_back(std::move(series_.Filesatz));
@@ -459,6 +487,7 @@ void FileAttachments::saveClick()
     current_ = nullptr;
     if (c_.position != QLatin1String("M"))
         c_.list->clearSelection();
+    return true;
 }
 
 void FileAttachments::deleteClick()

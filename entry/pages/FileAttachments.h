@@ -11,6 +11,7 @@
 // to find the record the list belongs to (markForAdd).
 #include "core/FileListData.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -133,6 +134,17 @@ public:
     // The preview closed and the list of a sample's files shown (the
     // analysis tab showing another sample).
     void showSample(const QString& sid);
+
+    // The preview shows a file not added yet, or fields typed other than
+    // the stored file's: input not saved.
+    bool holdsInput() const;
+    // The fields of the preview that hold input: those typed other than the
+    // stored file's, or those of a file not added yet.
+    QList<QWidget*> typedFields() const;
+    // The file of the preview stored with its short name, remark and
+    // secrecy (added when new); false, after the message, when nothing was
+    // stored.
+    bool store();
 
     // The commands.
     void addClick();

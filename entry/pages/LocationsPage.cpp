@@ -148,19 +148,13 @@ LocationsPage::LocationsPage(const EntryPageSpec& spec, TSeriesState& series, En
     connect(SB_copy_clipboard_2000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_2000Click(); });
     connect(SB_paste_clipboard_2000, &QToolButton::clicked, this,
             [this] { SB_paste_clipboard_2000Click(SB_paste_clipboard_2000); });
-    connect(ASG_2000, &TAlignStringGrid::OnDblClick, this, [this] {
-        if (cycle.leaveForLine(ASG_2000))
-            ASG_2000DblClick();
-    });
-    // A click on a line shows that location too; the grid keeps its first
-    // columns (the number) in view, wherever the click was.
+    cycle.showChosenLines(ASG_2000, [this] { ASG_2000DblClick(); });
+    // The grid keeps its first columns (the number) in view, wherever the
+    // click on a line was.
     connect(ASG_2000, &TAlignStringGrid::OnMouseUp, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-                if (button != Qt::LeftButton)
-                    return;
-                ASG_2000->setLeftCol(ASG_2000->FixedCols());
-                if (cycle.leaveForLine(ASG_2000))
-                    ASG_2000DblClick();
+                if (button == Qt::LeftButton)
+                    ASG_2000->setLeftCol(ASG_2000->FixedCols());
             });
     for (TXEdit* e : {XE_2015, XE_2016, XE_2017})
         connect(e, &QLineEdit::textChanged, this, [this] { calc_volume_2000(); });
@@ -233,6 +227,8 @@ void LocationsPage::setUpCycle()
         F{textIo(M_2050), &TLocationData::mST_2050_REM},
     };
     c.form = this;
+    // The file previews store their own rows.
+    c.notOfRecord = {P_2010, P_2011};
     c.keys = {textIo(XE_2005), codeIo(CB_2004, [this]() -> const CodeList& { return codes2004; }, CodeRead::ByText),
               textIo(M_2006)};
     c.beforeCommit = [this] {

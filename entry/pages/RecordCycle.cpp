@@ -2,6 +2,7 @@
 
 #include "controls/DateTimeValue.h"
 #include "controls/FieldCaption.h"
+#include "controls/TAlignStringGrid.h"
 #include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
@@ -14,8 +15,11 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <utility>
 
 namespace kelpo {
 
@@ -24,6 +28,59 @@ int cycleNumber(const QLabel* label)
     bool ok = false;
     const int n = label ? label->text().trimmed().toInt(&ok) : 0;
     return ok && n > 0 ? n : 0;
+}
+
+namespace {
+
+// The line a grid marked when the left button was pressed on one of its
+// lines, and whether that press began a choice not made yet: the second
+// click of a double click chooses nothing more.
+class LineBeforePress : public QObject {
+public:
+    explicit LineBeforePress(TAlignStringGrid* grid) : QObject(grid), grid_(grid)
+    {
+        grid->viewport()->installEventFilter(this);
+    }
+    int line = 0;
+    bool pressed = false;
+    bool doubleClicked = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            // Where the press lands, before the grid moves its mark (and
+            // scrolls the line into view).
+            const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+            const TGridCoord cell = grid_->MouseCoord(at.x(), at.y());
+            line = grid_->Row();
+            pressed = cell.X >= 0 && cell.Y >= grid_->FixedRows();
+        } else if (e->type() == QEvent::MouseButtonDblClick) {
+            pressed = false;
+            doubleClicked = true;
+        }
+        return false;
+    }
+
+private:
+    TAlignStringGrid* grid_;
+};
+
+} // namespace
+
+void onLineChosen(TAlignStringGrid* grid, const std::function<void(int before)>& chosen)
+{
+    auto* press = new LineBeforePress(grid);
+    // A double click of the mouse was chosen by its first click already.
+    QObject::connect(grid, &TAlignStringGrid::OnDblClick, press, [press, chosen] {
+        if (!std::exchange(press->doubleClicked, false))
+            chosen(press->line);
+    });
+    QObject::connect(grid, &TAlignStringGrid::OnMouseUp, press,
+                     [press, chosen](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+                         if (button == Qt::LeftButton && std::exchange(press->pressed, false))
+                             chosen(press->line);
+                     });
 }
 
 void refuseMissingKey()

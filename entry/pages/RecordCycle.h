@@ -68,6 +68,7 @@
 
 namespace kelpo {
 
+class TAlignStringGrid;
 class TDateEdit;
 class TRadioGroup;
 class TTimeEdit;
@@ -245,6 +246,10 @@ QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWid
 QString formControlCaption(const QWidget* form, const QString& name);
 QString formControlText(const QWidget* form, const QString& name, const QString& value);
 void putFormControl(QWidget* form, const QString& name, const QString& value);
+// A line of `grid` chosen with the mouse: a left click let go over a line,
+// or a double click. `chosen` gets the line marked before the press (0 when
+// none is known).
+void onLineChosen(TAlignStringGrid* grid, const std::function<void(int before)>& chosen);
 
 template <class Row>
 class RecordCycle : public RecordInput {
@@ -506,6 +511,21 @@ public:
         if (line >= 1 && line < grid->RowCount())
             grid->setRow(line);
         return true;
+    }
+
+    // The page's grid: a line chosen with the mouse leaves the shown row and
+    // `showLine` shows the line's record, so that the mark and the form show
+    // the same one. A refused leave marks the shown row's line again.
+    template <class Grid>
+    void showChosenLines(Grid* grid, const std::function<void()>& showLine,
+                         const std::function<void(QObject*)>& commitShown = {})
+    {
+        onLineChosen(grid, [this, grid, showLine, commitShown](int before) {
+            if (leaveForLine(grid, commitShown))
+                showLine();
+            else if (before >= 1 && before < grid->RowCount())
+                grid->setRow(before);
+        });
     }
 
     // The controls of the field table into a row (no hooks, no list).

@@ -725,16 +725,9 @@ void RmmPage::wire()
     connect(SB_Order_Down_4000, &QToolButton::clicked, this, [this] { SB_Order_Down_4000Click(); });
     connect(SB_AddLocalControl, &QToolButton::clicked, this, [this] { SB_AddLocalControlClick(SB_AddLocalControl); });
     connect(SB_Delete_LocalControl, &QToolButton::clicked, this, [this] { SB_Delete_LocalControlClick(); });
-    connect(ASG_4000, &TAlignStringGrid::OnDblClick, this, [this] {
-        if (cycle.leaveForLine(ASG_4000))
-            ASG_4000DblClick();
-    });
-    // A click on a line shows that measure too: the mark is the shown one's.
-    connect(ASG_4000, &TAlignStringGrid::OnMouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-        if (button == Qt::LeftButton && cycle.leaveForLine(ASG_4000))
-            ASG_4000DblClick();
-    });
-    connect(ASG_localcontrol, &TAlignStringGrid::OnDblClick, this, [this] { ASG_localcontrolDblClick(); });
+    cycle.showChosenLines(ASG_4000, [this] { ASG_4000DblClick(); });
+    // A line chosen with the mouse shows that local control.
+    onLineChosen(ASG_localcontrol, [this](int) { ASG_localcontrolDblClick(); });
     connect(CB_RMM_Titel, &QComboBox::activated, this, [this] { CB_RMM_TitelSelect(); });
     connect(RG_4050, &TRadioGroup::itemClicked, this, [this] { RG_4050Click(); });
     connect(RG_4140, &TRadioGroup::itemClicked, this, [this] { RG_4140Click(); });

@@ -284,6 +284,11 @@ void SamplePointsPage::fill_ASG_3100()
         ASG_3100->setRow(n);
 }
 
+bool SamplePointsPage::takeOnlyActivity()
+{
+    return ActivityWait::chooseOnly(CB_Activity_3100, series());
+}
+
 void SamplePointsPage::SB_OK_3100Click(QObject* sender)
 {
     if (cycleNumber(L_LFDNR_FirstOrder_3100) == 0)

@@ -341,10 +341,7 @@ SamplesPage::SamplesPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     connect(SB_copy_clipboard_3000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_3000Click(); });
     connect(SB_paste_clipboard_3000, &QToolButton::clicked, this,
             [this] { SB_paste_clipboard_3000Click(SB_paste_clipboard_3000); });
-    connect(ASG_3000, &TAlignStringGrid::OnDblClick, this, [this] {
-        if (cycle.leaveForLine(ASG_3000))
-            ASG_3000DblClick();
-    });
+    cycle.showChosenLines(ASG_3000, [this] { ASG_3000DblClick(); });
     connect(SB_Device, &QToolButton::clicked, this, [this] { SB_DeviceClick(); });
     connect(CB_3004, &QComboBox::activated, this, [this] { CB_3004Change(); });
     connect(SB_Collection_Class, &QToolButton::clicked, this, [this] { SB_Collection_ClassClick(); });
@@ -1170,10 +1167,8 @@ SamplePointsPage::SamplePointsPage(const EntryPageSpec& spec, TSeriesState& seri
     connect(SB_New_3100, &QToolButton::clicked, this, [this] { SB_New_3100Click(); });
     connect(SB_Right_3100, &QToolButton::clicked, this, [this] { SB_Right_3100Click(); });
     connect(SB_Left_3100, &QToolButton::clicked, this, [this] { SB_Left_3100Click(); });
-    connect(ASG_3100, &TAlignStringGrid::OnDblClick, this, [this] {
-        if (cycle.leaveForLine(ASG_3100, [this](QObject* sender) { SB_OK_3100Click(sender); }))
-            ASG_3100DblClick();
-    });
+    cycle.showChosenLines(ASG_3100, [this] { ASG_3100DblClick(); },
+                          [this](QObject* sender) { SB_OK_3100Click(sender); });
     connect(SB_Order_Up_3100, &QToolButton::clicked, this, [this] { SB_Order_Up_3100Click(); });
     connect(SB_Order_Down_3100, &QToolButton::clicked, this, [this] { SB_Order_Down_3100Click(); });
     connect(SB_3100_addto, &QToolButton::clicked, this, [this] { SB_3100_addtoClick(SB_3100_addto); });

@@ -217,6 +217,7 @@ public:
     // A new point typed in a series without activities, left for the
     // activities page to enter its activity: kept on the page, unsaved.
     bool holdsUnsavedInput() const override { return activityWait.waits(); }
+    bool takeOnlyActivity() override;
     void commitShownRow(QObject* sender) override { SB_OK_3100Click(sender); }
     std::vector<RecordInput*> recordInputs() override { return {&cycle}; }
     void cancel(QObject* sender) override;

@@ -444,6 +444,11 @@ bool WorkerTimesPage::waitsForActivity(QObject* sender)
     return activityWait.begin(sender, series(), CB_Activity_5800, isNew, !cycle.untouched());
 }
 
+bool WorkerTimesPage::takeOnlyActivity()
+{
+    return ActivityWait::chooseOnly(CB_Activity_5800, series());
+}
+
 bool WorkerTimesPage::acceptShown(QObject*)
 {
     if (labelNumber(L_Worker_LfdNr) == 0)
@@ -529,15 +534,7 @@ void WorkerTimesPage::wire()
     connect(SB_Order_Up_5800, &QToolButton::clicked, this, [this] { SB_Order_Up_5800Click(); });
     connect(SB_Order_Down_5800, &QToolButton::clicked, this, [this] { SB_Order_Down_5800Click(); });
     connect(SB_Act_5800, &QToolButton::clicked, this, [this] { SB_Act_5800Click(); });
-    connect(ASG_5800, &TAlignStringGrid::OnDblClick, this, [this] {
-        if (cycle.leaveForLine(ASG_5800))
-            ASG_5800DblClick();
-    });
-    // A click on a line shows that time too: the mark is the shown one's.
-    connect(ASG_5800, &TAlignStringGrid::OnMouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-        if (button == Qt::LeftButton && cycle.leaveForLine(ASG_5800))
-            ASG_5800DblClick();
-    });
+    cycle.showChosenLines(ASG_5800, [this] { ASG_5800DblClick(); });
     connect(RG_5840, &TRadioGroup::itemClicked, this, [this] { RG_5840Click(); });
     connect(CB_Activity_5800, &QComboBox::activated, this, [this] { CB_Activity_5800Change(); });
     onDatePairChange(DTP_5820, TE_5820, DTP_5821, TE_5821, this, [this] { calcDuration(); });

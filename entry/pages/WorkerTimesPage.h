@@ -53,6 +53,7 @@ public:
     // A new time typed in a series without activities, left for the
     // activities page to enter its activity: kept on the page, unsaved.
     bool holdsUnsavedInput() const override { return activityWait.waits(); }
+    bool takeOnlyActivity() override;
 
     // Texts and code lists of the page.
     void init_5800();

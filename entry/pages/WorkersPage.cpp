@@ -96,10 +96,7 @@ WorkersPage::WorkersPage(const EntryPageSpec& spec, TSeriesState& series, EntryS
     connect(SB_paste_clipboard_8000, &QToolButton::clicked, this,
             [this] { SB_paste_clipboard_8000Click(SB_paste_clipboard_8000); });
     connect(SB_8022, &QToolButton::clicked, this, [this] { SB_8022Click(); });
-    connect(ASG_8000, &TAlignStringGrid::OnDblClick, this, [this] {
-        if (cycle.leaveForLine(ASG_8000))
-            ASG_8000DblClick();
-    });
+    cycle.showChosenLines(ASG_8000, [this] { ASG_8000DblClick(); });
     // The columns the page's text fields store: their limits.
     nameColumns(this, {{"XE_8020", "ST_8020_WNO"},
                        {"XE_8021", "ST_8021_JOBNAME"},

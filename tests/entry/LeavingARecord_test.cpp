@@ -281,6 +281,118 @@ TEST_F(LeavingARecordTest, ARefusedCommitStopsTheCommandAndKeepsTheRecordShown)
     }
 }
 
+// A click on a line of a page's grid shows that line's record: the number,
+// the form and the mark agree, and what is typed next goes into it; the
+// record left keeps what was typed into it. A refused leave keeps the
+// record shown and marks its line again.
+TEST_F(LeavingARecordTest, AClickOnAGridLineShowsThatRecord)
+{
+    struct Case {
+        const char* what;
+        int node;
+        std::function<void()> before;  // on the page: two records, the first shown
+        const char* grid;
+        const char* label;  // the running number of the record shown (if any)
+        const char* field;
+        QString first, second;  // typed into the first record, then the clicked one
+        QString stored;         // the field of both records, in their order
+    };
+    using T = TTreeMaker;
+    auto twoSources = [this] {
+        for (const char* remark : {"s1", "s2"}) {
+            click("SB_New_5100");
+            type("M_5195", QString::fromLatin1(remark));
+        }
+        click("SB_Ok_5100");
+        ctrlS();
+        click("SB_Left_5100");
+    };
+    const std::vector<Case> cases{
+        {"locations", T::kLocations, {}, "ASG_2000", "L_2000_lfdNr", "XE_2005", "Hall A", "Hall B",
+         "SELECT ST_2005_LOCATION FROM ST_2000 WHERE ST_2001_MID = ? ORDER BY ST_2003_LID"},
+        {"samples", T::kSamples,
+         [this] {
+             // With their device, which a sample needs.
+             testsupport::supportExecute(QStringLiteral("UPDATE ST_3000 SET ST_3004_DID = 1"));
+             openSeries(kSeries);
+             choose(T::kSamples);
+         },
+         "ASG_3000", "L_3003_lfdnr", "M_3017", "Rem A", "Rem B",
+         "SELECT ST_3017_REM FROM ST_3000 WHERE ST_3001_MID = ? ORDER BY ST_3003_SID"},
+        {"sample points", T::kSamplePoints, {}, "ASG_3100", "L_3102_lfdnr", "XED_3132", "5", "6",
+         "SELECT ST_3132_SECSOURCE FROM ST_3100 WHERE ST_3101_MID = ? AND ST_3103_SID = 1 "
+         "ORDER BY ST_3104_AID_LINK_RID"},
+        {"measures", T::kRmm, {}, "ASG_4000", "L_4004_LfdNr", "XE_4042", "7", "8",
+         "SELECT CAST(ST_4042_ACH AS INTEGER) FROM ST_4000 WHERE ST_4001_MID = ? AND ST_4003_LID = 1 "
+         "ORDER BY ST_4004_LCID"},
+        {"activities", T::kActivities, {}, "ASG_5000", "L_5005_lfdnr", "M_5040", "Act A", "Act B",
+         "SELECT ST_5040_AC_TEXT FROM ST_5000 WHERE ST_5001_MID = ? ORDER BY ST_5005_AID"},
+        {"second sources", T::kSecondSources, twoSources, "ASG_5100", "L_5106_lfdnr", "M_5195", "Src A", "Src B",
+         "SELECT ST_5195_REM FROM ST_5100 WHERE ST_5101_MID = ? AND ST_5105_AID = 1 ORDER BY ST_5106_SEC_NO"},
+        {"used materials", T::kUsedMaterials, [this] { window->series.lfdNrRelationTree = 0; }, "ASG_5300",
+         "L_5300_line", "XE_5320", "3", "4",
+         "SELECT CAST(ST_5320_AMOUNT_USED AS INTEGER) FROM ST_5300 WHERE ST_5301_MID = ? AND ST_5305_AID = 2 "
+         "ORDER BY ST_5307_PRO"},
+        {"worker times", T::kWorkerTimes, {}, "ASG_5800", "L_5800_lfdnr", "M_5890", "Time A", "Time B",
+         "SELECT ST_5890_REM_WORKING FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5808_WID = 1 "
+         "ORDER BY ST_5809_RID"},
+        {"workers", T::kWorkers, {}, "ASG_8000", "L_8000_LfdNr", "XE_8021", "Job A", "Job B",
+         "SELECT ST_8021_JOBNAME FROM ST_8000 WHERE ST_8001_MID = ? ORDER BY ST_8008_WID"},
+        // The first measure's local controls: no number of their own.
+        {"local controls", T::kRmm,
+         [this] {
+             testsupport::supportExecute(QStringLiteral(
+                 "INSERT INTO ST_4100 (ST_4101_MID, ST_4102_PNO, ST_4103_LID, ST_4104_LCID, ST_4110_LC_ID_NO, "
+                 "ST_4120_LC_CODE) VALUES (%1, 500, 1, 1, 2, 'E2')")
+                                             .arg(kSeries));
+             openSeries(kSeries);
+             choose(T::kRmm);
+             showTabOf(child<QWidget>("M_4170"));
+         },
+         "ASG_localcontrol", nullptr, "M_4170", "Control A", "Control B",
+         "SELECT ST_4170_REM FROM ST_4100 WHERE ST_4101_MID = ? ORDER BY ST_4110_LC_ID_NO"},
+    };
+    auto clickLine = [this](const char* name, int line) {
+        auto* grid = child<kelpo::TAlignStringGrid>(name);
+        const QRect cell = grid->CellRect(grid->FixedCols(), line);
+        ASSERT_FALSE(cell.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(fresh());
+        window->series.indexactivity = 1;
+        ASSERT_NO_FATAL_FAILURE(choose(c.node));
+        if (c.before)
+            c.before();
+        auto* grid = child<kelpo::TAlignStringGrid>(c.grid);
+        if (c.label)
+            ASSERT_EQ(text(c.label), "1");
+        ASSERT_EQ(grid->Row(), 1);
+        type(c.field, c.first);
+        ASSERT_NO_FATAL_FAILURE(clickLine(c.grid, 2));
+        if (c.label)
+            EXPECT_EQ(text(c.label), "2") << "the line clicked is the record shown";
+        EXPECT_EQ(grid->Row(), 2);
+        type(c.field, c.second);
+        ctrlS();
+        EXPECT_EQ(stored(c.stored), (QStringList{c.first, c.second}));
+        EXPECT_EQ(shownTexts(), QStringList());
+    }
+
+    // The measure refused (its begin removed) stays shown, its line marked.
+    ASSERT_NO_FATAL_FAILURE(fresh());
+    ASSERT_NO_FATAL_FAILURE(choose(T::kRmm));
+    type("XE_4042", "7");
+    child<kelpo::TTimeEdit>("TE_4015")->setZeit(kelpo::EmptyDateTime);
+    msgs.clear();
+    ASSERT_NO_FATAL_FAILURE(clickLine("ASG_4000", 2));
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_EQ(text("L_4004_LfdNr"), "1");
+    EXPECT_EQ(text("XE_4042"), "7");
+    EXPECT_EQ(child<kelpo::TAlignStringGrid>("ASG_4000")->Row(), 1) << "the mark is the shown record's";
+}
+
 // A text pasted whole into a line edit or a memo is never cut to its
 // column: saving refuses it naming the field, keeps it shown, and stores
 // nothing.

@@ -11,6 +11,7 @@
 #include "core/SeriesClaim.h"
 #include "entry/F_start.h"
 #include "entry/TreeMaker.h"
+#include "entry/pages/FileAttachments.h"
 #include "entry/pages/MaterialsPage.h"
 #include "entry/pages/RmmPage.h"
 #include "entry/pages/SeriesPage.h"
@@ -20,12 +21,15 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -895,6 +899,155 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             if (e == Elsewhere::SharedField)
                 EXPECT_EQ(testsupport::queryRows(p.sharedRow.arg(mid)), QStringList{"Theirs"});
         }
+}
+
+// What is typed into a file's preview (sample S-1's file "att1" on the
+// analysis values; a document of a location) is input of the window like
+// every other field: every save stores it, a refusal after a save elsewhere
+// offers the reopening, which shows the file again with the typed text; the
+// close question and the opening of another series ask about it. Once the
+// preview's own Save stored it, nothing is left to ask about.
+TEST_F(ReopeningTest, WhatIsTypedIntoAFilePreviewIsInputOfTheWindow)
+{
+    using T = TTreeMaker;
+    constexpr int kOther = 2501003;
+    testsupport::storeFixtureSeries(kOther);
+    struct Preview {
+        const char* what;
+        int tag;
+        const char* position;  // of the file row, and the record it hangs on
+        const char* list;
+        const char* remark;
+        const char* save;
+        const char* add;
+        const char* shortName;
+    };
+    const std::vector<Preview> previews{
+        {"analysis values", T::kAnalysis, "'SG', '1'", "LB_9014", "M_9014", "Sp_9012_1", "SB_9014", "XE_9014"},
+        {"locations", T::kLocations, "'LG', '1'", "LB_2011", "M_2011", "SB_2011_1", "SB_2011", "XE_2011"},
+    };
+    const QString typed = QStringLiteral("First remark typedws1");
+    auto storedRemark = [](int mid) {
+        return testsupport::queryRows(
+            QStringLiteral("SELECT ST_2580_REMARKS FROM ST_2500 WHERE ST_2501_MID = %1 AND ST_2510_SHORT_NAME = 'att1'")
+                .arg(mid));
+    };
+    const Preview* at = nullptr;
+    // Series `mid` with its file, open on the page with the file's preview.
+    auto openWithFile = [&](int mid) {
+        testsupport::storeFixtureSeries(mid);
+        testsupport::supportExecute(
+            QStringLiteral("INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, ST_2504_MARKLOC, "
+                           "ST_2508_SORTNO, ST_2510_SHORT_NAME, ST_2511_FILENAME, ST_2512_EXT, ST_2530_VALID, "
+                           "ST_2540_SECRET, ST_2580_REMARKS) VALUES (%1, %1 * 10000 + 1, %2, 1, 'att1', "
+                           "'att1.txt', '.txt', '0', 0, 'First remark')")
+                .arg(mid)
+                .arg(QLatin1String(at->position)));
+        if (!window->isVisible())
+            window->show();
+        ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
+        ASSERT_NO_FATAL_FAILURE(openSeries(mid));
+        ASSERT_NO_FATAL_FAILURE(choose(at->tag));
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        auto* list = window->findChild<QListWidget*>(QLatin1String(at->list));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        ASSERT_EQ(window->findChild<QPlainTextEdit*>(QLatin1String(at->remark))->toPlainText(), "First remark");
+    };
+    auto remark = [&] { return window->findChild<QPlainTextEdit*>(QLatin1String(at->remark)); };
+    auto previewSave = [&] { window->findChild<QToolButton*>(QLatin1String(at->save))->click(); };
+    const QString reopen = QStringLiteral("Open it again now?");
+    auto openOther = [this] {
+        seriesPage().XE_messserie->setText(QString::number(kOther));
+        seriesPage().XE_messserieExit();
+    };
+    struct Case {
+        const char* what;
+        bool savedElsewhere;
+        std::function<void()> command;
+        QString firstBox;  // a part of the first box's text; empty: no box
+        bool stored;
+    };
+    const std::vector<Case> cases{
+        {"Ctrl+S", false, [&] { ctrlS(); }, {}, true},
+        {"navigation click", false, [&] { choose(T::kSamples); }, {}, true},
+        {"another series opened, cancelled", false, openOther, QStringLiteral("(\"Remark\") is not saved and is lost"),
+         false},
+        {"Ctrl+S refused, opened again", true,
+         [&] {
+             ctrlS();
+             EXPECT_EQ(remark()->toPlainText(), typed) << "the file shown again with the input";
+             ctrlS();
+         },
+         reopen, true},
+        {"preview's Save refused, opened again", true,
+         [&] {
+             previewSave();
+             EXPECT_EQ(remark()->toPlainText(), typed) << "the file shown again with the input";
+             previewSave();
+         },
+         reopen, true},
+        {"close question Yes", false, [&] { window->close(); }, QStringLiteral("Save the changes before closing?"),
+         true},
+    };
+    int mid = kMid + 300;
+    for (const Preview& preview : previews) {
+        at = &preview;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(preview.what) + ": " + c.what);
+            ++mid;
+            ASSERT_NO_FATAL_FAILURE(openWithFile(mid));
+            typeText(remark(), typed);
+            if (c.savedElsewhere)
+                ASSERT_NO_FATAL_FAILURE(writeElsewhere(
+                    other, mid,
+                    {"UPDATE ST_5000 SET ST_5095_REM = 'Theirs' WHERE ST_5001_MID = %1 AND ST_5005_AID = 1"}));
+            msgs.clear();
+            msgs.queueAnswer(0);
+            c.command();
+            if (c.firstBox.isEmpty()) {
+                EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+            } else {
+                ASSERT_GE(msgs.shown.size(), 1);
+                EXPECT_TRUE(msgs.shown[0].text.contains(c.firstBox)) << msgs.shown[0].text.toStdString();
+            }
+            EXPECT_EQ(storedRemark(mid), QStringList{c.stored ? typed : QStringLiteral("First remark")});
+            EXPECT_EQ(window->unsavedInput(), !c.stored);
+            if (!c.stored)
+                EXPECT_EQ(window->series.messserieNr, QString::number(mid)) << "the series stays open";
+        }
+
+        // Stored by the preview's own Save, a typed remark and a file added
+        // are no longer input: no question before another series opens.
+        SCOPED_TRACE(std::string(preview.what) + ": stored by the preview's Save");
+        QTemporaryDir dir;
+        const QString added = dir.filePath(QStringLiteral("added.txt"));
+        QFile file(added);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("content");
+        file.close();
+        const kelpo::FileChooser before = kelpo::setFileChooser([&](QWidget*) { return added; });
+        ++mid;
+        ASSERT_NO_FATAL_FAILURE(openWithFile(mid));
+        typeText(remark(), typed);
+        msgs.clear();
+        previewSave();
+        EXPECT_EQ(storedRemark(mid), QStringList{typed});
+        window->findChild<QToolButton*>(QLatin1String(preview.add))->click();
+        typeText(window->findChild<QLineEdit*>(QLatin1String(preview.shortName)), QStringLiteral("Added"));
+        previewSave();
+        kelpo::setFileChooser(before);
+        EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_2500 WHERE ST_2501_MID = %1 AND "
+                                                        "ST_2510_SHORT_NAME = 'Added'")
+                                             .arg(mid)),
+                  QStringList{"1"});
+        EXPECT_FALSE(window->unsavedInput());
+        openSeries(kOther);
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        EXPECT_EQ(window->series.messserieNr, QString::number(kOther));
+    }
 }
 
 // A radio choice goes back as a click would put it: the group's buttons

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTime>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -262,6 +263,79 @@ TEST_F(WaysOutTest, ARecordWithoutAnActivityLetsTheUserEnterTheActivity)
             EXPECT_TRUE(window->isVisible());
             ASSERT_EQ(msgs.shown.size(), 1);
             EXPECT_EQ(msgs.shown.back().text, "Save the changes before closing?");
+        }
+}
+
+// A record typed in a series without activities waits for its activity
+// while the user enters one. The close question's Yes stores it with the
+// activity entered for it and closes; with several to choose from, the
+// window stays open on the record and says why it is not stored.
+TEST_F(WaysOutTest, ARecordWaitingForItsActivityIsStoredWithItOrKeepsTheWindowOpen)
+{
+    const QStringList noActivities{"DELETE FROM ST_5300 WHERE ST_5301_MID = ?", "DELETE FROM ST_3100 WHERE ST_3101_MID = ?",
+                                   "DELETE FROM ST_4000 WHERE ST_4001_MID = ?", "DELETE FROM ST_5800 WHERE ST_5801_MID = ?",
+                                   "DELETE FROM ST_5000 WHERE ST_5001_MID = ?"};
+    const auto typeTimes = [&] {
+        for (const char* box : {"TE_5820", "TE_5821"}) {
+            auto* hour = child<kelpo::TTimeEdit>(box)->edstunde();
+            hour->setFocus();
+            QTest::keyClicks(hour, QLatin1String(box) == QLatin1String("TE_5820") ? "0800" : "1000");
+        }
+        type("M_5890", QStringLiteral("wait2"));
+    };
+    const struct {
+        const char* what;
+        int node;
+        std::function<void()> typeIn;
+        const char* typed;
+        QString typedText;
+        const char* stored;  // the record typed, with an activity
+    } records[] = {
+        {"worker time", T::kWorkerTimes, typeTimes, "M_5890", "wait2",
+         "SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5890_REM_WORKING = 'wait2' AND "
+         "ST_5805_AID IS NOT NULL"},
+        {"sample point", T::kSamplePoints, [&] { type("XED_3132", QStringLiteral("7")); }, "XED_3132", "7",
+         "SELECT COUNT(*) FROM ST_3100 WHERE ST_3101_MID = ? AND ST_3132_SECSOURCE = 7 AND "
+         "ST_3104_AID_LINK_RID IN (SELECT ST_5005_AID FROM ST_5000 WHERE ST_5001_MID = ?)"},
+    };
+    for (const auto& r : records)
+        for (const int activities : {1, 2}) {
+            SCOPED_TRACE(std::string(r.what) + ", activities entered: " + std::to_string(activities));
+            ASSERT_NO_FATAL_FAILURE(fresh(noActivities));
+            ASSERT_NO_FATAL_FAILURE(choose(r.node));
+            QWidget* const recordPage = page();
+            r.typeIn();
+            clickNode(T::kActivities);
+            ASSERT_EQ(page(), window->TS_5000);
+            for (int i = 1; i <= activities; ++i) {
+                if (i > 1)
+                    click("SB_New_5000");
+                type("M_5040", QStringLiteral("Activity %1").arg(i));
+                child<kelpo::TTimeEdit>("TE_5025")->setZeit(kelpo::fromQTime(QTime(6, 0)));
+                child<kelpo::TTimeEdit>("TE_5026")->setZeit(kelpo::fromQTime(QTime(18, 0)));
+                click("sb_ok_5000");
+            }
+            ASSERT_EQ(shownTexts(), QStringList());
+            F_Startseite = new TF_Startseite;
+            msgs.queueAnswer(0);
+            window->close();
+            EXPECT_EQ(stored("SELECT COUNT(*) FROM ST_5000 WHERE ST_5001_MID = ?"),
+                      QStringList{QString::number(activities)});
+            if (activities == 1) {
+                EXPECT_FALSE(window->isVisible());
+                EXPECT_EQ(stored(r.stored), QStringList{"1"});
+                EXPECT_EQ(shownTexts(), QStringList());
+                EXPECT_FALSE(window->unsavedInput()) << "nothing is left to ask about";
+                continue;
+            }
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(page(), recordPage);
+            EXPECT_EQ(text(r.typed), r.typedText);
+            EXPECT_EQ(stored(r.stored), QStringList{"0"});
+            ASSERT_EQ(shownTexts().size(), 1);
+            EXPECT_TRUE(shownTexts().front().contains(QStringLiteral("waits for its activity")))
+                << shownTexts().front().toStdString();
+            EXPECT_TRUE(window->unsavedInput());
         }
 }
 
