@@ -356,14 +356,16 @@ int main(int argc, char** argv)
     }
     const Stats open = stats(ratios[worst]);
     const Stats first = stats(firstRatios);
-    std::cout << "open ratio (largest, at " << worst << "x) min/median/max: " << open.min << " / " << open.median
-              << " / " << open.max << "\n";
     std::cout << "open reference: every row of the series' tables and the premise's master row, one SELECT per "
                  "table in one read-only transaction, every value taken, the statements prepared before\n";
+    std::cout << "open ratio (largest, at " << worst << "x) min/median/max: " << open.min << " / " << open.median
+              << " / " << open.max << "\n";
     std::cout << "open ratio: " << open.median << "\n";
+    std::cout << "open target: at most 1.5\n";
+    std::cout << "open first reference: the same read on a fresh attachment, its statements prepared in it\n";
     std::cout << "open first ratio min/median/max: " << first.min << " / " << first.median << " / " << first.max
               << "\n";
-    std::cout << "open first reference: the same read on a fresh attachment, its statements prepared in it\n";
     std::cout << "open first ratio: " << first.median << "\n";
+    std::cout << "open first target: at most 2.5\n";
     return 0;
 }
