@@ -38,7 +38,10 @@ inline QString ramFolderTemplate()
 
 // One side of a figure: `prepare` runs untimed before each measurement
 // (fresh databases, attaching), `run` is timed and gives the rows it
-// handled, `check` runs untimed afterwards and gives the rows it finds.
+// handled (kCountedByCheck when it has no count of its own, as a window),
+// `check` runs untimed afterwards and gives the rows it finds.
+constexpr long long kCountedByCheck = -1;
+
 struct Side {
     std::function<void()> prepare;
     std::function<long long()> run;
@@ -97,7 +100,8 @@ inline Figure measure(const std::string& name, int rounds, long long rows, Side 
             const double t0 = cpuSeconds();
             const long long handled = side.run();
             took[s] = cpuSeconds() - t0;
-            require(handled == rows, name + ": " + (s == 0 ? numeratorName : denominatorName) + " handled " +
+            require(handled == rows || (handled == kCountedByCheck && side.check),
+                    name + ": " + (s == 0 ? numeratorName : denominatorName) + " handled " +
                                          std::to_string(handled) + " rows, not " + std::to_string(rows));
             if (side.check) {
                 const long long found = side.check();
@@ -130,7 +134,8 @@ inline Figure measureBest(const std::string& name, int rounds, long long rows, s
         const double t0 = cpuSeconds();
         const long long handled = side.run();
         const double took = cpuSeconds() - t0;
-        require(handled == rows, name + ": " + sideName + " handled " + std::to_string(handled) + " rows, not " +
+        require(handled == rows || (handled == kCountedByCheck && side.check),
+                name + ": " + sideName + " handled " + std::to_string(handled) + " rows, not " +
                                      std::to_string(rows));
         if (side.check) {
             const long long found = side.check();

@@ -13,8 +13,9 @@
 // rows of the series in one EXECUTE BLOCK (the faster of the two over the
 // rounds counts). Sides alternate over five rounds, each on fresh copies
 // of the same databases in a RAM folder, attached before the clock starts,
-// in CPU time of the process; the rows that arrive are counted on both
-// sides before a ratio is printed. Last lines, each with its target:
+// in CPU time of the process. Before a round counts, what each side left is
+// read back from the database it wrote and compared table by table with the
+// series copied: each table's rows and a checksum of every value of them. Last lines, each with its target:
 // "exchange many ratio: <median>" (reference time / window Import time) and
 // "exchange many export ratio: <median>" (reference time / window Export time).
 // `exchange_many_bench N` runs on N series.
@@ -104,25 +105,69 @@ void seedSeries(const QString& file, int count)
                              .arg(kInstitute));
 }
 
-// The rows of the series that a database holds.
-long long countRows(const QString& file, const char* charset, int count)
+// What a copy of the series left in a database: each table's rows and a
+// checksum of their values (every column of every row, by column name, in
+// any order of the rows), so that rows moved between tables or values
+// changed on the way show.
+struct Outputs {
+    std::map<QString, long long> rows;
+    std::map<QString, quint64> sums;
+    long long total = 0;
+};
+
+quint64 fnv(quint64 h, const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        h ^= quint8(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+Outputs readOutputs(const QString& file, const char* charset, int count)
 {
     fb::Attachment att;
     att.attach(login(file, charset));
     fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
     tr.start();
-    long long total = 0;
+    Outputs out;
     for (const auto& t : copiedTables()) {
         fb::Statement st(tr);
-        st.setSql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 BETWEEN ? AND ?").arg(t.table, t.seriesColumn));
+        st.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 BETWEEN ? AND ?").arg(t.table, t.seriesColumn));
         st.setParam(0, kFirstSeries);
         st.setParam(1, kFirstSeries + count - 1);
         st.execute();
-        st.fetch();
-        total += st.value(0).toLongLong();
+        long long& rows = out.rows[t.table];
+        quint64& sum = out.sums[t.table];
+        while (st.fetch()) {
+            quint64 h = 14695981039346656037ull;
+            for (int c = 0; c < st.columnCount(); ++c) {
+                h = fnv(h, st.columnName(c).toUtf8());
+                h = fnv(h, st.isNull(c) ? QByteArrayLiteral("\1null") : st.value(c).toString().toUtf8());
+            }
+            sum += h; // the rows' order is not part of the copy
+            ++rows;
+        }
+        out.total += rows;
     }
     tr.commit();
-    return total;
+    return out;
+}
+
+// The rows of the series that a database holds, after its outputs have been
+// compared table by table with those of the seeded series.
+long long checkedRows(const Outputs& want, const QString& file, const char* charset, int count,
+                      const std::string& what)
+{
+    const Outputs got = readOutputs(file, charset, count);
+    for (const auto& [table, rows] : want.rows) {
+        require(got.rows.at(table) == rows, what + ": " + table.toStdString() + " holds " +
+                                                std::to_string(got.rows.at(table)) + " rows, not " +
+                                                std::to_string(rows));
+        require(got.sums.at(table) == want.sums.at(table),
+                what + ": the values of " + table.toStdString() + " differ from those of the series copied");
+    }
+    return got.total;
 }
 
 // ---- the reference: the client API without our layer ---------------------------
@@ -387,7 +432,8 @@ int main(int argc, char** argv)
                                                     QStringLiteral("pw"), {QStringLiteral("Data Management")});
         const QString fullMain = copyOf(emptyMain, dir.path() + QStringLiteral("/full.fdb"));
         seedSeries(fullMain, count);
-        require(countRows(fullMain, "UTF8", count) == rows, "the seeded series do not hold their rows");
+        const Outputs seeded = readOutputs(fullMain, "UTF8", count);
+        require(seeded.total == rows, "the seeded series do not hold their rows");
 
         kelpo::ScriptedMessenger quiet;
         quiet.defaultAnswer = 1;
@@ -405,8 +451,8 @@ int main(int argc, char** argv)
             w.form->BBtn_SendenClick();
         }
         copyOf(folder.exchangeFile(), filled);
-        require(countRows(filled, "WIN1252", count) == rows,
-                "the export left the rows of the series incomplete; last message: " + quiet.lastText().toStdString());
+        checkedRows(seeded, filled, "WIN1252", count,
+                    "the export (last message: " + quiet.lastText().toStdString() + ")");
 
         const auto figure = [&](const std::string& name, bool importing) {
             const QString source = importing ? filled : fullMain;
@@ -428,7 +474,7 @@ int main(int argc, char** argv)
                     [&] { return raw.run(count); },
                     [&] {
                         raw.close();
-                        return countRows(refTarget, targetSet, count);
+                        return checkedRows(seeded, refTarget, targetSet, count, name + ": the reference");
                     }};
             };
             std::unique_ptr<Window> window;
@@ -445,13 +491,14 @@ int main(int argc, char** argv)
                         window->form->BBtn_HolenClick();
                     else
                         window->form->BBtn_SendenClick();
-                    // The window says no count: the check counts what arrived.
-                    return rows;
+                    // The window says no count: the check reads back what arrived.
+                    return benchrounds::kCountedByCheck;
                 },
                 [&] {
                     window.reset();
-                    return importing ? countRows(folder.main(), "UTF8", count)
-                                     : countRows(folder.exchangeFile(), "WIN1252", count);
+                    return importing ? checkedRows(seeded, folder.main(), "UTF8", count, name + ": the window")
+                                     : checkedRows(seeded, folder.exchangeFile(), "WIN1252", count,
+                                                   name + ": the window");
                 }};
             benchrounds::Figure f = benchrounds::measureBest(name, kRounds, rows, {reference(singles), reference(blocks)},
                                                              {"bare copy row by row", "bare copy in blocks"}, ours,
@@ -465,7 +512,14 @@ int main(int argc, char** argv)
         F_meldung = nullptr;
         delete ClientDataModule;
         ClientDataModule = nullptr;
+        std::printf("exchange many export reference: each series copied from the main database into the "
+                    "exchange file in a write transaction of its own, every series table selected by the series "
+                    "id and its rows inserted through the client API, row by row or in EXECUTE BLOCKs of up to "
+                    "%d rows (the faster), statements prepared before the clock\n",
+                    kMaxBlock);
         exports.print();
+        std::printf("exchange many reference: the same bare copy from the exchange file into the main "
+                    "database\n");
         imports.print();
     } catch (const std::exception& e) {
         std::fflush(stdout);

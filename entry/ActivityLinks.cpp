@@ -164,7 +164,7 @@ void ActivityLinks::rebuildSamplePoints()
 {
     nodes_.clear();
     const int mid = seriesId();
-    const auto samples = ActivityLinkRows::sampleIds(mid);
+    const auto samples = read_.samples ? read_.samples : ActivityLinkRows::sampleIds(mid);
     if (!samples)
         return;
     // One read for the series; each sample's points keep their read order.
@@ -193,7 +193,7 @@ void ActivityLinks::rebuildMeasures()
 {
     nodes_.clear();
     const int mid = seriesId();
-    const auto lids = ActivityLinkRows::locationIds(mid);
+    const auto lids = read_.locations ? read_.locations : ActivityLinkRows::locationIds(mid);
     const auto links = ActivityLinkRows::measureLinks(mid);
     const auto measures = ActivityLinkRows::measureKeys(mid);
     if (!lids || !links || !measures)
@@ -227,7 +227,7 @@ void ActivityLinks::rebuildWorkerTimes()
     // Read in key order (no sort on the server), then put in activity
     // order; each activity's periods stay in worker, period order.
     auto times = ActivityLinkRows::periods(mid);
-    const auto workers = ActivityLinkRows::workerIds(mid);
+    const auto workers = read_.workers ? read_.workers : ActivityLinkRows::workerIds(mid);
     if (!times || !workers)
         return;
     std::stable_sort(times->begin(), times->end(),

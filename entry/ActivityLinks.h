@@ -20,6 +20,8 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 class TSeriesState;
 namespace kelpo {
@@ -33,6 +35,13 @@ namespace kelpo {
 class ActivityLinks {
 public:
     ActivityLinks(TSeriesState& series, TreeModel& activityTree);
+
+    // Ids of the series the caller has just read with the rest of its rows
+    // (an open): given, they are taken as they are instead of read again.
+    struct ReadIds {
+        std::optional<std::vector<int>> samples, locations, workers;
+    };
+    void useReadIds(ReadIds ids) { read_ = std::move(ids); }
 
     // Adds the links of the given kinds; other kinds are left alone.
     void rebuild(const QStringList& kinds);
@@ -53,6 +62,7 @@ private:
 
     TSeriesState& series_;
     TreeModel& tree_;
+    ReadIds read_;
     // The activity nodes found while one kind's links are collected; a kind
     // adding its links may redraw the tree, so each kind starts afresh.
     mutable std::map<int, const TreeNode*> nodes_;

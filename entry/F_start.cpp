@@ -1144,27 +1144,43 @@ void TF_start::load_measurement()
     kelpo::TreeModel& nav = *Tree1->model();
     series.treemaker->addMeasurementChilds(nav);
 
+    // The ids the links are ordered by, as the loads below read them.
+    kelpo::ActivityLinks::ReadIds ids;
+    const auto idsOf = [](const auto& list, const auto& id) {
+        std::vector<int> out;
+        out.reserve(list.size());
+        for (const auto& row : list)
+            out.push_back(id(*row));
+        return out;
+    };
+
     TS_1000->load();
     TS_5000->load();
-    fill_activity_combos();
+    // The activities' load fills the choosers when it finds activities.
+    if (series.liste_activity.empty())
+        fill_activity_combos();
     TS_3000->load();
+    ids.samples = idsOf(series.liste_Samples, [](const TSampleData& r) { return r.mST_3003_SID; });
     TS_3100->load();
 
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kLocations));
     TS_2000->load();
+    ids.locations = idsOf(series.liste_locations, [](const TLocationData& r) { return r.mST_2003_LID.toInt(); });
     TS_4000->load();
 
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
     TS_8000->load();
+    ids.workers = idsOf(series.liste_workers, [](const TworkerData& r) { return r.mST_8008_WID.toInt(); });
 
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
     TS_7000->load();
     TS_5300->load();
-    // The links of every kind, read from the database, in one drawing of the
-    // activity tree: each drawing rebuilds the whole tree, and the loads
-    // above only select in it (a selection a drawing clears).
-    kelpo::ActivityLinks(series, *Tree2->model())
-        .rebuild({QStringLiteral("3100"), QStringLiteral("4000"), QStringLiteral("5800"), QStringLiteral("5300")});
+    // The links of every kind in one drawing of the activity tree: each
+    // drawing rebuilds the whole tree, and the loads above only select in
+    // it (a selection a drawing clears).
+    kelpo::ActivityLinks links(series, *Tree2->model());
+    links.useReadIds(std::move(ids));
+    links.rebuild({QStringLiteral("3100"), QStringLiteral("4000"), QStringLiteral("5800"), QStringLiteral("5300")});
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
     // Every page shows the series as stored: what was typed before the open
     // (the number that opened it included) is nothing to ask about.

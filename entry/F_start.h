@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QHash>
 #include <QMainWindow>
+#include <QComboBox>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -308,6 +309,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The activity choosers of the pages, found on first use.
+    std::vector<QPointer<QComboBox>> activityChoosers_;
+
     void buildWindow(const PageFactory& pages);
     void buildTopBar(QWidget* parent);
     void buildLeftColumn(QWidget* parent);

@@ -203,9 +203,13 @@ void TF_start::Tree1ClickBackground()
 
 void TF_start::fill_activity_combos()
 {
+    if (activityChoosers_.empty())
+        for (const char* name : {"CB_Activity_5300", "CB_Activity_3100", "CB_Activity_5800", "CB_Activity_4000"})
+            if (auto* c = PC_Eingabe->findChild<QComboBox*>(QLatin1String(name)))
+                activityChoosers_.emplace_back(c);
     std::vector<QComboBox*> choosers;
-    for (const char* name : {"CB_Activity_5300", "CB_Activity_3100", "CB_Activity_5800", "CB_Activity_4000"})
-        if (auto* c = PC_Eingabe->findChild<QComboBox*>(QLatin1String(name)))
+    for (const QPointer<QComboBox>& c : activityChoosers_)
+        if (c)
             choosers.push_back(c);
     kelpo::ActivityLabels::fillActivityCombos(series.liste_activity, series.liste_activity_selector, choosers);
 }

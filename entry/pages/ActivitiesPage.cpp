@@ -454,10 +454,9 @@ void ActivitiesPage::load_5000()
     emptyGrid(ASG_5000);
 
     // The activity choosers of the other pages are refilled below.
-    if (QWidget* w = window())
-        for (const char* name : {"CB_Activity_3100", "CB_Activity_5300", "CB_Activity_5800", "CB_Activity_4000"})
-            for (auto* combo : w->findChildren<QComboBox*>(QLatin1String(name)))
-                combo->clear();
+    for (const QPointer<QComboBox>& combo : activityChoosers())
+        if (combo)
+            combo->clear();
     s.liste_Points.clear();
 
     setUpTime(TE_5026);
@@ -527,6 +526,25 @@ void ActivitiesPage::load_5000()
     if (n >= 1 && n <= int(s.liste_activity.size())) {
         zeige_5000(s.liste_activity[n - 1].get());
     }
+}
+
+std::vector<QPointer<QComboBox>> ActivitiesPage::activityChoosers()
+{
+    // A walk of the window costs more than the activities' reading: once
+    // per window.
+    QWidget* w = window();
+    if (w != choosersOf_) {
+        choosersOf_ = w;
+        choosers_.clear();
+        if (w) {
+            static const QStringList names{QStringLiteral("CB_Activity_3100"), QStringLiteral("CB_Activity_5300"),
+                                           QStringLiteral("CB_Activity_5800"), QStringLiteral("CB_Activity_4000")};
+            for (QComboBox* combo : w->findChildren<QComboBox*>())
+                if (names.contains(combo->objectName()))
+                    choosers_.emplace_back(combo);
+        }
+    }
+    return choosers_;
 }
 
 void ActivitiesPage::load_5100()

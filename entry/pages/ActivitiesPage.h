@@ -14,7 +14,11 @@
 #include "entry/pages/ParentStep.h"
 #include "entry/pages/RecordCycle.h"
 
+#include <QComboBox>
+#include <QPointer>
 #include <QToolButton>
+
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -201,6 +205,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The activity choosers of the other pages of the window, found once.
+    std::vector<QPointer<QComboBox>> activityChoosers();
+    QPointer<QWidget> choosersOf_;
+    std::vector<QPointer<QComboBox>> choosers_;
+
     void buildActivities();
     void wireActivities();
     void wireSources();
