@@ -791,13 +791,8 @@ public:
         Row* r = rowOfKey(typed.key);
         if (!r)
             return false;
-        auto isTyped = [&typed](int i) {
-            return std::any_of(typed.fields.begin(), typed.fields.end(),
-                               [i](const TypedField& f) { return f.field == i; });
-        };
-        for (int i = 0; i < int(fields.size()) && i < int(typed.read.size()); ++i)
-            if (!isTyped(i) && fields[i].value(*r) != typed.read[i])
-                return false;
+        if (!changedSinceRead(typed).empty())
+            return false;
         if (renumbered && !sameList(typed))
             return false;
         if (typed.readControls.empty() || !form)
@@ -812,15 +807,38 @@ public:
             show(n);
         const QHash<QString, QString> now = controlValues();
         bool same = true;
-        for (const TypedControl& c : typed.readControls) {
-            const bool typedHere = std::any_of(typed.controls.begin(), typed.controls.end(),
-                                               [&c](const TypedControl& t) { return t.name == c.name; });
-            if (!typedHere && now.contains(c.name) && now.value(c.name) != c.before)
+        for (const TypedControl& c : typed.readControls)
+            if (now.contains(c.name) && now.value(c.name) != c.before)
                 same = false;
-        }
         if (back != n && back >= 1 && back <= count())
             show(back);
         return same;
+    }
+
+    bool computedField(int field) const override
+    {
+        if (field < 0 || field >= int(fields.size()) || fields[field].io.widgets.empty())
+            return false;
+        for (const QWidget* w : fields[field].io.widgets) {
+            const auto* edit = qobject_cast<const QLineEdit*>(w);
+            const auto* memo = qobject_cast<const QPlainTextEdit*>(w);
+            if (w->isEnabled() && !(edit && edit->isReadOnly()) && !(memo && memo->isReadOnly()) &&
+                !qobject_cast<const QLabel*>(w))
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<int> changedSinceRead(const TypedRecord& typed) const override
+    {
+        std::vector<int> out;
+        Row* r = rowOfKey(typed.key);
+        if (!r)
+            return out;
+        for (int i = 0; i < int(fields.size()) && i < int(typed.read.size()); ++i)
+            if (fields[i].value(*r) != typed.read[i])
+                out.push_back(i);
+        return out;
     }
 
     bool sharedChanged(const TypedRecord& typed, int field) const override
