@@ -461,8 +461,17 @@ bool TF_start::reopenCarryingInput()
         }
         for (const QString& part : partOrder) {
             const QString seen = partNames.value(part);
-            notCarried << QStringLiteral("page %1%2, a value changed elsewhere since it was read here: %3")
+            // The fields that differ from what was read, typed or not: the
+            // typed one is named only when it is one of them.
+            QStringList differ;
+            for (const QString& field : b.names())
+                if (partOf(field) == part && now.value(field) != b.value(field))
+                    if (const QWidget* w = p->findChild<QWidget*>(field); w && w->isEnabled())
+                        differ << quoted(kelpo::EntryPage::fieldCaption(w));
+            notCarried << QStringLiteral("page %1%2, changed elsewhere since it was read here%3; typed: %4")
                               .arg(tab(p), seen.isEmpty() ? QString() : QStringLiteral(", ") + seen,
+                                   differ.isEmpty() ? QString()
+                                                    : QStringLiteral(" (%1)").arg(differ.join(QStringLiteral(", "))),
                                    partTexts[part].join(QStringLiteral(", ")));
         }
         for (const QString& name : names) {

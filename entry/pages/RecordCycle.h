@@ -342,6 +342,9 @@ public:
     // and what the user sees of it besides its number (its text, name).
     QString noun;
     std::function<QString(const Row&)> nameOf;
+    // The same for a record its fields do not name (a line by its product):
+    // by its key.
+    std::function<QString(const QString& key)> nameOfKey;
     // The list is renumbered at a delete elsewhere (the other workstation's
     // save closes the gap): a number that comes back names another record,
     // even one that holds the same values, so a record is the one typed
@@ -748,7 +751,7 @@ public:
         // Named as it was read (a new record: as typed), so that the name
         // is the one the user knows it by, not the text just typed.
         for (TypedRecord& t : out) {
-            if (!nameOf)
+            if (!nameOf && !nameOfKey)
                 break;
             Row seen;
             for (int i = 0; i < int(fields.size()) && i < int(t.read.size()); ++i)
@@ -756,7 +759,9 @@ public:
             if (t.isNew)
                 for (const TypedField& f : t.fields)
                     fields[f.field].assign(seen, f.typed);
-            t.name = nameOf(seen);
+            t.name = nameOf ? nameOf(seen) : QString();
+            if (t.name.isEmpty() && nameOfKey)
+                t.name = nameOfKey(t.key);
         }
         return out;
     }

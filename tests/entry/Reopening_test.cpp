@@ -427,7 +427,7 @@ TEST_F(ReopeningTest, ANewProductTypedOnBothWorkstationsIsNamedWithItsText)
     QTest::keyClick(page.E_7016, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
     const QString named = msgs.shown[1].text;
-    for (const QString& n : {QStringLiteral("page \"Materials\", new record 3"), QStringLiteral("\"My product\""),
+    for (const QString& n : {QStringLiteral("page \"Materials\", new product 3 (My product)"), QStringLiteral("\"My product\""),
                              QStringLiteral("\"My trade\""), QLatin1Char('"') + secrecyText + QLatin1Char('"')})
         EXPECT_TRUE(named.contains(n)) << n.toStdString() << ": " << named.toStdString();
 
@@ -850,7 +850,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          "ST_7017_TRADEDNAME",
          "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
          "ST_7011_INGREDIENT, ST_7016_PRODNAME, ST_7050_PROD_CODE) VALUES (%1, 2, 1, 2, 1000002, 0, 'New product', 0)",
-         masterProducts(QString()), {}, {}, QStringLiteral("9"), {}, {},
+         masterProducts(QString()), {}, {}, QStringLiteral("9"), {}, "Product 2 (Glue)",
          "UPDATE BAS_7100 SET ST_7190_REMARKS = 'Theirs' WHERE ST_7107_PRODUCTID = 1000002 AND %1 > 0",
          "SELECT ST_7190_REMARKS FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000002 AND %1 > 0"},
         {"ingredients", T::kMaterials, "SB_Right_7000", "M_7090", "Typed remark", "ST_7000", "ST_7001_MID",
@@ -868,7 +868,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
              "ST_7111_INGREDIENT, ST_7112_PARENT, ST_7116_PRODNAME, ST_7117_TRADEDNAME, ST_7118_PRODVERSION, "
              "ST_7150_PROD_CODE, ST_7190_REMARKS) VALUES (1, 3, 1000003, 0, 1, 1000001, 'Solvent', NULL, NULL, 0, "
              "NULL) MATCHING (ST_7107_PRODUCTID);")),
-         {}, {}, QStringLiteral("9"), {}, {},
+         {}, {}, QStringLiteral("9"), {}, "Product 2 (Solvent)",
          "UPDATE BAS_7100 SET ST_7190_REMARKS = 'Theirs' WHERE ST_7107_PRODUCTID = 1000003 AND %1 > 0",
          "SELECT ST_7190_REMARKS FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000003 AND %1 > 0"},
         // The lines of activity 2: product 1000001, then 1000002.
@@ -878,7 +878,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          "INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO, ST_5308_SORT, ST_5310_USED_AS) VALUES (%1, 2, "
          "1000002, 2, 2)",
          "UPDATE ST_5300 SET ST_5310_USED_AS = 1, ST_5320_AMOUNT_USED = NULL WHERE ST_5301_MID = %1", {}, {},
-         QStringLiteral("9"), {}, {}, {}, {}, {}, "26.00000000000000"},
+         QStringLiteral("9"), {}, "Line 2 (Glue)", {}, {}, {}, "26.00000000000000"},
         // The series' one premise, shown and saved with its master row
         // (numbered as the series here).
         {"premise", T::kPremise, nullptr, "M_1090", "Typed remark", "BAS_1100", "BAS_1102_PID", "1 = 1", "1 = 0",
@@ -1141,6 +1141,13 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                     EXPECT_TRUE(msgs.lastText().contains(p.seen)) << msgs.lastText().toStdString();
                 if (e == Elsewhere::SeriesAnew)
                     EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("deleted elsewhere")))
+                        << msgs.lastText().toStdString();
+                // The header names the field changed elsewhere, not the one typed.
+                if (p.table == QLatin1String("ST_0000") && e == Elsewhere::OtherField)
+                    EXPECT_TRUE(msgs.lastText().contains(
+                        QStringLiteral("changed elsewhere since it was read here (\"%1\"); typed: \"%2\"")
+                            .arg(kelpo::EntryPage::fieldCaption(seriesPage().XE_0040),
+                                 kelpo::EntryPage::fieldCaption(field))))
                         << msgs.lastText().toStdString();
             }
 
