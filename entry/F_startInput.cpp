@@ -351,7 +351,9 @@ bool TF_start::reopenCarryingInput()
         return false;   // gone or unreadable: said, and the screen keeps what was typed
     ++reopenings_;
     // No row read is stored still: the series was deleted elsewhere and
-    // stored anew under its number, and none of its records is one typed into.
+    // stored anew under its number, and none of its records is provably one
+    // typed into (all of them rewritten elsewhere looks the same, and is
+    // said so).
     bool anew = false;
     if (!marksRead.isEmpty() && NDM) {
         try {
@@ -520,7 +522,7 @@ bool TF_start::reopenCarryingInput()
                 seen += QStringLiteral(" (") + r.name + QLatin1Char(')');
             const QString record =
                 r.isNew  ? QStringLiteral("new ") + (r.noun.isEmpty() ? seen : seen.left(1).toLower() + seen.mid(1))
-                : anew   ? seen + QStringLiteral(", of the series deleted elsewhere")
+                : anew   ? seen + QStringLiteral(", of the series as it was read here")
                 : !found ? seen + QStringLiteral(", not found as stored now")
                 : !stored ? seen + QStringLiteral(", changed elsewhere since it was read here") +
                                 (differ.isEmpty() ? QString()
@@ -586,8 +588,10 @@ bool TF_start::reopenCarryingInput()
         return carried;
     QString text = QStringLiteral("The measurement series was opened again as it is stored; nothing is saved yet.");
     if (anew)
-        text = QStringLiteral("Measurement series %1 was deleted elsewhere and stored anew under its number: it is "
-                              "shown as it is stored now, and nothing of what you typed went into it.")
+        text = QStringLiteral("Measurement series %1 as stored now holds none of the rows read here: it was "
+                              "deleted elsewhere and stored anew under its number (or every part of it was saved "
+                              "again there). It is shown as it is stored now, and nothing of what you typed went "
+                              "into it.")
                    .arg(series.messserieNr);
     if (!changedElsewhere.isEmpty())
         text += QStringLiteral(" What you typed was put back, except in these fields, which were changed elsewhere "
