@@ -753,11 +753,15 @@ TEST_F(ReopeningTest, ANewRecordThatDiffersOnlyInATypedFieldTakesNothing)
     }
 }
 
-// Each record page, each case: the stored rows after the reopening and a
-// save hold the typed text only in the record it was typed into, and only
-// when that record is provably the one read (stored as read in every other
-// field); otherwise the box names the text and the other workstation's rows
-// stand as it left them. No other record takes the text, nothing crashes.
+// Each record page, each case, each way the save starts (Ctrl+S, Save, the
+// close question's Yes, the page's step and OK where they save, a click on
+// every other node of the navigation): the stored rows after the reopening
+// and a save hold the typed text only in the record it was typed into, and
+// only when that record is provably the one read (stored as read in every
+// field, of a series that still holds a row read); otherwise the box names
+// the text and the other workstation's rows stand as it left them. The
+// command stays on the page opened again; no other record takes the text,
+// nothing rebuilt by the reopening is used after it, nothing crashes.
 TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
 {
     using T = TTreeMaker;
