@@ -1,5 +1,10 @@
 #include "core/SeriesTables.h"
 
+#include "platform/FbStatement.h"
+#include "platform/FbTransaction.h"
+
+#include <QStringList>
+
 namespace kelpo {
 
 const std::vector<SeriesTable>& seriesTables()
@@ -14,6 +19,56 @@ const std::vector<SeriesTable>& seriesTables()
         {"ST_11100", "ST_11101_MID"},     {"ST_14000", "ST_14001_MID"}, {"ST_15000", "ST_15001_MID"},
     };
     return tables;
+}
+
+SeriesRowMarks seriesRowMarks(fb::Attachment& att, int mid)
+{
+    // One statement for all tables; each part finds its row by the series index.
+    QStringList parts;
+    for (const SeriesTable& t : seriesTables())
+        parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(16)), (SELECT FIRST 1 RDB$RECORD_VERSION FROM %1 WHERE "
+                                "%2 = :MID) FROM RDB$DATABASE")
+                     .arg(t.table, t.seriesColumn);
+    SeriesRowMarks marks;
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(parts.join(QStringLiteral(" UNION ALL ")));
+    st.setParam(QStringLiteral("MID"), mid);
+    st.execute();
+    while (st.fetch())
+        if (!st.isNull(1))
+            marks.insert(st.text(0).trimmed(), st.value(1).toLongLong());
+    st.close();
+    tr.commit();
+    return marks;
+}
+
+bool seriesRowsSurvive(fb::Attachment& att, int mid, const SeriesRowMarks& marks)
+{
+    QStringList parts;
+    QList<qlonglong> versions;
+    for (const SeriesTable& t : seriesTables())
+        if (const auto it = marks.constFind(t.table); it != marks.constEnd()) {
+            parts << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = :MID AND RDB$RECORD_VERSION = :V%3)")
+                         .arg(t.table, t.seriesColumn)
+                         .arg(versions.size());
+            versions << *it;
+        }
+    if (parts.isEmpty())
+        return false;
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE ") + parts.join(QStringLiteral(" OR ")));
+    st.setParam(QStringLiteral("MID"), mid);
+    for (int i = 0; i < versions.size(); ++i)
+        st.setParam(QStringLiteral("V%1").arg(i), versions[i]);
+    st.execute();
+    const bool found = st.fetch();
+    st.close();
+    tr.commit();
+    return found;
 }
 
 } // namespace kelpo

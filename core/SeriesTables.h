@@ -2,8 +2,13 @@
 // The tables that hold one measurement series, with the column that holds
 // the series id, in schema order (header first). The series delete and the
 // exchange copy walk this list; the schema test keeps it in step.
+#include <QHash>
 #include <QString>
 #include <vector>
+
+namespace fb {
+class Attachment;
+}
 
 namespace kelpo {
 
@@ -13,5 +18,16 @@ struct SeriesTable {
 };
 
 const std::vector<SeriesTable>& seriesTables();
+
+// The series' rows as the engine knows them: of each table that holds rows
+// of series `mid`, the record version of one of them. A record version is
+// the number of the transaction that wrote the row, never given again, and
+// a series deleted elsewhere takes all its rows with it: while one row read
+// is stored still, the series stored is the one read, however alike a series
+// stored anew under its number may be.
+using SeriesRowMarks = QHash<QString, qlonglong>;
+SeriesRowMarks seriesRowMarks(fb::Attachment& att, int mid);
+// Whether a row of series `mid` still carries one of `marks`.
+bool seriesRowsSurvive(fb::Attachment& att, int mid, const SeriesRowMarks& marks);
 
 } // namespace kelpo

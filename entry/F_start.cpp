@@ -943,6 +943,12 @@ void TF_start::saveWindow(QObject* sender, bool commitShown)
     // would store the input put back before it was seen.
     if (committingForSave_)
         return;
+    // A reopening rebuilds the navigation and the pages' parts: the sender
+    // (a node, a panel's button) may be gone after it, so it is held here
+    // and asked about only while it lives.
+    const QPointer<QObject> from(sender);
+    const bool saveButton = isSaveButton(sender);
+    const int reopenings = reopenings_;
     kelpo::EntryPage::OneMessagePerFault once;
     kelpo::formatSettings().decimalSeparator = QLatin1Char('.');
     // A server that went away and came back since the last action: the
@@ -977,11 +983,12 @@ void TF_start::saveWindow(QObject* sender, bool commitShown)
         result = TabSave::Failed;
     if (result == TabSave::Failed && saveRefused_) {
         // Nothing was written and the edits stay. Only the navigation goes
-        // on, so that the series can be opened again on its page.
-        // A navigation stays on the page that took input back.
-        const bool stay = std::exchange(reopenedWithInput_, false);
-        auto* node = qobject_cast<kelpo::TreeNode*>(sender);
-        if (!node || !Tree1->model()->contains(node) || stay)
+        // on, so that the series can be opened again on its page; after a
+        // reopening it stays on the page opened again, which shows the
+        // input put back or the record it was typed into.
+        reopenedWithInput_ = false;
+        auto* node = qobject_cast<kelpo::TreeNode*>(from.data());
+        if (!node || !Tree1->model()->contains(node) || reopenings_ != reopenings)
             throw kelpo::SaveError();
         return;
     }
@@ -989,7 +996,7 @@ void TF_start::saveWindow(QObject* sender, bool commitShown)
         // The page keeps the edits (only its own Save may reread it, and
         // does so itself); a header that was not written stops every save,
         // the button's too.
-        if (!isSaveButton(sender) || activePage() == TS_0000)
+        if (!saveButton || activePage() == TS_0000)
             throw kelpo::SaveError();
     } else if (result == TabSave::Saved && activePage() == TS_0000) {
         // A stored header shows the series' areas.
@@ -1001,7 +1008,7 @@ void TF_start::saveWindow(QObject* sender, bool commitShown)
         inputSinceSave_ = pageHoldsUnsavedInput();
         markRecordsStored(activePage());
     }
-    if (P_plausi_beweglich->isVisible() && sender != SB_loeschen)
+    if (P_plausi_beweglich->isVisible() && from.data() != SB_loeschen)
         SB_plausiClick(SB_Speichern);
 }
 
@@ -1128,6 +1135,7 @@ void TF_start::load_measurement()
     series.resetSeriesRows();
 
     const int mid = series.messserieNr.toInt();
+    markSeriesRows();
     // The version of the header as read before every other row of the series.
     series.openSeries.open(mid, series.institut, 0);
     for (const TMeasurementData& row : series.liste_measurement)
@@ -1419,12 +1427,31 @@ bool TF_start::writeSeries(const std::function<void()>& writes)
 
 bool TF_start::claimedWrite(const std::function<void()>& writes, bool* wrote)
 {
-    const kelpo::SeriesClaim::Outcome outcome = series.writeClaimed(writes, wrote);
+    bool written = false;
+    const kelpo::SeriesClaim::Outcome outcome = series.writeClaimed(writes, &written);
+    if (wrote)
+        *wrote = written;
     if (outcome != kelpo::SeriesClaim::Outcome::Claimed) {
         seriesClaimRefused(outcome);
         return false;
     }
+    // The rows this window wrote are the ones it holds now.
+    if (written)
+        markSeriesRows();
     return true;
+}
+
+void TF_start::markSeriesRows()
+{
+    rowMarks_.clear();
+    const int mid = series.messserieNr.toInt();
+    if (!NDM || mid == 0)
+        return;
+    try {
+        rowMarks_ = kelpo::seriesRowMarks(NDM->IBDb1, mid);
+    } catch (const fb::Error&) {
+        // Unknown: the records are then weighed by their fields alone.
+    }
 }
 
 void TF_start::followOpenSeries()

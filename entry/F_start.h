@@ -10,6 +10,7 @@
 // their controls and steps; the open series lives in `series`, which the
 // pages and other windows share. The pages reach the window through the
 // EntryServices it implements.
+#include "core/SeriesTables.h"
 #include "core/TreeModel.h"
 #include "entry/FieldValues.h"
 #include "entry/TSeriesState.h"
@@ -410,6 +411,12 @@ private:
     // Set when a refused save opened the series again with input put back:
     // the command that saved (a navigation) stays on the page.
     bool reopenedWithInput_ = false;
+    // Reopenings so far: a command that saved knows whether one ran.
+    int reopenings_ = 0;
+    // The open series' rows as read or last written here, by their record
+    // versions: a reopening tells the series read from one stored anew.
+    kelpo::SeriesRowMarks rowMarks_;
+    void markSeriesRows();
     // Set while a save runs whose refusal may offer to open the series again.
     bool offerReopen_ = false;
     bool reopenChosen_ = false;

@@ -15,6 +15,7 @@
 #include "entry/pages/RecordInput.h"
 #include "entry/pages/SeriesPage.h"
 #include "platform/Abort.h"
+#include "platform/FbError.h"
 #include "controls/GuardedApplication.h"
 #include "platform/Messenger.h"
 
@@ -258,7 +259,8 @@ QStringList TF_start::typedSinceSave(bool* numbersOnly) const
             {
                 QStringList captions;
                 for (const kelpo::TypedField& f : r.fields)
-                    captions << in->fieldCaption(f.field);
+                    if (!in->computedField(f.field))
+                        captions << in->fieldCaption(f.field);
                 for (const kelpo::TypedControl& c : r.controls)
                     captions << in->controlCaption(c.name);
                 for (const QString& caption : captions)
@@ -355,8 +357,22 @@ bool TF_start::reopenCarryingInput()
     // navigation keeps them.
     const int sample = series.indexsample, location = series.indexlocation, worker = series.indexworker,
               activity = series.indexactivity, parent = series.lfdnrRelationTreeFirstOrder;
+    const kelpo::SeriesRowMarks marksRead = rowMarks_;
+    const int mid = series.messserieNr.toInt();
     if (!seriesPage->openNumber(series.messserieNr))
         return false;   // gone or unreadable: said, and the screen keeps what was typed
+    ++reopenings_;
+    // No row read is stored still: the series was deleted elsewhere and
+    // stored anew under its number, and none of its records is provably one
+    // typed into (all of them rewritten elsewhere looks the same, and is
+    // said so).
+    bool anew = false;
+    if (!marksRead.isEmpty() && NDM) {
+        try {
+            anew = !kelpo::seriesRowsSurvive(NDM->IBDb1, mid, marksRead);
+        } catch (const fb::Error&) {
+        }
+    }
     load_measurement();
     seriesPage->fill_ASG_0000();
     // The shown page opened afresh as its navigation node opens it, so
@@ -380,8 +396,10 @@ bool TF_start::reopenCarryingInput()
     QStringList changedElsewhere;
     QStringList notCarried;
     bool carried = false;
-    // The page shows the first record its input went back into.
+    // The page shows the first record its input went back into, else the
+    // first one typed into that is stored still.
     std::function<void()> shownBack;
+    std::function<void()> typedIntoShown;
     auto tab = [this](kelpo::EntryPage* p) { return quoted(pageCaption(p)); };
     for (kelpo::EntryPage* p : pages()) {
         const QString page = p->objectName();
@@ -403,7 +421,7 @@ bool TF_start::reopenCarryingInput()
         };
         // Another record than the one the input went into: no field of it
         // can be matched.
-        if (!t.sameRecord(b) || !now.sameRecord(b) || (p != shown && !names.isEmpty())) {
+        if (anew || !t.sameRecord(b) || !now.sameRecord(b) || (p != shown && !names.isEmpty())) {
             QStringList texts;
             for (const QString& name : names)
                 if (!isSeriesNumber(name) && !t.value(name).isEmpty()) {
@@ -457,8 +475,17 @@ bool TF_start::reopenCarryingInput()
         }
         for (const QString& part : partOrder) {
             const QString seen = partNames.value(part);
-            notCarried << QStringLiteral("page %1%2, a value changed elsewhere since it was read here: %3")
+            // The fields that differ from what was read, typed or not: the
+            // typed one is named only when it is one of them.
+            QStringList differ;
+            for (const QString& field : b.names())
+                if (partOf(field) == part && now.value(field) != b.value(field))
+                    if (const QWidget* w = p->findChild<QWidget*>(field); w && w->isEnabled())
+                        differ << quoted(kelpo::EntryPage::fieldCaption(w));
+            notCarried << QStringLiteral("page %1%2, changed elsewhere since it was read here%3; typed: %4")
                               .arg(tab(p), seen.isEmpty() ? QString() : QStringLiteral(", ") + seen,
+                                   differ.isEmpty() ? QString()
+                                                    : QStringLiteral(" (%1)").arg(differ.join(QStringLiteral(", "))),
                                    partTexts[part].join(QStringLiteral(", ")));
         }
         for (const QString& name : names) {
@@ -485,11 +512,21 @@ bool TF_start::reopenCarryingInput()
     // their texts and stored nowhere.
     for (const Typed& t : records) {
         for (const kelpo::TypedRecord& r : t.records) {
-            const bool found = !r.isNew && t.input->holds(r.key);
-            // A record whose stored row no longer holds what was read in the
-            // fields not typed is not provably the one typed into: a key
-            // taken by a new record, a renumbered list, a change elsewhere.
+            const bool found = !anew && !r.isNew && t.input->holds(r.key);
+            // Nothing going back: the page still shows the record typed into.
+            if (found && t.page == shown && !typedIntoShown)
+                typedIntoShown = [in = t.input, key = r.key] { in->showKey(key); };
+            // A record whose stored row no longer holds what was read, in
+            // every field typed or not, is not provably the one typed into:
+            // a key taken by a new record, a renumbered list, a change
+            // elsewhere.
             const bool stored = found && (t.page != shown || t.input->sameAsRead(r));
+            // The fields that make it another record, as the user knows them.
+            QStringList differ;
+            if (found && !stored)
+                for (int field : t.input->changedSinceRead(r))
+                    if (!t.input->computedField(field))
+                        differ << quoted(t.input->fieldCaption(field));
             // The record as the user sees it: its kind, number and name.
             QString seen = (r.noun.isEmpty() ? QStringLiteral("record") : r.noun) + QLatin1Char(' ') +
                            QString::number(r.number);
@@ -497,15 +534,20 @@ bool TF_start::reopenCarryingInput()
                 seen += QStringLiteral(" (") + r.name + QLatin1Char(')');
             const QString record =
                 r.isNew  ? QStringLiteral("new ") + (r.noun.isEmpty() ? seen : seen.left(1).toLower() + seen.mid(1))
+                : anew   ? seen + QStringLiteral(", of the series as it was read here")
                 : !found ? seen + QStringLiteral(", not found as stored now")
-                : !stored ? seen + QStringLiteral(", changed elsewhere since it was read here")
+                : !stored ? seen + QStringLiteral(", changed elsewhere since it was read here") +
+                                (differ.isEmpty() ? QString()
+                                                  : QStringLiteral(" (%1)").arg(differ.join(QStringLiteral(", "))))
                           : seen;
             QStringList texts;
             for (const kelpo::TypedField& f : r.fields) {
                 const QString caption = quoted(t.input->fieldCaption(f.field));
                 const QString text = quoted(t.input->shownText(f.field, f.typed));
+                // What the page computed from the input is no input of its own.
+                const bool computed = t.input->computedField(f.field);
                 if (!stored || t.page != shown) {
-                    if (!t.input->shownText(f.field, f.typed).isEmpty())
+                    if (!computed && !t.input->shownText(f.field, f.typed).isEmpty())
                         texts << caption + QLatin1Char(' ') + text;
                     continue;
                 }
@@ -517,7 +559,7 @@ bool TF_start::reopenCarryingInput()
                     if (!shownBack)
                         shownBack = [in = t.input, key = r.key] { in->showKey(key); };
                 }
-                else
+                else if (!computed)
                     changedElsewhere << QStringLiteral("%1 of %2 on page %3 (typed: %4)")
                                             .arg(caption, record, tab(t.page), text);
             }
@@ -549,6 +591,8 @@ bool TF_start::reopenCarryingInput()
     carried = putBackPreviewInput(previews, notCarried) || carried;
     if (shownBack)
         shownBack();
+    else if (typedIntoShown)
+        typedIntoShown();
     if (carried) {
         inputSinceSave_ = true;
         inputInShownRecordOnly_ = false;
@@ -556,6 +600,12 @@ bool TF_start::reopenCarryingInput()
     if (changedElsewhere.isEmpty() && notCarried.isEmpty())
         return carried;
     QString text = QStringLiteral("The measurement series was opened again as it is stored; nothing is saved yet.");
+    if (anew)
+        text = QStringLiteral("Measurement series %1 as stored now holds none of the rows read here: it was "
+                              "deleted elsewhere and stored anew under its number (or every part of it was saved "
+                              "again there). It is shown as it is stored now, and nothing of what you typed went "
+                              "into it.")
+                   .arg(series.messserieNr);
     if (!changedElsewhere.isEmpty())
         text += QStringLiteral(" What you typed was put back, except in these fields, which were changed elsewhere "
                                "and show the stored value: %1.")

@@ -85,8 +85,18 @@ void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
     QPointer<kelpo::TreeNode> before(selectedNode_);
     auto restoreSelection = [&] {
         Tree1->model()->clearSelection();
-        if (before && Tree1->model()->contains(before))
+        if (before && Tree1->model()->contains(before)) {
             Tree1->model()->select(before);
+            return;
+        }
+        // A reopening made the tree anew: the node of the page shown.
+        for (int tag = TTreeMaker::kMeasurement; tag <= TTreeMaker::kAnalysis; ++tag)
+            if (TTreeMaker::pageForTag(tag) == activePage()->objectName())
+                if (kelpo::TreeNode* shown = series.treemaker->findNodebyTag(*Tree1->model(), tag)) {
+                    selectedNode_ = shown;
+                    Tree1->model()->select(shown);
+                    return;
+                }
     };
     try {
         SB_SpeichernClick(node);

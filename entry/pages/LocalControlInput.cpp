@@ -172,15 +172,19 @@ std::optional<QString> LocalControlInput::storedValue(const QString& key, int fi
 bool LocalControlInput::sameAsRead(const TypedRecord& typed)
 {
     const auto values = stored(typed.key);
-    if (!values || typed.read.size() != values->size())
-        return false;
-    for (int i = 0; i < int(values->size()); ++i) {
-        const bool typedHere = std::any_of(typed.fields.begin(), typed.fields.end(),
-                                           [i](const TypedField& f) { return f.field == i; });
-        if (!typedHere && (*values)[i] != typed.read[i])
-            return false;
-    }
-    return true;
+    return values && typed.read.size() == values->size() && changedSinceRead(typed).empty();
+}
+
+std::vector<int> LocalControlInput::changedSinceRead(const TypedRecord& typed) const
+{
+    std::vector<int> out;
+    const auto values = stored(typed.key);
+    if (!values)
+        return out;
+    for (int i = 0; i < int(values->size()) && i < int(typed.read.size()); ++i)
+        if ((*values)[i] != typed.read[i])
+            out.push_back(i);
+    return out;
 }
 
 bool LocalControlInput::showMeasure(const QString& key)

@@ -29,6 +29,7 @@ public:
     bool holds(const QString& key) const override;
     std::optional<QString> storedValue(const QString& key, int field) const override;
     bool sameAsRead(const TypedRecord& typed) override;
+    std::vector<int> changedSinceRead(const TypedRecord& typed) const override;
     void showKey(const QString& key) override;
     bool putBack(const QString& key, const TypedField& f) override;
     std::vector<TypedControl> putBackControls(const QString&, const std::vector<TypedControl>&, bool* put,

@@ -691,6 +691,9 @@ void MaterialsPage::setUpCycle()
     c.newAppends = true;
     c.appendRow = [this] { return appendMaterial(0, 0); };
     c.idOf = [](const TMaterialsData& m) { return QString::number(m.mST_7007_PRODUCTID); };
+    // Named in the reopening's box as the navigation names it: by its name.
+    c.noun = QStringLiteral("Product");
+    c.nameOf = [](const TMaterialsData& m) { return shortRecordName(m.mST_7016_PRODNAME); };
     // The master row other series share: changed elsewhere, the product
     // typed into is not provably the one stored now.
     c.sharedOf = [this](const TMaterialsData& m) {

@@ -347,6 +347,9 @@ public:
     // and what the user sees of it besides its number (its text, name).
     QString noun;
     std::function<QString(const Row&)> nameOf;
+    // The same for a record its fields do not name (a line by its product):
+    // by its key.
+    std::function<QString(const QString& key)> nameOfKey;
     // The list is renumbered at a delete elsewhere (the other workstation's
     // save closes the gap): a number that comes back names another record,
     // even one that holds the same values, so a record is the one typed
@@ -768,7 +771,7 @@ public:
         // Named as it was read (a new record: as typed), so that the name
         // is the one the user knows it by, not the text just typed.
         for (TypedRecord& t : out) {
-            if (!nameOf)
+            if (!nameOf && !nameOfKey)
                 break;
             Row seen;
             for (int i = 0; i < int(fields.size()) && i < int(t.read.size()); ++i)
@@ -776,7 +779,9 @@ public:
             if (t.isNew)
                 for (const TypedField& f : t.fields)
                     fields[f.field].assign(seen, f.typed);
-            t.name = nameOf(seen);
+            t.name = nameOf ? nameOf(seen) : QString();
+            if (t.name.isEmpty() && nameOfKey)
+                t.name = nameOfKey(t.key);
         }
         return out;
     }
@@ -811,13 +816,8 @@ public:
         Row* r = rowOfKey(typed.key);
         if (!r)
             return false;
-        auto isTyped = [&typed](int i) {
-            return std::any_of(typed.fields.begin(), typed.fields.end(),
-                               [i](const TypedField& f) { return f.field == i; });
-        };
-        for (int i = 0; i < int(fields.size()) && i < int(typed.read.size()); ++i)
-            if (!isTyped(i) && fields[i].value(*r) != typed.read[i])
-                return false;
+        if (!changedSinceRead(typed).empty())
+            return false;
         if (renumbered && !sameList(typed))
             return false;
         if (typed.readControls.empty() || !form)
@@ -832,15 +832,38 @@ public:
             show(n);
         const QHash<QString, QString> now = controlValues();
         bool same = true;
-        for (const TypedControl& c : typed.readControls) {
-            const bool typedHere = std::any_of(typed.controls.begin(), typed.controls.end(),
-                                               [&c](const TypedControl& t) { return t.name == c.name; });
-            if (!typedHere && now.contains(c.name) && now.value(c.name) != c.before)
+        for (const TypedControl& c : typed.readControls)
+            if (now.contains(c.name) && now.value(c.name) != c.before)
                 same = false;
-        }
         if (back != n && back >= 1 && back <= count())
             show(back);
         return same;
+    }
+
+    bool computedField(int field) const override
+    {
+        if (field < 0 || field >= int(fields.size()) || fields[field].io.widgets.empty())
+            return false;
+        for (const QWidget* w : fields[field].io.widgets) {
+            const auto* edit = qobject_cast<const QLineEdit*>(w);
+            const auto* memo = qobject_cast<const QPlainTextEdit*>(w);
+            if (w->isEnabled() && !(edit && edit->isReadOnly()) && !(memo && memo->isReadOnly()) &&
+                !qobject_cast<const QLabel*>(w))
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<int> changedSinceRead(const TypedRecord& typed) const override
+    {
+        std::vector<int> out;
+        Row* r = rowOfKey(typed.key);
+        if (!r)
+            return out;
+        for (int i = 0; i < int(fields.size()) && i < int(typed.read.size()); ++i)
+            if (fields[i].value(*r) != typed.read[i])
+                out.push_back(i);
+        return out;
     }
 
     bool sharedChanged(const TypedRecord& typed, int field) const override

@@ -78,10 +78,14 @@ public:
     // now; nullopt when no row has that key.
     virtual std::optional<QString> storedValue(const QString& key, int field) const = 0;
     // Whether a row held now is the record `typed` was typed into: it has
-    // its key and holds what was read in every field and control the user
-    // did not type. Keys come back (a deleted record's id taken by a new
+    // its key and holds what was read in every field and control, typed or
+    // not (a typed field changed elsewhere shows another record as well
+    // as an untyped one). Keys come back (a deleted record's id taken by a new
     // one, a renumbered list), so the key alone proves nothing.
     virtual bool sameAsRead(const TypedRecord& typed) = 0;
+    // The fields of the record of `typed.key` held now that differ from
+    // what was read (typed or not), for the box that names them.
+    virtual std::vector<int> changedSinceRead(const TypedRecord& typed) const = 0;
     // Whether field `field` of the record `typed` was typed into changed
     // elsewhere in the row it shares with other series since it was read.
     virtual bool sharedChanged(const TypedRecord& /*typed*/, int /*field*/) const { return false; }
@@ -98,6 +102,9 @@ public:
     // when the record is gone or its commit was refused (none went back).
     virtual std::vector<TypedControl> putBackControls(const QString& key, const std::vector<TypedControl>& typed,
                                                       bool* put, bool* refused) = 0;
+    // A field the page computes (its controls take no typing): its value
+    // follows the typed ones and is never named as typed.
+    virtual bool computedField(int /*field*/) const { return false; }
     // The caption a field or control is named by, and a value as it shows.
     virtual QString fieldCaption(int field) const = 0;
     virtual QString shownText(int field, const QString& value) const = 0;

@@ -154,6 +154,15 @@ void UsedMaterialsPage::setUpLines()
     c.form = lineForm_;
     c.unnamed = RecordCycle<TUsedMaterialData>::Unnamed::Append;
     c.idOf = [](const TUsedMaterialData& l) { return QString::number(l.mST_5307_PRO); };
+    // A line is named by its product, as its grid shows it.
+    c.noun = QStringLiteral("Line");
+    c.nameOfKey = [this](const QString& key) {
+        const qint64 product = key.section(QLatin1Char('/'), 1).toLongLong();
+        for (const auto& m : series().liste_Materials)
+            if (m && m->mST_7007_PRODUCTID == product)
+                return shortRecordName(m->mST_7016_PRODNAME);
+        return QString();
+    };
     // The lines of every activity's group.
     c.keyOf = [](const TUsedMaterialData& l) {
         return QString::number(l.mST_5305_AID) + QLatin1Char('/') + QString::number(l.mST_5307_PRO);

@@ -8,7 +8,9 @@
 #include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
+#include "controls/TreeView.h"
 #include "core/SeriesClaim.h"
+#include "core/SeriesTables.h"
 #include "entry/F_start.h"
 #include "entry/TreeMaker.h"
 #include "entry/pages/FileAttachments.h"
@@ -29,6 +31,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -256,7 +259,9 @@ TEST_F(ReopeningTest, ReopenedActivitiesTakeTheirInputByRecordKeyOnly)
         {"activity 2 changed elsewhere", true,
          {QStringLiteral("UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Their text' WHERE ST_5001_MID = %1 AND "
                          "ST_5005_AID = 2")},
-         {"1|Typed for activity 1", "2|Their text"}, {"Activity 2 on page \"Activities\"", "\"Typed two\""}},
+         {"1|Typed for activity 1", "2|Their text"},
+         {"page \"Activities\", Activity 2, changed elsewhere since it was read here (\"Description\")",
+          "\"Typed two\""}},
         {"activity 2 deleted elsewhere", true, {remove.arg(QStringLiteral("%1"), QStringLiteral("2"))},
          {"1|Typed for activity 1"}, {"page \"Activities\", Activity 2, not found as stored now", "\"Typed two\""}},
     };
@@ -426,7 +431,7 @@ TEST_F(ReopeningTest, ANewProductTypedOnBothWorkstationsIsNamedWithItsText)
     QTest::keyClick(page.E_7016, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
     const QString named = msgs.shown[1].text;
-    for (const QString& n : {QStringLiteral("page \"Materials\", new record 3"), QStringLiteral("\"My product\""),
+    for (const QString& n : {QStringLiteral("page \"Materials\", new product 3 (My product)"), QStringLiteral("\"My product\""),
                              QStringLiteral("\"My trade\""), QLatin1Char('"') + secrecyText + QLatin1Char('"')})
         EXPECT_TRUE(named.contains(n)) << n.toStdString() << ": " << named.toStdString();
 
@@ -485,7 +490,17 @@ TEST_F(ReopeningTest, OpeningWithTheInputNamesTheInputOfAPageNotShown)
 }
 
 // What the other workstation did to the record typed into (or to another).
-enum class Elsewhere { AnotherRecord, OtherField, SameField, Deleted, KeyReused, Renumbered, SharedField };
+enum class Elsewhere {
+    AnotherRecord,
+    OtherField,
+    SameField,
+    Deleted,
+    KeyReused,
+    Renumbered,
+    SharedField,
+    NewDiffersInTyped,
+    SeriesAnew,
+};
 
 const char* caseName(Elsewhere e)
 {
@@ -504,6 +519,10 @@ const char* caseName(Elsewhere e)
         return "a record before it deleted and the list renumbered";
     case Elsewhere::SharedField:
         return "the typed field changed in the shared master row by another series";
+    case Elsewhere::NewDiffersInTyped:
+        return "the record deleted and a new one stored under its key, alike but for the typed field";
+    case Elsewhere::SeriesAnew:
+        return "the series deleted and stored anew under its number";
     }
     return "";
 }
@@ -579,11 +598,174 @@ QString textOf(const QString& column)
     return QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(2000)), '')").arg(column);
 }
 
-// Each record page, each case: the stored rows after the reopening and a
-// save hold the typed text only in the record it was typed into, and only
-// when that record is provably the one read (stored as read in every other
-// field); otherwise the box names the text and the other workstation's rows
-// stand as it left them. No other record takes the text, nothing crashes.
+// How the user starts the save that the other workstation's save refuses.
+enum class Start { CtrlS, SaveButton, Navigation, Step, PageOk, CloseYes };
+
+const char* startName(Start s)
+{
+    switch (s) {
+    case Start::CtrlS:
+        return "Ctrl+S";
+    case Start::SaveButton:
+        return "the Save button";
+    case Start::Navigation:
+        return "a click on a navigation node";
+    case Start::Step:
+        return "a step to another parent record";
+    case Start::PageOk:
+        return "the page's OK";
+    case Start::CloseYes:
+        return "the close question's Yes";
+    }
+    return "";
+}
+
+// The buttons of a page that save the window before they act: a step to
+// another parent record (whichever way is open) and an OK that saves. (The
+// secondary sources' step from the first activity commits and moves only.)
+struct Buttons {
+    const char* page;
+    QStringList step;
+    const char* ok;
+};
+
+// The row of `table` at `where` deleted and a new one stored under its key,
+// alike in every column but `column`, which holds `value` (an SQL literal).
+void storeAnew(fb::Transaction& tr, const QString& table, const QString& where, const QString& column,
+               const QString& value = QStringLiteral("9"))
+{
+    fb::Statement read(tr);
+    read.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where));
+    read.execute();
+    ASSERT_TRUE(read.fetch()) << where.toStdString();
+    QStringList names;
+    QList<QVariant> values;
+    for (int i = 0; i < read.columnCount(); ++i) {
+        names << read.columnName(i);
+        values << (read.isNull(i) ? QVariant() : read.value(i));
+    }
+    ASSERT_FALSE(read.fetch()) << "one row";
+    read.close();
+    fb::Statement remove(tr);
+    remove.setSql(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where));
+    remove.execute();
+    QStringList params;
+    for (int i = 0; i < names.size(); ++i)
+        params << (names[i] == column ? value : QStringLiteral(":P%1").arg(i));
+    fb::Statement insert(tr);
+    insert.setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, names.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i] != column)
+            insert.setParam(QStringLiteral("P%1").arg(i), values[i]);
+    insert.execute();
+}
+
+// A record deleted elsewhere and a new one stored under its key that
+// differs from the one read only in a field typed here is another record:
+// none of the input goes into it, not even the fields it holds as read. The
+// box names the record by what the page showed, the field that differs and
+// every text typed, and nothing the page computed (an activity's duration);
+// the page shows the record typed into.
+TEST_F(ReopeningTest, ANewRecordThatDiffersOnlyInATypedFieldTakesNothing)
+{
+    struct Case {
+        const char* what;
+        int tag;
+        const char* right;           // steps to record 2
+        const char* number;          // the record's number label
+        const char* field;           // typed and changed elsewhere
+        const char* typed;
+        const char* alsoField;       // typed too, stored elsewhere as read
+        const char* alsoTyped;
+        QString table, where, column, theirs;
+        QString stored;              // the record's row after the next save
+        QStringList named;           // in the box
+    };
+    using T = TTreeMaker;
+    const std::vector<Case> cases{
+        {"activities", T::kActivities, "SB_Right_5000", "L_5005_lfdnr", "M_5040", "Mixing slurry typed", "XE_5030",
+         "35", "ST_5000", "ST_5005_AID = 2", "ST_5040_AC_TEXT", "'Packing bags'",
+         "SELECT ST_5040_AC_TEXT || '|' || COALESCE(ST_5030_SHIFT_PART, 0) FROM ST_5000 WHERE ST_5001_MID = %1 AND "
+         "ST_5005_AID = 2",
+         {"Activity 2", "changed elsewhere since it was read here", "\"Mixing slurry typed\"", "\"35\""}},
+        {"workers", T::kWorkers, "SB_Right_8000", "L_8000_LfdNr", "XE_8021", "Operator B", "M_8090", "Typed remark",
+         "ST_8000", "ST_8008_WID = 2", "ST_8021_JOBNAME", "'Operator C'",
+         "SELECT ST_8021_JOBNAME || '|' || COALESCE(ST_8090_REMARKS_WORK, '') FROM ST_8000 WHERE ST_8001_MID = %1 "
+         "AND ST_8008_WID = 2",
+         {"Worker 2", "changed elsewhere since it was read here", "\"Operator B\"", "\"Typed remark\""}},
+    };
+    int mid = kMid + 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++mid;
+        testsupport::storeFixtureSeries(mid);
+        ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
+        ASSERT_NO_FATAL_FAILURE(openSeries(mid));
+        ASSERT_NO_FATAL_FAILURE(choose(c.tag));
+        QWidget* page = window->activePage();
+        page->findChild<QToolButton*>(QLatin1String(c.right))->click();
+        auto* number = page->findChild<QLabel*>(QLatin1String(c.number));
+        ASSERT_NE(number, nullptr);
+        ASSERT_EQ(number->text(), QStringLiteral("2"));
+        auto* field = page->findChild<QWidget*>(QLatin1String(c.field));
+        auto* also = page->findChild<QWidget*>(QLatin1String(c.alsoField));
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(also, nullptr);
+        typeText(field, QLatin1String(c.typed));
+        typeText(also, QLatin1String(c.alsoTyped));
+        {
+            OpenSeries seen;
+            seen.open(mid, 1, SeriesClaim::currentVersion(other, mid, 1));
+            SeriesClaim claim(other, seen);
+            ASSERT_EQ(claim.take(), SeriesClaim::Outcome::Claimed);
+            fb::Transaction tr(other);
+            tr.start();
+            ASSERT_NO_FATAL_FAILURE(storeAnew(tr, c.table, QStringLiteral("%1 = %2 AND %3")
+                                                               .arg(c.table == QLatin1String("ST_5000")
+                                                                        ? QStringLiteral("ST_5001_MID")
+                                                                        : QStringLiteral("ST_8001_MID"))
+                                                               .arg(mid)
+                                                               .arg(c.where),
+                                              c.column, c.theirs));
+            tr.commit();
+            claim.finish();
+        }
+        const QStringList theirs = testsupport::queryRows(c.stored.arg(mid));
+        // Back on record 1 before the save: the page shows the one typed into afterwards.
+        page->findChild<QToolButton*>(QString::fromLatin1(c.right).replace(QStringLiteral("Right"), QStringLiteral("Left")))
+            ->click();
+        ASSERT_EQ(number->text(), QStringLiteral("1"));
+        msgs.clear();
+        msgs.queueAnswer(0);   // Open again with my input
+        ctrlS();
+        ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+        const QString box = msgs.shown[1].text;
+        for (const QString& n : c.named)
+            EXPECT_TRUE(box.contains(n)) << n.toStdString() << ": " << box.toStdString();
+        // The field that makes it another record, by its caption; nothing computed.
+        EXPECT_TRUE(box.contains(QStringLiteral("(\"%1\")").arg(kelpo::EntryPage::fieldCaption(field))))
+            << box.toStdString();
+        EXPECT_FALSE(box.contains(QStringLiteral("Duration"))) << box.toStdString();
+        EXPECT_FALSE(box.contains(QStringLiteral("What you typed was put back"))) << box.toStdString();
+        EXPECT_EQ(number->text(), QStringLiteral("2")) << "the record typed into";
+
+        msgs.clear();
+        ctrlS();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        EXPECT_EQ(testsupport::queryRows(c.stored.arg(mid)), theirs);
+    }
+}
+
+// Each record page, each case, each way the save starts (Ctrl+S, Save, the
+// close question's Yes, the page's step and OK where they save, a click on
+// every other node of the navigation): the stored rows after the reopening
+// and a save hold the typed text only in the record it was typed into, and
+// only when that record is provably the one read (stored as read in every
+// field, of a series that still holds a row read); otherwise the box names
+// the text and the other workstation's rows stand as it left them. The
+// command stays on the page opened again; no other record takes the text,
+// nothing rebuilt by the reopening is used after it, nothing crashes.
 TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
 {
     using T = TTreeMaker;
@@ -676,7 +858,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          "ST_7017_TRADEDNAME",
          "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
          "ST_7011_INGREDIENT, ST_7016_PRODNAME, ST_7050_PROD_CODE) VALUES (%1, 2, 1, 2, 1000002, 0, 'New product', 0)",
-         masterProducts(QString()), {}, {}, QStringLiteral("9"), {}, {},
+         masterProducts(QString()), {}, {}, QStringLiteral("9"), {}, "Product 2 (Glue)",
          "UPDATE BAS_7100 SET ST_7190_REMARKS = 'Theirs' WHERE ST_7107_PRODUCTID = 1000002 AND %1 > 0",
          "SELECT ST_7190_REMARKS FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000002 AND %1 > 0"},
         {"ingredients", T::kMaterials, "SB_Right_7000", "M_7090", "Typed remark", "ST_7000", "ST_7001_MID",
@@ -694,7 +876,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
              "ST_7111_INGREDIENT, ST_7112_PARENT, ST_7116_PRODNAME, ST_7117_TRADEDNAME, ST_7118_PRODVERSION, "
              "ST_7150_PROD_CODE, ST_7190_REMARKS) VALUES (1, 3, 1000003, 0, 1, 1000001, 'Solvent', NULL, NULL, 0, "
              "NULL) MATCHING (ST_7107_PRODUCTID);")),
-         {}, {}, QStringLiteral("9"), {}, {},
+         {}, {}, QStringLiteral("9"), {}, "Product 2 (Solvent)",
          "UPDATE BAS_7100 SET ST_7190_REMARKS = 'Theirs' WHERE ST_7107_PRODUCTID = 1000003 AND %1 > 0",
          "SELECT ST_7190_REMARKS FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000003 AND %1 > 0"},
         // The lines of activity 2: product 1000001, then 1000002.
@@ -704,7 +886,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          "INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO, ST_5308_SORT, ST_5310_USED_AS) VALUES (%1, 2, "
          "1000002, 2, 2)",
          "UPDATE ST_5300 SET ST_5310_USED_AS = 1, ST_5320_AMOUNT_USED = NULL WHERE ST_5301_MID = %1", {}, {},
-         QStringLiteral("9"), {}, {}, {}, {}, {}, "26.00000000000000"},
+         QStringLiteral("9"), {}, "Line 2 (Glue)", {}, {}, {}, "26.00000000000000"},
         // The series' one premise, shown and saved with its master row
         // (numbered as the series here).
         {"premise", T::kPremise, nullptr, "M_1090", "Typed remark", "BAS_1100", "BAS_1102_PID", "1 = 1", "1 = 0",
@@ -728,25 +910,82 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          {}, {}, QStringLiteral("9"), {}, {}, {}, {}, {}, nullptr, false, "XE_0010", "SB_0007_1",
          "UPDATE ST_5000 SET ST_5095_REM = 'Theirs too' WHERE ST_5001_MID = %1 AND ST_5005_AID = 2"},
     };
-    const std::vector<Elsewhere> cases{Elsewhere::AnotherRecord, Elsewhere::OtherField, Elsewhere::SameField,
-                                       Elsewhere::Deleted,       Elsewhere::KeyReused,  Elsewhere::Renumbered,
-                                       Elsewhere::SharedField};
+    const std::vector<Elsewhere> cases{Elsewhere::AnotherRecord, Elsewhere::OtherField,  Elsewhere::SameField,
+                                       Elsewhere::Deleted,       Elsewhere::KeyReused,   Elsewhere::Renumbered,
+                                       Elsewhere::SharedField,   Elsewhere::NewDiffersInTyped, Elsewhere::SeriesAnew};
+    const std::vector<Buttons> buttons{
+        {"worker times", {"SB_Order_Up_5800", "SB_Order_Down_5800"}, "SB_Act_5800"},
+        {"measures", {"SB_Order_Up_4000", "SB_Order_Down_4000"}, nullptr},
+        {"local controls", {"SB_Order_Up_4000", "SB_Order_Down_4000"}, nullptr},
+        {"sample points", {"SB_Order_Up_3100", "SB_Order_Down_3100"}, nullptr},
+        {"analysis values", {"SB_Order_Up_9000", "SB_Order_Down_9000"}, nullptr},
+        {"products", {}, "SB_OK_7000"},
+        {"ingredients", {}, "SB_OK_7000"},
+        {"used materials", {"SB_Right_5300", "SB_Left_5300"}, nullptr},
+    };
+    const std::vector<int> nodes{T::kMeasurement, T::kPremise,     T::kLocations,     T::kRmm,
+                                 T::kWorkers,     T::kActivities,  T::kSecondSources, T::kWorkerTimes,
+                                 T::kSamples,     T::kSamplePoints, T::kMaterials,    T::kUsedMaterials,
+                                 T::kAnalysis,    T::kRawData};
+    // The save started as the user starts it. A navigation is a click of
+    // the mouse on the node, as the user clicks it.
+    auto startSave = [&](Start start, int target, QWidget* page, const char* name, const std::vector<Buttons>& own) {
+        const auto b = std::find_if(own.begin(), own.end(),
+                                    [name](const Buttons& x) { return QLatin1String(x.page) == QLatin1String(name); });
+        switch (start) {
+        case Start::CtrlS:
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_S,
+                            Qt::ControlModifier);
+            break;
+        case Start::SaveButton:
+            window->SB_Speichern->click();
+            break;
+        case Start::Navigation: {
+            kelpo::TreeView* tree = window->Tree1;
+            kelpo::TreeNode* node = window->series.treemaker->findNodebyTag(*tree->model(), target);
+            ASSERT_NE(node, nullptr) << target;
+            const QRect r = tree->nodeRect(node);
+            tree->verticalScrollBar()->setValue(r.top() - tree->viewport()->height() / 2);
+            // Its upper edge: the last node may be cut off by the view.
+            const QPoint at = QPoint(r.center().x(), r.top() + 1) -
+                              QPoint(tree->horizontalScrollBar()->value(), tree->verticalScrollBar()->value());
+            ASSERT_TRUE(tree->viewport()->rect().contains(at))
+                << target << " " << r.top() << "," << r.left() << " " << tree->viewport()->height() << " "
+                << tree->verticalScrollBar()->maximum() << " " << tree->isVisible();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+            break;
+        }
+        case Start::Step: {
+            ASSERT_NE(b, own.end());
+            QToolButton* step = nullptr;
+            for (const QString& n : b->step)
+                if (auto* x = page->findChild<QToolButton*>(n); x && x->isEnabled() && !step)
+                    step = x;
+            ASSERT_NE(step, nullptr) << name;
+            step->click();
+            break;
+        }
+        case Start::PageOk:
+            ASSERT_NE(b, own.end());
+            page->findChild<QToolButton*>(QLatin1String(b->ok))->click();
+            break;
+        case Start::CloseYes:
+            window->close();
+            break;
+        }
+    };
     int mid = kMid + 100;
-    for (const RecordPage& p : pages)
-        for (Elsewhere e : cases) {
-            if ((e == Elsewhere::AnotherRecord && p.otherKey.isEmpty() && p.another.isEmpty()) ||
-                (e == Elsewhere::Renumbered && p.renumber.isEmpty()) ||
-                (e == Elsewhere::SharedField && p.shared.isEmpty()))
-                continue;
-            SCOPED_TRACE(std::string(p.name) + ": " + caseName(e));
+    auto run = [&](const RecordPage& p, Elsewhere e, Start start, int target) {
             ++mid;
             // A premise of its own where its master row is typed into.
-            testsupport::storeFixtureSeries(mid, 1, p.table == QLatin1String("BAS_1100") ? mid : 500);
+            const int premise = p.table == QLatin1String("BAS_1100") ? mid : 500;
+            testsupport::storeFixtureSeries(mid, 1, premise);
             if (!p.setUp.isEmpty())
                 testsupport::supportExecute(p.setUp.arg(mid));
             // The next series is opened from the header page, as a user opens it.
             ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
             ASSERT_NO_FATAL_FAILURE(openSeries(mid));
+            msgs.defaultAnswer = 0;
             ASSERT_NO_FATAL_FAILURE(choose(p.tag));
             // Keys go to the window the user works in.
             window->activateWindow();
@@ -801,6 +1040,9 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 elsewhere << QStringLiteral("UPDATE %1 SET %2 = 9 WHERE %3%4")
                                  .arg(p.table, p.typedColumn, where, p.typedKey);
                 break;
+            case Elsewhere::NewDiffersInTyped:
+                // Written below: a copy of the row, the typed column changed.
+                break;
             case Elsewhere::KeyReused:
             case Elsewhere::Deleted:
                 elsewhere << (p.remove.isEmpty()
@@ -809,10 +1051,26 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 if (e == Elsewhere::KeyReused)
                     elsewhere << p.reuse.arg(mid);
                 break;
+            case Elsewhere::SeriesAnew: {
+                // Deleted with all its rows on the other workstation, then
+                // stored again under its number, as it was read here.
+                fb::Transaction tr(other);
+                tr.start();
+                for (const kelpo::SeriesTable& t : kelpo::seriesTables()) {
+                    fb::Statement st(tr);
+                    st.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(t.table, t.seriesColumn).arg(mid));
+                    st.execute();
+                }
+                tr.commit();
+                testsupport::storeFixtureSeries(mid, 1, premise);
+                if (!p.setUp.isEmpty())
+                    testsupport::supportExecute(p.setUp.arg(mid));
+                break;
             }
-            if (!p.withEvery.isEmpty())
+            }
+            if (!p.withEvery.isEmpty() && e != Elsewhere::SeriesAnew)
                 elsewhere << p.withEvery.arg(mid);
-            if (!elsewhere.isEmpty()) {
+            if (!elsewhere.isEmpty() || e == Elsewhere::NewDiffersInTyped) {
                 OpenSeries seen;
                 seen.open(mid, 1, SeriesClaim::currentVersion(other, mid, 1));
                 SeriesClaim claim(other, seen);
@@ -824,6 +1082,8 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 fb::Transaction& tr = hold ? *hold : own;
                 if (!hold)
                     tr.start();
+                if (e == Elsewhere::NewDiffersInTyped)
+                    ASSERT_NO_FATAL_FAILURE(storeAnew(tr, p.table, where + p.typedKey, p.typedColumn));
                 for (const QString& sql : elsewhere) {
                     fb::Statement st(tr);
                     st.setSql(sql);
@@ -844,30 +1104,37 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                                                                                         p.typedKey))
                     .value(0);
 
+            // The save started as the user starts it; the close question
+            // comes first where closing starts it.
             msgs.clear();
-            msgs.queueAnswer(0);   // Open again with my input
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_S,
-                            Qt::ControlModifier);
-            ASSERT_GE(msgs.shown.size(), 1);
+            if (start == Start::CloseYes)
+                msgs.queueAnswer(0);   // Save the changes before closing? Yes
+            msgs.queueAnswer(0);       // Open again with my input
+            ASSERT_NO_FATAL_FAILURE(startSave(start, target, page, p.name, buttons));
+            ASSERT_TRUE(window->isVisible()) << "the window stays open";
+            const int first = start == Start::CloseYes ? 1 : 0;
+            ASSERT_GE(msgs.shown.size(), first + 1) << msgs.lastText().toStdString();
             if (e == Elsewhere::Deleted && p.table == QLatin1String("ST_0000")) {
                 // The series itself is gone: nothing to open again; the
                 // typed text stays on the screen, and nothing is stored.
-                EXPECT_EQ(msgs.shown.size(), 1);
-                EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("deleted"))) << msgs.lastText().toStdString();
+                EXPECT_EQ(msgs.shown.size(), first + 1);
+                EXPECT_TRUE(msgs.shown[first].text.contains(QStringLiteral("deleted"))) << msgs.lastText().toStdString();
                 EXPECT_EQ(field->property("plainText").toString(), QLatin1String(p.typed));
                 EXPECT_EQ(testsupport::queryRows(rowsSql), QStringList());
                 // The navigation to the next series says so again; its
                 // opening drops the input.
                 msgs.clear();
-                msgs.queueAnswer(0);
-                msgs.queueAnswer(1);   // "Open and lose the input"
-                continue;
+                msgs.defaultAnswer = 1;   // "Open and lose the input"
+                return;
             }
-            ASSERT_EQ(msgs.shown[0].buttons, (QStringList{"Open again with my input", "Not now"}))
-                << msgs.shown[0].text.toStdString();
+            ASSERT_EQ(msgs.shown[first].buttons, (QStringList{"Open again with my input", "Not now"}))
+                << msgs.shown[first].text.toStdString();
+            // The command that saved stays on the page the series was
+            // opened again on.
+            EXPECT_EQ(window->activePage(), page);
             const bool back = e == Elsewhere::AnotherRecord || (p.keyNeverReused && e == Elsewhere::OtherField);
             if (back) {
-                EXPECT_EQ(msgs.shown.size(), 1) << msgs.lastText().toStdString();
+                EXPECT_EQ(msgs.shown.size(), first + 1) << msgs.lastText().toStdString();
                 // The page shows the record the input went back into.
                 const QString shown = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field)->text()
                                       : qobject_cast<QPlainTextEdit*>(field)
@@ -875,11 +1142,21 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                                           : QLatin1String(p.typed);
                 EXPECT_EQ(shown, QLatin1String(p.typed));
             } else {
-                EXPECT_EQ(msgs.shown.size(), 2) << "the input is named";
+                EXPECT_EQ(msgs.shown.size(), first + 2) << "the input is named";
                 EXPECT_TRUE(msgs.lastText().contains(QLatin1Char('"') + QLatin1String(p.typed) + QLatin1Char('"')))
                     << msgs.lastText().toStdString();
                 if (!p.seen.isEmpty())
                     EXPECT_TRUE(msgs.lastText().contains(p.seen)) << msgs.lastText().toStdString();
+                if (e == Elsewhere::SeriesAnew)
+                    EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("deleted elsewhere")))
+                        << msgs.lastText().toStdString();
+                // The header names the field changed elsewhere, not the one typed.
+                if (p.table == QLatin1String("ST_0000") && e == Elsewhere::OtherField)
+                    EXPECT_TRUE(msgs.lastText().contains(
+                        QStringLiteral("changed elsewhere since it was read here (\"%1\"); typed: \"%2\"")
+                            .arg(kelpo::EntryPage::fieldCaption(seriesPage().XE_0040),
+                                 kelpo::EntryPage::fieldCaption(field))))
+                        << msgs.lastText().toStdString();
             }
 
             msgs.clear();
@@ -898,7 +1175,42 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             EXPECT_EQ(testsupport::queryRows(rowsSql), expected);
             if (e == Elsewhere::SharedField)
                 EXPECT_EQ(testsupport::queryRows(p.sharedRow.arg(mid)), QStringList{"Theirs"});
+    };
+    for (const RecordPage& p : pages) {
+        std::vector<Elsewhere> apply;
+        for (Elsewhere e : cases)
+            if (!((e == Elsewhere::AnotherRecord && p.otherKey.isEmpty() && p.another.isEmpty()) ||
+                  (e == Elsewhere::Renumbered && p.renumber.isEmpty()) ||
+                  (e == Elsewhere::SharedField && p.shared.isEmpty()) ||
+                  // The header's key is the series': a new one is the series stored anew.
+                  (e == Elsewhere::NewDiffersInTyped && (p.table == QLatin1String("ST_0000") ||
+                                                         p.table == QLatin1String("BAS_1100")))))
+                apply.push_back(e);
+        const auto own = std::find_if(buttons.begin(), buttons.end(),
+                                      [&p](const Buttons& b) { return QLatin1String(b.page) == QLatin1String(p.name); });
+        std::vector<Start> starts{Start::CtrlS, Start::SaveButton, Start::CloseYes};
+        if (own != buttons.end() && !own->step.isEmpty())
+            starts.push_back(Start::Step);
+        if (own != buttons.end() && own->ok)
+            starts.push_back(Start::PageOk);
+        // Every case by every way that is not a navigation, and a click onto
+        // each other node of the navigation, the cases taken in turn.
+        for (Elsewhere e : apply)
+            for (Start s : starts) {
+                SCOPED_TRACE(std::string(p.name) + ": " + caseName(e) + ", " + startName(s));
+                ASSERT_NO_FATAL_FAILURE(run(p, e, s, 0));
+            }
+        int turn = 0;
+        for (int tag : nodes) {
+            // The nodes the navigation shows, but the page's own.
+            kelpo::TreeNode* node = window->series.treemaker->findNodebyTag(*window->Tree1->model(), tag);
+            if (tag == p.tag || !node || window->Tree1->nodeRect(node).isEmpty())
+                continue;
+            const Elsewhere e = apply[turn++ % apply.size()];
+            SCOPED_TRACE(std::string(p.name) + ": " + caseName(e) + ", a click on the node " + std::to_string(tag));
+            ASSERT_NO_FATAL_FAILURE(run(p, e, Start::Navigation, tag));
         }
+    }
 }
 
 // What is typed into a file's preview (sample S-1's file "att1" on the
