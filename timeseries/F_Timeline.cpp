@@ -917,6 +917,7 @@ void TF_Timeline::Btn_SelectClick()
         ++n;
     }
     anzahlbottomaxis = n;
+    Chart1->layOutNow();
     colorCheckList();
     ChkLB_ActivityRelation->doItemsLayout();
     fill_MeasureGrid();

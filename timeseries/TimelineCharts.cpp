@@ -221,6 +221,11 @@ void TGanttChart::relabelTime()
         chart_->setMargins(QMargins(4, 4, right, 4));
 }
 
+void TGanttChart::layOutNow()
+{
+    QCoreApplication::sendPostedEvents(chart_, QEvent::LayoutRequest);
+}
+
 QRect TGanttChart::timeAxisArea() const
 {
     const QRectF plot = chart_->plotArea();

@@ -96,6 +96,10 @@ public:
     void scrollByPixels(double dx);
     // Where the time axis is drawn (below the plot area), in view pixels.
     QRect timeAxisArea() const;
+    // Lays the chart out for its new bars and range now. Its layout request
+    // would otherwise come after the window's repaint, which then paints
+    // the chart twice: once with the old layout and once with the new.
+    void layOutNow();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
