@@ -868,12 +868,15 @@ void TF_Timeline::Btn_SelectClick()
     for (std::size_t k = 0; k < links.size() && !cancelled; ++k) {
         TGantItem& g = *liste_Gant[links[k]];
         const bool stored = imported.contains(g.link->sid);
-        const QString reading = QStringLiteral("Reading sample link %1 of %2: %3")
-                                    .arg(k + 1)
-                                    .arg(links.size())
-                                    .arg(g.Text_ohne_Zeit.trimmed());
+        // Made only when shown: a series may have a thousand links to skip.
+        const auto reading = [&] {
+            return QStringLiteral("Reading sample link %1 of %2: %3")
+                .arg(k + 1)
+                .arg(links.size())
+                .arg(g.Text_ohne_Zeit.trimmed());
+        };
         if (stored || sinceShown.elapsed() >= 50) {
-            progress.setLabel(reading);
+            progress.setLabel(reading());
             if (!goOn(int(k))) {
                 cancelled = true;
                 break;
@@ -892,7 +895,7 @@ void TF_Timeline::Btn_SelectClick()
             TMesswert::readPoints(
                 point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, g.link->sid, g.link->mid, into,
                 [&](qsizetype read) {
-                    progress.setLabel(reading + QStringLiteral("\n%L1 readings").arg(read));
+                    progress.setLabel(reading() + QStringLiteral("\n%L1 readings").arg(read));
                     return goOn(int(k));
                 },
                 &cancelled, &line->channels);
