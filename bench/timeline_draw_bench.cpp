@@ -789,11 +789,12 @@ int main(int argc, char** argv)
                              "the timeline and the bare loop show the same bars, labels and entries");
         const auto same = [&](const Shown& s) { return s == expected ? smallBars : -1LL; };
         // `timeline_draw_bench --profile ours|bare`: that side's drawing
-        // alone, many times over, for a profiler.
+        // alone, many times over, for a profiler. With KELPO_PERF_CTL naming
+        // the fifo of `perf record -D -1 --control fifo:PATH`, perf samples
+        // the drawings only, not what comes before them.
         if (argc == 3 && std::strcmp(argv[1], "--profile") == 0) {
             const bool oursOnly = std::strcmp(argv[2], "ours") == 0;
             double drawing = 0, before = 0;
-            // perf record --control fifo:PATH: only the timed drawings.
             FILE* perf = qEnvironmentVariableIsSet("KELPO_PERF_CTL")
                              ? std::fopen(qgetenv("KELPO_PERF_CTL").constData(), "w")
                              : nullptr;
@@ -819,6 +820,8 @@ int main(int argc, char** argv)
                 before += t1 - t0;
                 drawing += benchrounds::cpuSeconds() - t1;
             }
+            if (perf)
+                std::fclose(perf);
             std::printf("%s: %.2f ms CPU a drawing, %.2f ms before it\n", argv[2], drawing / 300 * 1000,
                         before / 300 * 1000);
             NDM->disconnect();
