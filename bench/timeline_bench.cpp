@@ -7,6 +7,14 @@
 // - timeline read: the readings of the shift read by the timeline
 //   (TMesswert::readPoints, time and value) against a bare client-API fetch
 //   of the same rows into a reserved array, each on a fresh attachment;
+// - timeline read memory: the resident memory the timeline window's Select
+//   holds above its base (attached, the window made) once it has drawn one
+//   sample link's readings (its line, statistics and band), at 8 times the
+//   readings (3,686,400) against 8 times that at the readings once
+//   (460,800); fresh processes, three rounds; VmRSS measured after freed
+//   heap is given back to the system (malloc_trim), so it counts what is
+//   held, not what the allocator keeps; prints the bytes a reading held
+//   (target at most 16) and the peak during Select;
 // - calculate: Calculate's copy of two sample links' readings (345,600 of
 //   them) into evaluation rows as the button runs it (the count for the
 //   evaluation number, then TMesswerteBerech::copy_Messdaten; the R script
@@ -29,13 +37,16 @@
 //   `timeline_bench --calculate-after-a-kill` runs this figure alone.
 // The rounds alternate the sides (bench/AlternatingRounds.h). Prints the
 // ratios last: ours / bare image for the paint, bare / ours for the reads
-// and the copy, growth at 4x / growth at 1x for the memory, after a kill /
+// and the copy, growth at 8x / 8 times growth at 1x for the timeline's
+// memory, growth at 4x / growth at 1x for Calculate's, after a kill /
 // clean for the copy after a kill.
 #include "bench/AlternatingRounds.h"
 #include "bench/BareClient.h"
 #include "core/KelpoAdmin.h"
 #include "core/NDM.h"
 #include "platform/FbStatement.h"
+#include "platform/Messenger.h"
+#include "timeseries/F_Timeline.h"
 #include "timeseries/Messwerte.h"
 #include "timeseries/TimelineCharts.h"
 
@@ -58,6 +69,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -113,7 +125,7 @@ benchrounds::Figure chartPaint(const std::vector<TReadingPoint>& readings)
     chart.show();
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-    benchrounds::require(chart.line(0).x.size() == std::size_t(kReadings), "the band holds every reading");
+    benchrounds::require(chart.line(0).size() == std::size_t(kReadings), "the band holds every reading");
 
     auto* view = chart.findChild<QChartView*>(QStringLiteral("Band0"));
     QGraphicsItem* item = chart.lineItem(0);
@@ -352,14 +364,14 @@ benchrounds::Figure timelineRead(const QString& folder, const std::vector<TReadi
 // import's readings by its window, sample 2's link all of its own.
 constexpr int kLinks = 2;
 
-void storeCalculateSeries(const QString& path, long long perLink)
+void storeCalculateSeries(const QString& path, long long perLink, int links = kLinks)
 {
     kelpo::KelpoAdmin::createMainDatabase(path, false);
     fb::Attachment att;
     att.attach(params(path));
     fb::Transaction tr(att);
     tr.start();
-    for (int sid = 1; sid <= kLinks; ++sid) {
+    for (int sid = 1; sid <= links; ++sid) {
         fb::Statement head(tr);
         head.setSql(QStringLiteral("INSERT INTO ST_11000 (ST_11001_MID, ST_11002_IMID, ST_11003_SID) VALUES (1, ?, ?)"));
         head.setParam(0, sid);
@@ -653,6 +665,121 @@ void calculateMemoryAtFiveMillion(const QString& folder)
     std::printf("calculate memory at 5 million readings: peak %.1f MB (target: below 100 MB)\n", p.peakKb / 1024);
 }
 
+// ---- timeline read memory ---------------------------------------------------
+
+// In a child process of its own: the timeline window's Select drawing one
+// sample link whose window holds the `readings` readings of sample 1 (as
+// loading the series leaves its bar), the line, its statistics and its band
+// made; prints the readings drawn, the resident memory before Select (the
+// base: attached, the window made) and after it (both after giving freed
+// heap back to the system), and the peak from the base on, in kB.
+int timelineMemoryChild(const QString& path, long long readings)
+{
+    kelpo::ScriptedMessenger quiet;
+    NDM = new TNDM;
+    NDM->IBDb1.setParams(params(path));
+    NDM->IBDb1.connect();
+    TF_Timeline window;
+    window.resize(1024, 695);
+    TPoints point;
+    point.mST_3101_MID = 1;
+    point.mST_3103_SID = 1;
+    point.mST_3104_AID_LINK_RID = 1;
+    point.mST_3105_AID = 1;
+    point.mST_3125_AC_TIMESTART = stamp(kStart);
+    point.mST_3126_AC_TIMESTOP = stamp(kStart.addSecs(int(readings / kChannels)));
+    auto bar = std::make_unique<TGantItem>();
+    bar->Lfdnr = QStringLiteral("1");
+    bar->start = kStart;
+    bar->stop = kStart.addSecs(int(readings / kChannels));
+    bar->Datestart = stamp(bar->start);
+    bar->Datestop = stamp(bar->stop);
+    bar->Text = QStringLiteral("[1.1] Sample link (01.03 06:00-01.03 14:00)");
+    bar->Text_ohne_Zeit = QStringLiteral("[1.1] Sample link ");
+    bar->Farbe = QStringLiteral("23000");
+    bar->kind = TBarKind::SamplePoint;
+    bar->link = TSampleLink{1, 1, point};
+    window.liste_Gant.push_back(std::move(bar));
+    // The engine reads the readings once before the base is taken: its page
+    // cache (a fixed number of pages) then holds what it will hold, and the
+    // figure counts what Select holds.
+    struct Count : TReadingSink {
+        long long n = 0;
+        void add(const TReadingPoint&) override { ++n; }
+    } counted;
+    TMesswert::readPoints(point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, 1, 1, counted);
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long long before = statusKb("VmRSS:");
+    window.Btn_SelectClick();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const long long drawn = window.Chart2->lineCount() == 1 ? (long long)window.Chart2->line(0).size() : 0;
+    malloc_trim(0);
+    const long long after = statusKb("VmRSS:");
+    const long long peak = statusKb("VmHWM:");
+    NDM->disconnect();
+    std::printf("%lld %lld %lld %lld\n", drawn, before, after, peak);
+    return drawn == readings ? 0 : 1;
+}
+
+struct Held {
+    double baseKb, afterKb, peakKb;
+    double heldKb() const { return afterKb - baseKb; }
+};
+
+Held timelineMemoryInChild(const QString& path, long long readings, const char* label)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--timeline-memory-child"), path, QString::number(readings)});
+    benchrounds::require(child.waitForFinished(-1) && child.exitCode() == 0,
+                         "timeline read memory: the child failed: " + child.readAllStandardError().toStdString());
+    const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
+    benchrounds::require(v.size() == 4 && v[0].toLongLong() == readings,
+                         "timeline read memory: the child drew the wrong number of readings");
+    const Held h{v[1].toDouble(), v[2].toDouble(), v[3].toDouble()};
+    std::printf("timeline read memory %s: %lld readings drawn, %.1f MB before Select, %.1f MB held after it "
+                "(%.1f bytes a reading), peak %.1f MB above the base (%.1f bytes a reading)\n",
+                label, readings, h.baseKb / 1024, h.heldKb() / 1024, h.heldKb() * 1024 / double(readings),
+                (h.peakKb - h.baseKb) / 1024, (h.peakKb - h.baseKb) * 1024 / double(readings));
+    return h;
+}
+
+// The resident memory Select holds above the window's base once it has
+// drawn a sample link (the line, its statistics, its band), at 8 times the
+// readings against 8 times that at the readings once (fresh processes,
+// three rounds).
+benchrounds::Figure timelineReadMemory(const QString& folder)
+{
+    benchrounds::Figure f{"timeline read memory", {}, "at most 1.1 (memory above the base at 8x over 8 times 1x)"};
+    for (int scale : {1, 8})
+        storeCalculateSeries(folder + QStringLiteral("/select%1.fdb").arg(scale), kReadings * scale, 1);
+    double perReading = 0, further = 0;
+    for (int round = 0; round < 3; ++round) {
+        double held[2];
+        for (int k = 0; k < 2; ++k) {
+            const int s = round % 2 == 0 ? k : 1 - k;
+            const int scale = s == 0 ? 1 : 8;
+            held[s] = timelineMemoryInChild(folder + QStringLiteral("/select%1.fdb").arg(scale), kReadings * scale,
+                                            scale == 1 ? "1x" : "8x")
+                          .heldKb();
+        }
+        f.ratios.push_back(held[1] / (8 * held[0]));
+        perReading = std::max(perReading, held[1] * 1024 / double(8 * kReadings));
+        further = std::max(further, (held[1] - held[0]) * 1024 / double(7 * kReadings));
+    }
+    for (int scale : {1, 8})
+        QFile::remove(folder + QStringLiteral("/select%1.fdb").arg(scale));
+    // What a reading costs: what 7 times the readings more hold over 1x (the
+    // window's own objects, the same at both sizes, left out); and the
+    // whole held at 8x over its readings.
+    std::printf("timeline read memory: %.1f bytes a reading (the growth from 1x to 8x over the readings added; "
+                "target: at most 16), %.1f bytes a reading with the band and grids at 8x\n",
+                further, perReading);
+    return f;
+}
+
 // ---- calculate after a kill --------------------------------------------------
 
 // In a child process of its own: Calculate's copy of the series at `path`,
@@ -737,10 +864,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--calculate-child") == 0)
         return calculateChild(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "--timeline-memory-child") == 0)
+        return timelineMemoryChild(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
     if (argc == 4 && std::strcmp(argv[1], "--calculate-killed") == 0)
         return calculateKilledChild(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
     QTemporaryDir dir(benchrounds::ramFolderTemplate());
     try {
+        if (argc == 2 && std::strcmp(argv[1], "--timeline-read-memory") == 0) {
+            timelineReadMemory(dir.path()).print();
+            return 0;
+        }
         if (argc == 2 && std::strcmp(argv[1], "--calculate-after-a-kill") == 0) {
             NDM = new TNDM;
             calculateAfterKill(dir.path(), kReadings / 2).print();
@@ -750,6 +883,7 @@ int main(int argc, char** argv)
         std::vector<benchrounds::Figure> figures;
         figures.push_back(chartPaint(readings));
         figures.push_back(timelineRead(dir.path(), readings));
+        figures.push_back(timelineReadMemory(dir.path()));
         figures.push_back(calculate(dir.path()));
         figures.push_back(calculateMemory(dir.path()));
         figures.push_back(calculateAfterKill(dir.path(), kReadings / 2));

@@ -6,20 +6,25 @@
 // the protocol program, up to the window painted with its bars. Before each
 // timed choice the window shows a series without bars.
 // - timeline draw: that at 1x against a bare loop doing the same work
-//   straight: the series' rows the bars are made of read through the
-//   client API (one transaction, the statements prepared before the
-//   timing), the same labels made, the same bars put into the same Qt Charts
-//   objects in one step (a chart in a view of the Gantt chart's size, its
-//   row axis taking the row labels, its time axis the same ticks, the bars
-//   drawn by one item) and the same entries into a check list beside it, in
-//   a window of the timeline's size shown before the timing, up to painted;
-//   ours / bare, target at most 1.5;
+//   straight. Before the timing the bare loop attaches, prepares its
+//   statements, reads the bar captions once (as the timeline reads them
+//   when it is shown) and builds and shows its one window: a check list of
+//   the timeline's list's size beside one chart of the Gantt chart's size
+//   with its two category axes and one item drawing the bars. Each timed drawing reads the series'
+//   rows the bars are made of through the client API in one transaction
+//   (and whether any sample has readings), makes the same labels, fills the
+//   check list with the same checked entries (sample points red, with the
+//   same tool tip saying why they drew nothing), replaces the chart's bars,
+//   row labels (every k-th row, as many as fit) and time ticks (computed for
+//   its own plot width on the same tidy steps), sets the same status line
+//   and paints. Before each timed drawing both sides show no bars. After
+//   each run the bars, both axes' labels and their places, the entries and
+//   the status line of either side must be those the other showed before
+//   the timing; ours / bare, target at most 1.5;
 // - timeline draw growth: the drawing at 8x against eight times the drawing
-//   at 1x, target at most 1.3 (linear).
+//   at 1x, target at most 1.3 (linear); every run draws every bar.
 // Process CPU time, sides alternated within each round
-// (bench/AlternatingRounds.h), the database in a RAM folder; every run must
-// draw every bar of the series, the bare loop with the same labels, before a
-// ratio counts.
+// (bench/AlternatingRounds.h), the database in a RAM folder.
 #include "bench/AlternatingRounds.h"
 #include "bench/OpenSeries.h"
 #include "bench/RawFbClient.h"
@@ -29,19 +34,25 @@
 #include "platform/Messenger.h"
 #include "controls/TAlignStringGrid.h"
 #include "timeseries/F_Timeline.h"
+#include "timeseries/TimeTicks.h"
 
 #include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QGraphicsItem>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPainter>
+#include <QSet>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -116,6 +127,66 @@ struct Timeline {
     void before(int other) { draw(other); }
 };
 
+// ---- what a drawing shows --------------------------------------------------
+
+// Everything a drawing leaves on the screen: the bars, both axes' labels
+// and where they stand, the check list's entries (text, check, colour, tool
+// tip) and the status line. Two drawings of one series must leave the same.
+struct Shown {
+    struct Drawn {
+        double start, stop;
+        int row;
+        QString label;
+        QRgb color;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::vector<Drawn> bars;
+    QStringList rowNames, tickNames;
+    std::vector<double> rowAt, tickAt;
+    double rowStart = 0, rowMin = 0, rowMax = 0, timeStart = 0, timeMin = 0, timeMax = 0;
+    QStringList entries, tips;
+    std::vector<int> checks;
+    std::vector<QRgb> colors;   // 0 for the list's own colour
+    QString status;
+    bool operator==(const Shown&) const = default;
+};
+
+void readAxis(QCategoryAxis* a, QStringList& names, std::vector<double>& at, double& start, double& min,
+              double& max)
+{
+    names = a->categoriesLabels();
+    at.clear();
+    for (const QString& n : names)
+        at.push_back(a->endValue(n));
+    start = a->startValue();
+    min = a->min();
+    max = a->max();
+}
+
+void readList(const QListWidget* list, Shown& s)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        s.entries << item->text();
+        s.tips << item->toolTip();
+        s.checks.push_back(item->checkState());
+        const QVariant fg = item->data(Qt::ForegroundRole);
+        s.colors.push_back(fg.isValid() ? fg.value<QBrush>().color().rgb() : 0);
+    }
+}
+
+Shown shownBy(const TF_Timeline& w)
+{
+    Shown s;
+    for (const kelpo::TGanttBar& b : w.Chart1->Series1->bars())
+        s.bars.push_back({b.start, b.stop, b.row, b.label, b.color.rgb()});
+    readAxis(w.Chart1->rowAxis(), s.rowNames, s.rowAt, s.rowStart, s.rowMin, s.rowMax);
+    readAxis(w.Chart1->timeAxis(), s.tickNames, s.tickAt, s.timeStart, s.timeMin, s.timeMax);
+    readList(w.ChkLB_ActivityRelation, s);
+    s.status = const_cast<TF_Timeline&>(w).statusBar()->currentMessage();
+    return s;
+}
+
 // ---- the bare loop ----------------------------------------------------------
 
 struct Bar {
@@ -125,6 +196,7 @@ struct Bar {
     QColor color;
 };
 
+// The bars drawn as thick segments in the plot area.
 class BareBars : public QGraphicsItem {
 public:
     BareBars(QChart* chart, QCategoryAxis* x, QCategoryAxis* y, const std::vector<Bar>& bars)
@@ -133,10 +205,17 @@ public:
         setZValue(10);
     }
     QRectF boundingRect() const override { return chart_->plotArea(); }
+    void refresh()
+    {
+        prepareGeometryChange();
+        update();
+    }
     void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override
     {
         const QRectF plot = chart_->plotArea();
         const double x0 = x_->min(), x1 = x_->max(), y0 = y_->min(), y1 = y_->max();
+        if (plot.width() <= 0 || x1 <= x0 || y1 <= y0)
+            return;
         p->setClipRect(plot);
         const double rowHeight = plot.height() / (y1 - y0);
         for (const Bar& b : bars_) {
@@ -156,37 +235,6 @@ private:
     QCategoryAxis* y_;
     const std::vector<Bar>& bars_;
 };
-
-// The same bars, rows and time ticks, taken from a drawing of the window.
-struct Drawn {
-    std::vector<Bar> bars;
-    QStringList rows;   // the row labels, from the bottom row up
-    double rowMin = 0, rowMax = 1;
-    QStringList ticks;
-    std::vector<double> tickAt;
-    double timeMin = 0, timeMax = 1, timeStart = 0;
-    QSize size;
-};
-
-Drawn drawnBy(const TF_Timeline& w)
-{
-    Drawn d;
-    for (const kelpo::TGanttBar& b : w.Chart1->Series1->bars())
-        d.bars.push_back({b.start, b.stop, b.row, b.label, b.color});
-    QCategoryAxis* y = w.Chart1->rowAxis();
-    d.rows = y->categoriesLabels();
-    d.rowMin = y->min();
-    d.rowMax = y->max();
-    QCategoryAxis* x = w.Chart1->timeAxis();
-    d.ticks = x->categoriesLabels();
-    for (const QString& t : d.ticks)
-        d.tickAt.push_back(x->endValue(t));
-    d.timeMin = x->min();
-    d.timeMax = x->max();
-    d.timeStart = x->startValue();
-    d.size = w.Chart1->size();
-    return d;
-}
 
 // One prepared select with its row buffers, its one parameter the series.
 class RawQuery {
@@ -264,6 +312,12 @@ private:
     short paramInd_ = 0;
 };
 
+void appendTwo(QString& out, int v)
+{
+    out += QLatin1Char(char('0' + v / 10));
+    out += QLatin1Char(char('0' + v % 10));
+}
+
 // "dd.MM hh:mm" of wall-clock seconds; the zero date-time for none.
 void appendStamp(QString& out, double secs)
 {
@@ -271,43 +325,63 @@ void appendStamp(QString& out, double secs)
                                          : QDateTime::fromSecsSinceEpoch(qint64(secs), Qt::UTC);
     const QDate d = t.date();
     const QTime h = t.time();
-    const auto two = [&out](int v) {
-        out += QLatin1Char(char('0' + v / 10));
-        out += QLatin1Char(char('0' + v % 10));
-    };
-    two(d.day());
+    appendTwo(out, d.day());
     out += QLatin1Char('.');
-    two(d.month());
+    appendTwo(out, d.month());
     out += QLatin1Char(' ');
-    two(h.hour());
+    appendTwo(out, h.hour());
     out += QLatin1Char(':');
-    two(h.minute());
+    appendTwo(out, h.minute());
+}
+
+// "dd.MM.yyyy hh:mm:ss" of wall-clock seconds.
+QString fullStamp(double secs)
+{
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(qint64(secs), Qt::UTC);
+    QString out;
+    out.reserve(19);
+    appendTwo(out, t.date().day());
+    out += QLatin1Char('.');
+    appendTwo(out, t.date().month());
+    out += QLatin1Char('.');
+    appendTwo(out, t.date().year() / 100);
+    appendTwo(out, t.date().year() % 100);
+    out += QLatin1Char(' ');
+    appendTwo(out, t.time().hour());
+    out += QLatin1Char(':');
+    appendTwo(out, t.time().minute());
+    out += QLatin1Char(':');
+    appendTwo(out, t.time().second());
+    return out;
 }
 
 struct BareBar {
     double start, stop;
     QString label;   // the whole label; the row's is the part before " ("
     int color;
+    bool point = false;         // a sample point: its entry says why it drew nothing
+    double from = 0, to = 0;    // the point's window
 };
 
-// The bare loop: its own attachment, statements and window, made before
-// the timing.
+// The bare loop: its own attachment, statements, captions and window with
+// one chart (two category axes and an item for the bars) beside a check
+// list, made and shown before the timing; each drawing replaces the
+// chart's categories, ranges and bars and the list's entries.
 class Bare {
 public:
-    explicit Bare(const QString& path) : db_(path, "UTF8")
+    Bare(const QString& path, QSize chartSize, QSize listSize) : db_(path, "UTF8")
     {
         rawfb::Status s;
         static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
         isc_start_transaction(s.st, &tr_, 1, &db_.db, short(sizeof tpb), tpb);
         s.check();
         const auto q = [&](const char* sql) { return std::make_unique<RawQuery>(db_.db, tr_, sql); };
-        captions_ = q("SELECT FN_FELD, FN_IDENTIFIER FROM N_FELDNAMEN WHERE FN_FELD IN (80031, 80041, 80042, 80054) "
-                      "AND FN_LANGUAGE = ?");
         activities_ = q("SELECT ST_5005_AID, ST_5025_AC_TIME_START, ST_5026_AC_TIME_STOP FROM ST_5000 "
                         "WHERE ST_5001_MID = ? ORDER BY ST_5005_AID");
         samples_ = q("SELECT ST_3003_SID FROM ST_3000 WHERE ST_3001_MID = ? ORDER BY ST_3003_SID");
-        points_ = q("SELECT ST_3103_SID, ST_3105_AID, ST_3114_SAMP_START, ST_3115_SAMP_STOP FROM ST_3100 "
-                    "WHERE ST_3101_MID = ?");
+        points_ = q("SELECT ST_3103_SID, ST_3105_AID, ST_3114_SAMP_START, ST_3115_SAMP_STOP, ST_3125_AC_TIMESTART, "
+                    "ST_3126_AC_TIMESTOP FROM ST_3100 WHERE ST_3101_MID = ?");
+        imported_ = q("SELECT DISTINCT ST_11003_SID FROM ST_11000 WHERE ST_11001_MID = ?");
         locations_ = q("SELECT ST_2003_LID FROM ST_2000 WHERE ST_2001_MID = ? ORDER BY ST_2003_LID");
         measures_ = q("SELECT ST_4003_LID, ST_4004_LCID FROM ST_4000 WHERE ST_4001_MID = ? "
                       "ORDER BY ST_4003_LID, ST_4004_LCID");
@@ -316,26 +390,56 @@ public:
         periods_ = q("SELECT ST_5808_WID, ST_5809_RID, ST_5805_AID, ST_5820_WORK_BEGIN, ST_5821_WORK_END FROM ST_5800 "
                      "WHERE ST_5801_MID = ? ORDER BY ST_5808_WID, ST_5809_RID");
         workers_ = q("SELECT ST_8008_WID FROM ST_8000 WHERE ST_8001_MID = ? ORDER BY ST_8008_WID");
+        // The captions, read once as the timeline reads them when it is shown.
+        RawQuery captions(db_.db, tr_,
+                          "SELECT FN_FELD, FN_IDENTIFIER FROM N_FELDNAMEN WHERE FN_FELD IN (80031, 80041, 80042, "
+                          "80054) AND FN_LANGUAGE = ?");
+        captions.rows(tr_, 1, [&](const RawQuery& r) { caption_[r.id(0)] = r.text(1); });
         isc_commit_transaction(s.st, &tr_);
         s.check();
-        // One window, shown before the timing as the timeline's is.
-        window_ = std::make_unique<QWidget>();
+
+        window_ = std::make_unique<QMainWindow>();
         window_->resize(1024, 695);
-        layout_ = new QHBoxLayout(window_.get());
+        auto* central = new QWidget;
+        auto* layout = new QHBoxLayout(central);
         list_ = new QListWidget;
         list_->setUniformItemSizes(true);
-        list_->setFixedWidth(340);
-        layout_->addWidget(list_);
+        list_->setFixedSize(listSize);
+        layout->addWidget(list_, 0, Qt::AlignTop);
+        chart_ = new QChart;
+        chart_->setTitle(QStringLiteral("Timeline"));
+        chart_->legend()->hide();
+        chart_->setMargins(QMargins(4, 4, 4, 4));
+        x_ = new QCategoryAxis;
+        x_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        y_ = new QCategoryAxis;
+        y_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        y_->setGridLineVisible(false);
+        chart_->addAxis(x_, Qt::AlignBottom);
+        chart_->addAxis(y_, Qt::AlignLeft);
+        view_ = new QChartView(chart_);
+        x_->setTitleText(QStringLiteral("Time"));
+        view_->setRenderHint(QPainter::Antialiasing);
+        view_->setFixedSize(chartSize);
+        item_ = new BareBars(chart_, x_, y_, bars_);
+        layout->addWidget(view_, 1);
+        window_->setCentralWidget(central);
+        // The labels follow the plot area, which they change in turn.
+        QObject::connect(chart_, &QChart::plotAreaChanged, chart_, [this] {
+            relabelTime();
+            relabelRows();
+            item_->refresh();
+        });
         window_->show();
         paintNow();
     }
     ~Bare()
     {
         window_.reset();
-        captions_.reset();
         activities_.reset();
         samples_.reset();
         points_.reset();
+        imported_.reset();
         locations_.reset();
         measures_.reset();
         links_.reset();
@@ -343,19 +447,24 @@ public:
         workers_.reset();
     }
 
-    // The series' bars from the top row down, as the timeline's check list
-    // names them, and the row labels from the bottom up.
-    QStringList entries;
-    QStringList rowLabels;
+    // Untimed: no bars, no entries, as the timeline shows a series without bars.
+    void clear()
+    {
+        list_->clear();
+        bars_.clear();
+        rows_.clear();
+        relabelRows();
+        setRange(0, 1);
+        window_->statusBar()->clearMessage();
+        paintNow();
+    }
 
-    long long draw(int mid, const Drawn& d)
+    long long draw(int mid)
     {
         rawfb::Status s;
         static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
         isc_start_transaction(s.st, &tr_, 1, &db_.db, short(sizeof tpb), tpb);
         s.check();
-        std::map<int, QString> caption;
-        captions_->rows(tr_, 1, [&](const RawQuery& r) { caption[r.id(0)] = r.text(1); });
         struct Activity {
             int aid;
             double start, stop;
@@ -380,10 +489,13 @@ public:
             l += QLatin1Char(')');
             return l;
         };
-        const auto relate = [&](int aid, const QString& number, int cap, double a, double b, int color) {
+        const auto relate = [&](int aid, const QString& number, int cap, double a, double b, int color) -> BareBar* {
             const auto n = numberOf.find(aid);
-            if (n != numberOf.end())
-                relationsOf[std::size_t(n->second)].push_back({a, b, label(number, caption[cap], a, b), color});
+            if (n == numberOf.end())
+                return nullptr;
+            auto& to = relationsOf[std::size_t(n->second)];
+            to.push_back({a, b, label(number, caption_[cap], a, b), color});
+            return &to.back();
         };
         // Sample points, numbered by sample and within it.
         std::unordered_map<int, int> sampleAt;
@@ -391,18 +503,25 @@ public:
         samples_->rows(tr_, mid, [&](const RawQuery& r) { sampleAt.emplace(r.id(0), ++samples); });
         struct Point {
             int aid;
-            double start, stop;
+            double start, stop, from, to;
         };
         std::vector<std::vector<Point>> pointsOf(std::size_t(samples) + 1);
         points_->rows(tr_, mid, [&](const RawQuery& r) {
             const auto at = sampleAt.find(r.id(0));
             if (at != sampleAt.end())
-                pointsOf[std::size_t(at->second)].push_back({r.id(1), r.seconds(2), r.seconds(3)});
+                pointsOf[std::size_t(at->second)].push_back(
+                    {r.id(1), r.seconds(2), r.seconds(3), r.seconds(4), r.seconds(5)});
         });
+        bool anyImport = false;
+        imported_->rows(tr_, mid, [&](const RawQuery&) { anyImport = true; });
         for (int i = 1; i <= samples; ++i)
             for (std::size_t j = 0; j < pointsOf[std::size_t(i)].size(); ++j) {
                 const Point& p = pointsOf[std::size_t(i)][j];
-                relate(p.aid, QStringLiteral("%1.%2").arg(i).arg(j + 1), 80054, p.start, p.stop, 23000);
+                if (BareBar* b = relate(p.aid, QStringLiteral("%1.%2").arg(i).arg(j + 1), 80054, p.start, p.stop, 23000)) {
+                    b->point = true;
+                    b->from = p.from;
+                    b->to = p.to;
+                }
             }
         // Measures, numbered by location and within it.
         std::unordered_map<int, int> locationAt;
@@ -438,6 +557,9 @@ public:
         });
         isc_commit_transaction(s.st, &tr_);
         s.check();
+        // The bench's series have no readings: every sample point says so.
+        if (anyImport)
+            throw std::runtime_error("the bare loop draws series without readings only");
 
         // The bars from the bottom row up: each activity above its relations,
         // the first activity at the top.
@@ -446,69 +568,180 @@ public:
             for (BareBar& b : relationsOf[a + 1])
                 bars.push_back(std::move(b));
             bars.push_back({acts[a].start, acts[a].stop,
-                            label(QString::number(a + 1), caption[80031], acts[a].start, acts[a].stop), 1});
+                            label(QString::number(a + 1), caption_[80031], acts[a].start, acts[a].stop), 1});
         }
-        std::vector<Bar> drawn;
-        drawn.reserve(bars.size());
-        rowLabels.clear();
+        bars_.clear();
+        bars_.reserve(bars.size());
+        rows_.clear();
+        rows_.reserve(qsizetype(bars.size()));
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        QStringList reasons;
+        std::vector<QString> tips(bars.size());
         for (std::size_t i = 0; i < bars.size(); ++i) {
             const BareBar& b = bars[i];
             QString row = b.label.left(b.label.indexOf(QLatin1Char('(')));
-            drawn.push_back({b.start, b.stop, int(i) + 1, row, QColor(b.color & 0xFF, (b.color >> 8) & 0xFF, b.color >> 16)});
-            rowLabels << row;
+            for (double t : {b.start, b.stop})
+                if (!std::isnan(t)) {
+                    lo = std::min(lo, t);
+                    hi = std::max(hi, t);
+                }
+            if (b.point) {
+                QString why = row.trimmed();
+                why += QLatin1String(": nothing drawn: ");
+                if (std::isnan(b.from) || std::isnan(b.to))
+                    why += QLatin1String("the link has no window, its activity's start or stop being empty");
+                else {
+                    why += b.to < b.from ? QLatin1String("the link's window ") : QLatin1String("the link's window is ");
+                    why += fullStamp(b.from);
+                    why += QLatin1String(" to ");
+                    why += fullStamp(b.to);
+                    if (b.to < b.from)
+                        why += QLatin1String(" ends before it starts");
+                }
+                why += QLatin1String("; the sample has no readings stored.");
+                reasons << why;
+                tips[i] = std::move(why);
+            }
+            rows_ << row;
+            bars_.push_back({std::isnan(b.start) ? 0 : b.start, std::isnan(b.stop) ? 0 : b.stop, int(i) + 1,
+                             std::move(row), QColor(b.color & 0xFF, (b.color >> 8) & 0xFF, b.color >> 16)});
         }
 
         list_->clear();
-        entries.clear();
+        const QBrush red(QColor(0xFF, 0, 0));
         for (std::size_t k = bars.size(); k-- > 0;) {
             auto* item = new QListWidgetItem(QStringLiteral("%1: ").arg(bars.size() - k) + bars[k].label);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);
+            if (bars[k].point) {
+                item->setData(Qt::ForegroundRole, red);
+                item->setToolTip(tips[k]);
+            }
             list_->addItem(item);
-            entries << item->text();
         }
 
-        auto* chart = new QChart;
-        chart->setTitle(QStringLiteral("Timeline"));
-        chart->legend()->hide();
-        auto* x = new QCategoryAxis;
-        x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        auto* y = new QCategoryAxis;
-        y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
-        y->setGridLineVisible(false);
-        x->setStartValue(d.timeStart);
-        for (qsizetype i = 0; i < d.ticks.size(); ++i)
-            x->append(d.ticks[i], d.tickAt[std::size_t(i)]);
-        x->setRange(d.timeMin, d.timeMax);
-        y->setStartValue(d.rowMin);
-        for (qsizetype i = 0; i < d.rows.size(); ++i)
-            y->append(d.rows[i], d.rowMin + double(i) + 1);
-        y->setRange(d.rowMin, d.rowMax);
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
-        delete view_;
-        view_ = new QChartView(chart);
-        x->setTitleText(QStringLiteral("Time"));
-        view_->setRenderHint(QPainter::Antialiasing);
-        bars_ = std::move(drawn);
-        new BareBars(chart, x, y, bars_);
-        layout_->addWidget(view_, 1);
+        y_->setRange(0.5, double(std::max<std::size_t>(1, bars_.size())) + 0.5);
+        relabelRows();
+        if (lo < hi) {
+            const double margin = (hi - lo) / 100 * 5;
+            setRange(lo - margin, hi + margin);
+        }
+        item_->refresh();
+        QString status = QStringLiteral("0 sample link(s) with %L1 readings drawn.").arg(0);
+        if (!reasons.isEmpty())
+            status += QLatin1Char(' ') + reasons.mid(0, 3).join(QLatin1Char(' '));
+        if (reasons.size() > 3)
+            status += QStringLiteral(" %L1 more link(s) drew nothing: their entries in the list say why.")
+                          .arg(reasons.size() - 3);
+        window_->statusBar()->showMessage(QStringLiteral("Select: ") + status);
         PaintCount painted(view_->viewport());
         paintNow();
         return painted.paints > 0 ? (long long)bars_.size() : -1;
     }
-    void close() {}
+
+    Shown shown() const
+    {
+        Shown s;
+        for (const Bar& b : bars_)
+            s.bars.push_back({b.start, b.stop, b.row, b.label, b.color.rgb()});
+        readAxis(y_, s.rowNames, s.rowAt, s.rowStart, s.rowMin, s.rowMax);
+        readAxis(x_, s.tickNames, s.tickAt, s.timeStart, s.timeMin, s.timeMax);
+        readList(list_, s);
+        s.status = window_->statusBar()->currentMessage();
+        return s;
+    }
 
 private:
+    void setRange(double min, double max)
+    {
+        min_ = min;
+        max_ = max;
+        x_->setRange(min, max);
+        marginHolds_ = false;
+        relabelTime();
+        item_->refresh();
+    }
+    // Ticks on tidy steps for the plot's width, their labels apart; the
+    // right margin takes half the widest label and only grows within a range.
+    void relabelTime()
+    {
+        const kelpo::TimeTicks ticks = kelpo::timeTicks(min_, max_, int(chart_->plotArea().width()));
+        QStringList labels;
+        int widest = 0;
+        const QFontMetrics metrics(x_->labelsFont());
+        for (double at : ticks.positions) {
+            QString l = kelpo::tickLabel(at, ticks.format);
+            widest = std::max(widest, metrics.horizontalAdvance(l));
+            while (labels.contains(l))
+                l += QChar(0x200B);
+            labels << l;
+        }
+        bool same = x_->startValue() == min_ && x_->categoriesLabels() == labels;
+        for (qsizetype i = 0; same && i < labels.size(); ++i)
+            same = x_->endValue(labels[i]) == ticks.positions[std::size_t(i)];
+        if (!same) {
+            for (const QString& l : x_->categoriesLabels())
+                x_->remove(l);
+            x_->setStartValue(min_);
+            for (qsizetype i = 0; i < labels.size(); ++i)
+                x_->append(labels[i], ticks.positions[std::size_t(i)]);
+        }
+        int right = std::max(4, widest / 2 + 4);
+        if (marginHolds_)
+            right = std::max(right, chart_->margins().right());
+        marginHolds_ = true;
+        if (chart_->margins().right() != right)
+            chart_->setMargins(QMargins(4, 4, right, 4));
+    }
+    // Every k-th row named from the top, so that no two labels overlap.
+    void relabelRows()
+    {
+        const qsizetype rows = rows_.size();
+        const double height = std::max(100.0, chart_->plotArea().height());
+        const double line = QFontMetricsF(y_->labelsFont()).height() + 16;
+        const qsizetype every = std::max<qsizetype>(1, qsizetype(std::ceil(double(rows) * line / height)));
+        std::vector<qsizetype> named;
+        for (qsizetype i = rows - 1; i >= 0; i -= every)
+            named.push_back(i);
+        std::reverse(named.begin(), named.end());
+        QStringList names;
+        QSet<QString> used;
+        for (qsizetype i : named) {
+            QString l = rows_[i];
+            while (used.contains(l))
+                l += QChar(0x200B);
+            used.insert(l);
+            names << l;
+        }
+        const double start = 0.5;
+        bool same = y_->startValue() == start && y_->categoriesLabels() == names;
+        for (std::size_t k = 0; same && k < named.size(); ++k)
+            same = y_->endValue(names[qsizetype(k)]) == double(1 + named[k]);
+        if (same)
+            return;
+        for (const QString& l : y_->categoriesLabels())
+            y_->remove(l);
+        y_->setStartValue(start);
+        for (std::size_t k = 0; k < named.size(); ++k)
+            y_->append(names[qsizetype(k)], double(1 + named[k]));
+    }
+
     rawfb::RawDb db_;
     isc_tr_handle tr_ = 0;
-    std::unique_ptr<RawQuery> captions_, activities_, samples_, points_, locations_, measures_, links_, periods_,
+    std::unique_ptr<RawQuery> activities_, samples_, points_, imported_, locations_, measures_, links_, periods_,
         workers_;
-    std::unique_ptr<QWidget> window_;
-    QHBoxLayout* layout_ = nullptr;
+    std::map<int, QString> caption_;
+    std::unique_ptr<QMainWindow> window_;
     QListWidget* list_ = nullptr;
+    QChart* chart_ = nullptr;
+    QCategoryAxis* x_ = nullptr;
+    QCategoryAxis* y_ = nullptr;
     QChartView* view_ = nullptr;
+    BareBars* item_ = nullptr;
     std::vector<Bar> bars_;
+    QStringList rows_;
+    double min_ = 0, max_ = 1;
+    bool marginHolds_ = false;
 };
 
 } // namespace
@@ -541,26 +774,63 @@ int main(int argc, char** argv)
         timeline.open();
         // Once before the timing: the window's first showing sets up its grids.
         benchrounds::require(timeline.draw(small) == smallBars, "the timeline drew every bar of the series");
-        const Drawn drawn = drawnBy(*timeline.window);
+        const QSize chartSize = timeline.window->Chart1->size();
+        const QSize listSize = timeline.window->ChkLB_ActivityRelation->size();
         std::printf("timeline draw: %lld bars at 1x, %lld at 8x; the Gantt chart %d x %d px\n", smallBars, largeBars,
-                    drawn.size.width(), drawn.size.height());
+                    chartSize.width(), chartSize.height());
         std::fflush(stdout);
 
-        // The check list's entries and the row labels the timeline drew.
-        QStringList entries;
-        for (int i = 0; i < timeline.window->ChkLB_ActivityRelation->count(); ++i)
-            entries << timeline.window->ChkLB_ActivityRelation->item(i)->text();
-        QStringList rowLabels;
-        for (const Bar& b : drawn.bars)
-            rowLabels << b.label;
-        Bare bare(path);
+        // What the timeline shows for the series must be what the bare loop
+        // shows, and every timed drawing of either must show it again.
+        Bare bare(path, chartSize, listSize);
+        benchrounds::require(bare.draw(small) == smallBars, "the bare loop drew every bar of the series");
+        const Shown expected = bare.shown();
+        benchrounds::require(shownBy(*timeline.window) == expected,
+                             "the timeline and the bare loop show the same bars, labels and entries");
+        const auto same = [&](const Shown& s) { return s == expected ? smallBars : -1LL; };
+        // `timeline_draw_bench --profile ours|bare`: that side's drawing
+        // alone, many times over, for a profiler. With KELPO_PERF_CTL naming
+        // the fifo of `perf record -D -1 --control fifo:PATH`, perf samples
+        // the drawings only, not what comes before them.
+        if (argc == 3 && std::strcmp(argv[1], "--profile") == 0) {
+            const bool oursOnly = std::strcmp(argv[2], "ours") == 0;
+            double drawing = 0, before = 0;
+            FILE* perf = qEnvironmentVariableIsSet("KELPO_PERF_CTL")
+                             ? std::fopen(qgetenv("KELPO_PERF_CTL").constData(), "w")
+                             : nullptr;
+            const auto tell = [perf](const char* what) {
+                if (perf) {
+                    std::fputs(what, perf);
+                    std::fflush(perf);
+                }
+            };
+            for (int k = 0; k < 300; ++k) {
+                const double t0 = benchrounds::cpuSeconds();
+                if (oursOnly)
+                    timeline.before(empty);
+                else
+                    bare.clear();
+                const double t1 = benchrounds::cpuSeconds();
+                tell("enable\n");
+                if (oursOnly)
+                    timeline.draw(small);
+                else
+                    bare.draw(small);
+                tell("disable\n");
+                before += t1 - t0;
+                drawing += benchrounds::cpuSeconds() - t1;
+            }
+            if (perf)
+                std::fclose(perf);
+            std::printf("%s: %.2f ms CPU a drawing, %.2f ms before it\n", argv[2], drawing / 300 * 1000,
+                        before / 300 * 1000);
+            NDM->disconnect();
+            return 0;
+        }
         const benchrounds::Side ours{[&] { timeline.before(empty); }, [&] { return timeline.draw(small); },
-                                     [&] { return smallBars; }};
-        const benchrounds::Side reference{{}, [&] { return bare.draw(small, drawn); }, [&] {
-                                              bare.close();
-                                              const bool same = bare.entries == entries && bare.rowLabels == rowLabels;
-                                              return same ? smallBars : -1;
-                                          }};
+                                     [&] { return same(shownBy(*timeline.window)); }};
+        const benchrounds::Side reference{[&] { bare.clear(); }, [&] { return bare.draw(small); },
+                                          [&] { return same(bare.shown()); }};
         benchrounds::Figure draw =
             benchrounds::measure("timeline draw", kRounds, smallBars, ours, reference, "timeline", "bare loop");
         draw.target = "at most 1.5";

@@ -65,6 +65,18 @@ void* grow(void* p, std::size_t used, std::size_t capacity, std::size_t newBytes
     return q;
 }
 
+void releaseTail(void* p, std::size_t used, std::size_t capacity, bool mapped) noexcept
+{
+    if (!p || !mapped)
+        return;
+    // Whole small pages past the records: the huge page they lie in is split.
+    constexpr std::size_t kPage = 4096;
+    const std::size_t from = (used + kPage - 1) / kPage * kPage;
+    const std::size_t end = mappedLength(capacity);
+    if (from < end)
+        madvise(static_cast<char*>(p) + from, end - from, MADV_DONTNEED);
+}
+
 void release(void* p, std::size_t capacity, bool mapped) noexcept
 {
     if (!p)

@@ -16,6 +16,9 @@ namespace largearray {
 // gives the new start. *mapped tells whether the block is a mapping.
 void* grow(void* p, std::size_t used, std::size_t capacity, std::size_t newBytes, bool* mapped);
 void release(void* p, std::size_t capacity, bool mapped) noexcept;
+// Gives the memory of a mapped block past its first `used` bytes back to the
+// system; the block keeps its capacity.
+void releaseTail(void* p, std::size_t used, std::size_t capacity, bool mapped) noexcept;
 } // namespace largearray
 
 template <class T>
@@ -66,6 +69,9 @@ public:
     const T& back() const { return data_[size_ - 1]; }
 
     void clear() { size_ = 0; }
+    // Once filled: the room grown for records that never came is given back
+    // (up to a huge page's worth), the capacity stays.
+    void releaseUnused() noexcept { largearray::releaseTail(data_, size_ * sizeof(T), capacity_ * sizeof(T), mapped_); }
     void reserve(std::size_t n)
     {
         if (n > capacity_)

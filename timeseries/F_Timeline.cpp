@@ -342,6 +342,7 @@ void TF_Timeline::buildControls()
     v4->addStretch(1);
 
     connect(ASG_0000, &kelpo::TAlignStringGrid::OnDblClick, this, [this] { guardedHandler([&] { ASG_0000DblClick(); }); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { showDataGrid(); });
     connect(Btn_Select, &QPushButton::clicked, this, [this] { guardedHandler([&] { Btn_SelectClick(); }); });
     connect(CB_All, &QCheckBox::clicked, this, [this] { guardedHandler([&] { CB_AllClick(); }); });
     connect(ChkLB_ActivityRelation, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -413,6 +414,7 @@ void TF_Timeline::closeEvent(QCloseEvent* e)
     for (TShownLine& l : lines_)
         l.data.reset();
     dataModel_->clear();
+    gridLine_.reset();
     QMainWindow::closeEvent(e);
 }
 
@@ -866,12 +868,15 @@ void TF_Timeline::Btn_SelectClick()
     for (std::size_t k = 0; k < links.size() && !cancelled; ++k) {
         TGantItem& g = *liste_Gant[links[k]];
         const bool stored = imported.contains(g.link->sid);
-        const QString reading = QStringLiteral("Reading sample link %1 of %2: %3")
-                                    .arg(k + 1)
-                                    .arg(links.size())
-                                    .arg(g.Text_ohne_Zeit.trimmed());
+        // Made only when shown: a series may have a thousand links to skip.
+        const auto reading = [&] {
+            return QStringLiteral("Reading sample link %1 of %2: %3")
+                .arg(k + 1)
+                .arg(links.size())
+                .arg(g.Text_ohne_Zeit.trimmed());
+        };
         if (stored || sinceShown.elapsed() >= 50) {
-            progress.setLabel(reading);
+            progress.setLabel(reading());
             if (!goOn(int(k))) {
                 cancelled = true;
                 break;
@@ -882,45 +887,55 @@ void TF_Timeline::Btn_SelectClick()
             break;
         }
         const TPoints& point = g.link->point;
-        QStringList channels;
-        const auto readings = !stored ? TReadingPoints() : TMesswert::readPoints(
-            point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, g.link->sid, g.link->mid,
-            [&](qsizetype read) {
-                progress.setLabel(reading + QStringLiteral("\n%L1 readings").arg(read));
-                return goOn(int(k));
-            },
-            &cancelled, &channels);
+        // The readings go straight into the line: time and value, nothing else.
+        auto line = std::make_shared<kelpo::TLineData>();
+        line->title = g.Text_ohne_Zeit;
+        if (stored) {
+            kelpo::TLineReader into(*line);
+            TMesswert::readPoints(
+                point.mST_3125_AC_TIMESTART, point.mST_3126_AC_TIMESTOP, g.link->sid, g.link->mid, into,
+                [&](qsizetype read) {
+                    progress.setLabel(reading() + QStringLiteral("\n%L1 readings").arg(read));
+                    return goOn(int(k));
+                },
+                &cancelled, &line->channels);
+            line->releaseUnused();
+        }
         if (cancelled)
             break;
-        g.Datenvorhanden = !readings.empty();
+        g.Datenvorhanden = !line->empty();
         g.nothingDrawn.clear();
-        if (readings.empty()) {
+        if (line->empty()) {
             g.nothingDrawn =
                 whyNothingDrawn(g, stored ? TMesswert::storedReadings(g.link->sid, g.link->mid) : TMesswert::Stored());
             reasons << g.nothingDrawn;
             continue;
         }
-        total += qsizetype(readings.size());
+        total += qsizetype(line->size());
         auto werte = std::make_unique<TWerte>();
         werte->decimal = decimal_;
         werte->Activity = QString::number(point.mST_3105_AID);
         werte->Sample_Link = g.Text_ohne_Zeit;
         RG_Series->addItem(g.Text_ohne_Zeit);
-        const auto line = kelpo::makeLine(g.Text_ohne_Zeit, readings, channels);
-        std::vector<double> values = kelpo::valuesBetween(*line, line->x.front(), line->x.back());
-        werte->Berechne(values);
+        {
+            // The values alone, for as long as the statistics take.
+            std::vector<double> values = kelpo::valuesBetween(*line, line->firstX(), line->lastX());
+            werte->Berechne(values);
+        }
         Chart2->addLine(line);
         lines_.push_back({int(links[k]), line});
-        werte->Start = dateTimeText(kelpo::wallClockOf(line->x.front()));
-        werte->Stop = dateTimeText(kelpo::wallClockOf(line->x.back()));
+        werte->Start = dateTimeText(kelpo::wallClockOf(line->firstX()));
+        werte->Stop = dateTimeText(kelpo::wallClockOf(line->lastX()));
         liste_werte.push_back(std::move(werte));
         ++n;
     }
     anzahlbottomaxis = n;
+    Chart1->layOutNow();
     colorCheckList();
     ChkLB_ActivityRelation->doItemsLayout();
     fill_MeasureGrid();
     dataModel_->clear();
+    gridLine_.reset();
     if (!RG_Series->Items().isEmpty()) {
         RG_Series->setItemIndex(0);
         RG_SeriesClick();
@@ -988,12 +1003,12 @@ void TF_Timeline::recompute(Recompute mode)
         if (!Chart2->lineVisible(p))
             continue;
         const kelpo::TLineData& line = *lines_[std::size_t(p)].data;
-        double from = line.x.front();
-        double to = line.x.back();
+        double from = line.firstX();
+        double to = line.lastX();
         if (mode != Recompute::Legend)
             std::tie(from, to) = Chart2->range(p);
-        const auto first = std::lower_bound(line.x.begin(), line.x.end(), from);
-        if (first == line.x.end() || *first > to)
+        const std::size_t first = line.lowerBound(from);
+        if (first == line.size() || line.x(first) > to)
             continue;   // no reading in the window
         auto werte = std::make_unique<TWerte>();
         werte->decimal = decimal_;
@@ -1042,7 +1057,17 @@ void TF_Timeline::fill_DataGrid(const QString& activity)
     if (i < 0 || i >= int(lines_.size()))
         return;
     dataModel_->setDecimal(decimal_);
-    dataModel_->setLine(lines_[std::size_t(i)].data, activity);
+    gridLine_ = lines_[std::size_t(i)].data;
+    gridActivity_ = activity;
+    showDataGrid();
+}
+
+void TF_Timeline::showDataGrid()
+{
+    // A table keeps a few bytes for each of its rows (its row header): the
+    // grid takes its line's readings only once its tab is shown.
+    if (PageControl1->currentWidget() == TabSheet3 && gridLine_ && dataModel_->line() != gridLine_)
+        dataModel_->setLine(gridLine_, gridActivity_);
 }
 
 void TF_Timeline::fill_MeasureGrid()

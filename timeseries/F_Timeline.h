@@ -137,6 +137,8 @@ private:
     // the command and the role.
     bool userHolds(const QString& command, const QString& application);
     const TSampleLink* linkOfLine(int p) const;
+    // The data grid takes the chosen line when its tab is shown.
+    void showDataGrid();
 
     // The window's own language and texts; the entry window's stay as they
     // are. Texts of the controls, code lists and activities are read in
@@ -148,6 +150,8 @@ private:
     QChar decimal_ = QLatin1Char('.');   // of the statistics, by the system's language
 
     kelpo::TReadingsModel* dataModel_;
+    std::shared_ptr<const kelpo::TLineData> gridLine_;   // the line the data grid shows
+    QString gridActivity_;
     std::vector<TShownLine> lines_;
     bool runnerRunning_ = false;
     bool fillingCheckList_ = false;

@@ -389,15 +389,34 @@ TMesswert TReadingRows::row(qsizetype i) const
     return m;
 }
 
+namespace {
+
+class PointsKept : public TReadingSink {
+public:
+    TReadingPoints points;
+    void add(const TReadingPoint& p) override { points.push_back(p); }
+};
+
+} // namespace
+
 TReadingPoints TMesswert::readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
                                      const TReadProgress& progress, bool* stopped, QStringList* channels)
 {
     // The array grows with the rows read: a one-channel hour stays small.
-    TReadingPoints points;
+    PointsKept kept;
+    readPoints(timestart, timestop, sid, mid, kept, progress, stopped, channels);
+    return std::move(kept.points);
+}
+
+qsizetype TMesswert::readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
+                                TReadingSink& sink, const TReadProgress& progress, bool* stopped,
+                                QStringList* channels)
+{
     TChannelCaptions captions;
+    qsizetype read = 0;
     readWindow(timestart, timestop, sid, mid, QStringLiteral("ST_11116_TIME, ST_11150_VALUE, ST_11130_CAPTION"),
                [&](const fb::Statement& st) {
-                   return [&points, &captions, time = st.columnReader(0), value = st.columnReader(1),
+                   return [&sink, &captions, &read, time = st.columnReader(0), value = st.columnReader(1),
                            caption = st.columnReader(2)] {
                        TReadingPoint p;
                        p.timeMs = time.msecs();
@@ -406,7 +425,8 @@ TReadingPoints TMesswert::readPoints(const QString& timestart, const QString& ti
                            p.value = value.number();
                        if (!caption.isNull())
                            p.channel = captions.indexOf(caption.textBytes());
-                       points.push_back(p);
+                       sink.add(p);
+                       ++read;
                    };
                },
                progress, stopped);
@@ -415,7 +435,7 @@ TReadingPoints TMesswert::readPoints(const QString& timestart, const QString& ti
         for (const QByteArray& c : captions.captions)
             *channels << QString::fromUtf8(c).trimmed();
     }
-    return points;
+    return read;
 }
 
 TMesswert::Stored TMesswert::storedReadings(int sid, int mid)

@@ -68,6 +68,13 @@ struct TChannelCaptions {
 // Readings of a long read as time and value, in the order read.
 using TReadingPoints = kelpo::LargeArray<TReadingPoint>;
 
+// Takes the readings of a read one by one as they are fetched.
+class TReadingSink {
+public:
+    virtual ~TReadingSink() = default;
+    virtual void add(const TReadingPoint& p) = 0;
+};
+
 // Called every few thousand rows of a long read with the count read so far
 // (the caller keeps its window painting there); false stops the read.
 using TReadProgress = std::function<bool(qsizetype rowsRead)>;
@@ -103,6 +110,11 @@ public:
     static TReadingPoints readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
                                      const TReadProgress& progress = {}, bool* stopped = nullptr,
                                      QStringList* channels = nullptr);
+    // The same readings handed to `sink` as they are fetched, kept nowhere
+    // else; the number read.
+    static qsizetype readPoints(const QString& timestart, const QString& timestop, int sid, int mid,
+                                TReadingSink& sink, const TReadProgress& progress = {}, bool* stopped = nullptr,
+                                QStringList* channels = nullptr);
 
     // How many readings the import those reads take holds, whatever the
     // window, and its first and last reading's time; a database error shows

@@ -221,6 +221,11 @@ void TGanttChart::relabelTime()
         chart_->setMargins(QMargins(4, 4, right, 4));
 }
 
+void TGanttChart::layOutNow()
+{
+    QCoreApplication::sendPostedEvents(chart_, QEvent::LayoutRequest);
+}
+
 QRect TGanttChart::timeAxisArea() const
 {
     const QRectF plot = chart_->plotArea();
@@ -347,38 +352,113 @@ void TGanttChart::relabelRows()
 // ---------------------------------------------------------------------------
 // Concentration chart
 
+namespace {
+
+constexpr quint32 kMsBits = 10;
+constexpr quint32 kMsMask = (1u << kMsBits) - 1;
+constexpr quint32 kChannelLimit = (1u << (32 - kMsBits)) - 1;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+} // namespace
+
+void TLineData::reserve(std::size_t n)
+{
+    y.reserve(n);
+    offset_.reserve(n);
+    stamp_.reserve(n);
+}
+
+void TLineData::append(qint64 storedMs, double value, qint32 channel)
+{
+    const qint64 second = floorDiv(storedMs, 1000);
+    const quint32 ms = quint32(storedMs - second * 1000);
+    qint64 at = second + shiftDays_ * 86400;
+    if (!empty() && at < last_) {
+        while (at < last_) {
+            ++shiftDays_;
+            at += 86400;
+        }
+        shifts_.emplace_back(size(), shiftDays_);
+    }
+    if (empty() || at - parts_.back().base > std::numeric_limits<qint32>::max())
+        parts_.push_back({size(), at});
+    const qint64 offset = at - parts_.back().base;
+    last_ = at;
+    const quint32 c = channel >= 0 && quint32(channel) + 1 < kChannelLimit ? quint32(channel) + 1 : 0;
+    offset_.push_back(qint32(offset));
+    stamp_.push_back(ms | (c << kMsBits));
+    y.push_back(value);
+}
+
+std::size_t TLineData::lowerBound(double at) const
+{
+    // x never decreases: the first reading not below `at`.
+    std::size_t lo = 0, hi = size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (x(mid) < at)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+std::size_t TLineData::upperBound(double at) const
+{
+    std::size_t lo = 0, hi = size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (x(mid) <= at)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+qint64 TLineData::storedMs(std::size_t i) const
+{
+    qint64 days = 0;
+    const auto after = std::upper_bound(shifts_.begin(), shifts_.end(), i,
+                                        [](std::size_t k, const std::pair<std::size_t, qint64>& s) { return k < s.first; });
+    if (after != shifts_.begin())
+        days = std::prev(after)->second;
+    const qint64 second = baseOf(i) + offset_[i] - days * 86400;
+    return second * 1000 + qint64(stamp_[i] & kMsMask);
+}
+
+qint32 TLineData::channel(std::size_t i) const
+{
+    return qint32(stamp_[i] >> kMsBits) - 1;
+}
+
 std::shared_ptr<TLineData> makeLine(const QString& title, std::span<const TReadingPoint> readings,
                                     const QStringList& channels)
 {
     auto l = std::make_shared<TLineData>();
     l->title = title;
     l->channels = channels;
-    l->channel.reserve(readings.size());
-    l->x.reserve(readings.size());
-    l->y.reserve(readings.size());
-    l->storedMs.reserve(readings.size());
-    double offset = 0;
-    double previous = -std::numeric_limits<double>::infinity();
-    for (const TReadingPoint& r : readings) {
-        double x = std::floor(double(r.timeMs) / 1000.0) + offset;
-        while (x < previous) {
-            offset += 86400;
-            x += 86400;
-        }
-        previous = x;
-        l->x.push_back(x);
-        l->y.push_back(r.hasValue ? r.value : std::numeric_limits<double>::quiet_NaN());
-        l->storedMs.push_back(r.timeMs);
-        l->channel.push_back(r.channel);
-    }
+    l->reserve(readings.size());
+    TLineReader reader(*l);
+    for (const TReadingPoint& r : readings)
+        reader.add(r);
     return l;
 }
 
 std::vector<double> valuesBetween(const TLineData& line, double from, double to)
 {
     std::vector<double> out;
-    auto it = std::lower_bound(line.x.begin(), line.x.end(), from);
-    for (std::size_t i = std::size_t(it - line.x.begin()); i < line.x.size() && line.x[i] <= to; ++i)
+    const std::size_t i0 = line.lowerBound(from);
+    const std::size_t i1 = line.upperBound(to);
+    if (i1 > i0)
+        out.reserve(i1 - i0);
+    for (std::size_t i = i0; i < i1; ++i)
         if (!std::isnan(line.y[i]))
             out.push_back(line.y[i]);
     return out;
@@ -389,9 +469,9 @@ namespace {
 // The readings in view [x0, x1] and one on each side, so that lines leave the band.
 std::pair<std::size_t, std::size_t> inView(const TLineData& line, double x0, double x1)
 {
-    const std::size_t n = line.x.size();
-    std::size_t i0 = std::size_t(std::lower_bound(line.x.begin(), line.x.end(), x0) - line.x.begin());
-    std::size_t i1 = std::size_t(std::upper_bound(line.x.begin(), line.x.end(), x1) - line.x.begin());
+    const std::size_t n = line.size();
+    std::size_t i0 = line.lowerBound(x0);
+    std::size_t i1 = line.upperBound(x1);
     if (i0 > 0)
         --i0;
     if (i1 < n)
@@ -404,13 +484,13 @@ std::pair<std::size_t, std::size_t> inView(const TLineData& line, double x0, dou
 std::vector<std::vector<std::pair<double, double>>> drawnSegments(const TLineData& line, double x0, double x1)
 {
     std::vector<std::vector<std::pair<double, double>>> out;
-    if (line.x.empty())
+    if (line.empty())
         return out;
     const auto [i0, i1] = inView(line, x0, x1);
     std::vector<std::pair<double, double>> current;
     for (std::size_t i = i0; i < i1; ++i) {
         if (drawable(line.y[i])) {
-            current.emplace_back(line.x[i], line.y[i]);
+            current.emplace_back(line.x(i), line.y[i]);
         } else if (!current.empty()) {
             out.push_back(std::move(current));
             current.clear();
@@ -423,7 +503,7 @@ std::vector<std::vector<std::pair<double, double>>> drawnSegments(const TLineDat
 
 bool denseInView(const TLineData& line, double x0, double x1, int width)
 {
-    if (width <= 0 || x1 <= x0 || line.x.empty())
+    if (width <= 0 || x1 <= x0 || line.empty())
         return false;
     const auto [i0, i1] = inView(line, x0, x1);
     return i1 - i0 > kDensePerColumn * std::size_t(width);
@@ -432,7 +512,7 @@ bool denseInView(const TLineData& line, double x0, double x1, int width)
 std::vector<TColumnSpan> columnSpans(const TLineData& line, double x0, double x1, int width)
 {
     std::vector<TColumnSpan> out;
-    if (line.x.empty() || width <= 0 || x1 <= x0)
+    if (line.empty() || width <= 0 || x1 <= x0)
         return out;
     const auto [i0, i1] = inView(line, x0, x1);
     out.reserve(std::size_t(width) + 2);
@@ -447,7 +527,7 @@ std::vector<TColumnSpan> columnSpans(const TLineData& line, double x0, double x1
             continue;
         }
         // The readings beside the view fall into the columns next to it.
-        const int c = int(std::clamp(std::floor((line.x[i] - x0) * scale), -1.0, double(width)));
+        const int c = int(std::clamp(std::floor((line.x(i) - x0) * scale), -1.0, double(width)));
         if (open && c == cur.column && after) {
             cur.lo = std::min(cur.lo, y);
             cur.hi = std::max(cur.hi, y);
@@ -725,12 +805,12 @@ void TConcentrationChart::setRange(int p, double min, double max)
 void TConcentrationChart::autoRange(int p)
 {
     Band& b = bands_[std::size_t(p)];
-    if (b.data->x.empty()) {
+    if (b.data->empty()) {
         b.min = 0;
         b.max = 1;
     } else {
-        b.min = b.data->x.front();
-        b.max = b.data->x.back();
+        b.min = b.data->firstX();
+        b.max = b.data->lastX();
     }
     applyRange(b);
 }

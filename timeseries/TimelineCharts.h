@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <span>
 #include <utility>
@@ -96,6 +98,10 @@ public:
     void scrollByPixels(double dx);
     // Where the time axis is drawn (below the plot area), in view pixels.
     QRect timeAxisArea() const;
+    // Lays the chart out for its new bars and range now. Its layout request
+    // would otherwise come after the window's repaint, which then paints
+    // the chart twice: once with the old layout and once with the new.
+    void layOutNow();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -123,14 +129,79 @@ private:
 // ---------------------------------------------------------------------------
 // Concentration chart
 
-// One line: its readings in time order.
-struct TLineData {
+// One line: its readings in time order, in 16 bytes a reading: the time
+// as whole seconds after the line's first reading (32 bits), the
+// milliseconds of the stored time with the channel (32 bits) and the value.
+// Lines of tens of millions of readings stay within what a desktop holds.
+class TLineData {
+public:
     QString title;
-    std::vector<double> x;         // chart seconds cut to the second, never decreasing
-    std::vector<double> y;         // NaN for a reading without value
-    std::vector<qint64> storedMs;  // the stored time of each reading (wall clock as UTC)
-    std::vector<qint32> channel;   // each reading's position in channels, -1 for none
     QStringList channels;          // the captions of the size channels
+    LargeArray<double> y;          // NaN for a reading without value
+
+    std::size_t size() const { return y.size(); }
+    bool empty() const { return y.empty(); }
+    // Chart seconds cut to the second, never decreasing.
+    double x(std::size_t i) const { return double(baseOf(i) + offset_[i]); }
+    double firstX() const { return x(0); }
+    double lastX() const { return x(size() - 1); }
+    // The first reading whose x is not below `at`, and the first whose x
+    // lies above it.
+    std::size_t lowerBound(double at) const;
+    std::size_t upperBound(double at) const;
+    // The stored time (wall clock as UTC) and the channel (-1 for none).
+    qint64 storedMs(std::size_t i) const;
+    qint32 channel(std::size_t i) const;
+
+    // Appends the reading read next (value NaN for none). A time that goes
+    // back (a time-of-day window wrapping past midnight) goes on the next
+    // day. Channels from 4,194,302 on are kept as none.
+    void append(qint64 storedMs, double value, qint32 channel = -1);
+    void reserve(std::size_t n);
+    // Once read: the room grown for readings that never came goes back.
+    void releaseUnused() noexcept
+    {
+        y.releaseUnused();
+        offset_.releaseUnused();
+        stamp_.releaseUnused();
+    }
+
+private:
+    // The readings from `from` on lie `base` seconds on from their offsets:
+    // a new part starts where an offset would leave 32 bits (68 years, as
+    // between readings stored without date, on 01.01.1900, and dated ones).
+    struct Part {
+        std::size_t from;
+        qint64 base;
+    };
+    qint64 baseOf(std::size_t i) const
+    {
+        if (parts_.size() == 1)
+            return parts_.front().base;
+        const auto after = std::upper_bound(parts_.begin(), parts_.end(), i,
+                                            [](std::size_t k, const Part& p) { return k < p.from; });
+        return std::prev(after)->base;
+    }
+    std::vector<Part> parts_;
+    qint64 last_ = 0;                  // x of the last reading, in seconds
+    qint64 shiftDays_ = 0;             // days added to the stored times from now on
+    LargeArray<qint32> offset_;        // x less its part's base
+    LargeArray<quint32> stamp_;        // milliseconds (10 bits), channel + 1 (22 bits)
+    std::vector<std::pair<std::size_t, qint64>> shifts_;   // from reading i on, shiftDays_ days
+};
+
+// Appends the readings of a read to a line as they are fetched, so that a
+// read holds nothing besides the line.
+class TLineReader : public TReadingSink {
+public:
+    explicit TLineReader(TLineData& line) : line_(line) {}
+    void add(const TReadingPoint& p) override
+    {
+        line_.append(p.timeMs, p.hasValue ? p.value : std::numeric_limits<double>::quiet_NaN(), p.channel);
+    }
+
+private:
+    TLineData& line_;
 };
 
 // Builds the line of readings in the order read. A time that goes back (a

@@ -163,7 +163,7 @@ void TReadingsModel::clear()
 
 int TReadingsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !line_ ? 0 : int(line_->x.size());
+    return parent.isValid() || !line_ ? 0 : int(line_->size());
 }
 
 int TReadingsModel::columnCount(const QModelIndex& parent) const
@@ -178,7 +178,7 @@ QVariant TReadingsModel::data(const QModelIndex& index, int role) const
     const std::size_t k = std::size_t(index.row());
     switch (index.column()) {
     case 0:
-        return readingTimeText(line_->storedMs[k]);
+        return readingTimeText(line_->storedMs(k));
     case 1:
         return QString::number(index.row());
     case 2:
@@ -187,7 +187,7 @@ QVariant TReadingsModel::data(const QModelIndex& index, int role) const
         return readingValueText(line_->y[k], decimal_);
     default: {
         // Each size channel's reading is a row of its own at the same time.
-        const qint32 c = k < line_->channel.size() ? line_->channel[k] : -1;
+        const qint32 c = line_->channel(k);
         return c >= 0 && c < line_->channels.size() ? line_->channels.at(c) : QString();
     }
     }

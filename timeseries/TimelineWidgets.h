@@ -72,6 +72,7 @@ class TReadingsModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
     void setLine(std::shared_ptr<const TLineData> line, const QString& activity);
+    const std::shared_ptr<const TLineData>& line() const { return line_; }
     // The decimal separator of the values, as the statistics show them.
     void setDecimal(QChar decimal) { decimal_ = decimal; }
     void clear();

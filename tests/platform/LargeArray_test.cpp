@@ -46,6 +46,22 @@ TEST(LargeArray, RecordsStayThroughEveryGrowth)
     }
 }
 
+// Giving back the room past the records keeps them, and the array grows on
+// from there (the pages given back come back as they are written).
+TEST(LargeArray, ReleasingTheUnusedRoomKeepsTheRecords)
+{
+    for (std::size_t n : {std::size_t(0), std::size_t(100), std::size_t(87382), std::size_t(700001)}) {
+        kelpo::LargeArray<Record> a;
+        for (std::size_t i = 0; i < n; ++i)
+            a.push_back(recordAt(i));
+        a.releaseUnused();
+        EXPECT_TRUE(holdsTheRecords(a, n)) << n;
+        for (std::size_t i = n; i < n + 300000; ++i)
+            a.push_back(recordAt(i));
+        EXPECT_TRUE(holdsTheRecords(a, n + 300000)) << n;
+    }
+}
+
 TEST(LargeArray, CopiesAndMovesKeepTheRecords)
 {
     kelpo::LargeArray<Record> a;

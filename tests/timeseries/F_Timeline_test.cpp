@@ -351,8 +351,11 @@ TEST_F(TimelineWindowTest, LinesTakeBandsAndTheirStatisticsFollowZoomAndLegend)
     EXPECT_EQ(kelpo::wallClockOf(w->Chart2->range(0).second), utc(2024, 3, 1, 12, 0));
     EXPECT_EQ(measureRow(1)[2], "01.03.2024 12:00:00");
 
-    // The data grid shows the readings of the chosen line.
+    // The data grid shows the readings of the chosen line once its tab is shown.
     const QAbstractItemModel* m = w->AdvStr_Data->model();
+    EXPECT_EQ(m->rowCount(), 0);
+    w->PageControl1->setCurrentWidget(w->TabSheet3);
+    QApplication::processEvents();
     ASSERT_EQ(m->rowCount(), 241);
     EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), "Particle Concentration");
     EXPECT_EQ((QStringList{m->index(0, 0).data().toString(), m->index(0, 1).data().toString(),
@@ -361,7 +364,8 @@ TEST_F(TimelineWindowTest, LinesTakeBandsAndTheirStatisticsFollowZoomAndLegend)
     EXPECT_GE(w->AdvStr_Data->columnWidth(0), static_cast<QAbstractItemView*>(w->AdvStr_Data)->sizeHintForColumn(0)) << "the time is not cut";
     EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), "Channel");
     EXPECT_EQ(m->index(0, 4).data().toString(), "Number concentration");
-    QTest::mouseClick(w->RG_Series->button(1), Qt::LeftButton);
+    // On its mark: a shown button takes clicks on its mark and text only.
+    QTest::mouseClick(w->RG_Series->button(1), Qt::LeftButton, {}, QPoint(6, w->RG_Series->button(1)->height() / 2));
     EXPECT_EQ(m->index(5, 3).data().toString(), "");
     EXPECT_EQ(m->index(6, 3).data().toString(), "26.000");
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();

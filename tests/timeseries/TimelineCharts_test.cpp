@@ -14,14 +14,21 @@ namespace {
 
 using Segments = std::vector<std::vector<std::pair<double, double>>>;
 
-kelpo::TLineData line(const std::vector<double>& y)
+// Reading i at i seconds (times `step`) after the epoch.
+kelpo::TLineData line(const std::vector<double>& y, qint64 step = 1)
 {
     kelpo::TLineData l;
-    for (std::size_t i = 0; i < y.size(); ++i) {
-        l.x.push_back(double(i));
-        l.y.push_back(y[i]);
-    }
+    for (std::size_t i = 0; i < y.size(); ++i)
+        l.append(qint64(i) * step * 1000, y[i]);
     return l;
+}
+
+std::vector<double> xs(const kelpo::TLineData& l)
+{
+    std::vector<double> out;
+    for (std::size_t i = 0; i < l.size(); ++i)
+        out.push_back(l.x(i));
+    return out;
 }
 
 TEST(TimelineCharts, GapsAndValuesBelowTheLogAxisSplitALine)
@@ -77,12 +84,36 @@ TEST(TimelineCharts, TimesThatGoBackContinueOnTheNextDay)
     const auto ms = [](int h, int m, int s, int z = 0) {
         return QDateTime(QDate(1900, 1, 1), QTime(h, m, s, z), Qt::UTC).toMSecsSinceEpoch();
     };
-    const auto l = kelpo::makeLine(
-        "x", std::vector<TReadingPoint>{{ms(23, 59, 0, 900), 1, true}, {ms(0, 0, 30), 0, false}, {ms(0, 1, 0), 2, true}});
+    // A window of several days wrapping past midnight: each day's readings
+    // after midnight come after the evening's ones.
+    const std::vector<TReadingPoint> read{{ms(23, 59, 0, 900), 1, true, 2},
+                                          {ms(0, 0, 30), 0, false, -1},
+                                          {ms(0, 1, 0), 2, true, 0},
+                                          {ms(0, 1, 0, 5), 3, true, 1},
+                                          {ms(23, 58, 0), 4, true, 0},
+                                          {ms(0, 0, 0, 999), 5, true, 4194301}};
+    const auto l = kelpo::makeLine("x", read, {"10 nm", "20 nm", "30 nm"});
     const double base = kelpo::chartSeconds(QDateTime(QDate(1900, 1, 1), QTime(23, 59, 0), Qt::UTC));
-    EXPECT_EQ(l->x, (std::vector<double>{base, base + 90, base + 120}));
+    EXPECT_EQ(xs(*l), (std::vector<double>{base, base + 90, base + 120, base + 120, base + 86340, base + 86460}));
     EXPECT_TRUE(std::isnan(l->y[1]));
-    EXPECT_EQ(l->storedMs[2], ms(0, 1, 0));
+    EXPECT_EQ(l->y[5], 5);
+    // The stored times, to the millisecond, and the channels come back as read.
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(l->storedMs(i), read[i].timeMs) << i;
+        EXPECT_EQ(l->channel(i), read[i].channel) << i;
+    }
+    EXPECT_EQ(l->lowerBound(base + 120), 2u);
+    EXPECT_EQ(l->upperBound(base + 120), 4u);
+    EXPECT_EQ(l->upperBound(base + 119.5), 2u);
+    EXPECT_EQ(kelpo::valuesBetween(*l, base + 100, base + 86400), (std::vector<double>{2, 3, 4}));
+
+    // Readings stored without date (01.01.1900) and dated ones in one line.
+    const qint64 dated = QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
+    const auto mixed = kelpo::makeLine("x", std::vector<TReadingPoint>{{ms(8, 0, 0), 1, true}, {dated, 2, true},
+                                                                       {dated + 1500, 3, true}});
+    EXPECT_EQ(xs(*mixed), (std::vector<double>{base - 57540, double(dated / 1000), double(dated / 1000) + 1}));
+    EXPECT_EQ(mixed->storedMs(2), dated + 1500);
+    EXPECT_EQ(mixed->lowerBound(double(dated / 1000)), 1u);
 }
 
 // The Gantt chart's axis-scroll tool: dragging the time axis moves the
@@ -133,10 +164,8 @@ TEST(TimelineCharts, DraggingATimeAxisOfTheConcentrationChartScrollsThatBand)
 {
     kelpo::TConcentrationChart chart;
     for (const char* title : {"Sample link 1", "Sample link 2"}) {
-        auto l = std::make_shared<kelpo::TLineData>(line({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+        auto l = std::make_shared<kelpo::TLineData>(line({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, 60));
         l->title = QString::fromUtf8(title);
-        for (double& x : l->x)
-            x *= 60;
         chart.addLine(l);
     }
     chart.resize(1000, 700);

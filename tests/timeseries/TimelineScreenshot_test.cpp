@@ -76,7 +76,7 @@ TEST_F(TimelineScreenshot, ANightShiftOnBothChartTabs)
     EXPECT_EQ(w.Chart1->Series1->bars().size(), 7u);
     // The line of the first point runs through midnight.
     ASSERT_GE(w.Chart2->lineCount(), 1);
-    EXPECT_EQ(w.Chart2->line(0).x.size(), 4u * 360 + 1);
+    EXPECT_EQ(w.Chart2->line(0).size(), 4u * 360 + 1);
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 
     save(grabWindow(&w), QStringLiteral("timeline_gantt.png"));
