@@ -165,19 +165,6 @@ FileOutcome openChecked(int folder, const QString& name, const QString& path, co
     return {};
 }
 
-bool writeAll(int fd, const char* data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
 
 bool allZero(const char* data, size_t size)
 {
@@ -407,6 +394,20 @@ QString nameOf(const QString& path)
 }
 
 } // namespace
+
+bool writeAll(int fd, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
 
 QByteArray engineFileId(dev_t device, ino_t inode)
 {

@@ -126,4 +126,7 @@ private:
 // The engine's id of a file (device and inode), as fb::Attachment::fileId gives it.
 QByteArray engineFileId(dev_t device, ino_t inode);
 
+// Writes every byte, going on after a signal; false on any failure.
+bool writeAll(int fd, const char* data, ssize_t size);
+
 } // namespace exchange

@@ -1,6 +1,7 @@
 #include "exchange/ReferenceTemplate.h"
 
 #include "core/KelpoAdmin.h"
+#include "exchange/ExchangeFile.h"
 #include "exchange/ExchangeFileCheck.h"
 #include "platform/AdminCredentials.h"
 #include "platform/FbAttachment.h"
@@ -115,22 +116,6 @@ std::optional<QSet<QString>> readKept(int folder, const QByteArray& version)
     return out;
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        left -= n;
-    }
-    return true;
-}
-
 // Written whole under a name of its own, then renamed: a reader sees the
 // old file or the new one, and a stop leaves neither half.
 void keep(int folder, const QByteArray& version, const QSet<QString>& identities)
@@ -150,7 +135,7 @@ void keep(int folder, const QByteArray& version, const QSet<QString>& identities
     const int out = ::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0)
         return;
-    const bool written = ::fchmod(out, 0600) == 0 && writeAll(out, text) && ::fsync(out) == 0;
+    const bool written = ::fchmod(out, 0600) == 0 && writeAll(out, text.constData(), text.size()) && ::fsync(out) == 0;
     ::close(out);
     if (!written || kelpo::TerminationSignals::requested() ||
         ::renameat(folder, temp.constData(), folder, ReferenceTemplate::kFileName) != 0)

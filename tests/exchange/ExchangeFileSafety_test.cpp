@@ -663,8 +663,9 @@ TEST_F(ExchangeFileSafetyTest, AKilledCopyBackLeavesTheFileWholeAndTheNextOpenin
         ASSERT_EQ(msgs.shown.size(), at >= Step::Renamed ? 2 : 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(msgs.lastText().startsWith(xtest::runCounts(1, 1) + '\r' + message(140)))
             << msgs.lastText().toStdString();
-        if (at >= Step::Renamed)
+        if (at >= Step::Renamed) {
             EXPECT_TRUE(msgs.shown[0].text.startsWith(message(90).arg(QStringLiteral("4711"))));
+        }
         stop();
         EXPECT_EQ(statOf(site.exchangeFile()).st_mode & 0777, mode_t(0640));
         EXPECT_EQ(users.othersCheckingMine(),
