@@ -109,6 +109,25 @@ protected:
     }
 
     QWidget* page() const { return window->PC_Eingabe->currentWidget(); }
+
+    // The series as it stands before any activity was entered.
+    static QStringList withoutActivities()
+    {
+        return {"DELETE FROM ST_5300 WHERE ST_5301_MID = ?", "DELETE FROM ST_3100 WHERE ST_3101_MID = ?",
+                "DELETE FROM ST_4000 WHERE ST_4001_MID = ?", "DELETE FROM ST_5800 WHERE ST_5801_MID = ?",
+                "DELETE FROM ST_5000 WHERE ST_5001_MID = ?"};
+    }
+
+    // A worker time of 08:00 to 10:00 with a remark, typed as a user would.
+    void typeWorkerTime(const QString& remark)
+    {
+        for (const char* box : {"TE_5820", "TE_5821"}) {
+            auto* hour = child<kelpo::TTimeEdit>(box)->edstunde();
+            hour->setFocus();
+            QTest::keyClicks(hour, QLatin1String(box) == QLatin1String("TE_5820") ? "0800" : "1000");
+        }
+        type("M_5890", remark);
+    }
 };
 
 // After a series with locations, a new series is saved and takes a stored
@@ -201,17 +220,8 @@ TEST_F(WaysOutTest, ASecondLineOfOneProductNamesCancelAndCancelLetsTheUserLeave)
 // record typed waits on its page.
 TEST_F(WaysOutTest, ARecordWithoutAnActivityLetsTheUserEnterTheActivity)
 {
-    const QStringList noActivities{"DELETE FROM ST_5300 WHERE ST_5301_MID = ?", "DELETE FROM ST_3100 WHERE ST_3101_MID = ?",
-                                   "DELETE FROM ST_4000 WHERE ST_4001_MID = ?", "DELETE FROM ST_5800 WHERE ST_5801_MID = ?",
-                                   "DELETE FROM ST_5000 WHERE ST_5001_MID = ?"};
-    const auto typeTimes = [&] {
-        for (const char* box : {"TE_5820", "TE_5821"}) {
-            auto* hour = child<kelpo::TTimeEdit>(box)->edstunde();
-            hour->setFocus();
-            QTest::keyClicks(hour, QLatin1String(box) == QLatin1String("TE_5820") ? "0800" : "1000");
-        }
-        type("M_5890", QStringLiteral("Typed"));
-    };
+    const QStringList noActivities = withoutActivities();
+    const auto typeTimes = [&] { typeWorkerTime(QStringLiteral("Typed")); };
     const struct {
         const char* what;
         int node;
@@ -272,17 +282,8 @@ TEST_F(WaysOutTest, ARecordWithoutAnActivityLetsTheUserEnterTheActivity)
 // window stays open on the record and says why it is not stored.
 TEST_F(WaysOutTest, ARecordWaitingForItsActivityIsStoredWithItOrKeepsTheWindowOpen)
 {
-    const QStringList noActivities{"DELETE FROM ST_5300 WHERE ST_5301_MID = ?", "DELETE FROM ST_3100 WHERE ST_3101_MID = ?",
-                                   "DELETE FROM ST_4000 WHERE ST_4001_MID = ?", "DELETE FROM ST_5800 WHERE ST_5801_MID = ?",
-                                   "DELETE FROM ST_5000 WHERE ST_5001_MID = ?"};
-    const auto typeTimes = [&] {
-        for (const char* box : {"TE_5820", "TE_5821"}) {
-            auto* hour = child<kelpo::TTimeEdit>(box)->edstunde();
-            hour->setFocus();
-            QTest::keyClicks(hour, QLatin1String(box) == QLatin1String("TE_5820") ? "0800" : "1000");
-        }
-        type("M_5890", QStringLiteral("wait2"));
-    };
+    const QStringList noActivities = withoutActivities();
+    const auto typeTimes = [&] { typeWorkerTime(QStringLiteral("wait2")); };
     const struct {
         const char* what;
         int node;
