@@ -32,7 +32,8 @@ void TNDM::begin(fb::Statement& st, const QString& sql)
     if (NDM && (tr == &NDM->IBTransaction2 || tr == &NDM->IBTransaction4 || tr == &NDM->IBTransactionDB))
         kelpo::SeriesClaim::beforeWrite(tr->attachment());
     st.close();
-    st.transaction().restart();
+    if (!(NDM && NDM->sharedRead(*tr) && tr->active()))
+        tr->restart();
     // The same text keeps its prepared form (a prepared statement outlives
     // its transaction): a run of code-list reads prepares once.
     if (st.sql() == sql && st.prepared())
@@ -45,11 +46,30 @@ void TNDM::finish(fb::Statement& st)
 {
     st.close();
     fb::Transaction& tr = st.transaction();
-    if (!tr.active())
+    if (!tr.active() || (NDM && NDM->sharedRead(tr)))
         return;
     tr.commit();
     if (NDM && (&tr == &NDM->IBTransaction2 || &tr == &NDM->IBTransaction4 || &tr == &NDM->IBTransactionDB))
         kelpo::SeriesClaim::noteCommit(tr.attachment());
+}
+
+TNDM::SharedRead::SharedRead() : ndm_(NDM)
+{
+    if (ndm_)
+        ++ndm_->sharedReads_;
+}
+
+TNDM::SharedRead::~SharedRead()
+{
+    if (!ndm_ || --ndm_->sharedReads_ > 0)
+        return;
+    fb::Transaction& tr = ndm_->IBTransaction1;
+    try {
+        if (tr.active())
+            tr.commit();
+    } catch (...) {
+        rollbackQuietly(tr);
+    }
 }
 
 void TNDM::rollbackQuietly(fb::Transaction& tr) noexcept

@@ -48,6 +48,20 @@ public:
     // Roll back when active; never throws (used on the failure road).
     static void rollbackQuietly(fb::Transaction& tr) noexcept;
 
+    // The reads of one user action in one read-only snapshot: while one
+    // lives, begin and finish on IBTransaction1 leave it running instead of
+    // committing and starting it for each read; the outermost one ends it.
+    class SharedRead {
+    public:
+        SharedRead();
+        ~SharedRead();
+        SharedRead(const SharedRead&) = delete;
+        SharedRead& operator=(const SharedRead&) = delete;
+
+    private:
+        TNDM* ndm_;
+    };
+
     // Prepared texts each shared statement keeps besides its current one.
     static constexpr int kKeptForms = 40;
 
@@ -71,7 +85,11 @@ public:
     bool available(QString* why = nullptr);
 
 private:
+    // Whether `tr` runs the reads of a living SharedRead.
+    bool sharedRead(const fb::Transaction& tr) const { return sharedReads_ > 0 && &tr == &IBTransaction1; }
+
     fb::Transaction* all_[8];
+    int sharedReads_ = 0;
 };
 
 // The module's single instance, created at start-up.

@@ -1129,6 +1129,8 @@ bool TF_start::load_0000()
 
 void TF_start::load_measurement()
 {
+    // Every read of the open in one snapshot, started once.
+    TNDM::SharedRead snapshot;
     reset_trees();
     L_aktuell_Premise->clear();
     // Nothing of the series opened before stays, whatever a read below finds.

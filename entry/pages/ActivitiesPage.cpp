@@ -850,9 +850,11 @@ void ActivitiesPage::fillRow5000(int row, const TActivityData& a, bool timesOnly
     ASG_5000->setCells(1, row, codes5020.textOfCode(codeText(a.mST_5020_ACT_KIND)));
     ASG_5000->setCells(2, row, a.mActTitel);
     // Times alone only within one day: an activity over days shows its dates.
-    const QDateTime start = parseStamp(a.mST_5025_AC_TIME_START), stop = parseStamp(a.mST_5026_AC_TIME_STOP);
-    if (timesOnly && start.isValid() && stop.isValid() && start.date() != stop.date())
-        timesOnly = false;
+    if (timesOnly) {
+        const QDateTime start = parseStamp(a.mST_5025_AC_TIME_START), stop = parseStamp(a.mST_5026_AC_TIME_STOP);
+        if (start.isValid() && stop.isValid() && start.date() != stop.date())
+            timesOnly = false;
+    }
     ASG_5000->setCells(3, row, timesOnly ? timeOfStamp(a.mST_5025_AC_TIME_START) : a.mST_5025_AC_TIME_START);
     ASG_5000->setCells(4, row, timesOnly ? timeOfStamp(a.mST_5026_AC_TIME_STOP) : a.mST_5026_AC_TIME_STOP);
 }
