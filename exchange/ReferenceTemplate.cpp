@@ -148,7 +148,7 @@ void keep(int folder, const QByteArray& version, const QSet<QString>& identities
 QString ReferenceTemplate::cacheFolder()
 {
     QString base = qEnvironmentVariable("XDG_CACHE_HOME");
-    // The specification of the variable: a relative path is to be ignored.
+    // A relative XDG_CACHE_HOME is ignored, as the freedesktop base-directory rules say.
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.cache");
     return base + QStringLiteral("/kelpo");
