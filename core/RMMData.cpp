@@ -293,24 +293,8 @@ bool TRMMData::save_RMMData(kelpo::WriteScope& scope, const TRMMDataList& liste)
 
 bool T_5400::setActivityTimes(kelpo::WriteScope& scope, int mid, int aid, const QString& start, const QString& stop)
 {
-    kelpo::RowWriter w(scope);
-    return w.guarded([&] {
-        // Converted before the statement runs: a bad text writes nothing.
-        const QVariant from = kelpo::sqlTimestampValue(start);
-        const QVariant to = kelpo::sqlTimestampValue(stop);
-        fb::Statement& st = w.statement(QStringLiteral(
-            "UPDATE ST_5400 SET ST_5425_AC_TIME_START = :START, ST_5426_AC_TIME_STOP = :STOP "
-            "WHERE ST_5401__MID = :MID AND ST_5405_AID = :AID "
-            "AND (ST_5425_AC_TIME_START IS DISTINCT FROM :START2 OR ST_5426_AC_TIME_STOP IS DISTINCT FROM :STOP2)"));
-        st.setParam(QStringLiteral("START"), from);
-        st.setParam(QStringLiteral("STOP"), to);
-        st.setParam(QStringLiteral("START2"), from);
-        st.setParam(QStringLiteral("STOP2"), to);
-        st.setParam(QStringLiteral("MID"), mid);
-        st.setParam(QStringLiteral("AID"), aid);
-        st.execute();
-        w.done();
-    });
+    return kelpo::copyTimes(scope, "ST_5400", "ST_5401__MID", mid, "ST_5405_AID", aid, "ST_5425_AC_TIME_START",
+                            "ST_5426_AC_TIME_STOP", start, stop);
 }
 
 void TRMMData::delete_RMMData(int mid, int lid, int lcid, int /*aid*/)

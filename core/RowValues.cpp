@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "core/ValueError.h"
+#include "core/WMyStr_SQL.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -125,6 +126,30 @@ void deleteRows(RowWriter& w, const QString& table, const std::vector<RowKey>& k
         if (k.present)
             st.setParam(QLatin1String(k.column), k.value);
     st.execute();
+}
+
+bool copyTimes(WriteScope& scope, const char* table, const char* midColumn, int mid, const char* keyColumn, int key,
+               const char* startColumn, const char* stopColumn, const QString& start, const QString& stop)
+{
+    RowWriter w(scope);
+    return w.guarded([&] {
+        // Converted before the statement runs: a bad text writes nothing.
+        const QVariant from = sqlTimestampValue(start);
+        const QVariant to = sqlTimestampValue(stop);
+        fb::Statement& st = w.statement(
+            QStringLiteral("UPDATE %1 SET %4 = :START, %5 = :STOP WHERE %2 = :MID AND %3 = :KEY "
+                           "AND (%4 IS DISTINCT FROM :START2 OR %5 IS DISTINCT FROM :STOP2)")
+                .arg(QLatin1String(table), QLatin1String(midColumn), QLatin1String(keyColumn),
+                     QLatin1String(startColumn), QLatin1String(stopColumn)));
+        st.setParam(QStringLiteral("START"), from);
+        st.setParam(QStringLiteral("STOP"), to);
+        st.setParam(QStringLiteral("START2"), from);
+        st.setParam(QStringLiteral("STOP2"), to);
+        st.setParam(QStringLiteral("MID"), mid);
+        st.setParam(QStringLiteral("KEY"), key);
+        st.execute();
+        w.done();
+    });
 }
 
 } // namespace kelpo

@@ -138,6 +138,13 @@ private:
     bool begun_ = false;
 };
 
+// The rows of series `mid` in `table` whose `keyColumn` holds `key` take a
+// start and a stop into two columns (copies of an activity's or a sample's
+// times); a row that holds them already is not written. Every name is the
+// program's own.
+bool copyTimes(WriteScope& scope, const char* table, const char* midColumn, int mid, const char* keyColumn, int key,
+               const char* startColumn, const char* stopColumn, const QString& start, const QString& stop);
+
 // The rows a list save writes, in their order, as one value to compare: a
 // list that still gives the image it was read as holds no change, and its
 // save writes nothing. `each` calls its argument with every row's values.

@@ -464,46 +464,17 @@ QByteArray TPoints::savedImage(const TPointsList& liste)
     });
 }
 
-namespace {
-
-// The stored points of series mid whose column `keyColumn` holds `key` take
-// a start and a stop into two columns; a point that holds them already is
-// not written. Every name is the program's own.
-bool setPointTimes(kelpo::WriteScope& scope, int mid, const char* keyColumn, int key, const char* startColumn,
-                   const char* stopColumn, const QString& start, const QString& stop)
-{
-    kelpo::RowWriter w(scope);
-    return w.guarded([&] {
-        // Converted before the statement runs: a bad text writes nothing.
-        const QVariant from = kelpo::sqlTimestampValue(start);
-        const QVariant to = kelpo::sqlTimestampValue(stop);
-        fb::Statement& st = w.statement(
-            QStringLiteral("UPDATE ST_3100 SET %2 = :START, %3 = :STOP WHERE ST_3101_MID = :MID AND %1 = :KEY "
-                           "AND (%2 IS DISTINCT FROM :START2 OR %3 IS DISTINCT FROM :STOP2)")
-                .arg(QLatin1String(keyColumn), QLatin1String(startColumn), QLatin1String(stopColumn)));
-        st.setParam(QStringLiteral("START"), from);
-        st.setParam(QStringLiteral("STOP"), to);
-        st.setParam(QStringLiteral("START2"), from);
-        st.setParam(QStringLiteral("STOP2"), to);
-        st.setParam(QStringLiteral("MID"), mid);
-        st.setParam(QStringLiteral("KEY"), key);
-        st.execute();
-        w.done();
-    });
-}
-
-} // namespace
-
 bool TPoints::setSampleTimes(kelpo::WriteScope& scope, int mid, int sid, const QString& start, const QString& stop)
 {
-    return setPointTimes(scope, mid, "ST_3103_SID", sid, "ST_3114_SAMP_START", "ST_3115_SAMP_STOP", start, stop);
+    return kelpo::copyTimes(scope, "ST_3100", "ST_3101_MID", mid, "ST_3103_SID", sid, "ST_3114_SAMP_START",
+                            "ST_3115_SAMP_STOP", start, stop);
 }
 
 bool TPoints::setActivityTimes(kelpo::WriteScope& scope, int mid, int aid, const QString& start,
                                const QString& stop)
 {
-    return setPointTimes(scope, mid, "ST_3105_AID", aid, "ST_3125_AC_TIMESTART", "ST_3126_AC_TIMESTOP", start,
-                         stop);
+    return kelpo::copyTimes(scope, "ST_3100", "ST_3101_MID", mid, "ST_3105_AID", aid, "ST_3125_AC_TIMESTART",
+                            "ST_3126_AC_TIMESTOP", start, stop);
 }
 
 bool TPoints::setMeasuringPoint(kelpo::WriteScope& scope, int mid, int sid, int mpid)

@@ -249,20 +249,6 @@ constexpr mode_t kCopyingMode = S_IWUSR;
 // copy, written before the new file exists and held locked while it runs.
 const char kRecordPrefix[] = "KelpoCopyBack.";
 
-// A file descriptor closed when it goes: a copy back stopped at any point
-// leaves what a killed one leaves.
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 QByteArray randomSuffix()
 {

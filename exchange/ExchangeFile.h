@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace exchange {
 
@@ -125,6 +126,21 @@ private:
 
 // The engine's id of a file (device and inode), as fb::Attachment::fileId gives it.
 QByteArray engineFileId(dev_t device, ino_t inode);
+
+// A file descriptor closed when it goes: a copy back stopped at any point
+// leaves what a killed one leaves.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 // Writes every byte, going on after a signal; false on any failure.
 bool writeAll(int fd, const char* data, ssize_t size);

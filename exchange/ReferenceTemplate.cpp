@@ -44,18 +44,6 @@ void throwIfTerminated()
         throw kelpo::TerminationRequested(sig, std::string("interrupted by ") + kelpo::TerminationSignals::name(sig));
 }
 
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // The cache folder when it is the user's own and no one else may write in
 // it; -1 otherwise (nothing is then kept or read).
 int openOwnFolder(const QString& folder, bool create)
