@@ -21,25 +21,39 @@ const std::vector<SeriesTable>& seriesTables()
     return tables;
 }
 
-SeriesRowMarks seriesRowMarks(fb::Attachment& att, int mid)
+// One statement for all tables; each part finds its row by the series index.
+const QString& seriesRowMarksSql()
 {
-    // One statement for all tables; each part finds its row by the series index.
-    QStringList parts;
-    for (const SeriesTable& t : seriesTables())
-        parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(16)), (SELECT FIRST 1 RDB$RECORD_VERSION FROM %1 WHERE "
-                                "%2 = :MID) FROM RDB$DATABASE")
-                     .arg(t.table, t.seriesColumn);
-    SeriesRowMarks marks;
-    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
-    tr.start();
-    fb::Statement st(tr);
-    st.setSql(parts.join(QStringLiteral(" UNION ALL ")));
+    static const QString sql = [] {
+        QStringList parts;
+        for (const SeriesTable& t : seriesTables())
+            parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(16)), (SELECT FIRST 1 RDB$RECORD_VERSION FROM %1 "
+                                    "WHERE %2 = :MID) FROM RDB$DATABASE")
+                         .arg(t.table, t.seriesColumn);
+        return parts.join(QStringLiteral(" UNION ALL "));
+    }();
+    return sql;
+}
+
+SeriesRowMarks seriesRowMarks(fb::Statement& st, int mid)
+{
     st.setParam(QStringLiteral("MID"), mid);
     st.execute();
+    SeriesRowMarks marks;
     while (st.fetch())
         if (!st.isNull(1))
             marks.insert(st.text(0).trimmed(), st.value(1).toLongLong());
     st.close();
+    return marks;
+}
+
+SeriesRowMarks seriesRowMarks(fb::Attachment& att, int mid)
+{
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(seriesRowMarksSql());
+    SeriesRowMarks marks = seriesRowMarks(st, mid);
     tr.commit();
     return marks;
 }

@@ -8,6 +8,7 @@
 
 namespace fb {
 class Attachment;
+class Statement;
 }
 
 namespace kelpo {
@@ -27,6 +28,10 @@ const std::vector<SeriesTable>& seriesTables();
 // stored anew under its number may be.
 using SeriesRowMarks = QHash<QString, qlonglong>;
 SeriesRowMarks seriesRowMarks(fb::Attachment& att, int mid);
+// The same read on `st`, whose transaction runs and whose text is
+// seriesRowMarksSql() (kept prepared from one read to the next).
+const QString& seriesRowMarksSql();
+SeriesRowMarks seriesRowMarks(fb::Statement& st, int mid);
 // Whether a row of series `mid` still carries one of `marks`.
 bool seriesRowsSurvive(fb::Attachment& att, int mid, const SeriesRowMarks& marks);
 

@@ -1039,10 +1039,18 @@ void TF_start::markSeriesRows()
     const int mid = series.messserieNr.toInt();
     if (!NDM || mid == 0)
         return;
+    // On the shared read statement: its text stays prepared, and during an
+    // open the marks come from the snapshot the rows are read in.
+    fb::Statement& st = NDM->IBSQL1;
     try {
-        rowMarks_ = kelpo::seriesRowMarks(NDM->IBDb1, mid);
+        TNDM::begin(st, kelpo::seriesRowMarksSql());
+        rowMarks_ = kelpo::seriesRowMarks(st, mid);
+        TNDM::finish(st);
     } catch (const fb::Error&) {
         // Unknown: the records are then weighed by their fields alone.
+        rowMarks_.clear();
+        st.close();
+        TNDM::rollbackQuietly(st.transaction());
     }
 }
 
