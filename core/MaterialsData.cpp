@@ -387,25 +387,40 @@ int checkedNext(qint64 largest)
 std::unique_ptr<TMaterialsList> TMaterialsData::loadmaterials(int MID)
 {
     auto liste = std::make_unique<TMaterialsList>();
+    // The materials and their products' master rows in one snapshot.
+    TNDM::SharedRead snapshot;
     fb::Statement& st = NDM->IBSQL1;
     const bool ok = guarded(st, [&] {
-        // With the master row of each product as this window reads it.
-        TNDM::begin(st, QStringLiteral("SELECT s.*, b.* FROM ST_7000 s LEFT JOIN BAS_7100 b "
-                                       "ON b.ST_7107_PRODUCTID = s.ST_7007_PRODUCTID "
-                                       "WHERE s.ST_7001_MID = :MID ORDER BY s.ST_7002_MATRUN"));
+        TNDM::begin(st, QStringLiteral("SELECT * FROM ST_7000 WHERE ST_7001_MID = :MID ORDER BY ST_7002_MATRUN"));
         st.setParam(QStringLiteral("MID"), MID);
+        bool anyProduct = false;
         kelpo::readRows(st, [&](const fb::Statement& st) {
             auto m = std::make_unique<TMaterialsData>();
             m->mST_7001_MID = MID;
             m->mST_7002_MATRUN = intOrZero(st, "ST_7002_MATRUN");
             fillCommon(*m, st, QStringLiteral("ST_70"));
-            noteMasterRead(*m, st.isNull(st.columnIndex(QStringLiteral("ST_7107_PRODUCTID")))
-                                   ? std::nullopt
-                                   : std::optional<QStringList>(kelpo::masterRowValues(st, kMasterColumns)));
+            anyProduct = anyProduct || m->mST_7007_PRODUCTID != 0;
             m->mLfdnr = int(liste->size()) + 1;
             m->mNodeText = nodeText(m->mLfdnr, m->mST_7016_PRODNAME);
             liste->push_back(std::move(m));
         });
+        // The master rows apart: joined, every material would carry the
+        // master's wide columns, mostly empty.
+        QHash<qint64, QStringList> masters;
+        if (anyProduct) {
+            TNDM::begin(st, QStringLiteral("SELECT %1 FROM BAS_7100 WHERE ST_7107_PRODUCTID IN "
+                                           "(SELECT ST_7007_PRODUCTID FROM ST_7000 WHERE ST_7001_MID = :MID)")
+                                .arg(kMasterColumns.join(QStringLiteral(", "))));
+            st.setParam(QStringLiteral("MID"), MID);
+            const int id = kMasterColumns.indexOf(QStringLiteral("ST_7107_PRODUCTID"));
+            kelpo::readRows(st, [&](const fb::Statement& st) {
+                masters.insert(st.int64At(id), kelpo::masterRowValues(st, kMasterColumns));
+            });
+        }
+        for (const auto& m : *liste) {
+            const auto found = masters.constFind(m->mST_7007_PRODUCTID);
+            noteMasterRead(*m, found == masters.constEnd() ? std::nullopt : std::optional<QStringList>(*found));
+        }
     });
     if (!ok)
         return nullptr;
