@@ -733,14 +733,7 @@ void TF_start::load_measurement()
     for (const TMeasurementData& row : series.liste_measurement)
         if (row.ST_0001_MEASUREID.trimmed().toInt() == mid)
             series.openSeries.keep(row.recordVersion);
-    series.liste_Premise = series.measurement->getPremise(mid);
-    if (!series.liste_Premise.empty()) {
-        const int pid = series.liste_Premise.front().ST_1002_PID.trimmed().toInt();
-        series.liste_Premise_BAS = pid != 0 ? series.measurement->getPremise_BAS(pid) : TListe_Premise_BAS();
-        if (!series.liste_Premise_BAS.empty())
-            L_aktuell_Premise->setText(series.liste_Premise_BAS.front().BAS_1104_PREMISE);
-    }
-    series.indexPremise = 0;
+    // The premise, its master row and the label come with the premises page's load.
     kelpo::TreeModel& nav = *Tree1->model();
     series.treemaker->addMeasurementChilds(nav);
 

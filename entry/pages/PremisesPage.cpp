@@ -495,6 +495,8 @@ void PremisesPage::load()
         init_1000();
     clear();
     s.liste_Premise = s.measurement->getPremise(s.messserieNr.toInt());
+    // Every master row once: the series' own and the master grid's.
+    TListe_Premise_BAS masters = s.measurement->getPremise_BAS(0);
     s.indexPremise = 0;
     P_B_Lfd_Nr->setVisible(s.liste_Premise.size() >= 2);
     TreeModel& tree = *services().navigationTree().model();
@@ -507,11 +509,19 @@ void PremisesPage::load()
         L_Betrieb_lfd->setText(QStringLiteral("1"));
         XE_1002->setText(link.ST_1002_PID);
         s.treemaker->addPremiseChilds(tree);
-        const int pid = link.ST_1002_PID.trimmed().toInt();
-        // No number reads as every master row: only a number is looked up.
-        s.liste_Premise_BAS = pid != 0 ? s.measurement->getPremise_BAS(pid) : TListe_Premise_BAS();
+        const qlonglong pid = link.ST_1002_PID.trimmed().toLongLong();
+        // The series' master row from the master grid's read: no number
+        // is no master row.
+        s.liste_Premise_BAS.clear();
+        if (pid != 0)
+            for (const TPremiseData_BAS& m : masters)
+                if (m.BAS_1102_PID.trimmed().toLongLong() == pid) {
+                    s.liste_Premise_BAS.push_back(m);
+                    break;
+                }
         if (!s.liste_Premise_BAS.empty()) {
             showMaster(s.liste_Premise_BAS.front());
+            services().showPremise(s.liste_Premise_BAS.front().BAS_1104_PREMISE);
         } else if (!XE_1002->text().trimmed().isEmpty()) {
             XE_1020->setText(link.ST_1020_PREMSIZE);
             selectCode(CB_1021, list(1021), link.ST_1021_SIZECODE);
@@ -525,7 +535,7 @@ void PremisesPage::load()
             M_1090->setPlainText(link.ST_1090_REM);
         }
     }
-    fill_ASG_BAS_1100();
+    fill_ASG_BAS_1100(std::move(masters));
     shownForm_ = formState(this);
     showsNew_ = false;
 }
@@ -569,10 +579,15 @@ void PremisesPage::showEvent(QShowEvent* event)
 
 void PremisesPage::fill_ASG_BAS_1100()
 {
+    fill_ASG_BAS_1100(series().measurement->getPremise_BAS(0));
+}
+
+void PremisesPage::fill_ASG_BAS_1100(TListe_Premise_BAS masters)
+{
     TSeriesState& s = series();
     // Other institutes' premises only when they are public (0 or less).
     TListe_Premise_BAS shown;
-    for (TPremiseData_BAS& m : s.measurement->getPremise_BAS(0)) {
+    for (TPremiseData_BAS& m : masters) {
         bool own = m.BAS_1103_IID.trimmed().toInt() == s.institut;
         bool ok = false;
         const int secret = m.BAS_1142_ID_SECRET.trimmed().toInt(&ok);

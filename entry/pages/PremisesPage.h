@@ -51,6 +51,8 @@ public:
     void init_1000();
     // The master premises of the institute and the public ones of others.
     void fill_ASG_BAS_1100();
+    // The grid from master rows read already (every one, as getPremise_BAS(0)).
+    void fill_ASG_BAS_1100(TListe_Premise_BAS masters);
     // The master row of the number in XE_1002 shown.
     void zeige_1000();
     // Title of an economic-activity code at any of its four levels.
