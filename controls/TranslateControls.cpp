@@ -66,7 +66,8 @@ const TListeUebersetzungen& entry80(int tag)
     const qsizetype k = qsizetype(tag) - 80000;
     if (k < 0 || k >= liste_uebersetzungen_80000.size())
         throw TagMissing{tag};
-    return liste_uebersetzungen_80000[k];
+    // at(): the list may be shared with a cache, and operator[] would copy it.
+    return liste_uebersetzungen_80000.at(k);
 }
 
 const TListeUebersetzungen& entryOfGroup(int tag, int formular)
@@ -74,7 +75,7 @@ const TListeUebersetzungen& entryOfGroup(int tag, int formular)
     const qsizetype k = qsizetype(tag) - formular;
     if (k < 0 || k >= liste_uebersetzungen_formular.size())
         throw TagMissing{tag};
-    return liste_uebersetzungen_formular[k];
+    return liste_uebersetzungen_formular.at(k);
 }
 
 template <class F>
@@ -137,6 +138,31 @@ QList<QWidget*> childControls(const QWidget* w)
 // hold controls and is translated recursively.
 bool isWindowed(const QWidget* w) { return !isLabel(w) && !isSpeedButton(w); }
 
+// A page's texts are applied again at every load: only what differs is
+// set, since each setter sends its change events even for the same value.
+void setTip(QWidget* w, const QString& tip)
+{
+    if (w->toolTip() != tip)
+        w->setToolTip(tip);
+}
+
+void setFontIfChanged(QWidget* w, const QFont& f)
+{
+    if (!(w->font() == f) || w->font().resolveMask() != f.resolveMask())
+        w->setFont(f);
+}
+
+void setMemoText(QWidget* w, const QString& text)
+{
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        if (p->toPlainText() != text)
+            p->setPlainText(text);
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+        if (t->toPlainText() != text)
+            t->setPlainText(text);
+    }
+}
+
 QString numberedHint(int tag, const QString& helptext)
 {
     return QString::number(tag) + QStringLiteral(": ") + helptext;
@@ -155,13 +181,16 @@ void setBoldOnly(QLabel* l)
     f.setItalic(false);
     f.setUnderline(false);
     f.setStrikeOut(false);
-    l->setFont(f);
+    setFontIfChanged(l, f);
 }
 
 void setMaroon(QLabel* l)
 {
+    const QColor maroon(128, 0, 0);
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    if (p.color(QPalette::WindowText) == maroon && p.isBrushSet(p.currentColorGroup(), QPalette::WindowText))
+        return;
+    p.setColor(QPalette::WindowText, maroon);
     l->setPalette(p);
 }
 
@@ -191,7 +220,7 @@ void bindFieldHelp(QLabel* l)
     f.setItalic(false);
     f.setStrikeOut(false);
     f.setUnderline(true);
-    l->setFont(f);
+    setFontIfChanged(l, f);
 }
 
 // Memos, buttons and speed buttons with a Tag of the 80000 group.
@@ -201,21 +230,17 @@ void controlRule(QWidget* w)
     if (tag <= 80000)
         return;
     if (isMemo(w)) {
-        const QString& text = entry80(tag).text;
-        if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-            p->setPlainText(text);
-        else
-            qobject_cast<QTextEdit*>(w)->setPlainText(text);
+        setMemoText(w, entry80(tag).text);
     } else if (isPushButton(w)) {
         const auto& e = entry80(tag);
         qobject_cast<QPushButton*>(w)->setText(e.text);
-        w->setToolTip(e.helptext);
+        setTip(w, e.helptext);
     } else if (isSpeedButton(w)) {
         const auto& e = entry80(tag);
         // Speed buttons from 80900 up keep their caption and icon.
         if (tag < 80900)
             qobject_cast<QToolButton*>(w)->setText(e.text);
-        w->setToolTip(e.helptext);
+        setTip(w, e.helptext);
     }
 }
 
@@ -231,7 +256,7 @@ void leafRule(QWidget* w)
         const auto& e = entry80(tag);
         if (auto* g = qobject_cast<QGroupBox*>(w))
             g->setTitle(e.text);
-        w->setToolTip(e.helptext);
+        setTip(w, e.helptext);
     }
 }
 
@@ -244,7 +269,7 @@ void labelRuleOfControls(QLabel* l, int formular)
     }
     const auto& e = entryOfGroup(tag, formular);
     l->setText(e.text);
-    l->setToolTip(fieldNumberMode() ? numberedHint(tag, e.helptext) : e.helptext);
+    setTip(l, fieldNumberMode() ? numberedHint(tag, e.helptext) : e.helptext);
     if (e.bold > 0)
         setBoldOnly(l);
     if (e.bold == 2)
@@ -262,12 +287,14 @@ bool setPageCaption(QWidget* page, const QString& caption, const QString& hint)
     if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
         const int i = tabs->indexOf(page);
         if (i >= 0) {
-            tabs->setTabText(i, caption);
-            tabs->setTabToolTip(i, hint);
+            if (tabs->tabText(i) != caption)
+                tabs->setTabText(i, caption);
+            if (tabs->tabToolTip(i) != hint)
+                tabs->setTabToolTip(i, hint);
         }
     }
     page->setWindowTitle(caption);
-    page->setToolTip(hint);
+    setTip(page, hint);
     return true;
 }
 
@@ -330,7 +357,7 @@ void translatePanel(QWidget* panel, int formular)
                     }
                     const auto& e = entryOfGroup(tag, formular);
                     l->setText(e.text);
-                    l->setToolTip(numberedHint(tag, e.helptext));
+                    setTip(l, numberedHint(tag, e.helptext));
                     if (e.bold > 0)
                         setBoldOnly(l);
                 }
@@ -348,7 +375,7 @@ void translatePanel(QWidget* panel, int formular)
                 } else {
                     const auto& e = entryOfGroup(tag, formular);
                     l->setText(e.text);
-                    l->setToolTip(e.helptext);
+                    setTip(l, e.helptext);
                     if (e.bold > 0)
                         setBoldOnly(l);
                     if (e.bold == 2)
