@@ -408,9 +408,14 @@ std::unique_ptr<TMaterialsList> TMaterialsData::loadmaterials(int MID)
         // master's wide columns, mostly empty.
         QHash<qint64, QStringList> masters;
         if (anyProduct) {
-            TNDM::begin(st, QStringLiteral("SELECT %1 FROM BAS_7100 WHERE ST_7107_PRODUCTID IN "
-                                           "(SELECT ST_7007_PRODUCTID FROM ST_7000 WHERE ST_7001_MID = :MID)")
-                                .arg(kMasterColumns.join(QStringLiteral(", "))));
+            // Found from the materials by the master's key: an IN over the
+            // materials would visit every master row.
+            QStringList columns;
+            for (const QString& c : kMasterColumns)
+                columns << QStringLiteral("b.") + c;
+            TNDM::begin(st, QStringLiteral("SELECT %1 FROM ST_7000 s JOIN BAS_7100 b "
+                                           "ON b.ST_7107_PRODUCTID = s.ST_7007_PRODUCTID WHERE s.ST_7001_MID = :MID")
+                                .arg(columns.join(QStringLiteral(", "))));
             st.setParam(QStringLiteral("MID"), MID);
             const int id = kMasterColumns.indexOf(QStringLiteral("ST_7107_PRODUCTID"));
             kelpo::readRows(st, [&](const fb::Statement& st) {
