@@ -3,6 +3,9 @@
 #include "core/NDM.h"
 #include "core/RowValues.h"
 
+#include <algorithm>
+#include <tuple>
+
 using kelpo::rowvalues::dateTimeText;
 
 namespace {
@@ -20,6 +23,18 @@ std::optional<std::vector<Row>> readSeries(const QString& sql, int mid, Read&& r
     });
     if (!ok)
         return std::nullopt;
+    return rows;
+}
+
+// The same in the order of `before`, over the table's key: sorted here, since
+// an ORDER BY walks the key's index and fetches the rows in its order,
+// which costs more than the sort.
+template <class Row, class Read, class Before>
+std::optional<std::vector<Row>> readSeries(const QString& sql, int mid, Read&& read, Before&& before)
+{
+    auto rows = readSeries<Row>(sql, mid, std::forward<Read>(read));
+    if (rows)
+        std::sort(rows->begin(), rows->end(), before);
     return rows;
 }
 
@@ -67,18 +82,22 @@ std::optional<std::vector<int>> ActivityLinkRows::locationIds(int mid)
 std::optional<std::vector<ActivityLinkRows::MeasureKey>> ActivityLinkRows::measureKeys(int mid)
 {
     return readSeries<MeasureKey>(
-        QStringLiteral("SELECT ST_4003_LID, ST_4004_LCID FROM ST_4000 WHERE ST_4001_MID = :MID "
-                       "ORDER BY ST_4003_LID, ST_4004_LCID"),
-        mid, [](const fb::Statement& st) { return MeasureKey{idAt(st, 0), idAt(st, 1)}; });
+        QStringLiteral("SELECT ST_4003_LID, ST_4004_LCID FROM ST_4000 WHERE ST_4001_MID = :MID"), mid,
+        [](const fb::Statement& st) { return MeasureKey{idAt(st, 0), idAt(st, 1)}; },
+        [](const MeasureKey& a, const MeasureKey& b) { return std::tie(a.lid, a.lcid) < std::tie(b.lid, b.lcid); });
 }
 
 std::optional<std::vector<ActivityLinkRows::MeasureLink>> ActivityLinkRows::measureLinks(int mid)
 {
     return readSeries<MeasureLink>(
         QStringLiteral("SELECT ST_5403_LID, ST_5404_LCID, ST_5405_AID, ST_5415_RRM_BEGIN, ST_5416_RRM_END "
-                       "FROM ST_5400 WHERE ST_5401__MID = :MID ORDER BY ST_5403_LID, ST_5404_LCID, ST_5405_AID"),
-        mid, [](const fb::Statement& st) {
+                       "FROM ST_5400 WHERE ST_5401__MID = :MID"),
+        mid,
+        [](const fb::Statement& st) {
             return MeasureLink{idAt(st, 0), idAt(st, 1), idAt(st, 2), dateTimeText(st, 3), dateTimeText(st, 4)};
+        },
+        [](const MeasureLink& a, const MeasureLink& b) {
+            return std::tie(a.lid, a.lcid, a.aid) < std::tie(b.lid, b.lcid, b.aid);
         });
 }
 
@@ -86,13 +105,15 @@ std::optional<std::vector<ActivityLinkRows::Period>> ActivityLinkRows::periods(i
 {
     return readSeries<Period>(
         QStringLiteral("SELECT ST_5808_WID, ST_5809_RID, ST_5805_AID, ST_5820_WORK_BEGIN, ST_5821_WORK_END "
-                       "FROM ST_5800 WHERE ST_5801_MID = :MID ORDER BY ST_5808_WID, ST_5809_RID"),
-        mid, [](const fb::Statement& st) {
+                       "FROM ST_5800 WHERE ST_5801_MID = :MID"),
+        mid,
+        [](const fb::Statement& st) {
             Period p{idAt(st, 0), idAt(st, 1), std::nullopt, dateTimeText(st, 3), dateTimeText(st, 4)};
             if (!st.isNull(2))
                 p.aid = int(st.int64At(2));
             return p;
-        });
+        },
+        [](const Period& a, const Period& b) { return std::tie(a.wid, a.rid) < std::tie(b.wid, b.rid); });
 }
 
 std::optional<std::vector<int>> ActivityLinkRows::workerIds(int mid)

@@ -5,6 +5,7 @@
 #include "core/RowValues.h"
 #include "core/WMyStr_SQL.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace kelpo::rowvalues;
@@ -267,12 +268,19 @@ std::unique_ptr<TSampleList> TSampleData::load_Samples(int MID)
     auto liste = std::make_unique<TSampleList>();
     fb::Statement& st = NDM->IBSQL1;
     const bool ok = guarded(st, [&] {
-        kelpo::loadRows(st, QStringLiteral("SELECT * FROM ST_3000 WHERE ST_3001_MID = :MID ORDER BY ST_3003_SID"),
+        kelpo::loadRows(st, QStringLiteral("SELECT * FROM ST_3000 WHERE ST_3001_MID = :MID"),
                         {{QStringLiteral("MID"), MID}}, *liste,
-                        [MID](const fb::Statement& row) { return sampleFromRow(row, MID); }, &TSampleData::mLfdnr);
+                        [MID](const fb::Statement& row) { return sampleFromRow(row, MID); });
     });
     if (!ok)
         return nullptr;
+    // By sample id, sorted here: an ORDER BY would fetch these wide rows in
+    // the key's index order, which costs more than the sort.
+    std::sort(liste->begin(), liste->end(),
+              [](const auto& a, const auto& b) { return a->mST_3003_SID < b->mST_3003_SID; });
+    int n = 0;
+    for (auto& sample : *liste)
+        sample->mLfdnr = ++n;
     return liste;
 }
 
