@@ -370,7 +370,10 @@ void TLineData::reserve(std::size_t n)
 {
     y.reserve(n);
     offset_.reserve(n);
-    stamp_.reserve(n);
+    if (wide_)
+        stamp_.reserve(n);
+    else
+        kind_.reserve(n);
 }
 
 void TLineData::append(qint64 storedMs, double value, qint32 channel)
@@ -391,8 +394,57 @@ void TLineData::append(qint64 storedMs, double value, qint32 channel)
     last_ = at;
     const quint32 c = channel >= 0 && quint32(channel) + 1 < kChannelLimit ? quint32(channel) + 1 : 0;
     offset_.push_back(qint32(offset));
-    stamp_.push_back(ms | (c << kMsBits));
+    appendStamp(ms | (c << kMsBits));
     y.push_back(value);
+}
+
+void TLineData::appendStamp(quint32 stamp)
+{
+    if (wide_) {
+        stamp_.push_back(stamp);
+        return;
+    }
+    // The channels of a reading time come in the same order time after
+    // time: the stamp first read after the last one is tried first.
+    if (!kinds_.empty()) {
+        const std::size_t next = lastKind_ + 1u < kinds_.size() ? lastKind_ + 1u : 0;
+        if (kinds_[next] == stamp) {
+            lastKind_ = quint16(next);
+            kind_.push_back(lastKind_);
+            return;
+        }
+        if (kindOf_.isEmpty())   // given back once read
+            for (std::size_t k = 0; k < kinds_.size(); ++k)
+                kindOf_.insert(kinds_[k], quint16(k));
+        const auto known = kindOf_.constFind(stamp);
+        if (known != kindOf_.cend()) {
+            lastKind_ = *known;
+            kind_.push_back(lastKind_);
+            return;
+        }
+    }
+    if (kinds_.size() > std::numeric_limits<quint16>::max()) {
+        widen();
+        stamp_.push_back(stamp);
+        return;
+    }
+    lastKind_ = quint16(kinds_.size());
+    kinds_.push_back(stamp);
+    kindOf_.insert(stamp, lastKind_);
+    kind_.push_back(lastKind_);
+}
+
+void TLineData::widen()
+{
+    LargeArray<quint32> stamps;
+    stamps.reserve(kind_.size() + 1);
+    for (const quint16 k : kind_)
+        stamps.push_back(kinds_[k]);
+    stamp_.swap(stamps);
+    kind_ = {};
+    kinds_ = {};
+    kindOf_ = {};
+    wide_ = true;
 }
 
 std::size_t TLineData::lowerBound(double at) const
@@ -430,12 +482,12 @@ qint64 TLineData::storedMs(std::size_t i) const
     if (after != shifts_.begin())
         days = std::prev(after)->second;
     const qint64 second = baseOf(i) + offset_[i] - days * 86400;
-    return second * 1000 + qint64(stamp_[i] & kMsMask);
+    return second * 1000 + qint64(stampOf(i) & kMsMask);
 }
 
 qint32 TLineData::channel(std::size_t i) const
 {
-    return qint32(stamp_[i] >> kMsBits) - 1;
+    return qint32(stampOf(i) >> kMsBits) - 1;
 }
 
 std::shared_ptr<TLineData> makeLine(const QString& title, std::span<const TReadingPoint> readings,

@@ -13,6 +13,7 @@
 #include <QChartView>
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QLine>
 #include <QRectF>
@@ -129,9 +130,11 @@ private:
 // ---------------------------------------------------------------------------
 // Concentration chart
 
-// One line: its readings in time order, in 16 bytes a reading: the time
+// One line: its readings in time order, in 14 bytes a reading: the time
 // as whole seconds after the line's first reading (32 bits), the
-// milliseconds of the stored time with the channel (32 bits) and the value.
+// milliseconds of the stored time with the channel (16 bits: which of the
+// line's distinct ones) and the value. A line with more than 65,536
+// distinct milliseconds-and-channel pairs keeps each pair itself (32 bits).
 // Lines of tens of millions of readings stay within what a desktop holds.
 class TLineData {
 public:
@@ -163,7 +166,9 @@ public:
     {
         y.releaseUnused();
         offset_.releaseUnused();
+        kind_.releaseUnused();
         stamp_.releaseUnused();
+        kindOf_ = {};
     }
 
 private:
@@ -185,8 +190,17 @@ private:
     std::vector<Part> parts_;
     qint64 last_ = 0;                  // x of the last reading, in seconds
     qint64 shiftDays_ = 0;             // days added to the stored times from now on
+    // A stamp: the milliseconds (10 bits) and the channel + 1 (22 bits).
+    quint32 stampOf(std::size_t i) const { return wide_ ? stamp_[i] : kinds_[kind_[i]]; }
+    void appendStamp(quint32 stamp);
+    void widen();
     LargeArray<qint32> offset_;        // x less its part's base
-    LargeArray<quint32> stamp_;        // milliseconds (10 bits), channel + 1 (22 bits)
+    LargeArray<quint16> kind_;         // the reading's stamp in kinds_
+    std::vector<quint32> kinds_;       // the distinct stamps, in the order first read
+    QHash<quint32, quint16> kindOf_;   // the index of each in kinds_, while reading
+    quint16 lastKind_ = 0;
+    bool wide_ = false;                // each reading keeps its stamp in stamp_
+    LargeArray<quint32> stamp_;
     std::vector<std::pair<std::size_t, qint64>> shifts_;   // from reading i on, shiftDays_ days
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -114,6 +115,41 @@ TEST(TimelineCharts, TimesThatGoBackContinueOnTheNextDay)
     EXPECT_EQ(xs(*mixed), (std::vector<double>{base - 57540, double(dated / 1000), double(dated / 1000) + 1}));
     EXPECT_EQ(mixed->storedMs(2), dated + 1500);
     EXPECT_EQ(mixed->lowerBound(double(dated / 1000)), 1u);
+}
+
+// A line keeps each distinct milliseconds-and-channel pair once while it has
+// at most 65,536 of them, and each reading's own from then on: the stored
+// times and channels come back as read either way, also for readings
+// appended after the line gave back its unused room.
+TEST(TimelineCharts, StoredTimesAndChannelsComeBackAsRead)
+{
+    const qint64 t0 = QDateTime(QDate(2024, 3, 1), QTime(6, 0), Qt::UTC).toMSecsSinceEpoch();
+    struct Case {
+        const char* name;
+        std::function<TReadingPoint(qint64)> reading;
+    };
+    const Case cases[] = {
+        {"16 channels at 1 Hz", [&](qint64 i) { return TReadingPoint{t0 + i / 16 * 1000, double(i), true, qint32(i % 16)}; }},
+        {"channels out of order, 10 Hz",
+         [&](qint64 i) { return TReadingPoint{t0 + i / 7 * 100, double(i), true, qint32((i * 5) % 7) - 1}; }},
+        {"a new pair every reading", [&](qint64 i) { return TReadingPoint{t0 + i * 1001, double(i), true, qint32(i)}; }},
+    };
+    constexpr qint64 kHalf = 40000;
+    for (const Case& c : cases) {
+        kelpo::TLineData l;
+        for (qint64 i = 0; i < 2 * kHalf; ++i) {
+            if (i == kHalf)
+                l.releaseUnused();
+            const TReadingPoint r = c.reading(i);
+            l.append(r.timeMs, r.value, r.channel);
+        }
+        ASSERT_EQ(l.size(), std::size_t(2 * kHalf)) << c.name;
+        for (qint64 i = 0; i < 2 * kHalf; ++i) {
+            const TReadingPoint r = c.reading(i);
+            ASSERT_EQ(l.storedMs(std::size_t(i)), r.timeMs) << c.name << " " << i;
+            ASSERT_EQ(l.channel(std::size_t(i)), r.channel) << c.name << " " << i;
+        }
+    }
 }
 
 // The Gantt chart's axis-scroll tool: dragging the time axis moves the
