@@ -97,4 +97,10 @@ void EntryPage::translateGroup(QWidget* target, int group)
     translateControls(target, group);
 }
 
+QStringList EntryPage::heldList(const QString& key, const std::function<QStringList()>& read)
+{
+    LoadedLists* held = services_.loadedLists();
+    return held ? held->namedList(key, read) : read();
+}
+
 } // namespace kelpo

@@ -62,6 +62,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QObject;
@@ -170,6 +171,10 @@ public:
     // Loads text group `group` in the loaded language as the form's texts and
     // puts them on `target` and its children.
     void translateGroup(QWidget* target, int group);
+    // A code table's list, read once per loaded language while the window
+    // keeps its lists (see LoadedLists); `key` names it, with its language
+    // where that is not the loaded one.
+    QStringList heldList(const QString& key, const std::function<QStringList()>& read);
 
 private:
     int tag_;

@@ -21,6 +21,9 @@ void LoadedLists::clear()
 {
     lists_.clear();
     groups_.clear();
+    named_.clear();
+    rmm_.clear();
+    rmmLanguage_ = -1;
     allFields_ = false;
     language_ = -1;
 }
@@ -68,6 +71,40 @@ TResultarray LoadedLists::textGroup(int group, const std::function<TResultarray(
     if (!texts.isEmpty())
         groups_.insert(group, texts);
     return texts;
+}
+
+QStringList LoadedLists::namedList(const QString& key, const std::function<QStringList()>& read)
+{
+    if (!usable())
+        return read();
+    if (auto it = named_.constFind(key); it != named_.constEnd())
+        return *it;
+    QStringList list = read();
+    if (!list.isEmpty())
+        named_.insert(key, list);
+    return list;
+}
+
+TRMMCatalogue LoadedLists::rmmCatalogue(int language, const std::function<TRMMCatalogue()>& read)
+{
+    if (!usable())
+        return read();
+    if (rmmLanguage_ != language || rmm_.empty()) {
+        TRMMCatalogue read_ = read();
+        rmm_.clear();
+        rmmLanguage_ = -1;
+        if (read_.empty())
+            return read_;
+        for (const auto& r : read_)
+            rmm_.push_back(*r);
+        rmmLanguage_ = language;
+        return read_;
+    }
+    TRMMCatalogue copy;
+    copy.reserve(rmm_.size());
+    for (const TRMM& r : rmm_)
+        copy.push_back(std::make_unique<TRMM>(r));
+    return copy;
 }
 
 } // namespace kelpo

@@ -16,6 +16,7 @@
 #include "entry/TSeriesState.h"
 #include "entry/pages/EntryServices.h"
 #include "entry/pages/FieldRules.h"
+#include "entry/pages/LoadedLists.h"
 #include "entry/pages/PageForm.h"
 #include "entry/pages/RecordCycle.h"
 #include "entry/pages/ScrollBoxSteps.h"
@@ -344,7 +345,9 @@ void RmmPage::load()
 
     s.liste_RMM.clear();
     try {
-        s.liste_RMM = TRMM::getRMM(sprache_aktuell);
+        auto read = [] { return TRMM::getRMM(sprache_aktuell); };
+        LoadedLists* held = services().loadedLists();
+        s.liste_RMM = held ? held->rmmCatalogue(sprache_aktuell, read) : read();
     } catch (const std::exception& e) {
         showError(e);
     }
@@ -370,8 +373,10 @@ void RmmPage::load()
     fillObjectCombo(CB_4040, codes4040, def);
     fillObjectCombo(CB_4041, codes4041, def);
     fillRadio(RG_4050, codes4050, none);
-    filterGroups = CodeList(guardedList([] { return TRMMData::getFiltergroup(sprache_geladen); }));
-    filters4052 = CodeList(guardedList([] { return TRMMData::getFilter(sprache_geladen, QString()); }));
+    filterGroups = CodeList(heldList(QStringLiteral("filter groups"),
+                                     [] { return guardedList([] { return TRMMData::getFiltergroup(sprache_geladen); }); }));
+    filters4052 = CodeList(heldList(QStringLiteral("filters"),
+                                    [] { return guardedList([] { return TRMMData::getFilter(sprache_geladen, QString()); }); }));
     filters4142 = filters4052;
     fillObjectCombo(CB_4051, filterGroups, none);
     fillObjectCombo(CB_4052, filters4052, none);

@@ -943,8 +943,9 @@ void SamplesPage::load()
     deviceClasses.clear();
     QStringList& media = w.codeList(3020);
     try {
-        deviceClasses = TSampleData::getDeviceClass(sprache_geladen);
-        media = TSampleData::getCollectionMedia(sprache_aktuell);
+        deviceClasses = heldList(QStringLiteral("device classes"), [] { return TSampleData::getDeviceClass(sprache_geladen); });
+        media = heldList(QStringLiteral("collection media %1").arg(sprache_aktuell),
+                         [] { return TSampleData::getCollectionMedia(sprache_aktuell); });
     } catch (const std::exception& e) {
         media.clear();
         showError(e);
