@@ -496,22 +496,15 @@ void ActivitiesPage::load_5000()
 
     const QString caption = activitiesCaption();
     TreeModel& tree2 = *services().activityTree().model();
-    int r = 1;
+    // The grid is filled by the record's showing below.
     std::vector<std::pair<QString, int>> labels;
     for (auto& a : s.liste_activity) {
-        ASG_5000->setCells(0, r, QString::number(a->mlfdNr));
-        ASG_5000->setCells(1, r, codes5020.textOfCode(QString::number(a->mST_5020_ACT_KIND)));
-        ASG_5000->setCells(2, r, a->mActTitel);
-        ASG_5000->setCells(3, r, a->mST_5025_AC_TIME_START);
-        ASG_5000->setCells(4, r, a->mST_5026_AC_TIME_STOP);
-        ++r;
         const QString label = activityLabel(a->mlfdNr, caption, *a);
         labels.emplace_back(label, a->mlfdNr);
         a->mActivityconnection = label;
         a->mBezeichnung_ohne_Zeit = label.left(label.indexOf(QLatin1Char('(')));
         s.newActivity = false;
     }
-    fitGridRows(ASG_5000, int(s.liste_activity.size()));
     // One drawing of the activity tree for all of them.
     s.activityRelation->addActivities(tree2, labels);
 
@@ -520,12 +513,9 @@ void ActivitiesPage::load_5000()
     TreeModel& tree1 = *services().navigationTree().model();
     if (TreeNode* node = s.treemaker->findNodebyTag(tree1, TTreeMaker::kActivities))
         s.treemaker->addSecondSource(tree1, node);
-    zeige_5000(s.liste_activity.front().get());
-
+    // The activity the tree asked for, else the first.
     const int n = s.lfdNrRelationTree;
-    if (n >= 1 && n <= int(s.liste_activity.size())) {
-        zeige_5000(s.liste_activity[n - 1].get());
-    }
+    zeige_5000(s.liste_activity[n >= 1 && n <= int(s.liste_activity.size()) ? n - 1 : 0].get());
 }
 
 std::vector<QPointer<QComboBox>> ActivitiesPage::activityChoosers()
