@@ -473,7 +473,7 @@ void LocationsPage::load()
     auto read = series().location->getLocation(series().messserieNr.toInt());
     series().liste_locations = read ? std::move(*read) : TLocationList();
     if (read)
-        series().stored.keep(&series().liste_locations, TLocationData::savedImage(series().liste_locations));
+        series().stored.keepRead(&series().liste_locations, series().liste_locations, &TLocationData::savedImage);
     fill_ASG_2000();
     cycle.followCopy();
 

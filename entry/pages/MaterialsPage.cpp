@@ -367,7 +367,7 @@ void MaterialsPage::load_7000()
     s.liste_Materials.clear();
     if (auto list = TMaterialsData::loadmaterials(s.messserieNr.toInt())) {
         s.liste_Materials = std::move(*list);
-        s.stored.keep(&s.liste_Materials, TMaterialsData::savedImage(s.liste_Materials));
+        s.stored.keepRead(&s.liste_Materials, s.liste_Materials, &TMaterialsData::savedImage);
     }
     TreeModel& tree = *Tree_7000_Materials->model();
     TreeNode* root = tree.root();

@@ -405,7 +405,7 @@ void RmmPage::load()
     auto read = TRMMData::load_RMMData(s.messserieNr.toInt(), loc.mST_2003_LID.toInt());
     s.liste_RMMObject = read ? std::move(*read) : TRMMDataList();
     if (read)
-        s.stored.keep(&s.liste_RMMObject, TRMMData::savedImage(s.liste_RMMObject));
+        s.stored.keepRead(&s.liste_RMMObject, s.liste_RMMObject, &TRMMData::savedImage);
     if (s.liste_RMMObject.empty()) {
         L_4004_LfdNr->setText(QStringLiteral("0"));
         emptyRows(ASG_4000);

@@ -956,7 +956,7 @@ void SamplesPage::load()
     auto read = TSampleData::load_Samples(mid);
     s.liste_Samples = read ? std::move(*read) : TSampleList();
     if (read)
-        s.stored.keep(&s.liste_Samples, TSampleData::savedImage(s.liste_Samples));
+        s.stored.keepRead(&s.liste_Samples, s.liste_Samples, &TSampleData::savedImage);
     QStringList& points = w.codeList(3007);
     points = QStringList{QStringLiteral("-1")};
     CB_3007->clear();
@@ -1238,7 +1238,7 @@ void SamplePointsPage::load()
     setTimeOf(TE_3114, parent.mST_3014_SAMP_START);
     setTimeOf(TE_3115, parent.mST_3015_SAMP_STOP);
     s.liste_Points = std::move(*TPoints::load_Point(s.messserieNr.toInt(), parent.mST_3003_SID));
-    s.stored.keep(&s.liste_Points, TPoints::savedImage(s.liste_Points));
+    s.stored.keepRead(&s.liste_Points, s.liste_Points, &TPoints::savedImage);
     fillSampleCombo();
 
     if (s.liste_Points.empty()) {

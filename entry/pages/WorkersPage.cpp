@@ -371,7 +371,7 @@ void WorkersPage::load()
     auto read = series().worker->getworker(series().messserieNr.toInt());
     series().liste_workers = read ? std::move(*read) : TworkerList();
     if (read)
-        series().stored.keep(&series().liste_workers, TworkerData::savedImage(series().liste_workers));
+        series().stored.keepRead(&series().liste_workers, series().liste_workers, &TworkerData::savedImage);
     fill_ASG_8000();
     cycle.followCopy();
 
