@@ -112,6 +112,17 @@ void AlignGridStore::setCell(int col, int row, const QString& text)
     prune(col, row);
 }
 
+void AlignGridStore::clearTexts(int fromRow)
+{
+    for (auto r = cells_.lower_bound(std::max(0, fromRow)); r != cells_.end();) {
+        for (auto c = r->second.begin(); c != r->second.end();) {
+            c->second.text.clear();
+            c = c->second.object.isValid() ? std::next(c) : r->second.erase(c);
+        }
+        r = r->second.empty() ? cells_.erase(r) : std::next(r);
+    }
+}
+
 QVariant AlignGridStore::object(int col, int row) const
 {
     checkCell(col, row);

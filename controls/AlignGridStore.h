@@ -49,6 +49,8 @@ public:
     // Any non-negative index; an unset cell reads as the empty text.
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
+    // The texts of every row from `fromRow` on emptied (objects stay).
+    void clearTexts(int fromRow);
     QVariant object(int col, int row) const;
     void setObject(int col, int row, const QVariant& obj);
 

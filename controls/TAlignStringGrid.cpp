@@ -248,6 +248,18 @@ void TAlignStringGrid::setCells(int ACol, int ARow, const QString& text)
     viewport()->update();
 }
 
+void TAlignStringGrid::emptyRows()
+{
+    store_.clearTexts(1);
+    if (editor_ && editor_->isVisible() && editorCell_.Y >= 1 && !editor_->toPlainText().isEmpty()) {
+        loadingEditor_ = true;
+        editor_->setPlainText(QString());
+        loadingEditor_ = false;
+    }
+    viewport()->update();
+    setRowCount(2);
+}
+
 QStringList TAlignStringGrid::Cols(int ACol) const
 {
     QStringList out;

@@ -137,6 +137,9 @@ public:
     // Cells.
     QString Cells(int ACol, int ARow) const { return store_.cell(ACol, ARow); }
     void setCells(int ACol, int ARow, const QString& text);
+    // Every text of the rows below the fixed first one emptied, and the grid
+    // back to that row and one empty row (objects stay).
+    void emptyRows();
     QVariant Objects(int ACol, int ARow) const { return store_.object(ACol, ARow); }
     void setObjects(int ACol, int ARow, const QVariant& obj) { store_.setObject(ACol, ARow, obj); }
     QStringList Cols(int ACol) const;              // ColCount... RowCount entries

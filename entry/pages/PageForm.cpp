@@ -345,10 +345,7 @@ int labelNumber(const QLabel* label)
 
 void emptyGrid(TAlignStringGrid* grid)
 {
-    for (int r = 1; r < grid->RowCount(); ++r)
-        for (int c = 0; c < grid->ColCount(); ++c)
-            grid->setCells(c, r, QString());
-    grid->setRowCount(2);
+    grid->emptyRows();
 }
 
 void fitGridRows(TAlignStringGrid* grid, int dataRows)

@@ -55,13 +55,6 @@ QFrame* panel(QWidget* parent, const char* name)
     return p;
 }
 
-void emptyRows(TAlignStringGrid* grid)
-{
-    for (int r = 1; r < grid->RowCount(); ++r)
-        for (int c = 0; c < grid->ColCount(); ++c)
-            grid->setCells(c, r, QString());
-    grid->setRowCount(2);
-}
 
 // A code list read that raises is reported and gives no list.
 QStringList guardedList(const std::function<QStringList()>& read)
@@ -396,8 +389,8 @@ void RmmPage::load()
         s.liste_RMMObject.clear();
         s.liste_RMMClasses.clear();
         L_4004_LfdNr->setText(QStringLiteral("0"));
-        emptyRows(ASG_4000);
-        emptyRows(ASG_localcontrol);
+        emptyGrid(ASG_4000);
+        emptyGrid(ASG_localcontrol);
         return;
     }
     const int position = L_LFDNR_FirstOrder_4000->text().toInt();
@@ -408,8 +401,8 @@ void RmmPage::load()
         s.stored.keepRead(&s.liste_RMMObject, s.liste_RMMObject, &TRMMData::savedImage);
     if (s.liste_RMMObject.empty()) {
         L_4004_LfdNr->setText(QStringLiteral("0"));
-        emptyRows(ASG_4000);
-        emptyRows(ASG_localcontrol);
+        emptyGrid(ASG_4000);
+        emptyGrid(ASG_localcontrol);
         s.liste_RMMClasses.clear();
         clear_4000();
         cycle.markBlank();
@@ -851,7 +844,7 @@ void RmmPage::clearLocalPart()
     P_Show_Vent->hide();
     IM_RMM->clear();
     clearLocalValues();
-    emptyRows(ASG_localcontrol);
+    emptyGrid(ASG_localcontrol);
     shownLocal_ = 0;
     lastShownLocal_ = 0;
 }
@@ -887,7 +880,7 @@ void RmmPage::clear_4000()
 
 void RmmPage::fillGrid4000()
 {
-    emptyRows(ASG_4000);
+    emptyGrid(ASG_4000);
     const auto& list = series().liste_RMMObject;
     const int m = labelNumber(L_LFDNR_FirstOrder_4000);
     const auto& locs = series().liste_locations;
@@ -905,7 +898,7 @@ void RmmPage::fillGrid4000()
 
 void RmmPage::fillGridLocal()
 {
-    emptyRows(ASG_localcontrol);
+    emptyGrid(ASG_localcontrol);
     int row = 1;
     for (const auto& c : series().liste_RMMClasses) {
         ASG_localcontrol->setRowCount(row + 1);

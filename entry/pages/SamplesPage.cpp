@@ -70,13 +70,6 @@ QWidget* dateAndTime(QWidget* parent, QWidget* date, QWidget* time)
 }
 
 // Empties the data rows; the grid keeps its header and one empty row.
-void emptyRows(TAlignStringGrid* grid)
-{
-    for (int r = 1; r < grid->RowCount(); ++r)
-        for (int c = 0; c < grid->ColCount(); ++c)
-            grid->setCells(c, r, QString());
-    grid->setRowCount(2);
-}
 
 QLabel* field(QWidget* parent, const char* name, int tag, const char* caption)
 {
@@ -572,7 +565,8 @@ void SamplesPage::showExtra(TSampleData& r)
 void SamplesPage::fill_ASG_3000()
 {
     const TSampleList& samples = series().liste_Samples;
-    for (int r = 1; r < ASG_3000->RowCount(); ++r)
+    // The rows of samples are written whole below; only those beyond are emptied.
+    for (int r = int(samples.size()) + 1; r < ASG_3000->RowCount(); ++r)
         for (int c = 0; c < 6; ++c)
             ASG_3000->setCells(c, r, QString());
     fitGridRows(ASG_3000, int(samples.size()));
@@ -968,7 +962,7 @@ void SamplesPage::load()
         maker.removeSamplePoint(tree);
         clear_3000();
         L_3003_lfdnr->setText(QStringLiteral("0"));
-        emptyRows(ASG_3000);
+        emptyGrid(ASG_3000);
         cycle.markBlank();
         return;
     }
@@ -1212,7 +1206,7 @@ void SamplePointsPage::load()
     s.indexsample = first >= 1 && first <= samples ? first : 1;
 
     asgLayout().apply(*ASG_3100);
-    emptyRows(ASG_3100);
+    emptyGrid(ASG_3100);
 
     SB_Order_Up_3100->setEnabled(s.indexsample < samples);
     SB_Order_Down_3100->setEnabled(s.indexsample >= 2);
