@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -148,7 +149,7 @@ Values masterValues(const TMaterialsData& m)
             textOrNull(m.mST_7090_REMARKS)};
 }
 
-qint64 bigOrZero(const fb::Statement& st, const QString& column)
+qint64 bigOrZero(const fb::Statement& st, int column)
 {
     const QVariant v = st.value(column);
     return v.isNull() ? 0 : v.toLongLong();
@@ -156,7 +157,7 @@ qint64 bigOrZero(const fb::Statement& st, const QString& column)
 
 // A stored decimal as the text a user would type: "." and no exponent, so
 // that it goes back through the numeric rule unchanged.
-QString decimalText(const fb::Statement& st, const QString& column)
+QString decimalText(const fb::Statement& st, int column)
 {
     const QVariant v = st.value(column);
     if (v.isNull())
@@ -187,9 +188,18 @@ QString decimalText(const fb::Statement& st, const QString& column)
 
 // Fills the fields shared by ST_7000 and BAS_7100 from a row of either; p is
 // the column prefix ("ST_70" or "ST_71").
-void fillCommon(TMaterialsData& m, const fb::Statement& st, const QString& p)
+void fillCommon(TMaterialsData& m, const fb::Statement& st, const char* p)
 {
-    auto col = [&](const char* rest) { return p + QLatin1String(rest); };
+    // Each column by its name, found through the statement's cache of the
+    // names asked for in turn (no text made per value).
+    char name[48];
+    auto col = [&](const char* rest) {
+        std::snprintf(name, sizeof name, "%s%s", p, rest);
+        const int i = st.columnIndex(name);
+        if (i < 0)
+            throw fb::Error(QStringLiteral("column %1 not found").arg(QLatin1String(name)));
+        return i;
+    };
     auto integer = [&](const char* rest) {
         const QVariant v = st.value(col(rest));
         return v.isNull() ? 0 : v.toInt();
@@ -198,7 +208,7 @@ void fillCommon(TMaterialsData& m, const fb::Statement& st, const QString& p)
         const QVariant v = st.value(col(rest));
         return v.isNull() ? -1 : v.toInt();
     };
-    auto textValue = [&](const char* rest) { return st.text(st.columnIndex(col(rest))); };
+    auto textValue = [&](const char* rest) { return st.text(col(rest)); };
 
     m.mST_7004_IIDUSER = integer("04_IIDUSER");
     m.mST_7005_RUNMAT = integer("05_RUNMAT");
@@ -398,7 +408,7 @@ std::unique_ptr<TMaterialsList> TMaterialsData::loadmaterials(int MID)
             auto m = std::make_unique<TMaterialsData>();
             m->mST_7001_MID = MID;
             m->mST_7002_MATRUN = intOrZero(st, "ST_7002_MATRUN");
-            fillCommon(*m, st, QStringLiteral("ST_70"));
+            fillCommon(*m, st, "ST_70");
             anyProduct = anyProduct || m->mST_7007_PRODUCTID != 0;
             m->mLfdnr = int(liste->size()) + 1;
             m->mNodeText = nodeText(m->mLfdnr, m->mST_7016_PRODNAME);
@@ -707,7 +717,7 @@ TMaterialsList* TMaterialsData::addMaterial(TMaterialsList& liste, qint64 Produk
         kelpo::readRows(st, [&](const fb::Statement& st) {
             auto m = std::make_unique<TMaterialsData>();
             // The master's codes come back as they went in: NULL stays absent.
-            fillCommon(*m, st, QStringLiteral("ST_71"));
+            fillCommon(*m, st, "ST_71");
             noteMasterRead(*m, kelpo::masterRowValues(st, kMasterColumns));
             read.push_back(std::move(m));
         });
