@@ -255,6 +255,23 @@ TreeNode* TTreeMaker::findActivityNode(const TreeModel& tree, int lfdnr) const
                        [](const TreeNode& n) { return n.level() == 1; });
 }
 
+std::unordered_map<int, TreeNode*> TTreeMaker::activityNodes(const TreeModel& tree) const
+{
+    std::unordered_map<int, TreeNode*> out;
+    // Level 1 is the root's children, in node-list order: the last one wins.
+    for (TreeNode* n : tree.root()->children()) {
+        const QString text = n->firstLine();
+        const QStringView key = TreeModel::keyOf(text);
+        bool ok = false;
+        const int lfdnr = key.toInt(&ok);
+        // The key as findActivityNode writes the number, then "] ".
+        if (!ok || key != QString::number(lfdnr) || text.size() <= key.size() + 2 || text[key.size() + 2] != u' ')
+            continue;
+        out[lfdnr] = n;
+    }
+    return out;
+}
+
 TreeModel& TTreeMaker::selectedNode(TreeModel& tree, int lfdnrfirstorder, int lfdnr, const QString& hauptmenu)
 {
     const QString key = lfdnrfirstorder <= 0
