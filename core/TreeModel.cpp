@@ -174,7 +174,9 @@ void TreeModel::removeBelow(TreeNode* n, bool everyNode)
     // Most of the tree going (a redraw): the sets are made anew from the rest.
     const bool most = gone.size() * 2 > nodes_.size();
     if (most) {
+        // At the size it had: a redraw fills it again.
         live_.clear();
+        live_.reserve(qsizetype(nodes_.size()));
         byKey_.clear();
         keyed_ = 0;
     }
@@ -188,7 +190,7 @@ void TreeModel::removeBelow(TreeNode* n, bool everyNode)
         const bool indexed = size_t(it - nodes_.begin()) < keyed_;
         if ((*it)->going_) {
             if (!most) {
-                live_.erase(it->get());
+                live_.remove(it->get());
                 if (indexed)
                     unindexNode(it->get());
             }

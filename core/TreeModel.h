@@ -14,11 +14,11 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace kelpo {
@@ -117,7 +117,7 @@ public:
     int count() const { return int(nodes_.size()); }
     TreeNode* node(int i) const;          // nullptr out of range
     int indexOf(const TreeNode* n) const; // -1 when not a node of this model
-    bool contains(const TreeNode* n) const { return live_.count(n) > 0; }
+    bool contains(const TreeNode* n) const { return live_.contains(n); }
 
     // Appends a child with one text line under parent (the end of the node
     // list). The new node has the default format, or the one given.
@@ -197,7 +197,8 @@ private:
 
     std::vector<std::unique_ptr<TreeNode>> nodes_;
     // The nodes alive now: a pointer to a freed node finds nothing here.
-    std::unordered_set<const TreeNode*> live_;
+    // (A set that allocates no entry of its own per node.)
+    QSet<const TreeNode*> live_;
     void indexNode(TreeNode* n) const;
     void unindexNode(TreeNode* n) const;
     // The key index of nodes added since the last search by key.

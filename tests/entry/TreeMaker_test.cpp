@@ -210,7 +210,7 @@ TEST_F(TreeMakerTest, AllActivityNodesAtOnceAreTheOnesFoundOneByOne)
 {
     TreeNode* root = tree.root();
     for (const char* text : {"[1] Welding", "[01] Leading zero", "[2]No blank", "[3] Sawing", "[+4] Sign",
-                             "[3] Sawing again", "no key", "[5.1] Point", "[-6] Minus", "[7]"})
+                             "[3] Sawing again", "no key", "[5.1] Point", "[-6] Minus", "[7]", "[0] Zero", "[-0] Minus zero", "[99999999999] Long"})
         tree.addChild(root, QString::fromLatin1(text));
     tree.addChild(tree.node(1), QStringLiteral("[8] Below an activity"));
     const auto all = maker.activityNodes(tree);
@@ -221,8 +221,8 @@ TEST_F(TreeMakerTest, AllActivityNodesAtOnceAreTheOnesFoundOneByOne)
         EXPECT_EQ(at == all.end() ? nullptr : at->second, one) << lfdnr;
         found += one != nullptr;
     }
-    EXPECT_EQ(found, 3);   // 1, 3 (the last) and -6
-    EXPECT_EQ(all.size(), 3u);
+    EXPECT_EQ(found, 4);   // 1, 3 (the last), -6 and 0
+    EXPECT_EQ(all.size(), 4u);
 }
 
 TEST(TreeMakerPages, EveryNodeOpensItsPage)
