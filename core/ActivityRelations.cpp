@@ -179,7 +179,6 @@ void linkChild(const QString& activityLabel, TActivityRelations* target, const Q
     if (target) {
         auto s = std::make_unique<TSubActivity>();
         s->mBezeichnung = text;
-        s->mBezeichnung_ohne_Zeit = withoutTime(text);
         s->mIndex = index;
         s->mFirstorderIndex = firstorderindex;
         s->mTyp = typ;

@@ -120,7 +120,7 @@ TEST_F(ActivityTreeTest, ItemsAreDrawnUnderTheirActivityKindByKind)
                              }));
     const TSubActivity& measure = *ActivityRelation_Liste[0]->mRMMObject.front();
     EXPECT_EQ(measure.mActivity, "[1] Mixing (01.02 08:00-01.02 09:00)");
-    EXPECT_EQ(measure.mBezeichnung_ohne_Zeit, "[1.1] Risk management ");
+    EXPECT_EQ(measure.bezeichnungOhneZeit(), "[1.1] Risk management ");
     EXPECT_EQ(ActivityRelation_Liste[0]->mSamplePoints.front()->mActivity, QString());
 
     // A kind the relations do not keep draws nothing.
