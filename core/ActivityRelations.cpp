@@ -249,9 +249,18 @@ kelpo::TreeModel& TActivityRelations::drawTree(kelpo::TreeModel& tree, bool flag
         sortList();
     for (const auto& a : ActivityRelation_Liste) {
         kelpo::TreeNode* node = addNode(tree, tree.root(), a->mActivity);
-        for (const TSubActivityList* items : {&a->mRMMObject, &a->mWorker, &a->mMaterial, &a->mSamplePoints})
-            for (const auto& s : *items)
-                addNode(tree, node, s->mBezeichnung);
+        for (const TSubActivityList* items : {&a->mRMMObject, &a->mWorker, &a->mMaterial, &a->mSamplePoints}) {
+            const size_t n = items->size();
+            for (size_t k = 0; k < n; ++k) {
+                // The items and their labels lie all over the heap: asked
+                // for a few ahead, they are at hand when their node is made.
+                if (k + 8 < n)
+                    __builtin_prefetch((*items)[k + 8].get());
+                if (k + 4 < n)
+                    __builtin_prefetch((*items)[k + 4]->mBezeichnung.constData());
+                addNode(tree, node, (*items)[k]->mBezeichnung);
+            }
+        }
     }
     return tree;
 }
