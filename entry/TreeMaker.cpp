@@ -279,7 +279,9 @@ std::unordered_map<int, TreeNode*> TTreeMaker::activityNodes(const TreeModel& tr
     std::unordered_map<int, TreeNode*> out;
     // Level 1 is the root's children, in node-list order: the last one wins.
     for (TreeNode* n : tree.root()->children()) {
-        const QString& text = n->lines().isEmpty() ? QString() : n->lines().front();
+        if (n->lines().isEmpty())
+            continue;
+        const QString& text = n->lines().front();
         const QStringView key = TreeModel::keyOf(text);
         int lfdnr = 0;
         // The key as findActivityNode writes the number, then "] ".
