@@ -228,6 +228,20 @@ kelpo::TreeModel& TActivityRelations::initActivityTree(kelpo::TreeModel& tree)
 
 void TActivityRelations::loesche_ActivityRelation_Liste()
 {
+    // Thousands of items all over the heap: the ones a few ahead are asked
+    // for early.
+    for (auto& a : ActivityRelation_Liste) {
+        for (TSubActivityList* items : {&a->mSamplePoints, &a->mWorker, &a->mRMMObject, &a->mMaterial}) {
+            const size_t n = items->size();
+            for (size_t k = 0; k < n; ++k) {
+                if (k + 8 < n)
+                    __builtin_prefetch((*items)[k + 8].get());
+                if (k + 4 < n)
+                    __builtin_prefetch((*items)[k + 4]->mBezeichnung.constData());
+                (*items)[k].reset();
+            }
+        }
+    }
     ActivityRelation_Liste.clear();
     mActivity_index = 1;
 }

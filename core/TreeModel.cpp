@@ -207,8 +207,20 @@ void TreeModel::removeBelow(TreeNode* n, bool everyNode)
     }
     nodes_.erase(kept, nodes_.end());
     keyed_ = keyedKept;
-    while (!freed.empty())
-        freed.pop_back();
+    // Freed last-made first. They lie all over the heap: the nodes a few
+    // ahead, their object data and their lines are asked for early.
+    for (size_t i = freed.size(); i-- > 0;) {
+        if (i >= 8)
+            __builtin_prefetch(freed[i - 8].get());
+        if (i >= 4) {
+            const TreeNode* ahead = freed[i - 4].get();
+            __builtin_prefetch(ahead->d_ptr.data());
+            if (!ahead->lines_.isEmpty())
+                __builtin_prefetch(ahead->lines_.constData());
+        }
+        freed[i].reset();
+    }
+    freed.clear();
     nodeChanged();
     if (selected_.size() != selectedBefore)
         emit selectionChanged();
