@@ -92,6 +92,7 @@ void TreeView::invalidate()
 {
     dirty_ = true;
     placed_.clear();
+    placedAt_.clear();
     // A redraw adds many nodes one by one: lay out once, when control returns.
     if (!scrollPending_) {
         scrollPending_ = true;
@@ -106,16 +107,25 @@ void TreeView::invalidate()
 QSize TreeView::nodeSize(const TreeNode& n) const
 {
     const TreeNodeFormat& f = n.format();
-    const QFontMetrics fm(fontOf(f, font()));
+    // One set of metrics per font while a layout lasts: the nodes of a tree
+    // share a few fonts.
+    const QFontMetrics* fm = nullptr;
+    for (const auto& [format, metrics] : metrics_)
+        if (format.fontName == f.fontName && format.fontSize == f.fontSize && format.fontBold == f.fontBold)
+            fm = &metrics;
+    if (!fm) {
+        metrics_.emplace_back(f, QFontMetrics(fontOf(f, font())));
+        fm = &metrics_.back().second;
+    }
     int w = 0;
     for (const QString& line : n.lines())
-        w = std::max(w, fm.horizontalAdvance(line));
+        w = std::max(w, fm->horizontalAdvance(line));
     const int textWidth = w + 2 * f.textMargin + 2;
     // A node of fixed size still widens for its caption rather than cut it.
     if (!f.autoSize)
         return QSize(std::max(f.width, textWidth), f.height);
     const int lines = std::max<qsizetype>(1, n.lines().size());
-    return QSize(textWidth, int(lines) * fm.height() + 4);
+    return QSize(textWidth, int(lines) * fm->height() + 4);
 }
 
 void TreeView::place(TreeNode* n, int level, int& y) const
@@ -127,6 +137,7 @@ void TreeView::place(TreeNode* n, int level, int& y) const
         const int room = viewport()->width() - 2 * margin_ - level * indent_ - n->format().shadowSize;
         s.setWidth(std::max(std::min(s.width(), room), std::min(s.width(), 4 * indent_)));
     }
+    placedAt_.insert(n, placed_.size());
     placed_.push_back({n, QRect(QPoint(margin_ + level * indent_, y), s)});
     const int pitch = ((s.height() + 4 + gridStep_ - 1) / gridStep_) * gridStep_;
     y += pitch;
@@ -141,8 +152,11 @@ void TreeView::ensureLayout() const
     if (!dirty_)
         return;
     placed_.clear();
+    placedAt_.clear();
+    metrics_.clear();
     int y = margin_;
     place(model_->root(), 0, y);
+    metrics_.clear();
     int right = 0, bottom = 0;
     for (const Placed& p : placed_) {
         right = std::max(right, p.rect.right() + 1 + p.node->format().shadowSize);
@@ -155,10 +169,8 @@ void TreeView::ensureLayout() const
 QRect TreeView::nodeRect(const TreeNode* n) const
 {
     ensureLayout();
-    for (const Placed& p : placed_)
-        if (p.node == n)
-            return p.rect;
-    return QRect();
+    const auto at = placedAt_.constFind(n);
+    return at == placedAt_.constEnd() ? QRect() : placed_[*at].rect;
 }
 
 TreeNode* TreeView::nodeAt(const QPoint& contentPos) const
@@ -213,16 +225,17 @@ void TreeView::paintContent(QPainter& p, const QRect& clip) const
 
     // Connection lines first, so that the boxes lie on top of them.
     p.setPen(QPen(kLineColor, 1));
-    QHash<const TreeNode*, QRect> rects;
-    for (const Placed& pl : placed_)
-        rects.insert(pl.node, pl.rect);
     for (const Placed& c : placed_) {
-        const auto it = rects.constFind(c.node->parentNode());
-        if (it == rects.constEnd())
+        const auto at = placedAt_.constFind(c.node->parentNode());
+        if (at == placedAt_.constEnd())
             continue;
-        const int x = it->left() + indent_ / 2;
+        const QRect& parent = placed_[*at].rect;
+        const int x = parent.left() + indent_ / 2;
         const int yMid = c.rect.top() + c.rect.height() / 2;
-        p.drawLine(x, it->bottom() + 1, x, yMid);
+        // Lines wholly outside the clip would paint nothing.
+        if (!QRect(QPoint(x, parent.bottom() + 1), QPoint(c.rect.left(), yMid)).adjusted(-1, -1, 1, 1).intersects(clip))
+            continue;
+        p.drawLine(x, parent.bottom() + 1, x, yMid);
         p.drawLine(x, yMid, c.rect.left() - 1, yMid);
     }
 
@@ -306,6 +319,7 @@ void TreeView::resizeEvent(QResizeEvent* e)
     if (fitWidth_) {
         dirty_ = true;
         placed_.clear();
+        placedAt_.clear();
     }
     updateScrollBars();
 }

@@ -9,7 +9,10 @@
 #include "core/TreeModel.h"
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
+#include <QHash>
 #include <QRect>
+#include <utility>
 #include <vector>
 
 namespace kelpo {
@@ -89,6 +92,9 @@ private:
     mutable bool dirty_ = true;
     bool scrollPending_ = false;
     mutable std::vector<Placed> placed_;
+    mutable QHash<const TreeNode*, size_t> placedAt_;   // position in placed_
+    // The metrics of each font while a layout is made.
+    mutable std::vector<std::pair<TreeNodeFormat, QFontMetrics>> metrics_;
     mutable QSize content_;
 };
 

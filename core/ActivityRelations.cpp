@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -36,31 +37,88 @@ QString fromBracket(const QString& label)
     return i < 0 ? label : label.mid(i);
 }
 
-TSubActivityList* itemsOf(TActivityRelations& a, const QString& typ)
+using ItemsMember = TSubActivityList TActivityRelations::*;
+
+// The list of a kind; nullptr for other kinds.
+ItemsMember itemsMemberOf(const QString& typ)
 {
     if (typ == k3100)
-        return &a.mSamplePoints;
+        return &TActivityRelations::mSamplePoints;
     if (typ == k4000)
-        return &a.mRMMObject;
+        return &TActivityRelations::mRMMObject;
     if (typ == k5300)
-        return &a.mMaterial;
+        return &TActivityRelations::mMaterial;
     if (typ == k5800)
-        return &a.mWorker;
+        return &TActivityRelations::mWorker;
     return nullptr;
 }
 
-// Selection sort by ascending index; of several equal smallest the first
-// one is taken.
-template <class T, class Key>
-void selectionSort(std::vector<std::unique_ptr<T>>& v, Key key)
+TSubActivityList* itemsOf(TActivityRelations& a, const QString& typ)
 {
-    for (size_t p = 0; p < v.size(); ++p) {
-        size_t m = p;
-        for (size_t q = p + 1; q < v.size(); ++q)
-            if (key(*v[q]) < key(*v[m]))
-                m = q;
-        if (m != p)
+    const ItemsMember m = itemsMemberOf(typ);
+    return m ? &(a.*m) : nullptr;
+}
+
+// Puts v in the order a selection sort by ascending key gives (of several
+// equal smallest the first one is taken, and swapped with the element at
+// the front), which is not a stable order: the lists have always been shown
+// in that order. The keys go into `keys` first; a sorted list stays as it is,
+// a short one is sorted on the keys alone, a long one with a tree of
+// minimums over the positions.
+template <class T, class Key>
+void selectionSort(std::vector<std::unique_ptr<T>>& v, Key key, std::vector<int>& keys)
+{
+    const size_t n = v.size();
+    keys.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = key(*v[i]);
+    if (std::is_sorted(keys.begin(), keys.end()))
+        return;   // a selection sort swaps nothing then
+    if (n <= 64) {
+        for (size_t p = 0; p < n; ++p) {
+            size_t m = p;
+            for (size_t q = p + 1; q < n; ++q)
+                if (keys[q] < keys[m])
+                    m = q;
+            if (m != p) {
+                std::swap(v[p], v[m]);
+                std::swap(keys[p], keys[m]);
+            }
+        }
+        return;
+    }
+    // Each inner entry holds the first position of the smallest key below it;
+    // positions already placed hold none.
+    size_t leaves = 1;
+    while (leaves < n)
+        leaves *= 2;
+    const size_t none = n;
+    std::vector<size_t> tree(2 * leaves, none);
+    const auto better = [&](size_t a, size_t b) {
+        if (a == none)
+            return b;
+        if (b == none)
+            return a;
+        return keys[b] < keys[a] || (keys[b] == keys[a] && b < a) ? b : a;
+    };
+    const auto set = [&](size_t pos, size_t value) {
+        size_t i = leaves + pos;
+        tree[i] = value;
+        for (i /= 2; i >= 1; i /= 2)
+            tree[i] = better(tree[2 * i], tree[2 * i + 1]);
+    };
+    for (size_t i = 0; i < n; ++i)
+        tree[leaves + i] = i;
+    for (size_t i = leaves - 1; i >= 1; --i)
+        tree[i] = better(tree[2 * i], tree[2 * i + 1]);
+    for (size_t p = 0; p < n; ++p) {
+        const size_t m = tree[1];
+        if (m != p) {
             std::swap(v[p], v[m]);
+            std::swap(keys[p], keys[m]);
+            set(m, m);
+        }
+        set(p, none);
     }
 }
 
@@ -82,29 +140,28 @@ bool isNodeOf(const kelpo::TreeModel& tree, const kelpo::TreeNode* n)
 
 // A link is known by its number: the label up to its first "]", so that
 // "[123.45]" and "[123.456]" stay two links.
-QString linkIdentity(const QString& label)
+QStringView linkIdentity(const QString& label)
 {
-    const int end = label.indexOf(QLatin1Char(']'));
-    return end < 0 ? label : label.left(end + 1);
+    const qsizetype end = label.indexOf(QLatin1Char(']'));
+    return end < 0 ? QStringView(label) : QStringView(label).left(end + 1);
 }
 
-// Links one item to the activity of that label (see addActivityChild).
-// `held`, when given, counts the items of the kind by their identity: an
-// item whose identity no item has moves nothing, and the search for it is
-// left out.
-void linkChild(const QString& activityLabel, const QString& text, int index, int firstorderindex,
-               const QString& typ, QHash<QString, int>* held,
-               const QHash<QString, TActivityRelations*>* byLabel = nullptr)
+// Links one item to the activity of that label, `target` (see
+// addActivityChild). `held`, when given, counts the items of the kind by
+// their identity: an item whose identity no item has moves nothing, and the
+// search for it is left out. Its keys view texts that outlive it.
+void linkChild(const QString& activityLabel, TActivityRelations* target, const QString& text, int index,
+               int firstorderindex, const QString& typ, ItemsMember member, QHash<QStringView, int>* held)
 {
-    const QString prefix = linkIdentity(text);
+    if (!member)
+        return;
+    const QStringView prefix = linkIdentity(text);
     const bool search = !held || held->value(prefix) > 0;
     for (auto& a : ActivityRelation_Liste) {
         if (!search)
             break;
-        TSubActivityList* items = itemsOf(*a, typ);
-        if (!items)
-            continue;
-        for (auto it = items->rbegin(); it != items->rend(); ++it) {
+        TSubActivityList& items = (*a).*member;
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
             const TSubActivity& s = **it;
             if (linkIdentity(s.mBezeichnung) != prefix)
                 continue;
@@ -115,24 +172,21 @@ void linkChild(const QString& activityLabel, const QString& text, int index, int
                 continue;
             if (held)
                 --(*held)[prefix];
-            items->erase(std::next(it).base());
+            items.erase(std::next(it).base());
             break;
         }
     }
-    if (TActivityRelations* target = byLabel ? byLabel->value(activityLabel) : findActivity(activityLabel)) {
-        if (TSubActivityList* items = itemsOf(*target, typ)) {
-            auto s = std::make_unique<TSubActivity>();
-            s->mBezeichnung = text;
-            s->mBezeichnung_ohne_Zeit = withoutTime(text);
-            s->mIndex = index;
-            s->mFirstorderIndex = firstorderindex;
-            s->mTyp = typ;
-            if (typ == k4000)
-                s->mActivity = activityLabel;
-            items->push_back(std::move(s));
-            if (held)
-                ++(*held)[prefix];
-        }
+    if (target) {
+        auto s = std::make_unique<TSubActivity>();
+        s->mBezeichnung = text;
+        s->mIndex = index;
+        s->mFirstorderIndex = firstorderindex;
+        s->mTyp = typ;
+        if (typ == k4000)
+            s->mActivity = activityLabel;
+        ((*target).*member).push_back(std::move(s));
+        if (held)
+            ++(*held)[prefix];
     }
 }
 
@@ -142,22 +196,22 @@ void linkChild(const QString& activityLabel, const QString& text, int index, int
 
 kelpo::TreeNode* TActivityRelations::addNode(kelpo::TreeModel& tree, kelpo::TreeNode* parent, const QString& text)
 {
-    kelpo::TreeNode* n = tree.addChild(parent, text);
-    n->copyFormat(*tree.root());
+    kelpo::TreeNode* n = tree.addChild(parent, text, tree.root()->format());
     ++mActivity_index;
     return n;
 }
 
 void TActivityRelations::sortList()
 {
-    selectionSort(ActivityRelation_Liste, [](const TActivityRelations& a) { return a.mIndex; });
+    std::vector<int> keys;
+    selectionSort(ActivityRelation_Liste, [](const TActivityRelations& a) { return a.mIndex; }, keys);
     // Every element's items, also of an element that reached its place by a swap.
     const auto byIndex = [](const TSubActivity& s) { return s.mIndex; };
     for (auto& a : ActivityRelation_Liste) {
-        selectionSort(a->mSamplePoints, byIndex);
-        selectionSort(a->mWorker, byIndex);
-        selectionSort(a->mRMMObject, byIndex);
-        selectionSort(a->mMaterial, byIndex);
+        selectionSort(a->mSamplePoints, byIndex, keys);
+        selectionSort(a->mWorker, byIndex, keys);
+        selectionSort(a->mRMMObject, byIndex, keys);
+        selectionSort(a->mMaterial, byIndex, keys);
     }
 }
 
@@ -174,6 +228,20 @@ kelpo::TreeModel& TActivityRelations::initActivityTree(kelpo::TreeModel& tree)
 
 void TActivityRelations::loesche_ActivityRelation_Liste()
 {
+    // Thousands of items all over the heap: the ones a few ahead are asked
+    // for early.
+    for (auto& a : ActivityRelation_Liste) {
+        for (TSubActivityList* items : {&a->mSamplePoints, &a->mWorker, &a->mRMMObject, &a->mMaterial}) {
+            const size_t n = items->size();
+            for (size_t k = 0; k < n; ++k) {
+                if (k + 8 < n)
+                    __builtin_prefetch((*items)[k + 8].get());
+                if (k + 4 < n)
+                    __builtin_prefetch((*items)[k + 4]->mBezeichnung.constData());
+                (*items)[k].reset();
+            }
+        }
+    }
     ActivityRelation_Liste.clear();
     mActivity_index = 1;
 }
@@ -195,9 +263,18 @@ kelpo::TreeModel& TActivityRelations::drawTree(kelpo::TreeModel& tree, bool flag
         sortList();
     for (const auto& a : ActivityRelation_Liste) {
         kelpo::TreeNode* node = addNode(tree, tree.root(), a->mActivity);
-        for (const TSubActivityList* items : {&a->mRMMObject, &a->mWorker, &a->mMaterial, &a->mSamplePoints})
-            for (const auto& s : *items)
-                addNode(tree, node, s->mBezeichnung);
+        for (const TSubActivityList* items : {&a->mRMMObject, &a->mWorker, &a->mMaterial, &a->mSamplePoints}) {
+            const size_t n = items->size();
+            for (size_t k = 0; k < n; ++k) {
+                // The items and their labels lie all over the heap: asked
+                // for a few ahead, they are at hand when their node is made.
+                if (k + 8 < n)
+                    __builtin_prefetch((*items)[k + 8].get());
+                if (k + 4 < n)
+                    __builtin_prefetch((*items)[k + 4]->mBezeichnung.constData());
+                addNode(tree, node, (*items)[k]->mBezeichnung);
+            }
+        }
     }
     return tree;
 }
@@ -290,28 +367,49 @@ kelpo::TreeModel& TActivityRelations::addActivityChild(kelpo::TreeModel& tree, c
     // not lose its old link for it.
     if (!isNodeOf(tree, activityNode))
         return drawTree(tree, false);
-    linkChild(activityNode->firstLine(), text, index, firstorderindex, typ, nullptr);
+    const QString label = activityNode->firstLine();
+    linkChild(label, findActivity(label), text, index, firstorderindex, typ, itemsMemberOf(typ), nullptr);
     return redraw ? drawTree(tree, false) : tree;
 }
 
 kelpo::TreeModel& TActivityRelations::addActivityChildren(kelpo::TreeModel& tree, const QString& typ,
                                                           const std::vector<ChildLink>& links)
 {
-    QHash<QString, int> held;
+    const ItemsMember member = itemsMemberOf(typ);
+    // The identities of the items linked before, held here: the counts view
+    // them, and the items may go.
+    std::vector<QString> before;
     // The activities by label, the last of a label as findActivity has it.
     QHash<QString, TActivityRelations*> byLabel;
+    byLabel.reserve(qsizetype(ActivityRelation_Liste.size()));
     for (auto& a : ActivityRelation_Liste) {
         byLabel.insert(a->mActivity, a.get());
-        if (TSubActivityList* items = itemsOf(*a, typ))
-            for (const auto& s : *items)
-                ++held[linkIdentity(s->mBezeichnung)];
+        if (member)
+            for (const auto& s : (*a).*member)
+                before.push_back(linkIdentity(s->mBezeichnung).toString());
     }
+    QHash<QStringView, int> held;
+    held.reserve(qsizetype(before.size() + links.size()));
+    for (const QString& id : before)
+        ++held[QStringView(id)];
+    // The activity and the label of each node handed in, looked up once: the
+    // nodes stay while the links go into the list.
+    struct Target {
+        QString label;
+        TActivityRelations* activity;
+    };
+    QHash<const kelpo::TreeNode*, Target> targets;
     for (const ChildLink& l : links) {
-        // As addActivityChild: a node that is gone redraws, and the nodes
-        // handed in are gone with the redraw.
-        if (!isNodeOf(tree, l.activityNode))
-            return drawTree(tree, false);
-        linkChild(l.activityNode->firstLine(), l.text, l.index, l.firstorderindex, typ, &held, &byLabel);
+        auto t = targets.constFind(l.activityNode);
+        if (t == targets.constEnd()) {
+            // As addActivityChild: a node that is gone redraws, and the nodes
+            // handed in are gone with the redraw.
+            if (!isNodeOf(tree, l.activityNode))
+                return drawTree(tree, false);
+            const QString label = l.activityNode->firstLine();
+            t = targets.insert(l.activityNode, {label, byLabel.value(label)});
+        }
+        linkChild(t->label, t->activity, l.text, l.index, l.firstorderindex, typ, member, &held);
     }
     return tree;
 }

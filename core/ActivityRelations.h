@@ -35,11 +35,18 @@ using TActivityRelationTimeList = std::vector<std::unique_ptr<TActivityRelationT
 class TSubActivity {
 public:
     QString mBezeichnung;            // label and node text
-    QString mBezeichnung_ohne_Zeit;  // the label up to its first "("
     int mIndex = 0;                  // number within its first-order item
     int mFirstorderIndex = 0;        // sample, location or worker; -1 for none
     QString mTyp;                    // the kind
     QString mActivity;               // the activity's label, for kind "4000" only
+
+    // The label up to its first "("; empty without one. Made when asked:
+    // a series holds thousands of items and nothing reads it on an open.
+    QString bezeichnungOhneZeit() const
+    {
+        const qsizetype i = mBezeichnung.indexOf(QLatin1Char('('));
+        return i < 0 ? QString() : mBezeichnung.left(i);
+    }
 };
 
 // One activity with its linked items (an element of the relation list), and

@@ -33,7 +33,8 @@ void TreeNode::setLines(const QStringList& lines)
 {
     if (lines_ == lines)
         return;
-    const bool rekey = TreeModel::keyOf(firstLine()) != TreeModel::keyOf(lines.isEmpty() ? QString() : lines.first());
+    const bool rekey = model_->isIndexed(this) &&
+                       TreeModel::keyOf(firstLine()) != TreeModel::keyOf(lines.isEmpty() ? QString() : lines.first());
     if (rekey)
         model_->unindexNode(this);
     lines_ = lines;
@@ -90,7 +91,6 @@ TreeModel::TreeModel(const QString& rootText, QObject* parent) : QObject(parent)
     nodes_.front()->lines_ = QStringList{rootText};
     nodes_.front()->serial_ = nextSerial_++;
     live_.insert(nodes_.front().get());
-    indexNode(nodes_.front().get());
 }
 
 TreeModel::~TreeModel()
@@ -99,6 +99,7 @@ TreeModel::~TreeModel()
     selected_.clear();
     live_.clear();
     byKey_.clear();
+    keyed_ = 0;
     while (nodes_.size() > 1)
         nodes_.pop_back();
 }
@@ -118,15 +119,20 @@ int TreeModel::indexOf(const TreeNode* n) const
 
 TreeNode* TreeModel::addChild(TreeNode* parent, const QString& text)
 {
+    return addChild(parent, text, TreeNodeFormat());
+}
+
+TreeNode* TreeModel::addChild(TreeNode* parent, const QString& text, const TreeNodeFormat& format)
+{
     if (!contains(parent))
         throw std::invalid_argument("TreeModel::addChild: the parent is no node of this tree");
     auto n = std::unique_ptr<TreeNode>(new TreeNode(this, parent));
     n->lines_ = QStringList{text};
+    n->format_ = format;
     n->serial_ = nextSerial_++;
     TreeNode* raw = n.get();
     nodes_.push_back(std::move(n));
     live_.insert(raw);
-    indexNode(raw);
     parent->children_.push_back(raw);
     nodeChanged();
     return raw;
@@ -141,43 +147,80 @@ void TreeModel::collect(TreeNode* n, std::vector<TreeNode*>& out) const
 
 void TreeModel::removeChildren(TreeNode* n)
 {
-    if (!contains(n) || n->children_.empty())
+    if (!contains(n))
+        return;
+    removeBelow(n, n == root());
+}
+
+void TreeModel::removeBelow(TreeNode* n, bool everyNode)
+{
+    if (n->children_.empty())
         return;
     std::vector<TreeNode*> gone;
-    for (TreeNode* c : n->children_)
-        collect(c, gone);
-    const std::unordered_set<TreeNode*> goneSet(gone.begin(), gone.end());
+    if (everyNode) {
+        gone.reserve(nodes_.size() - 1);
+        for (size_t i = 1; i < nodes_.size(); ++i)
+            gone.push_back(nodes_[i].get());
+    } else {
+        for (TreeNode* c : n->children_)
+            collect(c, gone);
+    }
+    for (TreeNode* g : gone)
+        g->going_ = true;
     n->children_.clear();
 
     const size_t selectedBefore = selected_.size();
-    std::erase_if(selected_, [&](TreeNode* s) { return goneSet.count(s) > 0; });
+    std::erase_if(selected_, [](TreeNode* s) { return s->going_; });
+    // Most of the tree going (a redraw): the sets are made anew from the rest.
+    const bool most = gone.size() * 2 > nodes_.size();
+    if (most) {
+        // At the size it had: a redraw fills it again.
+        live_.clear();
+        live_.reserve(qsizetype(nodes_.size()));
+        byKey_.clear();
+        keyed_ = 0;
+    }
     // Take them out of the list first, then free them (deepest last-made first).
     // One pass that closes the gaps, the kept nodes in their order.
     std::vector<std::unique_ptr<TreeNode>> freed;
     freed.reserve(gone.size());
+    size_t keyedKept = 0;
     auto kept = nodes_.begin();
-    // Most of the tree going (a redraw): the index is made anew from the rest.
-    const bool reindex = gone.size() * 2 > nodes_.size();
-    if (reindex)
-        byKey_.clear();
     for (auto it = nodes_.begin(); it != nodes_.end(); ++it) {
-        if (goneSet.count(it->get())) {
-            live_.erase(it->get());
-            if (!reindex)
-                unindexNode(it->get());
+        const bool indexed = size_t(it - nodes_.begin()) < keyed_;
+        if ((*it)->going_) {
+            if (!most) {
+                live_.remove(it->get());
+                if (indexed)
+                    unindexNode(it->get());
+            }
             freed.push_back(std::move(*it));
         } else {
+            if (most)
+                live_.insert(it->get());
+            if (indexed)
+                ++keyedKept;
             if (kept != it)
                 *kept = std::move(*it);
             ++kept;
         }
     }
     nodes_.erase(kept, nodes_.end());
-    if (reindex)
-        for (const auto& n : nodes_)
-            indexNode(n.get());
-    while (!freed.empty())
-        freed.pop_back();
+    keyed_ = keyedKept;
+    // Freed last-made first. They lie all over the heap: the nodes a few
+    // ahead, their object data and their lines are asked for early.
+    for (size_t i = freed.size(); i-- > 0;) {
+        if (i >= 8)
+            __builtin_prefetch(freed[i - 8].get());
+        if (i >= 4) {
+            const TreeNode* ahead = freed[i - 4].get();
+            __builtin_prefetch(ahead->d_ptr.data());
+            if (!ahead->lines_.isEmpty())
+                __builtin_prefetch(ahead->lines_.constData());
+        }
+        freed[i].reset();
+    }
+    freed.clear();
     nodeChanged();
     if (selected_.size() != selectedBefore)
         emit selectionChanged();
@@ -198,7 +241,7 @@ void TreeModel::remove(TreeNode* n)
     std::vector<TreeNode*> keep;
     keep.swap(parent->children_);
     parent->children_.push_back(n);
-    removeChildren(parent);
+    removeBelow(parent, false);
     parent->children_.swap(keep);
 }
 
@@ -240,7 +283,7 @@ QStringView TreeModel::keyOf(const QString& text)
     return end < 0 ? QStringView() : QStringView(text).mid(1, end - 1);
 }
 
-void TreeModel::indexNode(TreeNode* n)
+void TreeModel::indexNode(TreeNode* n) const
 {
     const QStringView key = keyOf(n->firstLine());
     if (key.isEmpty())
@@ -253,7 +296,7 @@ void TreeModel::indexNode(TreeNode* n)
     list.insert(at, n);
 }
 
-void TreeModel::unindexNode(TreeNode* n)
+void TreeModel::unindexNode(TreeNode* n) const
 {
     const QStringView key = keyOf(n->firstLine());
     if (key.isEmpty())
@@ -266,9 +309,16 @@ void TreeModel::unindexNode(TreeNode* n)
         byKey_.erase(it);
 }
 
+void TreeModel::indexNew() const
+{
+    for (; keyed_ < nodes_.size(); ++keyed_)
+        indexNode(nodes_[keyed_].get());
+}
+
 const std::vector<TreeNode*>& TreeModel::nodesWithKey(QStringView key) const
 {
     static const std::vector<TreeNode*> none;
+    indexNew();
     const auto it = byKey_.constFind(key.toString());
     return it == byKey_.constEnd() ? none : *it;
 }

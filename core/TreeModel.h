@@ -14,11 +14,11 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace kelpo {
@@ -96,6 +96,7 @@ private:
     TreeModel* model_;
     TreeNode* parent_;
     quint64 serial_ = 0;          // creation order, which is node-list order
+    bool going_ = false;          // marked for removal
     std::vector<TreeNode*> children_;
     QStringList lines_;
     int tag_ = 0;
@@ -116,11 +117,12 @@ public:
     int count() const { return int(nodes_.size()); }
     TreeNode* node(int i) const;          // nullptr out of range
     int indexOf(const TreeNode* n) const; // -1 when not a node of this model
-    bool contains(const TreeNode* n) const { return live_.count(n) > 0; }
+    bool contains(const TreeNode* n) const { return live_.contains(n); }
 
     // Appends a child with one text line under parent (the end of the node
-    // list). The new node has the default format.
+    // list). The new node has the default format, or the one given.
     TreeNode* addChild(TreeNode* parent, const QString& text);
+    TreeNode* addChild(TreeNode* parent, const QString& text, const TreeNodeFormat& format);
     // Removes the node with everything below it and frees them. The root
     // cannot go: removing it removes its children.
     void remove(TreeNode* n);
@@ -183,6 +185,8 @@ signals:
 private:
     friend class TreeNode;
     void collect(TreeNode* n, std::vector<TreeNode*>& out) const;
+    // Frees the nodes below n; everyNode: n is the root, and all but it go.
+    void removeBelow(TreeNode* n, bool everyNode);
     void nodeChanged()
     {
         if (batch_ > 0)
@@ -193,15 +197,22 @@ private:
 
     std::vector<std::unique_ptr<TreeNode>> nodes_;
     // The nodes alive now: a pointer to a freed node finds nothing here.
-    std::unordered_set<const TreeNode*> live_;
-    void indexNode(TreeNode* n);
-    void unindexNode(TreeNode* n);
+    // (A set that allocates no entry of its own per node.)
+    QSet<const TreeNode*> live_;
+    void indexNode(TreeNode* n) const;
+    void unindexNode(TreeNode* n) const;
+    // The key index of nodes added since the last search by key.
+    void indexNew() const;
+    bool isIndexed(const TreeNode* n) const { return keyed_ > 0 && n->serial_ <= nodes_[keyed_ - 1]->serial_; }
 
     std::vector<TreeNode*> selected_;
     QColor background_ = Qt::white;
     // Nodes by running key, each list in node-list order (by serial: nodes
-    // are only ever appended, and removing keeps the order).
-    QHash<QString, std::vector<TreeNode*>> byKey_;
+    // are only ever appended, and removing keeps the order). It holds the
+    // first keyed_ nodes of the list: the rest are indexed by the next search,
+    // so that a redraw of many nodes that nobody searches by key costs nothing.
+    mutable QHash<QString, std::vector<TreeNode*>> byKey_;
+    mutable size_t keyed_ = 0;
     quint64 nextSerial_ = 0;
     int batch_ = 0;
     bool pending_ = false;

@@ -131,17 +131,23 @@ QString ActivityLinks::shortTime(const QString& dateTime)
     return d.toString(QStringLiteral("dd.MM")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm"));
 }
 
+void ActivityLinks::mapActivityNodes()
+{
+    nodes_.clear();
+    const auto byNumber = series_.treemaker->activityNodes(tree_);
+    // The first activity of an id is the one findbyaid finds.
+    for (const auto& act : series_.liste_activity) {
+        if (act->mST_5005_AID <= 0 || nodes_.count(act->mST_5005_AID))
+            continue;
+        const auto node = byNumber.find(act->mlfdNr);
+        nodes_.emplace(act->mST_5005_AID, node == byNumber.end() ? nullptr : node->second);
+    }
+}
+
 const TreeNode* ActivityLinks::activityNode(int aid) const
 {
-    if (aid <= 0)
-        return nullptr;
-    const auto known = nodes_.find(aid);
-    if (known != nodes_.end())
-        return known->second;
-    const TActivityData* act = TActivityData::findbyaid(aid, series_.liste_activity);
-    const TreeNode* node = act ? series_.treemaker->findActivityNode(tree_, act->mlfdNr) : nullptr;
-    nodes_.emplace(aid, node);
-    return node;
+    const auto known = aid > 0 ? nodes_.find(aid) : nodes_.end();
+    return known == nodes_.end() ? nullptr : known->second;
 }
 
 void ActivityLinks::rebuild(const QStringList& kinds)
@@ -162,7 +168,7 @@ void ActivityLinks::rebuild(const QStringList& kinds)
 
 void ActivityLinks::rebuildSamplePoints()
 {
-    nodes_.clear();
+    mapActivityNodes();
     const int mid = seriesId();
     const auto samples = read_.samples ? read_.samples : ActivityLinkRows::sampleIds(mid);
     if (!samples)
@@ -191,7 +197,7 @@ void ActivityLinks::rebuildSamplePoints()
 
 void ActivityLinks::rebuildMeasures()
 {
-    nodes_.clear();
+    mapActivityNodes();
     const int mid = seriesId();
     const auto lids = read_.locations ? read_.locations : ActivityLinkRows::locationIds(mid);
     const auto links = ActivityLinkRows::measureLinks(mid);
@@ -222,7 +228,7 @@ void ActivityLinks::rebuildMeasures()
 
 void ActivityLinks::rebuildWorkerTimes()
 {
-    nodes_.clear();
+    mapActivityNodes();
     const int mid = seriesId();
     // Read in key order (no sort on the server), then put in activity
     // order; each activity's periods stay in worker, period order.
@@ -256,26 +262,34 @@ void ActivityLinks::rebuildWorkerTimes()
 
 void ActivityLinks::rebuildUsedMaterials()
 {
-    nodes_.clear();
+    mapActivityNodes();
     const auto aids = ActivityLinkRows::usedMaterialActivities(seriesId());
     if (!aids)
         return;
     const QString text = caption(30);
     // The materials of one activity are one group, numbered in read order.
+    std::vector<TActivityRelations::ChildLink> found;
     int g = 0;
     for (std::size_t first = 0; first < aids->size();) {
         std::size_t end = first;
         while (end < aids->size() && (*aids)[end] == (*aids)[first])
             ++end;
         ++g;
-        if (const TreeNode* node = activityNode((*aids)[first]))
-            series_.activityRelation->addActivityChild(tree_, node,
-                                                       QLatin1Char('[') + QString::number(g) + QStringLiteral("] ") +
-                                                           text + QStringLiteral(" (") +
-                                                           QString::number(end - first) + QLatin1Char(')'),
-                                                       g, -1, QStringLiteral("5300"), false);
+        if (const TreeNode* node = activityNode((*aids)[first])) {
+            QString group;
+            group.reserve(text.size() + 24);
+            group += QLatin1Char('[');
+            appendNumber(group, g);
+            group += QLatin1String("] ");
+            group += text;
+            group += QLatin1String(" (");
+            appendNumber(group, int(end - first));
+            group += QLatin1Char(')');
+            found.push_back({node, group, g, -1});
+        }
         first = end;
     }
+    series_.activityRelation->addActivityChildren(tree_, QStringLiteral("5300"), found);
 }
 
 } // namespace kelpo

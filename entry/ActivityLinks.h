@@ -21,6 +21,7 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class TSeriesState;
@@ -58,14 +59,17 @@ private:
     // The node of the activity with that id; nullptr when the activity or
     // its node is gone (its items then get no child).
     const TreeNode* activityNode(int aid) const;
+    // Finds every activity's node anew.
+    void mapActivityNodes();
     int seriesId() const;
 
     TSeriesState& series_;
     TreeModel& tree_;
     ReadIds read_;
-    // The activity nodes found while one kind's links are collected; a kind
-    // adding its links may redraw the tree, so each kind starts afresh.
-    mutable std::map<int, const TreeNode*> nodes_;
+    // The activity nodes by activity id while one kind's links are
+    // collected; a kind adding its links may redraw the tree, so each kind
+    // maps them afresh.
+    std::unordered_map<int, const TreeNode*> nodes_;
 };
 
 // The look of the activity tree as the entry window lays it out: root

@@ -255,6 +255,43 @@ TreeNode* TTreeMaker::findActivityNode(const TreeModel& tree, int lfdnr) const
                        [](const TreeNode& n) { return n.level() == 1; });
 }
 
+namespace {
+
+// The number of a key written as QString::number writes it ("12", "-3"; not
+// "012" or "+12"); false for any other key.
+bool plainNumber(QStringView key, int& number)
+{
+    const QStringView digits = key.startsWith(u'-') ? key.mid(1) : key;
+    if (digits.isEmpty() || (digits.size() > 1 && digits.front() == u'0') || key == u"-0")
+        return false;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return false;
+    bool ok = false;
+    number = key.toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+std::unordered_map<int, TreeNode*> TTreeMaker::activityNodes(const TreeModel& tree) const
+{
+    std::unordered_map<int, TreeNode*> out;
+    // Level 1 is the root's children, in node-list order: the last one wins.
+    for (TreeNode* n : tree.root()->children()) {
+        if (n->lines().isEmpty())
+            continue;
+        const QString& text = n->lines().front();
+        const QStringView key = TreeModel::keyOf(text);
+        int lfdnr = 0;
+        // The key as findActivityNode writes the number, then "] ".
+        if (!plainNumber(key, lfdnr) || text.size() <= key.size() + 2 || text[key.size() + 2] != u' ')
+            continue;
+        out[lfdnr] = n;
+    }
+    return out;
+}
+
 TreeModel& TTreeMaker::selectedNode(TreeModel& tree, int lfdnrfirstorder, int lfdnr, const QString& hauptmenu)
 {
     const QString key = lfdnrfirstorder <= 0

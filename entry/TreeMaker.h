@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QString>
 #include <functional>
+#include <unordered_map>
 
 namespace kelpo {
 class TreeModel;
@@ -88,6 +89,9 @@ public:
     kelpo::TreeNode* findNodebyTag(const kelpo::TreeModel& tree, int tag) const;
     kelpo::TreeNode* findMaterial(const kelpo::TreeModel& tree, int lfdnr) const;
     kelpo::TreeNode* findActivityNode(const kelpo::TreeModel& tree, int lfdnr) const;
+    // Every activity node by running number, each the one findActivityNode
+    // finds, in one walk over the root's children.
+    std::unordered_map<int, kelpo::TreeNode*> activityNodes(const kelpo::TreeModel& tree) const;
     // Selects every node of one running number ("[first.lfdnr] hauptmenu",
     // or "[lfdnr] hauptmenu" when first is 0 or less); the selection first
     // cleared.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolTip>
 #include <QTest>
@@ -132,4 +133,31 @@ TEST(TreeView, AClickSelectsTheNodeUnderTheMouseOnly)
     view.setEnabled(false);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.nodeRect(a).center());
     EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(TreeView, AScrolledViewShowsThatPartOfTheWholePicture)
+{
+    // Connection lines from a parent above the view to children in it, and
+    // nodes of two fonts.
+    TreeView view;
+    view.resize(220, 160);
+    TreeModel& m = *view.model();
+    m.root()->setText("root");
+    kelpo::TreeNodeFormat bold;
+    bold.fontBold = true;
+    for (int a = 0; a < 3; ++a) {
+        TreeNode* parent = m.addChild(m.root(), QStringLiteral("[%1] activity").arg(a), bold);
+        for (int i = 0; i < 12; ++i)
+            m.addChild(parent, QStringLiteral("[%1.%2] item").arg(a).arg(i));
+    }
+    view.show();
+    QApplication::processEvents();
+    const QImage whole = view.renderContent();
+    for (const int y : {0, 130, 333}) {
+        view.verticalScrollBar()->setValue(y);
+        const QPoint offset(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+        const QImage part = view.viewport()->grab().toImage().convertToFormat(whole.format());
+        const QRect shown = QRect(offset, part.size()).intersected(whole.rect());
+        EXPECT_EQ(part.copy(QRect(QPoint(0, 0), shown.size())), whole.copy(shown)) << y;
+    }
 }

@@ -6,6 +6,8 @@
 
 #include "tests/core/SeriesDbHelpers.h"
 
+#include <cstdint>
+
 
 using kelpo::TreeModel;
 using kelpo::TreeNode;
@@ -118,7 +120,7 @@ TEST_F(ActivityTreeTest, ItemsAreDrawnUnderTheirActivityKindByKind)
                              }));
     const TSubActivity& measure = *ActivityRelation_Liste[0]->mRMMObject.front();
     EXPECT_EQ(measure.mActivity, "[1] Mixing (01.02 08:00-01.02 09:00)");
-    EXPECT_EQ(measure.mBezeichnung_ohne_Zeit, "[1.1] Risk management ");
+    EXPECT_EQ(measure.bezeichnungOhneZeit(), "[1.1] Risk management ");
     EXPECT_EQ(ActivityRelation_Liste[0]->mSamplePoints.front()->mActivity, QString());
 
     // A kind the relations do not keep draws nothing.
@@ -181,6 +183,48 @@ TEST_F(ActivityTreeTest, ManyItemsLinkedAtOnceMoveAsOneByOne)
               QStringList({"[3.1] Sample points (01.02 10:00-01.02 11:00)"}));
     EXPECT_EQ(labels(ActivityRelation_Liste[0]->mRMMObject), QStringList({"[1.1] Risk management (e)"}));
     EXPECT_EQ(labels(ActivityRelation_Liste[2]->mRMMObject), QStringList({"[1.1] Risk management (d)"}));
+}
+
+TEST_F(ActivityTreeTest, ItemsAreOrderedAsASelectionSortByIndexOrdersThem)
+{
+    // Equal indexes (points of several samples) take the order of a
+    // selection sort that swaps the smallest to the front: not a stable one.
+    auto expected = [](std::vector<std::pair<int, QString>> v) {
+        for (size_t p = 0; p < v.size(); ++p) {
+            size_t m = p;
+            for (size_t q = p + 1; q < v.size(); ++q)
+                if (v[q].first < v[m].first)
+                    m = q;
+            std::swap(v[p], v[m]);
+        }
+        QStringList out;
+        for (const auto& [index, label] : v)
+            out << label;
+        return out;
+    };
+    builder.addActivity(tree, "[2] B", 2);
+    builder.addActivity(tree, "[1] A", 1);
+    // Short and long lists, few and many distinct indexes, one sorted.
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % std::uint32_t(range));
+    };
+    for (const auto& [count, range] : std::vector<std::pair<int, int>>{{7, 3}, {60, 5}, {300, 4}, {300, 1000}, {90, 0}}) {
+        std::vector<std::pair<int, QString>> items;
+        std::vector<TActivityRelations::ChildLink> links;
+        const TreeNode* a = activityNode("[1] A");
+        for (int i = 0; i < count; ++i) {
+            const int index = range > 0 ? next(range) : i;
+            items.emplace_back(index, QStringLiteral("[%1.%2] Sample points").arg(i).arg(index));
+            links.push_back({a, items.back().second, index, i});
+        }
+        builder.addActivityChildren(tree, "3100", links);
+        builder.drawTree(tree, false);
+        EXPECT_EQ(labels(ActivityRelation_Liste[0]->mSamplePoints), expected(items)) << count << " " << range;
+        EXPECT_EQ(ActivityRelation_Liste[0]->mActivity, "[1] A");
+        ActivityRelation_Liste[0]->mSamplePoints.clear();
+    }
 }
 
 TEST_F(ActivityTreeTest, DeletingTheSecondOfThreeActivitiesRenumbers)

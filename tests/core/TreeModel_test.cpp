@@ -6,6 +6,7 @@
 
 using kelpo::TreeModel;
 using kelpo::TreeNode;
+using kelpo::TreeNodeFormat;
 
 namespace {
 
@@ -115,6 +116,38 @@ TEST(TreeModel, TheKeyIndexFollowsAddsRemovesAndTextChangesInListOrder)
     EXPECT_EQ(m.nodesWithKey(u"2"), (Nodes{plain, again}));
     m.removeChildren(m.root());
     EXPECT_TRUE(m.nodesWithKey(u"2").empty());
+}
+
+TEST(TreeModel, TheKeyIndexTakesNodesAddedAfterASearchAndSurvivesARedraw)
+{
+    TreeModel m{QStringLiteral("root")};
+    TreeNode* a = m.addChild(m.root(), "[1] a");
+    EXPECT_EQ(m.nodesWithKey(u"1"), (std::vector<TreeNode*>{a}));
+    TreeNode* b = m.addChild(a, "[1] b");
+    TreeNode* c = m.addChild(m.root(), "[2] c");
+    c->setText("[1] c");   // changed before any search saw it
+    a->setText("[3] a");
+    EXPECT_EQ(m.nodesWithKey(u"1"), (std::vector<TreeNode*>{b, c}));
+    EXPECT_EQ(m.nodesWithKey(u"3"), (std::vector<TreeNode*>{a}));
+    EXPECT_TRUE(m.nodesWithKey(u"2").empty());
+
+    // A redraw: everything below the root goes, its picture comes anew.
+    QPointer<TreeNode> gone = b;
+    TreeNode* kept = m.root();
+    m.select(c);
+    m.removeChildren(m.root());
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_TRUE(m.selected().empty());
+    EXPECT_EQ(m.count(), 1);
+    EXPECT_EQ(m.root(), kept);
+    EXPECT_FALSE(m.contains(c));
+    EXPECT_TRUE(m.contains(kept));
+    TreeNodeFormat f;
+    f.fontBold = true;
+    TreeNode* d = m.addChild(m.root(), "[1] d", f);
+    EXPECT_EQ(d->format(), f);
+    EXPECT_EQ(m.nodesWithKey(u"1"), (std::vector<TreeNode*>{d}));
+    EXPECT_TRUE(m.nodesWithKey(u"3").empty());
 }
 
 TEST(TreeModel, SelectionReplacesOrAddsAndIsCleared)

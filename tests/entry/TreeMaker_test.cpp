@@ -206,6 +206,25 @@ TEST_F(TreeMakerTest, SearchesMatchTheRunningNumberKey)
     EXPECT_TRUE(tree.selected().empty());
 }
 
+TEST_F(TreeMakerTest, AllActivityNodesAtOnceAreTheOnesFoundOneByOne)
+{
+    TreeNode* root = tree.root();
+    for (const char* text : {"[1] Welding", "[01] Leading zero", "[2]No blank", "[3] Sawing", "[+4] Sign",
+                             "[3] Sawing again", "no key", "[5.1] Point", "[-6] Minus", "[7]", "[0] Zero", "[-0] Minus zero", "[99999999999] Long"})
+        tree.addChild(root, QString::fromLatin1(text));
+    tree.addChild(tree.node(1), QStringLiteral("[8] Below an activity"));
+    const auto all = maker.activityNodes(tree);
+    int found = 0;
+    for (int lfdnr = -10; lfdnr <= 10; ++lfdnr) {
+        TreeNode* one = maker.findActivityNode(tree, lfdnr);
+        const auto at = all.find(lfdnr);
+        EXPECT_EQ(at == all.end() ? nullptr : at->second, one) << lfdnr;
+        found += one != nullptr;
+    }
+    EXPECT_EQ(found, 4);   // 1, 3 (the last), -6 and 0
+    EXPECT_EQ(all.size(), 4u);
+}
+
 TEST(TreeMakerPages, EveryNodeOpensItsPage)
 {
     const std::pair<int, const char*> cases[] = {
