@@ -226,22 +226,30 @@ kelpo::TreeModel& TActivityRelations::initActivityTree(kelpo::TreeModel& tree)
     return tree;
 }
 
+namespace {
+
+// Visits the items in order. Thousands of them lie all over the heap: the
+// ones a few ahead, and their labels, are asked for early.
+template <class Visit>
+void visitAhead(TSubActivityList& items, Visit&& visit)
+{
+    const size_t n = items.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (k + 8 < n)
+            __builtin_prefetch(items[k + 8].get());
+        if (k + 4 < n)
+            __builtin_prefetch(items[k + 4]->mBezeichnung.constData());
+        visit(items[k]);
+    }
+}
+
+} // namespace
+
 void TActivityRelations::loesche_ActivityRelation_Liste()
 {
-    // Thousands of items all over the heap: the ones a few ahead are asked
-    // for early.
-    for (auto& a : ActivityRelation_Liste) {
-        for (TSubActivityList* items : {&a->mSamplePoints, &a->mWorker, &a->mRMMObject, &a->mMaterial}) {
-            const size_t n = items->size();
-            for (size_t k = 0; k < n; ++k) {
-                if (k + 8 < n)
-                    __builtin_prefetch((*items)[k + 8].get());
-                if (k + 4 < n)
-                    __builtin_prefetch((*items)[k + 4]->mBezeichnung.constData());
-                (*items)[k].reset();
-            }
-        }
-    }
+    for (auto& a : ActivityRelation_Liste)
+        for (TSubActivityList* items : {&a->mSamplePoints, &a->mWorker, &a->mRMMObject, &a->mMaterial})
+            visitAhead(*items, [](auto& item) { item.reset(); });
     ActivityRelation_Liste.clear();
     mActivity_index = 1;
 }
@@ -263,18 +271,8 @@ kelpo::TreeModel& TActivityRelations::drawTree(kelpo::TreeModel& tree, bool flag
         sortList();
     for (const auto& a : ActivityRelation_Liste) {
         kelpo::TreeNode* node = addNode(tree, tree.root(), a->mActivity);
-        for (const TSubActivityList* items : {&a->mRMMObject, &a->mWorker, &a->mMaterial, &a->mSamplePoints}) {
-            const size_t n = items->size();
-            for (size_t k = 0; k < n; ++k) {
-                // The items and their labels lie all over the heap: asked
-                // for a few ahead, they are at hand when their node is made.
-                if (k + 8 < n)
-                    __builtin_prefetch((*items)[k + 8].get());
-                if (k + 4 < n)
-                    __builtin_prefetch((*items)[k + 4]->mBezeichnung.constData());
-                addNode(tree, node, (*items)[k]->mBezeichnung);
-            }
-        }
+        for (TSubActivityList* items : {&a->mRMMObject, &a->mWorker, &a->mMaterial, &a->mSamplePoints})
+            visitAhead(*items, [&](const auto& item) { addNode(tree, node, item->mBezeichnung); });
     }
     return tree;
 }

@@ -48,41 +48,41 @@ QStringList LoadedLists::fieldCodes(int field, const std::function<QStringList()
     return codeList(Kind::Field, field, read);
 }
 
+namespace {
+
+// What `held` has under `key`, else what `read` gives, kept when not empty.
+template <class Key, class Value, class Read>
+Value heldOrRead(QHash<Key, Value>& held, const Key& key, const Read& read)
+{
+    if (auto it = held.constFind(key); it != held.constEnd())
+        return *it;
+    Value v = read();
+    if (!v.isEmpty())
+        held.insert(key, v);
+    return v;
+}
+
+} // namespace
+
 QStringList LoadedLists::codeList(Kind kind, int field, const std::function<QStringList()>& read)
 {
     if (!usable())
         return read();
-    const qint64 key = (qint64(field) << 1) | (kind == Kind::Unit ? 1 : 0);
-    if (auto it = lists_.constFind(key); it != lists_.constEnd())
-        return *it;
-    QStringList list = read();
-    if (!list.isEmpty())
-        lists_.insert(key, list);
-    return list;
+    return heldOrRead(lists_, (qint64(field) << 1) | (kind == Kind::Unit ? 1 : 0), read);
 }
 
 TResultarray LoadedLists::textGroup(int group, const std::function<TResultarray()>& read)
 {
     if (!usable())
         return read();
-    if (auto it = groups_.constFind(group); it != groups_.constEnd())
-        return *it;
-    TResultarray texts = read();
-    if (!texts.isEmpty())
-        groups_.insert(group, texts);
-    return texts;
+    return heldOrRead(groups_, group, read);
 }
 
 QStringList LoadedLists::namedList(const QString& key, const std::function<QStringList()>& read)
 {
     if (!usable())
         return read();
-    if (auto it = named_.constFind(key); it != named_.constEnd())
-        return *it;
-    QStringList list = read();
-    if (!list.isEmpty())
-        named_.insert(key, list);
-    return list;
+    return heldOrRead(named_, key, read);
 }
 
 TRMMCatalogue LoadedLists::rmmCatalogue(int language, const std::function<TRMMCatalogue()>& read)
