@@ -119,6 +119,25 @@ TEST(AlignGridStore, MovedRowTakesItsTextsOnly)
     EXPECT_EQ(s.cell(50, 50), "");
 }
 
+TEST(AlignGridStore, ClearedRowsLoseTheirTextsAndKeepTheirObjects)
+{
+    AlignGridStore s(3, 6, defaults());
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 3; ++c)
+            s.setCell(c, r, QString("%1.%2").arg(c).arg(r));
+    s.setObject(2, 4, 42);
+    s.setCell(1, 9, "beyond the rows");
+    s.clearTexts(1);
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(s.cell(c, 0), QString("%1.0").arg(c));
+        for (int r = 1; r < 6; ++r)
+            EXPECT_EQ(s.cell(c, r), "");
+    }
+    EXPECT_EQ(s.cell(1, 9), "");
+    EXPECT_EQ(s.object(2, 4), QVariant(42));
+}
+
 // ------------------------------------------------------------ the widget
 
 class GridTest : public ::testing::Test {

@@ -183,6 +183,29 @@ TEST_F(MaterialsTest, LoadNumbersTheRowsAndGivesDecimalsBackAsTypableText)
     EXPECT_DOUBLE_EQ(scalar("SELECT ST_7041_MOLMASS FROM ST_7000 WHERE ST_7002_MATRUN = 3").toDouble(), 0.00001);
 }
 
+TEST_F(MaterialsTest, LoadTakesEachMaterialsMasterRowAsStored)
+{
+    insertMasterRow(1234, 1, 1234000001, "catalogued");
+    insertMasterRow(1234, 9, 1234000009, "not in the series");
+    insertMaterialRow(10, 1, 1234, 1, 1234000001, "catalogued here");
+    insertMaterialRow(10, 2, 1234, 1, 1234000001, "catalogued again");
+    insertMaterialRow(10, 3, 1234, 2, 1234000002, "without a master row");
+
+    auto liste = TMaterialsData::loadmaterials(10);
+    ASSERT_TRUE(liste);
+    ASSERT_EQ(liste->size(), 3u);
+    const int name = int(TMaterialsData::masterColumns().indexOf(QStringLiteral("ST_7116_PRODNAME")));
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        const TMaterialsData::MasterRead& read = (*liste)[i]->mMasterRead;
+        EXPECT_TRUE(read.known);
+        ASSERT_TRUE(read.row.has_value());
+        EXPECT_EQ(read.row->value(name), "catalogued");
+    }
+    EXPECT_TRUE((*liste)[2]->mMasterRead.known);
+    EXPECT_FALSE((*liste)[2]->mMasterRead.row.has_value());
+}
+
 TEST_F(MaterialsTest, AFailedSaveKeepsMaterialsAndMasterAsTheyWere)
 {
     insertMaterialRow(10, 1, 1234, 1, 1234000001, "stored");

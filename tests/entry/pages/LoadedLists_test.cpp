@@ -89,4 +89,48 @@ TEST(LoadedListsTest, FieldListsFromOneReadOfAll)
     sprache_geladen = language;
 }
 
+// Other code tables by name and the local-control catalogue by language:
+// read once while kept, each caller gets a copy of its own, an empty read is
+// read again.
+TEST(LoadedListsTest, OtherCodeTablesAndTheCatalogueAreReadOnce)
+{
+    const int language = sprache_geladen;
+    TKelpoSession* before = Session;
+    Session = nullptr;
+    sprache_geladen = 1;
+    kelpo::LoadedLists held;
+    int reads = 0;
+    auto filters = [&reads] { ++reads; return QStringList{"-1", "F7=7"}; };
+    EXPECT_EQ(held.namedList("filters", filters), (QStringList{"-1", "F7=7"}));
+    held.namedList("filters", filters);
+    EXPECT_EQ(reads, 1);
+    held.namedList("media 2", [&reads] { ++reads; return QStringList(); });
+    held.namedList("media 2", filters);
+    EXPECT_EQ(reads, 3);
+
+    int catalogueReads = 0;
+    auto catalogue = [&catalogueReads] {
+        ++catalogueReads;
+        TRMMCatalogue c;
+        c.push_back(std::make_unique<TRMM>());
+        c.back()->mRMM_CODE = QStringLiteral("LC.1");
+        return c;
+    };
+    TRMMCatalogue first = held.rmmCatalogue(1, catalogue);
+    first.front()->mRMM_CODE = QStringLiteral("changed by its holder");
+    const TRMMCatalogue second = held.rmmCatalogue(1, catalogue);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second.front()->mRMM_CODE, "LC.1");
+    EXPECT_EQ(catalogueReads, 1);
+    held.rmmCatalogue(2, catalogue);
+    EXPECT_EQ(catalogueReads, 2);
+
+    sprache_geladen = 2;
+    held.namedList("filters", filters);
+    EXPECT_EQ(reads, 4);
+
+    Session = before;
+    sprache_geladen = language;
+}
+
 } // namespace
