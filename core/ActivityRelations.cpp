@@ -63,8 +63,7 @@ TSubActivityList* itemsOf(TActivityRelations& a, const QString& typ)
 // equal smallest the first one is taken, and swapped with the element at
 // the front), which is not a stable order: the lists have always been shown
 // in that order. The keys go into `keys` first; a sorted list stays as it is,
-// a short one is sorted on the keys alone, a long one with a tree of
-// minimums over the positions.
+// any other is sorted with a tree of minimums over the positions.
 template <class T, class Key>
 void selectionSort(std::vector<std::unique_ptr<T>>& v, Key key, std::vector<int>& keys)
 {
@@ -74,19 +73,6 @@ void selectionSort(std::vector<std::unique_ptr<T>>& v, Key key, std::vector<int>
         keys[i] = key(*v[i]);
     if (std::is_sorted(keys.begin(), keys.end()))
         return;   // a selection sort swaps nothing then
-    if (n <= 64) {
-        for (size_t p = 0; p < n; ++p) {
-            size_t m = p;
-            for (size_t q = p + 1; q < n; ++q)
-                if (keys[q] < keys[m])
-                    m = q;
-            if (m != p) {
-                std::swap(v[p], v[m]);
-                std::swap(keys[p], keys[m]);
-            }
-        }
-        return;
-    }
     // Each inner entry holds the first position of the smallest key below it;
     // positions already placed hold none.
     size_t leaves = 1;

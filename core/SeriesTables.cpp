@@ -47,17 +47,6 @@ SeriesRowMarks seriesRowMarks(fb::Statement& st, int mid)
     return marks;
 }
 
-SeriesRowMarks seriesRowMarks(fb::Attachment& att, int mid)
-{
-    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
-    tr.start();
-    fb::Statement st(tr);
-    st.setSql(seriesRowMarksSql());
-    SeriesRowMarks marks = seriesRowMarks(st, mid);
-    tr.commit();
-    return marks;
-}
-
 bool seriesRowsSurvive(fb::Attachment& att, int mid, const SeriesRowMarks& marks)
 {
     QStringList parts;

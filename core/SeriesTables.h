@@ -27,8 +27,7 @@ const std::vector<SeriesTable>& seriesTables();
 // is stored still, the series stored is the one read, however alike a series
 // stored anew under its number may be.
 using SeriesRowMarks = QHash<QString, qlonglong>;
-SeriesRowMarks seriesRowMarks(fb::Attachment& att, int mid);
-// The same read on `st`, whose transaction runs and whose text is
+// Read on `st`, whose transaction runs and whose text is
 // seriesRowMarksSql() (kept prepared from one read to the next).
 const QString& seriesRowMarksSql();
 SeriesRowMarks seriesRowMarks(fb::Statement& st, int mid);
