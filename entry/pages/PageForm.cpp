@@ -261,43 +261,72 @@ QColor windowsColour(int value)
     return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
 }
 
+namespace {
+
+// The number of the n digits at `at`; -1 when one is not a digit.
+int digitsAt(QStringView t, qsizetype at, qsizetype n)
+{
+    int value = 0;
+    for (qsizetype i = at; i < at + n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// "dd.MM.yyyy"; invalid otherwise.
+QDate storedDate(QStringView t)
+{
+    if (t.size() == 10 && t[2] == u'.' && t[5] == u'.') {
+        const int y = digitsAt(t, 6, 4), m = digitsAt(t, 3, 2), d = digitsAt(t, 0, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
+    return QDate::fromString(t.toString(), QStringLiteral("dd.MM.yyyy"));
+}
+
+// "HH:mm:ss", "HH:mm" or "H:mm:ss"; invalid otherwise.
+QTime storedTime(QStringView t)
+{
+    // QTime takes no negative part: a non-digit gives an invalid time.
+    if (t.size() == 8 && t[2] == u':' && t[5] == u':')
+        return QTime(digitsAt(t, 0, 2), digitsAt(t, 3, 2), digitsAt(t, 6, 2));
+    if (t.size() == 5 && t[2] == u':')
+        return QTime(digitsAt(t, 0, 2), digitsAt(t, 3, 2));
+    if (t.size() == 7 && t[1] == u':' && t[4] == u':')
+        return QTime(digitsAt(t, 0, 1), digitsAt(t, 2, 2), digitsAt(t, 5, 2));
+    const QString text = t.toString();
+    for (const char* f : {"HH:mm:ss", "HH:mm", "H:mm:ss"}) {
+        const QTime tm = QTime::fromString(text, QLatin1String(f));
+        if (tm.isValid())
+            return tm;
+    }
+    return QTime();
+}
+
+} // namespace
+
 QDateTime parseStamp(const QString& text)
 {
-    const QString t = text.trimmed();
-    for (const char* f : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "dd.MM.yyyy H:mm:ss", "dd.MM.yyyy"}) {
-        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
-        if (dt.isValid())
-            return dt;
-    }
-    return QDateTime();
+    // A stored date-time belongs to no zone: read as local time, one in the
+    // hour skipped when clocks go forward would be no time at all, and each
+    // conversion asks the system for its zone.
+    const QString trimmed = text.trimmed();
+    const QStringView t(trimmed);
+    const qsizetype space = t.indexOf(u' ');
+    const QDate d = storedDate(space < 0 ? t : t.left(space));
+    if (!d.isValid())
+        return QDateTime();
+    if (space < 0)
+        return QDateTime(d, QTime(0, 0), Qt::UTC);
+    const QTime tm = storedTime(t.mid(space + 1));
+    return tm.isValid() ? QDateTime(d, tm, Qt::UTC) : QDateTime();
 }
 
 QString shortStamp(const QString& dateTime)
 {
-    // The stored form "dd.MM.yyyy HH:mm:ss" read digit by digit: the format
-    // parser is slow for the many activities of a series.
-    const QString t = dateTime.trimmed();
-    if (t.size() == 19) {
-        auto number = [&t](qsizetype at, qsizetype n) {
-            int value = 0;
-            for (qsizetype i = at; i < at + n; ++i) {
-                const char16_t c = t[i].unicode();
-                if (c < u'0' || c > u'9')
-                    return -1;
-                value = value * 10 + (c - u'0');
-            }
-            return value;
-        };
-        if (t[2] == u'.' && t[5] == u'.' && t[10] == u' ' && t[13] == u':' && t[16] == u':') {
-            const QDate d(number(6, 4), number(3, 2), number(0, 2));
-            const QTime tm(number(11, 2), number(14, 2), number(17, 2));
-            if (d.isValid() && tm.isValid()) {
-                const QDateTime local(d, tm);
-                if (local.isValid() && local.date() == d && local.time() == tm)
-                    return t.left(5) + QLatin1Char(' ') + t.mid(11, 5);
-            }
-        }
-    }
     const QDateTime dt = parseStamp(dateTime);
     return dt.isValid() ? dt.toString(QStringLiteral("dd.MM hh:mm")) : QString();
 }

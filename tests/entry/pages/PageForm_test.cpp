@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 // "dd.MM hh:mm" of stored date-times: the stored form, its near misses and
@@ -13,7 +15,8 @@ TEST(PageFormTest, ShortStamps)
         {"01.03.2025 06:05", "01.03 06:05"},    {"01.03.2025", "01.03 00:00"},
         {"31.02.2025 06:05:09", ""},            {"01.03.2025 24:05:09", ""},
         {"01.03.2025 6:05:09", "01.03 06:05"},  {"", ""},
-        {"garbage", ""}};
+        {"garbage", ""},                        {"01.03.202x 06:05:09", ""},
+        {"01.03.2025 06:0x:09", ""}};
     for (const auto& [in, out] : cases) {
         const QString text = QLatin1String(in);
         EXPECT_EQ(kelpo::shortStamp(text), QLatin1String(out)) << in;
@@ -21,6 +24,27 @@ TEST(PageFormTest, ShortStamps)
         EXPECT_EQ(kelpo::shortStamp(text), parsed.isValid() ? parsed.toString(QStringLiteral("dd.MM hh:mm")) : QString())
             << in;
     }
+}
+
+// A stored date-time is no local time: the hour a zone skips when its clocks
+// go forward, and the one it passes twice, are shown as stored.
+TEST(PageFormTest, StampsInTheHoursClocksChangeKeepTheirTime)
+{
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    for (const char* in : {"29.03.2026 02:30:00", "25.10.2026 02:30:00"}) {
+        const QDateTime parsed = kelpo::parseStamp(QLatin1String(in));
+        EXPECT_TRUE(parsed.isValid()) << in;
+        EXPECT_EQ(parsed.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), QLatin1String(in));
+        EXPECT_EQ(kelpo::shortStamp(QLatin1String(in)), QString::fromLatin1(in).left(5) + QStringLiteral(" 02:30"));
+    }
+    if (hadZone)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 } // namespace
