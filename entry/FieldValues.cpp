@@ -22,16 +22,35 @@ namespace kelpo {
 
 namespace {
 
-// A part of a composite field (a combo's line edit, a date's parts, a radio
-// group's buttons) or of a grid: not a field of its own.
-bool isPart(const QWidget* w, const QWidget* page)
+// A composite field (a combo, a date, a time, a radio group, a spin box) or
+// a grid: the widgets inside it are its parts, not fields of their own.
+bool holdsParts(const QWidget* w)
 {
-    for (const QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
-        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const TDateEdit*>(p) ||
-            qobject_cast<const TTimeEdit*>(p) || qobject_cast<const TRadioGroup*>(p) ||
-            qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QAbstractItemView*>(p))
-            return true;
-    return false;
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const TDateEdit*>(w) ||
+           qobject_cast<const TTimeEdit*>(w) || qobject_cast<const TRadioGroup*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w);
+}
+
+// Every widget below `root` that is no part of a composite field, in the
+// order of a recursive findChildren; `skip` leaves out a widget with all
+// below it. One walk that stops at composites: asking each widget for its
+// ancestors costs a walk up per widget.
+template <class Skip, class Visit>
+void eachField(const QWidget* root, Skip&& skip, Visit&& visit)
+{
+    for (QObject* o : root->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w) {
+            // findChildren also finds widgets below objects that are no
+            // widgets; a widget's parent is always a widget, so none are.
+            continue;
+        }
+        if (skip(w))
+            continue;
+        visit(w);
+        if (!holdsParts(w))
+            eachField(w, skip, visit);
+    }
 }
 
 // The field's value as text; false when `w` is no field the user changes.
@@ -90,26 +109,24 @@ FieldValues FieldValues::of(QWidget* page)
             keys << in->shownKey();
         }
     }
-    auto ofRecord = [&forms](const QWidget* w) {
-        return std::any_of(forms.begin(), forms.end(), [w](const QWidget* f) { return f == w || f->isAncestorOf(w); });
-    };
-    for (QWidget* w : page->findChildren<QWidget*>()) {
+    const auto ofRecord = [&forms](const QWidget* w) { return forms.contains(w); };
+    eachField(page, ofRecord, [&](QWidget* w) {
         const QString name = w->objectName();
-        if (name.isEmpty() || isPart(w, page) || ofRecord(w))
-            continue;
+        if (name.isEmpty())
+            return;
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (isNumber(l->text().trimmed()))
                 numbers << name + QLatin1Char('=') + l->text().trimmed();
-            continue;
+            return;
         }
         QString value;
         if (!readField(w, value))
-            continue;
+            return;
         // A name that is not unique names no field.
         if (v.values_.contains(name))
             twice.insert(name);
         v.values_.insert(name, value);
-    }
+    });
     for (const QString& name : twice)
         v.values_.remove(name);
     numbers.sort();
@@ -121,20 +138,15 @@ QHash<QString, QString> FieldValues::valuesIn(const QWidget* form, const QSet<co
 {
     QHash<QString, QString> out;
     QSet<QString> twice;
-    for (const QWidget* w : form->findChildren<QWidget*>()) {
+    eachField(form, [&leaveOut](const QWidget* w) { return leaveOut.contains(w); }, [&](const QWidget* w) {
         const QString name = w->objectName();
-        if (name.isEmpty() || isPart(w, form) || qobject_cast<const QLabel*>(w))
-            continue;
-        bool left = false;
-        for (const QWidget* p = w; p && p != form && !left; p = p->parentWidget())
-            left = leaveOut.contains(p);
         QString value;
-        if (left || !readField(w, value))
-            continue;
+        if (name.isEmpty() || qobject_cast<const QLabel*>(w) || !readField(w, value))
+            return;
         if (out.contains(name))
             twice.insert(name);
         out.insert(name, value);
-    }
+    });
     for (const QString& name : twice)
         out.remove(name);
     return out;
