@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QTextEdit>
 #include <algorithm>
+#include <optional>
 
 namespace kelpo {
 
@@ -31,25 +32,21 @@ bool holdsParts(const QWidget* w)
            qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w);
 }
 
-// Every widget below `root` that is no part of a composite field, in the
-// order of a recursive findChildren; `skip` leaves out a widget with all
-// below it. One walk that stops at composites: asking each widget for its
-// ancestors costs a walk up per widget.
-template <class Skip, class Visit>
-void eachField(const QWidget* root, Skip&& skip, Visit&& visit)
+// Every widget below `parent` that is no part of a composite field, in the
+// order of a recursive findChildren: one walk that stops at composites, where
+// asking each widget for its ancestors walks up once per widget. `inner`
+// gives what a child passes on to the widgets below it.
+template <class State, class Visit>
+void eachField(const QWidget* parent, State state, Visit&& visit)
 {
-    for (QObject* o : root->children()) {
+    for (QObject* o : parent->children()) {
+        // A widget's parent is a widget: no field is below another object.
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w) {
-            // findChildren also finds widgets below objects that are no
-            // widgets; a widget's parent is always a widget, so none are.
+        if (!w)
             continue;
-        }
-        if (skip(w))
-            continue;
-        visit(w);
-        if (!holdsParts(w))
-            eachField(w, skip, visit);
+        const auto below = visit(w, state);
+        if (below && !holdsParts(w))
+            eachField(w, *below, visit);
     }
 }
 
@@ -109,23 +106,25 @@ FieldValues FieldValues::of(QWidget* page)
             keys << in->shownKey();
         }
     }
-    const auto ofRecord = [&forms](const QWidget* w) { return forms.contains(w); };
-    eachField(page, ofRecord, [&](QWidget* w) {
+    // A record's widgets, up to a window of their own, are the record's.
+    eachField(page, forms.contains(page), [&](QWidget* w, bool inRecord) -> std::optional<bool> {
+        const bool ofRecord = forms.contains(w) || (inRecord && !w->isWindow());
         const QString name = w->objectName();
-        if (name.isEmpty())
-            return;
+        if (ofRecord || name.isEmpty())
+            return ofRecord;
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (isNumber(l->text().trimmed()))
                 numbers << name + QLatin1Char('=') + l->text().trimmed();
-            return;
+            return ofRecord;
         }
         QString value;
         if (!readField(w, value))
-            return;
+            return ofRecord;
         // A name that is not unique names no field.
         if (v.values_.contains(name))
             twice.insert(name);
         v.values_.insert(name, value);
+        return ofRecord;
     });
     for (const QString& name : twice)
         v.values_.remove(name);
@@ -138,14 +137,18 @@ QHash<QString, QString> FieldValues::valuesIn(const QWidget* form, const QSet<co
 {
     QHash<QString, QString> out;
     QSet<QString> twice;
-    eachField(form, [&leaveOut](const QWidget* w) { return leaveOut.contains(w); }, [&](const QWidget* w) {
+    // A panel left out leaves out everything below it.
+    eachField(form, true, [&](const QWidget* w, bool) -> std::optional<bool> {
+        if (leaveOut.contains(w))
+            return std::nullopt;
         const QString name = w->objectName();
         QString value;
         if (name.isEmpty() || qobject_cast<const QLabel*>(w) || !readField(w, value))
-            return;
+            return true;
         if (out.contains(name))
             twice.insert(name);
         out.insert(name, value);
+        return true;
     });
     for (const QString& name : twice)
         out.remove(name);

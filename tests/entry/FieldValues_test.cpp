@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,6 +67,9 @@ struct Page {
         auto* tick = named<QCheckBox>(panel, "CH1");
         tick->setChecked(true);
         named<QPushButton>(panel, "BUTTON");
+        // A window of its own below the page: its fields are fields too.
+        auto* dialog = named<QDialog>(panel, "DLG");
+        edit(dialog, "DLG_E", "dialog");
         edit(&page, "", "unnamed");
         leftOut = named<QWidget>(&page, "LEFT");
         edit(leftOut, "E3", "three");
@@ -83,7 +87,8 @@ TEST(FieldValuesTest, FieldsOfAFormAreTheNamedFieldsOutsideCompositesAndLeftOutP
                                        {QStringLiteral("DE1"), values.value(QStringLiteral("DE1"))},
                                        {QStringLiteral("E2"), QStringLiteral("two")},
                                        {QStringLiteral("M1"), QStringLiteral("memo")},
-                                       {QStringLiteral("CH1"), QStringLiteral("1")}};
+                                       {QStringLiteral("CH1"), QStringLiteral("1")},
+                                       {QStringLiteral("DLG_E"), QStringLiteral("dialog")}};
     EXPECT_EQ(values, want);
     EXPECT_TRUE(values.contains(QStringLiteral("DE1")));
 
