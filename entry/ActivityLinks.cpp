@@ -2,6 +2,7 @@
 
 #include "controls/TreeView.h"
 #include "core/ActivityLinkRows.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/Uebersetzer.h"
 #include "entry/TSeriesState.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -73,8 +75,34 @@ void appendNumber(QString& s, int n)
     s += QLatin1String(digits, end - digits);
 }
 
+// Appends shortTime of the text the stored value reads as, written straight
+// from the value where that text is the plain stored form; any other goes
+// through the text.
+void appendShortTime(QString& s, const rowvalues::DateTimeValue& v)
+{
+    const QDate& d = v.date;
+    const int y = d.year();
+    if (v.null || !d.isValid() || y < 1000 || y > 9999 || (!v.dateOnly && !v.time.isValid())) {
+        appendShortTime(s, rowvalues::dateTimeText(v));
+        return;
+    }
+    const bool midnight = v.dateOnly || v.time == QTime(0, 0);
+    if (d == rowvalues::zeroDate() && midnight)
+        return;   // the zero date-time reads as none
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    const int hour = midnight ? 0 : v.time.hour();
+    const int minute = midnight ? 0 : v.time.minute();
+    const char16_t form[] = {char16_t(u'0' + day / 10),  char16_t(u'0' + day % 10),    u'.',
+                             char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u' ',
+                             char16_t(u'0' + hour / 10),  char16_t(u'0' + hour % 10),  u':',
+                             char16_t(u'0' + minute / 10), char16_t(u'0' + minute % 10)};
+    s += QStringView(form, std::size(form));
+}
+
 // "[first.second] text (from-to)", the times as shortTime gives them.
-QString label(int first, int second, const QString& text, const QString& from, const QString& to)
+QString label(int first, int second, const QString& text, const rowvalues::DateTimeValue& from,
+              const rowvalues::DateTimeValue& to)
 {
     QString s;
     s.reserve(text.size() + 40);
