@@ -9,6 +9,11 @@ namespace kelpo {
 
 TreeNode::TreeNode(TreeModel* model, TreeNode* parent) : model_(model), parent_(parent) {}
 
+TreeNode::TreeNode(TreeModel* model, TreeNode* parent, const QString& text, const TreeNodeFormat& format)
+    : model_(model), parent_(parent), lines_{text}, format_(format)
+{
+}
+
 TreeNode::~TreeNode() = default;
 
 TreeNode* TreeNode::child(int i) const
@@ -126,9 +131,7 @@ TreeNode* TreeModel::addChild(TreeNode* parent, const QString& text, const TreeN
 {
     if (!contains(parent))
         throw std::invalid_argument("TreeModel::addChild: the parent is no node of this tree");
-    auto n = std::unique_ptr<TreeNode>(new TreeNode(this, parent));
-    n->lines_ = QStringList{text};
-    n->format_ = format;
+    auto n = std::unique_ptr<TreeNode>(new TreeNode(this, parent, text, format));
     n->serial_ = nextSerial_++;
     TreeNode* raw = n.get();
     nodes_.push_back(std::move(n));

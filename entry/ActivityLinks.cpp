@@ -14,6 +14,7 @@
 #include <charconv>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace kelpo {
@@ -203,18 +204,42 @@ void ActivityLinks::rebuildSamplePoints()
         return;
     // One read for the series; each sample's points keep their read order.
     // A failed read of the points leaves the samples without links.
-    std::map<int, std::vector<const ActivityLinkRows::Point*>> pointsOf;
     const auto all = ActivityLinkRows::points(mid);
-    if (all)
-        for (const auto& point : *all)
-            pointsOf[point.sid].push_back(&point);
+    // The points grouped by sample id, in read order within each: the
+    // groups' ends counted first, then the points put in place.
+    std::unordered_map<int, std::size_t> groupOf;
+    std::vector<std::size_t> groupEnd;
+    std::vector<const ActivityLinkRows::Point*> grouped;
+    if (all) {
+        groupOf.reserve(samples->size());
+        for (const auto& point : *all) {
+            const auto [g, added] = groupOf.try_emplace(point.sid, groupEnd.size());
+            if (added)
+                groupEnd.push_back(0);
+            ++groupEnd[g->second];
+        }
+        std::size_t end = 0;
+        for (std::size_t& e : groupEnd)
+            e = end += e;
+        grouped.resize(all->size());
+        for (auto point = all->rbegin(); point != all->rend(); ++point)
+            grouped[--groupEnd[groupOf[point->sid]]] = &*point;
+        // groupEnd now holds where each group begins.
+    }
     const QString text = caption(54);
     std::vector<TActivityRelations::ChildLink> found;
+    found.reserve(all ? all->size() : 0);
     int s = 0;
     for (const int sid : *samples) {
         ++s;
+        const auto g = groupOf.find(sid);
+        if (g == groupOf.end())
+            continue;
+        const std::size_t begin = groupEnd[g->second];
+        const std::size_t end = g->second + 1 < groupEnd.size() ? groupEnd[g->second + 1] : grouped.size();
         int p = 0;
-        for (const ActivityLinkRows::Point* point : pointsOf[sid]) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const ActivityLinkRows::Point* point = grouped[k];
             ++p;
             if (const TreeNode* node = activityNode(point->aid))
                 found.push_back({node, label(s, p, text, point->start, point->stop), p, s});
@@ -241,6 +266,7 @@ void ActivityLinks::rebuildMeasures()
 
     const QString text = caption(42);
     std::vector<TActivityRelations::ChildLink> found;
+    found.reserve(links->size());
     for (const auto& r : *links) {
         if (r.aid <= 0)
             continue;
@@ -275,6 +301,7 @@ void ActivityLinks::rebuildWorkerTimes()
 
     const QString text = caption(41);
     std::vector<TActivityRelations::ChildLink> found;
+    found.reserve(times->size());
     for (const auto& t : *times) {
         if (!t.aid)
             continue;
