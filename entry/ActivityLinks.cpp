@@ -81,17 +81,19 @@ void appendNumber(QString& s, int n)
 // through the text.
 void appendShortTime(QString& s, const rowvalues::DateTimeValue& v)
 {
+    if (v.null)
+        return;   // NULL reads as none
     const QDate& d = v.date;
-    const int y = d.year();
-    if (v.null || !d.isValid() || y < 1000 || y > 9999 || (!v.dateOnly && !v.time.isValid())) {
+    int year = 0, month = 0, day = 0;
+    if (d.isValid())
+        d.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999 || (!v.dateOnly && !v.time.isValid())) {
         appendShortTime(s, rowvalues::dateTimeText(v));
         return;
     }
     const bool midnight = v.dateOnly || v.time == QTime(0, 0);
     if (d == rowvalues::zeroDate() && midnight)
         return;   // the zero date-time reads as none
-    int year = 0, month = 0, day = 0;
-    d.getDate(&year, &month, &day);
     const int hour = midnight ? 0 : v.time.hour();
     const int minute = midnight ? 0 : v.time.minute();
     const char16_t form[] = {char16_t(u'0' + day / 10),  char16_t(u'0' + day % 10),    u'.',
