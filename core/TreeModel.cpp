@@ -177,9 +177,11 @@ void TreeModel::removeBelow(TreeNode* n, bool everyNode)
     // Most of the tree going (a redraw): the sets are made anew from the rest.
     const bool most = gone.size() * 2 > nodes_.size();
     if (most) {
-        // At the size it had: a redraw fills it again.
+        // At the size it had, or the largest it has been: a redraw fills it
+        // again, often to the size of the whole tree before.
+        const qsizetype had = std::max(live_.capacity(), qsizetype(nodes_.size()));
         live_.clear();
-        live_.reserve(qsizetype(nodes_.size()));
+        live_.reserve(had);
         byKey_.clear();
         keyed_ = 0;
     }
