@@ -92,7 +92,7 @@ void appendShortTime(QString& s, const rowvalues::DateTimeValue& v)
         return;
     }
     const bool midnight = v.dateOnly || v.time == QTime(0, 0);
-    if (d == rowvalues::zeroDate() && midnight)
+    if (midnight && d == rowvalues::zeroDate())
         return;   // the zero date-time reads as none
     const int hour = midnight ? 0 : v.time.hour();
     const int minute = midnight ? 0 : v.time.minute();
