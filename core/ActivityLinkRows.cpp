@@ -7,6 +7,7 @@
 #include <tuple>
 
 using kelpo::rowvalues::dateTimeText;
+using kelpo::rowvalues::dateTimeValue;
 
 namespace {
 
@@ -69,8 +70,8 @@ std::optional<std::vector<ActivityLinkRows::Point>> ActivityLinkRows::points(int
         QStringLiteral("SELECT ST_3103_SID, ST_3105_AID, ST_3114_SAMP_START, ST_3115_SAMP_STOP, ST_3104_AID_LINK_RID, "
                        "ST_3125_AC_TIMESTART, ST_3126_AC_TIMESTOP FROM ST_3100 WHERE ST_3101_MID = :MID"),
         mid, [](const fb::Statement& st) {
-            return Point{idAt(st, 0),         idAt(st, 1),         dateTimeText(st, 2), dateTimeText(st, 3),
-                         idAt(st, 4),         dateTimeText(st, 5), dateTimeText(st, 6)};
+            return Point{idAt(st, 0),          idAt(st, 1),          dateTimeValue(st, 2), dateTimeValue(st, 3),
+                         idAt(st, 4),          dateTimeValue(st, 5), dateTimeValue(st, 6)};
         });
 }
 
@@ -94,7 +95,7 @@ std::optional<std::vector<ActivityLinkRows::MeasureLink>> ActivityLinkRows::meas
                        "FROM ST_5400 WHERE ST_5401__MID = :MID"),
         mid,
         [](const fb::Statement& st) {
-            return MeasureLink{idAt(st, 0), idAt(st, 1), idAt(st, 2), dateTimeText(st, 3), dateTimeText(st, 4)};
+            return MeasureLink{idAt(st, 0), idAt(st, 1), idAt(st, 2), dateTimeValue(st, 3), dateTimeValue(st, 4)};
         },
         [](const MeasureLink& a, const MeasureLink& b) {
             return std::tie(a.lid, a.lcid, a.aid) < std::tie(b.lid, b.lcid, b.aid);
@@ -108,7 +109,7 @@ std::optional<std::vector<ActivityLinkRows::Period>> ActivityLinkRows::periods(i
                        "FROM ST_5800 WHERE ST_5801_MID = :MID"),
         mid,
         [](const fb::Statement& st) {
-            Period p{idAt(st, 0), idAt(st, 1), std::nullopt, dateTimeText(st, 3), dateTimeText(st, 4)};
+            Period p{idAt(st, 0), idAt(st, 1), std::nullopt, dateTimeValue(st, 3), dateTimeValue(st, 4)};
             if (!st.isNull(2))
                 p.aid = int(st.int64At(2));
             return p;

@@ -5,8 +5,12 @@
 // remark columns of samples and measures would be copied row by row for
 // nothing). Each read gives nullopt after a database error, the box shown.
 //
-// Ids that the tables hold as NULL read as 0; times as the rows' texts do
-// (dd.MM.yyyy[ HH:mm:ss], empty for NULL or the zero date-time).
+// Ids that the tables hold as NULL read as 0. Times of the activities read
+// as the rows' texts do (dd.MM.yyyy[ HH:mm:ss], empty for NULL or the zero
+// date-time); the items' times as read, for the few that want their text
+// (rowvalues::dateTimeText): a series has thousands of them.
+#include "core/RowValues.h"
+
 #include <QString>
 
 #include <optional>
@@ -27,9 +31,9 @@ public:
     struct Point {
         int sid = 0;
         int aid = 0;
-        QString start, stop;
+        kelpo::rowvalues::DateTimeValue start, stop;
         int linkRid = 0;
-        QString windowStart, windowStop;   // the linked activity's times, where its readings lie
+        kelpo::rowvalues::DateTimeValue windowStart, windowStop;   // the linked activity's times, where its readings lie
     };
     // ST_3100: every point of the series in one read; within a sample in
     // the order TPoints::load_Point gives.
@@ -49,7 +53,7 @@ public:
         int lid = 0;
         int lcid = 0;
         int aid = 0;
-        QString begin, end;
+        kelpo::rowvalues::DateTimeValue begin, end;
     };
     // ST_5400: the measures' activities, by location, measure and activity.
     static std::optional<std::vector<MeasureLink>> measureLinks(int mid);
@@ -58,7 +62,7 @@ public:
         int wid = 0;
         int rid = 0;
         std::optional<int> aid;   // none when NULL
-        QString begin, end;
+        kelpo::rowvalues::DateTimeValue begin, end;
     };
     // ST_5800: every exposure period, by worker and period.
     static std::optional<std::vector<Period>> periods(int mid);

@@ -142,7 +142,9 @@ void linkChild(const QString& activityLabel, TActivityRelations* target, const Q
     if (!member)
         return;
     const QStringView prefix = linkIdentity(text);
-    const bool search = !held || held->value(prefix) > 0;
+    // One look-up for the count: nothing else enters the hash meanwhile.
+    int* count = held ? &(*held)[prefix] : nullptr;
+    const bool search = !count || *count > 0;
     for (auto& a : ActivityRelation_Liste) {
         if (!search)
             break;
@@ -156,8 +158,8 @@ void linkChild(const QString& activityLabel, TActivityRelations* target, const Q
             // called when the item was made (its times change its label).
             if (typ == k4000 && a->mActivity != activityLabel)
                 continue;
-            if (held)
-                --(*held)[prefix];
+            if (count)
+                --*count;
             items.erase(std::next(it).base());
             break;
         }
@@ -171,8 +173,8 @@ void linkChild(const QString& activityLabel, TActivityRelations* target, const Q
         if (typ == k4000)
             s->mActivity = activityLabel;
         ((*target).*member).push_back(std::move(s));
-        if (held)
-            ++(*held)[prefix];
+        if (count)
+            ++*count;
     }
 }
 

@@ -354,26 +354,43 @@ QString dateTimeText(const fb::Statement& st, const char* column)
 
 QString dateTimeText(const fb::Statement& st, int column)
 {
+    return dateTimeText(dateTimeValue(st, column));
+}
+
+DateTimeValue dateTimeValue(const fb::Statement& st, int column)
+{
     const Cell c = cellAt(st, column);
+    DateTimeValue v;
     if (c.null)
-        return QString();
-    Stamp s;
+        return v;
+    v.null = false;
     if (const auto native = stampOf(st, c)) {
-        s = *native;
-        if (c.type == Type::Date)
-            return s.date == zeroDate() ? QString() : dateForm(s.date);
-    } else {
-        const QVariant v = st.value(c.index);
-        if (v.typeId() == QMetaType::QDate) {
-            const QDate d = v.toDate();
-            return d == zeroDate() ? QString() : dateForm(d);
-        }
-        const QDateTime dt = v.toDateTime();
-        s = {dt.date(), dt.time()};
+        v.date = native->date;
+        v.time = native->time;
+        v.dateOnly = c.type == Type::Date;
+        return v;
     }
-    if (s.date == zeroDate() && s.time == QTime(0, 0))
+    const QVariant value = st.value(c.index);
+    if (value.typeId() == QMetaType::QDate) {
+        v.date = value.toDate();
+        v.dateOnly = true;
+        return v;
+    }
+    const QDateTime dt = value.toDateTime();
+    v.date = dt.date();
+    v.time = dt.time();
+    return v;
+}
+
+QString dateTimeText(const DateTimeValue& v)
+{
+    if (v.null)
         return QString();
-    return dateTimeForm(s.date, s.time);
+    if (v.dateOnly)
+        return v.date == zeroDate() ? QString() : dateForm(v.date);
+    if (v.date == zeroDate() && v.time == QTime(0, 0))
+        return QString();
+    return dateTimeForm(v.date, v.time);
 }
 
 QString timeText(const fb::Statement& st, const char* column)

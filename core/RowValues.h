@@ -25,6 +25,7 @@
 #include <QDate>
 #include <QIODevice>
 #include <QString>
+#include <QTime>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -307,6 +308,17 @@ QString dateText(const fb::Statement& st, const char* column);
 QString dateTimeText(const fb::Statement& st, const char* column);
 // The same by position, for a read that knows its columns.
 QString dateTimeText(const fb::Statement& st, int column);
+// A date or date-time column as read, no text made yet: for reads of many
+// rows that need the text of few of them, or none.
+struct DateTimeValue {
+    QDate date;
+    QTime time;
+    bool null = true;        // NULL
+    bool dateOnly = false;   // a date column (or a date value)
+};
+DateTimeValue dateTimeValue(const fb::Statement& st, int column);
+// The text dateTimeText gives for the column the value was read from.
+QString dateTimeText(const DateTimeValue& v);
 // A TIME column, or a timestamp column that holds a time of day (or a
 // duration) on 30.12.1899: "HH:mm:ss", midnight included. A timestamp on any
 // other day keeps its date so that nothing is lost on the way back.

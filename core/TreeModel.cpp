@@ -9,6 +9,11 @@ namespace kelpo {
 
 TreeNode::TreeNode(TreeModel* model, TreeNode* parent) : model_(model), parent_(parent) {}
 
+TreeNode::TreeNode(TreeModel* model, TreeNode* parent, const QString& text, const TreeNodeFormat& format)
+    : model_(model), parent_(parent), lines_{text}, format_(format)
+{
+}
+
 TreeNode::~TreeNode() = default;
 
 TreeNode* TreeNode::child(int i) const
@@ -126,9 +131,7 @@ TreeNode* TreeModel::addChild(TreeNode* parent, const QString& text, const TreeN
 {
     if (!contains(parent))
         throw std::invalid_argument("TreeModel::addChild: the parent is no node of this tree");
-    auto n = std::unique_ptr<TreeNode>(new TreeNode(this, parent));
-    n->lines_ = QStringList{text};
-    n->format_ = format;
+    auto n = std::unique_ptr<TreeNode>(new TreeNode(this, parent, text, format));
     n->serial_ = nextSerial_++;
     TreeNode* raw = n.get();
     nodes_.push_back(std::move(n));
@@ -174,9 +177,11 @@ void TreeModel::removeBelow(TreeNode* n, bool everyNode)
     // Most of the tree going (a redraw): the sets are made anew from the rest.
     const bool most = gone.size() * 2 > nodes_.size();
     if (most) {
-        // At the size it had: a redraw fills it again.
+        // At the size it had, or the largest it has been: a redraw fills it
+        // again, often to the size of the whole tree before.
+        const qsizetype had = std::max(live_.capacity(), qsizetype(nodes_.size()));
         live_.clear();
-        live_.reserve(qsizetype(nodes_.size()));
+        live_.reserve(had);
         byKey_.clear();
         keyed_ = 0;
     }

@@ -92,6 +92,8 @@ public:
 private:
     friend class TreeModel;
     explicit TreeNode(TreeModel* model, TreeNode* parent);
+    // Made with its text and format at once: a redraw makes thousands.
+    TreeNode(TreeModel* model, TreeNode* parent, const QString& text, const TreeNodeFormat& format);
 
     TreeModel* model_;
     TreeNode* parent_;

@@ -2,6 +2,7 @@
 
 #include "controls/TreeView.h"
 #include "core/ActivityLinkRows.h"
+#include "core/RowValues.h"
 #include "core/TreeModel.h"
 #include "core/Uebersetzer.h"
 #include "entry/TSeriesState.h"
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace kelpo {
@@ -73,8 +76,36 @@ void appendNumber(QString& s, int n)
     s += QLatin1String(digits, end - digits);
 }
 
+// Appends shortTime of the text the stored value reads as, written straight
+// from the value where that text is the plain stored form; any other goes
+// through the text.
+void appendShortTime(QString& s, const rowvalues::DateTimeValue& v)
+{
+    if (v.null)
+        return;   // NULL reads as none
+    const QDate& d = v.date;
+    int year = 0, month = 0, day = 0;
+    if (d.isValid())
+        d.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999 || (!v.dateOnly && !v.time.isValid())) {
+        appendShortTime(s, rowvalues::dateTimeText(v));
+        return;
+    }
+    const bool midnight = v.dateOnly || v.time == QTime(0, 0);
+    if (midnight && d == rowvalues::zeroDate())
+        return;   // the zero date-time reads as none
+    const int hour = midnight ? 0 : v.time.hour();
+    const int minute = midnight ? 0 : v.time.minute();
+    const char16_t form[] = {char16_t(u'0' + day / 10),  char16_t(u'0' + day % 10),    u'.',
+                             char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u' ',
+                             char16_t(u'0' + hour / 10),  char16_t(u'0' + hour % 10),  u':',
+                             char16_t(u'0' + minute / 10), char16_t(u'0' + minute % 10)};
+    s += QStringView(form, std::size(form));
+}
+
 // "[first.second] text (from-to)", the times as shortTime gives them.
-QString label(int first, int second, const QString& text, const QString& from, const QString& to)
+QString label(int first, int second, const QString& text, const rowvalues::DateTimeValue& from,
+              const rowvalues::DateTimeValue& to)
 {
     QString s;
     s.reserve(text.size() + 40);
@@ -175,18 +206,42 @@ void ActivityLinks::rebuildSamplePoints()
         return;
     // One read for the series; each sample's points keep their read order.
     // A failed read of the points leaves the samples without links.
-    std::map<int, std::vector<const ActivityLinkRows::Point*>> pointsOf;
     const auto all = ActivityLinkRows::points(mid);
-    if (all)
-        for (const auto& point : *all)
-            pointsOf[point.sid].push_back(&point);
+    // The points grouped by sample id, in read order within each: the
+    // groups' ends counted first, then the points put in place.
+    std::unordered_map<int, std::size_t> groupOf;
+    std::vector<std::size_t> groupEnd;
+    std::vector<const ActivityLinkRows::Point*> grouped;
+    if (all) {
+        groupOf.reserve(samples->size());
+        for (const auto& point : *all) {
+            const auto [g, added] = groupOf.try_emplace(point.sid, groupEnd.size());
+            if (added)
+                groupEnd.push_back(0);
+            ++groupEnd[g->second];
+        }
+        std::size_t end = 0;
+        for (std::size_t& e : groupEnd)
+            e = end += e;
+        grouped.resize(all->size());
+        for (auto point = all->rbegin(); point != all->rend(); ++point)
+            grouped[--groupEnd[groupOf[point->sid]]] = &*point;
+        // groupEnd now holds where each group begins.
+    }
     const QString text = caption(54);
     std::vector<TActivityRelations::ChildLink> found;
+    found.reserve(all ? all->size() : 0);
     int s = 0;
     for (const int sid : *samples) {
         ++s;
+        const auto g = groupOf.find(sid);
+        if (g == groupOf.end())
+            continue;
+        const std::size_t begin = groupEnd[g->second];
+        const std::size_t end = g->second + 1 < groupEnd.size() ? groupEnd[g->second + 1] : grouped.size();
         int p = 0;
-        for (const ActivityLinkRows::Point* point : pointsOf[sid]) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const ActivityLinkRows::Point* point = grouped[k];
             ++p;
             if (const TreeNode* node = activityNode(point->aid))
                 found.push_back({node, label(s, p, text, point->start, point->stop), p, s});
@@ -213,6 +268,7 @@ void ActivityLinks::rebuildMeasures()
 
     const QString text = caption(42);
     std::vector<TActivityRelations::ChildLink> found;
+    found.reserve(links->size());
     for (const auto& r : *links) {
         if (r.aid <= 0)
             continue;
@@ -247,6 +303,7 @@ void ActivityLinks::rebuildWorkerTimes()
 
     const QString text = caption(41);
     std::vector<TActivityRelations::ChildLink> found;
+    found.reserve(times->size());
     for (const auto& t : *times) {
         if (!t.aid)
             continue;

@@ -617,10 +617,10 @@ void TF_Timeline::load_Timeline()
             p.mST_3103_SID = read.sid;
             p.mST_3104_AID_LINK_RID = read.linkRid;
             p.mST_3105_AID = read.aid;
-            p.mST_3114_SAMP_START = read.start;
-            p.mST_3115_SAMP_STOP = read.stop;
-            p.mST_3125_AC_TIMESTART = read.windowStart;
-            p.mST_3126_AC_TIMESTOP = read.windowStop;
+            p.mST_3114_SAMP_START = kelpo::rowvalues::dateTimeText(read.start);
+            p.mST_3115_SAMP_STOP = kelpo::rowvalues::dateTimeText(read.stop);
+            p.mST_3125_AC_TIMESTART = kelpo::rowvalues::dateTimeText(read.windowStart);
+            p.mST_3126_AC_TIMESTOP = kelpo::rowvalues::dateTimeText(read.windowStop);
             p.mLfdNr = int(j) + 1;   // numbered within its sample, as load_Point numbers them
             Relation r;
             r.activity = act->mlfdNr;
@@ -673,8 +673,8 @@ void TF_Timeline::load_Timeline()
                 continue;
             Relation r;
             r.activity = act->mlfdNr;
-            r.start = dateTimeOf(link.begin);
-            r.stop = dateTimeOf(link.end);
+            r.start = dateTimeOf(kelpo::rowvalues::dateTimeText(link.begin));
+            r.stop = dateTimeOf(kelpo::rowvalues::dateTimeText(link.end));
             r.label = barLabel(QStringLiteral("%1.%2").arg(l).arg(c), textAt(texts80000_, 42), r.start, r.stop);
             r.color = kRMMColor;
             r.kind = TBarKind::RMM;
@@ -707,8 +707,8 @@ void TF_Timeline::load_Timeline()
                 continue;
             Relation r;
             r.activity = act->mlfdNr;
-            r.start = dateTimeOf(t.begin);
-            r.stop = dateTimeOf(t.end);
+            r.start = dateTimeOf(kelpo::rowvalues::dateTimeText(t.begin));
+            r.stop = dateTimeOf(kelpo::rowvalues::dateTimeText(t.end));
             r.label = barLabel(QStringLiteral("%1.%2").arg(w).arg(position), textAt(texts80000_, 41), r.start, r.stop);
             r.color = kWorkerColor;
             r.kind = TBarKind::WorkerTime;

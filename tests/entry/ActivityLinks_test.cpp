@@ -103,6 +103,32 @@ TEST_F(ActivityLinksTest, TimesOfTheLabels)
         .rebuild({QStringLiteral("3100"), QStringLiteral("5800")});
     EXPECT_EQ(links(2, QStringLiteral("3100")), QStringList({"[1.2] Sample points (01.03 00:00-)|2|1"}));
     EXPECT_EQ(links(1, QStringLiteral("5800")), QStringList({"[1.1] Worker exposure times (-01.03 13:01)|1|1"}));
+
+    // Stamps of other days and years, on the zero date, over midnight, with
+    // parts of a second; a measure's times, the same way.
+    const char* cases[][3] = {
+        {"2024-12-31 23:59:59", "2025-01-01 00:00:00", "31.12 23:59-01.01 00:00"},
+        {"2025-03-01 23:30:00", "2025-03-02 00:15:00", "01.03 23:30-02.03 00:15"},
+        {"1899-12-30 08:30:00", "1899-12-30 00:00:00.5000", "30.12 08:30-30.12 00:00"},
+        {"2025-03-02 00:00:00.5000", "2025-03-02 00:00:59.9990", "02.03 00:00-02.03 00:00"},
+        {"0999-01-02 10:05:00", "0001-01-01 00:00:00", "02.01 10:05-01.01 00:00"},
+        {"9999-12-31 23:59:59.9999", "1000-01-01 00:00:00", "31.12 23:59-01.01 00:00"},
+    };
+    for (const auto& [from, to, shown] : cases) {
+        for (const char* update : {"UPDATE ST_3100 SET ST_3114_SAMP_START = '%2', ST_3115_SAMP_STOP = '%3' "
+                                   "WHERE ST_3101_MID = %1 AND ST_3103_SID = 1 AND ST_3104_AID_LINK_RID = 1",
+                                   "UPDATE ST_5400 SET ST_5415_RRM_BEGIN = '%2', ST_5416_RRM_END = '%3' "
+                                   "WHERE ST_5401__MID = %1 AND ST_5403_LID = 2 AND ST_5404_LCID = 1"})
+            testsupport::supportExecute(QString::fromLatin1(update).arg(kFixture).arg(QLatin1String(from), QLatin1String(to)));
+        kelpo::ActivityLinks(series, *services.activities.model())
+            .rebuild({QStringLiteral("3100"), QStringLiteral("4000")});
+        EXPECT_TRUE(links(1, QStringLiteral("3100"))
+                        .contains(QStringLiteral("[1.1] Sample points (%1)|1|1").arg(QLatin1String(shown))))
+            << from << " " << links(1, QStringLiteral("3100")).join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(links(1, QStringLiteral("4000"))
+                        .contains(QStringLiteral("[2.1] Risk management measures (%1)|1|2").arg(QLatin1String(shown))))
+            << from << " " << links(1, QStringLiteral("4000")).join(QLatin1Char(',')).toStdString();
+    }
 }
 
 TEST_F(ActivityLinksTest, OnlyTheKindsAskedFor)
