@@ -88,8 +88,8 @@ unsigned kindOfClass(const QMetaObject* mo)
         {&QPlainTextEdit::staticMetaObject, kPlainTextEdit},
         {&QTextEdit::staticMetaObject, kTextEdit},
     };
-    // Per thread: objects of other threads may ask for their Tag.
-    thread_local QHash<const QMetaObject*, unsigned> known;
+    // Only widgets come here, and they all live on the GUI thread.
+    static QHash<const QMetaObject*, unsigned> known;
     if (const auto it = known.constFind(mo); it != known.cend())
         return *it;
     unsigned k = 0;
@@ -102,7 +102,7 @@ unsigned kindOfClass(const QMetaObject* mo)
     return k;
 }
 
-unsigned kindOf(const QObject* o) { return kindOfClass(o->metaObject()); }
+unsigned kindOf(const QWidget* w) { return kindOfClass(w->metaObject()); }
 
 bool hasDynamicTag(const QObject* o)
 {
@@ -114,22 +114,12 @@ bool hasDynamicTag(const QObject* o)
 }
 
 // The lookup by name walks every declared property of every class before
-// the dynamic ones; most objects carry no Tag at all.
-int tagWithKind(const QObject* o, unsigned kind)
+// the dynamic ones: objects without a Tag are told apart first.
+int tagOfWidget(const QWidget* w, unsigned kind)
 {
-    if ((kind & kDeclaresTag) || hasDynamicTag(o)) {
-        const QVariant t = o->property("tag");
-        if (t.isValid())
-            return t.toInt();
-    }
-    // A menu carries its Tag on the menu or on the action that opens it.
-    if (o->isWidgetType())
+    if (!(kind & kDeclaresTag) && !hasDynamicTag(w))
         return 0;
-    if (const auto* a = qobject_cast<const QAction*>(o)) {
-        if (const QMenu* m = a->menu())
-            return m->property("tag").toInt();
-    }
-    return 0;
+    return w->property("tag").toInt();
 }
 
 } // namespace
@@ -138,7 +128,21 @@ namespace kelpo {
 
 int tagOf(const QObject* o)
 {
-    return o ? tagWithKind(o, kindOf(o)) : 0;
+    if (!o)
+        return 0;
+    if (o->isWidgetType()) {
+        const auto* w = static_cast<const QWidget*>(o);
+        return tagOfWidget(w, kindOf(w));
+    }
+    const QVariant t = o->property("tag");
+    if (t.isValid())
+        return t.toInt();
+    // A menu carries its Tag on the menu or on the action that opens it.
+    if (const auto* a = qobject_cast<const QAction*>(o)) {
+        if (const QMenu* m = a->menu())
+            return m->property("tag").toInt();
+    }
+    return 0;
 }
 
 TranslationHooks& translationHooks()
@@ -189,7 +193,7 @@ struct Control {
     QWidget* w;
     unsigned kind;
     explicit Control(QWidget* widget) : w(widget), kind(kindOf(widget)) {}
-    int tag() const { return tagWithKind(w, kind); }
+    int tag() const { return tagOfWidget(w, kind); }
     bool is(unsigned k) const { return kind & k; }
 };
 
@@ -349,10 +353,15 @@ void controlRule(const Control& c) { controlRule(c, c.tag()); }
 // A control without controls inside: memo, button or panel of the 80000 group.
 void leafRule(const Control& c)
 {
+    // Other controls (edits, lists, check boxes) have no text here: their
+    // Tag is not even looked up.
+    const bool memoOrButton = isMemo(c) || c.is(kPushButton);
+    if (!memoOrButton && !isPanel(c))
+        return;
     const int tag = c.tag();
     if (tag <= 80000)
         return;
-    if (isMemo(c) || c.is(kPushButton)) {
+    if (memoOrButton) {
         controlRule(c, tag);
     } else if (isPanel(c)) {
         const auto& e = entry80(tag);
