@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,12 +28,112 @@
 #include <QToolBox>
 #include <QToolButton>
 
+namespace {
+
+// What the translation asks of a control's class, found by one walk of its
+// meta-object per class: qobject_cast answers from the meta-object alone.
+enum Kind : unsigned {
+    kLabel = 1u << 0,
+    kAbstractButton = 1u << 1,
+    kPushButton = 1u << 2,
+    kToolButton = 1u << 3,
+    kScrollArea = 1u << 4,
+    kAbstractScrollArea = 1u << 5,
+    kComboBox = 1u << 6,
+    kAbstractSpinBox = 1u << 7,
+    kLineEdit = 1u << 8,
+    kAbstractSlider = 1u << 9,
+    kProgressBar = 1u << 10,
+    kTabBar = 1u << 11,
+    kMenuBar = 1u << 12,
+    kMenu = 1u << 13,
+    kGroupBox = 1u << 14,
+    kTabWidget = 1u << 15,
+    kStackedWidget = 1u << 16,
+    kSplitter = 1u << 17,
+    kToolBox = 1u << 18,
+    kDialogButtonBox = 1u << 19,
+    kPlainTextEdit = 1u << 20,
+    kTextEdit = 1u << 21,
+    kDeclaresTag = 1u << 22,   // a declared property named "tag"
+};
+
+unsigned kindOfClass(const QMetaObject* mo)
+{
+    struct Test {
+        const QMetaObject* base;
+        unsigned bit;
+    };
+    static const Test tests[] = {
+        {&QLabel::staticMetaObject, kLabel},
+        {&QAbstractButton::staticMetaObject, kAbstractButton},
+        {&QPushButton::staticMetaObject, kPushButton},
+        {&QToolButton::staticMetaObject, kToolButton},
+        {&QScrollArea::staticMetaObject, kScrollArea},
+        {&QAbstractScrollArea::staticMetaObject, kAbstractScrollArea},
+        {&QComboBox::staticMetaObject, kComboBox},
+        {&QAbstractSpinBox::staticMetaObject, kAbstractSpinBox},
+        {&QLineEdit::staticMetaObject, kLineEdit},
+        {&QAbstractSlider::staticMetaObject, kAbstractSlider},
+        {&QProgressBar::staticMetaObject, kProgressBar},
+        {&QTabBar::staticMetaObject, kTabBar},
+        {&QMenuBar::staticMetaObject, kMenuBar},
+        {&QMenu::staticMetaObject, kMenu},
+        {&QGroupBox::staticMetaObject, kGroupBox},
+        {&QTabWidget::staticMetaObject, kTabWidget},
+        {&QStackedWidget::staticMetaObject, kStackedWidget},
+        {&QSplitter::staticMetaObject, kSplitter},
+        {&QToolBox::staticMetaObject, kToolBox},
+        {&QDialogButtonBox::staticMetaObject, kDialogButtonBox},
+        {&QPlainTextEdit::staticMetaObject, kPlainTextEdit},
+        {&QTextEdit::staticMetaObject, kTextEdit},
+    };
+    // Only widgets come here, and they all live on the GUI thread.
+    static QHash<const QMetaObject*, unsigned> known;
+    if (const auto it = known.constFind(mo); it != known.cend())
+        return *it;
+    unsigned k = 0;
+    for (const Test& t : tests)
+        if (mo->inherits(t.base))
+            k |= t.bit;
+    if (mo->indexOfProperty("tag") >= 0)
+        k |= kDeclaresTag;
+    known.insert(mo, k);
+    return k;
+}
+
+unsigned kindOf(const QWidget* w) { return kindOfClass(w->metaObject()); }
+
+bool hasDynamicTag(const QObject* o)
+{
+    const QList<QByteArray> names = o->dynamicPropertyNames();
+    for (const QByteArray& n : names)
+        if (n == "tag")
+            return true;
+    return false;
+}
+
+// The lookup by name walks every declared property of every class before
+// the dynamic ones: objects without a Tag are told apart first.
+int tagOfWidget(const QWidget* w, unsigned kind)
+{
+    if (!(kind & kDeclaresTag) && !hasDynamicTag(w))
+        return 0;
+    return w->property("tag").toInt();
+}
+
+} // namespace
+
 namespace kelpo {
 
 int tagOf(const QObject* o)
 {
     if (!o)
         return 0;
+    if (o->isWidgetType()) {
+        const auto* w = static_cast<const QWidget*>(o);
+        return tagOfWidget(w, kindOf(w));
+    }
     const QVariant t = o->property("tag");
     if (t.isValid())
         return t.toInt();
@@ -53,8 +154,6 @@ TranslationHooks& translationHooks()
 } // namespace kelpo
 
 namespace {
-
-using kelpo::tagOf;
 
 // A Tag outside its list; reported by the guard around each control.
 struct TagMissing {
@@ -89,54 +188,59 @@ void guarded(F&& step)
     }
 }
 
-bool isMemo(const QWidget* w)
-{
-    return qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
-}
+// A control and its class's kind, found once per visit.
+struct Control {
+    QWidget* w;
+    unsigned kind;
+    explicit Control(QWidget* widget) : w(widget), kind(kindOf(widget)) {}
+    int tag() const { return tagOfWidget(w, kind); }
+    bool is(unsigned k) const { return kind & k; }
+};
 
-bool isPushButton(const QWidget* w) { return qobject_cast<const QPushButton*>(w); }
-bool isSpeedButton(const QWidget* w) { return qobject_cast<const QToolButton*>(w); }
-bool isLabel(const QWidget* w) { return qobject_cast<const QLabel*>(w); }
+bool isMemo(const Control& c) { return c.is(kPlainTextEdit | kTextEdit); }
 
 // Controls whose Qt-internal children (viewport, line edit, scroll bars) are
 // not controls of the window.
-bool isLeafControl(const QWidget* w)
+bool isLeafControl(const Control& c)
 {
-    if (qobject_cast<const QScrollArea*>(w))
+    if (c.is(kScrollArea))
         return false;
-    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
-           qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
-           qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QProgressBar*>(w) ||
-           qobject_cast<const QTabBar*>(w) || qobject_cast<const QMenuBar*>(w) ||
-           qobject_cast<const QMenu*>(w) || dynamic_cast<const kelpo::TaggedNodeTree*>(w);
+    return c.is(kLabel | kAbstractButton | kAbstractScrollArea | kComboBox | kAbstractSpinBox |
+                kLineEdit | kAbstractSlider | kProgressBar | kTabBar | kMenuBar | kMenu) ||
+           dynamic_cast<const kelpo::TaggedNodeTree*>(c.w);
 }
 
 // A panel: a group box or a plain frame/widget that holds controls.
-bool isPanel(const QWidget* w)
+bool isPanel(const Control& c)
 {
-    if (qobject_cast<const QGroupBox*>(w))
+    if (c.is(kGroupBox))
         return true;
-    return !isLeafControl(w) && !qobject_cast<const QTabWidget*>(w) &&
-           !qobject_cast<const QStackedWidget*>(w) && !qobject_cast<const QSplitter*>(w) &&
-           !qobject_cast<const QScrollArea*>(w) && !qobject_cast<const QToolBox*>(w) &&
-           !qobject_cast<const QDialogButtonBox*>(w);
+    return !c.is(kTabWidget | kStackedWidget | kSplitter | kScrollArea | kToolBox |
+                 kDialogButtonBox) &&
+           !isLeafControl(c);
 }
 
-QList<QWidget*> childControls(const QWidget* w)
+// The child controls in creation order: widgets that are no windows of their own.
+template <class F>
+void forChildControls(const QWidget* w, F&& f)
+{
+    const QObjectList children = w->children();
+    for (QObject* o : children)
+        if (o->isWidgetType() && !static_cast<QWidget*>(o)->isWindow())
+            f(static_cast<QWidget*>(o));
+}
+
+QList<QWidget*> childControls(const Control& c)
 {
     QList<QWidget*> out;
-    if (isLeafControl(w))
-        return out;
-    for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!c->isWindow())
-            out << c;
+    if (!isLeafControl(c))
+        forChildControls(c.w, [&](QWidget* w) { out << w; });
     return out;
 }
 
 // Labels and speed buttons are drawn by their parent; everything else can
 // hold controls and is translated recursively.
-bool isWindowed(const QWidget* w) { return !isLabel(w) && !isSpeedButton(w); }
+bool isWindowed(const Control& c) { return !c.is(kLabel | kToolButton); }
 
 // A page's texts are applied again at every load: only what differs is
 // set, since each setter sends its change events even for the same value.
@@ -224,45 +328,51 @@ void bindFieldHelp(QLabel* l)
 }
 
 // Memos, buttons and speed buttons with a Tag of the 80000 group.
-void controlRule(QWidget* w)
+void controlRule(const Control& c, int tag)
 {
-    const int tag = tagOf(w);
     if (tag <= 80000)
         return;
-    if (isMemo(w)) {
+    QWidget* w = c.w;
+    if (isMemo(c)) {
         setMemoText(w, entry80(tag).text);
-    } else if (isPushButton(w)) {
+    } else if (c.is(kPushButton)) {
         const auto& e = entry80(tag);
-        qobject_cast<QPushButton*>(w)->setText(e.text);
+        static_cast<QPushButton*>(w)->setText(e.text);
         setTip(w, e.helptext);
-    } else if (isSpeedButton(w)) {
+    } else if (c.is(kToolButton)) {
         const auto& e = entry80(tag);
         // Speed buttons from 80900 up keep their caption and icon.
         if (tag < 80900)
-            qobject_cast<QToolButton*>(w)->setText(e.text);
+            static_cast<QToolButton*>(w)->setText(e.text);
         setTip(w, e.helptext);
     }
 }
+
+void controlRule(const Control& c) { controlRule(c, c.tag()); }
 
 // A control without controls inside: memo, button or panel of the 80000 group.
-void leafRule(QWidget* w)
+void leafRule(const Control& c)
 {
-    const int tag = tagOf(w);
+    // Other controls (edits, lists, check boxes) have no text here: their
+    // Tag is not even looked up.
+    const bool memoOrButton = isMemo(c) || c.is(kPushButton);
+    if (!memoOrButton && !isPanel(c))
+        return;
+    const int tag = c.tag();
     if (tag <= 80000)
         return;
-    if (isMemo(w) || isPushButton(w)) {
-        controlRule(w);
-    } else if (isPanel(w)) {
+    if (memoOrButton) {
+        controlRule(c, tag);
+    } else if (isPanel(c)) {
         const auto& e = entry80(tag);
-        if (auto* g = qobject_cast<QGroupBox*>(w))
-            g->setTitle(e.text);
-        setTip(w, e.helptext);
+        if (c.is(kGroupBox))
+            static_cast<QGroupBox*>(c.w)->setTitle(e.text);
+        setTip(c.w, e.helptext);
     }
 }
 
-void labelRuleOfControls(QLabel* l, int formular)
+void labelRuleOfControls(QLabel* l, int tag, int formular)
 {
-    const int tag = tagOf(l);
     if (tag > 80000) {
         l->setText(entry80(tag).text);
         return;
@@ -298,40 +408,52 @@ bool setPageCaption(QWidget* page, const QString& caption, const QString& hint)
     return true;
 }
 
-bool isPage(const QWidget* w) { return qobject_cast<const QStackedWidget*>(w->parentWidget()); }
+bool isPage(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    return parent && (kindOf(parent) & kStackedWidget);
+}
+
+void translateControl(const Control& control, int formular)
+{
+    bool anyChild = false;
+    if (!isLeafControl(control)) {
+        forChildControls(control.w, [&](QWidget* w) {
+            anyChild = true;
+            const Control c(w);
+            guarded([&] {
+                if (isWindowed(c)) {
+                    translateControl(c, formular);
+                } else if (c.is(kToolButton)) {
+                    controlRule(c);
+                } else if (const int tag = c.tag();
+                           tag > 0 && !liste_uebersetzungen_formular.isEmpty()) {
+                    labelRuleOfControls(static_cast<QLabel*>(w), tag, formular);
+                }
+            });
+        });
+    }
+    if (!anyChild) {
+        guarded([&] { leafRule(control); });
+        return;
+    }
+    if (isPage(control.w)) {
+        if (const int tag = control.tag(); tag > 0) {
+            guarded([&] {
+                const auto& e = entryOfGroup(tag, formular);
+                setPageCaption(control.w, e.text,
+                               fieldNumberMode() ? numberedHint(tag, e.helptext) : e.helptext);
+            });
+        }
+    }
+}
 
 } // namespace
 
 void translateControls(QWidget* control, int formular)
 {
-    if (!control)
-        return;
-    const QList<QWidget*> children = childControls(control);
-    if (children.isEmpty())
-        guarded([&] { leafRule(control); });
-
-    for (QWidget* c : children) {
-        guarded([&] {
-            const int tag = tagOf(c);
-            if (isWindowed(c)) {
-                translateControls(c, formular);
-            } else if (isSpeedButton(c)) {
-                controlRule(c);
-            } else if (auto* l = qobject_cast<QLabel*>(c);
-                       l && tag > 0 && !liste_uebersetzungen_formular.isEmpty()) {
-                labelRuleOfControls(l, formular);
-            }
-        });
-    }
-
-    const int tag = tagOf(control);
-    if (isPage(control) && tag > 0 && !children.isEmpty()) {
-        guarded([&] {
-            const auto& e = entryOfGroup(tag, formular);
-            setPageCaption(control, e.text,
-                           fieldNumberMode() ? numberedHint(tag, e.helptext) : e.helptext);
-        });
-    }
+    if (control)
+        translateControl(Control(control), formular);
 }
 
 void translatePanel(QWidget* panel, int formular)
@@ -339,18 +461,19 @@ void translatePanel(QWidget* panel, int formular)
     if (!panel)
         return;
     const bool haveGroup = !liste_uebersetzungen_formular.isEmpty();
-    for (QWidget* c : childControls(panel)) {
+    for (QWidget* w : childControls(Control(panel))) {
+        const Control c(w);
         // A failing step ends the steps of this child.
         guarded([&] {
             if (isPanel(c)) {
                 const QList<QWidget*> inner = childControls(c);
                 for (auto it = inner.crbegin(); it != inner.crend(); ++it) {
-                    QWidget* g = *it;
-                    controlRule(g);
-                    auto* l = qobject_cast<QLabel*>(g);
-                    const int tag = tagOf(g);
-                    if (!l || tag <= 0 || !haveGroup)
+                    const Control g(*it);
+                    const int tag = g.tag();
+                    controlRule(g, tag);
+                    if (!g.is(kLabel) || tag <= 0 || !haveGroup)
                         continue;
+                    auto* l = static_cast<QLabel*>(g.w);
                     if (tag > 80000) {
                         l->setText(entry80(tag).text);
                         continue;
@@ -362,14 +485,14 @@ void translatePanel(QWidget* panel, int formular)
                         setBoldOnly(l);
                 }
             }
-            controlRule(c);
-            if (auto* tree = dynamic_cast<kelpo::TaggedNodeTree*>(c)) {
+            const int tag = c.tag();
+            controlRule(c, tag);
+            if (auto* tree = dynamic_cast<kelpo::TaggedNodeTree*>(w)) {
                 for (int i = 0; i < tree->taggedNodeCount(); ++i)
                     tree->setTaggedNodeFirstLine(i, entry80(tree->taggedNodeTag(i)).text);
             }
-            auto* l = qobject_cast<QLabel*>(c);
-            const int tag = tagOf(c);
-            if (l && tag > 0 && haveGroup) {
+            if (c.is(kLabel) && tag > 0 && haveGroup) {
+                auto* l = static_cast<QLabel*>(w);
                 if (tag > 80000) {
                     l->setText(entry80(tag).text);
                 } else {
@@ -393,7 +516,7 @@ void translateMenu(QMenuBar* menu)
     // Each item on its own: a Tag without a text (an empty list after a
     // failed load included) is reported and the other items still translate.
     auto translateItem = [](QAction* a) {
-        const int tag = tagOf(a);
+        const int tag = kelpo::tagOf(a);
         if (tag > 0)
             guarded([&] { a->setText(entry80(tag).text); });
         return tag;

@@ -8,16 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -247,6 +253,150 @@ TEST_F(TranslateTest, PanelTreeStopsAtTheFirstNodeWithoutText)
     EXPECT_EQ(shownTexts(msgs), QStringList{missing(80999)});
 }
 
+// Each kind of control keeps its own rule, on the first translation and on
+// one after its texts were changed in between; a Tag without text is
+// reported once per translation.
+TEST_F(TranslateTest, EveryKindOfControlTakesItsTextsAgain)
+{
+    loadLists(700);
+    QWidget window;
+    auto* frame = new QFrame(&window);
+    auto* label = tagged<QLabel>(frame, "L_711", 711);
+    auto* button = tagged<QPushButton>(frame, "B_Anmelden", 80014);
+    auto* speed = tagged<QToolButton>(frame, "SB_Input", 80093);
+    auto* memo = tagged<QPlainTextEdit>(frame, "M_info", 80110);
+    auto* box = tagged<QGroupBox>(frame, "GB_empty", 80093);
+    auto* emptyPanel = tagged<QFrame>(frame, "P_empty", 80014);
+    auto* fullPanel = tagged<QFrame>(frame, "P_full", 80014);
+    new QLabel(fullPanel);
+    // Fields have no text of their own here, whatever their Tag.
+    auto* edit = tagged<QLineEdit>(frame, "E_field", 80014);
+    edit->setText("typed");
+    edit->setToolTip("design");
+    auto* check = tagged<QCheckBox>(frame, "CB_field", 80014);
+    check->setText("design");
+    tagged<QComboBox>(frame, "C_field", 80999);
+    // A scroll area's contents are controls of the window, a tree's
+    // children and another window's are not.
+    auto* scroll = new QScrollArea(frame);
+    scroll->setWidget(new QWidget);
+    auto* scrolled = tagged<QLabel>(scroll->widget(), "L_scrolled", 720);
+    auto* tree = new NodeTree;
+    tree->setParent(frame);
+    auto* inTree = tagged<QLabel>(tree, "L_inTree", 720);
+    inTree->setText("tree's own");
+    auto* popup = new QWidget(frame, Qt::Window);
+    auto* inPopup = tagged<QLabel>(popup, "L_popup", 720);
+    inPopup->setText("own window");
+    auto* stack = new QStackedWidget(frame);
+    auto* page = tagged<QWidget>(nullptr, "TS_711", 711);
+    new QLabel(page);
+    stack->addWidget(page);
+    auto* gone = tagged<QWidget>(nullptr, "TS_750", 750);
+    new QLabel(gone);
+    stack->addWidget(gone);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 1) {
+            msgs.clear();
+            label->setText("changed");
+            label->setToolTip("changed");
+            button->setText("changed");
+            speed->setToolTip("changed");
+            memo->setPlainText("changed");
+            box->setTitle("changed");
+            emptyPanel->setToolTip("changed");
+            scrolled->setText("changed");
+            page->setWindowTitle("changed");
+        }
+        translateControls(&window, 700);
+
+        const struct {
+            const char* what;
+            QString shown, expected;
+        } cases[] = {
+            {"label", label->text(), "Authorised user"},
+            {"label hint", label->toolTip(), "Choose your user name"},
+            {"button", button->text(), "Log in"},
+            {"button hint", button->toolTip(), "Log in with the chosen user and password"},
+            {"speed button", speed->text(), "Measurement"},
+            {"speed button hint", speed->toolTip(), "Enter and edit measurement series"},
+            {"memo", memo->toPlainText(), "Data transfer is running ..."},
+            {"empty group box", box->title(), "Measurement"},
+            {"empty group box hint", box->toolTip(), "Enter and edit measurement series"},
+            {"empty panel hint", emptyPanel->toolTip(), "Log in with the chosen user and password"},
+            {"panel with controls hint", fullPanel->toolTip(), ""},
+            {"edit", edit->text(), "typed"},
+            {"edit hint", edit->toolTip(), "design"},
+            {"check box", check->text(), "design"},
+            {"check box hint", check->toolTip(), ""},
+            {"label in a scroll area", scrolled->text(), "Password"},
+            {"label in a tree", inTree->text(), "tree's own"},
+            {"label in another window", inPopup->text(), "own window"},
+            {"page caption", page->windowTitle(), "Authorised user"},
+            {"page hint", page->toolTip(), "Choose your user name"},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(c.shown, c.expected) << c.what;
+        EXPECT_EQ(shownTexts(msgs), QStringList{missing(750)});
+    }
+}
+
+// A widget class that declares its Tag instead of carrying it.
+class DeclaredTag : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int tag READ tag)
+public:
+    int tag() const { return 42; }
+};
+
+TEST(TagOf, WidgetsObjectsActionsAndMenus)
+{
+    QWidget plain;
+    QLabel numbered;
+    numbered.setProperty("tag", 711);
+    QLabel written;
+    written.setProperty("tag", QStringLiteral("80014"));
+    QLabel otherProperty;
+    otherProperty.setProperty("tags", 5);
+    QLabel removed;
+    removed.setProperty("tag", 720);
+    removed.setProperty("tag", QVariant());
+    DeclaredTag declared;
+    QObject object;
+    object.setProperty("tag", 5);
+    QAction untaggedAction;
+    QAction action;
+    action.setProperty("tag", 80002);
+    QMenu menu;
+    menu.setProperty("tag", 80001);
+    QMenu taggedActionMenu;
+    taggedActionMenu.setProperty("tag", 80001);
+    taggedActionMenu.menuAction()->setProperty("tag", 80005);
+
+    const struct {
+        const char* what;
+        const QObject* o;
+        int expected;
+    } cases[] = {
+        {"nothing", nullptr, 0},
+        {"widget without a Tag", &plain, 0},
+        {"label", &numbered, 711},
+        {"Tag as text", &written, 80014},
+        {"other property only", &otherProperty, 0},
+        {"removed Tag", &removed, 0},
+        {"declared Tag", &declared, 42},
+        {"plain object", &object, 5},
+        {"action without a Tag", &untaggedAction, 0},
+        {"action", &action, 80002},
+        {"action opening a menu", menu.menuAction(), 80001},
+        {"action's own Tag before its menu's", taggedActionMenu.menuAction(), 80005},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kelpo::tagOf(c.o), c.expected) << c.what;
+}
+
 TEST_F(TranslateTest, MenuItemsWithoutTextAreReportedAndTranslationGoesOn)
 {
     loadLists(700);
@@ -291,3 +441,5 @@ TEST_F(TranslateTest, MenuItemsWithoutTextAreReportedAndTranslationGoesOn)
 }
 
 } // namespace
+
+#include "TranslateControls_test.moc"
