@@ -24,12 +24,17 @@ namespace {
 
 // A part of a composite field (a combo's line edit, a date's parts, a radio
 // group's buttons) or of a grid: not a field of its own.
+bool isComposite(const QWidget* w)
+{
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const TDateEdit*>(w) ||
+           qobject_cast<const TTimeEdit*>(w) || qobject_cast<const TRadioGroup*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w);
+}
+
 bool isPart(const QWidget* w, const QWidget* page)
 {
     for (const QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
-        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const TDateEdit*>(p) ||
-            qobject_cast<const TTimeEdit*>(p) || qobject_cast<const TRadioGroup*>(p) ||
-            qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QAbstractItemView*>(p))
+        if (isComposite(p))
             return true;
     return false;
 }
@@ -121,20 +126,28 @@ QHash<QString, QString> FieldValues::valuesIn(const QWidget* form, const QSet<co
 {
     QHash<QString, QString> out;
     QSet<QString> twice;
-    for (const QWidget* w : form->findChildren<QWidget*>()) {
-        const QString name = w->objectName();
-        if (name.isEmpty() || isPart(w, form) || qobject_cast<const QLabel*>(w))
-            continue;
-        bool left = false;
-        for (const QWidget* p = w; p && p != form && !left; p = p->parentWidget())
-            left = leaveOut.contains(p);
-        QString value;
-        if (left || !readField(w, value))
-            continue;
-        if (out.contains(name))
-            twice.insert(name);
-        out.insert(name, value);
-    }
+    // Top down, in the order of a search of the children: what is left out
+    // and the parts of a composite field are not walked at all, which spares
+    // asking every widget about all its parents.
+    const auto walk = [&](const auto& self, const QWidget* parent) -> void {
+        for (const QObject* o : parent->children()) {
+            if (!o->isWidgetType())
+                continue;
+            const auto* w = static_cast<const QWidget*>(o);
+            if (leaveOut.contains(w))
+                continue;
+            const QString name = w->objectName();
+            QString value;
+            if (!name.isEmpty() && !qobject_cast<const QLabel*>(w) && readField(w, value)) {
+                if (out.contains(name))
+                    twice.insert(name);
+                out.insert(name, value);
+            }
+            if (!isComposite(w))
+                self(self, w);
+        }
+    };
+    walk(walk, form);
     for (const QString& name : twice)
         out.remove(name);
     return out;
