@@ -452,11 +452,6 @@ void ActivitiesPage::load_5000()
     SB_paste_clipboard_5000->setEnabled(false);
     clear_5000();
     emptyGrid(ASG_5000);
-
-    // The activity choosers of the other pages are refilled below.
-    for (const QPointer<QComboBox>& combo : activityChoosers())
-        if (combo)
-            combo->clear();
     s.liste_Points.clear();
 
     setUpTime(TE_5026);
@@ -489,6 +484,11 @@ void ActivitiesPage::load_5000()
 
     readActivities();
     if (s.liste_activity.empty()) {
+        // The activity choosers of the other pages list none; with
+        // activities they are refilled below, keeping the items they hold.
+        for (const QPointer<QComboBox>& combo : activityChoosers())
+            if (combo)
+                combo->clear();
         cycle.setNumber(0);
         cycle.markBlank();
         return;

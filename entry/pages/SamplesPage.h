@@ -327,8 +327,9 @@ public:
 
 private:
     void setUpCycle();
-    // The series' samples into CB_3103 (and its code list), when not there.
-    void fillSampleCombo();
+    // The series' samples into CB_3103 (and its code list), when not there
+    // (their number differs), or `afresh`.
+    void fillSampleCombo(bool afresh = false);
     void showActivityTimes();
     // Saves the page (as the Save command with this sender); false when the
     // save failed.
