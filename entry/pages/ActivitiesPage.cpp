@@ -735,7 +735,7 @@ void ActivitiesPage::clear_5000()
                          static_cast<QLineEdit*>(XE_5047)})
         e->clear();
     for (QPlainTextEdit* m : {M_act_titel, M_act_class_bez, M_source_domain_bez, M_product, M_5095, M_5040})
-        m->clear();
+        clearMemo(m);
     const QDate day = seriesBeginDate(series(), services());
     if (day.isValid()) {
         DTP_5025->setDatum(fromQDate(day));

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -363,6 +364,15 @@ QDate seriesBeginDate(const TSeriesState& series, EntryServices& services)
 {
     const QDate shown = services.seriesBegin();
     return shown.isValid() ? shown : storedSeriesDate(series.measurementData.ST_0042_DATE_BEGIN);
+}
+
+void clearMemo(QPlainTextEdit* memo)
+{
+    const QTextDocument* doc = memo->document();
+    if (doc->isEmpty() && !doc->isUndoAvailable() && !doc->isRedoAvailable() && !doc->isModified() &&
+        memo->extraSelections().isEmpty())
+        return;
+    memo->clear();
 }
 
 int labelNumber(const QLabel* label)

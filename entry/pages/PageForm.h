@@ -161,6 +161,11 @@ void setTimeOf(TTimeEdit* edit, const QString& stamp);
 // The date and the time of a stored date-time in a date and a time box.
 void setStampOf(TDateEdit* date, TTimeEdit* time, const QString& stamp);
 
+// Empties a memo as its clear() does. An empty memo with nothing to undo or
+// redo is left as it is: a clear lays its document out anew, and it would
+// only signal textChanged.
+void clearMemo(QPlainTextEdit* memo);
+
 // Whole number of a label's text; 0 when it holds none.
 int labelNumber(const QLabel* label);
 

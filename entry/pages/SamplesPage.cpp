@@ -388,7 +388,13 @@ void SamplesPage::bindCancelEnablers()
 
 CodeList SamplesPage::list(int field) const
 {
-    return CodeList(services().codeList(field));
+    // A held copy shares the window's list until that list is changed or
+    // replaced (a change detaches it from its copies).
+    const QStringList& lines = services().codeList(field);
+    CodeList& held = lists_[field];
+    if (!held.lines().isSharedWith(lines))
+        held = CodeList(lines);
+    return held;
 }
 
 void SamplesPage::setUpCycle()

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include <functional>
+
 #include <ctime>
 
 namespace {
@@ -45,6 +50,46 @@ TEST(PageFormTest, StampsInTheHoursClocksChangeKeepTheirTime)
     else
         qunsetenv("TZ");
     tzset();
+}
+
+TEST(PageFormTest, AClearedMemoIsAsAClearLeavesIt)
+{
+    // Nothing to undo, nothing to redo, nothing shown: whatever the memo
+    // held before.
+    struct Case {
+        const char* what;
+        std::function<void(QPlainTextEdit&)> before;
+    };
+    const Case cases[] = {
+        {"new", [](QPlainTextEdit&) {}},
+        {"text", [](QPlainTextEdit& m) { m.setPlainText("a remark"); }},
+        {"typed and taken back",
+         [](QPlainTextEdit& m) {
+             m.insertPlainText("typed");
+             m.selectAll();
+             m.textCursor().removeSelectedText();
+         }},
+        {"typed and undone",
+         [](QPlainTextEdit& m) {
+             m.insertPlainText("typed");
+             m.undo();
+         }},
+        {"marked modified", [](QPlainTextEdit& m) { m.document()->setModified(true); }},
+    };
+    const auto state = [](QPlainTextEdit& m) {
+        return QStringList{m.toPlainText(), QString::number(m.document()->isUndoAvailable()),
+                           QString::number(m.document()->isRedoAvailable()),
+                           QString::number(m.document()->isModified()), QString::number(m.textCursor().position())};
+    };
+    for (const Case& c : cases) {
+        QPlainTextEdit cleared, reference;
+        c.before(cleared);
+        c.before(reference);
+        kelpo::clearMemo(&cleared);
+        reference.clear();
+        EXPECT_EQ(state(cleared), state(reference)) << c.what;
+        EXPECT_EQ(state(cleared), QStringList({"", "0", "0", "0", "0"})) << c.what;
+    }
 }
 
 } // namespace
