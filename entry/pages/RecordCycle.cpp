@@ -10,6 +10,7 @@
 #include "entry/FieldValues.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/FieldRules.h"
+#include "entry/pages/PageForm.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -116,7 +117,7 @@ FieldIo textIo(QLineEdit* edit)
 
 FieldIo textIo(QPlainTextEdit* memo)
 {
-    return {[memo](const QString& t) { memo->setPlainText(t); }, [memo] { return memo->toPlainText(); },
+    return {[memo](const QString& t) { setMemoText(memo, t); }, [memo] { return memo->toPlainText(); },
             [memo] { return memo->toPlainText().isEmpty(); }, {memo}};
 }
 

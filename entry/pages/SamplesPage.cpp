@@ -445,7 +445,7 @@ void SamplesPage::setUpCycle()
 void SamplesPage::clear_3000()
 {
     for (QPlainTextEdit* m : {M_3077, M_3024, M_3025, M_3032, M_3017, M_3037, M_3036, M_3021_Longtitle})
-        m->clear();
+        clearMemo(m);
     for (QLineEdit* e : {E_3004, E_3012, E_3013, E_3011, E_3016})
         e->clear();
     for (TXEdit* e : {XE_3021, XE_3040, XE_3070})

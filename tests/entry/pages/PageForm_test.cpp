@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <functional>
@@ -89,6 +90,37 @@ TEST(PageFormTest, AClearedMemoIsAsAClearLeavesIt)
         reference.clear();
         EXPECT_EQ(state(cleared), state(reference)) << c.what;
         EXPECT_EQ(state(cleared), QStringList({"", "0", "0", "0", "0"})) << c.what;
+    }
+    // A text shown again: the same as set anew.
+    const Case shown[] = {
+        {"the text, as set", [](QPlainTextEdit& m) { m.setPlainText("a remark"); }},
+        {"another text", [](QPlainTextEdit& m) { m.setPlainText("other"); }},
+        {"the text typed", [](QPlainTextEdit& m) { m.insertPlainText("a remark"); }},
+        {"the text, cursor at its end",
+         [](QPlainTextEdit& m) {
+             m.setPlainText("a remark");
+             m.moveCursor(QTextCursor::End);
+         }},
+        {"the text, part of it chosen",
+         [](QPlainTextEdit& m) {
+             m.setPlainText("a remark");
+             QTextCursor c = m.textCursor();
+             c.setPosition(3, QTextCursor::KeepAnchor);
+             m.setTextCursor(c);
+         }},
+        {"the text, modified", [](QPlainTextEdit& m) {
+             m.setPlainText("a remark");
+             m.document()->setModified(true);
+         }},
+    };
+    for (const Case& c : shown) {
+        QPlainTextEdit set, reference;
+        c.before(set);
+        c.before(reference);
+        kelpo::setMemoText(&set, "a remark");
+        reference.setPlainText("a remark");
+        EXPECT_EQ(state(set), state(reference)) << c.what;
+        EXPECT_EQ(state(set), QStringList({"a remark", "0", "0", "0", "0"})) << c.what;
     }
 }
 
