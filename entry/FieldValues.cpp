@@ -122,32 +122,40 @@ FieldValues FieldValues::of(QWidget* page)
     return v;
 }
 
-QHash<QString, QString> FieldValues::valuesIn(const QWidget* form, const QSet<const QWidget*>& leaveOut)
+QHash<QString, QString> FieldValues::valuesIn(const QWidget* form, const QSet<const QWidget*>& leaveOut,
+                                              const std::function<void(const QWidget*)>& eachWidget)
 {
     QHash<QString, QString> out;
     QSet<QString> twice;
-    // Top down, in the order of a search of the children: what is left out
-    // and the parts of a composite field are not walked at all, which spares
-    // asking every widget about all its parents.
-    const auto walk = [&](const auto& self, const QWidget* parent) -> void {
+    // Top down, in the order of a search of the children: below what is left
+    // out and below a composite field nothing is read (nor walked, unless
+    // every widget is asked for), which spares asking every widget about all
+    // its parents.
+    const auto walk = [&](const auto& self, const QObject* parent, bool read) -> void {
         for (const QObject* o : parent->children()) {
-            if (!o->isWidgetType())
-                continue;
-            const auto* w = static_cast<const QWidget*>(o);
-            if (leaveOut.contains(w))
-                continue;
-            const QString name = w->objectName();
-            QString value;
-            if (!name.isEmpty() && !qobject_cast<const QLabel*>(w) && readField(w, value)) {
-                if (out.contains(name))
-                    twice.insert(name);
-                out.insert(name, value);
+            bool readBelow = read;
+            if (o->isWidgetType()) {
+                const auto* w = static_cast<const QWidget*>(o);
+                if (eachWidget)
+                    eachWidget(w);
+                if (read && leaveOut.contains(w)) {
+                    readBelow = false;
+                } else if (read) {
+                    const QString name = w->objectName();
+                    QString value;
+                    if (!name.isEmpty() && !qobject_cast<const QLabel*>(w) && readField(w, value)) {
+                        if (out.contains(name))
+                            twice.insert(name);
+                        out.insert(name, value);
+                    }
+                    readBelow = !isComposite(w);
+                }
             }
-            if (!isComposite(w))
-                self(self, w);
+            if (readBelow || eachWidget)
+                self(self, o, readBelow);
         }
     };
-    walk(walk, form);
+    walk(walk, form, true);
     for (const QString& name : twice)
         out.remove(name);
     return out;
