@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace kelpo {
 
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)), grid_(new QGridLayout(this))
@@ -26,6 +28,11 @@ void TRadioGroup::setItems(const QStringList& items)
     // is still being delivered to one of them. Buttons beyond the new items
     // go once that event is done.
     setItemIndex(-1);
+    // The same captions again (a page's every load): nothing to lay out.
+    if (items == items_ && buttons_.size() == items.size() &&
+        std::equal(items.begin(), items.end(), buttons_.begin(),
+                   [](const QString& item, const QRadioButton* b) { return b->text() == item; }))
+        return;
     while (buttons_.size() > items.size()) {
         QRadioButton* b = buttons_.takeLast();
         group_->removeButton(b);

@@ -4,6 +4,7 @@
 #include "core/ActivityRelations.h"
 #include "core/TreeModel.h"
 #include "entry/ActivityLinks.h"
+#include "entry/pages/CodeListBinding.h"
 
 #include <QComboBox>
 
@@ -84,21 +85,22 @@ void ActivityLabels::fillActivityCombos(const TActivityList& activities, QString
 {
     selector.clear();
     selector << QStringLiteral("-1");
+    QStringList texts;
+    QVariantList ids;
+    texts.reserve(qsizetype(activities.size()));
+    ids.reserve(qsizetype(activities.size()));
+    for (const auto& a : activities) {
+        texts << a->mActivityconnection;
+        ids << a->mST_5005_AID;
+        selector << a->mActivityconnection + QLatin1Char('=') + QString::number(a->mST_5005_AID);
+    }
     for (QComboBox* c : choosers) {
         if (!c)
             continue;
         c->setVisible(!activities.empty());
-        c->clear();
+        setComboItems(c, texts, ids);
+        c->setCurrentIndex(-1);
     }
-    for (const auto& a : activities) {
-        for (QComboBox* c : choosers)
-            if (c)
-                c->addItem(a->mActivityconnection, a->mST_5005_AID);
-        selector << a->mActivityconnection + QLatin1Char('=') + QString::number(a->mST_5005_AID);
-    }
-    for (QComboBox* c : choosers)
-        if (c)
-            c->setCurrentIndex(-1);
 }
 
 ActivityLabels::NodeRef ActivityLabels::readNode(const TreeNode& node)

@@ -34,8 +34,8 @@ bool holdsParts(const QWidget* w)
 
 // Every widget below `parent` that is no part of a composite field, in the
 // order of a recursive findChildren: one walk that stops at composites, where
-// asking each widget for its ancestors walks up once per widget. `inner`
-// gives what a child passes on to the widgets below it.
+// asking each widget for its ancestors walks up once per widget. `visit`
+// returns what a widget passes on to those below it, nothing to skip them.
 template <class State, class Visit>
 void eachField(const QWidget* parent, State state, Visit&& visit)
 {
@@ -133,23 +133,40 @@ FieldValues FieldValues::of(QWidget* page)
     return v;
 }
 
-QHash<QString, QString> FieldValues::valuesIn(const QWidget* form, const QSet<const QWidget*>& leaveOut)
+QHash<QString, QString> FieldValues::valuesIn(const QWidget* form, const QSet<const QWidget*>& leaveOut,
+                                              const std::function<void(const QWidget*)>& eachWidget)
 {
     QHash<QString, QString> out;
     QSet<QString> twice;
-    // A panel left out leaves out everything below it.
-    eachField(form, true, [&](const QWidget* w, bool) -> std::optional<bool> {
-        if (leaveOut.contains(w))
-            return std::nullopt;
-        const QString name = w->objectName();
-        QString value;
-        if (name.isEmpty() || qobject_cast<const QLabel*>(w) || !readField(w, value))
-            return true;
-        if (out.contains(name))
-            twice.insert(name);
-        out.insert(name, value);
-        return true;
-    });
+    // Top down, in the order of a search of the children: below what is left
+    // out and below a composite field nothing is read (nor walked, unless
+    // every widget is asked for), which spares asking every widget about all
+    // its parents.
+    const auto walk = [&](const auto& self, const QObject* parent, bool read) -> void {
+        for (const QObject* o : parent->children()) {
+            bool readBelow = read;
+            if (o->isWidgetType()) {
+                const auto* w = static_cast<const QWidget*>(o);
+                if (eachWidget)
+                    eachWidget(w);
+                if (read && leaveOut.contains(w)) {
+                    readBelow = false;
+                } else if (read) {
+                    const QString name = w->objectName();
+                    QString value;
+                    if (!name.isEmpty() && !qobject_cast<const QLabel*>(w) && readField(w, value)) {
+                        if (out.contains(name))
+                            twice.insert(name);
+                        out.insert(name, value);
+                    }
+                    readBelow = !holdsParts(w);
+                }
+            }
+            if (readBelow || eachWidget)
+                self(self, o, readBelow);
+        }
+    };
+    walk(walk, form, true);
     for (const QString& name : twice)
         out.remove(name);
     return out;

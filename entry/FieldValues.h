@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -23,8 +24,11 @@ public:
     // user-action signal); false when the page has no such field.
     static bool put(QWidget* page, const QString& name, const QString& value);
     // The values of the named input fields below `form` by name, the fields
-    // in `leaveOut` (and their parts) left out.
-    static QHash<QString, QString> valuesIn(const QWidget* form, const QSet<const QWidget*>& leaveOut);
+    // in `leaveOut` (and their parts) left out. `eachWidget`, when given, is
+    // handed every widget below `form` (parts and left out ones too) in the
+    // order of findChildren, on the same walk.
+    static QHash<QString, QString> valuesIn(const QWidget* form, const QSet<const QWidget*>& leaveOut,
+                                            const std::function<void(const QWidget*)>& eachWidget = {});
     // A field's value as the user reads it: a date or time as text, a radio
     // item by its caption, a tick as "yes" or "no".
     static QString shownText(const QWidget* field, const QString& value);

@@ -452,11 +452,6 @@ void ActivitiesPage::load_5000()
     SB_paste_clipboard_5000->setEnabled(false);
     clear_5000();
     emptyGrid(ASG_5000);
-
-    // The activity choosers of the other pages are refilled below.
-    for (const QPointer<QComboBox>& combo : activityChoosers())
-        if (combo)
-            combo->clear();
     s.liste_Points.clear();
 
     setUpTime(TE_5026);
@@ -489,6 +484,11 @@ void ActivitiesPage::load_5000()
 
     readActivities();
     if (s.liste_activity.empty()) {
+        // The activity choosers of the other pages list none; with
+        // activities they are refilled below, keeping the items they hold.
+        for (const QPointer<QComboBox>& combo : activityChoosers())
+            if (combo)
+                combo->clear();
         cycle.setNumber(0);
         cycle.markBlank();
         return;
@@ -735,7 +735,7 @@ void ActivitiesPage::clear_5000()
                          static_cast<QLineEdit*>(XE_5047)})
         e->clear();
     for (QPlainTextEdit* m : {M_act_titel, M_act_class_bez, M_source_domain_bez, M_product, M_5095, M_5040})
-        m->clear();
+        clearMemo(m);
     const QDate day = seriesBeginDate(series(), services());
     if (day.isValid()) {
         DTP_5025->setDatum(fromQDate(day));

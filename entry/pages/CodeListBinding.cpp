@@ -4,6 +4,7 @@
 #include "core/Helpers.h"
 
 #include <QComboBox>
+#include <QStandardItemModel>
 
 namespace kelpo {
 
@@ -54,18 +55,70 @@ int chosenPosition(const CodeList& list, CodeListChoice choice)
 
 } // namespace
 
+namespace {
+
+bool holdsItems(const QComboBox* combo, const QStringList& texts, const QVariantList& data)
+{
+    if (combo->count() != texts.size())
+        return false;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) != texts[i])
+            return false;
+        const QVariant held = combo->itemData(i);
+        if (data.isEmpty() ? held.isValid() : held.metaType() != data[i].metaType() || held != data[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void setComboItems(QComboBox* combo, const QStringList& texts, const QVariantList& data)
+{
+    // The choice emptied as by the clear, then the first item chosen as by
+    // the first one added, with the same signals. An editable combo signals
+    // otherwise while it is cleared: it is kept only when it shows nothing.
+    const bool plainChoice = !combo->isEditable() || (combo->currentIndex() < 0 && combo->currentText().isEmpty());
+    if (plainChoice && holdsItems(combo, texts, data)) {
+        if (combo->currentIndex() >= 0)
+            combo->setCurrentIndex(-1);
+        if (combo->count() > 0 && combo->placeholderText().isEmpty())
+            combo->setCurrentIndex(0);
+        return;
+    }
+    combo->clear();
+    auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+    if (!model || combo->rootModelIndex().isValid() || combo->modelColumn() != 0 || combo->maxCount() < texts.size()) {
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            combo->addItem(texts[i], data.isEmpty() ? QVariant() : data[i]);
+        return;
+    }
+    // All items in one insertion: the combo and its list view see one
+    // change, not one per item.
+    QList<QStandardItem*> items;
+    items.reserve(texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        auto* item = new QStandardItem(texts[i]);
+        if (!data.isEmpty() && data[i].isValid())
+            item->setData(data[i], Qt::UserRole);
+        items << item;
+    }
+    model->invisibleRootItem()->appendRows(items);
+}
+
 void fillCombo(QComboBox* combo, const CodeList& list, CodeListChoice choice)
 {
-    combo->clear();
-    combo->addItems(list.texts());
+    setComboItems(combo, list.texts());
     combo->setCurrentIndex(chosenPosition(list, choice));
 }
 
 void fillObjectCombo(QComboBox* combo, const CodeList& list, CodeListChoice choice)
 {
-    combo->clear();
+    QVariantList codes;
+    codes.reserve(list.count());
     for (int i = 0; i < list.count(); ++i)
-        combo->addItem(list.textAt(i), list.codeAt(i));
+        codes << list.codeAt(i);
+    setComboItems(combo, list.texts(), codes);
     combo->setCurrentIndex(chosenPosition(list, choice));
 }
 

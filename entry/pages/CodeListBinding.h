@@ -10,6 +10,7 @@
 // the item data. An empty code means "nothing chosen" or "not in the list".
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class QComboBox;
 
@@ -68,6 +69,12 @@ private:
     QStringList texts_;
     QStringList codes_;
 };
+
+// The combo's items become these texts, each with its item data
+// (Qt::UserRole; `data` empty: none), as a clear and an add of every item
+// would leave them: the first item chosen, the same signals given. Items the
+// combo holds already, with the same data, are kept rather than made anew.
+void setComboItems(QComboBox* combo, const QStringList& texts, const QVariantList& data = {});
 
 // The combo's items are replaced by the list's texts; Default selects the
 // header's entry, None leaves no item chosen.

@@ -22,6 +22,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -363,6 +366,35 @@ QDate seriesBeginDate(const TSeriesState& series, EntryServices& services)
 {
     const QDate shown = services.seriesBegin();
     return shown.isValid() ? shown : storedSeriesDate(series.measurementData.ST_0042_DATE_BEGIN);
+}
+
+namespace {
+
+bool showsAsSet(const QPlainTextEdit* memo, const QString& text)
+{
+    const QTextDocument* doc = memo->document();
+    if (doc->isUndoAvailable() || doc->isRedoAvailable() || doc->isModified() || memo->hasFocus() ||
+        !memo->extraSelections().isEmpty())
+        return false;
+    const QTextCursor cursor = memo->textCursor();
+    if (cursor.position() != 0 || cursor.hasSelection() || memo->verticalScrollBar()->value() != 0 ||
+        memo->horizontalScrollBar()->value() != 0)
+        return false;
+    return text.isEmpty() ? doc->isEmpty() : memo->toPlainText() == text;
+}
+
+} // namespace
+
+void clearMemo(QPlainTextEdit* memo)
+{
+    if (!showsAsSet(memo, QString()))
+        memo->clear();
+}
+
+void setMemoText(QPlainTextEdit* memo, const QString& text)
+{
+    if (!showsAsSet(memo, text))
+        memo->setPlainText(text);
 }
 
 int labelNumber(const QLabel* label)

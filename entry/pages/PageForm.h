@@ -161,6 +161,14 @@ void setTimeOf(TTimeEdit* edit, const QString& stamp);
 // The date and the time of a stored date-time in a date and a time box.
 void setStampOf(TDateEdit* date, TTimeEdit* time, const QString& stamp);
 
+// Empties a memo as its clear() does, and shows a text as its
+// setPlainText() does. A memo that shows that text already, with nothing to
+// undo or redo, its cursor and view at the start and no focus (a handler may
+// take a change of the focused memo for typing), is left as it is: the text
+// set again lays its document out anew, and it would only signal textChanged.
+void clearMemo(QPlainTextEdit* memo);
+void setMemoText(QPlainTextEdit* memo, const QString& text);
+
 // Whole number of a label's text; 0 when it holds none.
 int labelNumber(const QLabel* label);
 

@@ -10,6 +10,7 @@
 #include "entry/FieldValues.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/FieldRules.h"
+#include "entry/pages/PageForm.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -88,23 +89,27 @@ void refuseMissingKey()
     EntryPage::meldung(EntryPage::message(60), 1, 0, 0, 3);
 }
 
+void addFormState(QStringList& state, const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        state << e->text();
+    else if (auto* m = qobject_cast<const QPlainTextEdit*>(w))
+        state << m->toPlainText();
+    else if (auto* c = qobject_cast<const QComboBox*>(w))
+        state << QString::number(c->currentIndex()) + QLatin1Char(':') + c->currentText();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
+        state << QString::number(int(b->isChecked()));
+    else if (auto* d = qobject_cast<const QDateTimeEdit*>(w))
+        state << d->dateTime().toString(Qt::ISODate);
+}
+
 QStringList formState(const QWidget* form)
 {
     QStringList state;
     if (!form)
         return state;
-    for (const QWidget* w : form->findChildren<QWidget*>()) {
-        if (auto* e = qobject_cast<const QLineEdit*>(w))
-            state << e->text();
-        else if (auto* m = qobject_cast<const QPlainTextEdit*>(w))
-            state << m->toPlainText();
-        else if (auto* c = qobject_cast<const QComboBox*>(w))
-            state << QString::number(c->currentIndex()) + QLatin1Char(':') + c->currentText();
-        else if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
-            state << QString::number(int(b->isChecked()));
-        else if (auto* d = qobject_cast<const QDateTimeEdit*>(w))
-            state << d->dateTime().toString(Qt::ISODate);
-    }
+    for (const QWidget* w : form->findChildren<QWidget*>())
+        addFormState(state, w);
     return state;
 }
 
@@ -116,7 +121,7 @@ FieldIo textIo(QLineEdit* edit)
 
 FieldIo textIo(QPlainTextEdit* memo)
 {
-    return {[memo](const QString& t) { memo->setPlainText(t); }, [memo] { return memo->toPlainText(); },
+    return {[memo](const QString& t) { setMemoText(memo, t); }, [memo] { return memo->toPlainText(); },
             [memo] { return memo->toPlainText().isEmpty(); }, {memo}};
 }
 
@@ -158,6 +163,15 @@ QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWid
     for (const QWidget* w : leaveOut)
         left.insert(w);
     return FieldValues::valuesIn(form, left);
+}
+
+QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWidget*>& leaveOut, QStringList& state)
+{
+    QSet<const QWidget*> left;
+    for (const QWidget* w : leaveOut)
+        left.insert(w);
+    state.clear();
+    return FieldValues::valuesIn(form, left, [&state](const QWidget* w) { addFormState(state, w); });
 }
 
 QString formControlCaption(const QWidget* form, const QString& name)

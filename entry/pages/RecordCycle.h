@@ -232,6 +232,8 @@ void refuseMissingKey();
 // What the user can change in the controls below `form` (texts, choices,
 // ticks, dates), in a fixed order: equal states mean nothing was typed.
 QStringList formState(const QWidget* form);
+// One widget's part of formState.
+void addFormState(QStringList& state, const QWidget* w);
 
 // The caption of a field's first control; empty when it names none.
 QString captionOfField(const FieldIo& io);
@@ -241,6 +243,8 @@ QString shortRecordName(const QString& text);
 // The named controls of a record's form outside its field table and
 // `notOfRecord` (FieldValues): name -> value.
 QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWidget*>& leaveOut);
+// Both on one walk of the form.
+QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWidget*>& leaveOut, QStringList& state);
 // Control `name` of a form: its caption, a value as it shows, a value put
 // in as a loader puts it.
 QString formControlCaption(const QWidget* form, const QString& name);
@@ -1032,10 +1036,13 @@ private:
     void markShown(bool isNew)
     {
         shownReads_ = reads();
-        shownControls_ = controlValues();
-        if (!form)
+        if (!form) {
+            shownControls_ = {};
             return;
-        shown_ = formState(form);
+        }
+        QStringList state;
+        shownControls_ = formControls(form, tableWidgets(), state);
+        shown_ = std::move(state);
         shownIsNew_ = isNew;
     }
 
@@ -1066,10 +1073,16 @@ private:
     {
         if (!form)
             return {};
+        return formControls(form, tableWidgets());
+    }
+
+    // The field table's controls and those of `notOfRecord`.
+    std::vector<QWidget*> tableWidgets() const
+    {
         std::vector<QWidget*> table = notOfRecord;
         for (const auto& f : fields)
             table.insert(table.end(), f.io.widgets.begin(), f.io.widgets.end());
-        return formControls(form, table);
+        return table;
     }
 
     std::vector<TypedControl> changedControls() const

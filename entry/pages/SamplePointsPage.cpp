@@ -233,19 +233,24 @@ void SamplePointsPage::zeige_3100(TPoints& point)
                                                           nav->firstLine());
 }
 
-void SamplePointsPage::fillSampleCombo()
+void SamplePointsPage::fillSampleCombo(bool afresh)
 {
     const TSeriesState& s = series();
-    if (CB_3103->count() == int(s.liste_Samples.size()))
+    if (!afresh && CB_3103->count() == int(s.liste_Samples.size()))
         return;
     QStringList& lines = services().codeList(3103);
     lines = QStringList{QStringLiteral("-1")};
-    CB_3103->clear();
+    QStringList texts;
+    QVariantList ids;
+    texts.reserve(qsizetype(s.liste_Samples.size()));
+    ids.reserve(qsizetype(s.liste_Samples.size()));
     for (const auto& sm : s.liste_Samples) {
         const QString text = sm->mST_3012_ORGSAMPNO.isEmpty() ? QString::number(sm->mLfdnr) : sm->mST_3012_ORGSAMPNO;
         lines << text + QLatin1Char('=') + QString::number(sm->mST_3003_SID);
-        CB_3103->addItem(text, sm->mST_3003_SID);
+        texts << text;
+        ids << sm->mST_3003_SID;
     }
+    setComboItems(CB_3103, texts, ids);
 }
 
 void SamplePointsPage::showActivityTimes()

@@ -388,7 +388,13 @@ void SamplesPage::bindCancelEnablers()
 
 CodeList SamplesPage::list(int field) const
 {
-    return CodeList(services().codeList(field));
+    // A held copy shares the window's list until that list is changed or
+    // replaced (a change detaches it from its copies).
+    const QStringList& lines = services().codeList(field);
+    CodeList& held = lists_[field];
+    if (!held.lines().isSharedWith(lines))
+        held = CodeList(lines);
+    return held;
 }
 
 void SamplesPage::setUpCycle()
@@ -439,7 +445,7 @@ void SamplesPage::setUpCycle()
 void SamplesPage::clear_3000()
 {
     for (QPlainTextEdit* m : {M_3077, M_3024, M_3025, M_3032, M_3017, M_3037, M_3036, M_3021_Longtitle})
-        m->clear();
+        clearMemo(m);
     for (QLineEdit* e : {E_3004, E_3012, E_3013, E_3011, E_3016})
         e->clear();
     for (TXEdit* e : {XE_3021, XE_3040, XE_3070})
@@ -918,11 +924,12 @@ void SamplesPage::load()
     }
     QStringList& devices = w.codeList(3004);
     devices = QStringList{QStringLiteral("-1")};
-    CB_3004->clear();
+    QStringList deviceNames;
     for (const auto& d : s.liste_devices) {
         devices << d->mSt_0804_INTERN_NAME + QLatin1Char('=') + QString::number(d->mSt_0802_DID);
-        CB_3004->addItem(d->mSt_0804_INTERN_NAME);
+        deviceNames << d->mSt_0804_INTERN_NAME;
     }
+    setComboItems(CB_3004, deviceNames);
 
     translateGroup(this, 3000);
     const QDate begin = seriesBegin(s);
@@ -1218,8 +1225,12 @@ void SamplePointsPage::load()
         w.fill_activity_combos();
     for (auto [combo, field] : {std::pair{CB_3130, 3130}, {CB_3140, 3140}, {CB_3142, 3142}, {CB_3144, 3144}})
         fillObjectCombo(combo, loadFieldCodes(w, field), CodeListChoice::None);
-    CB_3103->clear();
+    // The sample chooser lists the samples read, keeping the items it holds.
     w.codeList(3103) = QStringList{QStringLiteral("-1")};
+    if (s.liste_SamplesPoint.empty() || samples == 0)
+        CB_3103->clear();
+    else
+        fillSampleCombo(true);
     fillRadio(RG_3152, loadFieldCodes(w, 3152), CodeListChoice::Default);
 
     if (s.liste_SamplesPoint.empty() || samples == 0)
@@ -1233,7 +1244,6 @@ void SamplePointsPage::load()
     setTimeOf(TE_3115, parent.mST_3015_SAMP_STOP);
     s.liste_Points = std::move(*TPoints::load_Point(s.messserieNr.toInt(), parent.mST_3003_SID));
     s.stored.keepRead(&s.liste_Points, s.liste_Points, &TPoints::savedImage);
-    fillSampleCombo();
 
     if (s.liste_Points.empty()) {
         showNoPoint();

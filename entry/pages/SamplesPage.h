@@ -7,6 +7,7 @@
 #include "entry/pages/GridLayout.h"
 #include "entry/pages/RecordCycle.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -97,6 +98,7 @@ public:
     static GridLayout asgLayout();
     // The device classes of the loaded language, for the page's routines.
     QStringList deviceClasses;
+    mutable QHash<int, CodeList> lists_;
 
     QLabel* L_3003_lfdnr;
     QToolButton* SB_New_3000;
@@ -186,6 +188,8 @@ private:
     void pasteExtra(const TSampleData& s);
     void showDevice(int did);
     void showCollectionTitle();
+    // The window's code list of a field, read into a CodeList once for as
+    // long as the window's list stays the same.
     CodeList list(int field) const;
 
     // Samples (by SID) whose start and stop, or measuring point, a commit
@@ -327,8 +331,9 @@ public:
 
 private:
     void setUpCycle();
-    // The series' samples into CB_3103 (and its code list), when not there.
-    void fillSampleCombo();
+    // The series' samples into CB_3103 (and its code list), when not there
+    // (their number differs), or `afresh`.
+    void fillSampleCombo(bool afresh = false);
     void showActivityTimes();
     // Saves the page (as the Save command with this sender); false when the
     // save failed.

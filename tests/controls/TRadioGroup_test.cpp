@@ -41,6 +41,18 @@ TEST(TRadioGroupTest, ItemsColumnsIndexAndUserClicks)
     group.setItems({"x", "y"});
     EXPECT_EQ(group.ItemIndex(), -1);
     EXPECT_EQ(group.buttons().size(), 2);
+
+    // The same items again: the same buttons, none chosen, the captions
+    // the items (a caption changed meanwhile goes back).
+    const QList<QRadioButton*> kept = group.buttons();
+    group.setItemIndex(1);
+    kept[0]->setText("changed");
+    group.setItems({"x", "y"});
+    EXPECT_EQ(group.buttons(), kept);
+    EXPECT_EQ(group.ItemIndex(), -1);
+    EXPECT_EQ(kept[0]->text(), "x");
+    EXPECT_EQ(kept[1]->text(), "y");
+    EXPECT_EQ(group.Items(), QStringList({"x", "y"}));
 }
 
 } // namespace

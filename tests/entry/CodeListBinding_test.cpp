@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 
+#include <functional>
+
 using namespace kelpo;
 
 namespace {
@@ -144,6 +146,115 @@ TEST(CodeListBindingTest, CodeByTextFollowsTheTypedText)
     EXPECT_EQ(codeByText(&combo, list), "");
     combo.setEditText("");
     EXPECT_EQ(codeByText(&combo, CodeList({"-1", "=5"})), "");
+}
+
+// What a fill did before it kept the items a combo holds: a clear and an
+// add of every item.
+void fillAfresh(QComboBox* combo, const CodeList& list, bool withCodes, CodeListChoice choice)
+{
+    combo->clear();
+    if (withCodes)
+        for (int i = 0; i < list.count(); ++i)
+            combo->addItem(list.textAt(i), list.codeAt(i));
+    else
+        combo->addItems(list.texts());
+    combo->setCurrentIndex(choice == CodeListChoice::Default ? list.defaultPosition() : -1);
+}
+
+// The signals a combo gives, in order, and what it holds and shows.
+struct ComboWatch {
+    QStringList seen;
+    explicit ComboWatch(QComboBox& c)
+    {
+        QObject::connect(&c, &QComboBox::currentIndexChanged, [this](int i) { seen << QString("index %1").arg(i); });
+        QObject::connect(&c, &QComboBox::currentTextChanged, [this](const QString& t) { seen << "text " + t; });
+        QObject::connect(&c, &QComboBox::editTextChanged, [this](const QString& t) { seen << "edit " + t; });
+    }
+    static QStringList state(const QComboBox& c)
+    {
+        QStringList out;
+        for (int i = 0; i < c.count(); ++i)
+            out << c.itemText(i) + "|" + c.itemData(i).metaType().name() + "|" + c.itemData(i).toString();
+        out << QString("index %1").arg(c.currentIndex()) << "text " + c.currentText()
+            << "kept " + keptCode(&c);
+        return out;
+    }
+};
+
+TEST(CodeListBindingTest, RefillKeepsWhatAFreshFillShowsAndSignals)
+{
+    // A refill of the items a combo holds keeps them; whatever the combo
+    // held, it ends as a fresh fill leaves it, having given the same
+    // signals on the way (handlers such as the drop of a kept code see them).
+    const CodeList colours(kColours);
+    const CodeList renamed({"1", "Rot=1", "Grün=2", "a=b=3", "Blau=10"}); // the same codes in another language
+    const auto fillWith = [](const CodeList& list, bool withCodes) {
+        return [list, withCodes](QComboBox& c) { fillAfresh(&c, list, withCodes, CodeListChoice::None); };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(QComboBox&)> before;
+        CodeList list;
+        CodeListChoice choice;
+    };
+    const auto same = [&](int index) {
+        return [&colours, index](QComboBox& c) {
+            fillAfresh(&c, colours, c.property("codes").toBool(), CodeListChoice::None);
+            c.setCurrentIndex(index);
+        };
+    };
+    const Case cases[] = {
+        {"empty combo", [](QComboBox&) {}, colours, CodeListChoice::Default},
+        {"same items, none chosen, default wanted", same(-1), colours, CodeListChoice::Default},
+        {"same items, none chosen, none wanted", same(-1), colours, CodeListChoice::None},
+        {"same items, the default chosen", same(1), colours, CodeListChoice::Default},
+        {"same items, another chosen", same(3), colours, CodeListChoice::Default},
+        {"same items, the first chosen, none wanted", same(0), colours, CodeListChoice::None},
+        {"same items, a kept code",
+         [&](QComboBox& c) {
+             same(-1)(c);
+             keepUnlisted(&c, "77");
+         },
+         colours, CodeListChoice::None},
+        {"list of the other language", fillWith(colours, true), renamed, CodeListChoice::Default},
+        {"one item more", fillWith(CodeList({"-1", "Red=1", "Green=2", "a=b=3"}), true), colours,
+         CodeListChoice::None},
+        {"same texts, codes as numbers",
+         [](QComboBox& c) {
+             for (const auto& [t, code] : {std::pair{"Red", 1}, {"Green", 2}, {"a=b", 3}, {"Blue", 10}})
+                 c.addItem(t, code);
+         },
+         colours, CodeListChoice::Default},
+        {"same texts, no codes", fillWith(colours, false), colours, CodeListChoice::Default},
+        {"empty list", same(2), CodeList({"-1"}), CodeListChoice::Default},
+        {"empty list, empty combo", [](QComboBox&) {}, CodeList({"-1"}), CodeListChoice::Default},
+    };
+    for (const Case& c : cases) {
+        for (const bool withCodes : {false, true}) {
+            for (const bool editable : {false, true}) {
+                const std::string what = std::string(c.what) + (withCodes ? ", object combo" : ", plain combo") +
+                                         (editable ? ", editable" : "");
+                QComboBox fresh, kept;
+                for (QComboBox* combo : {&fresh, &kept}) {
+                    combo->setEditable(editable);
+                    combo->setProperty("codes", withCodes);
+                    c.before(*combo);
+                    if (editable)
+                        combo->setEditText("typed");
+                }
+                ComboWatch freshSignals(fresh), keptSignals(kept);
+                fillAfresh(&fresh, c.list, withCodes, c.choice);
+                if (withCodes)
+                    fillObjectCombo(&kept, c.list, c.choice);
+                else
+                    fillCombo(&kept, c.list, c.choice);
+                EXPECT_EQ(ComboWatch::state(kept), ComboWatch::state(fresh)) << what;
+                EXPECT_EQ(keptSignals.seen, freshSignals.seen) << what;
+                if (editable)
+                    EXPECT_EQ(kept.currentText(), fresh.currentText()) << what;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <functional>
+
 #include <ctime>
 
 namespace {
@@ -45,6 +51,77 @@ TEST(PageFormTest, StampsInTheHoursClocksChangeKeepTheirTime)
     else
         qunsetenv("TZ");
     tzset();
+}
+
+TEST(PageFormTest, AClearedMemoIsAsAClearLeavesIt)
+{
+    // Nothing to undo, nothing to redo, nothing shown: whatever the memo
+    // held before.
+    struct Case {
+        const char* what;
+        std::function<void(QPlainTextEdit&)> before;
+    };
+    const Case cases[] = {
+        {"new", [](QPlainTextEdit&) {}},
+        {"text", [](QPlainTextEdit& m) { m.setPlainText("a remark"); }},
+        {"typed and taken back",
+         [](QPlainTextEdit& m) {
+             m.insertPlainText("typed");
+             m.selectAll();
+             m.textCursor().removeSelectedText();
+         }},
+        {"typed and undone",
+         [](QPlainTextEdit& m) {
+             m.insertPlainText("typed");
+             m.undo();
+         }},
+        {"marked modified", [](QPlainTextEdit& m) { m.document()->setModified(true); }},
+    };
+    const auto state = [](QPlainTextEdit& m) {
+        return QStringList{m.toPlainText(), QString::number(m.document()->isUndoAvailable()),
+                           QString::number(m.document()->isRedoAvailable()),
+                           QString::number(m.document()->isModified()), QString::number(m.textCursor().position())};
+    };
+    for (const Case& c : cases) {
+        QPlainTextEdit cleared, reference;
+        c.before(cleared);
+        c.before(reference);
+        kelpo::clearMemo(&cleared);
+        reference.clear();
+        EXPECT_EQ(state(cleared), state(reference)) << c.what;
+        EXPECT_EQ(state(cleared), QStringList({"", "0", "0", "0", "0"})) << c.what;
+    }
+    // A text shown again: the same as set anew.
+    const Case shown[] = {
+        {"the text, as set", [](QPlainTextEdit& m) { m.setPlainText("a remark"); }},
+        {"another text", [](QPlainTextEdit& m) { m.setPlainText("other"); }},
+        {"the text typed", [](QPlainTextEdit& m) { m.insertPlainText("a remark"); }},
+        {"the text, cursor at its end",
+         [](QPlainTextEdit& m) {
+             m.setPlainText("a remark");
+             m.moveCursor(QTextCursor::End);
+         }},
+        {"the text, part of it chosen",
+         [](QPlainTextEdit& m) {
+             m.setPlainText("a remark");
+             QTextCursor c = m.textCursor();
+             c.setPosition(3, QTextCursor::KeepAnchor);
+             m.setTextCursor(c);
+         }},
+        {"the text, modified", [](QPlainTextEdit& m) {
+             m.setPlainText("a remark");
+             m.document()->setModified(true);
+         }},
+    };
+    for (const Case& c : shown) {
+        QPlainTextEdit set, reference;
+        c.before(set);
+        c.before(reference);
+        kelpo::setMemoText(&set, "a remark");
+        reference.setPlainText("a remark");
+        EXPECT_EQ(state(set), state(reference)) << c.what;
+        EXPECT_EQ(state(set), QStringList({"a remark", "0", "0", "0", "0"})) << c.what;
+    }
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 // QString, a getter/setter pair, and a field an empty control leaves alone.
 #include "entry/pages/RecordCycle.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,44 @@ TEST_F(TypedCycle, StepsStopOnRefusalButPassOtherErrorsOn)
     EXPECT_THROW(c.newRow(nullptr), std::runtime_error);
     EXPECT_THROW(c.copy(nullptr), std::runtime_error);
     EXPECT_EQ(list.size(), 1u);
+}
+
+TEST(FormControlsTest, OneWalkReadsTheControlsAndTheStateAlike)
+{
+    // The controls outside the left out ones and outside the parts of
+    // composite fields, by name (a name used twice names none); the state of
+    // every widget, parts and left out ones too, in the order of a search.
+    QWidget form;
+    auto* a = new QLineEdit("a", &form);
+    a->setObjectName("E_a");
+    auto* panel = new QWidget(&form);
+    auto* b = new QLineEdit("b", panel);
+    b->setObjectName("E_b");
+    auto* combo = new QComboBox(panel);
+    combo->setObjectName("CB_c");
+    combo->setEditable(true);
+    combo->addItems({"x", "y"});
+    combo->lineEdit()->setObjectName("CB_c_edit");
+    auto* left = new QWidget(&form);
+    left->setObjectName("P_left");
+    auto* d = new QLineEdit("d", left);
+    d->setObjectName("E_d");
+    (new QLabel("7", &form))->setObjectName("L_e");
+    (new QLineEdit("1", &form))->setObjectName("E_twice");
+    (new QLineEdit("2", panel))->setObjectName("E_twice");
+    auto* spin = new QSpinBox(&form);
+    spin->setObjectName("SP_f");
+    spin->findChild<QLineEdit*>()->setObjectName("SP_f_edit");
+    auto* tick = new QCheckBox(left);
+    tick->setObjectName("CK_g");
+    tick->setChecked(true);
+
+    QStringList state{"left over"};
+    const QHash<QString, QString> controls = formControls(&form, {left}, state);
+    EXPECT_EQ(controls, (QHash<QString, QString>{{"E_a", "a"}, {"E_b", "b"}, {"CB_c", "x"}}));
+    EXPECT_EQ(controls, formControls(&form, {left}));
+    EXPECT_EQ(state, formState(&form));
+    EXPECT_TRUE(state.contains("d") && state.contains("1")) << state.join(",").toStdString();
 }
 
 } // namespace
