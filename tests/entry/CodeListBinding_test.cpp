@@ -250,8 +250,9 @@ TEST(CodeListBindingTest, RefillKeepsWhatAFreshFillShowsAndSignals)
                     fillCombo(&kept, c.list, c.choice);
                 EXPECT_EQ(ComboWatch::state(kept), ComboWatch::state(fresh)) << what;
                 EXPECT_EQ(keptSignals.seen, freshSignals.seen) << what;
-                if (editable)
+                if (editable) {
                     EXPECT_EQ(kept.currentText(), fresh.currentText()) << what;
+                }
             }
         }
     }
