@@ -362,18 +362,23 @@ void MaterialsPage::load_7000()
     RB_7010_yes->setChecked(true);
     RB_7014_yes->setChecked(true);
     applyNanoFields();
-    setNanoTypeTag();
+    tagNanoType();
 
     s.liste_Materials.clear();
     if (auto list = TMaterialsData::loadmaterials(s.messserieNr.toInt())) {
         s.liste_Materials = std::move(*list);
         s.stored.keepRead(&s.liste_Materials, s.liste_Materials, &TMaterialsData::savedImage);
     }
+    // A material shown below translates the page with its own tags; an
+    // empty list is translated here.
+    if (s.liste_Materials.empty())
+        retranslate();
     TreeModel& tree = *Tree_7000_Materials->model();
     TreeNode* root = tree.root();
     tree.removeChildren(root);
     current_ = root;
 
+    TreeNode* last = nullptr;
     for (auto& m : s.liste_Materials) {
         m->mNodeText = nodeText(m->mLfdnr, m->mST_7016_PRODNAME);
         TreeNode* parent = root;
@@ -384,8 +389,11 @@ void MaterialsPage::load_7000()
                 if (TreeNode* n = TMaterialsData::findMaterialsNode(tree, product->mNodeText))
                     parent = n;
         }
-        tree.select(addMaterialNode(parent, m->mNodeText, m->mLfdnr, m->mST_7011_INGREDIENT != 0));
+        last = addMaterialNode(parent, m->mNodeText, m->mLfdnr, m->mST_7011_INGREDIENT != 0);
     }
+    // Each selection replaces the one before: the last node's stands.
+    if (last)
+        tree.select(last);
 
     for (int i = 1; i < tree.count(); ++i) {
         TreeNode* n = tree.node(i);
@@ -501,10 +509,15 @@ void MaterialsPage::setInformation(int tag, int colour)
     colourLabels(colour);
 }
 
-void MaterialsPage::setNanoTypeTag()
+void MaterialsPage::tagNanoType()
 {
     const int tag = RB_7014_yes->isChecked() ? (RB_7010_yes->isChecked() ? 80086 : 80087) : 80200;
     L_Nano_Type->setProperty("tag", tag);
+}
+
+void MaterialsPage::setNanoTypeTag()
+{
+    tagNanoType();
     retranslate();
 }
 

@@ -138,6 +138,8 @@ private:
     void applyProductForm(int code);
     void applyNanoFields();
     void setInformation(int tag, int colour);
+    // The nanomaterial label's tag, untranslated.
+    void tagNanoType();
     void setNanoTypeTag();
     void selectOnly(TreeNode* node);
     void colourLabels(int colour);

@@ -361,9 +361,13 @@ void PremisesPage::ASG_BAS_1100DblClick()
     series().treemaker->addPremiseChilds(*services().navigationTree().model());
 }
 
-CodeList PremisesPage::list(int field) const
+const CodeList& PremisesPage::list(int field) const
 {
-    return CodeList(services().codeList(field));
+    const QStringList& lines = services().codeList(field);
+    auto it = lists_.find(field);
+    if (it == lists_.end() || it->second.lines() != lines)
+        it = lists_.insert_or_assign(field, CodeList(lines)).first;
+    return it->second;
 }
 
 QString PremisesPage::naceTitle(const QString& code)

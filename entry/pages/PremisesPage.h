@@ -9,6 +9,7 @@
 #include "entry/pages/EntryPage.h"
 
 #include <QStringList>
+#include <map>
 #include <optional>
 
 class QFrame;
@@ -126,7 +127,10 @@ protected:
 
 private:
     GridLayout masterGridLayout() const;
-    CodeList list(int field) const;
+    // The window's code list of a field, read into texts and codes once for
+    // as long as the window holds that list.
+    const CodeList& list(int field) const;
+    mutable std::map<int, CodeList> lists_;
     void showMaster(const TPremiseData_BAS& m);
     void showPremiseNumber(int n);
     void bindFieldRules();

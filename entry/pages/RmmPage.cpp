@@ -1,4 +1,5 @@
 #include "entry/pages/RmmPage.h"
+#include "entry/pages/ComboItems.h"
 #include "core/DbErrors.h"
 
 #include "controls/DateTimeValue.h"
@@ -344,10 +345,7 @@ void RmmPage::load()
     } catch (const std::exception& e) {
         showError(e);
     }
-    CB_RMM_Titel->clear();
-    for (const auto& r : s.liste_RMM)
-        CB_RMM_Titel->addItem(r->mRMM_CODE.trimmed() + QStringLiteral("   ") + r->mRMM_TITEL, r->mRMM_CODE);
-    CB_RMM_Titel->setCurrentIndex(-1);
+    fillRmmCombo();
 
     const CodeListChoice def = CodeListChoice::Default;
     const CodeListChoice none = CodeListChoice::None;
@@ -847,6 +845,16 @@ void RmmPage::clearLocalPart()
     emptyGrid(ASG_localcontrol);
     shownLocal_ = 0;
     lastShownLocal_ = 0;
+}
+
+void RmmPage::fillRmmCombo()
+{
+    // The catalogue is the same at most loads: the box keeps its items then.
+    ComboItems items;
+    for (const auto& r : series().liste_RMM)
+        items.push_back({r->mRMM_CODE.trimmed() + QStringLiteral("   ") + r->mRMM_TITEL, r->mRMM_CODE});
+    setComboItems(CB_RMM_Titel, items);
+    CB_RMM_Titel->setCurrentIndex(-1);
 }
 
 void RmmPage::clear_4000()

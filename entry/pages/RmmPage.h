@@ -230,6 +230,7 @@ private:
     void readFilter(TRMMData& r) const;
     void fillGrid4000();
     void fillGridLocal();
+    void fillRmmCombo();
     // The local-control part of a commit: the chosen catalogue entry added,
     // the shown local control written, the list stored at once with its
     // measure when that is not stored yet.

@@ -1,4 +1,5 @@
 #include "entry/pages/UsedMaterialsPage.h"
+#include "entry/pages/ComboItems.h"
 #include "core/DbErrors.h"
 
 #include "controls/TAlignStringGrid.h"
@@ -336,10 +337,11 @@ void UsedMaterialsPage::load_5300()
     fillObjectCombo(CB_5310, codes5310, CodeListChoice::Default);
     codes5321 = loadUnitCodes(services(), 5321);
     fillObjectCombo(CB_5321, codes5321, CodeListChoice::Default);
-    CB_7016_5300->clear();
+    ComboItems products;
     for (const auto& m : s.liste_Materials)
         if (m->mST_7011_INGREDIENT == 0 && !m->mST_7016_PRODNAME.isEmpty())
-            CB_7016_5300->addItem(m->mST_7016_PRODNAME, QString::number(m->mST_7007_PRODUCTID));
+            products.push_back({m->mST_7016_PRODNAME, QString::number(m->mST_7007_PRODUCTID)});
+    setComboItems(CB_7016_5300, products);
     CB_7016_5300->setCurrentIndex(-1);
     fill_activity_combos();
 
@@ -410,11 +412,13 @@ void UsedMaterialsPage::cancel(QObject*)
 void UsedMaterialsPage::fill_activity_combos()
 {
     QStringList lines{QStringLiteral("-1")};
-    CB_Activity_5300->clear();
+    ComboItems items;
     for (const auto& a : series().liste_activity) {
-        CB_Activity_5300->addItem(a->mActivityconnection, a->mST_5005_AID);
+        items.push_back({a->mActivityconnection, a->mST_5005_AID});
         lines << a->mActivityconnection + QLatin1Char('=') + QString::number(a->mST_5005_AID);
     }
+    // Mostly what the activity choosers were filled with just before.
+    setComboItems(CB_Activity_5300, items);
     CB_Activity_5300->setCurrentIndex(-1);
     codesActivity = CodeList(lines);
 }

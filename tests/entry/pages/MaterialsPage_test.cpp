@@ -77,6 +77,10 @@ TEST_F(MaterialsPageTest, TreeOfProductsAndIngredients)
     EXPECT_EQ(paint->child(1)->firstLine(), "[3] Silica");
     EXPECT_EQ(paint->child(1)->tag(), 3);
     EXPECT_EQ(paint->format().gradientStart, kelpo::windowsColour(kelpo::MaterialsPage::kProductColour));
+    // The first material is shown: its node alone selected, its nanomaterial label translated.
+    EXPECT_EQ(page->Tree_7000_Materials->model()->selected(), std::vector<kelpo::TreeNode*>{paint});
+    const int nanoTag = page->L_Nano_Type->property("tag").toInt();
+    EXPECT_EQ(page->L_Nano_Type->text(), kelpo::EntryPage::caption80000(nanoTag - 80000));
     EXPECT_EQ(paint->child(0)->format().gradientStart,
               kelpo::windowsColour(kelpo::MaterialsPage::kIngredientColour));
     EXPECT_EQ(root->child(1)->firstLine(), "[4] Cleaner");
@@ -97,9 +101,13 @@ TEST_F(MaterialsPageTest, TreeOfProductsAndIngredients)
     EXPECT_TRUE(msgs.shown.isEmpty());
 
     // Another series without materials: nothing of these stays.
+    page->RB_7014_no->click();
+    ASSERT_EQ(page->L_Nano_Type->text(), kelpo::EntryPage::caption80000(200));
     testsupport::supportExecute(QStringLiteral("DELETE FROM ST_7000"));
     page->load();
     EXPECT_TRUE(series.liste_Materials.empty());
+    EXPECT_EQ(page->L_Nano_Type->property("tag").toInt(), 80086);
+    EXPECT_EQ(page->L_Nano_Type->text(), kelpo::EntryPage::caption80000(86)) << "the empty page translated";
     EXPECT_EQ(root->childCount(), 0);
     EXPECT_EQ(navNode(80030), nullptr);
     EXPECT_EQ(page->L_7002_Lfdnr->text(), "0");

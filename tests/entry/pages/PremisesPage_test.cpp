@@ -150,4 +150,19 @@ TEST_F(PremisesPageTest, StepsCancelAndFieldRules)
     EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("\"P\""))) << msgs.shown[0].text.toStdString();
 }
 
+TEST_F(PremisesPageTest, ANewPremiseTakesTheListsOfTheWindowAsTheyAreNow)
+{
+    page->SB_B_RClick();
+    EXPECT_EQ(page->CB_1142->currentIndex(), kelpo::CodeList(services.codeList(1142)).defaultPosition());
+    page->SB_B_LClick();
+    // Another default for the secrecy classes.
+    QStringList lines = services.codeList(1142);
+    ASSERT_GT(lines.size(), 2);
+    const int other = kelpo::CodeList(lines).defaultPosition() == 0 ? 1 : 0;
+    lines[0] = QString::number(other);
+    services.codeList(1142) = lines;
+    page->SB_B_RClick();
+    EXPECT_EQ(page->CB_1142->currentIndex(), other);
+}
+
 } // namespace

@@ -92,6 +92,20 @@ TEST_F(RmmPageTest, LoadShowsTheMeasuresOfTheParentLocationClampedIntoTheList)
     EXPECT_EQ(page->L_4120->text(), "Control code");
     EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 
+    // A load again shows the catalogue as it is stored now, nothing chosen.
+    page->CB_RMM_Titel->setCurrentIndex(1);
+    {
+        testsupport::SupportWrites own;
+        NDM->IBDb1.executeImmediate(
+            QStringLiteral("UPDATE RMM_CLASS SET RMM_TITEL = 'Full enclosure' WHERE RMM_CODE = 'LC.2'"));
+    }
+    page->load();
+    ASSERT_EQ(page->CB_RMM_Titel->count(), 2);
+    EXPECT_EQ(page->CB_RMM_Titel->itemText(0), "LC.1   Local exhaust ventilation");
+    EXPECT_EQ(page->CB_RMM_Titel->itemText(1), "LC.2   Full enclosure");
+    EXPECT_EQ(page->CB_RMM_Titel->itemData(1).toString(), "LC.2");
+    EXPECT_EQ(page->CB_RMM_Titel->currentIndex(), -1);
+
     // Location 1 has no measures.
     series.lfdnrRelationTreeFirstOrder = 1;
     page->load();

@@ -111,6 +111,16 @@ TEST_F(UsedMaterialsPageTest, GridOfTheGroupShown)
     page->load();
     EXPECT_EQ(page->L_5300_lfdnr->text(), "2");
     EXPECT_EQ(page->ASG_5300->Cells(2, 1), "Cleaner");
+
+    // A load again offers the products as they are named now.
+    for (auto& m : series.liste_Materials)
+        if (m->mST_7007_PRODUCTID == 1000003)
+            m->mST_7016_PRODNAME = QStringLiteral("Thinner");
+    page->load();
+    EXPECT_EQ(page->ASG_5300->Cells(2, 1), "Thinner");
+    ASSERT_EQ(page->CB_7016_5300->count(), 2);
+    EXPECT_EQ(page->CB_7016_5300->itemText(1), "Thinner");
+    EXPECT_EQ(page->CB_7016_5300->itemData(1).toString(), "1000003");
     EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
