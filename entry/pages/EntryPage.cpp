@@ -103,4 +103,15 @@ QStringList EntryPage::heldList(const QString& key, const std::function<QStringL
     return held ? held->namedList(key, read) : read();
 }
 
+const CodeList& EntryPage::keptCodeList(int field) const
+{
+    // A kept copy shares the window's list until that list is changed or
+    // replaced (a change detaches it from its copies).
+    const QStringList& lines = services_.codeList(field);
+    CodeList& kept = codeLists_[field];
+    if (!kept.lines().isSharedWith(lines))
+        kept = CodeList(lines);
+    return kept;
+}
+
 } // namespace kelpo

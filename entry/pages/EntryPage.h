@@ -57,6 +57,8 @@
 //      (tests/entry/pages/<Name>Page_test.cpp): a database with one stored
 //      series, the scripted messenger, a series state and fake services.
 // Never include entry/F_start.h from a page.
+#include "entry/pages/CodeListBinding.h"
+
 #include <QHash>
 #include <QString>
 #include <QWidget>
@@ -175,11 +177,15 @@ public:
     // keeps its lists (see LoadedLists); `key` names it, with its language
     // where that is not the loaded one.
     QStringList heldList(const QString& key, const std::function<QStringList()>& read);
+    // The window's code list of a field, read into texts and codes once for
+    // as long as the window holds that list.
+    const CodeList& keptCodeList(int field) const;
 
 private:
     int tag_;
     TSeriesState& series_;
     EntryServices& services_;
+    mutable QHash<int, CodeList> codeLists_;
 };
 
 } // namespace kelpo

@@ -361,15 +361,6 @@ void PremisesPage::ASG_BAS_1100DblClick()
     series().treemaker->addPremiseChilds(*services().navigationTree().model());
 }
 
-const CodeList& PremisesPage::list(int field) const
-{
-    const QStringList& lines = services().codeList(field);
-    auto it = lists_.find(field);
-    if (it == lists_.end() || it->second.lines() != lines)
-        it = lists_.insert_or_assign(field, CodeList(lines)).first;
-    return it->second;
-}
-
 QString PremisesPage::naceTitle(const QString& code)
 {
     const QString c = code.trimmed();

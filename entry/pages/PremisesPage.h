@@ -127,10 +127,7 @@ protected:
 
 private:
     GridLayout masterGridLayout() const;
-    // The window's code list of a field, read into texts and codes once for
-    // as long as the window holds that list.
-    const CodeList& list(int field) const;
-    mutable std::map<int, CodeList> lists_;
+    const CodeList& list(int field) const { return keptCodeList(field); }
     void showMaster(const TPremiseData_BAS& m);
     void showPremiseNumber(int n);
     void bindFieldRules();

@@ -1,5 +1,4 @@
 #include "entry/pages/RmmPage.h"
-#include "entry/pages/ComboItems.h"
 #include "core/DbErrors.h"
 
 #include "controls/DateTimeValue.h"
@@ -850,10 +849,13 @@ void RmmPage::clearLocalPart()
 void RmmPage::fillRmmCombo()
 {
     // The catalogue is the same at most loads: the box keeps its items then.
-    ComboItems items;
-    for (const auto& r : series().liste_RMM)
-        items.push_back({r->mRMM_CODE.trimmed() + QStringLiteral("   ") + r->mRMM_TITEL, r->mRMM_CODE});
-    setComboItems(CB_RMM_Titel, items);
+    QStringList texts;
+    QVariantList codes;
+    for (const auto& r : series().liste_RMM) {
+        texts << r->mRMM_CODE.trimmed() + QStringLiteral("   ") + r->mRMM_TITEL;
+        codes << r->mRMM_CODE;
+    }
+    setComboItems(CB_RMM_Titel, texts, codes);
     CB_RMM_Titel->setCurrentIndex(-1);
 }
 

@@ -386,17 +386,6 @@ void SamplesPage::bindCancelEnablers()
         connect(g, &TRadioGroup::itemClicked, this, change);
 }
 
-CodeList SamplesPage::list(int field) const
-{
-    // A held copy shares the window's list until that list is changed or
-    // replaced (a change detaches it from its copies).
-    const QStringList& lines = services().codeList(field);
-    CodeList& held = lists_[field];
-    if (!held.lines().isSharedWith(lines))
-        held = CodeList(lines);
-    return held;
-}
-
 void SamplesPage::setUpCycle()
 {
     auto& c = cycle;

@@ -98,7 +98,6 @@ public:
     static GridLayout asgLayout();
     // The device classes of the loaded language, for the page's routines.
     QStringList deviceClasses;
-    mutable QHash<int, CodeList> lists_;
 
     QLabel* L_3003_lfdnr;
     QToolButton* SB_New_3000;
@@ -190,7 +189,7 @@ private:
     void showCollectionTitle();
     // The window's code list of a field, read into a CodeList once for as
     // long as the window's list stays the same.
-    CodeList list(int field) const;
+    const CodeList& list(int field) const { return keptCodeList(field); }
 
     // Samples (by SID) whose start and stop, or measuring point, a commit
     // changed since the last save: the save gives their stored points the

@@ -1,5 +1,4 @@
 #include "entry/pages/UsedMaterialsPage.h"
-#include "entry/pages/ComboItems.h"
 #include "core/DbErrors.h"
 
 #include "controls/TAlignStringGrid.h"
@@ -337,11 +336,14 @@ void UsedMaterialsPage::load_5300()
     fillObjectCombo(CB_5310, codes5310, CodeListChoice::Default);
     codes5321 = loadUnitCodes(services(), 5321);
     fillObjectCombo(CB_5321, codes5321, CodeListChoice::Default);
-    ComboItems products;
+    QStringList products;
+    QVariantList productIds;
     for (const auto& m : s.liste_Materials)
-        if (m->mST_7011_INGREDIENT == 0 && !m->mST_7016_PRODNAME.isEmpty())
-            products.push_back({m->mST_7016_PRODNAME, QString::number(m->mST_7007_PRODUCTID)});
-    setComboItems(CB_7016_5300, products);
+        if (m->mST_7011_INGREDIENT == 0 && !m->mST_7016_PRODNAME.isEmpty()) {
+            products << m->mST_7016_PRODNAME;
+            productIds << QString::number(m->mST_7007_PRODUCTID);
+        }
+    setComboItems(CB_7016_5300, products, productIds);
     CB_7016_5300->setCurrentIndex(-1);
     fill_activity_combos();
 
@@ -412,13 +414,15 @@ void UsedMaterialsPage::cancel(QObject*)
 void UsedMaterialsPage::fill_activity_combos()
 {
     QStringList lines{QStringLiteral("-1")};
-    ComboItems items;
+    QStringList texts;
+    QVariantList ids;
     for (const auto& a : series().liste_activity) {
-        items.push_back({a->mActivityconnection, a->mST_5005_AID});
+        texts << a->mActivityconnection;
+        ids << a->mST_5005_AID;
         lines << a->mActivityconnection + QLatin1Char('=') + QString::number(a->mST_5005_AID);
     }
     // Mostly what the activity choosers were filled with just before.
-    setComboItems(CB_Activity_5300, items);
+    setComboItems(CB_Activity_5300, texts, ids);
     CB_Activity_5300->setCurrentIndex(-1);
     codesActivity = CodeList(lines);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <QComboBox>
 
 #include <functional>
@@ -254,6 +256,45 @@ TEST(CodeListBindingTest, RefillKeepsWhatAFreshFillShowsAndSignals)
                     EXPECT_EQ(kept.currentText(), fresh.currentText()) << what;
                 }
             }
+        }
+    }
+}
+
+// A combo holding Red (1) and Green (2), given other items: filled anew
+// unless the items are the same in text, data, data type and order.
+TEST(CodeListBindingTest, RefilledOnlyForOtherItems)
+{
+    const QStringList heldTexts{QStringLiteral("Red"), QStringLiteral("Green")};
+    const QVariantList heldData{1, 2};
+    struct Case {
+        const char* what;
+        QStringList texts;
+        QVariantList data;
+        bool refilled;
+    };
+    const Case cases[] = {
+        {"the same", heldTexts, heldData, false},
+        {"another text", {QStringLiteral("Red"), QStringLiteral("Lime")}, heldData, true},
+        {"another code", heldTexts, {1, 3}, true},
+        {"the code as text", heldTexts, {1, QStringLiteral("2")}, true},
+        {"the code as a long", heldTexts, {1, qint64(2)}, true},
+        {"another order", {QStringLiteral("Green"), QStringLiteral("Red")}, {2, 1}, true},
+        {"one more", {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}, {1, 2, 4}, true},
+        {"none", {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QComboBox box;
+        kelpo::setComboItems(&box, heldTexts, heldData);
+        box.setCurrentIndex(1);
+        QSignalSpy removed(box.model(), &QAbstractItemModel::rowsRemoved);
+        kelpo::setComboItems(&box, c.texts, c.data);
+        EXPECT_EQ(removed.count() > 0, c.refilled);
+        ASSERT_EQ(box.count(), c.texts.size());
+        for (int i = 0; i < box.count(); ++i) {
+            EXPECT_EQ(box.itemText(i), c.texts[i]);
+            EXPECT_EQ(box.itemData(i).metaType(), c.data[i].metaType());
+            EXPECT_EQ(box.itemData(i), c.data[i]);
         }
     }
 }
