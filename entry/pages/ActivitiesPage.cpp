@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include "core/DbErrors.h"
 
+#include "controls/LineText.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
@@ -726,14 +727,14 @@ void ActivitiesPage::clear_5000()
                           static_cast<QComboBox*>(CB_5056), static_cast<QComboBox*>(CB_5036),
                           static_cast<QComboBox*>(CB_5037)})
         cb->setCurrentIndex(-1);
-    XE_5068->clear();
+    clearLine(XE_5068);
     TE_5025->setZeit(EmptyDateTime);
     TE_5026->setZeit(EmptyDateTime);
     for (QLineEdit* e : {static_cast<QLineEdit*>(E_5027), static_cast<QLineEdit*>(XE_5041),
                          static_cast<QLineEdit*>(XE_5030), static_cast<QLineEdit*>(XE_5042),
                          static_cast<QLineEdit*>(XE_5045), static_cast<QLineEdit*>(XE_5046),
                          static_cast<QLineEdit*>(XE_5047)})
-        e->clear();
+        clearLine(e);
     for (QPlainTextEdit* m : {M_act_titel, M_act_class_bez, M_source_domain_bez, M_product, M_5095, M_5040})
         clearMemo(m);
     const QDate day = seriesBeginDate(series(), services());
@@ -1054,7 +1055,7 @@ void ActivitiesPage::clear_5100()
     for (QComboBox* cb : {static_cast<QComboBox*>(CB_5161), static_cast<QComboBox*>(CB_5162),
                           static_cast<QComboBox*>(CB_5163), static_cast<QComboBox*>(CB_5166)})
         cb->setCurrentIndex(-1);
-    M_5195->clear();
+    clearMemo(M_5195);
 }
 
 TSecondsourceList* ActivitiesPage::shownSources() const

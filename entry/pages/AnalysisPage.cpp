@@ -422,7 +422,7 @@ void AnalysisPage::SB_Analysis_methodClick(TValuePanel* panel)
     if (!methode)
         return;
     panel->XE_9010->setText(methode->AC_SHORT);
-    panel->M_9011->setPlainText(methode->AC_TITEL);
+    setMemoText(panel->M_9011, methode->AC_TITEL);
     focusNextAfter(panel->SB_Analysis_method);
 }
 
@@ -433,7 +433,7 @@ void AnalysisPage::XE_9010_KeyPress(TValuePanel* panel)
     FANALYTICAL_CLASS->BaumLaden();
     const std::shared_ptr<Tmethode> methode = FANALYTICAL_CLASS->methodeByShortTitle(panel->XE_9010->text());
     if (methode)
-        panel->M_9011->setPlainText(methode->AC_TITEL);
+        setMemoText(panel->M_9011, methode->AC_TITEL);
 }
 
 void AnalysisPage::SB_Open_AllClick()

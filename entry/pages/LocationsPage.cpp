@@ -1,5 +1,6 @@
 #include "entry/pages/LocationsPage.h"
 
+#include "controls/LineText.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TXEdit.h"
@@ -189,7 +190,7 @@ void LocationsPage::XE_2031Exit()
 {
     // Never more workers inside than workers.
     if (numberBelow(XE_2030->text(), XE_2031->text()))
-        XE_2031->clear();
+        clearLine(XE_2031);
 }
 
 void LocationsPage::setUpCycle()
@@ -277,9 +278,9 @@ void LocationsPage::showFinding(const FindingKeys& keys)
 void LocationsPage::clear_2000()
 {
     for (TXEdit* e : {XE_2003, XE_2005, XE_2015, XE_2016, XE_2017, XE_2030, XE_2031})
-        e->clear();
+        clearLine(e);
     for (QPlainTextEdit* m : {M_2006, M_2007, M_2050})
-        m->clear();
+        clearMemo(m);
     selectDefault(CB_2004, codes2004);
     selectDefault(CB_2040, codes2040);
     CB_2020->setEditText(QString());

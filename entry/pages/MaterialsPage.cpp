@@ -1,5 +1,6 @@
 #include "entry/pages/MaterialsPage.h"
 
+#include "controls/LineText.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TXEdit.h"
 #include "core/CasNumber.h"
@@ -549,7 +550,7 @@ void MaterialsPage::CB_7030Select()
                          static_cast<QComboBox*>(CB_7035), static_cast<QComboBox*>(CB_7037),
                          static_cast<QComboBox*>(CB_7040)})
         c->setCurrentIndex(-1);
-    XE_7036->clear();
+    clearLine(XE_7036);
     applyProductForm(chosenCode(CB_7030));
 }
 
@@ -604,10 +605,10 @@ void MaterialsPage::pasted7000(const TMaterialsData& src)
 void MaterialsPage::clear_7000()
 {
     for (QLineEdit* e : {E_7016, E_7017, E_7018, E_7019, E_7020, ME_7021})
-        e->clear();
+        clearLine(e);
     for (TXEdit* e : {XE_7025, XE_7036, XE_7041, XE_7045, XE_7060, XE_7071, XE_7080, XE_7082})
-        e->clear();
-    M_7090->clear();
+        clearLine(e);
+    clearMemo(M_7090);
     for (TComboBox* c : {CB_7023, CB_7024, CB_7026, CB_7030, CB_7031, CB_7032, CB_7035, CB_7037, CB_7040, CB_7046,
                          CB_7050, CB_7061})
         c->setCurrentIndex(-1);

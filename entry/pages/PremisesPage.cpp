@@ -1,5 +1,6 @@
 #include "entry/pages/PremisesPage.h"
 
+#include "controls/LineText.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TXEdit.h"
 #include "core/KelpoSession.h"
@@ -232,7 +233,7 @@ void PremisesPage::XE_1050Exit()
 {
     // Exposed workers are never more than the employees.
     if (numberBelow(XE_1020->text(), XE_1050->text()))
-        XE_1050->clear();
+        clearLine(XE_1050);
     if (!XE_1050->text().isEmpty())
         CB_1051->setCurrentIndex(classPosition(list(1051), XE_1050->text()));
 }
@@ -241,14 +242,14 @@ void PremisesPage::CB_1021Change()
 {
     const QString bound = list(1021).codeAt(CB_1021->currentIndex());
     if (numberBelow(XE_1020->text(), bound))
-        XE_1020->clear();
+        clearLine(XE_1020);
 }
 
 void PremisesPage::CB_1051Change()
 {
     const QString bound = list(1051).codeAt(CB_1051->currentIndex());
     if (numberBelow(XE_1050->text(), bound))
-        XE_1050->clear();
+        clearLine(XE_1050);
     if (CB_1021->currentIndex() < CB_1051->currentIndex())
         CB_1051->setCurrentIndex(CB_1021->currentIndex());
 }
@@ -257,7 +258,7 @@ void PremisesPage::XE_1023Exit()
 {
     // The title on any of the four levels, as the show finds it.
     applyTitleLookup(
-        XE_1023, [this](const QString& t) { M_1023->setPlainText(t); }, &PremisesPage::naceTitle);
+        XE_1023, [this](const QString& t) { setMemoText(M_1023, t); }, &PremisesPage::naceTitle);
 }
 
 void PremisesPage::SB_NACEClick()
@@ -342,15 +343,15 @@ void PremisesPage::ASG_BAS_1100DblClick()
     XE_1105->setText(cell(3));
     XE_1106->setText(cell(4));
     XE_1107->setText(cell(5));
-    M_1023->setPlainText(cell(6));
+    setMemoText(M_1023, cell(6));
     XE_1020->setText(cell(7));
     selectCode(CB_1021, list(1021), cell(8));
-    M_1022->setPlainText(cell(9));
+    setMemoText(M_1022, cell(9));
     selectCode(CB_1108, list(kCountryField), cell(10));
     XE_1024->setText(cell(11));
     XE_1025->setText(cell(12));
     selectCode(CB_1142, list(1142), cell(14));
-    M_1090->setPlainText(cell(15));
+    setMemoText(M_1090, cell(15));
     XE_1023->setText(cell(16).trimmed());
     XE_1050->setText(cell(17));
     selectCode(CB_1051, list(1051), cell(18));
@@ -409,9 +410,9 @@ void PremisesPage::clear()
     readMaster_.clear();
     readMasterRow_.reset();
     for (TXEdit* e : {XE_1002, XE_1104, XE_1105, XE_1106, XE_1107, XE_1020, XE_1050, XE_1023, XE_1024, XE_1025})
-        e->clear();
+        clearLine(e);
     for (QPlainTextEdit* m : {M_1022, M_1023, M_1090})
-        m->clear();
+        clearMemo(m);
     selectCode(CB_1108, list(kCountryField), QString::number(series().COUNTRY));
     selectDefault(CB_1021, list(1021));
     selectDefault(CB_1051, list(1051));
@@ -471,16 +472,16 @@ void PremisesPage::showMaster(const TPremiseData_BAS& m)
     selectCode(CB_1108, list(kCountryField), m.BAS_1108_COUNTRY);
     XE_1020->setText(m.BAS_1120_PREMSIZE);
     selectCode(CB_1021, list(1021), m.BAS_1121_SIZECODE);
-    M_1022->setPlainText(m.BAS_1122_DEP_SENARIO);
+    setMemoText(M_1022, m.BAS_1122_DEP_SENARIO);
     XE_1023->setText(m.BAS_1123_BRANCHCODE.trimmed());
-    M_1023->setPlainText(naceTitle(m.BAS_1123_BRANCHCODE));
+    setMemoText(M_1023, naceTitle(m.BAS_1123_BRANCHCODE));
     XE_1024->setText(m.BAS_1124_SHIFT_DURATION);
     XE_1025->setText(m.BAS_1125_NO_SHIFT);
     selectCode(CB_1142, list(1142), m.BAS_1142_ID_SECRET);
     CB_1142->setToolTip(CB_1142->currentText());
     XE_1050->setText(m.BAS_1150_WORKERS_EXP);
     selectCode(CB_1051, list(1051), m.BAS_1151_WORKERS_EXPCODE);
-    M_1090->setPlainText(m.BAS_1190_REM);
+    setMemoText(M_1090, m.BAS_1190_REM);
 }
 
 void PremisesPage::load()
@@ -520,14 +521,14 @@ void PremisesPage::load()
         } else if (!XE_1002->text().trimmed().isEmpty()) {
             XE_1020->setText(link.ST_1020_PREMSIZE);
             selectCode(CB_1021, list(1021), link.ST_1021_SIZECODE);
-            M_1022->setPlainText(link.ST_1022_DEP_SENARIO);
+            setMemoText(M_1022, link.ST_1022_DEP_SENARIO);
             XE_1023->setText(link.ST_1023_BRANCHCODE.trimmed());
-            M_1023->setPlainText(naceTitle(link.ST_1023_BRANCHCODE));
+            setMemoText(M_1023, naceTitle(link.ST_1023_BRANCHCODE));
             XE_1024->setText(link.ST_1024_SHIFT_DURATION);
             XE_1025->setText(link.ST_1025_NO_SHIFT);
             XE_1050->setText(link.ST_1050_WORKERS_EXP);
             selectCode(CB_1051, list(1051), link.ST_1051_WORKERS_EXPCODE);
-            M_1090->setPlainText(link.ST_1090_REM);
+            setMemoText(M_1090, link.ST_1090_REM);
         }
     }
     fill_ASG_BAS_1100(std::move(masters));

@@ -2,6 +2,7 @@
 
 #include "controls/DateTimeValue.h"
 #include "controls/FieldCaption.h"
+#include "controls/LineText.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
@@ -115,7 +116,7 @@ QStringList formState(const QWidget* form)
 
 FieldIo textIo(QLineEdit* edit)
 {
-    return {[edit](const QString& t) { edit->setText(t); }, [edit] { return edit->text(); },
+    return {[edit](const QString& t) { setLineText(edit, t); }, [edit] { return edit->text(); },
             [edit] { return edit->text().isEmpty(); }, {edit}};
 }
 

@@ -1,6 +1,7 @@
 #include "entry/pages/RmmPage.h"
 #include "core/DbErrors.h"
 
+#include "controls/LineText.h"
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TDateEdit.h"
@@ -829,15 +830,15 @@ void RmmPage::clearLocalValues()
                          static_cast<QComboBox*>(CB_4142), static_cast<QComboBox*>(CB_4143)})
         reset_combo(c);
     L_4100_Filtertyp->clear();
-    M_4170->clear();
-    XE_4130->clear();
-    XE_4144->clear();
+    clearMemo(M_4170);
+    clearLine(XE_4130);
+    clearLine(XE_4144);
 }
 
 void RmmPage::clearLocalPart()
 {
     CB_RMM_Titel->setCurrentIndex(-1);
-    M_RMM_definition->clear();
+    clearMemo(M_RMM_definition);
     P_Show_Vent->hide();
     IM_RMM->clear();
     clearLocalValues();
@@ -865,9 +866,9 @@ void RmmPage::clear_4000()
         reset_combo(c);
     selectDefault(CB_4081, codes4081);
     for (TXEdit* e : {XE_4042, XE_4044, XE_4070, XE_4072, XE_4078, XE_4080})
-        e->clear();
-    M_4090->clear();
-    M_4095->clear();
+        clearLine(e);
+    clearMemo(M_4090);
+    clearMemo(M_4095);
     RG_4050->setItemIndex(-1);
     RG_4055->setItemIndex(-1);
     P_4000_Filter->hide();
@@ -959,7 +960,7 @@ void RmmPage::zeige_4100(TRMMClassesData& d)
     L_4100_Filtertyp->setText(filterGroups.codeAt(g));
     XE_4130->setText(d.mST_4130_VOL_FLOW);
     XE_4144->setText(d.mST_4144_OP_AIRFLOW);
-    M_4170->setPlainText(d.mST_4170_REM);
+    setMemoText(M_4170, d.mST_4170_REM);
     showCode(RG_4140, codes4140, d.mST_4140_FILTER_YN);
     RG_4140Click();
     showCode(RG_4135, codes4135, d.mST_4135_RECIRC);
@@ -983,7 +984,7 @@ void RmmPage::CB_RMM_TitelChange()
         return;
     }
     const TRMM& entry = *catalogue[i];
-    M_RMM_definition->setPlainText(TRMM::getDefinition(sprache_aktuell, entry.mRMM_CODE));
+    setMemoText(M_RMM_definition, TRMM::getDefinition(sprache_aktuell, entry.mRMM_CODE));
     QImage image;
     try {
         image = TRMMClassesData::getImage(entry.mRMM_CODE);
@@ -1137,7 +1138,7 @@ void RmmPage::commitLocalControl(TRMMData& owner)
                         2, 3) != 1) {
             if (!shown) {
                 CB_RMM_Titel->setCurrentIndex(-1);
-                M_RMM_definition->clear();
+                clearMemo(M_RMM_definition);
                 IM_RMM->clear();
             }
         } else if (!TRMMClassesData::findcode(list, code)) {

@@ -3,6 +3,7 @@
 
 #include "core/RowValues.h"
 
+#include "controls/LineText.h"
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TDateEdit.h"
@@ -436,9 +437,9 @@ void SamplesPage::clear_3000()
     for (QPlainTextEdit* m : {M_3077, M_3024, M_3025, M_3032, M_3017, M_3037, M_3036, M_3021_Longtitle})
         clearMemo(m);
     for (QLineEdit* e : {E_3004, E_3012, E_3013, E_3011, E_3016})
-        e->clear();
+        clearLine(e);
     for (TXEdit* e : {XE_3021, XE_3040, XE_3070})
-        e->clear();
+        clearLine(e);
     CB_3007->setCurrentIndex(-1);
     CB_3007->setEditText(QString());
     for (TTimeEdit* t : {TE_3014, TE_3015, TE_3028, TE_3029})
@@ -488,7 +489,7 @@ void SamplesPage::showCollectionTitle()
 {
     const QString code = XE_3021->text().trimmed();
     if (code.isEmpty()) {
-        M_3021_Longtitle->clear();
+        clearMemo(M_3021_Longtitle);
         P_Collection->hide();
         return;
     }
@@ -501,9 +502,9 @@ void SamplesPage::showCollectionTitle()
     } catch (const std::exception&) {
         title.clear();
     }
-    M_3021_Longtitle->setPlainText(title);
+    setMemoText(M_3021_Longtitle, title);
     if (title.isEmpty())
-        XE_3021->clear();
+        clearLine(XE_3021);
     P_Collection->setVisible(!XE_3021->text().isEmpty());
 }
 
@@ -807,8 +808,8 @@ void SamplesPage::CB_3004Change()
         E_3004->setText(CB_3004->currentText());
     } else {
         for (QLineEdit* e : {E_3013, E_3004, E_3011})
-            e->clear();
-        XE_3040->clear();
+            clearLine(e);
+        clearLine(XE_3040);
         reset_combo(CB_3020);
         reset_combo(cb_3041);
     }

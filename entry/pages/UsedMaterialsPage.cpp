@@ -1,6 +1,7 @@
 #include "entry/pages/UsedMaterialsPage.h"
 #include "core/DbErrors.h"
 
+#include "controls/LineText.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TXEdit.h"
 #include "core/ConcentrationCalc.h"
@@ -448,9 +449,9 @@ void UsedMaterialsPage::clear_5300()
                          static_cast<QComboBox*>(CB_5321)})
         c->setCurrentIndex(-1);
     for (QLineEdit* e : {E_7030_5300, E_7007_5300, E_7010_5300, E_7014_5300})
-        e->clear();
-    XE_7071->clear();
-    XE_5320->clear();
+        clearLine(e);
+    clearLine(XE_7071);
+    clearLine(XE_5320);
     E_Activity_5300->hide();
     CB_Activity_5300->hide();
 }
@@ -567,8 +568,8 @@ void UsedMaterialsPage::CB_7016_5300Change()
             break;
         }
     for (QLineEdit* e : {E_7014_5300, E_7007_5300, E_7030_5300, E_7010_5300})
-        e->clear();
-    XE_7071->clear();
+        clearLine(e);
+    clearLine(XE_7071);
     if (!m)
         return;
     E_7014_5300->setText(CodeList(services().codeList(7014)).textOfCode(QString::number(m->mST_7014_NANO_YN)));

@@ -7,6 +7,7 @@
 #include "controls/Meldung.h"
 #include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
+#include "entry/pages/PageForm.h"
 #include "entry/pages/RecordCycle.h"
 #include "pickers/FANALYTICAL_CLASS.h"
 
@@ -262,7 +263,7 @@ void TValuePanel::setValueDescription(int code, const QString& title, int colour
 void TValuePanel::setMethod(const Tmethode* methode)
 {
     XE_9010->setText(methode ? methode->AC_SHORT : QString());
-    M_9011->setPlainText(methode ? methode->AC_TITEL : QString());
+    kelpo::setMemoText(M_9011, methode ? methode->AC_TITEL : QString());
 }
 
 void TValuePanel::setUnitsOf(QComboBox* combo, IBasicDataTable& table, int field, int language)
@@ -298,8 +299,8 @@ void TValuePanel::showRow(const TTem& row, const kelpo::CodeList& list9026, cons
     L_Value->setText(row.mST_9022_VDE_PLAIN);
     RG_Qualitativ->setItemIndex(list9026.positionOfCode(QString::number(row.mST_9026_V_QUA)));
     XE_9010->setText(row.mST_9011_ANA_METH > 0 ? TTem::getAnalyticShortbyCode(row.mST_9011_ANA_METH) : QString());
-    M_9011->setPlainText(row.mST_9012_ANA_METH_TXT);
-    M_9019->setPlainText(row.mST_9019_REM_ANA);
+    kelpo::setMemoText(M_9011, row.mST_9012_ANA_METH_TXT);
+    kelpo::setMemoText(M_9019, row.mST_9019_REM_ANA);
     XE_Nachweis->setText(row.mST_9046_LIMIT);
     selectUnit(CB_Nachweis_Dim, row.mST_9047_LIMIT_UNIT);
     XE_Quantitativ->setText(row.mST_9032_VALUE);

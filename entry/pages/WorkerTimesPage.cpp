@@ -1,5 +1,6 @@
 #include "entry/pages/WorkerTimesPage.h"
 
+#include "controls/LineText.h"
 #include "controls/DateTimeValue.h"
 #include "controls/TDateEdit.h"
 #include "controls/FocusWatcher.h"
@@ -586,9 +587,9 @@ void WorkerTimesPage::clear_5800()
     CB_Activity_5800->setCurrentIndex(-1);
     TE_5820->setZeit(EmptyDateTime);
     TE_5821->setZeit(EmptyDateTime);
-    E_5822->clear();
+    clearLine(E_5822);
     for (QPlainTextEdit* m : {M_5890, M_5832, m_5895})
-        m->clear();
+        clearMemo(m);
     for (auto [combo, list] : {std::pair{CB_5828, &codes5828}, {CB_5830, &codes5830}, {CB_5842, &codes5842},
                                {CB_5846, &codes5846}, {CB_5870, &codes5870}, {CB_5880, &codes5880}})
         selectDefault(combo, *list);

@@ -1,5 +1,6 @@
 #include "entry/pages/WorkersPage.h"
 
+#include "controls/LineText.h"
 #include "controls/TAlignStringGrid.h"
 #include "controls/TRadioGroup.h"
 #include "controls/FocusWatcher.h"
@@ -172,11 +173,11 @@ void WorkersPage::setUpCycle()
     c.clear = [this] { clear_8000(); };
     c.beforeShow = [this] { clear_8000(); };
     c.showExtra = [this](TworkerData& r) {
-        M_8022->setPlainText(occupationTitle(XE_8022->text()));
+        setMemoText(M_8022, occupationTitle(XE_8022->text()));
         if (ASG_8000->isVisible() && r.mLFD_NR > 0 && r.mLFD_NR < ASG_8000->RowCount())
             ASG_8000->setRow(r.mLFD_NR);
     };
-    c.pasteExtra = [this](const TworkerData&) { M_8022->setPlainText(occupationTitle(XE_8022->text())); };
+    c.pasteExtra = [this](const TworkerData&) { setMemoText(M_8022, occupationTitle(XE_8022->text())); };
     c.cancelAtZero = [this] { load(); };
 }
 
@@ -216,9 +217,9 @@ void WorkersPage::showFinding(const FindingKeys& keys)
 void WorkersPage::clear_8000()
 {
     for (TXEdit* e : {XE_8020, XE_8021, XE_8022})
-        e->clear();
-    M_8022->clear();
-    M_8090->clear();
+        clearLine(e);
+    clearMemo(M_8022);
+    clearMemo(M_8090);
     selectDefault(CB_8030, codes8030);
     const std::pair<TRadioGroup*, const CodeList*> groups[] = {
         {RG_8032, &codes8032}, {RG_8052, &codes8052}, {RG_8056, &codes8056}, {RG_8057, &codes8057},
@@ -331,7 +332,7 @@ void WorkersPage::SB_8022Click()
 void WorkersPage::XE_8022Exit()
 {
     applyTitleLookup(
-        XE_8022, [this](const QString& t) { M_8022->setPlainText(t); }, &WorkersPage::occupationTitle);
+        XE_8022, [this](const QString& t) { setMemoText(M_8022, t); }, &WorkersPage::occupationTitle);
 }
 
 GridLayout WorkersPage::asgLayout() const
