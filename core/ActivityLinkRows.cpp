@@ -75,6 +75,16 @@ std::optional<std::vector<ActivityLinkRows::Point>> ActivityLinkRows::points(int
         });
 }
 
+std::optional<std::vector<ActivityLinkRows::PointLink>> ActivityLinkRows::pointLinks(int mid)
+{
+    return readSeries<PointLink>(
+        QStringLiteral("SELECT ST_3103_SID, ST_3105_AID, ST_3114_SAMP_START, ST_3115_SAMP_STOP FROM ST_3100 "
+                       "WHERE ST_3101_MID = :MID"),
+        mid, [](const fb::Statement& st) {
+            return PointLink{idAt(st, 0), idAt(st, 1), dateTimeValue(st, 2), dateTimeValue(st, 3)};
+        });
+}
+
 std::optional<std::vector<int>> ActivityLinkRows::locationIds(int mid)
 {
     return ids(QStringLiteral("SELECT ST_2003_LID FROM ST_2000 WHERE ST_2001_MID = :MID ORDER BY ST_2003_LID"), mid);

@@ -39,6 +39,15 @@ public:
     // the order TPoints::load_Point gives.
     static std::optional<std::vector<Point>> points(int mid);
 
+    struct PointLink {
+        int sid = 0;
+        int aid = 0;
+        kelpo::rowvalues::DateTimeValue start, stop;
+    };
+    // The same points with only what a link shows of them: one read of
+    // the columns the activity tree needs, in the order points() gives.
+    static std::optional<std::vector<PointLink>> pointLinks(int mid);
+
     // ST_2000: the location ids, in id order.
     static std::optional<std::vector<int>> locationIds(int mid);
 

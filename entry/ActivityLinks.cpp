@@ -76,50 +76,66 @@ void appendNumber(QString& s, int n)
     s += QLatin1String(digits, end - digits);
 }
 
-// Appends shortTime of the text the stored value reads as, written straight
-// from the value where that text is the plain stored form; any other goes
-// through the text.
-void appendShortTime(QString& s, const rowvalues::DateTimeValue& v)
+// shortTime of the text the stored value reads as: written into `form`
+// straight from the value where that text is the plain stored form; any
+// other goes through the text, kept in `slow`.
+QStringView shortTimeOf(const rowvalues::DateTimeValue& v, char16_t (&form)[11], QString& slow)
 {
     if (v.null)
-        return;   // NULL reads as none
+        return {};   // NULL reads as none
     const QDate& d = v.date;
     int year = 0, month = 0, day = 0;
     if (d.isValid())
         d.getDate(&year, &month, &day);
     if (year < 1000 || year > 9999 || (!v.dateOnly && !v.time.isValid())) {
-        appendShortTime(s, rowvalues::dateTimeText(v));
-        return;
+        appendShortTime(slow, rowvalues::dateTimeText(v));
+        return slow;
     }
     const bool midnight = v.dateOnly || v.time == QTime(0, 0);
-    if (midnight && d == rowvalues::zeroDate())
-        return;   // the zero date-time reads as none
+    if (midnight && year == 1899 && month == 12 && day == 30)
+        return {};   // the zero date-time reads as none
     const int hour = midnight ? 0 : v.time.hour();
     const int minute = midnight ? 0 : v.time.minute();
-    const char16_t form[] = {char16_t(u'0' + day / 10),  char16_t(u'0' + day % 10),    u'.',
+    const char16_t made[] = {char16_t(u'0' + day / 10),  char16_t(u'0' + day % 10),    u'.',
                              char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u' ',
                              char16_t(u'0' + hour / 10),  char16_t(u'0' + hour % 10),  u':',
                              char16_t(u'0' + minute / 10), char16_t(u'0' + minute % 10)};
-    s += QStringView(form, std::size(form));
+    std::copy(std::begin(made), std::end(made), form);
+    return QStringView(form, std::size(form));
 }
 
-// "[first.second] text (from-to)", the times as shortTime gives them.
+// "[first.second] text (from-to)", the times as shortTime gives them: the
+// parts measured first and written into a string of that size, since a
+// series has thousands of labels.
 QString label(int first, int second, const QString& text, const rowvalues::DateTimeValue& from,
               const rowvalues::DateTimeValue& to)
 {
-    QString s;
-    s.reserve(text.size() + 40);
-    s += QLatin1Char('[');
-    appendNumber(s, first);
-    s += QLatin1Char('.');
-    appendNumber(s, second);
-    s += QLatin1String("] ");
-    s += text;
-    s += QLatin1String(" (");
-    appendShortTime(s, from);
-    s += QLatin1Char('-');
-    appendShortTime(s, to);
-    s += QLatin1Char(')');
+    char numbers[32];
+    char* end = std::to_chars(numbers, numbers + 15, first).ptr;
+    *end++ = '.';
+    end = std::to_chars(end, numbers + sizeof numbers, second).ptr;
+    const QLatin1StringView key(numbers, end - numbers);
+    char16_t fromForm[11], toForm[11];
+    QString fromSlow, toSlow;
+    const QStringView fromText = shortTimeOf(from, fromForm, fromSlow);
+    const QStringView toText = shortTimeOf(to, toForm, toSlow);
+
+    QString s(1 + key.size() + 2 + text.size() + 2 + fromText.size() + 1 + toText.size() + 1, Qt::Uninitialized);
+    QChar* out = s.data();
+    const auto put = [&out](QStringView part) {
+        std::copy(part.begin(), part.end(), out);
+        out += part.size();
+    };
+    *out++ = QLatin1Char('[');
+    for (const char c : key)
+        *out++ = QLatin1Char(c);
+    put(u"] ");
+    put(text);
+    put(u" (");
+    put(fromText);
+    *out++ = QLatin1Char('-');
+    put(toText);
+    *out++ = QLatin1Char(')');
     return s;
 }
 
@@ -206,12 +222,12 @@ void ActivityLinks::rebuildSamplePoints()
         return;
     // One read for the series; each sample's points keep their read order.
     // A failed read of the points leaves the samples without links.
-    const auto all = ActivityLinkRows::points(mid);
+    const auto all = ActivityLinkRows::pointLinks(mid);
     // The points grouped by sample id, in read order within each: the
     // groups' ends counted first, then the points put in place.
     std::unordered_map<int, std::size_t> groupOf;
     std::vector<std::size_t> groupEnd;
-    std::vector<const ActivityLinkRows::Point*> grouped;
+    std::vector<const ActivityLinkRows::PointLink*> grouped;
     if (all) {
         groupOf.reserve(samples->size());
         for (const auto& point : *all) {
@@ -241,7 +257,7 @@ void ActivityLinks::rebuildSamplePoints()
         const std::size_t end = g->second + 1 < groupEnd.size() ? groupEnd[g->second + 1] : grouped.size();
         int p = 0;
         for (std::size_t k = begin; k < end; ++k) {
-            const ActivityLinkRows::Point* point = grouped[k];
+            const ActivityLinkRows::PointLink* point = grouped[k];
             ++p;
             if (const TreeNode* node = activityNode(point->aid))
                 found.push_back({node, label(s, p, text, point->start, point->stop), p, s});

@@ -834,7 +834,9 @@ void TF_start::reset_trees()
     Tree1->model()->removeChildren(Tree1->root());
     for (kelpo::EntryPage* p : pages())
         p->resetTrees();
-    series.treemaker->initTree(*Tree1);
+    // Built on the model: the view is enabled here anyway, and a disabled
+    // moment would only hand its focus away.
+    series.treemaker->initTree(*Tree1->model());
     Tree1->setEnabled(true);
 }
 
