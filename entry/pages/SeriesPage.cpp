@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
 
 namespace kelpo {
@@ -513,12 +514,15 @@ void SeriesPage::showOpenedNumber()
 bool SeriesPage::load_0000()
 {
     TSeriesState& s = series();
+    // The header and its files in one read-only snapshot, started once.
+    std::optional<TNDM::SharedRead> snapshot(std::in_place);
     s.liste_measurement = s.measurement->getMeasurementData(s.messserieNr.toInt(), s.institut);
     if (s.liste_measurement.empty())
         return false;
     const TMeasurementData row = s.liste_measurement.front();
     // Character by character, as text: "6" and "9" are above "59", "100" not.
     if (row.ST_0025_STATUS_WORK > QLatin1String("59")) {
+        snapshot.reset();
         meldung(message(52), 1, 0, 0, 3);
         s.messserieNr.clear();
         XE_messserie->clear();
