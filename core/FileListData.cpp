@@ -232,17 +232,39 @@ void TFileListData::iniALL()
 std::unique_ptr<TFileList> TFileListData::getFileList(const QString& MID, const QString& LID,
                                                       const QString& bild_art) const
 {
-    auto list = std::make_unique<TFileList>();
+    std::unique_ptr<std::vector<TFileList>> lists = getFileLists(MID, LID, {bild_art});
+    if (!lists)
+        return nullptr;
+    return std::make_unique<TFileList>(std::move(lists->front()));
+}
+
+std::unique_ptr<std::vector<TFileList>> TFileListData::getFileLists(const QString& MID, const QString& LID,
+                                                                    const QStringList& bild_arten) const
+{
+    auto lists = std::make_unique<std::vector<TFileList>>(size_t(bild_arten.size()));
+    // The engine compares texts without their trailing blanks.
+    const auto bare = [](QString s) {
+        while (s.endsWith(QLatin1Char(' ')))
+            s.chop(1);
+        return s;
+    };
+    QStringList places;
+    for (const QString& p : bild_arten)
+        places << bare(p);
     fb::Statement& st = NDM->IBSQL1;
     const bool ok = kelpo::guardedDb(NDM->IBTransaction1, [&] {
         const qlonglong mid = kelpo::idValue(MID);
-        QString sql = QStringLiteral("SELECT %1 FROM ST_2500 WHERE ST_2501_MID = :MID AND ST_2503_FILEPOSITION = :POS")
-                          .arg(kTextColumns);
+        QStringList params;
+        for (int i = 0; i < places.size(); ++i)
+            params << QStringLiteral(":POS%1").arg(i);
+        QString sql = QStringLiteral("SELECT %1 FROM ST_2500 WHERE ST_2501_MID = :MID AND ST_2503_FILEPOSITION IN (%2)")
+                          .arg(kTextColumns, params.join(QStringLiteral(", ")));
         if (!LID.isEmpty())
             sql += QStringLiteral(" AND ST_2504_MARKLOC = :LID");
         TNDM::begin(st, sql);
         st.setParam(QStringLiteral("MID"), mid);
-        st.setParam(QStringLiteral("POS"), textValue(bild_art));
+        for (int i = 0; i < places.size(); ++i)
+            st.setParam(QStringLiteral("POS%1").arg(i), textValue(bild_arten[i]));
         if (!LID.isEmpty())
             st.setParam(QStringLiteral("LID"), LID);
         kelpo::readRows(st, [&](const fb::Statement& st) {
@@ -250,13 +272,17 @@ std::unique_ptr<TFileList> TFileListData::getFileList(const QString& MID, const 
             int i = 0;
             for (QString TFileListData::*f : kTexts)
                 row.get()->*f = kelpo::loadedText(st, i++);
-            row->mST_2508_SORTNO = QString::number(list->size() + 1);
-            list->push_back(std::move(row));
+            const qsizetype at = places.indexOf(bare(row->mST_2503_FILEPOSITION));
+            if (at < 0)
+                return;
+            TFileList& list = (*lists)[size_t(at)];
+            row->mST_2508_SORTNO = QString::number(list.size() + 1);
+            list.push_back(std::move(row));
         });
     });
     if (!ok)
         return nullptr;
-    return list;
+    return lists;
 }
 
 std::unique_ptr<QBuffer> TFileListData::getFileBild(const QString& MID, const QString& FID,

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     // LID is not empty), without content, sort numbers 1, 2, ... in read
     // order; no list after a database error.
     std::unique_ptr<TFileList> getFileList(const QString& MID, const QString& LID, const QString& bild_art) const;
+    // The same for several places with one read: one list per entry of
+    // `bild_arten`, in that order.
+    std::unique_ptr<std::vector<TFileList>> getFileLists(const QString& MID, const QString& LID,
+                                                         const QStringList& bild_arten) const;
     // A new stream with the content of that attachment, at its start; empty
     // when there is none. Database errors pass to the caller.
     std::unique_ptr<QBuffer> getFileBild(const QString& MID, const QString& FID, const QString& bild_art,

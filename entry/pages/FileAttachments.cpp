@@ -274,9 +274,26 @@ TFileListData* FileAttachments::current()
 
 void FileAttachments::refill(const QString& mark)
 {
+    refill({this}, mark);
+}
+
+void FileAttachments::refill(const QList<FileAttachments*>& lists, const QString& mark)
+{
+    if (lists.isEmpty())
+        return;
+    TSeriesState& series = lists.front()->series_;
+    QStringList positions;
+    for (const FileAttachments* a : lists)
+        positions << a->c_.position;
+    series.fileobjekt = std::make_unique<TFileListData>();
+    std::unique_ptr<std::vector<TFileList>> read = series.fileobjekt->getFileLists(series.messserieNr, mark, positions);
+    for (qsizetype i = 0; i < lists.size(); ++i)
+        lists[i]->show(mark, read ? &(*read)[size_t(i)] : nullptr);
+}
+
+void FileAttachments::show(const QString& mark, TFileList* read)
+{
     mark_ = mark;
-    series_.fileobjekt = std::make_unique<TFileListData>();
-    std::unique_ptr<TFileList> read = series_.fileobjekt->getFileList(series_.messserieNr, mark, c_.position);
     TFileList& list = files();
     // A list element in the preview is about to go.
     if (current_ && current_ != series_.Filesatz.get())
@@ -287,12 +304,15 @@ void FileAttachments::refill(const QString& mark)
         if (c_.shortName)
             c_.shortName->clear();
         if (c_.remark)
-            c_.remark->clear();
+            clearMemo(c_.remark);
     }
     list = read ? std::move(*read) : TFileList();
-    c_.list->clear();
-    for (const auto& f : list)
-        c_.list->addItem(f->mST_2510_SHORT_NAME);
+    // An empty list box has nothing to drop.
+    if (c_.list->count() > 0 || !list.empty()) {
+        c_.list->clear();
+        for (const auto& f : list)
+            c_.list->addItem(f->mST_2510_SHORT_NAME);
+    }
     c_.list->setVisible(!list.empty());
 }
 
@@ -408,7 +428,7 @@ void FileAttachments::show_file_preview(const QString& path)
     if (c_.shortName)
         c_.shortName->setText(current_->mST_2510_SHORT_NAME);
     if (c_.remark)
-        c_.remark->setPlainText(remark);
+        setMemoText(c_.remark, remark);
     if (c_.secrecy)
         c_.secrecy->setItemIndex(secrecy);
     c_.preview->show();

@@ -131,6 +131,8 @@ public:
 
     // The list read anew for that record ("" for "M" and "I") and shown.
     void refill(const QString& mark);
+    // The same for the lists of one record, read together.
+    static void refill(const QList<FileAttachments*>& lists, const QString& mark);
     // The preview closed and the list of a sample's files shown (the
     // analysis tab showing another sample).
     void showSample(const QString& sid);
@@ -163,6 +165,8 @@ public:
     void hidePreview();
 
 private:
+    // Shows `read` (nullptr: the read failed) as the list of that record.
+    void show(const QString& mark, TFileList* read);
     QString secrecyCodeChosen() const;
     int secrecyPosition(const QString& code) const;
 

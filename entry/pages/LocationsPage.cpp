@@ -430,10 +430,9 @@ void LocationsPage::bindAttachments()
     filesLB->setPartner(filesLG);
     filesLG->setPartner(filesLB);
     showLocationFiles = [this](TLocationData& r) {
-        for (FileAttachments* files : {filesLB, filesLG}) {
+        for (FileAttachments* files : {filesLB, filesLG})
             files->hidePreview();
-            files->refill(r.mST_2003_LID);
-        }
+        FileAttachments::refill({filesLB, filesLG}, r.mST_2003_LID);
     };
 }
 

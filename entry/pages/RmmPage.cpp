@@ -44,6 +44,30 @@ namespace kelpo {
 
 namespace {
 
+// What the room kept for a hidden panel is made of: which of its widgets are
+// hidden, and the sizes and size rules of those without a layout of their
+// own. Laying the panel out again from an equal key gives the same room.
+QList<int> keptRoomKey(const QWidget* panel)
+{
+    const QList<QWidget*> all = panel->findChildren<QWidget*>();
+    QList<int> key;
+    key.reserve(1 + 12 * all.size());
+    key << int(all.size());
+    for (const QWidget* w : all) {
+        key << int(w->isHidden());
+        if (w->layout())
+            continue;
+        const QSize hint = w->sizeHint();
+        const QSize least = w->minimumSizeHint();
+        const QSizePolicy p = w->sizePolicy();
+        key << hint.width() << hint.height() << least.width() << least.height() << w->minimumWidth()
+            << w->minimumHeight() << w->maximumWidth() << w->maximumHeight() << int(p.horizontalPolicy())
+            << int(p.verticalPolicy()) << int(p.retainSizeWhenHidden());
+    }
+    return key;
+}
+
+
 QLabel* field(QWidget* parent, const char* name, int tag, const char* caption)
 {
     return makeLabel(parent, QLatin1String(name), QLatin1String(caption), tag);
@@ -380,7 +404,12 @@ void RmmPage::load()
     fillObjectCombo(CB_4141, codes4141, none);
     fillObjectCombo(CB_4143, filterGroups, none);
     fillObjectCombo(CB_4142, filters4142, none);
-    updateKeptRoom({P_4100_Filterclass, P_Show_Vent});
+    // The lists above refill only what changed: the same contents keep the
+    // room laid out for them.
+    if (QList<int> key = keptRoomKey(P_Show_Vent); key != keptRoomKey_) {
+        updateKeptRoom({P_4100_Filterclass, P_Show_Vent});
+        keptRoomKey_ = std::move(key);
+    }
 
     if (locations == 0) {
         // Nothing of another location or series stays on the page.

@@ -257,6 +257,8 @@ private:
     int shownLocal_ = 0;    // running number of the local control shown
     int lastShownLocal_ = 0; // the one shown before a new catalogue entry was chosen
     QWidget* header_ = nullptr; // the numbers, commands and period above the sheets
+    // What the room kept for the hidden local-control panels was last made of.
+    QList<int> keptRoomKey_;
 };
 
 } // namespace kelpo

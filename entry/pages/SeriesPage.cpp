@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
 
 namespace kelpo {
@@ -420,7 +421,7 @@ void SeriesPage::init_0000()
     translateGroup(P_0000, 1);
     translateGroup(P_2010, 2500);
     if (const QString hint = caption80000(21); !hint.isEmpty())
-        Memo_grid->setPlainText(hint);
+        setMemoText(Memo_grid, hint);
 
     const int lang = sprache_geladen;
     TBasicDataTable& bdt = *series().basicDataTable;
@@ -452,7 +453,7 @@ void SeriesPage::clear()
     XE_0001->clear();
     XE_0010->clear();
     XE_0040->clear();
-    M_0096_enm_rem->clear();
+    clearMemo(M_0096_enm_rem);
     services().showPremise(QString());
     DE_0013->setDatum(EmptyDateTime);
     DE_0042->setDatum(EmptyDateTime);
@@ -513,12 +514,15 @@ void SeriesPage::showOpenedNumber()
 bool SeriesPage::load_0000()
 {
     TSeriesState& s = series();
+    // The header and its files in one read-only snapshot, started once.
+    std::optional<TNDM::SharedRead> snapshot(std::in_place);
     s.liste_measurement = s.measurement->getMeasurementData(s.messserieNr.toInt(), s.institut);
     if (s.liste_measurement.empty())
         return false;
     const TMeasurementData row = s.liste_measurement.front();
     // Character by character, as text: "6" and "9" are above "59", "100" not.
     if (row.ST_0025_STATUS_WORK > QLatin1String("59")) {
+        snapshot.reset();
         meldung(message(52), 1, 0, 0, 3);
         s.messserieNr.clear();
         XE_messserie->clear();
@@ -541,11 +545,10 @@ bool SeriesPage::load_0000()
     showDate(DE_0044, row.ST_0044_DATE_END);
     XE_0010->setText(row.ST_0010_INTERN_CODE);
     XE_0040->setText(row.ST_0040_CAMPAIGN);
-    M_0096_enm_rem->setPlainText(row.ST_0096_ENM_REM);
+    setMemoText(M_0096_enm_rem, row.ST_0096_ENM_REM);
 
     // Read afresh: nothing of an attachment read before stays in a preview.
-    filesMS->refill(QString());
-    filesMP->refill(QString());
+    FileAttachments::refill({filesMS, filesMP}, QString());
     // The previews open only for an entry chosen.
     P_0007->hide();
     P_000p->hide();

@@ -4,6 +4,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/Messenger.h"
 #include "tests/support/DbTestHelpers.h"
+#include "tests/support/ProgramWriteGuard.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDir>
@@ -195,6 +196,51 @@ TEST_F(FileListDataTest, ListsReadsAndReloads)
     EXPECT_EQ(f.mST_2502_FILE_ID, "");
     EXPECT_EQ(f.mST_2503_FILEPOSITION, "");
     EXPECT_TRUE(f.mST_2590_BLOB.data().isEmpty());
+}
+
+// Several places read together: each list holds its place's files only,
+// with its own running numbers, as a read per place gives.
+TEST_F(FileListDataTest, SeveralPlacesReadTogetherSplitByPlace)
+{
+    const QString m1 = save("400", "M", "0");
+    const QString i1 = save("400", "I", "0");
+    const QString m2 = save("400", "M", "0");
+    const QString b1 = save("400", "LB", "1");
+    const QString g1 = save("400", "LG", "1");
+    save("400", "LG", "2");
+    const QString i2 = save("400", "I", "0");
+    save("401", "M", "0");
+    // The engine matches a place stored with trailing blanks.
+    testsupport::supportExecute(
+        QStringLiteral("UPDATE ST_2500 SET ST_2503_FILEPOSITION = 'I  ' WHERE ST_2502_FILE_ID = %1").arg(i2));
+
+    const struct {
+        const char* marker;
+        QStringList places;
+        std::vector<QStringList> ids;
+    } cases[] = {
+        {"", {"M", "I"}, {{m1, m2}, {i1, i2}}},
+        {"", {"I", "M"}, {{i1, i2}, {m1, m2}}},
+        {"1", {"LB", "LG"}, {{b1}, {g1}}},
+        {"", {"LB", "SG"}, {{b1}, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.places.join(',').toStdString() + " marker " + c.marker);
+        auto lists = service.getFileLists("400", QLatin1String(c.marker), c.places);
+        ASSERT_TRUE(lists);
+        ASSERT_EQ(lists->size(), c.ids.size());
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            QStringList ids;
+            for (const auto& f : (*lists)[i]) {
+                ids << f->mST_2502_FILE_ID;
+                EXPECT_EQ(f->mST_2508_SORTNO, QString::number(ids.size()));
+            }
+            ids.sort();   // the engine gives no order
+            EXPECT_EQ(ids, c.ids[i]);
+        }
+    }
+    EXPECT_FALSE(service.getFileLists("x", "", {"M", "I"}));
+    EXPECT_EQ(msgs.shown.size(), 1);
 }
 
 TEST_F(FileListDataTest, DeleteByEachScope)

@@ -408,6 +408,85 @@ TEST_F(FileAttachmentsTest, BackspaceClearsTheChoiceExceptInTheSampleList)
     EXPECT_EQ(analysis->LB_9014->selectedItems().size(), 1);
 }
 
+// The series' files and pictures, and a location's pictures and documents,
+// are read together; each list shows its own files, and follows an add, a
+// save and a delete.
+TEST_F(FileAttachmentsTest, ListsReadTogetherShowEachItsOwnFiles)
+{
+    const auto insert = [this](int n, const char* place, const char* marker, const char* name) {
+        testsupport::supportExecute(
+            QStringLiteral("INSERT INTO ST_2500 (ST_2501_MID, ST_2502_FILE_ID, ST_2503_FILEPOSITION, "
+                           "ST_2504_MARKLOC, ST_2510_SHORT_NAME, ST_2511_FILENAME, ST_2512_EXT, ST_2540_SECRET) "
+                           "VALUES (%1, %2, '%3', '%4', '%5', '%5.txt', '.txt', 0)")
+                .arg(kSeries)
+                .arg(QString::number(kSeries) + QStringLiteral("000") + QString::number(n))
+                .arg(QLatin1String(place), QLatin1String(marker), QLatin1String(name)));
+    };
+    insert(1, "M", "0", "m1");
+    insert(2, "I", "0", "i1");
+    insert(3, "LB", "1", "lb1");
+    insert(4, "LG", "1", "lg1");
+    insert(5, "LG", "3", "lg3");
+    const auto texts = [](const QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    };
+
+    auto page = seriesPage();
+    series.messserieNr = QString::number(kSeries);
+    ASSERT_TRUE(page->load_0000());
+    EXPECT_EQ(texts(page->LB_0007), QStringList{"m1"});
+    EXPECT_EQ(texts(page->LB_000p), QStringList{"i1"});
+    // An added picture joins its list only.
+    chosen = file(QStringLiteral("i2.png"));
+    page->SB_000p->click();
+    page->sb_000p_1->click();
+    EXPECT_EQ(texts(page->LB_0007), QStringList{"m1"});
+    EXPECT_EQ(texts(page->LB_000p), (QStringList{"i1", "i2"}));
+    // A saved file keeps its place; a delete reads its list anew.
+    page->LB_000p->setCurrentRow(0);
+    emit page->LB_000p->itemClicked(page->LB_000p->item(0));
+    page->xe_000p->setText(QStringLiteral("first"));
+    page->sb_000p_1->click();
+    EXPECT_EQ(texts(page->LB_000p), (QStringList{"first", "i2"}));
+    page->LB_0007->setCurrentRow(0);
+    emit page->LB_0007->itemClicked(page->LB_0007->item(0));
+    page->SB_0007_2->click();   // OK
+    EXPECT_TRUE(texts(page->LB_0007).isEmpty());
+    EXPECT_FALSE(page->LB_0007->isVisibleTo(page.get()));
+    EXPECT_EQ(texts(page->LB_000p), (QStringList{"first", "i2"}));
+    // Opened again, both lists read as stored.
+    ASSERT_TRUE(page->load_0000());
+    EXPECT_TRUE(texts(page->LB_0007).isEmpty());
+    EXPECT_EQ(texts(page->LB_000p).size(), 2);
+
+    TLocationList list;
+    for (const char* lid : {"1", "3"}) {
+        auto l = std::make_unique<TLocationData>();
+        l->mST_2001_MID = QString::number(kSeries);
+        l->mST_2002_PID = QStringLiteral("1");
+        l->mST_2003_LID = QLatin1String(lid);
+        l->mST_2005_LOCATION = QStringLiteral("Hall");
+        list.push_back(std::move(l));
+    }
+    {
+        testsupport::SupportWrites own;
+        ASSERT_TRUE(TLocationData().saveLocation(QString::number(kSeries), list));
+    }
+    auto locations = makePage<kelpo::LocationsPage>("TS_2000", 2000);
+    locations->load();
+    ASSERT_EQ(locations->XE_2003->text(), "1");
+    EXPECT_EQ(texts(locations->LB_2010), QStringList{"lb1"});
+    EXPECT_EQ(texts(locations->LB_2011), QStringList{"lg1"});
+    locations->SB_Right_2000->click();
+    ASSERT_EQ(locations->XE_2003->text(), "3");
+    EXPECT_TRUE(texts(locations->LB_2010).isEmpty());
+    EXPECT_FALSE(locations->LB_2010->isVisibleTo(locations.get()));
+    EXPECT_EQ(texts(locations->LB_2011), QStringList{"lg3"});
+}
+
 TEST_F(FileAttachmentsTest, LocationFilesHangOnTheLocationShown)
 {
     TLocationList list;
