@@ -193,44 +193,13 @@ int wrappedLineHeight(const QFontMetrics& metrics, const QString& text, int colu
     return std::max(defaultRowHeight, textHeight + 5);
 }
 
-namespace {
-
-// Whether the text stays on one line of the grid's own font in that width
-// without being laid out: no break or special character, every glyph from
-// that font (another font's line may be higher), and room to spare.
-bool plainlyOneLine(const QFontMetrics& metrics, const QString& text, int width)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xad || u >= 0x250 || !metrics.inFont(c))
-            return false;
-    }
-    return metrics.horizontalAdvance(text) + 2 <= width;
-}
-
-} // namespace
-
 void fitLineHeights(TAlignStringGrid& grid, int column)
 {
     const QFontMetrics metrics(grid.font());
     const int width = grid.ColWidths(column);
-    const int defaultHeight = grid.DefaultRowHeight();
-    // Every text on one line is as high as any other: measured once.
-    int oneLine = -1;
-    for (int r = 0; r < grid.RowCount(); ++r) {
-        const QString text = grid.Cells(column, r);
-        int height;
-        if (plainlyOneLine(metrics, text, width - 5)) {
-            if (oneLine < 0)
-                oneLine = wrappedLineHeight(metrics, QStringLiteral("x"), width, 0);
-            height = std::max(defaultHeight, oneLine);
-        } else {
-            height = wrappedLineHeight(metrics, text, width, defaultHeight);
-        }
-        grid.setRowHeights(r, height);
-    }
+    for (int r = 0; r < grid.RowCount(); ++r)
+        grid.setRowHeights(r, wrappedLineHeight(metrics, grid.Cells(column, r), width,
+                                                grid.DefaultRowHeight()));
 }
 
 } // namespace kelpo

@@ -8,8 +8,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include <cstdlib>
-
 using namespace kelpo;
 
 namespace {
@@ -120,42 +118,6 @@ TEST_F(GridFixture, WrappedLineHeights)
     EXPECT_LT(wrappedLineHeight(fm, longText, 2000, 0), wrapped);
     EXPECT_EQ(wrappedLineHeight(fm, "x", 200, 40), 40);
     EXPECT_EQ(wrappedLineHeight(fm, "", 200, 0), line + 5);
-}
-
-// Each line's height is its text wrapped into the column, whatever the
-// text holds: breaks, letters of other scripts, a width just too small.
-TEST_F(GridFixture, LineHeightsAreThoseOfTheWrappedTextOfEveryKind)
-{
-    const QFontMetrics fm(grid.font());
-    QStringList texts{"Hall",
-                      "Gr\u00f6\u00dfe Halle",
-                      "two\nlines",
-                      "tab\tin between",
-                      "",
-                      " ",
-                      "\u5009\u5eab",
-                      "\u05d0\u05d5\u05dc\u05dd hall",
-                      "soft\u00adhyphen",
-                      "a long description of the location that cannot fit into one line of this column"};
-    // Texts that may break, just narrower and just wider than a column of 80.
-    for (int n = 1; n < 80; ++n) {
-        QString t(n, QLatin1Char('i'));
-        t[n / 2] = QLatin1Char(' ');
-        if (std::abs(fm.horizontalAdvance(t) - 75) <= 4)
-            texts << t;
-    }
-    grid.setColCount(1);
-    grid.setRowCount(int(texts.size()));
-    grid.setDefaultRowHeight(1);
-    for (int r = 0; r < texts.size(); ++r)
-        grid.setCells(0, r, texts[r]);
-    for (int width : {20, 80, 400}) {
-        grid.setColWidths(0, width);
-        fitLineHeights(grid, 0);
-        for (int r = 0; r < texts.size(); ++r)
-            EXPECT_EQ(grid.RowHeights(r), wrappedLineHeight(fm, texts[r], width, 1))
-                << texts[r].toStdString() << " in " << width;
-    }
 }
 
 } // namespace
