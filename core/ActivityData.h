@@ -19,8 +19,8 @@ class RowWriter;
 class WriteScope;
 }
 
+class TSecondsourceList;
 using TActivityList = std::vector<std::unique_ptr<TActivityData>>;
-using TSecondsourceList = std::vector<std::unique_ptr<TSecondsource>>;
 
 // One secondary source of an activity (row of ST_5100); codes hold -1 for NULL.
 class TSecondsource {
@@ -54,6 +54,30 @@ public:
 private:
     static bool save(kelpo::RowWriter& w, const TActivityList& liste);
     static bool remove(kelpo::RowWriter& w, int mid, int aid, int nr);
+};
+
+// The sources of an activity. A copy holds copies of the sources, so that an
+// activity copies whole (a snapshot of the rows as read).
+class TSecondsourceList : public std::vector<std::unique_ptr<TSecondsource>> {
+    using Base = std::vector<std::unique_ptr<TSecondsource>>;
+
+public:
+    using Base::Base;
+    TSecondsourceList() = default;
+    TSecondsourceList(TSecondsourceList&&) noexcept = default;
+    TSecondsourceList& operator=(TSecondsourceList&&) noexcept = default;
+    TSecondsourceList(const TSecondsourceList& other) : Base()
+    {
+        reserve(other.size());
+        for (const auto& s : other)
+            push_back(s ? std::make_unique<TSecondsource>(*s) : nullptr);
+    }
+    TSecondsourceList& operator=(const TSecondsourceList& other)
+    {
+        if (this != &other)
+            *this = TSecondsourceList(other);
+        return *this;
+    }
 };
 
 // One activity of the series (row of ST_5000). Codes hold -1 for NULL, except

@@ -9,7 +9,8 @@
 
 #include <QHash>
 #include <QSet>
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -193,8 +194,13 @@ void fillCommon(TMaterialsData& m, const fb::Statement& st, const char* p)
     // Each column by its name, found through the statement's cache of the
     // names asked for in turn (no text made per value).
     char name[48];
+    const std::size_t lp = std::min(std::strlen(p), sizeof name - 1);
+    std::memcpy(name, p, lp);
     auto col = [&](const char* rest) {
-        std::snprintf(name, sizeof name, "%s%s", p, rest);
+        // The prefix stays in place; only the rest is copied per column.
+        const std::size_t lr = std::min(std::strlen(rest), sizeof name - 1 - lp);
+        std::memcpy(name + lp, rest, lr);
+        name[lp + lr] = '\0';
         const int i = st.columnIndex(name);
         if (i < 0)
             throw fb::Error(QStringLiteral("column %1 not found").arg(QLatin1String(name)));
@@ -252,7 +258,7 @@ void fillCommon(TMaterialsData& m, const fb::Statement& st, const char* p)
 
 QString nodeText(int lfdnr, const QString& name)
 {
-    return QStringLiteral("[%1] %2").arg(lfdnr).arg(name);
+    return QLatin1Char('[') + QString::number(lfdnr) + QStringLiteral("] ") + name;
 }
 
 } // namespace

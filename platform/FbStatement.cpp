@@ -24,6 +24,55 @@ XSQLDA* allocDa(int n)
     return da;
 }
 
+void putDigits(char* at, unsigned value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i, value /= 10)
+        at[i] = char('0' + value % 10);
+}
+
+// A date, time or timestamp column as "dd.MM.yyyy", "HH:mm:ss" or both,
+// written digit by digit: the row loads read many of them and the format
+// parser of QDateTime::toString is slow. False for years outside
+// 1000..9999 and times past the day; those go through Qt as before.
+bool stampText(int type, const char* data, QString* out)
+{
+    char buf[19];
+    int n = 0;
+    if (type == SQL_TYPE_DATE || type == SQL_TIMESTAMP) {
+        ISC_DATE day;
+        std::memcpy(&day, data, 4);
+        const QDate d = QDate::fromJulianDay(qint64(day) + kJulianOffset);
+        int y = 0, m = 0, dd = 0;
+        d.getDate(&y, &m, &dd);
+        if (!d.isValid() || y < 1000 || y > 9999)
+            return false;
+        putDigits(buf, unsigned(dd), 2);
+        buf[2] = '.';
+        putDigits(buf + 3, unsigned(m), 2);
+        buf[5] = '.';
+        putDigits(buf + 6, unsigned(y), 4);
+        n = 10;
+    }
+    if (type == SQL_TYPE_TIME || type == SQL_TIMESTAMP) {
+        ISC_TIME t;
+        std::memcpy(&t, data + (type == SQL_TIMESTAMP ? 4 : 0), 4);
+        // Units of 1/10000 s; the fraction is not shown.
+        const unsigned secs = unsigned(t) / 10000;
+        if (secs >= 86400)
+            return false;
+        if (n > 0)
+            buf[n++] = ' ';
+        putDigits(buf + n, secs / 3600, 2);
+        buf[n + 2] = ':';
+        putDigits(buf + n + 3, secs / 60 % 60, 2);
+        buf[n + 5] = ':';
+        putDigits(buf + n + 6, secs % 60, 2);
+        n += 8;
+    }
+    *out = QString::fromLatin1(buf, n);
+    return true;
+}
+
 } // namespace
 
 QByteArray readBlob(Attachment& att, Transaction& tr, const void* blobId)
@@ -1102,6 +1151,11 @@ QString Statement::text(int i) const
         short len;
         std::memcpy(&len, x.sqldata, 2);
         return d_->att->decode(x.sqldata + 2, len);
+    }
+    if (type == SQL_TIMESTAMP || type == SQL_TYPE_DATE || type == SQL_TYPE_TIME) {
+        QString stamp;
+        if (stampText(type, x.sqldata, &stamp))
+            return stamp;
     }
     const QVariant v = value(i);
     if (v.isNull())

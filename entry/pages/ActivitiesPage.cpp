@@ -437,7 +437,7 @@ void ActivitiesPage::readActivities()
     try {
         if (auto list = TActivityData::load_activity(s.messserieNr.toInt(), sprache_geladen)) {
             s.liste_activity = std::move(*list);
-            s.stored.keep(&s.liste_activity, TActivityData::savedImage(s.liste_activity));
+            s.stored.keepRead(&s.liste_activity, s.liste_activity, &TActivityData::savedImage);
         }
     } catch (const std::exception& e) {
         // Nothing of an earlier series may stay: the page goes on empty.

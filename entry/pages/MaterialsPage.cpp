@@ -380,8 +380,8 @@ void MaterialsPage::load_7000()
     current_ = root;
 
     TreeNode* last = nullptr;
+    // The read gave each material its node text.
     for (auto& m : s.liste_Materials) {
-        m->mNodeText = nodeText(m->mLfdnr, m->mST_7016_PRODNAME);
         TreeNode* parent = root;
         if (m->mST_7011_INGREDIENT != 0) {
             // An ingredient whose product is not earlier in the list stays

@@ -311,27 +311,52 @@ QTime storedTime(QStringView t)
 
 } // namespace
 
+namespace {
+
+// The day and time of a stored date-time; false when it is none.
+bool stampParts(const QString& text, QDate* d, QTime* tm)
+{
+    const QString trimmed = text.trimmed();
+    const QStringView t(trimmed);
+    const qsizetype space = t.indexOf(u' ');
+    *d = storedDate(space < 0 ? t : t.left(space));
+    if (!d->isValid())
+        return false;
+    *tm = space < 0 ? QTime(0, 0) : storedTime(t.mid(space + 1));
+    return tm->isValid();
+}
+
+} // namespace
+
 QDateTime parseStamp(const QString& text)
 {
     // A stored date-time belongs to no zone: read as local time, one in the
     // hour skipped when clocks go forward would be no time at all, and each
     // conversion asks the system for its zone.
-    const QString trimmed = text.trimmed();
-    const QStringView t(trimmed);
-    const qsizetype space = t.indexOf(u' ');
-    const QDate d = storedDate(space < 0 ? t : t.left(space));
-    if (!d.isValid())
-        return QDateTime();
-    if (space < 0)
-        return QDateTime(d, QTime(0, 0), Qt::UTC);
-    const QTime tm = storedTime(t.mid(space + 1));
-    return tm.isValid() ? QDateTime(d, tm, Qt::UTC) : QDateTime();
+    QDate d;
+    QTime tm;
+    return stampParts(text, &d, &tm) ? QDateTime(d, tm, Qt::UTC) : QDateTime();
 }
 
 QString shortStamp(const QString& dateTime)
 {
-    const QDateTime dt = parseStamp(dateTime);
-    return dt.isValid() ? dt.toString(QStringLiteral("dd.MM hh:mm")) : QString();
+    QDate d;
+    QTime tm;
+    if (!stampParts(dateTime, &d, &tm))
+        return QString();
+    // "dd.MM hh:mm" digit by digit: the format parser is slow for every
+    // activity of a series.
+    QString s(11, Qt::Uninitialized);
+    QChar* at = s.data();
+    const int parts[] = {d.day(), d.month(), tm.hour(), tm.minute()};
+    for (int i = 0; i < 4; ++i) {
+        at[i * 3] = QLatin1Char(char('0' + parts[i] / 10));
+        at[i * 3 + 1] = QLatin1Char(char('0' + parts[i] % 10));
+    }
+    at[2] = QLatin1Char('.');
+    at[5] = QLatin1Char(' ');
+    at[8] = QLatin1Char(':');
+    return s;
 }
 
 void setUpTime(TTimeEdit* edit, bool seconds)

@@ -610,6 +610,46 @@ TEST_F(FbLayer, NumberTextHasNoExponentAndAllDigits)
     }
 }
 
+// Dates, times and stamps as text: the same as Qt's "dd.MM.yyyy HH:mm:ss"
+// of the read value, at the ends of the day and of the years a date holds.
+TEST_F(FbLayer, StampTextIsTheFormattedValue)
+{
+    struct Case {
+        const char* d;
+        const char* tm;
+        const char* ts;
+        const char* text;   // of TS
+    };
+    const Case cases[] = {
+        {"2024-02-29", "00:00:00", "2024-02-29 00:00:00", "29.02.2024 00:00:00"},
+        {"1899-12-30", "23:59:59.9999", "1899-12-30 23:59:59.9999", "30.12.1899 23:59:59"},
+        {"1000-01-01", "12:05:09.5", "1000-01-01 07:08:09.0001", "01.01.1000 07:08:09"},
+        {"9999-12-31", "09:00:00", "9999-12-31 23:59:59.9999", "31.12.9999 23:59:59"},
+        {"0999-12-31", "00:00:00.0001", "0999-12-31 10:11:12", nullptr},
+        {"0001-01-01", "01:02:03", "0001-01-01 00:00:00", nullptr},
+        {"1858-11-17", "20:00:00", "1858-11-16 20:00:00", "16.11.1858 20:00:00"},
+    };
+    int id = 0;
+    for (const Case& c : cases)
+        att.executeImmediate(QStringLiteral("INSERT INTO T (ID, D, TM, TS) VALUES (%1, DATE '%2', TIME '%3', "
+                                            "TIMESTAMP '%4')")
+                                 .arg(++id)
+                                 .arg(QLatin1String(c.d), QLatin1String(c.tm), QLatin1String(c.ts)));
+    Transaction tr(att, Transaction::Mode::ReadOnly);
+    tr.start();
+    Statement st(tr);
+    st.setSql(QStringLiteral("SELECT D, TM, TS FROM T ORDER BY ID"));
+    st.execute();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(st.fetch());
+        EXPECT_EQ(st.text(0), st.value(0).toDate().toString(QStringLiteral("dd.MM.yyyy"))) << c.d;
+        EXPECT_EQ(st.text(1), st.value(1).toTime().toString(QStringLiteral("HH:mm:ss"))) << c.tm;
+        EXPECT_EQ(st.text(2), st.value(2).toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))) << c.ts;
+        if (c.text)
+            EXPECT_EQ(st.text(2), QString::fromLatin1(c.text)) << c.ts;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -17,6 +17,7 @@
 #include "tests/entry/pages/DataPageTest.h"
 
 #include <QApplication>
+#include <functional>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -138,6 +139,38 @@ TEST_F(ActivitiesPageTest, SaveWritesActivitiesWithTheirSources)
     EXPECT_EQ(saveAsWindow(*page, page->sb_ok_5000), kelpo::TabSave::Failed);
     EXPECT_TRUE(errorShown());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_5000"), QStringList{"2"}) << "the stored rows stay";
+}
+
+// What a save compares with is the rows as read, taken before any edit: an
+// edit of an activity or of one of its sources right after the load is
+// written, and a load with no edit writes nothing.
+TEST_F(ActivitiesPageTest, EditsRightAfterALoadAreSaved)
+{
+    auto page = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    const struct {
+        const char* what;
+        std::function<void(TActivityList&)> edit;
+        const char* sql;
+        QStringList stored;
+    } cases[] = {
+        {"source remark", [](TActivityList& l) { l[0]->mSecondsource[0]->mST_5195_REM = "near the mixer"; },
+         "SELECT ST_5195_REM FROM ST_5100", {"near the mixer"}},
+        {"source type", [](TActivityList& l) { l[0]->mSecondsource[0]->mST_5161_SECSOURCE_TYPE = 1; },
+         "SELECT ST_5161_SECSOURCE_TYPE FROM ST_5100", {"1"}},
+        {"source dropped", [](TActivityList& l) { l[0]->mSecondsource.clear(); }, "SELECT COUNT(*) FROM ST_5100",
+         {"0"}},
+        {"activity text", [](TActivityList& l) { l[1]->mST_5040_AC_TEXT = "Sweeping"; },
+         "SELECT ST_5040_AC_TEXT FROM ST_5000 WHERE ST_5005_AID = 2", {"Sweeping"}},
+    };
+    for (const auto& c : cases) {
+        page->load();
+        ASSERT_EQ(series.liste_activity.size(), 2u);
+        c.edit(series.liste_activity);
+        EXPECT_EQ(saveAsWindow(*page, page->sb_ok_5000), kelpo::TabSave::Saved) << c.what;
+        EXPECT_EQ(rows(c.sql), c.stored) << c.what;
+        page->load();
+        EXPECT_EQ(saveAsWindow(*page, page->sb_ok_5000), kelpo::TabSave::Unchanged) << c.what;
+    }
 }
 
 TEST_F(ActivitiesPageTest, EmptyPartOfShiftStaysEmpty)

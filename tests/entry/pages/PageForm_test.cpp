@@ -22,7 +22,8 @@ TEST(PageFormTest, ShortStamps)
         {"31.02.2025 06:05:09", ""},            {"01.03.2025 24:05:09", ""},
         {"01.03.2025 6:05:09", "01.03 06:05"},  {"", ""},
         {"garbage", ""},                        {"01.03.202x 06:05:09", ""},
-        {"01.03.2025 06:0x:09", ""}};
+        {"01.03.2025 06:0x:09", ""},            {"05.06.0999 07:08:09", "05.06 07:08"},
+        {"29.02.2024 00:00:00", "29.02 00:00"}};
     for (const auto& [in, out] : cases) {
         const QString text = QLatin1String(in);
         EXPECT_EQ(kelpo::shortStamp(text), QLatin1String(out)) << in;
