@@ -57,6 +57,22 @@ protected:
         return path;
     }
 
+    // Locations 1 and 3 of the series.
+    bool storeTwoLocations()
+    {
+        TLocationList list;
+        for (const char* lid : {"1", "3"}) {
+            auto l = std::make_unique<TLocationData>();
+            l->mST_2001_MID = QString::number(kSeries);
+            l->mST_2002_PID = QStringLiteral("1");
+            l->mST_2003_LID = QLatin1String(lid);
+            l->mST_2005_LOCATION = QStringLiteral("Hall");
+            list.push_back(std::move(l));
+        }
+        testsupport::SupportWrites own;
+        return TLocationData().saveLocation(QString::number(kSeries), list);
+    }
+
     std::unique_ptr<kelpo::SeriesPage> seriesPage()
     {
         auto page = makePage<kelpo::SeriesPage>("TS_0000", 1);
@@ -462,19 +478,7 @@ TEST_F(FileAttachmentsTest, ListsReadTogetherShowEachItsOwnFiles)
     EXPECT_TRUE(texts(page->LB_0007).isEmpty());
     EXPECT_EQ(texts(page->LB_000p).size(), 2);
 
-    TLocationList list;
-    for (const char* lid : {"1", "3"}) {
-        auto l = std::make_unique<TLocationData>();
-        l->mST_2001_MID = QString::number(kSeries);
-        l->mST_2002_PID = QStringLiteral("1");
-        l->mST_2003_LID = QLatin1String(lid);
-        l->mST_2005_LOCATION = QStringLiteral("Hall");
-        list.push_back(std::move(l));
-    }
-    {
-        testsupport::SupportWrites own;
-        ASSERT_TRUE(TLocationData().saveLocation(QString::number(kSeries), list));
-    }
+    ASSERT_TRUE(storeTwoLocations());
     auto locations = makePage<kelpo::LocationsPage>("TS_2000", 2000);
     locations->load();
     ASSERT_EQ(locations->XE_2003->text(), "1");
@@ -489,19 +493,7 @@ TEST_F(FileAttachmentsTest, ListsReadTogetherShowEachItsOwnFiles)
 
 TEST_F(FileAttachmentsTest, LocationFilesHangOnTheLocationShown)
 {
-    TLocationList list;
-    for (const char* lid : {"1", "3"}) {
-        auto l = std::make_unique<TLocationData>();
-        l->mST_2001_MID = QString::number(kSeries);
-        l->mST_2002_PID = QStringLiteral("1");
-        l->mST_2003_LID = QLatin1String(lid);
-        l->mST_2005_LOCATION = QStringLiteral("Hall");
-        list.push_back(std::move(l));
-    }
-    {
-        testsupport::SupportWrites own;
-        ASSERT_TRUE(TLocationData().saveLocation(QString::number(kSeries), list));
-    }
+    ASSERT_TRUE(storeTwoLocations());
     auto page = makePage<kelpo::LocationsPage>("TS_2000", 2000);
     page->load();
     QSignalSpy commits(page->SB_OK_2000, &QToolButton::clicked);
