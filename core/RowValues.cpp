@@ -287,6 +287,17 @@ std::optional<Stamp> stampOf(const fb::Statement& st, const Cell& c)
 
 } // namespace
 
+void putShortStamp(QChar* at, int day, int month, int hour, int minute)
+{
+    putDigits(at, day, 2);
+    at[2] = QLatin1Char('.');
+    putDigits(at + 3, month, 2);
+    at[5] = QLatin1Char(' ');
+    putDigits(at + 6, hour, 2);
+    at[8] = QLatin1Char(':');
+    putDigits(at + 9, minute, 2);
+}
+
 // Numbers, dates and times come straight from the fetch buffer; other
 // kinds of column (a number held as text, say) as their value converts.
 

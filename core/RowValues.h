@@ -319,6 +319,9 @@ struct DateTimeValue {
 DateTimeValue dateTimeValue(const fb::Statement& st, int column);
 // The text dateTimeText gives for the column the value was read from.
 QString dateTimeText(const DateTimeValue& v);
+// "dd.MM hh:mm" written digit by digit into the 11 characters at `at`: the
+// short form of the many stamps in a series' labels.
+void putShortStamp(QChar* at, int day, int month, int hour, int minute);
 // A TIME column, or a timestamp column that holds a time of day (or a
 // duration) on 30.12.1899: "HH:mm:ss", midnight included. A timestamp on any
 // other day keeps its date so that nothing is lost on the way back.

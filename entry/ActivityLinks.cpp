@@ -79,7 +79,7 @@ void appendNumber(QString& s, int n)
 // shortTime of the text the stored value reads as: written into `form`
 // straight from the value where that text is the plain stored form; any
 // other goes through the text, kept in `slow`.
-QStringView shortTimeOf(const rowvalues::DateTimeValue& v, char16_t (&form)[11], QString& slow)
+QStringView shortTimeOf(const rowvalues::DateTimeValue& v, QChar (&form)[11], QString& slow)
 {
     if (v.null)
         return {};   // NULL reads as none
@@ -92,15 +92,9 @@ QStringView shortTimeOf(const rowvalues::DateTimeValue& v, char16_t (&form)[11],
         return slow;
     }
     const bool midnight = v.dateOnly || v.time == QTime(0, 0);
-    if (midnight && year == 1899 && month == 12 && day == 30)
+    if (midnight && d == rowvalues::zeroDate())
         return {};   // the zero date-time reads as none
-    const int hour = midnight ? 0 : v.time.hour();
-    const int minute = midnight ? 0 : v.time.minute();
-    const char16_t made[] = {char16_t(u'0' + day / 10),  char16_t(u'0' + day % 10),    u'.',
-                             char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u' ',
-                             char16_t(u'0' + hour / 10),  char16_t(u'0' + hour % 10),  u':',
-                             char16_t(u'0' + minute / 10), char16_t(u'0' + minute % 10)};
-    std::copy(std::begin(made), std::end(made), form);
+    rowvalues::putShortStamp(form, day, month, midnight ? 0 : v.time.hour(), midnight ? 0 : v.time.minute());
     return QStringView(form, std::size(form));
 }
 
@@ -115,7 +109,7 @@ QString label(int first, int second, const QString& text, const rowvalues::DateT
     *end++ = '.';
     end = std::to_chars(end, numbers + sizeof numbers, second).ptr;
     const QLatin1StringView key(numbers, end - numbers);
-    char16_t fromForm[11], toForm[11];
+    QChar fromForm[11], toForm[11];
     QString fromSlow, toSlow;
     const QStringView fromText = shortTimeOf(from, fromForm, fromSlow);
     const QStringView toText = shortTimeOf(to, toForm, toSlow);

@@ -8,6 +8,7 @@
 #include "core/KelpoSession.h"
 #include "controls/Meldung.h"
 #include "core/NDM.h"
+#include "core/RowValues.h"
 #include "controls/TranslateControls.h"
 #include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
@@ -347,15 +348,7 @@ QString shortStamp(const QString& dateTime)
     // "dd.MM hh:mm" digit by digit: the format parser is slow for every
     // activity of a series.
     QString s(11, Qt::Uninitialized);
-    QChar* at = s.data();
-    const int parts[] = {d.day(), d.month(), tm.hour(), tm.minute()};
-    for (int i = 0; i < 4; ++i) {
-        at[i * 3] = QLatin1Char(char('0' + parts[i] / 10));
-        at[i * 3 + 1] = QLatin1Char(char('0' + parts[i] % 10));
-    }
-    at[2] = QLatin1Char('.');
-    at[5] = QLatin1Char(' ');
-    at[8] = QLatin1Char(':');
+    rowvalues::putShortStamp(s.data(), d.day(), d.month(), tm.hour(), tm.minute());
     return s;
 }
 
