@@ -21,13 +21,29 @@ const std::vector<SeriesTable>& seriesTables()
     return tables;
 }
 
-// One statement for all tables; each part finds its row by the series index.
+namespace {
+
+bool readByOpen(const SeriesTable& t)
+{
+    // Climate, analysis values, raw data and the evaluations: their pages
+    // read them when opened, or no page shows them.
+    static const QStringList unread = {QStringLiteral("ST_4500"),  QStringLiteral("ST_9000"),
+                                       QStringLiteral("ST_11000"), QStringLiteral("ST_11100"),
+                                       QStringLiteral("ST_14000"), QStringLiteral("ST_15000")};
+    return !unread.contains(t.table);
+}
+
+} // namespace
+
+// One statement for the tables an open reads; each part finds its row by the
+// series index.
 const QString& seriesRowMarksSql()
 {
     static const QString sql = [] {
         QStringList parts;
         for (const SeriesTable& t : seriesTables())
-            parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(16)), (SELECT FIRST 1 RDB$RECORD_VERSION FROM %1 "
+            if (readByOpen(t))
+                parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(16)), (SELECT FIRST 1 RDB$RECORD_VERSION FROM %1 "
                                     "WHERE %2 = :MID) FROM RDB$DATABASE")
                          .arg(t.table, t.seriesColumn);
         return parts.join(QStringLiteral(" UNION ALL "));

@@ -20,12 +20,12 @@ struct SeriesTable {
 
 const std::vector<SeriesTable>& seriesTables();
 
-// The series' rows as the engine knows them: of each table that holds rows
-// of series `mid`, the record version of one of them. A record version is
-// the number of the transaction that wrote the row, never given again, and
-// a series deleted elsewhere takes all its rows with it: while one row read
-// is stored still, the series stored is the one read, however alike a series
-// stored anew under its number may be.
+// The series' rows as the engine knows them: of each table the entry
+// window's open reads that holds rows of series `mid`, the record version of
+// one of them. A record version is the number of the transaction that wrote
+// the row, never given again, and a series deleted elsewhere takes all its
+// rows with it: while one row read is stored still, the series stored is the
+// one read, however alike a series stored anew under its number may be.
 using SeriesRowMarks = QHash<QString, qlonglong>;
 // Read on `st`, whose transaction runs and whose text is
 // seriesRowMarksSql() (kept prepared from one read to the next).
