@@ -19,7 +19,9 @@
 //                 warm reference read, the largest of the per-size medians;
 //   "open first ratio": the first open of a fresh window on a fresh
 //                 attachment / the reference's first read on a fresh one,
-//                 its statements prepared there.
+//                 its statements prepared there; each side the only
+//                 attachment, so that neither finds the pages or metadata
+//                 the other read in the engine's cache.
 #include "bench/OpenSeries.h"
 #include "core/ActivityData.h"
 #include "core/ActivityRelations.h"
@@ -277,7 +279,8 @@ int main(int argc, char** argv)
     sprache_geladen = sprache_aktuell = 1;
 
     // First opens: a fresh attachment and a fresh window each round, against
-    // the reference's first read on a fresh attachment of its own.
+    // the reference's first read on a fresh attachment of its own; each side
+    // is the only attachment, so each opens the database anew.
     std::vector<double> firstRatios;
     for (int round = 0; round < 3; ++round) {
         double ours = 0, ref = 0;
@@ -296,13 +299,20 @@ int main(int argc, char** argv)
                 expect(got, links[1], "links of the first open");
                 expectRows(shownRows(window), shownOf(stored[1]), "the first open");
             } else {
-                fb::Attachment fresh;
-                fresh.attach(login);
-                const double t = cpuMs();
-                Reference reference(fresh);
-                const TableRows got = reference.read(kBaseMid + 1);
-                ref = cpuMs() - t;
-                expectRows(got, stored[1], "the first reference read");
+                // The database opened anew by this attachment, as the window's
+                // reconnect opens it: no page or metadata the other side read
+                // is in the engine's cache for it.
+                NDM->disconnect();
+                {
+                    fb::Attachment fresh;
+                    fresh.attach(login);
+                    const double t = cpuMs();
+                    Reference reference(fresh);
+                    const TableRows got = reference.read(kBaseMid + 1);
+                    ref = cpuMs() - t;
+                    expectRows(got, stored[1], "the first reference read");
+                }
+                NDM->connect();
             }
         }
         std::cout << "first open round " << round + 1 << ": ours " << ours << " ms, reference " << ref << " ms\n";
@@ -362,7 +372,8 @@ int main(int argc, char** argv)
               << " / " << open.max << "\n";
     std::cout << "open ratio: " << open.median << "\n";
     std::cout << "open target: at most 1.5\n";
-    std::cout << "open first reference: the same read on a fresh attachment, its statements prepared in it\n";
+    std::cout << "open first reference: the same read on a fresh attachment, its statements prepared in it, the "
+                 "database opened anew for each side\n";
     std::cout << "open first ratio min/median/max: " << first.min << " / " << first.median << " / " << first.max
               << "\n";
     std::cout << "open first ratio: " << first.median << "\n";
