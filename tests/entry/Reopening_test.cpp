@@ -500,6 +500,7 @@ enum class Elsewhere {
     SharedField,
     NewDiffersInTyped,
     SeriesAnew,
+    SavedAgainButAnalysis,
 };
 
 const char* caseName(Elsewhere e)
@@ -523,6 +524,8 @@ const char* caseName(Elsewhere e)
         return "the record deleted and a new one stored under its key, alike but for the typed field";
     case Elsewhere::SeriesAnew:
         return "the series deleted and stored anew under its number";
+    case Elsewhere::SavedAgainButAnalysis:
+        return "every row of the series saved again but its analysis values, which no open reads";
     }
     return "";
 }
@@ -1051,6 +1054,15 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 if (e == Elsewhere::KeyReused)
                     elsewhere << p.reuse.arg(mid);
                 break;
+            case Elsewhere::SavedAgainButAnalysis:
+                // Written again as they are: the same values, new record
+                // versions. The analysis values are left as read.
+                for (const kelpo::SeriesTable& t : kelpo::seriesTables())
+                    if (t.table != QLatin1String("ST_9000"))
+                        elsewhere << QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = %3")
+                                         .arg(t.table, t.seriesColumn)
+                                         .arg(mid);
+                break;
             case Elsewhere::SeriesAnew: {
                 // Deleted with all its rows on the other workstation, then
                 // stored again under its number, as it was read here.
@@ -1077,7 +1089,9 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 ASSERT_EQ(claim.take(), SeriesClaim::Outcome::Claimed);
                 // The header row is written in the claim's hold, as the
                 // window writes it.
-                fb::Transaction* hold = p.table == QLatin1String("ST_0000") ? SeriesClaim::headerHold(other) : nullptr;
+                fb::Transaction* hold = p.table == QLatin1String("ST_0000") || e == Elsewhere::SavedAgainButAnalysis
+                                            ? SeriesClaim::headerHold(other)
+                                            : nullptr;
                 fb::Transaction own(other);
                 fb::Transaction& tr = hold ? *hold : own;
                 if (!hold)
@@ -1147,7 +1161,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                     << msgs.lastText().toStdString();
                 if (!p.seen.isEmpty())
                     EXPECT_TRUE(msgs.lastText().contains(p.seen)) << msgs.lastText().toStdString();
-                if (e == Elsewhere::SeriesAnew)
+                if (e == Elsewhere::SeriesAnew || e == Elsewhere::SavedAgainButAnalysis)
                     EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("deleted elsewhere")))
                         << msgs.lastText().toStdString();
                 // The header names the field changed elsewhere, not the one typed.
@@ -1195,7 +1209,11 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             starts.push_back(Start::PageOk);
         // Every case by every way that is not a navigation, and a click onto
         // each other node of the navigation, the cases taken in turn.
-        for (Elsewhere e : apply)
+        // Every row read saved again elsewhere is the series stored anew to
+        // the reopening, whatever rows of tables no open reads are kept.
+        std::vector<Elsewhere> byStart = apply;
+        byStart.push_back(Elsewhere::SavedAgainButAnalysis);
+        for (Elsewhere e : byStart)
             for (Start s : starts) {
                 SCOPED_TRACE(std::string(p.name) + ": " + caseName(e) + ", " + startName(s));
                 ASSERT_NO_FATAL_FAILURE(run(p, e, s, 0));
