@@ -2,8 +2,9 @@
 // load_measurement: the header and everything below it, the activity-tree
 // links included) against the same rows read with one SELECT per table
 // through our layer, every value of every row taken, both in this run: the
-// series tables an open reads (the files and the measures' local controls
-// too) and the premise's master row, in one read-only transaction whose
+// series tables an open reads (the series' files too; the pages the window
+// does not show read their lists and show them when shown, so the measures'
+// local controls are not read) and the premise's master row, in one read-only transaction whose
 // statements stay prepared as the window's do. The series at size 1x:
 // 50 locations with 4 measures each, 200 samples with 5 points each,
 // 40 activities, 30 workers with 5 periods each, 40 materials; 4x and 8x
@@ -69,9 +70,8 @@ double cpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// What an open reads: every series table it reads (the files and the
-// measures' local controls included, empty here) by the series, and the
-// premise's master row by its id.
+// What an open reads: every series table it reads (the files included,
+// empty here) by the series, and the premise's master row by its id.
 struct Read {
     const char* table;
     const char* key;
@@ -81,10 +81,10 @@ const Read kReads[] = {{"ST_0000", "ST_0001_MEASUREID", true}, {"ST_1000", "ST_1
                        {"BAS_1100", "BAS_1102_PID", false},     {"ST_2000", "ST_2001_MID", true},
                        {"ST_2500", "ST_2501_MID", true},        {"ST_3000", "ST_3001_MID", true},
                        {"ST_3100", "ST_3101_MID", true},        {"ST_4000", "ST_4001_MID", true},
-                       {"ST_4100", "ST_4101_MID", true},        {"ST_5000", "ST_5001_MID", true},
-                       {"ST_5100", "ST_5101_MID", true},        {"ST_5300", "ST_5301_MID", true},
-                       {"ST_5400", "ST_5401__MID", true},       {"ST_5800", "ST_5801_MID", true},
-                       {"ST_7000", "ST_7001_MID", true},        {"ST_8000", "ST_8001_MID", true}};
+                       {"ST_5000", "ST_5001_MID", true},        {"ST_5100", "ST_5101_MID", true},
+                       {"ST_5300", "ST_5301_MID", true},        {"ST_5400", "ST_5401__MID", true},
+                       {"ST_5800", "ST_5801_MID", true},        {"ST_7000", "ST_7001_MID", true},
+                       {"ST_8000", "ST_8001_MID", true}};
 constexpr int kPremise = 500;
 
 using TableRows = std::map<std::string, qint64>;
@@ -208,7 +208,7 @@ TableRows shownRows(const TF_start& w)
 TableRows shownOf(const TableRows& stored)
 {
     TableRows want = stored;
-    for (const char* notListed : {"ST_2500", "ST_4000", "ST_4100"})
+    for (const char* notListed : {"ST_2500", "ST_4000"})
         want.erase(notListed);
     return want;
 }
@@ -366,7 +366,7 @@ int main(int argc, char** argv)
     }
     const Stats open = stats(ratios[worst]);
     const Stats first = stats(firstRatios);
-    std::cout << "open reference: every row of the series' tables and the premise's master row, one SELECT per "
+    std::cout << "open reference: every row of the series' tables an open reads and the premise's master row, one SELECT per "
                  "table in one read-only transaction, every value taken, the statements prepared before\n";
     std::cout << "open ratio (largest, at " << worst << "x) min/median/max: " << open.min << " / " << open.median
               << " / " << open.max << "\n";

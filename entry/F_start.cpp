@@ -747,27 +747,46 @@ void TF_start::load_measurement()
         return out;
     };
 
-    TS_1000->load();
-    TS_5000->load();
+    // Only the page shown shows its records now; another reads its lists
+    // and shows them when it is shown.
+    kelpo::EntryPage* const shown = activePage();
+    const auto read = [shown](kelpo::EntryPage* p) {
+        if (p == shown) {
+            p->settleDisplay();
+            p->load();
+            return;
+        }
+        p->holdDisplayBack(true);
+        try {
+            p->load();
+        } catch (...) {
+            p->holdDisplayBack(false);
+            throw;
+        }
+        p->holdDisplayBack(false);
+    };
+
+    read(TS_1000);
+    read(TS_5000);
     // The activities' load fills the choosers when it finds activities.
     if (series.liste_activity.empty())
         fill_activity_combos();
-    TS_3000->load();
+    read(TS_3000);
     ids.samples = idsOf(series.liste_Samples, [](const TSampleData& r) { return r.mST_3003_SID; });
-    TS_3100->load();
+    read(TS_3100);
 
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kLocations));
-    TS_2000->load();
+    read(TS_2000);
     ids.locations = idsOf(series.liste_locations, [](const TLocationData& r) { return r.mST_2003_LID.toInt(); });
-    TS_4000->load();
+    read(TS_4000);
 
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
-    TS_8000->load();
+    read(TS_8000);
     ids.workers = idsOf(series.liste_workers, [](const TworkerData& r) { return r.mST_8008_WID.toInt(); });
 
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
-    TS_7000->load();
-    TS_5300->load();
+    read(TS_7000);
+    read(TS_5300);
     // The links of every kind in one drawing of the activity tree: each
     // drawing rebuilds the whole tree, and the loads above only select in
     // it (a selection a drawing clears).
@@ -1101,9 +1120,28 @@ void TF_start::seriesClaimRefused(kelpo::SeriesClaim::Outcome outcome)
 void TF_start::load_tab(QWidget* page)
 {
     if (auto* p = qobject_cast<kelpo::EntryPage*>(page)) {
-        p->load();
+        loadPage(p);
         markRecordsStored(p);
     }
+}
+
+void TF_start::loadPage(kelpo::EntryPage* page)
+{
+    const bool pending = page->displayPending();
+    page->settleDisplay();
+    page->load();
+    // The page showed nothing of the series before: the input already
+    // weighed is weighed against its records as shown now.
+    if (pending && inputSinceSave_)
+        beforeInput_.insert(page->objectName(), kelpo::FieldValues::of(page));
+}
+
+void TF_start::showPendingPage(kelpo::EntryPage* page)
+{
+    if (!page->displayPending())
+        return;
+    loadPage(page);
+    markRecordsStored(page);
 }
 
 void TF_start::clear_0000()

@@ -426,6 +426,12 @@ private:
     // Set while a save commits the shown record: a page whose OK saves the
     // window leaves that save to the one running.
     bool committingForSave_ = false;
+    // The navigation loads the page it opens itself.
+    bool loadingNodePage_ = false;
+    // Loads a page the open read without showing it (nothing when it has
+    // shown since); what it showed before is nobody's input.
+    void showPendingPage(kelpo::EntryPage* page);
+    void loadPage(kelpo::EntryPage* page);
     // Refusals of the series claim so far: a write refused inside the
     // commit of a save (a page that stores a part of its record at its
     // commit) is a refused save as well.

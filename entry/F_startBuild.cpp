@@ -431,6 +431,12 @@ void TF_start::buildPages(QWidget* parent, const PageFactory& pages)
         PC_Eingabe->addTab(p, spec.caption);
         this->*(d.field) = p;
     }
+    // A page the open read without showing its records loads before it is
+    // seen, whatever makes it the page shown.
+    connect(PC_Eingabe, &QTabWidget::currentChanged, this, [this](int index) {
+        if (auto* p = qobject_cast<kelpo::EntryPage*>(PC_Eingabe->widget(index)); p && !loadingNodePage_)
+            showPendingPage(p);
+    });
 }
 
 void TF_start::buildVersionPanel()

@@ -63,6 +63,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -131,6 +132,7 @@ void TF_start::openNodePage(int tag)
         if (auto* l = p->findChild<QLabel*>(QLatin1String(labelName)))
             l->setProperty("tag", value);
     };
+    const QScopedValueRollback<bool> loading(loadingNodePage_, true);
     switch (tag) {
     case TTreeMaker::kMeasurement:
         PC_Eingabe->setCurrentWidget(TS_0000);
@@ -142,7 +144,7 @@ void TF_start::openNodePage(int tag)
         break;
     case TTreeMaker::kPremise:
         PC_Eingabe->setCurrentWidget(TS_1000);
-        TS_1000->load();
+        loadPage(TS_1000);
         break;
     case TTreeMaker::kSamples:
     case TTreeMaker::kLocations:
@@ -150,37 +152,37 @@ void TF_start::openNodePage(int tag)
     case TTreeMaker::kUsedMaterials:
     case TTreeMaker::kActivities: {
         kelpo::EntryPage* p = page(TTreeMaker::pageForTag(tag));
-        p->load();
+        loadPage(p);
         PC_Eingabe->setCurrentWidget(p);
         break;
     }
     case TTreeMaker::kRawData:
-        TS_11000->load();
+        loadPage(TS_11000);
         if (!series.liste_Samples.empty())
             PC_Eingabe->setCurrentWidget(TS_11000);
         break;
     case TTreeMaker::kMaterials:
-        TS_7000->load();
+        loadPage(TS_7000);
         PC_Eingabe->setCurrentWidget(TS_7000);
         break;
     case TTreeMaker::kRmm:
         parentTag(TS_4000, "L_FirstOrder_4000", TTreeMaker::kLocations);
-        TS_4000->load();
+        loadPage(TS_4000);
         PC_Eingabe->setCurrentWidget(TS_4000);
         break;
     case TTreeMaker::kSamplePoints:
         parentTag(TS_3100, "L_FirstOrder_3100", TTreeMaker::kSamples);
-        TS_3100->load();
+        loadPage(TS_3100);
         PC_Eingabe->setCurrentWidget(TS_3100);
         break;
     case TTreeMaker::kSecondSources:
         parentTag(TS_5100, "L_FirstOrder_5100", TTreeMaker::kActivities);
-        TS_5100->load();
+        loadPage(TS_5100);
         PC_Eingabe->setCurrentWidget(TS_5100);
         break;
     case TTreeMaker::kAnalysis:
         PC_Eingabe->setCurrentWidget(TS_9000);
-        TS_9000->load();
+        loadPage(TS_9000);
         break;
     case TTreeMaker::kWorkerTimes: {
         PC_Eingabe->setCurrentWidget(TS_5800);
@@ -190,12 +192,15 @@ void TF_start::openNodePage(int tag)
         series.indexworker = w >= 1 && w <= n ? w : 1;
         if (auto* l = TS_5800->findChild<QLabel*>(QStringLiteral("L_8000_LfdNr")))
             l->setText(QString::number(series.indexworker));
-        TS_5800->load();
+        loadPage(TS_5800);
         break;
     }
     default:
         break;
     }
+    // An opening of the series inside the page's load (the number field
+    // left) read the page again without showing it.
+    showPendingPage(activePage());
     // The page's records are read anew: none of them is new.
     markRecordsStored(activePage());
 }

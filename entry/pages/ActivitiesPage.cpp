@@ -514,9 +514,12 @@ void ActivitiesPage::load_5000()
     TreeModel& tree1 = *services().navigationTree().model();
     if (TreeNode* node = s.treemaker->findNodebyTag(tree1, TTreeMaker::kActivities))
         s.treemaker->addSecondSource(tree1, node);
-    // The activity the tree asked for, else the first.
+    // The activity the tree asked for, else the first (its position also
+    // while the page holds its display back).
     const int n = s.lfdNrRelationTree;
-    zeige_5000(s.liste_activity[n >= 1 && n <= int(s.liste_activity.size()) ? n - 1 : 0].get());
+    TActivityData* first = s.liste_activity[n >= 1 && n <= int(s.liste_activity.size()) ? n - 1 : 0].get();
+    s.indexactivity = first->mlfdNr;
+    zeige_5000(first);
 }
 
 std::vector<QPointer<QComboBox>> ActivitiesPage::activityChoosers()

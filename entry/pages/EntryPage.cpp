@@ -85,8 +85,30 @@ int EntryPage::meldung(const QString& text, int buttons, int button1, int button
     return box->meldung(text, buttons, button1, button2, caption);
 }
 
+EntryPage* EntryPage::pageOf(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto* p = qobject_cast<const EntryPage*>(w))
+            return const_cast<EntryPage*>(p);
+    return nullptr;
+}
+
+bool EntryPage::displayHeldBack(const QWidget* w)
+{
+    const EntryPage* p = pageOf(w);
+    return p && p->displayHeldBack();
+}
+
+bool EntryPage::displayPending(const QWidget* w)
+{
+    const EntryPage* p = pageOf(w);
+    return p && p->displayPending();
+}
+
 void EntryPage::translateGroup(QWidget* target, int group)
 {
+    if (displayHeldBack_)
+        return;
     auto read = [group] {
         if (!uebersetzer)
             uebersetzer = std::make_shared<TUebersetzer>();

@@ -142,6 +142,21 @@ public:
     // user would choose it; false when there is none or a choice to make.
     virtual bool takeOnlyActivity() { return false; }
 
+    // An open reads every page, but shows records only on the page shown:
+    // another page's load reads its lists with its display held back (its
+    // records, the snapshot its input is weighed against, its texts), and
+    // the page loads again before it is shown or used. While held back the
+    // page holds no input.
+    void holdDisplayBack(bool on) { displayHeldBack_ = on; displayPending_ = displayPending_ || on; }
+    bool displayHeldBack() const { return displayHeldBack_; }
+    bool displayPending() const { return displayPending_; }
+    void settleDisplay() { displayPending_ = false; }
+    // The page of a control, and whether it holds its display back now or
+    // has not shown since.
+    static EntryPage* pageOf(const QWidget* w);
+    static bool displayHeldBack(const QWidget* w);
+    static bool displayPending(const QWidget* w);
+
     // Whether a page with that rule shows the stored state again after its
     // failed save: only for the window's Save button, and only when the
     // database answered. Otherwise the edits stay for a later save.
@@ -183,6 +198,8 @@ public:
 
 private:
     int tag_;
+    bool displayHeldBack_ = false;
+    bool displayPending_ = false;
     TSeriesState& series_;
     EntryServices& services_;
     mutable QHash<int, CodeList> codeLists_;

@@ -361,6 +361,8 @@ public:
     bool renumbered = false;
 
     // ---- The cycle ----
+    // A control of the page the cycle is on.
+    const QWidget* anchor() const { return form ? form : number; }
     int count() const { return int(rows().size()); }
     int shown() const { return cycleNumber(number); }
     Row* row(int n) const { return n >= 1 && n <= count() ? rows()[n - 1].get() : nullptr; }
@@ -396,6 +398,10 @@ public:
     // Fills the controls from a row; the number label stays.
     void showRow(Row& r)
     {
+        // A page read while another is shown shows its row when it loads
+        // again to be shown.
+        if (EntryPage::displayHeldBack(anchor()))
+            return;
         if (beforeShow)
             beforeShow();
         for (const auto& f : fields)
@@ -419,8 +425,12 @@ public:
     // empty new row itself calls it after filling the form).
     void markBlank() { markShown(true); }
 
-    // Nothing typed since the shown row was shown, set up or committed.
-    bool untouched() const { return shown_ && formState(form) == *shown_; }
+    // Nothing typed since the shown row was shown, set up or committed; a
+    // page that has not shown its rows since it was read holds nothing typed.
+    bool untouched() const
+    {
+        return EntryPage::displayPending(anchor()) || (shown_ && formState(form) == *shown_);
+    }
 
     // The commit. Returns the committed row, nullptr when nothing was
     // committed. A refusal for a sender other than the OK button aborts the
@@ -1035,6 +1045,8 @@ private:
     // The form of a new row as it was set up, while that row is shown.
     void markShown(bool isNew)
     {
+        if (EntryPage::displayHeldBack(anchor()))
+            return;
         shownReads_ = reads();
         if (!form) {
             shownControls_ = {};
@@ -1061,6 +1073,8 @@ private:
     std::vector<int> changedFields() const
     {
         std::vector<int> out;
+        if (EntryPage::displayPending(anchor()))
+            return out;
         const std::vector<QString> now = reads();
         for (int i = 0; i < int(now.size()) && i < int(shownReads_.size()); ++i)
             if (now[i] != shownReads_[i])
@@ -1088,6 +1102,8 @@ private:
     std::vector<TypedControl> changedControls() const
     {
         std::vector<TypedControl> out;
+        if (EntryPage::displayPending(anchor()))
+            return out;
         const QHash<QString, QString> now = controlValues();
         for (auto it = now.constBegin(); it != now.constEnd(); ++it)
             if (const auto was = shownControls_.constFind(it.key()); was != shownControls_.constEnd() && *was != *it)

@@ -357,8 +357,11 @@ void RmmPage::load()
     localControlLayout().apply(*ASG_localcontrol);
 
     translateGroup(header_, 4000);
-    translateControls(Tab_4000_Ventilation, 4000);
-    translateControls(Tab_4000_Indoorcondition, 4000);
+    // The group's texts the line above loaded (none while held back).
+    if (!displayHeldBack()) {
+        translateControls(Tab_4000_Ventilation, 4000);
+        translateControls(Tab_4000_Indoorcondition, 4000);
+    }
     translateGroup(Tab_4100_localcontrol, 4100);
 
     s.liste_RMM.clear();

@@ -5,6 +5,8 @@
 #include "controls/TAlignStringGrid.h"
 #include "controls/TDateEdit.h"
 #include "entry/F_Startseite.h"
+#include "entry/FieldValues.h"
+#include "entry/TreeMaker.h"
 #include "core/TreeModel.h"
 #include "controls/TreeView.h"
 #include "entry/pages/PremisesPage.h"
@@ -18,6 +20,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -409,3 +412,95 @@ TEST_F(SeriesOpeningTest, SteppingThroughMeasuresAfterATreeClickWritesNoLink)
 }
 
 } // namespace
+
+// An open shows records only on the page shown. Every other page it reads
+// shows its records as its own load shows them however it becomes the page
+// shown (its navigation node, a jump that makes it shown without one, after
+// input elsewhere), holds no input before that, and makes none of it: the
+// input the window weighs is only what was typed.
+TEST_F(SeriesOpeningTest, APageTheOpenReadShowsItsRecordsHoweverItIsShown)
+{
+    constexpr int kA = 2501002;
+    constexpr int kB = 2501003;
+    ASSERT_NO_FATAL_FAILURE(showFixtureSeries(kA, [] { testsupport::storeFixtureSeries(kB); }));
+    using T = TTreeMaker;
+    enum class Way { Node, MadeShown, MadeShownAfterInput };
+    const struct {
+        Way way;
+        const char* what;
+    } ways[] = {{Way::Node, "its navigation node"},
+                {Way::MadeShown, "made the page shown"},
+                {Way::MadeShownAfterInput, "made the page shown after input on the series page"}};
+    for (int tag : {T::kPremise, T::kActivities, T::kSamples, T::kSamplePoints, T::kLocations, T::kRmm, T::kWorkers,
+                    T::kMaterials, T::kUsedMaterials}) {
+        kelpo::EntryPage* page = window->page(T::pageForTag(tag));
+        ASSERT_NE(page, nullptr) << tag;
+        std::pair<QHash<QString, QString>, kelpo::FieldValues> shownByNode;
+        for (const auto& w : ways) {
+            SCOPED_TRACE(page->objectName().toStdString() + ", " + w.what);
+            msgs.clear();
+            // A fresh open of the series from the series page.
+            ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
+            ASSERT_NO_FATAL_FAILURE(openSeries(kB));
+            ASSERT_NO_FATAL_FAILURE(openSeries(kA));
+            ASSERT_EQ(window->activePage(), window->TS_0000);
+            EXPECT_FALSE(window->unsavedInput());
+            QString remark;
+            switch (w.way) {
+            case Way::Node:
+                ASSERT_NO_FATAL_FAILURE(choose(tag));
+                break;
+            case Way::MadeShownAfterInput: {
+                auto* memo = child<QPlainTextEdit>("M_0096_enm_rem");
+                remark = QLatin1Char('"') + kelpo::EntryPage::fieldCaption(memo) + QLatin1Char('"');
+                memo->setFocus();
+                QTest::keyClicks(memo, QStringLiteral("Typed remark"));
+                ASSERT_TRUE(window->unsavedInput());
+                [[fallthrough]];
+            }
+            case Way::MadeShown:
+                window->PC_Eingabe->setCurrentWidget(page);
+                break;
+            }
+            ASSERT_EQ(window->activePage(), page);
+            // Every input field with its value, and the records shown.
+            const auto shownOn = [page] {
+                return std::make_pair(kelpo::FieldValues::valuesIn(page, {}), kelpo::FieldValues::of(page));
+            };
+            const auto shown = shownOn();
+            if (w.way == Way::Node) {
+                shownByNode = shown;
+                int filled = 0;
+                for (const QString& value : shown.first)
+                    filled += !value.isEmpty();
+                EXPECT_GT(filled, 0) << "a record of the series is shown";
+            } else {
+                EXPECT_EQ(shown.first, shownByNode.first);
+                EXPECT_TRUE(shown.second.sameRecord(shownByNode.second));
+            }
+            // What its own load shows, once more.
+            page->load();
+            const auto again = shownOn();
+            EXPECT_EQ(again.first, shown.first);
+            EXPECT_TRUE(again.second.sameRecord(shown.second));
+
+            if (w.way == Way::MadeShownAfterInput) {
+                // Only the remark is input; Cancel keeps it.
+                msgs.queueAnswer(2);
+                EXPECT_FALSE(window->askBeforeOpening(QString::number(kA)));
+                ASSERT_EQ(msgs.shown.size(), 1u);
+                EXPECT_TRUE(msgs.lastText().startsWith(QStringLiteral("What you typed since the last save (%1) ")
+                                                           .arg(remark)))
+                    << msgs.lastText().toStdString();
+                // Dropped by the next open: "Open and lose the input".
+                msgs.clear();
+                msgs.queueAnswer(1);
+                ASSERT_NO_FATAL_FAILURE(openSeries(kB));
+                ASSERT_EQ(msgs.shown.size(), 1u);
+            } else {
+                EXPECT_FALSE(window->unsavedInput());
+                EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+            }
+        }
+    }
+}
