@@ -4,11 +4,11 @@
 // through our layer, every value of every row taken, both in this run: the
 // series tables an open reads (the series' files too; the pages the window
 // does not show read their lists and show them when shown, so the measures'
-// local controls are not read) and the premise's master row, in one read-only transaction whose
-// statements stay prepared as the window's do. The series at size 1x:
-// 50 locations with 4 measures each, 200 samples with 5 points each,
-// 40 activities, 30 workers with 5 periods each, 40 materials; 4x and 8x
-// have that many times of each. Process CPU time, sides alternated within
+// local controls are not read) and the premise's master row, in one
+// read-only transaction whose statements stay prepared as the window's do.
+// The series at size 1x: 50 locations with 4 measures each, 200 samples
+// with 5 points each, 40 activities, 30 workers with 5 periods each,
+// 40 materials; 4x and 8x have that many times of each. Process CPU time, sides alternated within
 // each round, the database in /dev/shm where there is one. Before a round
 // counts, the rows the reference read and the rows the window holds in its
 // lists and activity-tree links are compared table by table with the rows
@@ -366,8 +366,9 @@ int main(int argc, char** argv)
     }
     const Stats open = stats(ratios[worst]);
     const Stats first = stats(firstRatios);
-    std::cout << "open reference: every row of the series' tables an open reads and the premise's master row, one SELECT per "
-                 "table in one read-only transaction, every value taken, the statements prepared before\n";
+    std::cout << "open reference: every row of the series' tables an open reads and the premise's master row, "
+                 "one SELECT per table in one read-only transaction, every value taken, the statements prepared "
+                 "before\n";
     std::cout << "open ratio (largest, at " << worst << "x) min/median/max: " << open.min << " / " << open.median
               << " / " << open.max << "\n";
     std::cout << "open ratio: " << open.median << "\n";

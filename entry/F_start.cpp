@@ -69,6 +69,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -750,20 +751,14 @@ void TF_start::load_measurement()
     // Only the page shown shows its records now; another reads its lists
     // and shows them when it is shown.
     kelpo::EntryPage* const shown = activePage();
-    const auto read = [shown](kelpo::EntryPage* p) {
+    const auto read = [this, shown](kelpo::EntryPage* p) {
         if (p == shown) {
-            p->settleDisplay();
-            p->load();
+            loadPage(p);
             return;
         }
         p->holdDisplayBack(true);
-        try {
-            p->load();
-        } catch (...) {
-            p->holdDisplayBack(false);
-            throw;
-        }
-        p->holdDisplayBack(false);
+        const auto release = qScopeGuard([p] { p->holdDisplayBack(false); });
+        p->load();
     };
 
     read(TS_1000);
