@@ -25,11 +25,12 @@ namespace {
 
 bool readByOpen(const SeriesTable& t)
 {
-    // Climate, analysis values, raw data and the evaluations: their pages
-    // read them when opened, or no page shows them.
-    static const QStringList unread = {QStringLiteral("ST_4500"),  QStringLiteral("ST_9000"),
-                                       QStringLiteral("ST_11000"), QStringLiteral("ST_11100"),
-                                       QStringLiteral("ST_14000"), QStringLiteral("ST_15000")};
+    // The measures' local controls, climate, analysis values, raw data and
+    // the evaluations: their pages read them when shown, or no page shows them.
+    static const QStringList unread = {QStringLiteral("ST_4100"),  QStringLiteral("ST_4500"),
+                                       QStringLiteral("ST_9000"),  QStringLiteral("ST_11000"),
+                                       QStringLiteral("ST_11100"), QStringLiteral("ST_14000"),
+                                       QStringLiteral("ST_15000")};
     return !unread.contains(t.table);
 }
 

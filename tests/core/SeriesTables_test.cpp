@@ -10,8 +10,9 @@ using namespace seriesdb;
 
 constexpr int kMid = 2024201;
 
-// Tables the entry window's open never reads.
-const QStringList kUnread{"ST_4500", "ST_9000", "ST_11000", "ST_11100", "ST_14000", "ST_15000"};
+// Tables the entry window's open never reads (the measures' local controls
+// are read when their page shows a measure).
+const QStringList kUnread{"ST_4100", "ST_4500", "ST_9000", "ST_11000", "ST_11100", "ST_14000", "ST_15000"};
 
 class SeriesTablesTest : public SeriesDbTest {
 protected:
