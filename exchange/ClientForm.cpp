@@ -824,6 +824,16 @@ bool TClientForm::copyWorkingCopyBack()
     // Told to end: the file is as it was, and the program closes.
     if (o.stopped)
         return false;
+    if (o.refusal == exchange::Refusal::Changed) {
+        // The other program's change stays; the window reads the file as it
+        // is now, so that the run can be repeated on it.
+        report(text90(50) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + exchange::refusalText(o.refusal) +
+               QStringLiteral("\r\rNothing of this run is in the exchange file. The list below shows the file as it "
+                              "is now: repeat the run to write into it."));
+        if (!kopiere_org_DA_in_bearb_verz(dbname_da))
+            setExchangeReady(false);
+        return false;
+    }
     if (showRefusal(o)) {
         setExchangeReady(false);
         return false;

@@ -3,7 +3,9 @@
 #include "platform/FbFileLayout.h"
 #include "platform/TerminationSignals.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QThread>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -62,6 +64,9 @@ QString refusalText(Refusal r, FileKind kind)
     case Refusal::NotOpened:
         return QStringLiteral("The database engine did not finish opening it in the time it is given: it is not as "
                               "this system makes its exchange files, and the engine would wait on it without end.");
+    case Refusal::Changed:
+        return QStringLiteral("Another program changed it after this window read it (another exchange window, or a "
+                              "file copied or moved in its place): this window did not write over that change.");
     case Refusal::None: break;
     }
     return QString();
@@ -379,6 +384,62 @@ QString nameOf(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// A checksum of a file's header page; nothing when it cannot be read.
+std::optional<QByteArray> headerChecksum(int fd)
+{
+    QByteArray page(kExchangePageSize, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < page.size()) {
+        const ssize_t n = ::pread(fd, page.data() + got, size_t(page.size() - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    page.truncate(got);
+    return QCryptographicHash::hash(page, QCryptographicHash::Sha256);
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Copies back into one folder by this program check and rename one after
+// the other. Only where the folder can be locked, and a holder that does
+// not let go within 10 s is passed by: the check itself still guards.
+class FolderLock {
+public:
+    explicit FolderLock(int folder) : folder_(folder)
+    {
+        for (int waited = 0; waited < 10000; waited += 10) {
+            if (::flock(folder_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return;
+            if (kelpo::TerminationSignals::requested())
+                return;
+            QThread::msleep(10);
+        }
+    }
+    ~FolderLock()
+    {
+        if (held_)
+            ::flock(folder_, LOCK_UN);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int folder_;
+    bool held_ = false;
+};
+
 } // namespace
 
 bool writeAll(int fd, const char* data, ssize_t size)
@@ -573,6 +634,13 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
         err = errno;
     if (!err)
         err = copyAll(in, out);
+    // What a copy back compares the name with: this file, or that there was none.
+    std::optional<QByteArray> header;
+    if (!err && source == path_) {
+        header = headerChecksum(in);
+        if (!header)
+            err = errno ? errno : EIO;
+    }
     ::close(in);
     if (!err && ::fsync(out) != 0)
         err = errno;
@@ -608,6 +676,9 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
     }
     copy_ = out;
     source_ = source;
+    readAs_ = ReadAs{};
+    if (header)
+        rememberRead(read, *header);
     sourceIdentity_ = QByteArray::number(qulonglong(read.st_dev)) + ' ' + QByteArray::number(qulonglong(read.st_ino)) +
                       ' ' + QByteArray::number(qlonglong(read.st_size)) + ' ' +
                       QByteArray::number(qlonglong(read.st_mtim.tv_sec)) + '.' +
@@ -615,6 +686,44 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
                       QByteArray::number(qlonglong(read.st_ctim.tv_sec)) + '.' +
                       QByteArray::number(qlonglong(read.st_ctim.tv_nsec));
     return {};
+}
+
+void ExchangeFile::rememberRead(const struct stat& st, const QByteArray& header)
+{
+    readAs_.exists = true;
+    readAs_.device = st.st_dev;
+    readAs_.inode = st.st_ino;
+    readAs_.size = st.st_size;
+    readAs_.modified = st.st_mtim;
+    readAs_.header = header;
+}
+
+FileOutcome ExchangeFile::unchangedSinceRead() const
+{
+    const QByteArray name = QFile::encodeName(name_);
+    struct stat st {};
+    if (::fstatat(folder_, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return failed(errno);
+        // Gone since: moved away or deleted by another program.
+        return readAs_.exists ? refused(Refusal::Changed, path_) : FileOutcome{};
+    }
+    // A file put in its place has another inode, one written in place
+    // another modification time; the header page is compared too, for file
+    // systems whose times are coarse. Its permissions are no change.
+    if (!readAs_.exists || !S_ISREG(st.st_mode) || st.st_dev != readAs_.device || st.st_ino != readAs_.inode ||
+        st.st_size != readAs_.size || !sameTime(st.st_mtim, readAs_.modified))
+        return refused(Refusal::Changed, path_);
+    const Fd now(::openat(folder_, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (now.fd < 0 || ::fstat(now.fd, &opened) != 0)
+        return errno == ENOENT || errno == ELOOP ? refused(Refusal::Changed, path_) : failed(errno);
+    if (opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
+        return refused(Refusal::Changed, path_);
+    const std::optional<QByteArray> header = headerChecksum(now.fd);
+    if (!header)
+        return failed(errno);
+    return *header == readAs_.header ? FileOutcome{} : refused(Refusal::Changed, path_);
 }
 
 FileOutcome ExchangeFile::checkWorkingCopy() const
@@ -647,7 +756,7 @@ FileOutcome ExchangeFile::checkAttached(const QByteArray& id) const
     return refused(Refusal::Replaced, files_.workingCopy);
 }
 
-FileOutcome ExchangeFile::replaceFromWorkingCopy() const
+FileOutcome ExchangeFile::replaceFromWorkingCopy()
 {
     if (folder_ < 0)
         return failed(EBADF);
@@ -663,6 +772,9 @@ FileOutcome ExchangeFile::replaceFromWorkingCopy() const
     } else if (errno != ENOENT) {
         return failed(errno);
     }
+    // Whatever changed the file since it was read stays: nothing is copied.
+    if (FileOutcome o = unchangedSinceRead(); !o.ok())
+        return o;
 
     // The copy made, through its own handle: whatever its name points at now is never read.
     if (copy_ < 0)
@@ -728,8 +840,8 @@ FileOutcome ExchangeFile::replaceFromWorkingCopy() const
     }
     if (out < 0 && !err)
         err = EEXIST;
-    const Fd outFd(out);
-    const auto fail = [&](int e) {
+    Fd outFd(out);
+    const auto discard = [&] {
         // Only our own file goes, whatever took the name meanwhile.
         struct stat mine {}, named {};
         if (out >= 0 && ::fstat(out, &mine) == 0 &&
@@ -737,6 +849,9 @@ FileOutcome ExchangeFile::replaceFromWorkingCopy() const
             mine.st_ino == named.st_ino)
             ::unlinkat(folder_, temp.constData(), 0);
         ::unlinkat(records.fd, recordName.constData(), 0);
+    };
+    const auto fail = [&](int e) {
+        discard();
         return failed(e);
     };
     if (err)
@@ -767,13 +882,43 @@ FileOutcome ExchangeFile::replaceFromWorkingCopy() const
     if (::fsync(out) != 0)
         return fail(errno);
     step(CopyBackStep::Synced);
-    // The name inside the held folder: a link swapped in meanwhile is replaced, never followed.
-    if (::renameat(folder_, temp.constData(), folder_, name.constData()) != 0)
-        return fail(errno);
-    step(CopyBackStep::Renamed);
-    ::fsync(folder_);
+    const std::optional<QByteArray> header = headerChecksum(in.fd);
+    if (!header)
+        return fail(errno ? errno : EIO);
+    {
+        // The check and the rename as one, for every copy back of this
+        // program into the folder: a change made while the copy was written
+        // is not written over either.
+        const FolderLock lock(folder_);
+        if (kelpo::TerminationSignals::requested()) {
+            discard();
+            return stoppedOutcome();
+        }
+        if (FileOutcome o = unchangedSinceRead(); !o.ok()) {
+            discard();
+            return o;
+        }
+        // The name inside the held folder: a link swapped in meanwhile is replaced, never followed.
+        if (::renameat(folder_, temp.constData(), folder_, name.constData()) != 0)
+            return fail(errno);
+        step(CopyBackStep::Renamed);
+        ::fsync(folder_);
+    }
     step(CopyBackStep::FolderSynced);
     ::unlinkat(records.fd, recordName.constData(), 0);
+    // The file written is what the next copy back compares with, as the
+    // folder shows it once the file is closed; should another have taken
+    // the name already, the next copy back finds that.
+    struct stat written {}, named {};
+    const bool known = ::fstat(out, &written) == 0;
+    ::close(outFd.fd);
+    outFd.fd = -1;
+    if (::fstatat(folder_, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && known &&
+        named.st_dev == written.st_dev && named.st_ino == written.st_ino)
+        written = named;
+    readAs_ = ReadAs{};
+    if (known)
+        rememberRead(written, *header);
     return {};
 }
 

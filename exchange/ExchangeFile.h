@@ -8,7 +8,9 @@
 #include <QString>
 #include <functional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace exchange {
@@ -23,7 +25,9 @@ enum class Refusal {
     // Another page size than the template's, which no exchange file of this system has.
     PageSize,
     // The engine did not finish opening the file within the time it is given.
-    NotOpened
+    NotOpened,
+    // Another program changed the file, or put another in its place, after the working copy was read.
+    Changed
 };
 
 // The page size of the template the program makes, and so of every exchange file.
@@ -88,8 +92,12 @@ public:
     // Replaces the exchange file by the working copy the program made (read
     // through its own handle, never by name): a new file in the held folder,
     // flushed and renamed over the name. On failure, or stopped by a
-    // termination request, the file is as it was.
-    FileOutcome replaceFromWorkingCopy() const;
+    // termination request, the file is as it was. A file that is no longer
+    // as the working copy read it (another window's copy back, a file copied
+    // or moved in its place, or one made where there was none) is refused
+    // (Changed) and left as it is; after a copy back the file written is the
+    // one the next copy back compares with.
+    FileOutcome replaceFromWorkingCopy();
     // The working copy's name before the engine opens it: still the file made.
     FileOutcome checkWorkingCopy() const;
     // The file the engine attached, by the engine's id of it: the working
@@ -113,12 +121,26 @@ public:
 private:
     // What killed copies back into this folder left, by their records.
     void removeLeftovers() const;
+    // The name holds the file as it was read (see ReadAs), or the refusal.
+    FileOutcome unchangedSinceRead() const;
+    void rememberRead(const struct stat& st, const QByteArray& header);
+
+    // The exchange file as the working copy read it, or that there was none.
+    struct ReadAs {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        struct timespec modified {};
+        QByteArray header;   // checksum of its header page
+    };
 
     ProgramFiles files_;
     QString path_;
     QString name_;
     QString source_;
     QByteArray sourceIdentity_;
+    ReadAs readAs_;
     int folder_ = -1;
     int copyFolder_ = -1;   // the folder of the working copy
     int copy_ = -1;         // the working copy made, open

@@ -332,7 +332,7 @@ TEST_F(ConfidentialFilesTest, ANewFileMadeThroughTheFileChoiceTakesTheReducedExp
     EXPECT_EQ(f.dbname_da, partner);
     EXPECT_EQ(f.e_da_name->text(), QStringLiteral("PARTNER8.FDB"));
     ASSERT_TRUE(f.exchangeReady());
-    EXPECT_EQ(rows(partner, QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringList{"0"});
+    EXPECT_EQ(rows(xtest::readingCopy(partner), QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringList{"0"});
 
     msgs.clear();
     run(f.ASG_Server, {id}, f.BBtn_Export_without);

@@ -1143,7 +1143,7 @@ TEST_F(ExchangeFileSafetyTest, ABackedUpAndRestoredExchangeFileIsTheSameFile)
         ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(msgs.shown[0].text.startsWith(message(90).arg(QStringLiteral("4711"))));
         EXPECT_EQ(msgs.shown[1].text, xtest::closing(140, {"4711"}, site.exchangeFile()));
-        EXPECT_EQ(xtest::seriesCounts(site.exchangeFile(), 4711), xtest::seriesCounts(site.db, 4711));
+        EXPECT_EQ(xtest::seriesCounts(xtest::readingCopy(site.exchangeFile()), 4711), xtest::seriesCounts(site.db, 4711));
         msgs.clear();
         msgs.queueAnswer(0);
         run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Loeschen);

@@ -86,7 +86,8 @@ TEST_F(ExchangeRunsTest, AnEmptyFileListsNothingSaysSoAndEachRunOnItSaysNothingW
         EXPECT_EQ(status(f), QStringLiteral("|-|") + message(c.status));
     }
     EXPECT_EQ(xtest::one(a.db, QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringLiteral("1"));
-    EXPECT_EQ(xtest::one(a.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringLiteral("0"));
+    EXPECT_EQ(xtest::one(xtest::readingCopy(a.exchangeFile()), QStringLiteral("SELECT COUNT(*) FROM ST_0000")),
+              QStringLiteral("0"));
 
     // A series in the file: listed, the note gone.
     run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Senden);

@@ -139,6 +139,20 @@ inline QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A copy of an exchange file for the engine to read: an attach writes the
+// file it opens, which a window that has the file open takes, rightly, for
+// another program's change.
+inline QString readingCopy(const QString& file)
+{
+    static QTemporaryDir dir;
+    static int n = 0;
+    const QString copy = dir.path() + QStringLiteral("/reading-%1.fdb").arg(++n);
+    if (!QFile::copy(file, copy))
+        throw std::runtime_error("cannot copy " + file.toStdString());
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    return copy;
+}
+
 // The empty exchange template, made once per process.
 inline const QString& exchangeTemplate()
 {
