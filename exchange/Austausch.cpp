@@ -247,6 +247,7 @@ QString TAustausch::seriesKeyOf(const QString& table)
 void TAustausch::exportSeries(const QString& mid, bool withoutConfidential)
 {
     Run run(*this, dm_.IBOriginal, dm_.IBDatenaustausch, true);
+    run.copier.onRow = onExportRow;
     run_ = &run;
     try {
         // The file's series of that number is replaced whole: never one of

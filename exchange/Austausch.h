@@ -64,6 +64,8 @@ public:
     // Called after each row an import copies, with its table and the rows
     // of that table copied so far (tests and benchmarks stop it halfway).
     std::function<void(const QString& table, qint64 copied)> onImportRow;
+    // The same for each row an export copies.
+    std::function<void(const QString& table, qint64 copied)> onExportRow;
 
     // One series, one transaction in the target. The statements they
     // prepare serve every series that follows, until endRun.

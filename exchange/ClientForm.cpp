@@ -163,6 +163,14 @@ void report(const QString& text)
     F_meldung->meldung(text, 1, 0, 0, 2);
 }
 
+// Told to end (a logout): a run goes no further; what it has not committed
+// is rolled back, and the exchange file is not written.
+void stopIfTold()
+{
+    if (const int sig = kelpo::TerminationSignals::requested())
+        throw kelpo::TerminationRequested(sig, std::string("interrupted by ") + kelpo::TerminationSignals::name(sig));
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int tag,
                         QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
 {
@@ -982,11 +990,13 @@ void TClientForm::runExport(bool withoutConfidential)
             return;
         }
         for (const QString& id : ids) {
+            stopIfTold();
             if (!mayCopySeries(id, true, *dlg, pace, now))
                 continue;
             austausch->exportSeries(id, withoutConfidential);
             exported << id;
         }
+        stopIfTold();
         // The bar beside the status shows the whole run done.
         if (!now.id.isEmpty()) {
             pb->setRange(0, now.maximum());
@@ -1029,6 +1039,10 @@ void TClientForm::runExport(bool withoutConfidential)
                    kNoneExportedMessage, kExportedStatus, kNoneExportedStatus, dbname_da);
         else
             clearStatus();
+    } catch (const kelpo::TerminationRequested&) {
+        // The program ends: no failure to tell.
+        endProgress(*dlg);
+        clearStatus();
     } catch (const std::exception& e) {
         endProgress(*dlg);
         report(text90(50) + QLatin1Char(' ') + errorText(e));
@@ -1066,6 +1080,7 @@ void TClientForm::BBtn_HolenClick()
         austausch->keptPremises.clear();
         loweredNow_.clear();
         for (const QString& id : ids) {
+            stopIfTold();
             if (!mayCopySeries(id, false, *dlg, pace, now))
                 continue;
             austausch->importSeries(id);
@@ -1095,6 +1110,9 @@ void TClientForm::BBtn_HolenClick()
                     QStringLiteral("Taken away or made public by the replace:\r") + lowered.join(QLatin1Char('\r'));
         endRun(imported, now.counts, kImportedMessage, kNoneImportedMessage, kImportedStatus, kNoneImportedStatus,
                setup_.mainDatabase, kept);
+    } catch (const kelpo::TerminationRequested&) {
+        endProgress(*dlg);
+        clearStatus();
     } catch (const std::exception& e) {
         endProgress(*dlg);
         QString text = text90(50) + QLatin1Char(' ') + errorText(e);
@@ -1125,11 +1143,13 @@ void TClientForm::BBtn_LoeschenClick()
     const RunStatements statements(*austausch);
     try {
         for (const QString& id : ids) {
+            stopIfTold();
             if (confirm(64, id) != 1)
                 continue;
             austausch->deleteSeriesInExchange(id);
             deleted << id;
         }
+        stopIfTold();
         austausch->endRun();
         const bool copied = copyWorkingCopyBack();
         const bool connected = exchangeReady_ && reconnectExchange();
@@ -1148,6 +1168,8 @@ void TClientForm::BBtn_LoeschenClick()
                    dbname_da);
         else
             clearStatus();
+    } catch (const kelpo::TerminationRequested&) {
+        clearStatus();
     } catch (const std::exception& e) {
         report(text90(65) + QLatin1Char(' ') + errorText(e));
         clearStatus();

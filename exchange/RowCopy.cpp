@@ -1,9 +1,18 @@
 #include "exchange/RowCopy.h"
 
+#include "platform/TerminationSignals.h"
+
 #include <limits>
 #include <memory>
 
 namespace exchange {
+
+namespace {
+
+// Rows copied between two looks whether the program is told to end.
+constexpr qint64 kRowsBetweenLooks = 128;
+
+} // namespace
 
 QString trimTrailingControls(const QString& s)
 {
@@ -231,8 +240,14 @@ qint64 RowCopier::copy(const RowCopySpec& spec)
             ins.setText(i, bytes, sourceDb);
         }
         ins.endRow();
+        ++copied;
         if (onRow)
-            onRow(spec.table, ++copied);
+            onRow(spec.table, copied);
+        // A logout does not wait for a long table: the caller rolls back.
+        if (copied % kRowsBetweenLooks == 0)
+            if (const int sig = kelpo::TerminationSignals::requested())
+                throw kelpo::TerminationRequested(sig, std::string("interrupted by ") +
+                                                           kelpo::TerminationSignals::name(sig));
     }
     src.close();
     ins.flush();

@@ -69,7 +69,9 @@ public:
     // over many series prepares each text once).
     void rebind(fb::Transaction& source, kelpo::WriteScope& target);
 
-    // Returns the number of rows written; raises fb::Error or ExchangeError.
+    // Returns the number of rows written; raises fb::Error or ExchangeError,
+    // and kelpo::TerminationRequested between blocks of rows once the program
+    // is told to end.
     qint64 copy(const RowCopySpec& spec);
 
     // Hears, after each row, the table and the rows this copy has copied so

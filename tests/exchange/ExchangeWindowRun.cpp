@@ -3,8 +3,10 @@
 // the window waits for the user, series MID ticked in its list and the
 // command's button clicked; the program ends after the run, or when a
 // termination signal ends it. Every box goes to standard error and takes its
-// first button (KELPO_MESSAGES=stderr).
-//   test_helper_exchange_window export|import|delete MID LANGUAGE USER INSTITUTE
+// first button (KELPO_MESSAGES=stderr). With "hold" the copy of series MID
+// prints "copying" once it has copied a thousand readings and goes on only
+// when SIGTERM is pending.
+//   test_helper_exchange_window export|import|delete MID LANGUAGE USER INSTITUTE [hold]
 #include "controls/GuardedApplication.h"
 #include "controls/TAlignStringGrid.h"
 #include "exchange/AttachCheck.h"
@@ -12,10 +14,12 @@
 #include "platform/Messenger.h"
 #include "platform/TerminationSignals.h"
 
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 
@@ -33,6 +37,20 @@ void runWhenWaiting(const std::function<void()>& action)
     });
 }
 
+void holdUntilTerminated(const QString& table, qint64 copied)
+{
+    if (table != QLatin1String("ST_11100") || copied != 1000)
+        return;
+    std::printf("copying\n");
+    std::fflush(stdout);
+    sigset_t pending;
+    const QDeadlineTimer deadline(60000);
+    do {
+        QThread::msleep(5);
+        sigpending(&pending);
+    } while (!sigismember(&pending, SIGTERM) && !deadline.hasExpired());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,16 +64,21 @@ int main(int argc, char** argv)
     kelpo::TerminationSignals termination;
     kelpo::StreamMessenger::installFromEnvironment();
     const QStringList args = app.arguments();
-    if (args.size() != 6)
+    if (args.size() != 6 && !(args.size() == 7 && args[6] == QLatin1String("hold")))
         return 2;
     const QString command = args[1];
     const QString mid = args[2];
-    runWhenWaiting([command, mid] {
+    const bool hold = args.size() == 7;
+    runWhenWaiting([command, mid, hold] {
         TClientForm* f = ClientForm;
         if (!f || !f->exchangeReady()) {
             std::fprintf(stderr, "not ready\n");
             QCoreApplication::exit(3);
             return;
+        }
+        if (hold) {
+            f->austausch->onExportRow = holdUntilTerminated;
+            f->austausch->onImportRow = holdUntilTerminated;
         }
         kelpo::TAlignStringGrid* grid = command == QLatin1String("export") ? f->ASG_Server : f->ASG_Quelle;
         for (int r = 1; r < grid->RowCount(); ++r)
@@ -67,5 +90,5 @@ int main(int argc, char** argv)
         button->click();
         QCoreApplication::quit();
     });
-    return runExchangeProgram(args.mid(3));
+    return runExchangeProgram(args.mid(3, 3));
 }
