@@ -895,11 +895,22 @@ QString Statement::Impl::tooLongTexts() const
     return out.join(QLatin1Char('\n'));
 }
 
+namespace {
+Statement::RowHook rowHook = nullptr;
+}
+
+void Statement::setRowHook(RowHook hook)
+{
+    rowHook = hook;
+}
+
 bool Statement::fetch()
 {
     if (d_->pendingRow) {
         d_->pendingRow = false;
         d_->hasRow = true;
+        if (rowHook)
+            rowHook(*this);
         return true;
     }
     if (!d_->cursorOpen) {
@@ -914,6 +925,8 @@ bool Statement::fetch()
     }
     check(st, *d_->att);
     d_->hasRow = true;
+    if (rowHook)
+        rowHook(*this);
     return true;
 }
 

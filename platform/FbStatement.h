@@ -108,6 +108,11 @@ public:
     // its outputs as the single row.
     void execute();
     bool fetch();                            // next row; false at the end
+    // Hears every row that any statement fetches, with the statement on it:
+    // a benchmark compares, value by value, what two means of the same work
+    // read. None is set in the programs; nullptr ends it.
+    using RowHook = void (*)(const Statement& row);
+    static void setRowHook(RowHook hook);
     void close();                            // closes an open cursor
     bool isSelect() const;
 
