@@ -1,6 +1,7 @@
 #include "core/KelpoAdmin.h"
 
 #include "core/BulkWriteMark.h"
+#include "core/DatabaseNumber.h"
 #include "core/DbErrors.h"
 #include "core/UserNameKey.h"
 
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -192,7 +194,49 @@ void checkInstitute(int id, const QString& name)
         throw std::runtime_error("the institute name must not be empty");
 }
 
-void createFrom(const QString& file, bool seed, int institute = 0, const QString& instituteName = QString())
+// Another database of the institute, as the administrator names it: the
+// new one's number must be neither its number nor the range of its users.
+void checkNumberIsFree(const QString& other, int institute, int number)
+{
+    fb::Attachment att;
+    attachTo(att, other);
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("SELECT FIRST 1 ZRI_INSTITUTE FROM ZRINFO"));
+    st.execute();
+    const int itsInstitute = st.fetch() && !st.isNull(0) ? st.value(0).toInt() : 0;
+    st.close();
+    const std::string name = other.toStdString();
+    if (itsInstitute != institute)
+        throw std::runtime_error("the database " + name + " is a database of institute " +
+                                 std::to_string(itsInstitute) + ", not of institute " + std::to_string(institute));
+    const int itsNumber = databasenumber::read(st);
+    if (itsNumber == number)
+        throw std::runtime_error("the database number " + std::to_string(number) + " is taken: " + name +
+                                 " is database " + std::to_string(number) + " of institute " +
+                                 std::to_string(institute) + "; give another --database");
+    const qint64 base = qint64(institute) * KelpoAdmin::kUserIdsPerInstitute;
+    st.setSql(QStringLiteral("SELECT MIN(UM_0701_USERID) FROM UM_0700_USERS WHERE UM_0701_USERID BETWEEN ? AND ?"));
+    st.setParam(0, base + databasenumber::firstRunning(number) - 1);
+    st.setParam(1, base + databasenumber::lastRunning(number));
+    st.execute();
+    if (st.fetch() && !st.isNull(0))
+        throw std::runtime_error("the database number " + std::to_string(number) + " is taken: " + name +
+                                 " holds the user id " + st.text(0).trimmed().toStdString() +
+                                 ", which lies in the range of that number; give another --database");
+    st.close();
+    tr.commit();
+}
+
+// A main database (not the exchange template) stores its number.
+struct MainDatabase {
+    bool main = false;
+    int number = 0;
+};
+
+void createFrom(const QString& file, bool seed, MainDatabase made, int institute = 0,
+                const QString& instituteName = QString())
 {
     if (KelpoAdmin::namesServerDatabase(file))
         throw std::runtime_error(
@@ -225,6 +269,8 @@ void createFrom(const QString& file, bool seed, int institute = 0, const QString
                 applyStatements(att, readResource(s), true);
         if (institute > 0)
             setLocalInstitute(att, institute, instituteName);
+        if (made.main)
+            databasenumber::store(att, made.number);
         att.disconnect();
         throwIfTerminated();
         renameNoReplace(temp, target.absoluteFilePath());
@@ -280,18 +326,22 @@ void KelpoAdmin::applyScript(fb::Attachment& att, const QString& script)
 
 void KelpoAdmin::createMainDatabase(const QString& file, bool withDemoSeed)
 {
-    createFrom(file, withDemoSeed);
+    createFrom(file, withDemoSeed, {true, 0});
 }
 
-void KelpoAdmin::createMainDatabase(const QString& file, int institute, const QString& instituteName)
+void KelpoAdmin::createMainDatabase(const QString& file, int institute, const QString& instituteName, int database,
+                                    const QStringList& otherDatabases)
 {
     checkInstitute(institute, instituteName);
-    createFrom(file, true, institute, instituteName);
+    databasenumber::check(database);
+    for (const QString& other : otherDatabases)
+        checkNumberIsFree(other, institute, database);
+    createFrom(file, true, {true, database}, institute, instituteName);
 }
 
 void KelpoAdmin::createExchangeTemplate(const QString& file)
 {
-    createFrom(file, false);
+    createFrom(file, false, {});
 }
 
 void KelpoAdmin::addInstitute(const QString& file, int id, const QString& name)
@@ -406,15 +456,23 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& typed
                                      validRoles.join(QStringLiteral(", ")).toStdString());
 
     // Product ids are made from user ids and travel between sites: a user id
-    // is the institute times 100000 plus a running number that continues
-    // after every user the database holds (its last two digits, the user's
-    // part of new measurement ids, stay apart from those of the stored users).
-    st.setSql(QStringLiteral("SELECT COALESCE(MAX(MOD(UM_0701_USERID, CAST(:N AS INTEGER))), 0) + 1 "
-                             "FROM UM_0700_USERS"));
+    // is the institute times 100000 plus a running number in the range of
+    // this database's number (another database of the institute has
+    // another), continuing after every user the database holds in that
+    // range (its last two digits, the user's part of new measurement ids,
+    // stay apart from those of the stored users).
+    const int database = databasenumber::read(st);
+    const int first = databasenumber::firstRunning(database), last = databasenumber::lastRunning(database);
+    st.setSql(QStringLiteral("SELECT MAX(MOD(UM_0701_USERID, CAST(:N AS INTEGER))) FROM UM_0700_USERS "
+                             "WHERE MOD(UM_0701_USERID, CAST(:N AS INTEGER)) BETWEEN :FIRST AND :LAST"));
     st.setParam(QStringLiteral("N"), kUserIdsPerInstitute);
+    st.setParam(QStringLiteral("FIRST"), first - 1);
+    st.setParam(QStringLiteral("LAST"), last);
     st.execute();
-    st.fetch();
-    qint64 running = st.value(0).toLongLong();
+    qint64 running = first;
+    if (st.fetch() && !st.isNull(0))
+        running = std::max<qint64>(running, st.value(0).toLongLong() + 1);
+    st.close();
     // The last two digits of a user id are the user's part of new
     // measurement numbers: two users of one institute never share them.
     QSet<int> taken;
@@ -433,11 +491,12 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& typed
     while (taken.contains(int(running % kUserParts)))
         ++running;
     const qint64 wide = qint64(institute) * kUserIdsPerInstitute + running;
-    if (running >= kUserIdsPerInstitute || wide > std::numeric_limits<qint32>::max())
-        throw std::runtime_error("institute " + std::to_string(institute) +
-                                 " has no user id left: a user id is the institute times " +
-                                 std::to_string(kUserIdsPerInstitute) +
-                                 " plus a running number and must stay below 2147483648");
+    if (running > last || wide > std::numeric_limits<qint32>::max())
+        throw std::runtime_error("institute " + std::to_string(institute) + " has no user id left in database " +
+                                 std::to_string(database) + ": a user id is the institute times " +
+                                 std::to_string(kUserIdsPerInstitute) + " plus a running number from " +
+                                 std::to_string(first) + " to " + std::to_string(last) +
+                                 " and must stay below 2147483648");
     const int id = int(wide);
 
     const QByteArray salt = randomSalt();

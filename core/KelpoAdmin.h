@@ -41,7 +41,13 @@ public:
     // The demo database with the given institute as its own (ZRINFO) in
     // place of the demo institute; the master rows seeded for the demo
     // institute (devices, masks, studies) are the new one's.
-    static void createMainDatabase(const QString& file, int institute, const QString& instituteName);
+    // `database` numbers it among the institute's databases (0 to 9; see
+    // DatabaseNumber.h), which give their users, and so their products,
+    // ids of ranges of their own. Refused when one of `otherDatabases`
+    // (the institute's databases the administrator names) has that number
+    // or users in its range, or is another institute's.
+    static void createMainDatabase(const QString& file, int institute, const QString& instituteName,
+                                   int database = 0, const QStringList& otherDatabases = {});
     static void createExchangeTemplate(const QString& file);
     // Institute ids run from 1 to below this: a measurement number begins
     // with (year mod 100) * 1000 + institute, so a larger id would make the
@@ -49,7 +55,9 @@ public:
     static constexpr int kInstituteIdLimit = 1000;
     static void addInstitute(const QString& file, int id, const QString& name);
     // A new user's id: the institute times this plus a running number, so
-    // that users of two sites never share an id.
+    // that users of two sites never share an id; the running number lies in
+    // the range of the database's number, so that users of two databases of
+    // one institute never share one either.
     static constexpr int kUserIdsPerInstitute = 100000;
     // A user's part of new measurement numbers: the user id modulo this.
     // The running number skips a part that a user of the institute holds;

@@ -8,6 +8,7 @@
 #include "exchange/ClientDataModule.h"
 #include "exchange/ExchangeFileCheck.h"
 #include "exchange/ReducedCopy.h"
+#include "exchange/ProductIdClash.h"
 #include "exchange/ReplaceLosses.h"
 
 #include <QSet>
@@ -329,6 +330,11 @@ void TAustausch::importSeries(const QString& mid)
             if (!other.isEmpty())
                 throw exchange::OtherInstituteError(mid, other, originaliid.trimmed());
         }
+        // A material is never linked onto the master row of another product.
+        if (const QStringList clashes =
+                exchange::productIdClashes(dm_.IBDatenaustausch, dm_.IBOriginal, mid, iiduser);
+            !clashes.isEmpty())
+            throw ExchangeError(exchange::productIdClashText(mid, clashes));
         own_.reset();
         keptNow_.clear();
         keptPremisesNow_.clear();
@@ -1290,6 +1296,8 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid, bool ex
             c.otherInstitutes << iid;
     });
 
+    if (!exporting && c.inFile && c.otherInstitutes.isEmpty())
+        c.productClashes = exchange::productIdClashes(dm_.IBDatenaustausch, dm_.IBOriginal, mid, iiduser);
     if (!exporting && c.inFile && c.inMain && c.otherInstitutes.isEmpty())
         c.lowered = exchange::replaceLowers(dm_.IBDatenaustausch, dm_.IBOriginal, mid,
                                             c.importInstitute.trimmed() == iiduser.trimmed());

@@ -105,7 +105,10 @@ public:
         // An import's: what the main database's copy holds that the file's
         // copy would take away or make public (see exchange::replaceLowers).
         QStringList lowered;
-        bool refused() const { return inFile && !otherInstitutes.isEmpty(); }
+        // An import's: the product ids whose master row here is another
+        // product than the file's (see exchange::productIdClashes), refused.
+        QStringList productClashes;
+        bool refused() const { return inFile && (!otherInstitutes.isEmpty() || !productClashes.isEmpty()); }
     };
     // For an export (exporting) the main database is read only when the file
     // holds the series: without it there is nothing to ask and nothing to refuse.

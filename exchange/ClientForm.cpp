@@ -18,6 +18,7 @@
 #include "exchange/ClientUebersetzer.h"
 #include "exchange/ConfidentialData.h"
 #include "exchange/ExchangeFileCheck.h"
+#include "exchange/ProductIdClash.h"
 #include "exchange/ProgressPace.h"
 #include "controls/GuardedApplication.h"
 #include "platform/HostInfo.h"
@@ -891,6 +892,10 @@ QString TClientForm::instituteText(const QString& iid)
 
 void TClientForm::refuseOtherInstitute(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting)
 {
+    if (copies.otherInstitutes.isEmpty()) {
+        F_meldung->meldung(exchange::productIdClashText(id, copies.productClashes), 1, 0, 0, 2);
+        return;
+    }
     // Nothing to decide: the series of two institutes cannot both be stored.
     const QString main = instituteText(copies.otherInstitutes.value(0));
     const QString file = instituteText(copies.fileInstitute);

@@ -21,7 +21,8 @@
 namespace {
 
 const char* const kUsage =
-    "usage: kelpo-admin create FILE [--institute N --name TEXT] | create-exchange-template FILE | "
+    "usage: kelpo-admin create FILE [--institute N --name TEXT [--database D] [--other-database FILE ...]] | "
+    "create-exchange-template FILE | "
     "add-institute FILE --id N --name TEXT | "
     "add-user FILE --institute N --name NAME --roles ROLE[,ROLE...] | set-password FILE --name NAME [--institute N] | "
     "repair FILE";
@@ -51,6 +52,23 @@ QMap<QString, QString> parseOptions(const QStringList& rest, const QStringList& 
         out.insert(a, rest[++i]);
     }
     return out;
+}
+
+// Every value of an option that may be given more than once, taken out of `rest`.
+QStringList takeRepeated(QStringList& rest, const QString& name)
+{
+    QStringList values;
+    for (int i = 0; i < rest.size();) {
+        if (rest[i] != name) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= rest.size())
+            throw UsageError(str(name) + " needs a value");
+        values << rest[i + 1];
+        rest.remove(i, 2);
+    }
+    return values;
 }
 
 QString required(const QMap<QString, QString>& options, const QString& name, const QString& command)
@@ -144,17 +162,26 @@ int run(const QStringList& args)
     if (args.size() < 2 || args[1].startsWith(QLatin1String("--")))
         throw UsageError(str(cmd) + " needs the database file first");
     const QString file = args[1];
-    const QStringList rest = args.mid(2);
+    QStringList rest = args.mid(2);
 
     if (cmd == QLatin1String("create")) {
-        const auto o = parseOptions(rest, {QStringLiteral("--institute"), QStringLiteral("--name")});
-        if (o.isEmpty()) {
+        // The institute's other databases, whose numbers the new one must not take.
+        const QStringList others = takeRepeated(rest, QStringLiteral("--other-database"));
+        const auto o = parseOptions(rest, {QStringLiteral("--institute"), QStringLiteral("--name"),
+                                           QStringLiteral("--database")});
+        const bool institute = o.contains(QStringLiteral("--institute")) || o.contains(QStringLiteral("--name"));
+        if (!institute && (o.contains(QStringLiteral("--database")) || !others.isEmpty()))
+            throw UsageError("--database and --other-database need --institute and --name");
+        if (!institute) {
             kelpo::KelpoAdmin::createMainDatabase(file);
         } else {
-            if (o.size() != 2)
+            if (!o.contains(QStringLiteral("--institute")) || !o.contains(QStringLiteral("--name")))
                 throw UsageError("create needs --institute and --name together");
+            const int database = o.contains(QStringLiteral("--database"))
+                                     ? number(o.value(QStringLiteral("--database")), QStringLiteral("--database"))
+                                     : 0;
             kelpo::KelpoAdmin::createMainDatabase(file, number(o.value(QStringLiteral("--institute")), "--institute"),
-                                                  o.value(QStringLiteral("--name")));
+                                                  o.value(QStringLiteral("--name")), database, others);
         }
     } else if (cmd == QLatin1String("create-exchange-template")) {
         parseOptions(rest, {});

@@ -225,6 +225,76 @@ TEST_F(AdminTool, UsersOfTwoInstitutesNeverShareAnId)
               (QStringList{"1", "2", "3", "500004"}));
 }
 
+// A second database of an institute gets a number of its own at its
+// create; its users' ids, and so the ids of the products they make, lie in
+// that number's range. A number that a database the administrator names
+// holds, or whose range its users hold, is refused, as is a named database
+// of another institute.
+TEST_F(AdminTool, DatabasesOfOneInstituteGiveTheirUsersIdsApart)
+{
+    const QString first = fresh("7.fdb"), second = fresh("7b.fdb"), legacy = db.path();
+    // A database from before the numbers whose administrator once gave a user an id of number 1's range.
+    {
+        fb::Attachment att;
+        att.attach({legacy, QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+        att.executeImmediate(QStringLiteral("DROP TABLE DATABASE_NUMBER"));
+        att.executeImmediate(QStringLiteral("UPDATE ZRINFO SET ZRI_INSTITUTE = 7"));
+        att.executeImmediate(QStringLiteral("INSERT INTO UM_0500_INSTITUTE (UM_0501_IID, UM_0502_INSTITUTE) "
+                                            "VALUES (7, 'Labor Nord')"));
+        att.executeImmediate(QStringLiteral("INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, "
+                                            "UM_0711_USERNAME, UM_0712_UPPERUSERNAME) VALUES (710005, 7, 'old', 'OLD')"));
+    }
+    const QString taken = QStringLiteral("^kelpo-admin: the database number %1 is taken: .*/%2 ");
+    struct Case {
+        const char* what;
+        QStringList args;
+        int status;
+        QString line;   // a pattern
+    } const cases[] = {
+        {"the first database", {"create", first, "--institute", "7", "--name", "Labor Nord"}, 0, {}},
+        {"its first user", {"add-user", first, "--institute", "7", "--name", "anna", "--roles", "Measuring"}, 0,
+         "^user anna has id 700001$"},
+        {"the second as number 1", {"create", second, "--institute", "7", "--name", "Labor Nord", "--database", "1",
+                                    "--other-database", first}, 0, {}},
+        {"the second's first user", {"add-user", second, "--institute", "7", "--name", "bert", "--roles", "Measuring"},
+         0, "^user bert has id 710001$"},
+        {"a third as number 1", {"create", fresh("7c.fdb"), "--institute", "7", "--name", "Labor Nord", "--database",
+                                 "1", "--other-database", first, "--other-database", second}, 1,
+         taken.arg("1", "7b\\.fdb") + "is database 1 of institute 7; give another --database$"},
+        {"a third as number 0", {"create", fresh("7c.fdb"), "--institute", "7", "--name", "Labor Nord",
+                                 "--other-database", first}, 1,
+         taken.arg("0", "7\\.fdb") + "is database 0 of institute 7; give another --database$"},
+        {"a number whose range a user holds", {"create", fresh("7c.fdb"), "--institute", "7", "--name", "Labor Nord",
+                                               "--database", "1", "--other-database", legacy}, 1,
+         taken.arg("1", "kelpo\\.fdb") + "holds the user id 710005, which lies in the range of that number; give "
+                                          "another --database$"},
+        {"another institute's database", {"create", fresh("8.fdb"), "--institute", "8", "--name", "Labor Sued",
+                                          "--database", "1", "--other-database", first}, 1,
+         "^kelpo-admin: the database .*/7\\.fdb is a database of institute 7, not of institute 8$"},
+        {"number 10", {"create", fresh("7c.fdb"), "--institute", "7", "--name", "Labor Nord", "--database", "10"}, 1,
+         "^kelpo-admin: the database number must be 0 to 9$"},
+        {"a number without an institute", {"create", fresh("7c.fdb"), "--database", "1"}, 2,
+         "^kelpo-admin: --database and --other-database need --institute and --name$"},
+        {"another database without its name", {"create", fresh("7c.fdb"), "--institute", "7", "--name", "N",
+                                                "--other-database"}, 2,
+         "^kelpo-admin: --other-database needs a value$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = admin(c.args, QStringLiteral("pw\n"), dir.path());
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        const QString shown = (c.status == 0 ? r.out : r.err).trimmed();
+        if (c.line.isEmpty())
+            EXPECT_EQ(shown, QString());
+        else
+            EXPECT_TRUE(QRegularExpression(c.line).match(shown).hasMatch()) << shown.toStdString();
+    }
+    EXPECT_EQ(rowsOf(second, "SELECT DBN_NUMBER FROM DATABASE_NUMBER"), QStringList{"1"});
+    EXPECT_EQ(rowsOf(first, "SELECT DBN_NUMBER FROM DATABASE_NUMBER"), QStringList{"0"});
+    EXPECT_FALSE(QFile::exists(fresh("7c.fdb")));
+    EXPECT_FALSE(QFile::exists(fresh("8.fdb")));
+}
+
 TEST_F(AdminTool, DatabaseHeldByAnotherProgramIsSaidInWords)
 {
     testsupport::connectNdm(db.path());

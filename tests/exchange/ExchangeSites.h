@@ -2,6 +2,7 @@
 // Two sites of the exchange: program folders of their own, each with a main
 // database of its institute, the exchange template and kelpo.ini; and a
 // series with a row in every table the exchange carries.
+#include "core/DatabaseNumber.h"
 #include "core/KelpoAdmin.h"
 #include "core/SeriesTables.h"
 #include "platform/AdminCredentials.h"
@@ -165,9 +166,12 @@ inline const QString& exchangeTemplate()
     return path;
 }
 
-// A program folder with the main database of one institute.
+inline const QString kAnalyticIni = QStringLiteral("[KELPO]\r\nAnalytic=true\r\n");
+
+// A program folder with the main database of one institute; `database`
+// numbers it among the institute's databases, as kelpo-admin create does.
 struct Site {
-    explicit Site(int institute, const QString& ini = QStringLiteral("[KELPO]\r\nAnalytic=true\r\n"))
+    explicit Site(int institute, const QString& ini = kAnalyticIni, int database = 0)
         : institute(institute)
     {
         const QString home = dir.path();
@@ -185,6 +189,11 @@ struct Site {
         exec(db, institutes);
         // The database is the site's institute's; its user may exchange.
         exec(db, {QStringLiteral("UPDATE ZRINFO SET ZRI_INSTITUTE = %1").arg(institute)});
+        if (database != 0) {
+            fb::Attachment att;
+            att.attach(login(db));
+            kelpo::databasenumber::store(att, database);
+        }
         user = kelpo::KelpoAdmin::addUser(db, institute, QStringLiteral("user%1").arg(institute),
                                           QStringLiteral("pw"), {QStringLiteral("Data Management")});
         if (!ini.isNull()) {

@@ -165,10 +165,11 @@ TEST_F(OwnSeriesBackTest, TwoConfidentialRunsOfOneProductComeBackEachOntoItsOwnR
 }
 
 // Both sites' first users hold the id 1 (databases from before ids were
-// made from the institute), so both made product 1000001. The series of
-// institute 7 carries its product to site 5: site 5's own master row stays,
-// the end message names it, and the file's other products arrive.
-TEST_F(OwnSeriesBackTest, AnImportKeepsTheReceivingInstitutesProductOfTheSameId)
+// made from the institute), so both made product 1000001. Site 5 keeps its
+// own master rows as stored: the material of institute 7's series would
+// name site 5's product. The series is refused with both products named,
+// and nothing of it is stored.
+TEST_F(OwnSeriesBackTest, AnImportRefusesASeriesWhoseProductIdNamesAnotherProductHere)
 {
     firstUsersShareTheirId();
     xtest::exec(a.db, {"INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, "
@@ -179,23 +180,27 @@ TEST_F(OwnSeriesBackTest, AnImportKeepsTheReceivingInstitutesProductOfTheSameId)
     xtest::exec(b.db, {"INSERT INTO BAS_7100 (ST_7104_IIDUSER, ST_7105_RUNMAT, ST_7107_PRODUCTID, "
                        "ST_7116_PRODNAME, ST_7150_PROD_CODE, ST_7190_REMARKS) "
                        "VALUES (1, 1, 1000001, 'Made at 5', 0, 'Site 5 looks it up')"});
-    const QString product = QStringLiteral("SELECT * FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000001");
-    const QStringList before = rows(b.db, product);
+    const QString products = QStringLiteral("SELECT * FROM BAS_7100 ORDER BY ST_7107_PRODUCTID");
+    const QStringList before = rows(b.db, products);
 
     runAt(a, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
     carry(a, b);
     runAt(b, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
 
-    EXPECT_EQ(rows(b.db, product), before);
-    // The series arrives whole; the products site 5 did not hold come in.
-    EXPECT_EQ(materials(b.db), materials(a.db));
-    EXPECT_EQ(rows(b.db, QStringLiteral("SELECT ST_7107_PRODUCTID, ST_7116_PRODNAME FROM BAS_7100 "
-                                        "WHERE ST_7107_PRODUCTID BETWEEN 9001 AND 9004 ORDER BY 1")),
-              (QStringList{"9001|Public", "9002|Basic", "9003|Secret", "9004|Ingredient"}));
-    ASSERT_FALSE(msgs.shown.isEmpty());
-    const QString end = msgs.lastText();
-    EXPECT_TRUE(end.startsWith(xtest::runCounts(1, 1) + '\r' + xtest::message(95))) << end.toStdString();
-    EXPECT_TRUE(end.contains(xtest::message(96) + QStringLiteral("\r1000001"))) << end.toStdString();
+    EXPECT_EQ(rows(b.db, products), before);
+    EXPECT_EQ(materials(b.db), QStringList());
+    EXPECT_EQ(xtest::one(b.db, QStringLiteral("SELECT COUNT(*) FROM ST_0000 WHERE ST_0001_MEASUREID = 4711")),
+              QStringLiteral("0"));
+    ASSERT_EQ(msgs.shown.size(), 2);
+    const QString refusal = msgs.shown.first().text;
+    EXPECT_TRUE(refusal.contains(QStringLiteral("the product id 1000001 is \"Made at 5\" here and \"Made at 7\" in the "
+                                                "file")))
+        << refusal.toStdString();
+    EXPECT_TRUE(msgs.lastText().contains(xtest::runCounts(1, 0, 1))) << msgs.lastText().toStdString();
+    // The engine refuses it alike, whoever calls it.
+    EXPECT_THROW(engineImport(b, b.exchangeFile(), 4711), exchange::ExchangeError);
+    EXPECT_EQ(rows(b.db, products), before);
+    EXPECT_EQ(materials(b.db), QStringList());
 }
 
 TEST_F(OwnSeriesBackTest, TheListsNameAUserWithinTheInstituteOfTheSeries)
