@@ -64,7 +64,7 @@ QStringList productIdClashes(fb::Attachment& file, fb::Attachment& main, const Q
             if (st.fetch()) {
                 const QString here = nameOf(st, 0);
                 if (here != name)
-                    lines << QStringLiteral("the product id %1 is \"%2\" here and \"%3\" in the file")
+                    lines << QStringLiteral("The product id %1 is \"%2\" here and \"%3\" in the file")
                                  .arg(pid, here, name);
             }
             st.close();

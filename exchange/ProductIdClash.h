@@ -14,7 +14,7 @@
 namespace exchange {
 
 // One line per such id: the id, the product stored here and the file's
-// ("... is \"A7Paint\" here and \"B7PaintY\" in the file"); empty when none.
+// ("The product id ... is \"A7Paint\" here and \"B7PaintY\" in the file"); empty when none.
 // A product is told apart by its master row's name; it is the importing
 // institute's own when one of its users in the main database made it.
 // Throws fb::Error.

@@ -193,7 +193,7 @@ TEST_F(OwnSeriesBackTest, AnImportRefusesASeriesWhoseProductIdNamesAnotherProduc
               QStringLiteral("0"));
     ASSERT_EQ(msgs.shown.size(), 2);
     const QString refusal = msgs.shown.first().text;
-    EXPECT_TRUE(refusal.contains(QStringLiteral("the product id 1000001 is \"Made at 5\" here and \"Made at 7\" in the "
+    EXPECT_TRUE(refusal.contains(QStringLiteral("The product id 1000001 is \"Made at 5\" here and \"Made at 7\" in the "
                                                 "file")))
         << refusal.toStdString();
     EXPECT_TRUE(msgs.lastText().contains(xtest::runCounts(1, 0, 1))) << msgs.lastText().toStdString();
