@@ -104,42 +104,64 @@ void TreeView::invalidate()
     viewport()->update();
 }
 
+const QFontMetrics& TreeView::metricsOf(const TreeNodeFormat& f) const
+{
+    // One set of metrics per font: the nodes of a tree share a few fonts.
+    for (const auto& [format, metrics] : metrics_)
+        if (format.fontName == f.fontName && format.fontSize == f.fontSize && format.fontBold == f.fontBold)
+            return metrics;
+    metrics_.emplace_back(f, QFontMetrics(fontOf(f, font())));
+    return metrics_.back().second;
+}
+
+int TreeView::nodeHeight(const TreeNode& n) const
+{
+    const TreeNodeFormat& f = n.format();
+    if (!f.autoSize)
+        return f.height;
+    const int lines = std::max<qsizetype>(1, n.lines().size());
+    return int(lines) * metricsOf(f).height() + 4;
+}
+
 QSize TreeView::nodeSize(const TreeNode& n) const
 {
     const TreeNodeFormat& f = n.format();
-    // One set of metrics per font while a layout lasts: the nodes of a tree
-    // share a few fonts.
-    const QFontMetrics* fm = nullptr;
-    for (const auto& [format, metrics] : metrics_)
-        if (format.fontName == f.fontName && format.fontSize == f.fontSize && format.fontBold == f.fontBold)
-            fm = &metrics;
-    if (!fm) {
-        metrics_.emplace_back(f, QFontMetrics(fontOf(f, font())));
-        fm = &metrics_.back().second;
-    }
+    const QFontMetrics& fm = metricsOf(f);
     int w = 0;
     for (const QString& line : n.lines())
-        w = std::max(w, fm->horizontalAdvance(line));
+        w = std::max(w, fm.horizontalAdvance(line));
     const int textWidth = w + 2 * f.textMargin + 2;
     // A node of fixed size still widens for its caption rather than cut it.
     if (!f.autoSize)
         return QSize(std::max(f.width, textWidth), f.height);
-    const int lines = std::max<qsizetype>(1, n.lines().size());
-    return QSize(textWidth, int(lines) * fm->height() + 4);
+    return QSize(textWidth, nodeHeight(n));
+}
+
+int TreeView::roomAt(int left, const TreeNodeFormat& f) const
+{
+    return viewport()->width() - margin_ - left - f.shadowSize;
+}
+
+const QRect& TreeView::rectOf(const Placed& p) const
+{
+    if (!p.measured) {
+        int w = nodeSize(*p.node).width();
+        if (fitWidth_)
+            w = std::max(std::min(w, roomAt(p.rect.left(), p.node->format())), std::min(w, 4 * indent_));
+        p.rect.setWidth(w);
+        p.measured = true;
+    }
+    return p.rect;
 }
 
 void TreeView::place(TreeNode* n, int level, int& y) const
 {
     if (n->isHidden())
         return;
-    QSize s = nodeSize(*n);
-    if (fitWidth_) {
-        const int room = viewport()->width() - 2 * margin_ - level * indent_ - n->format().shadowSize;
-        s.setWidth(std::max(std::min(s.width(), room), std::min(s.width(), 4 * indent_)));
-    }
+    const int height = nodeHeight(*n);
     placedAt_.insert(n, placed_.size());
-    placed_.push_back({n, QRect(QPoint(margin_ + level * indent_, y), s)});
-    const int pitch = ((s.height() + 4 + gridStep_ - 1) / gridStep_) * gridStep_;
+    placed_.push_back({n, QRect(margin_ + level * indent_, y, 0, height)});
+    const int pitch = ((height + 4 + gridStep_ - 1) / gridStep_) * gridStep_;
     y += pitch;
     if (!n->isExpanded())
         return;
@@ -156,28 +178,39 @@ void TreeView::ensureLayout() const
     metrics_.clear();
     int y = margin_;
     place(model_->root(), 0, y);
-    metrics_.clear();
-    int right = 0, bottom = 0;
-    for (const Placed& p : placed_) {
-        right = std::max(right, p.rect.right() + 1 + p.node->format().shadowSize);
+    int bottom = 0;
+    for (const Placed& p : placed_)
         bottom = std::max(bottom, p.rect.bottom() + 1 + p.node->format().shadowSize);
-    }
-    content_ = QSize(right + margin_, bottom + margin_);
+    contentHeight_ = bottom + margin_;
     dirty_ = false;
+}
+
+int TreeView::widthBeyondView() const
+{
+    ensureLayout();
+    int right = 0;
+    for (const Placed& p : placed_) {
+        const TreeNodeFormat& f = p.node->format();
+        // Fitted to a room of at least four indents, a node ends within the view.
+        if (fitWidth_ && roomAt(p.rect.left(), f) >= 4 * indent_)
+            continue;
+        right = std::max(right, rectOf(p).right() + 1 + f.shadowSize);
+    }
+    return right + margin_;
 }
 
 QRect TreeView::nodeRect(const TreeNode* n) const
 {
     ensureLayout();
     const auto at = placedAt_.constFind(n);
-    return at == placedAt_.constEnd() ? QRect() : placed_[*at].rect;
+    return at == placedAt_.constEnd() ? QRect() : rectOf(placed_[*at]);
 }
 
 TreeNode* TreeView::nodeAt(const QPoint& contentPos) const
 {
     ensureLayout();
     for (const Placed& p : placed_)
-        if (p.rect.contains(contentPos))
+        if (contentPos.y() >= p.rect.top() && contentPos.y() <= p.rect.bottom() && rectOf(p).contains(contentPos))
             return p.node;
     return nullptr;
 }
@@ -208,7 +241,10 @@ QStringList TreeView::shownLines(const TreeNode* n) const
 QSize TreeView::contentSize() const
 {
     ensureLayout();
-    return content_;
+    int right = 0;
+    for (const Placed& p : placed_)
+        right = std::max(right, rectOf(p).right() + 1 + p.node->format().shadowSize);
+    return QSize(right + margin_, contentHeight_);
 }
 
 QSize TreeView::sizeHint() const
@@ -240,7 +276,9 @@ void TreeView::paintContent(QPainter& p, const QRect& clip) const
     }
 
     for (const Placed& pl : placed_) {
-        if (!pl.rect.adjusted(-4, -4, 4, 4).intersects(clip))
+        // Rows outside the clip are not measured.
+        if (pl.rect.top() - 4 > clip.bottom() || pl.rect.bottom() + 4 < clip.top() ||
+            !rectOf(pl).adjusted(-4, -4, 4, 4).intersects(clip))
             continue;
         const TreeNodeFormat& f = pl.node->format();
         const QRect& r = pl.rect;
@@ -340,7 +378,8 @@ bool TreeView::viewportEvent(QEvent* e)
 
 void TreeView::updateScrollBars()
 {
-    const QSize c = contentSize();
+    ensureLayout();
+    const QSize c(widthBeyondView(), contentHeight_);
     const QSize v = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, c.width() - v.width()));
     horizontalScrollBar()->setPageStep(v.width());

@@ -72,14 +72,27 @@ protected:
     bool viewportEvent(QEvent* e) override;
 
 private:
+    // A shown node's place. Its width is measured when first asked for:
+    // measuring a caption is the costly part of a layout, and a tree of
+    // thousands of nodes shows a few dozen of them at a time.
     struct Placed {
         TreeNode* node;
-        QRect rect;
+        mutable QRect rect;       // its width valid once `measured`
+        mutable bool measured = false;
     };
     void invalidate();
     void ensureLayout() const;
     void place(TreeNode* n, int level, int& y) const;
+    const QFontMetrics& metricsOf(const TreeNodeFormat& f) const;
+    int nodeHeight(const TreeNode& n) const;
     QSize nodeSize(const TreeNode& n) const;
+    // The placed node's rectangle, measured.
+    const QRect& rectOf(const Placed& p) const;
+    // The room a node at `left` has within the view's width.
+    int roomAt(int left, const TreeNodeFormat& f) const;
+    // The content's width as far as it passes the view's: nodes that fit
+    // the view by their place are not measured for it.
+    int widthBeyondView() const;
     void paintContent(QPainter& p, const QRect& clip) const;
     void updateScrollBars();
     QPoint toContent(const QPoint& viewportPos) const;
@@ -93,9 +106,9 @@ private:
     bool scrollPending_ = false;
     mutable std::vector<Placed> placed_;
     mutable QHash<const TreeNode*, size_t> placedAt_;   // position in placed_
-    // The metrics of each font while a layout is made.
+    // The metrics of each font, from one layout to the next.
     mutable std::vector<std::pair<TreeNodeFormat, QFontMetrics>> metrics_;
-    mutable QSize content_;
+    mutable int contentHeight_ = 0;
 };
 
 } // namespace kelpo

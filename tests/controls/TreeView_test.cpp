@@ -107,6 +107,45 @@ TEST(TreeView, FittedToTheViewLongCaptionsEndShortAndShowInFullInTheToolTip)
     EXPECT_EQ(view.nodeRect(a1).width(), 200);
 }
 
+// The scroll range reaches the widest node as drawn, however deep: the
+// layout measures captions only where a node may pass the view.
+TEST(TreeView, TheHorizontalScrollRangeReachesTheWidestNode)
+{
+    const QString longCaption = "[12] Grinding the welded seams of the frames by hand (23.05 08:00-23.05 10:00)";
+    const struct {
+        const char* what;
+        bool fitted;
+        int depth;     // of the node with the long caption
+        bool scrolls;
+    } cases[] = {
+        {"not fitted", false, 1, true},
+        {"fitted, room for the caption's start", true, 1, false},
+        {"fitted, so deep that less than four indents are left", true, 9, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeView view;
+        TreeModel& m = *view.model();
+        m.root()->setText("Activity Relations");
+        TreeNode* parent = m.root();
+        for (int level = 1; level < c.depth; ++level)
+            parent = m.addChild(parent, QStringLiteral("level %1").arg(level));
+        m.addChild(parent, longCaption);
+        for (int i = 0; i < 50; ++i)
+            m.addChild(m.root(), QStringLiteral("short %1").arg(i));
+        view.setFitToWidth(c.fitted);
+        view.resize(240, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QApplication::processEvents();
+
+        const int beyond = view.contentSize().width() - view.viewport()->width();
+        EXPECT_EQ(beyond > 0, c.scrolls);
+        EXPECT_EQ(view.horizontalScrollBar()->maximum(), std::max(0, beyond));
+        EXPECT_EQ(view.verticalScrollBar()->maximum(), view.contentSize().height() - view.viewport()->height());
+    }
+}
+
 TEST(TreeView, AClickSelectsTheNodeUnderTheMouseOnly)
 {
     TreeView view;
