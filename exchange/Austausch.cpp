@@ -389,6 +389,40 @@ void TAustausch::deleteSeriesInExchange(const QString& mid)
     run_ = nullptr;
 }
 
+TAustausch::DeletedWith TAustausch::deletedWithSeries(const QString& mid)
+{
+    // The delete's own conditions, counted.
+    QStringList counts{QStringLiteral("SELECT COUNT(*) FROM ST_2500 WHERE ST_2501_MID = :M"),
+                       QStringLiteral("SELECT COUNT(*) FROM ST_7000 WHERE ST_7001_MID = :M")};
+    for (QString d : kSeriesMasterDeletes)
+        counts << d.replace(QStringLiteral("DELETE FROM"), QStringLiteral("SELECT COUNT(*) FROM"));
+    QString sql = QStringLiteral("SELECT (") + counts.join(QStringLiteral("), (")) + QStringLiteral(") FROM RDB$DATABASE");
+    const int params = int(sql.count(QStringLiteral(":M")));
+    sql.replace(QStringLiteral(":M"), QStringLiteral("?"));
+    fb::Transaction tr(dm_.IBDatenaustausch, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    DeletedWith w;
+    {
+        fb::Statement st(tr);
+        st.setSql(sql);
+        for (int i = 0; i < params; ++i)
+            st.setParam(i, mid);
+        st.execute();
+        if (st.fetch()) {
+            // In the order of the master deletes: premises, products, masks, devices.
+            w.files = st.value(0).toInt();
+            w.materials = st.value(1).toInt();
+            w.premises = st.value(2).toInt();
+            w.products = st.value(3).toInt();
+            w.masks = st.value(4).toInt();
+            w.devices = st.value(5).toInt();
+        }
+        st.close();
+    }
+    tr.commit();
+    return w;
+}
+
 void TAustausch::step()
 {
     ++run_->steps;

@@ -88,6 +88,13 @@ public:
     // and the exchange file lacks ("TABLE: COLUMN, ..."): they arrive empty.
     QStringList columnsLackingInExchange();
 
+    // What a delete of a series takes out of the exchange file with it: its
+    // files and materials, and the master rows no other series there uses.
+    struct DeletedWith {
+        int files = 0, materials = 0, premises = 0, products = 0, devices = 0, masks = 0;
+    };
+    DeletedWith deletedWithSeries(const QString& mid);
+
     // What the main database and the exchange file hold under one series
     // number, for an import and an export alike.
     struct SeriesCopies {

@@ -97,12 +97,6 @@ QString errorText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-// Yes/no with the warning picture; 1 is yes.
-int confirm(int message, const QString& id)
-{
-    return F_meldung->meldung(text90(message) + QLatin1Char(' ') + id, 2, 0, 15, 3);
-}
-
 // The import's question whether to replace a stored series, and its refusal
 // of another institute's series of the same number.
 constexpr int kOtherInstituteMessage = 81;
@@ -949,6 +943,22 @@ bool TClientForm::refusedAsConfidential(const QStringList& replaced)
     return true;
 }
 
+bool TClientForm::confirmDelete(const QString& id)
+{
+    const TAustausch::DeletedWith w = austausch->deletedWithSeries(id);
+    const QString with = QStringLiteral("With it go from the exchange file: files %1, materials %2; master rows no "
+                                        "other series in the file uses: premises %3, products %4, devices %5, "
+                                        "import masks %6.")
+                             .arg(w.files)
+                             .arg(w.materials)
+                             .arg(w.premises)
+                             .arg(w.products)
+                             .arg(w.devices)
+                             .arg(w.masks);
+    // Yes/no with the warning picture; 1 is yes.
+    return F_meldung->meldung(text90(64) + QLatin1Char(' ') + id + QLatin1Char('\r') + with, 2, 0, 15, 3) == 1;
+}
+
 bool TClientForm::acceptLackingColumns()
 {
     const QStringList lacking = austausch->columnsLackingInExchange();
@@ -1149,7 +1159,7 @@ void TClientForm::BBtn_LoeschenClick()
     try {
         for (const QString& id : ids) {
             stopIfTold();
-            if (confirm(64, id) != 1)
+            if (!confirmDelete(id))
                 continue;
             austausch->deleteSeriesInExchange(id);
             deleted << id;
@@ -1169,8 +1179,8 @@ void TClientForm::BBtn_LoeschenClick()
         }
         QApplication::processEvents();
         if (copied)
-            endRun(deleted, RunCounts{int(ids.size()), 0, int(ids.size() - deleted.size())}, kDeletedMessage, kNoneDeletedMessage, kDeletedStatus, kNoneDeletedStatus,
-                   dbname_da);
+            endRun(deleted, RunCounts{int(ids.size()), 0, int(ids.size() - deleted.size()), true}, kDeletedMessage,
+                   kNoneDeletedMessage, kDeletedStatus, kNoneDeletedStatus, dbname_da);
         else
             clearStatus();
     } catch (const kelpo::TerminationRequested&) {
@@ -1204,11 +1214,16 @@ void TClientForm::endRun(const QStringList& done, const RunCounts& counts, int d
                          int doneStatus, int noneStatus, const QString& where, const QString& more)
 {
     // The counts come first: whether every ticked series arrived shows at once.
-    const QString countsText = text90(kRunCountsMessage)
-                                   .arg(counts.ticked)
-                                   .arg(done.size())
-                                   .arg(counts.refused)
-                                   .arg(counts.declined);
+    QString countsText;
+    if (counts.deletion) {
+        // A delete refuses none and replaces none: it deletes, or keeps at the user's No.
+        countsText = QStringLiteral("Series ticked: %1. Deleted: %2.").arg(counts.ticked).arg(done.size());
+        if (counts.declined > 0)
+            countsText += QStringLiteral(" Not deleted at your answer: %1.").arg(counts.declined);
+    } else {
+        countsText =
+            text90(kRunCountsMessage).arg(counts.ticked).arg(done.size()).arg(counts.refused).arg(counts.declined);
+    }
     QString text;
     if (done.isEmpty()) {
         // Nothing of this run is shown as its progress.
@@ -1487,8 +1502,10 @@ void TClientForm::ApplyExchangeFileChoice(bool chosen)
         // The working copy is the template's: written back, it is the new file.
         const exchange::FileOutcome o = file_->replaceFromWorkingCopy();
         if (!o.ok()) {
+            // The working copy was made; the new file beside the others was not.
             if (!showRefusal(o))
-                report(text90(57) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + o.error);
+                report(QStringLiteral("The exchange file could not be made.") + QLatin1Char('\r') + dbname_da +
+                       QLatin1Char('\r') + o.error);
             ready = false;
         }
     }

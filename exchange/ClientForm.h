@@ -132,6 +132,7 @@ private:
         int ticked = 0;
         int refused = 0;    // another institute's series under the same number
         int declined = 0;   // left as they were at the user's answer
+        bool deletion = false;   // a Delete's, which refuses and replaces nothing
     };
     // The end of a run: the status and a box saying what was done (the
     // counts first, then the series in `done`, with `where`) or that
@@ -149,6 +150,8 @@ private:
     exchange::ProgramFiles programFiles() const;
     bool runMayStart();
     bool acceptLackingColumns();
+    // The Delete's question for one series, saying what goes with it.
+    bool confirmDelete(const QString& id);
     // The export without confidential data: says what the exchange file
     // holds that a file for another institute must not, leaving out the
     // series about to be replaced; true when it holds any.

@@ -71,6 +71,31 @@ inline QString closing(int heading, const QStringList& done, const QString& wher
            done.join(QStringLiteral(", ")) + QLatin1Char('\r') + where;
 }
 
+// The Delete's question for series `id`: what goes out of the file with it.
+inline QString deleteQuestion(const QString& id, int files, int materials, int premises, int products, int devices,
+                              int masks)
+{
+    return message(64) + QLatin1Char(' ') + id + QLatin1Char('\r') +
+           QStringLiteral("With it go from the exchange file: files %1, materials %2; master rows no other series in "
+                          "the file uses: premises %3, products %4, devices %5, import masks %6.")
+               .arg(files)
+               .arg(materials)
+               .arg(premises)
+               .arg(products)
+               .arg(devices)
+               .arg(masks);
+}
+
+// The Delete's closing box: it counts what a delete does.
+inline QString deletedClosing(int ticked, const QStringList& done, const QString& where)
+{
+    QString counts = QStringLiteral("Series ticked: %1. Deleted: %2.").arg(ticked).arg(done.size());
+    if (ticked > done.size())
+        counts += QStringLiteral(" Not deleted at your answer: %1.").arg(ticked - done.size());
+    return counts + QLatin1Char('\r') + message(142) + QLatin1Char('\r') + done.join(QStringLiteral(", ")) +
+           QLatin1Char('\r') + where;
+}
+
 // Enter on every box: its default button.
 class EnterMessenger : public kelpo::ScriptedMessenger {
 public:

@@ -869,6 +869,43 @@ TEST_F(ExchangeFileSafetyTest, AFullDiskNamesTheCauseAndTheFileStaysAsItWas)
               QStringList{QStringLiteral("exchange.fdb")});
 }
 
+// A new exchange file chosen in a folder that cannot be written: the
+// message names the file that could not be made, not the working copy.
+TEST_F(ExchangeFileSafetyTest, ANewFileInAReadOnlyFolderNamesTheFileThatCouldNotBeMade)
+{
+    const QString folder = site.home() + QStringLiteral("/stick");
+    QDir().mkpath(folder);
+    // Root writes into any folder whatever its mode: a file system mounted read-only.
+    int reason = EACCES;
+    if (::geteuid() == 0) {
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_RDONLY, nullptr) != 0)
+            GTEST_SKIP() << "cannot mount a read-only tmpfs: " << std::strerror(errno);
+        reason = EROFS;
+    } else {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    }
+    struct Unmount {
+        QString path;
+        ~Unmount()
+        {
+            ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+            ::chmod(QFile::encodeName(path).constData(), 0755);
+        }
+    } unmount{folder};
+
+    const QString file = folder + QStringLiteral("/new.fdb");
+    TClientForm& f = start(site);
+    f.chooseFile = [&](const QString&) { return file; };
+    msgs.clear();
+    msgs.queueAnswer(0);   // make it
+    f.BitBtn4Click();
+    ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(msgs.shown[1].text, QStringLiteral("The exchange file could not be made.") + QLatin1Char('\r') + file +
+                                      QLatin1Char('\r') + QString::fromLocal8Bit(std::strerror(reason)));
+    EXPECT_FALSE(f.exchangeReady());
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
 TEST_F(ExchangeFileSafetyTest, ADamagedOrForeignFileSaysSoBeforeTheEnginesText)
 {
     exchangeFileWithSeries();
@@ -1147,8 +1184,8 @@ TEST_F(ExchangeFileSafetyTest, ABackedUpAndRestoredExchangeFileIsTheSameFile)
         msgs.clear();
         msgs.queueAnswer(0);
         run(f.ASG_Quelle, {QStringLiteral("4711")}, f.BBtn_Loeschen);
-        EXPECT_EQ(shownTexts(), (QStringList{message(64) + QStringLiteral(" 4711"),
-                                             xtest::closing(142, {"4711"}, site.exchangeFile())}));
+        EXPECT_EQ(shownTexts(), (QStringList{xtest::deleteQuestion(QStringLiteral("4711"), 2, 4, 2, 4, 1, 2),
+                                             xtest::deletedClosing(1, {"4711"}, site.exchangeFile())}));
         EXPECT_EQ(one(site.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringLiteral("0"));
         stop();
     }

@@ -146,10 +146,43 @@ TEST_F(ExchangeRunsTest, EachRunEndsSayingWhatItDidAndItsStatusIsItsOwn)
     msgs.clear();
     msgs.queueAnswer(0);
     run(f.ASG_Quelle, {id}, f.BBtn_Loeschen);
-    EXPECT_EQ(shownTexts(), (QStringList{message(64) + QStringLiteral(" 4711"),
-                                         xtest::closing(142, {id}, other)}));
+    ASSERT_EQ(msgs.shown.size(), 2) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.startsWith(message(64) + QStringLiteral(" 4711\r")));
+    EXPECT_EQ(msgs.shown[1].text, xtest::deletedClosing(1, {id}, other));
     EXPECT_EQ(status(f), QStringLiteral("|-|") + message(149).arg(id));
     EXPECT_EQ(xtest::one(other, QStringLiteral("SELECT COUNT(*) FROM ST_0000")), QStringLiteral("0"));
+}
+
+// The Delete asks with what goes out of the file with the series (the master
+// rows only when no other series there uses them), and its closing box
+// counts only what a delete does.
+TEST_F(ExchangeRunsTest, ADeleteAsksWithWhatGoesWithTheSeriesAndCountsOnlyWhatADeleteDoes)
+{
+    Site a(7);
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, 4711);
+    xtest::seedSeries(a.db, 4712);
+    Site::copy(a.templateFile(), a.exchangeFile());
+    engineExport(a, a.exchangeFile(), 4711);
+    engineExport(a, a.exchangeFile(), 4712);
+    TClientForm& f = start(a);
+    ASSERT_TRUE(f.exchangeReady());
+
+    // Both ticked: No to 4712, Yes to 4711, whose master rows 4712 still uses.
+    msgs.clear();
+    msgs.queueAnswer(1);
+    msgs.queueAnswer(0);
+    run(f.ASG_Quelle, {QStringLiteral("4711"), QStringLiteral("4712")}, f.BBtn_Loeschen);
+    EXPECT_EQ(shownTexts(), (QStringList{xtest::deleteQuestion(QStringLiteral("4712"), 2, 4, 0, 0, 0, 0),
+                                         xtest::deleteQuestion(QStringLiteral("4711"), 2, 4, 0, 0, 0, 0),
+                                         xtest::deletedClosing(2, {QStringLiteral("4711")}, a.exchangeFile())}));
+
+    // The last series takes its master rows along.
+    msgs.clear();
+    msgs.queueAnswer(0);
+    run(f.ASG_Quelle, {QStringLiteral("4712")}, f.BBtn_Loeschen);
+    EXPECT_EQ(shownTexts(), (QStringList{xtest::deleteQuestion(QStringLiteral("4712"), 2, 4, 2, 4, 1, 2),
+                                         xtest::deletedClosing(1, {QStringLiteral("4712")}, a.exchangeFile())}));
 }
 
 TEST_F(ExchangeRunsTest, AHeaderClickSortsByTheShownTextKeepsTheTicksAndASecondClickReverses)
