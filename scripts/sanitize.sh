@@ -4,7 +4,8 @@
 # output, so the run is verbose and its log (build-sanitize/sanitize.log) is
 # searched for sanitizer reports afterwards: any report fails the run, even in
 # a test that passed. Run as root with KELPO_TEST_SERVER_PASSWORD set, the
-# server-mode tests use the server already running on loopback.
+# server-mode tests use the server already running on loopback, on the port
+# KELPO_TEST_SERVER_PORT (3050 when unset; scripts/fbserver.sh starts one).
 #   sanitize.sh            build and run every test
 #   sanitize.sh REGEX      build everything, run the tests that match
 # JOBS sets the number of compile jobs and of tests run at once. Lines of

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test. Run as
-# root, it starts a Firebird server on loopback for the server-mode tests and
-# stops it by its pid afterwards; as a normal user those tests are skipped.
+# root, it starts a Firebird server of its own on loopback for the
+# server-mode tests (scripts/fbserver.sh: its own folder, security database
+# and free port, beside any Firebird the machine runs) and stops it by its
+# pid afterwards; as a normal user those tests are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,11 +11,14 @@ echo "building the programs, the tests and the benchmarks: a first build takes l
 echo "[steps done/steps in all], the compiler's output goes to build/build.log ..."
 bash scripts/build.sh
 if [ "$(id -u)" -eq 0 ]; then
-  pidfile=$(mktemp)
+  server=$(mktemp -d)
   KELPO_TEST_SERVER_PASSWORD=$(head -c 64 /dev/urandom | base64 -w0 | tr -dc 'A-Za-z0-9' | cut -c1-24)
   export KELPO_TEST_SERVER_PASSWORD
-  trap 'bash scripts/fbserver.sh stop "$pidfile"' EXIT
-  bash scripts/fbserver.sh start "$pidfile"
+  trap 'bash scripts/fbserver.sh stop "$server"; rm -rf "$server"' EXIT
+  bash scripts/fbserver.sh start "$server"
+  KELPO_TEST_SERVER_PORT=$(cat "$server/port")
+  export KELPO_TEST_SERVER_PORT
+  echo "the server-mode tests use a Firebird server of their own on 127.0.0.1, port $KELPO_TEST_SERVER_PORT"
 else
   echo "not root: the server-mode tests are skipped (they start a Firebird server)"
 fi

@@ -140,14 +140,16 @@ TEST_F(SetUpRoad, RetryThroughOwnServerRewritesSettingsOnlyAfterSuccess)
     const QByteArray oldPw = qgetenv("KELPO_ADMIN_PASSWORD");
     qputenv("KELPO_ADMIN_PASSWORD", pw.toUtf8());
     writeIni(QStringLiteral("[KELPO]\ndbPfad=/no/such/folder\n"));
+    // This computer's own server is the test server, on its own port.
+    const QString own = testsupport::ServerDatabase::host();
+    kelpo::setLocalAddressProvider([own] { return own; });
 
     EXPECT_TRUE(session.datenbank_einrichten());
     EXPECT_TRUE(NDM->connected());
-    EXPECT_EQ(NDM->IBDb1.params().database,
-              QStringLiteral("127.0.0.1:") + home.path() + QStringLiteral("/database/kelpo.fdb"));
+    EXPECT_EQ(NDM->IBDb1.params().database, own + QStringLiteral(":") + home.path() + QStringLiteral("/database/kelpo.fdb"));
     EXPECT_TRUE(msgs.shown.isEmpty());
     kelpo::IniFile f(ini());
-    EXPECT_EQ(f.readString(QStringLiteral("KELPO"), QStringLiteral("Host")), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(f.readString(QStringLiteral("KELPO"), QStringLiteral("Host")), own);
     EXPECT_EQ(f.readString(QStringLiteral("KELPO"), QStringLiteral("dbPfad")), home.path() + QStringLiteral("/database/"));
     NDM->disconnect();
     qputenv("KELPO_ADMIN_PASSWORD", oldPw);
@@ -236,12 +238,12 @@ TEST_F(SetUpRoad, ServerStartFailuresNameWhatToCheckAndAreNotRetriedLocally)
         QString expectStart;   // the box's text up to the server's own message
     };
     const Case cases[] = {
-        {"wrong password", QStringLiteral("127.0.0.1"), pw + QStringLiteral("-wrong"),
+        {"wrong password", testsupport::ServerDatabase::host(), pw + QStringLiteral("-wrong"),
          QStringLiteral("Database Error: The database server 127.0.0.1 (the setting Host in %1) refused the "
                         "administrator login KELPO_ADMIN (KELPO_ADMIN_USER is not set) for the database %2. The "
                         "password was taken from the environment variable KELPO_ADMIN_PASSWORD. Check that this "
                         "login exists on the server with this password.\r\rServer message: ")
-             .arg(settings, serverName(QStringLiteral("127.0.0.1")))},
+             .arg(settings, serverName(testsupport::ServerDatabase::host()))},
         {"wrong port", QStringLiteral("127.0.0.1/%1").arg(closed.port()), pw,
          unreachable.arg(QStringLiteral("127.0.0.1"), QString::number(closed.port()),
                          serverName(QStringLiteral("127.0.0.1/%1").arg(closed.port())), settings)},

@@ -8,6 +8,7 @@
 
 #include "core/WriteScope.h"
 #include "platform/FbStatement.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
@@ -38,7 +39,7 @@ protected:
                                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
             QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
                                                  QFile::WriteOther);
-            name = QStringLiteral("127.0.0.1:") + db.path();
+            name = testsupport::ServerDatabase::host() + QStringLiteral(":") + db.path();
         }
         for (fb::Attachment* att : {&a, &b})
             att->attach({name, QStringLiteral("KELPO_ADMIN"), password, QStringLiteral("UTF8"), 3});

@@ -1,5 +1,6 @@
 // Server mode against the loopback server that the test command starts.
 #include "platform/FbStatement.h"
+#include "tests/support/ServerDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,32 @@ using namespace fb;
 namespace {
 
 QString serverPassword() { return qEnvironmentVariable("KELPO_TEST_SERVER_PASSWORD"); }
+QString serverName(const QString& path) { return testsupport::ServerDatabase::host() + QLatin1Char(':') + path; }
+
+// The client hands a bare local name it cannot open to the server on this
+// computer's default port, which the client's own firebird.conf sets. The
+// test server listens on a port of its own: before the client library
+// first loads, this process gets a configuration root (FIREBIRD) that is the
+// installation's with that port, as a workstation of such a server has.
+const bool clientKnowsTheServerPort = [] {
+    const int port = testsupport::ServerDatabase::port();
+    if (serverPassword().isEmpty() || port == 3050 || qEnvironmentVariableIsSet("FIREBIRD"))
+        return false;
+    QString installed;
+    for (const QFileInfo& d : QDir(QStringLiteral("/usr/lib")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(d.filePath() + QStringLiteral("/firebird/3.0/firebird.msg")))
+            installed = d.filePath() + QStringLiteral("/firebird/3.0");
+    static QTemporaryDir root;
+    QFile conf(root.path() + QStringLiteral("/firebird.conf"));
+    QFile original(installed + QStringLiteral("/firebird.conf"));
+    if (installed.isEmpty() || !original.open(QIODevice::ReadOnly) || !conf.open(QIODevice::WriteOnly))
+        return false;
+    conf.write(original.readAll() + "\nRemoteServicePort = " + QByteArray::number(port) + "\n");
+    qputenv("FIREBIRD", QFile::encodeName(root.path()));
+    if (!qEnvironmentVariableIsSet("FIREBIRD_MSG"))
+        qputenv("FIREBIRD_MSG", QFile::encodeName(installed));
+    return true;
+}();
 
 TEST(FbServer, AttachWithRightPasswordAndRefuseWrongOne)
 {
@@ -20,7 +47,7 @@ TEST(FbServer, AttachWithRightPasswordAndRefuseWrongOne)
     QTemporaryDir dir;
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
-    const QString name = QStringLiteral("127.0.0.1:") + dir.path() + QStringLiteral("/srv.fdb");
+    const QString name = serverName(dir.path() + QStringLiteral("/srv.fdb"));
 
     Attachment creator;
     creator.create({name, QStringLiteral("KELPO_ADMIN"), serverPassword(), QStringLiteral("UTF8"), 3});
@@ -64,7 +91,7 @@ TEST(FbServer, ALocalEngineOnlyAttachNeverReachesTheServer)
                                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
     const QString path = dir.path() + QStringLiteral("/held.fdb");
     Attachment held;
-    held.create({QStringLiteral("127.0.0.1:") + path, QStringLiteral("KELPO_ADMIN"), serverPassword(),
+    held.create({serverName(path), QStringLiteral("KELPO_ADMIN"), serverPassword(),
                  QStringLiteral("UTF8"), 3});
 
     ConnectParams p{path, QStringLiteral("KELPO_ADMIN"), serverPassword(), QStringLiteral("UTF8"), 3};

@@ -14,6 +14,18 @@ ServerDatabase::ServerDatabase(const QString& file)
                                       QFileDevice::WriteOther);
 }
 
+int ServerDatabase::port()
+{
+    bool ok = false;
+    const int p = qEnvironmentVariableIntValue("KELPO_TEST_SERVER_PORT", &ok);
+    return ok ? p : 3050;
+}
+
+QString ServerDatabase::host()
+{
+    return QStringLiteral("127.0.0.1/%1").arg(port());
+}
+
 QString ServerDatabase::name(int port) const
 {
     return QStringLiteral("127.0.0.1/%1:%2").arg(port).arg(path());

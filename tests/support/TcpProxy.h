@@ -1,8 +1,11 @@
 #pragma once
-// A TCP relay on loopback in front of a server (the test Firebird server at
-// 127.0.0.1:3050): a test points a connection at the relay's port and can
-// then make the server "stop" (every open connection dropped, new ones
-// refused) and "start" again, without touching the real server.
+// A TCP relay on loopback in front of a server (by default the test
+// Firebird server on ServerDatabase::port()): a test points a connection at
+// the relay's port and can then make the server "stop" (every open
+// connection dropped, new ones refused) and "start" again, without touching
+// the real server.
+#include "tests/support/ServerDatabase.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -13,7 +16,7 @@ namespace testsupport {
 
 class TcpProxy {
 public:
-    explicit TcpProxy(int targetPort = 3050);
+    explicit TcpProxy(int targetPort = ServerDatabase::port());
     ~TcpProxy();
     TcpProxy(const TcpProxy&) = delete;
     TcpProxy& operator=(const TcpProxy&) = delete;
