@@ -36,8 +36,9 @@ public:
     // this size; any other reads as missing and is refused by refusal().
     static constexpr qint64 kMaxBytes = 1024 * 1024;
     // Why the name cannot be read as a settings file, in words that follow
-    // its name (a loop of links, a named pipe, a device, too long); empty
-    // when it can, or when there is no file of that name.
+    // its name (a loop of links, a link to nothing, a named pipe, a socket,
+    // a device, too long, or the system's reason why it cannot be opened or
+    // read); empty when it can, or when there is no file of that name.
     QString refusal() const;
 
     // A value that holds a NUL character would be cut at it by whoever takes

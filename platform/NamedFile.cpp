@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,13 +40,47 @@ QString withTarget(const QByteArray& name, const QString& why)
     return why + QStringLiteral(" (through its links: %1)").arg(QFile::decodeName(resolved));
 }
 
-QString errnoReason(int err)
+QString systemReason(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// "lies below /srv/db, which is a named pipe (FIFO), not a folder": the
+// first folder of the name that is none.
+QString notAFolderOnTheWay(const QByteArray& name)
+{
+    QByteArray folder = name;
+    QByteArray found;
+    while (true) {
+        const qsizetype slash = folder.lastIndexOf('/');
+        if (slash <= 0)
+            break;
+        folder.truncate(slash);
+        struct stat st {};
+        if (::stat(folder.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+            found = folder;
+    }
+    if (found.isEmpty())
+        return QString();
+    struct stat st {};
+    ::stat(found.constData(), &st);
+    QString kind = S_ISFIFO(st.st_mode)                        ? QStringLiteral("a named pipe (FIFO)")
+                   : (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) ? QStringLiteral("a device")
+                   : S_ISSOCK(st.st_mode)                      ? QStringLiteral("a socket")
+                   : S_ISREG(st.st_mode)                       ? QStringLiteral("a file")
+                                                               : QStringLiteral("something else");
+    return QStringLiteral("lies below %1, which is %2, not a folder").arg(QFile::decodeName(found), kind);
+}
+
+QString errnoReason(const QByteArray& name, int err)
 {
     switch (err) {
     case ELOOP:
         return QStringLiteral("passes through a loop of symbolic links");
     case ENAMETOOLONG:
         return QStringLiteral("is longer than the system takes for a file name");
+    case ENOTDIR:
+        return notAFolderOnTheWay(name);
     default:
         return QString();
     }
@@ -58,7 +93,7 @@ QString notAFileReason(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::stat(name.constData(), &st) != 0)
-        return errnoReason(errno);
+        return errnoReason(name, errno);
     const QString kind = kindOf(st);
     return kind.isEmpty() ? kind : withTarget(name, kind);
 }
@@ -70,7 +105,27 @@ SmallFile readSmallFile(const QString& path, qint64 limit)
     // Without waiting: opening a named pipe for reading would wait for a writer.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        out.refused = errnoReason(errno);
+        const int err = errno;
+        struct stat st {};
+        if (err == ENOENT) {
+            // No file, unless the name is a link that leads nowhere.
+            char target[PATH_MAX];
+            const ssize_t n = ::readlink(name.constData(), target, sizeof target - 1);
+            if (n > 0)
+                out.refused = QStringLiteral("is a symbolic link to %1, which does not exist")
+                                  .arg(QFile::decodeName(QByteArray(target, n)));
+            return out;
+        }
+        // What the name is tells more than the error (a socket cannot be opened at all).
+        if (::stat(name.constData(), &st) == 0) {
+            if (const QString kind = kindOf(st); !kind.isEmpty()) {
+                out.refused = withTarget(name, kind);
+                return out;
+            }
+        }
+        out.refused = errnoReason(name, err);
+        if (out.refused.isEmpty())
+            out.refused = QStringLiteral("cannot be opened: %1").arg(systemReason(err));
         return out;
     }
     struct FdCloser {
@@ -79,8 +134,10 @@ SmallFile readSmallFile(const QString& path, qint64 limit)
     } closer{fd};
     // What was opened decides, not what the name shows now.
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd, &st) != 0) {
+        out.refused = QStringLiteral("cannot be read: %1").arg(systemReason(errno));
         return out;
+    }
     if (const QString kind = kindOf(st); !kind.isEmpty()) {
         out.refused = withTarget(name, kind);
         return out;
@@ -102,7 +159,11 @@ SmallFile readSmallFile(const QString& path, qint64 limit)
         const ssize_t n = ::read(fd, buf, size_t(std::min<qint64>(sizeof buf, limit + 1 - data.size())));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0) {
+            out.refused = QStringLiteral("cannot be read: %1").arg(systemReason(errno));
+            return out;
+        }
+        if (n == 0)
             break;
         data.append(buf, n);
     }

@@ -11,8 +11,9 @@ namespace kelpo {
 
 // Why `path` cannot be opened as a file of its own, in words that follow
 // its name ("passes through a loop of symbolic links", "is a named pipe
-// (FIFO), not a file", ...); empty when it names a regular file or nothing
-// yet (a file still to be made).
+// (FIFO), not a file", "lies below /srv/db, which is a file, not a
+// folder", ...); empty when it names a regular file or nothing yet (a file
+// still to be made).
 QString notAFileReason(const QString& path);
 
 // A small file read whole: only a regular file of at most `limit` bytes,
@@ -21,7 +22,8 @@ QString notAFileReason(const QString& path);
 struct SmallFile {
     bool found = false;   // a regular file was read
     QByteArray bytes;
-    QString refused;      // why it was not read, after its name; empty when read or missing
+    QString refused;      // why it was not read, after its name (its kind, or the system's reason
+                          // why it cannot be opened or read); empty when read or missing
 };
 SmallFile readSmallFile(const QString& path, qint64 limit);
 

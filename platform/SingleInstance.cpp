@@ -50,6 +50,25 @@ QString privateFolder(const QString& dir, QString* error)
     return dir;
 }
 
+// The X server a DISPLAY names, as the server names itself: ":75",
+// ":75.0" and "unix:75.1" are one server (the screen is no part of it, and
+// "unix" is the local one).
+QByteArray xServerOf(QByteArray display)
+{
+    const qsizetype colon = display.lastIndexOf(':');
+    if (colon < 0)
+        return display;
+    QByteArray host = display.left(colon);
+    QByteArray number = display.mid(colon + 1);
+    if (const qsizetype dot = number.indexOf('.'); dot >= 0)
+        number.truncate(dot);
+    if (const qsizetype slash = host.lastIndexOf('/'); slash >= 0)   // "unix/:75", "tcp/host:75"
+        host = host.mid(slash + 1);
+    if (host == "unix")
+        host.clear();
+    return host + ':' + number;
+}
+
 } // namespace
 
 QString SingleInstance::lockPath(const QString& name, QString* error)
@@ -68,9 +87,8 @@ QString SingleInstance::lockPath(const QString& name, QString* error)
 
 QString SingleInstance::sessionName(const QString& name, const QString& scope)
 {
-    QByteArray key;
-    for (const char* v : {"XDG_SESSION_ID", "DISPLAY", "WAYLAND_DISPLAY"})
-        key += qgetenv(v) + '\n';
+    QByteArray key = qgetenv("XDG_SESSION_ID") + '\n' + xServerOf(qgetenv("DISPLAY")) + '\n' +
+                     qgetenv("WAYLAND_DISPLAY") + '\n';
     key += scope.toUtf8();
     return name + QLatin1Char('-') +
            QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));

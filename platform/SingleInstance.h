@@ -31,7 +31,8 @@ public:
 
     // `name` for this user session and `scope` (a database, say): the
     // runtime folder may serve every session of the user, so the session's
-    // own ids (XDG_SESSION_ID, DISPLAY, WAYLAND_DISPLAY) are part of it.
+    // own ids (XDG_SESSION_ID, DISPLAY as the X server names it,
+    // WAYLAND_DISPLAY) are part of it.
     static QString sessionName(const QString& name, const QString& scope);
     // Whether a process holds `name` (without taking it), and its note.
     static bool heldBy(const QString& name, QString* note = nullptr);

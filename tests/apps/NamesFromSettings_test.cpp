@@ -9,13 +9,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 // Far above any start: past it the program hangs.
 constexpr int kDeadlineMs = 120000;
+constexpr uid_t kNobody = 65534;
 
 QString exe(const char* name)
 {
@@ -29,9 +35,13 @@ struct Outcome {
     QString err;
 };
 
-Outcome runIn(const QString& home, const QString& program, const QStringList& args)
+// As root, `asOtherUser` runs the program as nobody (root reads every file).
+Outcome runIn(const QString& home, const QString& program, const QStringList& args, bool asOtherUser = false)
 {
     QTemporaryDir runtime;
+    const bool drop = asOtherUser && ::geteuid() == 0;
+    if (drop && ::chown(QFile::encodeName(runtime.path()).constData(), kNobody, kNobody) != 0)
+        return {};
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KELPO_HOME"), home);
@@ -39,7 +49,11 @@ Outcome runIn(const QString& home, const QString& program, const QStringList& ar
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("KELPO_MESSAGES"), QStringLiteral("stderr"));
     p.setProcessEnvironment(env);
-    p.start(program, args);
+    if (drop)
+        p.start(QStringLiteral("setpriv"),
+                QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} + args);
+    else
+        p.start(program, args);
     Outcome r;
     r.ended = p.waitForStarted() && p.waitForFinished(kDeadlineMs);
     if (!r.ended) {
@@ -112,26 +126,55 @@ TEST_F(NamesFromSettings, ADatabasePathThroughALoopOfLinksIsRefusedNamingTheSett
     }
 }
 
-TEST_F(NamesFromSettings, ASettingsFileThatIsAPipeOrADeviceIsRefusedByNameWithoutWaiting)
+// A settings file that is there but is no file, or cannot be read, is never
+// taken for no settings (which would open the local database in place of
+// the server's).
+TEST_F(NamesFromSettings, ASettingsFileThatIsAPipeOrADeviceOrUnreadableIsRefusedByNameWithoutWaiting)
 {
+    const QByteArray name = QFile::encodeName(ini);
+    const QByteArray serverSettings = "[KELPO]\nNetz=1\nHost=dbserver\ndbPfad=/srv/kelpo/\n";
     struct Case {
         const char* what;
-        const char* cause;
+        std::function<void()> make;
+        QString cause;
+        bool asOtherUser = false;
     };
-    for (const Case c : {Case{"named pipe", "is a named pipe (FIFO), not a file"},
-                         Case{"link to /dev/zero", "is a device, not a file"}}) {
+    const Case cases[] = {
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(name.constData(), 0600), 0); }, "is a named pipe (FIFO), not a file"},
+        {"link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", name.constData()), 0); },
+         "is a device, not a file (through its links: /dev/zero)"},
+        {"socket",
+         [&] {
+             const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(sock, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             ASSERT_LT(size_t(name.size()), sizeof addr.sun_path);
+             std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+             ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+             ::close(sock);
+         },
+         "is a socket, not a file"},
+        {"mode 000, read by a user who may not read it",
+         [&] {
+             writeSettings(serverSettings);
+             ASSERT_TRUE(QFile::setPermissions(ini, {}));
+         },
+         "cannot be opened: " + QString::fromLocal8Bit(std::strerror(EACCES)), true},
+    };
+    // The other user passes through to the program folder.
+    QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ExeOther);
+    for (const Case& c : cases) {
         QFile::remove(ini);
-        if (QLatin1String(c.what) == QLatin1String("named pipe"))
-            ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
-        else
-            ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(ini).constData()), 0);
+        c.make();
         for (const Program& p : kPrograms) {
             SCOPED_TRACE(std::string(c.what) + ", " + p.name);
-            const Outcome r = runIn(home, exe(p.name), p.args);
+            const Outcome r = runIn(home, exe(p.name), p.args, c.asOtherUser);
             ASSERT_TRUE(r.ended) << "no end within the deadline";
             EXPECT_FALSE(r.crashed) << r.err.toStdString();
             EXPECT_EQ(r.status, 1) << r.err.toStdString();
-            EXPECT_TRUE(r.err.contains(QStringLiteral("The settings file %1 %2").arg(ini, QLatin1String(c.cause))))
+            EXPECT_TRUE(r.err.contains(QStringLiteral("The settings file %1 %2. Nothing was opened").arg(ini, c.cause)))
                 << r.err.toStdString();
         }
     }

@@ -179,16 +179,19 @@ TEST(DatabaseNameTest, ALocalDatabaseThatIsNoFileIsRefusedNamingTheSetting)
     ASSERT_EQ(::mkfifo((home + "pipe/kelpo.fdb").toLocal8Bit().constData(), 0600), 0);
     QDir().mkpath(home + "device");
     ASSERT_EQ(::symlink("/dev/zero", (home + "device/kelpo.fdb").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::mkfifo((home + "fifo").toLocal8Bit().constData(), 0600), 0);
     struct Case {
         const char* settings;
         const char* key;     // the setting named, empty for none
         QString database;
-        const char* cause;
+        QString cause;
     };
     const Case cases[] = {
         {"dbPfad=%1loop", "dbPfad", home + "loop/kelpo.fdb", "passes through a loop of symbolic links"},
         {"dbPath=%1pipe", "dbPath", home + "pipe/kelpo.fdb", "is a named pipe (FIFO), not a file"},
         {"dbPfad=%1device/", "dbPfad", home + "device/kelpo.fdb", "is a device, not a file"},
+        {"dbPfad=%1fifo", "dbPfad", home + "fifo/kelpo.fdb",
+         "lies below " + home + "fifo, which is a named pipe (FIFO), not a folder"},
         {"dbPfad=%1empty", "", home + "empty/kelpo.fdb", ""},
         {"Netz=1\nHost=srv\ndbPfad=%1loop", "", "srv:" + home + "loop/kelpo.fdb", ""},
     };
@@ -208,7 +211,7 @@ TEST(DatabaseNameTest, ALocalDatabaseThatIsNoFileIsRefusedNamingTheSetting)
         EXPECT_TRUE(message.startsWith(QString("The setting %1 in the settings file %2 names the database %3")
                                            .arg(QLatin1String(c.key), ini, c.database)))
             << message.toStdString();
-        EXPECT_TRUE(message.contains(QLatin1String(c.cause))) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.cause)) << message.toStdString();
     }
 
     // The settings file itself: read only when it is a file.

@@ -685,13 +685,19 @@ TEST_F(ClientFormTest, OneCopyPerSessionAndMainDatabaseAndTheRefusalNamesTheRunn
         kelpo::exchangeInstanceName(a.db), other);
     ASSERT_TRUE(running->acquired()) << running->error().toStdString();
 
-    msgs.clear();
-    TClientForm& f = start(a);
-    EXPECT_TRUE(f.endRequested());
-    EXPECT_FALSE(f.exchangeReady());
-    EXPECT_EQ(shownTexts(),
-              QStringList{QStringLiteral("Kelpo-Exchange - application is already running\r(program folder %1)").arg(other)});
-    stop();
+    // The display as the X server names it: the screen is no part of it.
+    for (const char* display : {":71", ":71.0"}) {
+        SCOPED_TRACE(display);
+        qputenv("DISPLAY", display);
+        msgs.clear();
+        TClientForm& f = start(a);
+        EXPECT_TRUE(f.endRequested());
+        EXPECT_FALSE(f.exchangeReady());
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Kelpo-Exchange - application is already running\r(program "
+                                                           "folder %1)")
+                                                .arg(other)});
+        stop();
+    }
 
     qputenv("DISPLAY", ":72");
     msgs.clear();

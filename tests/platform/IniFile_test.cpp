@@ -7,11 +7,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <future>
+#include <grp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using kelpo::IniFile;
@@ -237,11 +243,68 @@ TEST(IniFileTest, ValueWithNulIsRefused)
     EXPECT_EQ(ini.readString("KELPO", "Host"), QString("srv"));
 }
 
-// A name that is no settings file reads as none and is never written over:
-// a read would wait for ever on a named pipe, or never end on a device.
-TEST(IniFileTest, ANameThatIsNoRegularFileOfBoundedSizeIsNeitherReadNorReplaced)
+// What IniFile makes of a name: the value read, whether a write went
+// through, and the refusal.
+struct Access {
+    QString value;
+    bool written = false;
+    QString refusal;
+};
+
+Access access(const QString& path)
+{
+    IniFile ini(path);
+    Access a;
+    a.refusal = ini.refusal();
+    a.value = ini.readString("KELPO", "Host", "none");
+    a.written = ini.writeString("KELPO", "Host", "other");
+    return a;
+}
+
+// The same as a user who is not root (root reads every file): in a child
+// that has given up root for nobody.
+Access accessAsAnotherUser(const QString& path)
+{
+    if (::geteuid() != 0)
+        return access(path);
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const Access a = access(path);
+        const QByteArray out = a.value.toUtf8() + '\0' + (a.written ? "1" : "0") + '\0' + a.refusal.toUtf8();
+        const bool sent = ::write(fds[1], out.constData(), size_t(out.size())) == out.size();
+        ::_exit(sent ? 0 : 3);
+    }
+    ::close(fds[1]);
+    QByteArray in;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        in.append(buf, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child as nobody ended with " << status;
+    const QList<QByteArray> parts = in.split('\0');
+    if (parts.size() != 3)
+        return {};
+    return {QString::fromUtf8(parts[0]), parts[1] == "1", QString::fromUtf8(parts[2])};
+}
+
+// A name that is no settings file, or a file that cannot be read, reads as
+// none, is refused with its reason and is never written over: a read would
+// wait for ever on a named pipe, or never end on a device, and a write over
+// a file that could not be read would drop every other setting in it.
+TEST(IniFileTest, ANameThatIsNoReadableRegularFileOfBoundedSizeIsNeitherReadNorReplaced)
 {
     QTemporaryDir dir;
+    // Open to the user of the unreadable case, so that only the file's own mode keeps it out.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
     const QString path = dir.filePath("kelpo.ini");
     const QByteArray name = QFile::encodeName(path);
     const QByteArray settings = "[KELPO]\nHost=srv\n";
@@ -251,13 +314,38 @@ TEST(IniFileTest, ANameThatIsNoRegularFileOfBoundedSizeIsNeitherReadNorReplaced)
     struct Case {
         const char* what;
         std::function<void()> make;
+        QString reason;
+        bool anotherUser = false;
     };
     const Case cases[] = {
-        {"named pipe", [&] { ASSERT_EQ(::mkfifo(name.constData(), 0600), 0); }},
-        {"link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", name.constData()), 0); }},
-        {"link to itself", [&] { ASSERT_EQ(::symlink(name.constData(), name.constData()), 0); }},
-        {"folder", [&] { ASSERT_TRUE(QDir().mkdir(path)); }},
-        {"longer than 1 MiB", [&] { writeAll(path, overLong); }},
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(name.constData(), 0600), 0); }, "is a named pipe (FIFO), not a file"},
+        {"link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", name.constData()), 0); },
+         "is a device, not a file (through its links: /dev/zero)"},
+        {"link to itself", [&] { ASSERT_EQ(::symlink(name.constData(), name.constData()), 0); },
+         "passes through a loop of symbolic links"},
+        {"link to nothing", [&] { ASSERT_EQ(::symlink("/no/such/kelpo.ini", name.constData()), 0); },
+         "is a symbolic link to /no/such/kelpo.ini, which does not exist"},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkdir(path)); }, "is a folder, not a file"},
+        {"longer than 1 MiB", [&] { writeAll(path, overLong); },
+         QString("is %1 bytes long; at most 1048576 bytes are read from it").arg(overLong.size())},
+        {"socket",
+         [&] {
+             const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(sock, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             ASSERT_LT(size_t(name.size()), sizeof addr.sun_path);
+             std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+             ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+             ::close(sock);
+         },
+         "is a socket, not a file"},
+        {"mode 000, read by a user who may not read it",
+         [&] {
+             writeAll(path, settings);
+             ASSERT_TRUE(QFile::setPermissions(path, {}));
+         },
+         "cannot be opened: " + QString::fromLocal8Bit(std::strerror(EACCES)), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,17 +355,15 @@ TEST(IniFileTest, ANameThatIsNoRegularFileOfBoundedSizeIsNeitherReadNorReplaced)
         struct stat before {};
         ASSERT_EQ(::lstat(name.constData(), &before), 0);
         // A test that would wait for ever ends the program instead.
-        auto reads = std::async(std::launch::async, [&] {
-            IniFile ini(path);
-            return std::make_pair(ini.readString("KELPO", "Host", "none"), ini.writeString("KELPO", "Host", "other"));
-        });
+        auto reads = std::async(std::launch::async, [&] { return c.anotherUser ? accessAsAnotherUser(path) : access(path); });
         if (reads.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
             std::fprintf(stderr, "the settings file %s is still being read after 60 s\n", c.what);
             std::_Exit(1);
         }
-        const auto [value, written] = reads.get();
-        EXPECT_EQ(value, QString("none"));
-        EXPECT_FALSE(written);
+        const Access a = reads.get();
+        EXPECT_EQ(a.refusal, c.reason);
+        EXPECT_EQ(a.value, QString("none"));
+        EXPECT_FALSE(a.written);
         struct stat after {};
         ASSERT_EQ(::lstat(name.constData(), &after), 0);
         EXPECT_EQ(after.st_mode, before.st_mode);
@@ -286,6 +372,7 @@ TEST(IniFileTest, ANameThatIsNoRegularFileOfBoundedSizeIsNeitherReadNorReplaced)
 
     // Up to the bound a settings file is read and written as ever.
     QDir(path).removeRecursively();
+    QFile::remove(path);
     QByteArray atLimit = overLong.left(1024 * 1024 - 1) + "\n";
     writeAll(path, atLimit);
     IniFile ini(path);
