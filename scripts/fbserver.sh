@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # A Firebird server of its own on loopback for the server-mode tests, run as
-# the firebird user. Everything it reads and writes lives in one folder: its
-# firebird.conf, its security database (made there from the package's
-# security.sql, holding SYSDBA and KELPO_ADMIN), its lock folder and, where
-# the system allows, its log; its port is a free one chosen at the start. The machine's own
-# Firebird (its security database, its lock folder /tmp/firebird, a service
-# on port 3050) is neither used nor written.
+# the firebird user. What it writes lives in one folder: its firebird.conf,
+# its security database (made there from the package's security.sql, holding
+# SYSDBA and KELPO_ADMIN), its lock folder and, where the system allows, its
+# log; its port is a free one chosen at the start. The machine's own Firebird
+# (its security database, its lock folder /tmp/firebird, a service on port
+# 3050) is neither used nor written.
 #   fbserver.sh start DIR   DIR: a new or empty folder; needs KELPO_TEST_SERVER_PASSWORD
 #                           (KELPO_ADMIN's password); writes DIR/port and DIR/pid
 #   fbserver.sh stop DIR    stops the server by its pid and removes DIR
