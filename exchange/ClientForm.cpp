@@ -814,7 +814,7 @@ bool TClientForm::mayCopySeries(const QString& id, bool exporting, QProgressDial
     return true;
 }
 
-bool TClientForm::copyWorkingCopyBack()
+bool TClientForm::copyWorkingCopyBack(int failedMessage)
 {
     // Firebird has written every page once the attachment is gone.
     ClientDataModule->disconnectExchange();
@@ -830,9 +830,10 @@ bool TClientForm::copyWorkingCopyBack()
     if (o.refusal == exchange::Refusal::Changed) {
         // The other program's change stays; the window reads the file as it
         // is now, so that the run can be repeated on it.
-        report(text90(50) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') + exchange::refusalText(o.refusal) +
-               QStringLiteral("\r\rNothing of this run is in the exchange file. The list below shows the file as it "
-                              "is now: repeat the run to write into it."));
+        report(text90(failedMessage) + QLatin1Char('\r') + dbname_da + QLatin1Char('\r') +
+               exchange::refusalText(o.refusal) +
+               QStringLiteral("\r\rNothing of this run is in the exchange file. The window reads the file anew, as "
+                              "it is now: repeat the run to write into it."));
         if (!kopiere_org_DA_in_bearb_verz(dbname_da))
             setExchangeReady(false);
         return false;
@@ -1035,7 +1036,7 @@ void TClientForm::runExport(bool withoutConfidential)
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool copied = copyWorkingCopyBack();
+        const bool copied = copyWorkingCopyBack(50);
         QApplication::restoreOverrideCursor();
         const bool connected = exchangeReady_ && reconnectExchange();
         if (connected) {
@@ -1166,7 +1167,7 @@ void TClientForm::BBtn_LoeschenClick()
         }
         stopIfTold();
         austausch->endRun();
-        const bool copied = copyWorkingCopyBack();
+        const bool copied = copyWorkingCopyBack(65);
         const bool connected = exchangeReady_ && reconnectExchange();
         if (connected) {
             setExchangeReady(true);

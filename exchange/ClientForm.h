@@ -141,8 +141,9 @@ private:
                 int noneStatus, const QString& where, const QString& more = {});
     QStringList tickedIds(kelpo::TAlignStringGrid* grid) const;
     void runExport(bool withoutConfidential);
-    // Reports its failure; the exchange file then stays as it was.
-    bool copyWorkingCopyBack();
+    // Reports its failure (a file changed meanwhile under failedMessage, the
+    // run's own); the exchange file then stays as it was.
+    bool copyWorkingCopyBack(int failedMessage);
     bool reconnectExchange();
     // Message 59 with the file and the cause when a step refused a file;
     // true when it did.

@@ -128,7 +128,7 @@ TEST_F(SharedExchangeFileTest, ACopyBackNeverWritesOverAChangeMadeSinceTheFileWa
             run(f.ASG_Quelle, {QString::number(kMidOld)}, f.BBtn_Loeschen);
 
         // Refused by name; nothing said to be done that the file lacks.
-        const QString refused = message(50) + QLatin1Char('\r') + a.exchangeFile() + QLatin1Char('\r') +
+        const QString refused = message(c.exportInB ? 50 : 65) + QLatin1Char('\r') + a.exchangeFile() + QLatin1Char('\r') +
                                 exchange::refusalText(exchange::Refusal::Changed);
         const QStringList shown = shownTexts();
         ASSERT_FALSE(shown.isEmpty());
