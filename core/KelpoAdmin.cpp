@@ -264,6 +264,9 @@ void createFrom(const QString& file, bool seed, MainDatabase made, int institute
             throw std::runtime_error("cannot make " + temp.toStdString() + " private: " + std::strerror(errno));
         for (const QString& s : KelpoAdmin::schemaScripts())
             applyStatements(att, readResource(s), true);
+        if (made.main)
+            for (const QString& s : KelpoAdmin::mainOnlyScripts())
+                applyStatements(att, readResource(s), true);
         if (seed)
             for (const QString& s : KelpoAdmin::demoSeedScripts())
                 applyStatements(att, readResource(s), true);
@@ -304,8 +307,18 @@ QStringList KelpoAdmin::schemaScripts()
     QStringList names = QDir(QStringLiteral(":/schema")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     QStringList out;
     for (const QString& n : names)
-        if (!n.startsWith(QLatin1String("9")))
+        if (!n.startsWith(QLatin1String("9")) && !n.startsWith(QLatin1String("8")))
             out << QStringLiteral(":/schema/") + n;
+    return out;
+}
+
+QStringList KelpoAdmin::mainOnlyScripts()
+{
+    // Scripts starting with "8": tables no exchange file holds.
+    QStringList names = QDir(QStringLiteral(":/schema")).entryList({QStringLiteral("8*.sql")}, QDir::Files, QDir::Name);
+    QStringList out;
+    for (const QString& n : names)
+        out << QStringLiteral(":/schema/") + n;
     return out;
 }
 

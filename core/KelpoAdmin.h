@@ -10,8 +10,10 @@ namespace kelpo {
 
 class KelpoAdmin {
 public:
-    // Resource names of the schema scripts in the order they apply.
+    // Resource names of the schema scripts in the order they apply: those
+    // of every database, then those of the main database only.
     static QStringList schemaScripts();
+    static QStringList mainOnlyScripts();
     static QStringList demoSeedScripts();
 
     static void applyScript(fb::Attachment& att, const QString& script);

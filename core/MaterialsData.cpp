@@ -1,5 +1,7 @@
 #include "core/MaterialsData.h"
 
+#include "core/WithdrawnProducts.h"
+
 #include "core/MasterRows.h"
 #include "core/NDM.h"
 #include "core/RowValues.h"
@@ -324,6 +326,9 @@ bool writeMasterRow(fb::Statement& st, const TMaterialsData& m)
     if (read.known && stored != read.row)
         throw kelpo::MasterRowChanged{describe(m)};
     if (m.mST_7050_PROD_CODE != 0) {
+        // Kept as data: no exchange brings the row back (no code chosen is no withdrawal).
+        if (m.mST_7050_PROD_CODE > 0)
+            kelpo::recordWithdrawal(st, id, m.mST_7050_PROD_CODE);
         if (!stored)
             return false;
         st.setSql(QStringLiteral("DELETE FROM BAS_7100 WHERE ST_7107_PRODUCTID = :ID"));
@@ -331,6 +336,8 @@ bool writeMasterRow(fb::Statement& st, const TMaterialsData& m)
         st.execute();
         return true;
     }
+    // Saved public here: the product is no longer withdrawn.
+    kelpo::endWithdrawal(st, id);
     if (!stored) {
         st.setSql(insertSql(QStringLiteral("BAS_7100"), kMasterColumns));
         kelpo::executeRow(st, now);
@@ -546,6 +553,8 @@ bool TMaterialsData::savematerials(TMaterialsList& materials, QHash<qint64, qint
                         st.setSql(QStringLiteral("DELETE FROM BAS_7100 WHERE ST_7107_PRODUCTID = :ID"));
                         st.setParam(QStringLiteral("ID"), id);
                         st.execute();
+                        if (m.mST_7050_PROD_CODE > 0)
+                            kelpo::recordWithdrawal(st, id, m.mST_7050_PROD_CODE);
                     }
                     written.insert(id, std::nullopt);
                 } else if (writeMasterRow(st, m)) {

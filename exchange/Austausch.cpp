@@ -5,6 +5,7 @@
 #include "core/Helpers.h"
 #include "core/SeriesTables.h"
 #include "core/SharedStatements.h"
+#include "core/WithdrawnProducts.h"
 #include "exchange/ClientDataModule.h"
 #include "exchange/ExchangeFileCheck.h"
 #include "exchange/ReducedCopy.h"
@@ -13,6 +14,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -338,15 +340,27 @@ void TAustausch::importSeries(const QString& mid)
         own_.reset();
         keptNow_.clear();
         keptPremisesNow_.clear();
+        withdrawnNow_.clear();
+        fullFileNow_ = false;
         confidentialHere_.clear();
+        fromOwnInstitute_ = !originaliid.trimmed().isEmpty() &&
+                            originaliid.trimmed().toLongLong() == iiduser.trimmed().toLongLong();
+        if (ownSeries_)
+            recordWithdrawnHere(mid);
+        codesHere_.clear();
         {
             fb::Statement& st = run_->scope.statement(
-                QStringLiteral("SELECT ST_7007_PRODUCTID FROM ST_7000 WHERE ST_7001_MID = ? "
-                               "AND COALESCE(ST_7050_PROD_CODE, 0) <> 0 AND ST_7007_PRODUCTID IS NOT NULL"));
+                QStringLiteral("SELECT ST_7007_PRODUCTID, COALESCE(ST_7050_PROD_CODE, 0) FROM ST_7000 "
+                               "WHERE ST_7001_MID = ? AND ST_7007_PRODUCTID IS NOT NULL"));
             st.setParam(0, mid);
             st.execute();
-            while (st.fetch())
-                confidentialHere_.insert(st.text(0).trimmed());
+            while (st.fetch()) {
+                const QString pid = st.text(0).trimmed();
+                const int code = st.value(1).toInt();
+                if (code != 0)
+                    confidentialHere_.insert(pid);
+                codesHere_[pid] = std::max(codesHere_.value(pid, code), code);
+            }
             st.close();
         }
         loesche_in_Original(mid);
@@ -360,6 +374,11 @@ void TAustausch::importSeries(const QString& mid)
         for (const QString& premise : std::as_const(keptPremisesNow_))
             if (!keptPremises.contains(premise))
                 keptPremises << premise;
+        for (const QString& what : std::as_const(withdrawnNow_))
+            if (!withdrawnHereToo.contains(what))
+                withdrawnHereToo << what;
+        if (fullFileNow_ && !fromFullFiles.contains(mid))
+            fromFullFiles << mid;
     } catch (...) {
         run_ = nullptr;
         throw;
@@ -494,7 +513,7 @@ bool TAustausch::isOwnProduct(const QString& pid)
 
 bool TAustausch::withdrawnHere(const QString& pid, const QString& mid)
 {
-    if (confidentialHere_.contains(pid.trimmed()))
+    if (confidentialHere_.contains(pid.trimmed()) || recordedWithdrawal(pid) > 0)
         return true;
     fb::Statement& st = run_->scope.statement(
         QStringLiteral("SELECT FIRST 1 1 FROM ST_7000 WHERE ST_7007_PRODUCTID = ? AND ST_7001_MID <> ? "
@@ -505,6 +524,80 @@ bool TAustausch::withdrawnHere(const QString& pid, const QString& mid)
     const bool found = st.fetch();
     st.close();
     return found;
+}
+
+void TAustausch::recordWithdrawnHere(const QString& mid)
+{
+    fb::Statement& st = run_->scope.statement(QStringLiteral(
+        "SELECT m.ST_7007_PRODUCTID, MAX(m.ST_7050_PROD_CODE) FROM ST_7000 m WHERE m.ST_7001_MID = ? "
+        "AND m.ST_7050_PROD_CODE > 0 AND m.ST_7007_PRODUCTID IS NOT NULL AND NOT EXISTS "
+        "(SELECT 1 FROM BAS_7100 b WHERE b.ST_7107_PRODUCTID = m.ST_7007_PRODUCTID) GROUP BY 1"));
+    st.setParam(0, mid);
+    st.execute();
+    QList<std::pair<qint64, int>> found;
+    while (st.fetch())
+        found.append({st.value(0).toLongLong(), st.value(1).toInt()});
+    st.close();
+    for (const auto& [pid, code] : found)
+        kelpo::recordWithdrawal(run_->scope.statement(kelpo::recordWithdrawalSql()), pid, code);
+}
+
+int TAustausch::recordedWithdrawal(const QString& pid)
+{
+    return kelpo::withdrawalCode(run_->scope.statement(kelpo::withdrawalCodeSql()), pid.toLongLong());
+}
+
+int TAustausch::strictestCodeBefore(const QString& pid, const QString& mid)
+{
+    fb::Statement& st = run_->scope.statement(QStringLiteral(
+        "SELECT MAX(COALESCE(ST_7050_PROD_CODE, 0)) FROM ST_7000 WHERE ST_7007_PRODUCTID = ? AND ST_7001_MID <> ?"));
+    st.setParam(0, pid);
+    st.setParam(1, mid);
+    st.execute();
+    const int others = st.fetch() && !st.isNull(0) ? st.value(0).toInt() : 0;
+    st.close();
+    return std::max({others, codesHere_.value(pid.trimmed(), 0), recordedWithdrawal(pid)});
+}
+
+void TAustausch::withdrawProductHereToo(const QString& pid, int code)
+{
+    fb::Statement& st =
+        run_->scope.statement(QStringLiteral("SELECT ST_7116_PRODNAME FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"));
+    st.setParam(0, pid);
+    st.execute();
+    const bool held = st.fetch();
+    const QString name = held ? st.text(0).trimmed() : QString();
+    st.close();
+    if (held) {
+        DeleteRowsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+        withdrawnNow_ << QStringLiteral("the product \"%1\" (%2)").arg(name, pid.trimmed());
+    }
+    kelpo::recordWithdrawal(run_->scope.statement(kelpo::recordWithdrawalSql()), pid.toLongLong(), code);
+}
+
+void TAustausch::raisePremisesCode(const QString& pid)
+{
+    const QStringList file =
+        sourceValues(QStringLiteral("SELECT COALESCE(BAS_1142_ID_SECRET, 0) FROM BAS_1100 WHERE BAS_1102_PID = ?"), {pid});
+    const int fileCode = file.isEmpty() ? 0 : file.first().toInt();
+    if (fileCode <= 0)
+        return;
+    fb::Statement& st = run_->scope.statement(QStringLiteral(
+        "SELECT BAS_1104_PREMISE, COALESCE(BAS_1142_ID_SECRET, 0) FROM BAS_1100 WHERE BAS_1102_PID = ?"));
+    st.setParam(0, pid);
+    st.execute();
+    const bool held = st.fetch();
+    const QString name = held ? st.text(0).trimmed() : QString();
+    const int here = held ? st.value(1).toInt() : 0;
+    st.close();
+    if (!held || here >= fileCode)
+        return;
+    fb::Statement& up =
+        run_->scope.statement(QStringLiteral("UPDATE BAS_1100 SET BAS_1142_ID_SECRET = ? WHERE BAS_1102_PID = ?"));
+    up.setParam(0, fileCode);
+    up.setParam(1, pid);
+    up.execute();
+    withdrawnNow_ << QStringLiteral("the premises \"%1\" (%2)").arg(name, pid.trimmed());
 }
 
 namespace {
@@ -636,7 +729,9 @@ void TAustausch::prepareOwnMaterials(const QString& mid)
             } else {
                 gone << h.run;
             }
-        } else if (reducedCopyCarries(h.pid, h.code, h.ingredient, h.hasMaster)) {
+        } else if (h.code.trimmed().toLongLong() <= 0 && reducedCopyCarries(h.pid, h.code, h.ingredient, h.hasMaster)) {
+            // A confidential material the file's copy lacks stays, as a
+            // confidential file does: the replace names it.
             gone << h.run;
         } else {
             own_->held.insert(h.run);
@@ -815,8 +910,10 @@ void TAustausch::ImportFiles(const QString& mid)
         // Another institute's confidential file (any code above 0, the
         // entry window's 1 as older data's 10) stays out.
         const QVariant secret = rows->value(2);
-        if (!secret.isNull() && secret.toLongLong() > 0 && fileInstitute(fid) != QString::number(iiduser.trimmed().toInt()))
+        if (!secret.isNull() && secret.toLongLong() > 0 && fileInstitute(fid) != QString::number(iiduser.trimmed().toInt())) {
+            fullFileNow_ = fullFileNow_ || !fromOwnInstitute_;
             continue;
+        }
         CopyRowsToMain2(kSt2500, QStringLiteral("ST_2501_MID"), m, QStringLiteral("ST_2502_FILE_ID"), fid);
     }
 }
@@ -886,7 +983,10 @@ void TAustausch::ExportPremisesProducts(const QString& mid)
         if (pid.isEmpty() || done.contains(pid))
             continue;
         done.insert(pid);
-        DeleteRowsInExchange(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+        // A master row this database lacks stays in the file for another series there that uses it.
+        if (!sourceValues(QStringLiteral("SELECT FIRST 1 1 FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"), {pid}).isEmpty() ||
+            !otherListedSeriesUses(true, pid, m))
+            DeleteRowsInExchange(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
         DeleteRowsInExchange2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
         CopyRowsToExchange2(kSt7000, QStringLiteral("ST_7001_MID"), m, QStringLiteral("ST_7007_PRODUCTID"), pid);
         CopyRowsToExchange2(QStringLiteral("BAS_7100"), QStringLiteral("ST_7104_IIDUSER"), iid,
@@ -901,25 +1001,34 @@ void TAustausch::ExportPremisesProductsPublic(const QString& mid)
                                                                      "WHERE ST_1001_MID = ? AND ST_1002_PID IS NOT NULL"),
                                       mid);
     for (const QString& pid : pids) {
-        // A confidential premises row leaves the exchange file and is not copied.
-        DeleteRowsInExchange(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
-        if (!sourceValues(QStringLiteral("SELECT BAS_1102_PID FROM BAS_1100 WHERE BAS_1102_PID = ? "
-                                         "AND BAS_1142_ID_SECRET <= 0"),
-                          {pid})
-                 .isEmpty())
+        const QStringList here =
+            sourceValues(QStringLiteral("SELECT CASE WHEN BAS_1142_ID_SECRET <= 0 THEN 1 ELSE 0 END FROM BAS_1100 "
+                                        "WHERE BAS_1102_PID = ?"),
+                         {pid});
+        // A confidential premises row leaves the exchange file and is not
+        // copied; one this database lacks stays for another series there.
+        if (!here.isEmpty() || !otherListedSeriesUses(false, pid, mid))
+            DeleteRowsInExchange(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
+        if (here.value(0) == QLatin1String("1"))
             CopyRowsToExchange(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid);
     }
 
-
-    QSet<QString> mastersDone;
+    // Each product goes by the strictest code this database knows for it,
+    // whichever series' material says it: every series of the file that
+    // uses it carries it alike.
+    struct Decision {
+        bool passable = false;   // public here, with its master row: carried whole
+        int code = 0;            // else the strictest code
+    };
+    QHash<QString, Decision> decided;
     QSet<QString> usesDone;
     auto rows = sourceRows(QStringLiteral("SELECT ST_7050_PROD_CODE, ") + basicMaterialColumns().join(QLatin1Char(',')) +
                                QStringLiteral(" FROM ST_7000 WHERE ST_7001_MID = ? ORDER BY ST_7002_MATRUN"),
                            {mid});
     const int pidColumn = 1 + int(basicMaterialColumns().indexOf(QStringLiteral("ST_7007_PRODUCTID")));
     const int ingredientColumn = 1 + int(basicMaterialColumns().indexOf(QStringLiteral("ST_7011_INGREDIENT")));
+    const int codeColumn = 1 + int(basicMaterialColumns().indexOf(QStringLiteral("ST_7050_PROD_CODE")));
     while (rows->next()) {
-        const QString code = rows->text(0);
         const QString m = rows->text(1);
         const QString pid = rows->text(pidColumn);
         auto copyUses = [&] {
@@ -928,18 +1037,26 @@ void TAustausch::ExportPremisesProductsPublic(const QString& mid)
             usesDone.insert(pid);
             CopyRowsToExchange2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
         };
-        if (!pid.isEmpty() && !mastersDone.contains(pid)) {
-            mastersDone.insert(pid);
-            // The file's master row of the product goes whatever this copy
-            // writes: one an earlier full copy left there may since have
-            // been made confidential or deleted here.
-            DeleteRowsInExchange(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
+        Decision d;
+        if (pid.isEmpty()) {
+            d.code = rows->value(0).isNull() ? 0 : rows->value(0).toInt();
+        } else if (decided.contains(pid)) {
+            d = decided.value(pid);
+        } else {
+            d.code = strictestCodeHere(pid);
+            const bool master =
+                !sourceValues(QStringLiteral("SELECT FIRST 1 1 FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"), {pid})
+                     .isEmpty();
+            d.passable = d.code <= 0 && master;
+            decided.insert(pid, d);
+            // The file's master row of the product goes unless this copy
+            // writes it: one an earlier copy left there may since have been
+            // made confidential or deleted here. Only a row this database
+            // merely lacks stays for another series of the file.
+            if (d.passable || d.code > 0 || !otherListedSeriesUses(true, pid, m))
+                DeleteRowsInExchange(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
             DeleteRowsInExchange2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
-            // Public products: an empty code or "0" (compared as text).
-            if (code <= QLatin1String("0") &&
-                !sourceValues(QStringLiteral("SELECT ST_7107_PRODUCTID FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"),
-                              {pid})
-                     .isEmpty()) {
+            if (d.passable) {
                 CopyRowsToExchangeKey3(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
                 CopyRowsToExchange2(kSt7000, QStringLiteral("ST_7001_MID"), m, QStringLiteral("ST_7007_PRODUCTID"),
                                     pid);
@@ -947,26 +1064,44 @@ void TAustausch::ExportPremisesProductsPublic(const QString& mid)
             }
         }
         // Code 5: the material with its basic data only, no product master.
-        if (exchange::basicDataOnly(code, rows->text(ingredientColumn))) {
-            QStringList marks;
-            for (int i = 0; i < basicMaterialColumns().size(); ++i)
-                marks << QStringLiteral("?");
-            fb::Statement& ins = run_->scope.statement(QStringLiteral("INSERT INTO ST_7000 (%1) VALUES (%2)")
-                                                           .arg(basicMaterialColumns().join(QLatin1Char(',')),
-                                                                marks.join(QLatin1Char(','))));
-            for (int i = 0; i < basicMaterialColumns().size(); ++i) {
-                const QVariant v = rows->value(i + 1);
-                if (v.typeId() == QMetaType::QString && !ins.transaction().attachment().encodable(v.toString()))
-                    throw ExchangeError(QStringLiteral("Table ST_7000, column %1: the text \"%2\" holds characters "
-                                                       "that the exchange file cannot store.")
-                                            .arg(basicMaterialColumns()[i], v.toString().left(60)));
-                ins.setParam(i, v);
-            }
-            ins.execute();
+        if (!d.passable && d.code == 5 && rows->text(ingredientColumn).trimmed() == QLatin1String("0")) {
+            insertBasicMaterial([&](int i) {
+                return i + 1 == codeColumn ? QVariant(d.code) : rows->value(i + 1);
+            });
             if (!pid.isEmpty())
                 copyUses();
         }
     }
+}
+
+int TAustausch::strictestCodeHere(const QString& pid)
+{
+    return sourceValues(QStringLiteral("SELECT MAXVALUE(COALESCE((SELECT MAX(ST_7050_PROD_CODE) FROM ST_7000 "
+                                       "WHERE ST_7007_PRODUCTID = ?), 0), COALESCE((SELECT WP_CODE FROM "
+                                       "WITHDRAWN_PRODUCTS WHERE WP_PRODUCTID = ?), 0)) FROM RDB$DATABASE"),
+                        {pid, pid})
+        .value(0)
+        .toInt();
+}
+
+bool TAustausch::otherListedSeriesUses(bool product, const QString& id, const QString& mid)
+{
+    fb::Statement& st = run_->scope.statement(
+        product ? QStringLiteral("SELECT FIRST 1 1 FROM ST_0000 h WHERE h.ST_0001_MEASUREID <> ? AND ("
+                                 "EXISTS (SELECT 1 FROM ST_7000 s WHERE s.ST_7001_MID = h.ST_0001_MEASUREID "
+                                 "AND s.ST_7007_PRODUCTID = ?) OR EXISTS (SELECT 1 FROM ST_5300 s "
+                                 "WHERE s.ST_5301_MID = h.ST_0001_MEASUREID AND s.ST_5307_PRO = ?))")
+                : QStringLiteral("SELECT FIRST 1 1 FROM ST_0000 h WHERE h.ST_0001_MEASUREID <> ? AND ("
+                                 "EXISTS (SELECT 1 FROM ST_1000 s WHERE s.ST_1001_MID = h.ST_0001_MEASUREID "
+                                 "AND s.ST_1002_PID = ?) OR EXISTS (SELECT 1 FROM ST_2000 s "
+                                 "WHERE s.ST_2001_MID = h.ST_0001_MEASUREID AND s.ST_2002_PID = ?))"));
+    st.setParam(0, mid);
+    st.setParam(1, id);
+    st.setParam(2, id);
+    st.execute();
+    const bool found = st.fetch();
+    st.close();
+    return found;
 }
 
 // Master rows the file carries replace those of the main database by key,
@@ -982,13 +1117,24 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
     for (const QString& pid : pids) {
         const QStringList owners =
             sourceValues(QStringLiteral("SELECT BAS_1103_IID FROM BAS_1100 WHERE BAS_1102_PID = ?"), {pid});
+        // Another institute's confidential premises row never comes in; a
+        // file that holds one was written with its confidential data.
+        if (!fromOwnInstitute_ && !owners.isEmpty() &&
+            !sourceValues(QStringLiteral("SELECT FIRST 1 1 FROM BAS_1100 WHERE BAS_1102_PID = ? "
+                                         "AND COALESCE(BAS_1142_ID_SECRET, 0) > 0"),
+                          {pid})
+                 .isEmpty())
+            fullFileNow_ = true;
         // Only the importing institute's own premises are taken over, and
         // only where the main database lacks them: no other site changes
         // them, so the file's row is a copy this site gave out, and the row
-        // stored here may have changed since.
+        // stored here may have changed since. Made confidential at the
+        // institute's other database, it is confidential here too.
         if (!owners.contains(iiduser))
             continue;
         if (ExistsInMain(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid)) {
+            if (fromOwnInstitute_)
+                raisePremisesCode(pid);
             const QString kept = keptIfDiffering(QStringLiteral("BAS_1100"), QStringLiteral("BAS_1102_PID"), pid,
                                                  QStringLiteral("BAS_1104_PREMISE"));
             if (!kept.isEmpty())
@@ -1012,9 +1158,26 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
         if (pid.isEmpty() || done.contains(pid))
             continue;
         done.insert(pid);
-        if (!sourceValues(QStringLiteral("SELECT FIRST 1 ST_7107_PRODUCTID FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"),
+        const bool fileHasMaster =
+            !sourceValues(QStringLiteral("SELECT FIRST 1 ST_7107_PRODUCTID FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"),
                           {pid})
-                 .isEmpty()) {
+                 .isEmpty();
+        // The strictest code the file's copy gives the product.
+        const int fileCode =
+            sourceValues(QStringLiteral("SELECT MAX(COALESCE(ST_7050_PROD_CODE, 0)) FROM ST_7000 "
+                                        "WHERE ST_7001_MID = ? AND ST_7007_PRODUCTID = ?"),
+                         {m, pid})
+                .value(0)
+                .toInt();
+        if (fromOwnInstitute_ && fileCode > 0 && fileCode > strictestCodeBefore(pid, m)) {
+            // The institute's other database keeps it out of its master: so does this one.
+            withdrawProductHereToo(pid, fileCode);
+        } else if (recordedWithdrawal(pid) > 0) {
+            // Withdrawn here: no copy brings its master row back.
+        } else if (!fromOwnInstitute_ && fileCode > 0) {
+            // A copy without confidential data carries no master row of it.
+            fullFileNow_ = fullFileNow_ || fileHasMaster;
+        } else if (fileHasMaster) {
             // This institute's products are kept as stored here; one the
             // main database lacks comes in from the institute's other
             // database unless this one took it out of its master.
@@ -1031,12 +1194,84 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
             }
         }
         DeleteRowsInMain2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
+        bool carried = true;
         if (ownSeries_)
             ImportOwnMaterials(m, pid);
+        else if (!fromOwnInstitute_)
+            carried = importMaterialsAsReduced(m, pid, fileHasMaster);
         else
             CopyRowsToMain2(kSt7000, QStringLiteral("ST_7001_MID"), m, QStringLiteral("ST_7007_PRODUCTID"), pid);
-        CopyRowsToMain2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
+        if (carried)
+            CopyRowsToMain2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
+        else if (!sourceValues(QStringLiteral("SELECT FIRST 1 1 FROM ST_5300 WHERE ST_5301_MID = ? AND ST_5307_PRO = ?"),
+                               {m, pid})
+                      .isEmpty())
+            fullFileNow_ = true;
     }
+}
+
+bool TAustausch::importMaterialsAsReduced(const QString& mid, const QString& pid, bool fileHasMaster)
+{
+    auto rows = sourceRows(QStringLiteral("SELECT * FROM ST_7000 WHERE ST_7001_MID = ? AND ST_7007_PRODUCTID = ? "
+                                          "ORDER BY ST_7002_MATRUN"),
+                           {mid, pid});
+    const fb::Statement& st = rows->st();
+    QHash<QString, int> column;
+    for (int i = 0; i < st.columnCount(); ++i)
+        column.insert(st.columnName(i).toUpper(), i);
+    const int codeAt = column.value(QStringLiteral("ST_7050_PROD_CODE"), -1);
+    const int ingredientAt = column.value(QStringLiteral("ST_7011_INGREDIENT"), -1);
+    const int runAt = column.value(QStringLiteral("ST_7002_MATRUN"), -1);
+    if (codeAt < 0 || ingredientAt < 0 || runAt < 0)
+        throw ExchangeError(QStringLiteral("Table ST_7000 of the exchange file lacks the columns of a material."));
+    bool carried = false;
+    while (rows->next()) {
+        const qint64 code = st.isNull(codeAt) ? 0 : st.value(codeAt).toLongLong();
+        if (code <= 0) {
+            // A public material goes with its product's master row, or not at all.
+            if (fileHasMaster) {
+                CopyRowsToMain2(kSt7000, QStringLiteral("ST_7001_MID"), mid, QStringLiteral("ST_7002_MATRUN"),
+                                rows->text(runAt));
+                carried = true;
+            } else {
+                fullFileNow_ = true;
+            }
+            continue;
+        }
+        if (!exchange::basicDataOnly(rows->text(codeAt), rows->text(ingredientAt))) {
+            fullFileNow_ = true;
+            continue;
+        }
+        // "Basic data only": the basic columns, nothing beyond them.
+        for (auto it = column.cbegin(); it != column.cend(); ++it)
+            if (!basicMaterialColumns().contains(it.key()) && !st.isNull(it.value()))
+                fullFileNow_ = true;
+        insertBasicMaterial([&](int i) {
+            const int at = column.value(basicMaterialColumns()[i], -1);
+            return at < 0 ? QVariant() : rows->value(at);
+        });
+        carried = true;
+    }
+    return carried;
+}
+
+void TAustausch::insertBasicMaterial(const std::function<QVariant(int)>& value)
+{
+    QStringList marks;
+    for (int i = 0; i < basicMaterialColumns().size(); ++i)
+        marks << QStringLiteral("?");
+    fb::Statement& ins = run_->scope.statement(QStringLiteral("INSERT INTO ST_7000 (%1) VALUES (%2)")
+                                                   .arg(basicMaterialColumns().join(QLatin1Char(',')),
+                                                        marks.join(QLatin1Char(','))));
+    for (int i = 0; i < basicMaterialColumns().size(); ++i) {
+        const QVariant v = value(i);
+        if (v.typeId() == QMetaType::QString && !ins.transaction().attachment().encodable(v.toString()))
+            throw ExchangeError(QStringLiteral("Table ST_7000, column %1: the text \"%2\" holds characters "
+                                               "that the exchange file cannot store.")
+                                    .arg(basicMaterialColumns()[i], v.toString().left(60)));
+        ins.setParam(i, v);
+    }
+    ins.execute();
 }
 
 QStringList TAustausch::seriesTableOfAnotherShape()

@@ -7,6 +7,7 @@
 #include "exchange/RowCopy.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -53,6 +54,15 @@ public:
     // The importing institute's own premises rows kept whose content the
     // file holds otherwise ("id (name)"), gathered over the committed imports.
     QStringList keptPremises;
+
+    // What the imports withdrew here too because the institute's other
+    // database made it confidential ("the product \"name\" (id)", "the
+    // premises \"name\" (id)"), gathered over the committed imports.
+    QStringList withdrawnHereToo;
+    // Series of another institute imported from a file written with its
+    // confidential data, which the imports kept out as a copy without it
+    // would have, gathered over the committed imports.
+    QStringList fromFullFiles;
 
     // Series copied (committed) since the run began whose analysis values
     // the source holds and the copy left behind: analysis values go only
@@ -178,6 +188,31 @@ private:
     // This database took the product out of its master: a material of it
     // holds a confidentiality code (the series' own as read before the import).
     bool withdrawnHere(const QString& pid, const QString& mid);
+    // Records in the main database what this import finds withdrawn here:
+    // the products of the series' own materials that a code keeps out of
+    // the master (read before the import replaces them).
+    void recordWithdrawnHere(const QString& mid);
+    // The code product `pid` is recorded withdrawn with here (0: none).
+    int recordedWithdrawal(const QString& pid);
+    // The institute's other database made the product (premises)
+    // confidential: it leaves the master here too (premises rows take the code).
+    void withdrawProductHereToo(const QString& pid, int code);
+    // The strictest code the main database knew for the product before this
+    // import: its materials in every series and its withdrawal.
+    int strictestCodeBefore(const QString& pid, const QString& mid);
+    void raisePremisesCode(const QString& pid);
+    // A series of another institute: its materials of product `pid` as a
+    // copy without confidential data carries them. True when it carried any.
+    bool importMaterialsAsReduced(const QString& mid, const QString& pid, bool fileHasMaster);
+    // A material with its basic columns only into the target of the run;
+    // `value` gives the value of each of basicMaterialColumns.
+    void insertBasicMaterial(const std::function<QVariant(int)>& value);
+    // The strictest confidentiality code the main database knows for a
+    // product: its materials' codes and its withdrawal (an export reads it).
+    int strictestCodeHere(const QString& pid);
+    // A series of the exchange file other than `mid` uses the product
+    // (premises): its master row stays in the file.
+    bool otherListedSeriesUses(bool product, const QString& id, const QString& mid);
     // The file's master row of the product says something else than the main database's.
     bool fileProductDiffers(const QString& pid);
     // "value (name)" when the file's row of that key says something else
@@ -230,7 +265,13 @@ private:
     bool ownSeries_ = false;
     QStringList keptNow_;   // kept product master rows of the running import
     QSet<QString> confidentialHere_;   // products of confidential materials of the series before the import
+    QHash<QString, int> codesHere_;    // the strictest code of each product of the series before the import
     QStringList keptPremisesNow_;
+    // The series comes from a file of this institute (another database of
+    // it), or of another institute.
+    bool fromOwnInstitute_ = false;
+    QStringList withdrawnNow_;
+    bool fullFileNow_ = false;   // the import kept out what a reduced copy never carries
     struct OwnMaterials;
     std::unique_ptr<OwnMaterials> own_;
     std::unique_ptr<Prepared> prepared_;

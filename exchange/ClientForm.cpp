@@ -906,7 +906,7 @@ QString loweredText(const QStringList& lowered)
 {
     if (lowered.isEmpty())
         return QString();
-    return QStringLiteral("\r\rThe copy in the main database holds what the file's copy would take away or make "
+    return QStringLiteral("\r\rThe copy in the main database holds what the file's copy lacks or would make "
                           "public:\r") +
            lowered.join(QLatin1Char('\r'));
 }
@@ -1094,6 +1094,8 @@ void TClientForm::BBtn_HolenClick()
         }
         austausch->keptProducts.clear();
         austausch->keptPremises.clear();
+        austausch->withdrawnHereToo.clear();
+        austausch->fromFullFiles.clear();
         loweredNow_.clear();
         for (const QString& id : ids) {
             stopIfTold();
@@ -1123,7 +1125,18 @@ void TClientForm::BBtn_HolenClick()
                     QLatin1Char('\r') + austausch->keptPremises.join(QStringLiteral(", "));
         if (!lowered.isEmpty())
             kept += (kept.isEmpty() ? QString() : QStringLiteral("\r")) +
-                    QStringLiteral("Taken away or made public by the replace:\r") + lowered.join(QLatin1Char('\r'));
+                    QStringLiteral("Lacking or made public in the file's copy that replaced the main database's:\r") +
+                    lowered.join(QLatin1Char('\r'));
+        if (!austausch->withdrawnHereToo.isEmpty())
+            kept += (kept.isEmpty() ? QString() : QStringLiteral("\r")) +
+                    QStringLiteral("Confidential at the institute's other database, so confidential here too "
+                                   "(out of the master):\r") +
+                    austausch->withdrawnHereToo.join(QStringLiteral(", "));
+        if (!austausch->fromFullFiles.isEmpty())
+            kept += (kept.isEmpty() ? QString() : QStringLiteral("\r")) +
+                    QStringLiteral("The file is a full one of another institute, with its confidential data: these "
+                                   "series were imported as a copy without confidential data carries them:\r") +
+                    austausch->fromFullFiles.join(QStringLiteral(", "));
         endRun(imported, now.counts, kImportedMessage, kNoneImportedMessage, kImportedStatus, kNoneImportedStatus,
                setup_.mainDatabase, kept);
     } catch (const kelpo::TerminationRequested&) {

@@ -144,8 +144,8 @@ QStringList confidentialData(fb::Attachment& file, fb::Attachment& main, const Q
            });
 
     // A product's master row goes out only as the export writes it: this
-    // site's main database holds it and a public material of it (or none at
-    // all). One this site knows only by its materials, or not at all though
+    // site's main database holds it, has not withdrawn it and knows no
+    // confidential material of it. One this site knows only by its materials, or not at all though
     // one of its users made it, was made confidential or deleted here.
     // Another site's product unknown here goes by the file's own codes.
     QHash<QString, bool> passable;
@@ -156,10 +156,13 @@ QStringList confidentialData(fb::Attachment& file, fb::Attachment& main, const Q
         bool ok = false;
         const bool master = m.any(QStringLiteral("SELECT FIRST 1 1 FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"), {pid});
         const bool used = m.any(QStringLiteral("SELECT FIRST 1 1 FROM ST_7000 WHERE ST_7007_PRODUCTID = ?"), {pid});
-        if (master || used) {
-            ok = master && (!used || m.any(QStringLiteral("SELECT FIRST 1 1 FROM ST_7000 WHERE ST_7007_PRODUCTID = ? "
-                                                          "AND COALESCE(ST_7050_PROD_CODE, 0) <= 0"),
-                                           {pid}));
+        if (m.any(QStringLiteral("SELECT FIRST 1 1 FROM WITHDRAWN_PRODUCTS WHERE WP_PRODUCTID = ?"), {pid})) {
+            ok = false;
+        } else if (master || used) {
+            // The strictest code this database knows for it decides.
+            ok = master && !m.any(QStringLiteral("SELECT FIRST 1 1 FROM ST_7000 WHERE ST_7007_PRODUCTID = ? "
+                                                 "AND ST_7050_PROD_CODE > 0"),
+                                  {pid});
         } else {
             const qint64 id = pid.toLongLong();
             const bool own = id > 0 && m.any(QStringLiteral("SELECT FIRST 1 1 FROM UM_0700_USERS "

@@ -62,8 +62,8 @@ QStringList replaceLowers(fb::Attachment& file, fb::Attachment& main, const QStr
                 const QString what = QStringLiteral("the confidential file \"%1\" (%2)").arg(name.isEmpty() ? id : name, id);
                 const auto it = fileFiles.constFind(id);
                 if (it == fileFiles.constEnd()) {
-                    if (!ownSeries)
-                        lines << what + QStringLiteral(": the file's copy lacks it, it would be deleted");
+                    lines << what + (ownSeries ? QStringLiteral(": the file's copy lacks it, it stays")
+                                               : QStringLiteral(": the file's copy lacks it, it would be deleted"));
                 } else if (*it < here) {
                     lines << what + QStringLiteral(": %1 here, %2 in the file").arg(codeText(here), codeText(*it));
                 }
@@ -94,6 +94,22 @@ QStringList replaceLowers(fb::Attachment& file, fb::Attachment& main, const QStr
                 named << pid;
                 lines << QStringLiteral("the product \"%1\" (%2): %3 here, %4 in the file")
                              .arg(st.text(1).trimmed(), pid, codeText(here), codeText(*it));
+            });
+    // Confidential materials ("Basic data only" included) the file's copy
+    // lacks: the owner's own series keeps them, as its confidential files.
+    eachRow(main,
+            QStringLiteral("SELECT ST_7007_PRODUCTID, ST_7016_PRODNAME, ST_7050_PROD_CODE FROM ST_7000 "
+                           "WHERE ST_7001_MID = ? AND ST_7050_PROD_CODE > 0 AND ST_7007_PRODUCTID IS NOT NULL "
+                           "ORDER BY ST_7002_MATRUN"),
+            mid, [&](const fb::Statement& st) {
+                const QString pid = st.text(0).trimmed();
+                if (fileProducts.contains(pid) || named.contains(pid))
+                    return;
+                named << pid;
+                lines << QStringLiteral("the confidential material \"%1\" (product %2, %3): ")
+                                 .arg(st.text(1).trimmed(), pid, codeText(codeOf(st, 2))) +
+                             (ownSeries ? QStringLiteral("the file's copy lacks it, it stays")
+                                        : QStringLiteral("the file's copy lacks it, it would be deleted"));
             });
     return lines;
 }

@@ -59,6 +59,12 @@ TEST(Schema, ColumnOrderOfEveryTableInMainDatabaseAndExchangeTemplate)
         fb::Statement st(tr);
         expectTables(st, kSeriesTables);
         expectTables(st, kMasterTables);
+        for (const auto& t : kMainOnlyTables) {
+            if (path == db.path())
+                expectTables(st, {t});
+            else
+                EXPECT_EQ(columnsOf(st, QString::fromLatin1(t.name)), QStringList{}) << t.name;
+        }
         for (const auto& [table, first] : kSeriesKeyOnlyTables) {
             const QStringList cols = columnsOf(st, QString::fromLatin1(table));
             ASSERT_FALSE(cols.isEmpty()) << table;

@@ -337,6 +337,12 @@ inline const std::vector<ExpectedTable> kMasterTables = {
      }},
 };
 
+// Tables of the main database alone: no exchange file holds them, so the
+// files stay as other sites' programs read and check them.
+inline const std::vector<ExpectedTable> kMainOnlyTables = {
+    {"WITHDRAWN_PRODUCTS", {"WP_PRODUCTID", "WP_CODE", "WP_DATE"}},
+};
+
 // BAS_0900 is copied by the exchange program with a one-key copy that writes
 // the device id into the first column, so the device id must stand first.
 inline const std::pair<const char*, const char*> kMaskTableFirstColumn = {"BAS_0900", "ST_0904_DID"};

@@ -89,10 +89,15 @@ TEST_F(AustauschTest, FullExportAndImportCarryEveryTableOfTheSeries)
     EXPECT_EQ(xrows(QStringLiteral("SELECT BAS_1102_PID FROM BAS_1100 ORDER BY 1")),
               (QStringList{QStringLiteral("33"), QStringLiteral("34")}));
 
-    // Site 5 leaves out the confidential file of institute 7 and the premises of institute 7.
+    // Site 5 leaves out the confidential file of institute 7 and the premises
+    // of institute 7, and takes the materials as a copy without confidential
+    // data carries them: the public one whole, the "Basic data only" one
+    // with its basic columns, with their used materials.
     EXPECT_EQ(importInto(b, 4711), allSteps());
     auto expected = source;
     expected[QStringLiteral("ST_2500")] = 1;
+    expected[QStringLiteral("ST_7000")] = 2;
+    expected[QStringLiteral("ST_5300")] = 2;
     EXPECT_EQ(xtest::seriesCounts(b.db, 4711), expected);
     EXPECT_EQ(rows(b.db, QStringLiteral("SELECT ST_2502_FILE_ID FROM ST_2500 WHERE ST_2501_MID = 4711")),
               QStringList{QStringLiteral("99007001")});
@@ -100,7 +105,7 @@ TEST_F(AustauschTest, FullExportAndImportCarryEveryTableOfTheSeries)
     EXPECT_EQ(one(b.db, QStringLiteral("SELECT ST_0804_INTERN_NAME FROM ST_0800 WHERE ST_0802_DID = 501")),
               QStringLiteral("Counter A"));
     EXPECT_EQ(one(b.db, QStringLiteral("SELECT COUNT(*) FROM BAS_7100 WHERE ST_7107_PRODUCTID BETWEEN 9001 AND 9004")),
-              QStringLiteral("4"));
+              QStringLiteral("1"));
     EXPECT_EQ(one(b.db, QStringLiteral("SELECT ST_2005_LOCATION FROM ST_2000 WHERE ST_2001_MID = 4711")),
               QString::fromUtf8("Hall \u00e4"));
     // Institute 7 is below 201: the header keeps its institute.

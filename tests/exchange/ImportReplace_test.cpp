@@ -52,6 +52,19 @@ QString question(const QString& fileDate, const QString& mainDate, int verdict)
            QLatin1Char('\r') + xtest::message(84).arg(mainDate) + QStringLiteral("\r\r") + xtest::message(verdict);
 }
 
+// What the copy that site 5 sent back lacks of site 7's series: its
+// confidential file and materials, which stay at site 7 (site 5 got the
+// series as a copy without confidential data carries it).
+QString lacking()
+{
+    return QStringLiteral("\r\rThe copy in the main database holds what the file's copy lacks or would make public:\r"
+                          "the confidential file \"closed.pdf\" (99007002): the file's copy lacks it, it stays\r"
+                          "the confidential material \"Secret\" (product 9003, code 10): the file's copy lacks it, "
+                          "it stays\r"
+                          "the confidential material \"Ingredient\" (product 9004, code 5 (Basic data only)): the "
+                          "file's copy lacks it, it stays");
+}
+
 // Site 7 holds its own series 260070109; site 8's exchange file holds a
 // series of that number of institute 8. Import at site 7: refused in an
 // error box naming both institutes and the number, nothing written, no
@@ -126,13 +139,13 @@ TEST_F(ImportReplace, AnOlderFileAfterANewerOneAsksWithNoAsTheDefault)
     const QString series = QStringLiteral("SELECT ST_0096_ENM_REM, ST_0040_CAMPAIGN FROM ST_0000 WHERE ST_0001_MEASUREID = 4711");
     const QString names = QStringLiteral("SELECT ST_7002_MATRUN, ST_7016_PRODNAME FROM ST_7000 WHERE ST_7001_MID = 4711 "
                                          "ORDER BY ST_7002_MATRUN");
-    const QStringList edited = {"1|Public (B)",    "2|Basic (B)",     "3|Secret (B)",
-                                "4|Ingredient (B)", "5|Added at B", "6|Added at B too"};
+    const QStringList edited = {"1|Public (B)", "2|Basic (B)",  "3|Secret",
+                                "4|Ingredient", "5|Added at B", "6|Added at B too"};
     {
         SCOPED_TRACE("the newer file");
         runAt(a, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
         ASSERT_FALSE(msgs.shown.isEmpty());
-        EXPECT_EQ(msgs.shown.first().text, question(today, before, 86));
+        EXPECT_EQ(msgs.shown.first().text, question(today, before, 86) + lacking());
         EXPECT_EQ(rows(a.db, series), QStringList{"Remark of B|Campaign B"});
         ASSERT_EQ(rows(a.db, names), edited);
     }
@@ -186,7 +199,7 @@ TEST_F(ImportReplace, APageSaveTodayMakesTheMainCopyTheNewer)
               QStringList{today});
 
     const kelpo::MessageRecord m = importWithEnter(a);
-    EXPECT_EQ(m.text, question(atB.toString(QStringLiteral("dd.MM.yyyy")), today, 87));
+    EXPECT_EQ(m.text, question(atB.toString(QStringLiteral("dd.MM.yyyy")), today, 87) + lacking());
     EXPECT_EQ(m.answer, 1) << "No is the default";
     EXPECT_EQ(rows(a.db, QStringLiteral("SELECT ST_5040_AC_TEXT FROM ST_5000 WHERE ST_5001_MID = 4711")),
               QStringList{"Filling, edited at A"});

@@ -89,6 +89,8 @@ TEST_F(OwnSeriesBackTest, AMaterialAddedAtTheOtherSiteComesInBesideTheConfidenti
 
 TEST_F(OwnSeriesBackTest, WhatTheOtherSiteDeletedFromAFullCopyIsDeletedAtTheOwner)
 {
+    const QStringList before = materials(a.db);
+    const QStringList usesBefore = uses(a.db);
     runAt(a, true, &TClientForm::BBtn_Senden, {QStringLiteral("4711")});
     carry(a, b);
     runAt(b, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
@@ -100,9 +102,10 @@ TEST_F(OwnSeriesBackTest, WhatTheOtherSiteDeletedFromAFullCopyIsDeletedAtTheOwne
     carry(b, a);
     runAt(a, false, &TClientForm::BBtn_Holen, {QStringLiteral("4711")});
 
-    EXPECT_EQ(materials(a.db, QStringLiteral("ST_7002_MATRUN")), (QStringList{"2", "3", "4"}));
-    EXPECT_EQ(materials(a.db), materials(a.exchangeFile()));
-    EXPECT_EQ(uses(a.db), uses(a.exchangeFile()));
+    // Site 5 got the materials as a copy without confidential data carries
+    // them; the owner keeps its confidential ones, which it never received.
+    EXPECT_EQ(materials(a.db), before.mid(1));
+    EXPECT_EQ(uses(a.db), usesBefore.mid(1));
     EXPECT_EQ(dangling(a.db), QStringLiteral("0"));
     // The confidential file never reached site 5: it stays; the public one is gone.
     EXPECT_EQ(rows(a.db, QStringLiteral("SELECT ST_2502_FILE_ID FROM ST_2500 WHERE ST_2501_MID = 4711")),
