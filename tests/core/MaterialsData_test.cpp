@@ -123,6 +123,16 @@ TEST_F(MaterialsTest, SaveReplacesTheSeriesAndKeepsOnlyPublicProductsInTheMaster
     EXPECT_TRUE(scalar("SELECT ST_7012_PARENT FROM ST_7000 WHERE ST_7007_PRODUCTID = 1234000002").isNull());
     EXPECT_DOUBLE_EQ(scalar("SELECT ST_7025_DENSITY FROM ST_7000 WHERE ST_7007_PRODUCTID = 1234000005").toDouble(), 2.5);
     EXPECT_TRUE(msgs.shown.isEmpty());
+    // The withdrawal is kept as data, until the product is saved public again.
+    EXPECT_EQ(storedNames("WITHDRAWN_PRODUCTS", "WP_PRODUCTID || '/' || WP_CODE"), QVariantList({"1234000003/5"}));
+    auto again = TMaterialsData::loadmaterials(10);
+    ASSERT_TRUE(again);
+    for (auto& m : *again)
+        if (m->mST_7007_PRODUCTID == 1234000003)
+            m->mST_7050_PROD_CODE = 0;
+    ASSERT_TRUE(TMaterialsData::savematerials(*again));
+    EXPECT_EQ(storedNames("WITHDRAWN_PRODUCTS", "WP_PRODUCTID"), QVariantList{});
+    EXPECT_EQ(storedNames("BAS_7100", "ST_7116_PRODNAME"), QVariantList({"ingredient", "public", "secret"}));
 }
 
 TEST_F(MaterialsTest, AbsentCodesStayAbsentExceptTheUnitsOfTheMaster)

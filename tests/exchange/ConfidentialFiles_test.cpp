@@ -10,6 +10,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,13 @@ protected:
         found << rows(file, QStringLiteral("SELECT 'used ' || ST_5301_MID || '/' || ST_5307_PRO FROM ST_5300 "
                                            "WHERE ST_5307_PRO IN (9003, 9004)"));
         return found;
+    }
+    // A full Export at one site, its Import at the other.
+    void send(const Site& from, const Site& to, const QString& id)
+    {
+        runAt(from, true, &TClientForm::BBtn_Senden, {id});
+        carry(from, to);
+        runAt(to, false, &TClientForm::BBtn_Holen, {id});
     }
     // A box that opens with `start`, or says it after a run's counts.
     bool shown(const QString& start) const
@@ -291,6 +299,107 @@ TEST_F(ConfidentialFilesTest, DeleteLeavesNoRowOfTheSeriesAndNoMasterRowOnlyItUs
     for (const QString& t : xtest::exchangedTables())
         EXPECT_EQ(xtest::one(file, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QStringLiteral("0"))
             << t.toStdString();
+}
+
+// Series S2 of the file uses one master row of S1 through one table only
+// (as an older program or another site may have left it): "Delete" of S1
+// keeps that row and takes every other row only S1 used.
+TEST_F(ConfidentialFilesTest, DeleteKeepsAMasterRowAnotherSeriesUsesThroughAnyOfItsTables)
+{
+    constexpr int kS1 = 260070165, kS2 = 260070166;
+    Site a{7};
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, kS1);
+    xtest::seedHeader(a.db, kS2, 7, QVariant());
+    runAt(a, true, &TClientForm::BBtn_Senden, {QString::number(kS1), QString::number(kS2)});
+    QTemporaryDir keep;
+    const QString written = keep.path() + QStringLiteral("/written.fdb");
+    Site::copy(a.exchangeFile(), written);
+    const QString masters = QStringLiteral(
+        "SELECT 'premises ' || BAS_1102_PID FROM BAS_1100 UNION ALL "
+        "SELECT 'product ' || ST_7107_PRODUCTID FROM BAS_7100 UNION ALL "
+        "SELECT 'device ' || ST_0802_DID FROM ST_0800 UNION ALL "
+        "SELECT 'mask ' || ST_0904_DID || '/' || ST_0920_MASKCODE FROM BAS_0900 ORDER BY 1");
+    const QStringList device = {"device 501", "mask 501/1", "mask 501/2"};
+    const struct {
+        const char* use;
+        QStringList kept;
+    } cases[] = {
+        {"INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7007_PRODUCTID, ST_7016_PRODNAME) "
+         "VALUES (?, 1, 9001, 'Public')",
+         {"product 9001"}},
+        {"INSERT INTO ST_5300 (ST_5301_MID, ST_5305_AID, ST_5307_PRO) VALUES (?, 1, 9001)", {"product 9001"}},
+        {"INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (?, 33, 1)", {"premises 33"}},
+        {"INSERT INTO ST_2000 (ST_2001_MID, ST_2002_PID, ST_2003_LID) VALUES (?, 33, 1)", {"premises 33"}},
+        {"INSERT INTO ST_3000 (ST_3001_MID, ST_3003_SID, ST_3004_DID) VALUES (?, 1, 501)", device},
+        {"INSERT INTO ST_11000 (ST_11001_MID, ST_11002_IMID, ST_11004_DID) VALUES (?, 1, 501)", device},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.use);
+        Site::copy(written, a.exchangeFile());
+        xtest::exec(a.exchangeFile(), {QString::fromLatin1(c.use)}, {kS2});
+        runAt(a, false, &TClientForm::BBtn_Loeschen, {QString::number(kS1)});
+        EXPECT_EQ(rows(a.exchangeFile(), masters), c.kept);
+        EXPECT_EQ(rows(a.exchangeFile(), QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000")),
+                  QStringList{QString::number(kS2)});
+    }
+}
+
+// A "Basic data only" material with a value in every column the schema
+// gives ST_7000: the export without confidential data carries exactly its
+// basic columns, and so does the import of a full file at another institute.
+TEST_F(ConfidentialFilesTest, ABasicDataOnlyMaterialCarriesItsBasicColumnsAndNoOther)
+{
+    constexpr int kMid = 260070168;
+    const QString id = QString::number(kMid);
+    const QStringList basic = {"ST_7001_MID",      "ST_7002_MATRUN",     "ST_7004_IIDUSER", "ST_7005_RUNMAT",
+                               "ST_7007_PRODUCTID", "ST_7010_PURE",       "ST_7011_INGREDIENT", "ST_7012_PARENT",
+                               "ST_7014_NANO_YN",  "ST_7016_PRODNAME",   "ST_7023_OECD",    "ST_7030_PRODFORM",
+                               "ST_7050_PROD_CODE"};
+    Site a{7}, b{8};
+    xtest::seedHeader(a.db, kMid, 7, QVariant());
+    xtest::exec(a.db, {"INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7007_PRODUCTID, ST_7011_INGREDIENT, "
+                       "ST_7050_PROD_CODE) VALUES (?, 1, 9002, 0, 5)"},
+                {kMid});
+    // Every other column gets a value of its type.
+    const QStringList columns = rows(
+        a.db, QStringLiteral("SELECT TRIM(r.RDB$FIELD_NAME), f.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS r "
+                             "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
+                             "WHERE r.RDB$RELATION_NAME = 'ST_7000' ORDER BY r.RDB$FIELD_POSITION"));
+    QStringList all;
+    for (const QString& c : columns) {
+        const QString name = c.section(QLatin1Char('|'), 0, 0);
+        const int type = c.section(QLatin1Char('|'), 1, 1).toInt();
+        all << name;
+        if (QStringList{"ST_7001_MID", "ST_7002_MATRUN", "ST_7007_PRODUCTID", "ST_7011_INGREDIENT",
+                        "ST_7050_PROD_CODE"}
+                .contains(name))
+            continue;
+        const QString value = type == 12 ? QStringLiteral("DATE '2024-03-01'")
+                              : type == 13 ? QStringLiteral("TIME '08:00:00'")
+                              : type == 35 ? QStringLiteral("TIMESTAMP '2024-03-01 08:00:00'")
+                              : (type == 14 || type == 37 || type == 261) ? QStringLiteral("'v'")
+                                                                            : QStringLiteral("3");
+        xtest::exec(a.db, {QStringLiteral("UPDATE ST_7000 SET %1 = %2 WHERE ST_7001_MID = ?").arg(name, value)},
+                    {kMid});
+    }
+    const QString filled = QStringLiteral("SELECT * FROM ST_7000 WHERE ST_7001_MID = ?");
+    ASSERT_FALSE(rows(a.db, filled, {kMid}).value(0).contains(QLatin1String("<null>")));
+    // The columns of the row that hold a value.
+    auto carried = [&](const QString& file) {
+        const QStringList values = rows(file, filled, {kMid}).value(0).split(QLatin1Char('|'));
+        QStringList held;
+        for (int i = 0; i < values.size() && i < all.size(); ++i)
+            if (values[i] != QLatin1String("<null>"))
+                held << all[i];
+        return held;
+    };
+
+    runAt(a, true, &TClientForm::BBtn_Export_without, {id});
+    EXPECT_EQ(carried(a.exchangeFile()), basic);
+    Site::copy(a.templateFile(), a.exchangeFile());
+    send(a, b, id);
+    EXPECT_EQ(carried(b.db), basic);
 }
 
 // The refusal of a reduced export names the way out, and the window takes
