@@ -1087,11 +1087,11 @@ int TAustausch::strictestCodeHere(const QString& pid)
 bool TAustausch::otherListedSeriesUses(bool product, const QString& id, const QString& mid)
 {
     fb::Statement& st = run_->scope.statement(
-        product ? QStringLiteral("SELECT FIRST 1 1 FROM ST_0000 h WHERE h.ST_0001_MEASUREID <> ? AND ("
+        product ? QStringLiteral("SELECT h.ST_0001_MEASUREID FROM ST_0000 h WHERE h.ST_0001_MEASUREID <> ? AND ("
                                  "EXISTS (SELECT 1 FROM ST_7000 s WHERE s.ST_7001_MID = h.ST_0001_MEASUREID "
                                  "AND s.ST_7007_PRODUCTID = ?) OR EXISTS (SELECT 1 FROM ST_5300 s "
                                  "WHERE s.ST_5301_MID = h.ST_0001_MEASUREID AND s.ST_5307_PRO = ?))")
-                : QStringLiteral("SELECT FIRST 1 1 FROM ST_0000 h WHERE h.ST_0001_MEASUREID <> ? AND ("
+                : QStringLiteral("SELECT h.ST_0001_MEASUREID FROM ST_0000 h WHERE h.ST_0001_MEASUREID <> ? AND ("
                                  "EXISTS (SELECT 1 FROM ST_1000 s WHERE s.ST_1001_MID = h.ST_0001_MEASUREID "
                                  "AND s.ST_1002_PID = ?) OR EXISTS (SELECT 1 FROM ST_2000 s "
                                  "WHERE s.ST_2001_MID = h.ST_0001_MEASUREID AND s.ST_2002_PID = ?))"));
@@ -1099,9 +1099,16 @@ bool TAustausch::otherListedSeriesUses(bool product, const QString& id, const QS
     st.setParam(1, id);
     st.setParam(2, id);
     st.execute();
-    const bool found = st.fetch();
+    QStringList users;
+    while (st.fetch())
+        users << st.text(0);
     st.close();
-    return found;
+    // A series this database holds would be written as this one is: only
+    // one it lacks keeps the row as the file holds it.
+    for (const QString& other : std::as_const(users))
+        if (sourceValues(QStringLiteral("SELECT FIRST 1 1 FROM ST_0000 WHERE ST_0001_MEASUREID = ?"), {other}).isEmpty())
+            return true;
+    return false;
 }
 
 // Master rows the file carries replace those of the main database by key,
@@ -1162,13 +1169,12 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
             !sourceValues(QStringLiteral("SELECT FIRST 1 ST_7107_PRODUCTID FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"),
                           {pid})
                  .isEmpty();
-        // The strictest code the file's copy gives the product.
-        const int fileCode =
-            sourceValues(QStringLiteral("SELECT MAX(COALESCE(ST_7050_PROD_CODE, 0)) FROM ST_7000 "
-                                        "WHERE ST_7001_MID = ? AND ST_7007_PRODUCTID = ?"),
-                         {m, pid})
-                .value(0)
-                .toInt();
+        // The strictest code the file gives the product, in any of its series.
+        const int fileCode = sourceValues(QStringLiteral("SELECT MAX(COALESCE(ST_7050_PROD_CODE, 0)) FROM ST_7000 "
+                                                         "WHERE ST_7007_PRODUCTID = ?"),
+                                          {pid})
+                                 .value(0)
+                                 .toInt();
         if (fromOwnInstitute_ && fileCode > 0 && fileCode > strictestCodeBefore(pid, m)) {
             // The institute's other database keeps it out of its master: so does this one.
             withdrawProductHereToo(pid, fileCode);
@@ -1198,7 +1204,7 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
         if (ownSeries_)
             ImportOwnMaterials(m, pid);
         else if (!fromOwnInstitute_)
-            carried = importMaterialsAsReduced(m, pid, fileHasMaster);
+            carried = importMaterialsAsReduced(m, pid, fileHasMaster, fileCode);
         else
             CopyRowsToMain2(kSt7000, QStringLiteral("ST_7001_MID"), m, QStringLiteral("ST_7007_PRODUCTID"), pid);
         if (carried)
@@ -1210,7 +1216,7 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
     }
 }
 
-bool TAustausch::importMaterialsAsReduced(const QString& mid, const QString& pid, bool fileHasMaster)
+bool TAustausch::importMaterialsAsReduced(const QString& mid, const QString& pid, bool fileHasMaster, int fileCode)
 {
     auto rows = sourceRows(QStringLiteral("SELECT * FROM ST_7000 WHERE ST_7001_MID = ? AND ST_7007_PRODUCTID = ? "
                                           "ORDER BY ST_7002_MATRUN"),
@@ -1226,7 +1232,8 @@ bool TAustausch::importMaterialsAsReduced(const QString& mid, const QString& pid
         throw ExchangeError(QStringLiteral("Table ST_7000 of the exchange file lacks the columns of a material."));
     bool carried = false;
     while (rows->next()) {
-        const qint64 code = st.isNull(codeAt) ? 0 : st.value(codeAt).toLongLong();
+        // The strictest code the file gives the product decides for each of its rows.
+        const qint64 code = std::max<qint64>(st.isNull(codeAt) ? 0 : st.value(codeAt).toLongLong(), fileCode);
         if (code <= 0) {
             // A public material goes with its product's master row, or not at all.
             if (fileHasMaster) {
@@ -1238,7 +1245,7 @@ bool TAustausch::importMaterialsAsReduced(const QString& mid, const QString& pid
             }
             continue;
         }
-        if (!exchange::basicDataOnly(rows->text(codeAt), rows->text(ingredientAt))) {
+        if (code != 5 || rows->text(ingredientAt).trimmed() != QLatin1String("0")) {
             fullFileNow_ = true;
             continue;
         }
@@ -1247,6 +1254,8 @@ bool TAustausch::importMaterialsAsReduced(const QString& mid, const QString& pid
             if (!basicMaterialColumns().contains(it.key()) && !st.isNull(it.value()))
                 fullFileNow_ = true;
         insertBasicMaterial([&](int i) {
+            if (basicMaterialColumns()[i] == QLatin1String("ST_7050_PROD_CODE"))
+                return QVariant(code);
             const int at = column.value(basicMaterialColumns()[i], -1);
             return at < 0 ? QVariant() : rows->value(at);
         });

@@ -202,16 +202,17 @@ private:
     int strictestCodeBefore(const QString& pid, const QString& mid);
     void raisePremisesCode(const QString& pid);
     // A series of another institute: its materials of product `pid` as a
-    // copy without confidential data carries them. True when it carried any.
-    bool importMaterialsAsReduced(const QString& mid, const QString& pid, bool fileHasMaster);
+    // copy without confidential data carries them, by the strictest code
+    // `fileCode` the file gives the product. True when it carried any.
+    bool importMaterialsAsReduced(const QString& mid, const QString& pid, bool fileHasMaster, int fileCode);
     // A material with its basic columns only into the target of the run;
     // `value` gives the value of each of basicMaterialColumns.
     void insertBasicMaterial(const std::function<QVariant(int)>& value);
     // The strictest confidentiality code the main database knows for a
     // product: its materials' codes and its withdrawal (an export reads it).
     int strictestCodeHere(const QString& pid);
-    // A series of the exchange file other than `mid` uses the product
-    // (premises): its master row stays in the file.
+    // A series of the exchange file other than `mid` that this database
+    // lacks uses the product (premises): its master row stays in the file.
     bool otherListedSeriesUses(bool product, const QString& id, const QString& mid);
     // The file's master row of the product says something else than the main database's.
     bool fileProductDiffers(const QString& pid);

@@ -81,10 +81,12 @@ QStringList replaceLowers(fb::Attachment& file, fb::Attachment& main, const QStr
                     fileProducts.insert(pid, code);
             });
     QStringList named;
+    // The product stays withdrawn here whatever the series' row says after the replace.
     eachRow(main,
-            QStringLiteral("SELECT ST_7007_PRODUCTID, ST_7016_PRODNAME, ST_7050_PROD_CODE FROM ST_7000 "
-                           "WHERE ST_7001_MID = ? AND ST_7050_PROD_CODE > 0 AND ST_7007_PRODUCTID IS NOT NULL "
-                           "ORDER BY ST_7002_MATRUN"),
+            QStringLiteral("SELECT m.ST_7007_PRODUCTID, m.ST_7016_PRODNAME, m.ST_7050_PROD_CODE, "
+                           "(SELECT COUNT(*) FROM WITHDRAWN_PRODUCTS w WHERE w.WP_PRODUCTID = m.ST_7007_PRODUCTID) "
+                           "FROM ST_7000 m WHERE m.ST_7001_MID = ? AND m.ST_7050_PROD_CODE > 0 "
+                           "AND m.ST_7007_PRODUCTID IS NOT NULL ORDER BY m.ST_7002_MATRUN"),
             mid, [&](const fb::Statement& st) {
                 const QString pid = st.text(0).trimmed();
                 const qint64 here = codeOf(st, 2);
@@ -93,7 +95,9 @@ QStringList replaceLowers(fb::Attachment& file, fb::Attachment& main, const QStr
                     return;
                 named << pid;
                 lines << QStringLiteral("the product \"%1\" (%2): %3 here, %4 in the file")
-                             .arg(st.text(1).trimmed(), pid, codeText(here), codeText(*it));
+                                 .arg(st.text(1).trimmed(), pid, codeText(here), codeText(*it)) +
+                             (st.value(3).toLongLong() > 0 ? QStringLiteral("; it stays out of the product master here")
+                                                            : QString());
             });
     // Confidential materials ("Basic data only" included) the file's copy
     // lacks: the owner's own series keeps them, as its confidential files.

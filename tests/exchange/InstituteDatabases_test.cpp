@@ -263,17 +263,23 @@ TEST_F(InstituteDatabasesTest, WhatOneDatabaseOfTheInstituteWithdrawsStaysWithdr
              EXPECT_EQ(withoutMaster(s7b.exchangeFile()), QStringList{});
              EXPECT_EQ(withdrawnIn(s7b.exchangeFile()), QStringList{});
          }},
-        {"a full file of 7 imported at 8",
+        {"a full file of 7, written before and after the withdrawal, imported at 8",
          [&] {
+             runAt(s7, true, &TClientForm::BBtn_Senden, {s1, s2});
              withdraw(s7);
              send(s7, s8, &TClientForm::BBtn_Senden, {s1, s2});
+             EXPECT_EQ(rows(s7.exchangeFile(), QStringLiteral("SELECT COUNT(*) FROM BAS_7100 "
+                                                               "WHERE ST_7107_PRODUCTID = ?"),
+                            {paint}),
+                       QStringList{"0"});
              EXPECT_EQ(withdrawnIn(s8.db), QStringList{});
              EXPECT_EQ(withoutMaster(s8.db), QStringList{});
-             // The basic data of the "Basic data only" materials came in.
+             // The basic data of the "Basic data only" materials came in:
+             // PublicPaint as the strictest code the file gives it says.
              EXPECT_EQ(rows(s8.db, QStringLiteral("SELECT ST_7001_MID || '/' || ST_7002_MATRUN || '/' || "
                                                     "ST_7016_PRODNAME FROM ST_7000 WHERE ST_7050_PROD_CODE = 5 "
                                                     "ORDER BY 1")),
-                       (QStringList{s1 + "/2/Basic", s1 + "/5/PublicPaint", s2 + "/2/Basic"}));
+                       (QStringList{s1 + "/2/Basic", s1 + "/5/PublicPaint", s2 + "/2/Basic", s2 + "/5/PublicPaint"}));
              const QString box = lastBox();
              EXPECT_TRUE(box.contains(QLatin1String("The file is a full one of another institute")) &&
                          box.contains(s2 + QStringLiteral(", ") + s1))
