@@ -33,6 +33,11 @@ const bool clientKnowsTheServerPort = [] {
     if (installed.isEmpty() || !original.open(QIODevice::ReadOnly) || !conf.open(QIODevice::WriteOnly))
         return false;
     conf.write(original.readAll() + "\nRemoteServicePort = " + QByteArray::number(port) + "\n");
+    // The local engine looks for its character sets below the root; it takes
+    // a module only from the file it named (copies, not links).
+    QDir(root.path()).mkdir(QStringLiteral("intl"));
+    for (const char* f : {"/intl/fbintl.conf", "/intl/libfbintl.so"})
+        QFile::copy(installed + QLatin1String(f), root.path() + QLatin1String(f));
     qputenv("FIREBIRD", QFile::encodeName(root.path()));
     if (!qEnvironmentVariableIsSet("FIREBIRD_MSG"))
         qputenv("FIREBIRD_MSG", QFile::encodeName(installed));
