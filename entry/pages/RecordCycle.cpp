@@ -21,7 +21,10 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <algorithm>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace kelpo {
 
@@ -104,14 +107,43 @@ void addFormState(QStringList& state, const QWidget* w)
         state << d->dateTime().toString(Qt::ISODate);
 }
 
+namespace {
+
+// The parts of the form's state by widget, in an order that showing a tab
+// (which raises its page among its siblings) does not change.
+class StateParts {
+public:
+    void add(const QWidget* w)
+    {
+        QStringList one;
+        addFormState(one, w);
+        if (!one.isEmpty())
+            parts_.emplace_back(w, std::move(one));
+    }
+    QStringList state()
+    {
+        std::sort(parts_.begin(), parts_.end(),
+                  [](const auto& a, const auto& b) { return std::less<const QWidget*>()(a.first, b.first); });
+        QStringList out;
+        for (auto& [w, one] : parts_)
+            out << one;
+        return out;
+    }
+
+private:
+    std::vector<std::pair<const QWidget*, QStringList>> parts_;
+};
+
+} // namespace
+
 QStringList formState(const QWidget* form)
 {
-    QStringList state;
     if (!form)
-        return state;
+        return {};
+    StateParts parts;
     for (const QWidget* w : form->findChildren<QWidget*>())
-        addFormState(state, w);
-    return state;
+        parts.add(w);
+    return parts.state();
 }
 
 FieldIo textIo(QLineEdit* edit)
@@ -171,8 +203,10 @@ QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWid
     QSet<const QWidget*> left;
     for (const QWidget* w : leaveOut)
         left.insert(w);
-    state.clear();
-    return FieldValues::valuesIn(form, left, [&state](const QWidget* w) { addFormState(state, w); });
+    StateParts parts;
+    QHash<QString, QString> out = FieldValues::valuesIn(form, left, [&parts](const QWidget* w) { parts.add(w); });
+    state = parts.state();
+    return out;
 }
 
 QString formControlCaption(const QWidget* form, const QString& name)

@@ -230,7 +230,8 @@ int cycleNumber(const QLabel* label);
 void refuseMissingKey();
 
 // What the user can change in the controls below `form` (texts, choices,
-// ticks, dates), in a fixed order: equal states mean nothing was typed.
+// ticks, dates), in an order fixed per control (showing a tab, which raises
+// its page, does not change it): equal states mean nothing was typed.
 QStringList formState(const QWidget* form);
 // One widget's part of formState.
 void addFormState(QStringList& state, const QWidget* w);

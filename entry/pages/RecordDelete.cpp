@@ -610,17 +610,27 @@ void ActivitiesPage::deleteRecord(QObject*)
     if (!question(name + QLatin1Char('?')))
         return;
     const int mid = row.mST_5101_MID, aid = row.mST_5105_AID, no = row.mST_5106_SEC_NO;
+    // The lists were saved before the question: unless that left something
+    // unwritten, they hold what is stored, the deleted source too.
+    const bool wasStored = s.stored.unchanged(&s.liste_activity, TActivityData::savedImage(s.liste_activity));
     if (!inOneTransaction([&](WriteScope& scope) { need(TSecondsource::delete_secondsource(scope, mid, aid, no)); }))
         return;
     sources.erase(sources.begin() + (n - 1));
     for (int i = 0; i < int(sources.size()); ++i)
         sources[i]->mLfdnr = i + 1;
+    // Stored as they are now: the next save has nothing to write back.
+    if (wasStored) {
+        s.stored.keep(&s.liste_activity, TActivityData::savedImage(s.liste_activity));
+        sourceCycle.markStored();
+    }
     const int left = int(sources.size());
     if (left == 0) {
+        // An empty form, shown as no source: nothing a save could write.
         sourceCycle.setNumber(0);
         if (ASG_5100)
             emptyGrid(ASG_5100);
         clear_5100();
+        sourceCycle.markBlank();
         return;
     }
     const int shown = n <= left ? n : n - 1;

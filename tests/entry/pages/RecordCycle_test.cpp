@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(FormControlsTest, OneWalkReadsTheControlsAndTheStateAlike)
 {
     // The controls outside the left out ones and outside the parts of
     // composite fields, by name (a name used twice names none); the state of
-    // every widget, parts and left out ones too, in the order of a search.
+    // every widget, parts and left out ones too, in one order for both.
     QWidget form;
     auto* a = new QLineEdit("a", &form);
     a->setObjectName("E_a");
@@ -147,6 +148,31 @@ TEST(FormControlsTest, OneWalkReadsTheControlsAndTheStateAlike)
     EXPECT_EQ(controls, formControls(&form, {left}));
     EXPECT_EQ(state, formState(&form));
     EXPECT_TRUE(state.contains("d") && state.contains("1")) << state.join(",").toStdString();
+}
+
+// Looking at another tab of a record's form is no input: the row shown
+// stays untouched, and leaving it commits nothing.
+TEST_F(TypedCycle, AnotherTabShownIsNoInput)
+{
+    QWidget form;
+    auto* tabs = new QTabWidget(&form);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    tabs->addTab(first, QStringLiteral("First"));
+    tabs->addTab(second, QStringLiteral("Second"));
+    text.setParent(first);
+    kept.setParent(second);
+    new QLineEdit(QStringLiteral("on the second tab"), second);
+    form.show();
+    list.push_back(std::make_unique<Row>(Row{QStringLiteral("1"), 1, 5, QStringLiteral("a"), QStringLiteral("k"), 2}));
+    c.form = &form;
+    c.show(1);
+    ASSERT_TRUE(c.untouched());
+    tabs->setCurrentWidget(second);
+    EXPECT_TRUE(c.untouched());
+    EXPECT_EQ(c.commit(tabs), nullptr) << "a leave commits nothing";
+    text.setParent(nullptr);
+    kept.setParent(nullptr);
 }
 
 } // namespace
