@@ -123,6 +123,20 @@ inline void beforeTyping(const QList<TXEdit*>& parts, TXEdit* part, char16_t k)
         part->setSelection(caret, 1);
 }
 
+// Home and End go to the start of the first part and the end of the last,
+// as in a box of one text; true when `key` was one of them (then used up).
+inline bool homeOrEnd(const QList<TXEdit*>& parts, int& key, Qt::KeyboardModifiers mods)
+{
+    if ((key != Qt::Key_Home && key != Qt::Key_End) || (mods & Qt::ShiftModifier))
+        return false;
+    TXEdit* to = key == Qt::Key_Home ? parts.first() : parts.last();
+    to->setFocus();
+    to->deselect();
+    to->setCursorPosition(key == Qt::Key_Home ? 0 : int(to->text().size()));
+    key = 0;
+    return true;
+}
+
 // A click on the panel beside its parts (a separator, the border): an empty
 // panel starts at its first part; else the part the click is over or behind
 // takes the focus with the caret at the place nearest to it, as if the click

@@ -306,6 +306,8 @@ void TDateEdit::partPaste(TXEdit* part, const QString& text, bool& handled)
 
 void TDateEdit::partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods)
 {
+    if (homeOrEnd(parts(), key, mods))
+        return;
     if (key == Qt::Key_Delete && !(mods & Qt::ControlModifier))
         beforeTyping(parts(), part, 8);
     else if (key == Qt::Key_Right && part->caret() == 2 && !part->hasSelectedText()) {

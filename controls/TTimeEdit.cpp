@@ -419,6 +419,8 @@ void TTimeEdit::partPaste(TXEdit* part, const QString& text, bool& handled)
 
 void TTimeEdit::partKeyDown(TXEdit* part, int& key, Qt::KeyboardModifiers mods)
 {
+    if (homeOrEnd(parts(), key, mods))
+        return;
     if (key == Qt::Key_Delete && !(mods & Qt::ControlModifier))
         beforeTyping(parts(), part, 8);
     else if (key == Qt::Key_Right && part->caret() == 2) {

@@ -740,11 +740,10 @@ void ActivitiesPage::clear_5000()
         clearLine(e);
     for (QPlainTextEdit* m : {M_act_titel, M_act_class_bez, M_source_domain_bez, M_product, M_5095, M_5040})
         clearMemo(m);
+    // The series' begin, or nothing: never a date of what was shown before.
     const QDate day = seriesBeginDate(series(), services());
-    if (day.isValid()) {
-        DTP_5025->setDatum(fromQDate(day));
-        DTP_5026->setDatum(fromQDate(day));
-    }
+    for (TDateEdit* d : {DTP_5025, DTP_5026})
+        d->setDatum(day.isValid() ? fromQDate(day) : EmptyDateTime);
 }
 
 void ActivitiesPage::propose_5000()

@@ -614,6 +614,11 @@ void MaterialsPage::clear_7000()
         c->setCurrentIndex(-1);
     RG_7086->setItemIndex(-1);
     RG_7088->setItemIndex(-1);
+    // A new material starts at the page's first answers, never at those of
+    // the material shown before it.
+    RB_7010_yes->setChecked(true);
+    RB_7014_yes->setChecked(true);
+    setNanoTypeTag();
 }
 
 void MaterialsPage::showCasNumber()

@@ -547,6 +547,7 @@ void PremisesPage::zeige_1000()
         return;
     showMaster(s.liste_Premise_BAS.front());
     services().showPremise(XE_1104->text());
+    markShownPremise();
 }
 
 GridLayout PremisesPage::masterGridLayout() const
@@ -625,7 +626,20 @@ void PremisesPage::fill_ASG_BAS_1100(TListe_Premise_BAS masters)
         ASG_BAS_1100->setRows(r++, cells);
     }
     ASG_BAS_1100->setRow(1);
+    markShownPremise();
     fitLineHeights(*ASG_BAS_1100, 6);
+}
+
+void PremisesPage::markShownPremise()
+{
+    const QString pid = XE_1002->text().trimmed();
+    if (pid.isEmpty())
+        return;
+    for (int r = 1; r < ASG_BAS_1100->RowCount(); ++r)
+        if (ASG_BAS_1100->Cells(0, r).trimmed() == pid) {
+            ASG_BAS_1100->setRow(r);
+            return;
+        }
 }
 
 TabSave PremisesPage::save(QObject*)
@@ -739,11 +753,6 @@ TabSave PremisesPage::save(QObject*)
     s.liste_Premise.assign(1, shown);
     readMaster_ = shown.ST_1002_PID;
     fill_ASG_BAS_1100();
-    for (int r = ASG_BAS_1100->RowCount() - 1; r >= 1; --r)
-        if (ASG_BAS_1100->Cells(0, r) == shown.ST_1002_PID) {
-            ASG_BAS_1100->setRow(r);
-            break;
-        }
     s.treemaker->addPremiseChilds(*services().navigationTree().model());
     services().showPremise(XE_1104->text());
     shownForm_ = formState(this);

@@ -56,6 +56,8 @@ public:
     void fill_ASG_BAS_1100(TListe_Premise_BAS masters);
     // The master row of the number in XE_1002 shown.
     void zeige_1000();
+    // The master grid marks the premise the form shows.
+    void markShownPremise();
     // Title of an economic-activity code at any of its four levels.
     static QString naceTitle(const QString& code);
 

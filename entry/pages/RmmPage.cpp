@@ -910,14 +910,10 @@ void RmmPage::clear_4000()
     TE_4016->setZeit(EmptyDateTime);
     linkChosen_ = false;
     clearLocalPart();
-    const QDate day = parseStamp(series().measurementData.ST_0042_DATE_BEGIN).date();
-    const QDate begin = day.isValid() ? day
-                                      : QDate::fromString(series().measurementData.ST_0042_DATE_BEGIN.left(10),
-                                                          QStringLiteral("dd.MM.yyyy"));
-    if (begin.isValid()) {
-        DTP_4015->setDatum(fromQDate(begin));
-        DTP_4016->setDatum(fromQDate(begin));
-    }
+    // The series' begin, or nothing: never a date of what was shown before.
+    const QDate begin = seriesBeginDate(series(), services());
+    for (TDateEdit* d : {DTP_4015, DTP_4016})
+        d->setDatum(begin.isValid() ? fromQDate(begin) : EmptyDateTime);
     edited_ = false;
 }
 

@@ -456,11 +456,10 @@ void SamplesPage::clear_3000()
     RG_3009->setItemIndex(-1);
     RG_3010->setItemIndex(-1);
     P_Collection->hide();
-    const QDate begin = seriesBegin(series());
-    if (begin.isValid()) {
-        DTP_3014->setDatum(fromQDate(begin));
-        DTP_3015->setDatum(fromQDate(begin));
-    }
+    // The series' begin, or nothing: never a date of what was shown before.
+    const QDate begin = seriesBeginDate(series(), services());
+    for (TDateEdit* d : {DTP_3014, DTP_3015})
+        d->setDatum(begin.isValid() ? fromQDate(begin) : EmptyDateTime);
 }
 
 void SamplesPage::zeige_3000(TSampleData& sample)
@@ -1230,8 +1229,9 @@ void SamplePointsPage::load()
     L_3102_MPID->setText(QString::number(parent.mST_3002_MPID));
     L_Bezeichnung_FirstOrder_3100->setText(parent.mST_3012_ORGSAMPNO);
     E_3102->setText(parent.mST_3007_MP_NAME);
-    setTimeOf(TE_3114, parent.mST_3014_SAMP_START);
-    setTimeOf(TE_3115, parent.mST_3015_SAMP_STOP);
+    // The sample's start and stop, their dates too: none of a sample shown before.
+    setStampOf(DTP_3114, TE_3114, parent.mST_3014_SAMP_START);
+    setStampOf(DTP_3115, TE_3115, parent.mST_3015_SAMP_STOP);
     s.liste_Points = std::move(*TPoints::load_Point(s.messserieNr.toInt(), parent.mST_3003_SID));
     s.stored.keepRead(&s.liste_Points, s.liste_Points, &TPoints::savedImage);
 

@@ -599,11 +599,10 @@ void WorkerTimesPage::clear_5800()
         selectDefault(a, *list);
     }
     P_RPE_Other_yes->hide();
+    // The series' begin, or nothing: never a date of what was shown before.
     const QDate day = seriesBeginDate(series(), services());
-    if (day.isValid()) {
-        DTP_5820->setDatum(fromQDate(day));
-        DTP_5821->setDatum(fromQDate(day));
-    }
+    for (TDateEdit* d : {DTP_5820, DTP_5821})
+        d->setDatum(day.isValid() ? fromQDate(day) : EmptyDateTime);
 }
 
 void WorkerTimesPage::selectTimeNodes()

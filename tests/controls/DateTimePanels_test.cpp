@@ -363,7 +363,7 @@ TEST_F(PanelTest, KeysOverAShownValueGiveWhatIsTyped)
         {"<7", "07:30", "edminute"},      // a selected hour is erased
         {"HR5", "05:30", "edminute"},     // a full part is overwritten at the caret
         {"HR.", "09:30", "edminute"},     // "." after a full hour keeps it
-        {"E7", "07:30", "edminute"},      // behind a full part: the digit starts it anew
+        {"E7", "09:07", "edminute"},      // behind the full last part: the digit starts it anew
     };
     for (const OverTyping& c : times) {
         SCOPED_TRACE(c.keys);
@@ -408,6 +408,45 @@ QPoint afterFirstCharacter(const QLineEdit* part)
 {
     const int x = 2 + part->fontMetrics().horizontalAdvance(part->text().left(1));
     return {x, part->height() / 2};
+}
+
+// Home and End go to the start of the first part and the end of the last,
+// from wherever a click left the caret: a whole value typed after Home is
+// that value.
+TEST_F(PanelTest, HomeAndEndGoToTheFirstAndTheLastPart)
+{
+    struct Case {
+        bool date;
+        const char* clicked;  // the part clicked into, between its digits
+        const char* keys;     // as for KeysOverAShownValueGiveWhatIsTyped
+        const char* shown;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {true, "edmonat", "H11122026", "11:12:2026", "ed_jahr"},
+        {true, "ed_jahr", "H0101", "01:01:2024", "ed_jahr"},
+        {true, "edtag", "E<", "05:03:202", "ed_jahr"},
+        {false, "edminute", "H0815", "08:15", "edminute"},
+        {false, "edstunde", "E<", "09:3", "edminute"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clicked) + " " + c.keys);
+        dateEdit->setDatum(date(2024, 3, 5));
+        timeEdit->setZeit(timeOfDay(9, 30));
+        QWidget* panel = c.date ? static_cast<QWidget*>(dateEdit) : static_cast<QWidget*>(timeEdit);
+        auto* part = panel->findChild<QLineEdit*>(QLatin1String(c.clicked));
+        ASSERT_NE(part, nullptr);
+        clickAt(part, afterFirstCharacter(part));
+        ASSERT_EQ(focused(), QLatin1String(c.clicked));
+        press(c.keys);
+        const QString shown = c.date ? dateEdit->edtag()->text() + ":" + dateEdit->edmonat()->text() + ":" +
+                                           dateEdit->edjahr()->text()
+                                     : timeEdit->edstunde()->text() + ":" + timeEdit->edminute()->text();
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        EXPECT_EQ(focused(), QString::fromLatin1(c.focus));
+        before->setFocus();
+    }
+    messenger.shown.clear();
 }
 
 TEST_F(PanelTest, AClickIntoAShownValuePutsTheCaretWhereItLands)

@@ -165,4 +165,15 @@ TEST_F(PremisesPageTest, ANewPremiseTakesTheListsOfTheWindowAsTheyAreNow)
     EXPECT_EQ(page->CB_1142->currentIndex(), other);
 }
 
+// The master grid marks the premise the form shows, not the first line.
+TEST_F(PremisesPageTest, TheGridMarksThePremiseTheFormShows)
+{
+    testsupport::supportExecute(QStringLiteral("UPDATE ST_1000 SET ST_1002_PID = 12"));
+    series.liste_Premise = series.measurement->getPremise(kSeries);
+    page->load();
+    ASSERT_EQ(page->XE_1002->text(), "12");
+    ASSERT_GT(page->ASG_BAS_1100->RowCount(), 2);
+    EXPECT_EQ(page->ASG_BAS_1100->Cells(0, page->ASG_BAS_1100->Row()), "12");
+}
+
 } // namespace
