@@ -393,6 +393,31 @@ bool TSecondsource::remove(kelpo::RowWriter& w, int mid, int aid, int nr)
     });
 }
 
+bool TSecondsource::renumber(kelpo::WriteScope& scope, int mid, int aid, const std::vector<int>& numbers)
+{
+    kelpo::RowWriter w(scope);
+    return w.guarded([&] {
+        // Through negative numbers, so that no number is taken twice on the way.
+        auto move = [&](int from, int to) {
+            fb::Statement& st = w.statement(QStringLiteral(
+                "UPDATE ST_5100 SET ST_5106_SEC_NO = :TO WHERE ST_5101_MID = :MID AND ST_5105_AID = :AID AND "
+                "ST_5106_SEC_NO = :FROM"));
+            st.setParam(QStringLiteral("TO"), to);
+            st.setParam(QStringLiteral("MID"), mid);
+            st.setParam(QStringLiteral("AID"), aid);
+            st.setParam(QStringLiteral("FROM"), from);
+            st.execute();
+        };
+        for (int i = 0; i < int(numbers.size()); ++i)
+            if (numbers[i] != i + 1)
+                move(numbers[i], -numbers[i]);
+        for (int i = 0; i < int(numbers.size()); ++i)
+            if (numbers[i] != i + 1)
+                move(-numbers[i], i + 1);
+        w.done();
+    });
+}
+
 TSecondsource* TSecondsource::find(int id, const TSecondsourceList& liste)
 {
     return kelpo::firstWhere(liste, [id](const TSecondsource& s) { return s.mLfdnr == id; });

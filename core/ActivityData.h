@@ -48,6 +48,9 @@ public:
     // any other nr: source nr of activity aid.
     static bool delete_secondsource(int mid, int aid, int nr);
     static bool delete_secondsource(kelpo::WriteScope& scope, int mid, int aid, int nr);
+    // The activity's sources numbered 1, 2, ... in the order of `numbers`
+    // (the numbers they are stored under now): a delete leaves no gap.
+    static bool renumber(kelpo::WriteScope& scope, int mid, int aid, const std::vector<int>& numbers);
     static TSecondsource* find(int id, const TSecondsourceList& liste);
     static TSecondsource* findbyAID(int aId, const TSecondsourceList& liste);
 

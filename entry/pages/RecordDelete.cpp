@@ -613,11 +613,21 @@ void ActivitiesPage::deleteRecord(QObject*)
     // The lists were saved before the question: unless that left something
     // unwritten, they hold what is stored, the deleted source too.
     const bool wasStored = s.stored.unchanged(&s.liste_activity, TActivityData::savedImage(s.liste_activity));
-    if (!inOneTransaction([&](WriteScope& scope) { need(TSecondsource::delete_secondsource(scope, mid, aid, no)); }))
+    // The others close the gap, numbered as the grid shows them.
+    std::vector<int> others;
+    for (int i = 0; i < int(sources.size()); ++i)
+        if (i != n - 1)
+            others.push_back(sources[i]->mST_5106_SEC_NO);
+    if (!inOneTransaction([&](WriteScope& scope) {
+            need(TSecondsource::delete_secondsource(scope, mid, aid, no));
+            need(TSecondsource::renumber(scope, mid, aid, others));
+        }))
         return;
     sources.erase(sources.begin() + (n - 1));
-    for (int i = 0; i < int(sources.size()); ++i)
+    for (int i = 0; i < int(sources.size()); ++i) {
         sources[i]->mLfdnr = i + 1;
+        sources[i]->mST_5106_SEC_NO = i + 1;
+    }
     // Stored as they are now: the next save has nothing to write back.
     if (wasStored) {
         s.stored.keep(&s.liste_activity, TActivityData::savedImage(s.liste_activity));

@@ -608,9 +608,9 @@ TEST_F(LeavingARecordTest, AnUnfinishedDateOrTimeIsRefusedByEveryLeavingCommand)
          [](QWidget* panel) {
              auto* hour = panel->findChild<QLineEdit*>("edstunde");
              QTest::mouseClick(hour, Qt::LeftButton);
-             QTest::keyClick(hour, Qt::Key_End);
-             QTest::keyClick(hour, Qt::Key_Backspace);
-             QTest::keyClick(hour, Qt::Key_Backspace);
+             QTest::keyClick(hour, Qt::Key_Home);
+             QTest::keyClick(hour, Qt::Key_Delete);
+             QTest::keyClick(hour, Qt::Key_Delete);
          },
          "|01",
          "SELECT COUNT(*) FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5808_WID = 1 AND ST_5809_RID = 1 AND "
@@ -916,9 +916,9 @@ TEST_F(LeavingARecordTest, AnUnfinishedBoxClosedWithNoIsForgottenAtTheReopening)
          [](QWidget* panel) {
              auto* hour = panel->findChild<QLineEdit*>("edstunde");
              QTest::mouseClick(hour, Qt::LeftButton);
-             QTest::keyClick(hour, Qt::Key_End);
-             QTest::keyClick(hour, Qt::Key_Backspace);
-             QTest::keyClick(hour, Qt::Key_Backspace);
+             QTest::keyClick(hour, Qt::Key_Home);
+             QTest::keyClick(hour, Qt::Key_Delete);
+             QTest::keyClick(hour, Qt::Key_Delete);
          }},
     };
     for (const Case& c : cases) {

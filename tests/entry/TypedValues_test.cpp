@@ -195,12 +195,12 @@ TEST_F(TypedValuesTest, DigitsTypedOverAShownTimeGiveTheTimeTyped)
              QTest::keyClick(t->edminute(), Qt::Key_A, Qt::ControlModifier);
              typeOn("1400");
          }},
-        {"Tab in, End, Backspace twice, 1400",
+        {"Tab in, Home, Delete twice, 1400",
          [](kelpo::TTimeEdit* t) {
              t->edstunde()->setFocus(Qt::TabFocusReason);
-             QTest::keyClick(t->edstunde(), Qt::Key_End);
-             QTest::keyClick(t->edstunde(), Qt::Key_Backspace);
-             QTest::keyClick(t->edstunde(), Qt::Key_Backspace);
+             QTest::keyClick(t->edstunde(), Qt::Key_Home);
+             QTest::keyClick(t->edstunde(), Qt::Key_Delete);
+             QTest::keyClick(t->edstunde(), Qt::Key_Delete);
              typeOn("1400");
          }},
     };

@@ -504,8 +504,8 @@ TEST_F(ActivitiesCycleTest, SecondSourcesNewCommitAndOrder)
 }
 
 // Secondary sources 1, 2, 3 of the first activity: every delete takes the
-// source shown (by its key), and after a save the numbers stored are the
-// numbers the grid shows, a new source's included.
+// source shown (by its key) and closes the gap it leaves, so that the
+// numbers stored are the numbers the grid shows, a new source's included.
 TEST_F(ActivitiesCycleTest, SecondSourcesStoreTheNumbersShownAfterADelete)
 {
     {
@@ -547,7 +547,8 @@ TEST_F(ActivitiesCycleTest, SecondSourcesStoreTheNumbersShownAfterADelete)
     page->SB_Right_5100Click();
     ASSERT_EQ(page->M_5195->toPlainText(), "src2");
     ASSERT_NO_FATAL_FAILURE(deleteShown("2"));
-    EXPECT_EQ(stored(), (QStringList{"1|src1", "3|src3"}));
+    // The delete closes the gap at once: the next save has nothing to write.
+    EXPECT_EQ(stored(), (QStringList{"1|src1", "2|src3"}));
     EXPECT_EQ(grid(), (QStringList{"1|src1", "2|src3"}));
     EXPECT_EQ(page->M_5195->toPlainText(), "src3");
 
@@ -565,8 +566,8 @@ TEST_F(ActivitiesCycleTest, SecondSourcesStoreTheNumbersShownAfterADelete)
     page->SB_Left_5100Click();
     ASSERT_EQ(page->M_5195->toPlainText(), "src3");
     ASSERT_NO_FATAL_FAILURE(deleteShown("2"));
-    EXPECT_EQ(stored(), (QStringList{"1|src1", "3|src4"}));
-    ASSERT_NE(saveAsWindow(*page, page.get()), kelpo::TabSave::Failed);
+    EXPECT_EQ(stored(), (QStringList{"1|src1", "2|src4"}));
+    EXPECT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Unchanged);
     EXPECT_EQ(stored(), (QStringList{"1|src1", "2|src4"}));
     EXPECT_EQ(grid(), (QStringList{"1|src1", "2|src4"}));
     EXPECT_EQ(page->ASG_5100->Row(), 2) << "the grid marks the source shown";
