@@ -255,21 +255,34 @@ void TAustausch::exportSeries(const QString& mid, bool withoutConfidential)
     try {
         // The file's series of that number is replaced whole: never one of
         // another institute (the same relation as the import's, reversed).
+        // The file's copies as the run's comparison just read them (nothing
+        // else writes the working copy); the main database's institutes
+        // only when the file holds the series: a run over many new series
+        // reads nothing more for them.
         {
-            const QStringList mains =
-                sourceValues(QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"), {mid});
-            fb::Statement& st = run_->scope.statement(
-                QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
-            st.setParam(0, mid);
-            st.execute();
-            QString other;
-            while (other.isEmpty() && st.fetch()) {
-                const QString held = st.text(0).trimmed();
-                for (const QString& m : mains)
-                    if (held != m.trimmed() && importedInstitute(held) != m.trimmed())
-                        other = held;
+            QStringList held;
+            const Prepared& p = run.prepared;
+            if (p.lookedAtFile.first == mid && !mid.isEmpty()) {
+                for (const QString& iid : p.lookedAtFile.second)
+                    held << iid.trimmed();
+            } else {
+                fb::Statement& st = run_->scope.statement(
+                    QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
+                st.setParam(0, mid);
+                st.execute();
+                while (st.fetch())
+                    held << st.text(0).trimmed();
+                st.close();
             }
-            st.close();
+            QString other;
+            QStringList mains;
+            if (!held.isEmpty())
+                mains = sourceValues(QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"),
+                                     {mid});
+            for (const QString& h : held)
+                for (const QString& m : mains)
+                    if (other.isEmpty() && h != m.trimmed() && importedInstitute(h) != m.trimmed())
+                        other = h;
             if (!other.isEmpty())
                 throw exchange::OtherInstituteError(mid, mains.first().trimmed(), other, true);
         }
