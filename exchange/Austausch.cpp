@@ -345,11 +345,15 @@ void TAustausch::importSeries(const QString& mid)
             if (!other.isEmpty())
                 throw exchange::OtherInstituteError(mid, other, originaliid.trimmed());
         }
-        // A material is never linked onto the master row of another product.
-        if (const QStringList clashes =
-                exchange::productIdClashes(dm_.IBDatenaustausch, dm_.IBOriginal, mid, iiduser);
-            !clashes.isEmpty())
-            throw ExchangeError(exchange::productIdClashText(mid, clashes));
+        // A material is never linked onto the master row of another product
+        // (read on the run's statements, prepared once a run).
+        {
+            SourceRows fileProducts(run.prepared, run.read, exchange::fileProductsSql());
+            fb::Statement& mainProduct = run.scope.statement(exchange::mainProductSql());
+            if (const QStringList clashes = exchange::productIdClashes(fileProducts.st(), mainProduct, mid, iiduser);
+                !clashes.isEmpty())
+                throw ExchangeError(exchange::productIdClashText(mid, clashes));
+        }
         own_.reset();
         keptNow_.clear();
         keptPremisesNow_.clear();
@@ -1587,8 +1591,18 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid, bool ex
             c.otherInstitutes << iid;
     });
 
-    if (!exporting && c.inFile && c.otherInstitutes.isEmpty())
-        c.productClashes = exchange::productIdClashes(dm_.IBDatenaustausch, dm_.IBOriginal, mid, iiduser);
+    if (!exporting && c.inFile && c.otherInstitutes.isEmpty()) {
+        if (prepared_) {
+            // Within a run on its looks, the statements prepared once.
+            SourceRows fileProducts(*prepared_, Prepared::look(prepared_->lookFile, dm_.IBDatenaustausch),
+                                    exchange::fileProductsSql());
+            SourceRows mainProduct(*prepared_, Prepared::look(prepared_->lookMain, dm_.IBOriginal),
+                                   exchange::mainProductSql());
+            c.productClashes = exchange::productIdClashes(fileProducts.st(), mainProduct.st(), mid, iiduser);
+        } else {
+            c.productClashes = exchange::productIdClashes(dm_.IBDatenaustausch, dm_.IBOriginal, mid, iiduser);
+        }
+    }
     if (!exporting && c.inFile && c.inMain && c.otherInstitutes.isEmpty())
         c.lowered = exchange::replaceLowers(dm_.IBDatenaustausch, dm_.IBOriginal, mid,
                                             c.importInstitute.trimmed() == iiduser.trimmed());

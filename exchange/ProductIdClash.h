@@ -8,6 +8,7 @@
 // row the file carries replaces the stored one, as the owner's renaming
 // it does.) Data access only.
 #include "platform/FbAttachment.h"
+#include "platform/FbStatement.h"
 
 #include <QStringList>
 
@@ -20,6 +21,13 @@ namespace exchange {
 // Throws fb::Error.
 QStringList productIdClashes(fb::Attachment& file, fb::Attachment& main, const QString& mid,
                              const QString& institute);
+// The same on statements a run over many series keeps prepared: `fileProducts`
+// on the file with the text fileProductsSql(), `mainProduct` on the main
+// database with the text mainProductSql(), each in a running transaction.
+QStringList productIdClashes(fb::Statement& fileProducts, fb::Statement& mainProduct, const QString& mid,
+                             const QString& institute);
+const QString& fileProductsSql();
+const QString& mainProductSql();
 
 // The refusal of an import of series `mid` for those lines.
 QString productIdClashText(const QString& mid, const QStringList& clashes);
