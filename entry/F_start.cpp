@@ -1063,6 +1063,19 @@ void TF_start::markSeriesRows()
     }
 }
 
+void TF_start::offeringReopening(const std::function<void()>& command)
+{
+    const int refusals = claimRefusals_;
+    {
+        const QScopedValueRollback<bool> offer(offerReopen_, true);
+        reopenChosen_ = false;
+        command();
+    }
+    // After the command: the reopening reads every page anew.
+    if (claimRefusals_ != refusals && std::exchange(reopenChosen_, false))
+        reopenCarryingInput();
+}
+
 void TF_start::followOpenSeries()
 {
     series.followOpenSeries();

@@ -151,6 +151,7 @@ public:
     bool unsavedInput() const override { return inputSinceSave_; }
     bool askBeforeOpening(const QString& number) override;
     bool storePart(QWidget* part, const std::function<bool()>& store) override;
+    void offeringReopening(const std::function<void()>& command) override;
 
     // The stored raw-data import of sample `sid` of the open series, after a
     // question: 1 when there was none or it was deleted, 2 when declined.

@@ -105,6 +105,11 @@ public:
     // once stored what was typed into the part is no longer unsaved input.
     // True when `store` stored the row.
     virtual bool storePart(QWidget* /*part*/, const std::function<bool()>& store) { return store(); }
+    // A command of a page that writes a part of its record at once (a
+    // measure's OK writing its local controls and its link): a refusal
+    // because the series changed elsewhere offers the reopening with the
+    // input, as the window's save does, once the command has ended.
+    virtual void offeringReopening(const std::function<void()>& command) { command(); }
 };
 
 } // namespace kelpo

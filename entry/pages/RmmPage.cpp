@@ -742,16 +742,23 @@ void RmmPage::pasteExtra(const TRMMData& src)
 
 void RmmPage::wire()
 {
-    connect(SB_OK_4000, &QToolButton::clicked, this, [this] { SB_OK_4000Click(SB_OK_4000); });
-    connect(SB_New_4000, &QToolButton::clicked, this, [this] { SB_New_4000Click(); });
-    connect(SB_Left_4000, &QToolButton::clicked, this, [this] { SB_Left_4000Click(); });
-    connect(SB_Right_4000, &QToolButton::clicked, this, [this] { SB_Right_4000Click(); });
+    // The commands whose commit writes the measure's local controls and its
+    // link at once: refused because the series changed elsewhere, they offer
+    // the reopening with the input as every save does.
+    auto offering = [this](const std::function<void()>& command) {
+        return [this, command] { services().offeringReopening(command); };
+    };
+    connect(SB_OK_4000, &QToolButton::clicked, this, offering([this] { SB_OK_4000Click(SB_OK_4000); }));
+    connect(SB_New_4000, &QToolButton::clicked, this, offering([this] { SB_New_4000Click(); }));
+    connect(SB_Left_4000, &QToolButton::clicked, this, offering([this] { SB_Left_4000Click(); }));
+    connect(SB_Right_4000, &QToolButton::clicked, this, offering([this] { SB_Right_4000Click(); }));
     connect(SB_copy_clipboard_4000, &QToolButton::clicked, this, [this] { SB_copy_clipboard_4000Click(); });
     connect(SB_paste_clipboard_4000, &QToolButton::clicked, this,
             [this] { SB_paste_clipboard_4000Click(SB_paste_clipboard_4000); });
     connect(SB_Order_Up_4000, &QToolButton::clicked, this, [this] { SB_Order_Up_4000Click(); });
     connect(SB_Order_Down_4000, &QToolButton::clicked, this, [this] { SB_Order_Down_4000Click(); });
-    connect(SB_AddLocalControl, &QToolButton::clicked, this, [this] { SB_AddLocalControlClick(SB_AddLocalControl); });
+    connect(SB_AddLocalControl, &QToolButton::clicked, this,
+            offering([this] { SB_AddLocalControlClick(SB_AddLocalControl); }));
     connect(SB_Delete_LocalControl, &QToolButton::clicked, this, [this] { SB_Delete_LocalControlClick(); });
     cycle.showChosenLines(ASG_4000, [this] { ASG_4000DblClick(); });
     // A line chosen with the mouse shows that local control.

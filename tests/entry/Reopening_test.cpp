@@ -919,7 +919,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
     const std::vector<Buttons> buttons{
         {"worker times", {"SB_Order_Up_5800", "SB_Order_Down_5800"}, "SB_Act_5800"},
         {"measures", {"SB_Order_Up_4000", "SB_Order_Down_4000"}, nullptr},
-        {"local controls", {"SB_Order_Up_4000", "SB_Order_Down_4000"}, nullptr},
+        {"local controls", {"SB_Order_Up_4000", "SB_Order_Down_4000"}, "SB_OK_4000"},
         {"sample points", {"SB_Order_Up_3100", "SB_Order_Down_3100"}, nullptr},
         {"analysis values", {"SB_Order_Up_9000", "SB_Order_Down_9000"}, nullptr},
         {"products", {}, "SB_OK_7000"},
