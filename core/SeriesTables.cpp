@@ -34,19 +34,50 @@ bool readByOpen(const SeriesTable& t)
     return !unread.contains(t.table);
 }
 
+// The header's columns but its change date, which every save writes, as
+// one text: each value with its length in front, NULL as "-", so that equal
+// texts are equal values.
+const QString& headerValuesSql()
+{
+    static const QString sql = [] {
+        static const char* const columns[] = {
+            "ST_0001_MEASUREID",  "ST_0002_INSTITUTEID",     "ST_0003_USERID",      "ST_0004_STUDYID",
+            "ST_0005_INPUTDATE",  "ST_0006_MEASURESTRATEGY", "ST_0091_OECD",        "ST_0092_OECD_2",
+            "ST_0093_OECD_3",     "ST_0010_INTERN_CODE",     "ST_0012_PUB_REGUL",   "ST_0013_PUB_REGUL_DATE",
+            "ST_0020_BLOCKINGID", "ST_0021_BLOCKDATE",       "ST_0025_STATUS_WORK", "ST_0036_CALVERSION",
+            "ST_0040_CAMPAIGN",   "ST_0042_DATE_BEGIN",      "ST_0044_DATE_END",    "ST_0096_ENM_REM"};
+        QStringList parts;
+        for (const char* c : columns)
+            parts << QStringLiteral("COALESCE(CHAR_LENGTH(CAST(%1 AS VARCHAR(2000))) || ':' || CAST(%1 AS "
+                                    "VARCHAR(2000)), '-')")
+                         .arg(QLatin1String(c));
+        return QStringLiteral("CAST(") + parts.join(QStringLiteral(" || '|' || ")) +
+               QStringLiteral(" AS VARCHAR(8000))");
+    }();
+    return sql;
+}
+
 } // namespace
 
 // One statement for the tables an open reads; each part finds its row by the
-// series index.
+// series index. The header's part brings its values too.
 const QString& seriesRowMarksSql()
 {
     static const QString sql = [] {
         QStringList parts;
-        for (const SeriesTable& t : seriesTables())
-            if (readByOpen(t))
-                parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(16)), (SELECT FIRST 1 RDB$RECORD_VERSION FROM %1 "
-                                    "WHERE %2 = :MID) FROM RDB$DATABASE")
-                         .arg(t.table, t.seriesColumn);
+        for (const SeriesTable& t : seriesTables()) {
+            if (!readByOpen(t))
+                continue;
+            if (t.table == QLatin1String("ST_0000"))
+                parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(16)), (SELECT FIRST 1 RDB$RECORD_VERSION FROM "
+                                        "%1 WHERE %2 = :MID), (SELECT FIRST 1 %3 FROM %1 WHERE %2 = :MID) FROM "
+                                        "RDB$DATABASE")
+                             .arg(t.table, t.seriesColumn, headerValuesSql());
+            else
+                parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(16)), (SELECT FIRST 1 RDB$RECORD_VERSION FROM "
+                                        "%1 WHERE %2 = :MID), CAST(NULL AS VARCHAR(8000)) FROM RDB$DATABASE")
+                             .arg(t.table, t.seriesColumn);
+        }
         return parts.join(QStringLiteral(" UNION ALL "));
     }();
     return sql;
@@ -57,9 +88,12 @@ SeriesRowMarks seriesRowMarks(fb::Statement& st, int mid)
     st.setParam(QStringLiteral("MID"), mid);
     st.execute();
     SeriesRowMarks marks;
-    while (st.fetch())
+    while (st.fetch()) {
         if (!st.isNull(1))
-            marks.insert(st.text(0).trimmed(), st.value(1).toLongLong());
+            marks.versions.insert(st.text(0).trimmed(), st.value(1).toLongLong());
+        if (!st.isNull(2))
+            marks.header = st.text(2);
+    }
     st.close();
     return marks;
 }
@@ -69,12 +103,15 @@ bool seriesRowsSurvive(fb::Attachment& att, int mid, const SeriesRowMarks& marks
     QStringList parts;
     QList<qlonglong> versions;
     for (const SeriesTable& t : seriesTables())
-        if (const auto it = marks.constFind(t.table); it != marks.constEnd()) {
+        if (const auto it = marks.versions.constFind(t.table); it != marks.versions.constEnd()) {
             parts << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = :MID AND RDB$RECORD_VERSION = :V%3)")
                          .arg(t.table, t.seriesColumn)
                          .arg(versions.size());
             versions << *it;
         }
+    if (!marks.header.isEmpty())
+        parts << QStringLiteral("EXISTS (SELECT 1 FROM ST_0000 WHERE ST_0001_MEASUREID = :MID AND %1 = :HEADER)")
+                     .arg(headerValuesSql());
     if (parts.isEmpty())
         return false;
     fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
@@ -84,6 +121,8 @@ bool seriesRowsSurvive(fb::Attachment& att, int mid, const SeriesRowMarks& marks
     st.setParam(QStringLiteral("MID"), mid);
     for (int i = 0; i < versions.size(); ++i)
         st.setParam(QStringLiteral("V%1").arg(i), versions[i]);
+    if (!marks.header.isEmpty())
+        st.setParam(QStringLiteral("HEADER"), marks.header);
     st.execute();
     const bool found = st.fetch();
     st.close();

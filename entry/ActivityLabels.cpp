@@ -98,6 +98,8 @@ void ActivityLabels::fillActivityCombos(const TActivityList& activities, QString
         if (!c)
             continue;
         c->setVisible(!activities.empty());
+        // The texts show the activities' times: the choice is the activity.
+        c->setProperty("valueIsItemData", true);
         setComboItems(c, texts, ids);
         c->setCurrentIndex(-1);
     }

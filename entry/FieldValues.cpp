@@ -50,6 +50,21 @@ void eachField(const QWidget* parent, State state, Visit&& visit)
     }
 }
 
+// A combo whose items name other records by texts that change with them
+// (an activity with its times): its value is the item's data, the record's key.
+bool byItemData(const QComboBox* c)
+{
+    return c->property("valueIsItemData").toBool();
+}
+
+int indexOfData(const QComboBox* c, const QString& value)
+{
+    for (int i = 0; i < c->count(); ++i)
+        if (c->itemData(i).toString() == value)
+            return i;
+    return -1;
+}
+
 // The field's value as text; false when `w` is no field the user changes.
 bool readField(const QWidget* w, QString& out)
 {
@@ -60,7 +75,7 @@ bool readField(const QWidget* w, QString& out)
     } else if (auto* r = qobject_cast<const TRadioGroup*>(w)) {
         out = QString::number(r->ItemIndex());
     } else if (auto* c = qobject_cast<const QComboBox*>(w)) {
-        out = c->currentText();
+        out = byItemData(c) ? (c->currentIndex() < 0 ? QString() : c->currentData().toString()) : c->currentText();
     } else if (auto* e = qobject_cast<const QLineEdit*>(w)) {
         if (e->isReadOnly())
             return false;
@@ -182,6 +197,8 @@ QString FieldValues::shownText(const QWidget* field, const QString& value)
         return r->Items().value(value.toInt()).remove(QLatin1Char('&'));
     if (auto* b = qobject_cast<const QAbstractButton*>(field); b && b->isCheckable())
         return value == QLatin1String("1") ? QStringLiteral("yes") : QStringLiteral("no");
+    if (auto* c = qobject_cast<const QComboBox*>(field); c && byItemData(c) && !value.isEmpty())
+        return c->itemText(indexOfData(c, value));
     return value;
 }
 
@@ -196,6 +213,8 @@ bool FieldValues::put(QWidget* page, const QString& name, const QString& value)
         t->setZeit(value.toDouble());
     } else if (auto* r = qobject_cast<TRadioGroup*>(w)) {
         r->setItemIndex(value.toInt());
+    } else if (auto* c = qobject_cast<QComboBox*>(w); c && byItemData(c)) {
+        c->setCurrentIndex(value.isEmpty() ? -1 : indexOfData(c, value));
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         const int i = value.isEmpty() ? -1 : c->findText(value, Qt::MatchExactly);
         if (i >= 0 || value.isEmpty() || !c->isEditable())

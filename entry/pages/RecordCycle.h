@@ -342,7 +342,8 @@ public:
     // Every row held in memory, of every parent; the list of the moment
     // when unset.
     std::function<std::vector<Row*>()> allRows;
-    // Controls of the form that belong to no record (a parent's selector).
+    // Controls of the form that belong to no record of the list (a parent's
+    // selector, another record's values shown beside the record's own).
     std::vector<QWidget*> notOfRecord;
     // Each field's value in the row other series share (a product's master
     // row) as this window read it: a typed field whose shared value changed

@@ -6,6 +6,7 @@
 
 #include "controls/DateTimeValue.h"
 #include "controls/TAlignStringGrid.h"
+#include "controls/TDateEdit.h"
 #include "controls/TRadioGroup.h"
 #include "controls/TTimeEdit.h"
 #include "controls/TXEdit.h"
@@ -63,6 +64,9 @@ void SamplePointsPage::setUpCycle()
     c.firstField = CB_Activity_3100;
     c.leftMinimum = 1;
     c.form = this;
+    // The sample's and the activity's times are theirs, shown here: a change
+    // of them does not make the point another one.
+    c.notOfRecord = {DTP_3114, TE_3114, DTP_3115, TE_3115, DTP_3125, TE_3125, DTP_3126, TE_3126};
     c.idOf = [](const TPoints& r) { return QString::number(r.mST_3104_AID_LINK_RID); };
     c.noun = QStringLiteral("Sample point");
     c.keyOf = [](const TPoints& r) {

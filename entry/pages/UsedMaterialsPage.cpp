@@ -423,6 +423,7 @@ void UsedMaterialsPage::fill_activity_combos()
         lines << a->mActivityconnection + QLatin1Char('=') + QString::number(a->mST_5005_AID);
     }
     // Mostly what the activity choosers were filled with just before.
+    CB_Activity_5300->setProperty("valueIsItemData", true);
     setComboItems(CB_Activity_5300, texts, ids);
     CB_Activity_5300->setCurrentIndex(-1);
     codesActivity = CodeList(lines);

@@ -78,7 +78,8 @@ protected:
 
 // The other program saves the header (campaign and remark) under its claim,
 // as the entry window saves it.
-void saveHeaderElsewhere(fb::Attachment& att, OpenSeries seen, const QString& campaign, const QString& remark)
+void saveHeaderElsewhere(fb::Attachment& att, OpenSeries seen, const QString& campaign, const QString& remark,
+                         int mid = kMid)
 {
     SeriesClaim claim(att, seen);
     ASSERT_EQ(claim.take(), SeriesClaim::Outcome::Claimed);
@@ -87,8 +88,8 @@ void saveHeaderElsewhere(fb::Attachment& att, OpenSeries seen, const QString& ca
         st.setSql(QStringLiteral("UPDATE ST_0000 SET ST_0040_CAMPAIGN = :C, ST_0096_ENM_REM = :R "
                                  "WHERE ST_0001_MEASUREID = :M"));
         st.setParam(QStringLiteral("C"), campaign);
-        st.setParam(QStringLiteral("R"), remark);
-        st.setParam(QStringLiteral("M"), kMid);
+        st.setParam(QStringLiteral("R"), remark.isNull() ? QVariant() : QVariant(remark));
+        st.setParam(QStringLiteral("M"), mid);
         st.execute();
     }
     SeriesClaim::headerWritten(att);
@@ -307,6 +308,87 @@ TEST_F(ReopeningTest, ReopenedActivitiesTakeTheirInputByRecordKeyOnly)
     }
 }
 
+// A series of a header and one activity: the other workstation's save of
+// the activity writes the header's change date too, so that no row read is
+// stored still as the engine wrote it. The header holds what was read in
+// every other column: it is the one read, and the remark typed into it goes
+// back and is stored. The series deleted there and entered again under its
+// number takes nothing, and the box says it was stored anew.
+TEST_F(ReopeningTest, TheHeaderOfASmallSeriesTakesItsInputBackAfterAChangeOfItsActivity)
+{
+    const QString header = QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, ST_0003_USERID, "
+                                          "ST_0025_STATUS_WORK, ST_0042_DATE_BEGIN, ST_0005_INPUTDATE) VALUES (%1, 1, "
+                                          "1, '10', '2025-03-01', %2)");
+    const QString activity = QStringLiteral("INSERT INTO ST_5000 (ST_5001_MID, ST_5005_AID, ST_5025_AC_TIME_START, "
+                                            "ST_5026_AC_TIME_STOP) VALUES (%1, 1, '2025-03-01 08:00:00', "
+                                            "'2025-03-01 09:00:00')");
+    const QString theirRemark = QStringLiteral("UPDATE ST_5000 SET ST_5095_REM = 'Theirs' WHERE ST_5001_MID = %1");
+    enum class Way { Claimed, Anew };
+    struct Case {
+        const char* what;
+        Way way;
+        QString stored;   // header remark | activity remark, after the next save
+        QStringList named;
+    };
+    const QString page = QStringLiteral("page \"%1\"")
+                             .arg(kelpo::panelCaption(TTreeMaker::caption(TTreeMaker::kMeasurement)).trimmed());
+    const QString remark = QLatin1Char('"') + kelpo::EntryPage::fieldCaption(seriesPage().M_0096_enm_rem) +
+                           QLatin1Char('"');
+    const std::vector<Case> cases{
+        {"the activity's remark changed", Way::Claimed, "Typed remark|Theirs", {}},
+        {"the series deleted and entered again under its number", Way::Anew, "|",
+         {"deleted elsewhere and stored anew under its number", page + ": " + remark + " \"Typed remark\""}},
+    };
+    int mid = kMid + 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++mid;
+        testsupport::supportExecute(header.arg(mid).arg(QStringLiteral("NULL")));
+        testsupport::supportExecute(activity.arg(mid));
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kMeasurement));
+        ASSERT_NO_FATAL_FAILURE(openSeries(mid));
+        kelpo::SeriesPage& p = seriesPage();
+        typeText(p.M_0096_enm_rem, QStringLiteral("Typed remark"));
+        switch (c.way) {
+        case Way::Claimed:
+            ASSERT_NO_FATAL_FAILURE(writeElsewhere(other, mid, {theirRemark}));
+            break;
+        case Way::Anew: {
+            fb::Transaction tr(other);
+            tr.start();
+            for (const QString& sql : {QStringLiteral("DELETE FROM ST_5000 WHERE ST_5001_MID = %1"),
+                                       QStringLiteral("DELETE FROM ST_0000 WHERE ST_0001_MEASUREID = %1"),
+                                       header.arg(QStringLiteral("%1"), QStringLiteral("'2025-03-02'")), activity}) {
+                fb::Statement st(tr);
+                st.setSql(sql.arg(mid));
+                st.execute();
+            }
+            tr.commit();
+            break;
+        }
+        }
+        msgs.clear();
+        msgs.queueAnswer(0);   // Open again with my input
+        ctrlS();
+        ASSERT_GE(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Open again with my input", "Not now"}));
+        ASSERT_EQ(msgs.shown.size(), c.named.isEmpty() ? 1 : 2) << msgs.lastText().toStdString();
+        for (const QString& n : c.named)
+            EXPECT_TRUE(msgs.shown[1].text.contains(n)) << n.toStdString() << ": " << msgs.shown[1].text.toStdString();
+        if (c.way == Way::Claimed)
+            EXPECT_EQ(p.M_0096_enm_rem->toPlainText(), QStringLiteral("Typed remark"));
+
+        msgs.clear();
+        ctrlS();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COALESCE(ST_0096_ENM_REM, '') || '|' || "
+                                                        "COALESCE(ST_5095_REM, '') FROM ST_0000 JOIN ST_5000 ON "
+                                                        "ST_5001_MID = ST_0001_MEASUREID WHERE ST_0001_MEASUREID = %1")
+                                             .arg(mid)),
+                  QStringList{c.stored});
+    }
+}
+
 // The samples page keeps a sample's times outside its field table: they
 // go back through the sample's own commit, into the sample they were typed
 // into; the input of a sample deleted elsewhere is named and stored nowhere.
@@ -500,7 +582,7 @@ enum class Elsewhere {
     SharedField,
     NewDiffersInTyped,
     SeriesAnew,
-    SavedAgainButAnalysis,
+    SavedAgainAsRead,
 };
 
 const char* caseName(Elsewhere e)
@@ -524,8 +606,8 @@ const char* caseName(Elsewhere e)
         return "the record deleted and a new one stored under its key, alike but for the typed field";
     case Elsewhere::SeriesAnew:
         return "the series deleted and stored anew under its number";
-    case Elsewhere::SavedAgainButAnalysis:
-        return "every row of the series saved again but its analysis values, which no open reads";
+    case Elsewhere::SavedAgainAsRead:
+        return "every row of the series an open reads saved again as it was read";
     }
     return "";
 }
@@ -1054,7 +1136,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 if (e == Elsewhere::KeyReused)
                     elsewhere << p.reuse.arg(mid);
                 break;
-            case Elsewhere::SavedAgainButAnalysis:
+            case Elsewhere::SavedAgainAsRead:
                 // Written again as they are: the same values, new record
                 // versions. The analysis values are left as read.
                 for (const kelpo::SeriesTable& t : kelpo::seriesTables())
@@ -1065,7 +1147,8 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 break;
             case Elsewhere::SeriesAnew: {
                 // Deleted with all its rows on the other workstation, then
-                // stored again under its number, as it was read here.
+                // stored again under its number, as it was read here but
+                // for the day it was entered.
                 fb::Transaction tr(other);
                 tr.start();
                 for (const kelpo::SeriesTable& t : kelpo::seriesTables()) {
@@ -1077,6 +1160,10 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 testsupport::storeFixtureSeries(mid, 1, premise);
                 if (!p.setUp.isEmpty())
                     testsupport::supportExecute(p.setUp.arg(mid));
+                // Entered on a day of its own.
+                testsupport::supportExecute(
+                    QStringLiteral("UPDATE ST_0000 SET ST_0005_INPUTDATE = '2025-03-02' WHERE ST_0001_MEASUREID = %1")
+                        .arg(mid));
                 break;
             }
             }
@@ -1089,7 +1176,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                 ASSERT_EQ(claim.take(), SeriesClaim::Outcome::Claimed);
                 // The header row is written in the claim's hold, as the
                 // window writes it.
-                fb::Transaction* hold = p.table == QLatin1String("ST_0000") || e == Elsewhere::SavedAgainButAnalysis
+                fb::Transaction* hold = p.table == QLatin1String("ST_0000") || e == Elsewhere::SavedAgainAsRead
                                             ? SeriesClaim::headerHold(other)
                                             : nullptr;
                 fb::Transaction own(other);
@@ -1146,7 +1233,8 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             // The command that saved stays on the page the series was
             // opened again on.
             EXPECT_EQ(window->activePage(), page);
-            const bool back = e == Elsewhere::AnotherRecord || (p.keyNeverReused && e == Elsewhere::OtherField);
+            const bool back = e == Elsewhere::AnotherRecord || e == Elsewhere::SavedAgainAsRead ||
+                              (p.keyNeverReused && e == Elsewhere::OtherField);
             if (back) {
                 EXPECT_EQ(msgs.shown.size(), first + 1) << msgs.lastText().toStdString();
                 // The page shows the record the input went back into.
@@ -1161,7 +1249,7 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                     << msgs.lastText().toStdString();
                 if (!p.seen.isEmpty())
                     EXPECT_TRUE(msgs.lastText().contains(p.seen)) << msgs.lastText().toStdString();
-                if (e == Elsewhere::SeriesAnew || e == Elsewhere::SavedAgainButAnalysis)
+                if (e == Elsewhere::SeriesAnew)
                     EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("deleted elsewhere")))
                         << msgs.lastText().toStdString();
                 // The header names the field changed elsewhere, not the one typed.
@@ -1209,10 +1297,10 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
             starts.push_back(Start::PageOk);
         // Every case by every way that is not a navigation, and a click onto
         // each other node of the navigation, the cases taken in turn.
-        // Every row read saved again elsewhere is the series stored anew to
-        // the reopening, whatever rows of tables no open reads are kept.
+        // Every row read saved again elsewhere as it was read: the records
+        // typed into are the ones read, and the input goes back.
         std::vector<Elsewhere> byStart = apply;
-        byStart.push_back(Elsewhere::SavedAgainButAnalysis);
+        byStart.push_back(Elsewhere::SavedAgainAsRead);
         for (Elsewhere e : byStart)
             for (Start s : starts) {
                 SCOPED_TRACE(std::string(p.name) + ": " + caseName(e) + ", " + startName(s));
@@ -1383,7 +1471,10 @@ TEST_F(ReopeningTest, WhatIsTypedIntoAFilePreviewIsInputOfTheWindow)
 // A radio choice goes back as a click would put it: the group's buttons
 // that the loader fills anew are never used after they are gone (the key
 // that saved came through the chosen button), and the next save stores the
-// choice. Only the header was changed elsewhere.
+// choice. The header was changed elsewhere, or the times of the point's
+// activity, which the other workstation's save copied into its points and
+// measure links: a copy of another record's values does not make the point
+// another one.
 TEST_F(ReopeningTest, ARadioChoiceGoesBackAndIsStoredByTheNextSave)
 {
     struct Case {
@@ -1391,20 +1482,27 @@ TEST_F(ReopeningTest, ARadioChoiceGoesBackAndIsStoredByTheNextSave)
         const char* group;
         const char* number;        // the record's number label
         QString stored;
+        QStringList elsewhere = {};   // none: the header saved elsewhere
     };
     using T = TTreeMaker;
+    const QString nearField = QStringLiteral(
+        "SELECT COUNT(*) FROM ST_3100 WHERE ST_3101_MID = %1 AND ST_3103_SID = 1 AND ST_3104_AID_LINK_RID = 1 "
+        "AND ST_3152_NEARFIELD IS NOT NULL");
+    const QString stop = QStringLiteral("'2025-03-01 08:45:00'");
     const std::vector<Case> cases{
         {T::kSamples, "RG_3009", "L_3003_lfdnr",
          "SELECT COUNT(*) FROM ST_3000 WHERE ST_3001_MID = %1 AND ST_3003_SID = 1 AND ST_3009_SAMPSPECS IS NOT NULL"},
-        {T::kSamplePoints, "RG_3152", "L_3102_lfdnr",
-         "SELECT COUNT(*) FROM ST_3100 WHERE ST_3101_MID = %1 AND ST_3103_SID = 1 AND ST_3104_AID_LINK_RID = 1 "
-         "AND ST_3152_NEARFIELD IS NOT NULL"},
+        {T::kSamplePoints, "RG_3152", "L_3102_lfdnr", nearField},
+        {T::kSamplePoints, "RG_3152", "L_3102_lfdnr", nearField,
+         {"UPDATE ST_5000 SET ST_5026_AC_TIME_STOP = " + stop + " WHERE ST_5001_MID = %1 AND ST_5005_AID = 1",
+          "UPDATE ST_3100 SET ST_3126_AC_TIMESTOP = " + stop + " WHERE ST_3101_MID = %1 AND ST_3105_AID = 1",
+          "UPDATE ST_5400 SET ST_5426_AC_TIME_STOP = " + stop + " WHERE ST_5401__MID = %1 AND ST_5405_AID = 1"}},
     };
     // Complete samples: a date and a device each.
     testsupport::supportExecute(QStringLiteral("UPDATE ST_3000 SET ST_3006_MEASDATE = '2025-03-01', ST_3004_DID = (SELECT MIN(ST_0802_DID) FROM ST_0800 "
                                                    "WHERE ST_0801_IID = 1) WHERE ST_3001_MID = %1").arg(kMid));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.group);
+        SCOPED_TRACE(std::string(c.group) + (c.elsewhere.isEmpty() ? "" : ", the activity's times changed"));
         ASSERT_NO_FATAL_FAILURE(openSeries(kMid));
         ASSERT_NO_FATAL_FAILURE(choose(c.tag));
         QWidget* page = window->activePage();
@@ -1416,8 +1514,11 @@ TEST_F(ReopeningTest, ARadioChoiceGoesBackAndIsStoredByTheNextSave)
         const int chosen = group->ItemIndex() == 1 ? 0 : 1;
         QTest::mouseClick(buttons[chosen], Qt::LeftButton, {}, QPoint(6, buttons[chosen]->height() / 2));
         ASSERT_EQ(group->ItemIndex(), chosen);
-        ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QStringLiteral("Their campaign"),
-                                                    QStringLiteral("Their remark")));
+        if (c.elsewhere.isEmpty())
+            ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, readElsewhere(), QStringLiteral("Their campaign"),
+                                                        QStringLiteral("Their remark")));
+        else
+            ASSERT_NO_FATAL_FAILURE(writeElsewhere(other, kMid, c.elsewhere));
         msgs.clear();
         msgs.queueAnswer(0);   // Open again with my input
         QTest::keyClick(buttons[chosen], Qt::Key_S, Qt::ControlModifier);
@@ -1432,6 +1533,13 @@ TEST_F(ReopeningTest, ARadioChoiceGoesBackAndIsStoredByTheNextSave)
                                                         "ST_0001_MEASUREID = %1")
                                              .arg(kMid)),
                   QStringList{"Their campaign"});
+        if (!c.elsewhere.isEmpty())
+            EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT COUNT(*) FROM ST_3100 WHERE ST_3101_MID = %1 AND "
+                                                            "ST_3105_AID = 1 AND ST_3126_AC_TIMESTOP = %2")
+                                                 .arg(kMid)
+                                                 .arg(stop)),
+                      QStringList{"2"})
+                << "their times stand";
     }
 }
 
