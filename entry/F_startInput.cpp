@@ -475,6 +475,17 @@ bool TF_start::reopenCarryingInput()
         }
         for (const QString& part : partOrder) {
             const QString seen = partNames.value(part);
+            // A row shown by its key (a file) that is shown no more: its key
+            // is stored no more.
+            const bool gone = p->partProof(part) == kelpo::EntryPage::PartProof::Row &&
+                              partsNow.value(part).section(QChar(0x1f), 0, 0) !=
+                                  partsRead.value(part).section(QChar(0x1f), 0, 0);
+            if (gone) {
+                notCarried << QStringLiteral("page %1%2, deleted elsewhere since it was read here; typed: %3")
+                                  .arg(tab(p), seen.isEmpty() ? QString() : QStringLiteral(", ") + seen,
+                                       partTexts[part].join(QStringLiteral(", ")));
+                continue;
+            }
             // The fields that differ from what was read, typed or not: the
             // typed one is named only when it is one of them.
             QStringList differ;
@@ -502,7 +513,7 @@ bool TF_start::reopenCarryingInput()
                 changedElsewhere << QStringLiteral("%1 of %2 on page %3 (typed: %4)")
                                         .arg(caption, seen, tab(p), quoted(t.value(name)));
             else
-                changedElsewhere << caption + QStringLiteral(" (typed: ") + quoted(t.value(name)) + QLatin1Char(')');
+                changedElsewhere << QStringLiteral("%1 on page %2 (typed: %3)").arg(caption, tab(p), quoted(t.value(name)));
         }
     }
     // Each record's input goes back into that record only, where it is
@@ -527,6 +538,8 @@ bool TF_start::reopenCarryingInput()
                 for (int field : t.input->changedSinceRead(r))
                     if (!t.input->computedField(field))
                         differ << quoted(t.input->fieldCaption(field));
+            // Not found by its key, it may be found by what it holds.
+            const int movedTo = !anew && !r.isNew && !found ? t.input->storedAs(r) : 0;
             // The record as the user sees it: its kind, number and name.
             QString seen = (r.noun.isEmpty() ? QStringLiteral("record") : r.noun) + QLatin1Char(' ') +
                            QString::number(r.number);
@@ -535,7 +548,8 @@ bool TF_start::reopenCarryingInput()
             const QString record =
                 r.isNew  ? QStringLiteral("new ") + (r.noun.isEmpty() ? seen : seen.left(1).toLower() + seen.mid(1))
                 : anew   ? seen + QStringLiteral(", of the series as it was read here")
-                : !found ? seen + QStringLiteral(", not found as stored now")
+                : !found ? seen + (movedTo > 0 ? QStringLiteral(", stored now as number %1").arg(movedTo)
+                                               : QStringLiteral(", not found as stored now"))
                 : !stored ? seen + QStringLiteral(", changed elsewhere since it was read here") +
                                 (differ.isEmpty() ? QString()
                                                   : QStringLiteral(" (%1)").arg(differ.join(QStringLiteral(", "))))
@@ -790,9 +804,19 @@ bool TF_start::putBackPreviewInput(const std::vector<PreviewInput>& input, QStri
             if (const QString text = kelpo::FieldValues::shownText(field, it.value()); !text.isEmpty())
                 texts << quoted(kelpo::EntryPage::fieldCaption(field)) + QLatin1Char(' ') + quoted(text);
         }
+        // Why it did not go back: a new file or one of a page not shown
+        // (said by the entry), one whose id is stored no more, or one stored
+        // otherwise than it was read.
+        const QString shown = in.files ? in.files->shownIdentity() : QString();
+        const QString why = in.identity == QLatin1String("new") || in.page != activePage() ? QString()
+                            : shown.section(QChar(0x1f), 0, 0) != in.identity.section(QChar(0x1f), 0, 0)
+                                ? QStringLiteral(", deleted elsewhere since it was read here")
+                                : QStringLiteral(", changed elsewhere since it was read here");
         if (!texts.isEmpty())
-            notCarried << QStringLiteral("page %1, file %2: %3")
-                              .arg(quoted(pageCaption(in.page)), quoted(in.name), texts.join(QStringLiteral(", ")));
+            notCarried << QStringLiteral("page %1, %2file %3%4: %5")
+                              .arg(quoted(pageCaption(in.page)),
+                                   in.identity == QLatin1String("new") ? QStringLiteral("new ") : QString(),
+                                   quoted(in.name), why, texts.join(QStringLiteral(", ")));
     }
     return carried;
 }

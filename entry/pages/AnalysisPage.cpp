@@ -128,6 +128,8 @@ void AnalysisPage::showParts(const QHash<QString, QString>& read)
 
 QString AnalysisPage::partCaption(const QString& part) const
 {
+    if (part == filesSG->controls().preview->objectName())
+        return filesSG->shownCaption();
     const auto* panel = findChild<TValuePanel*>(part);
     if (!panel || panel->number() <= 0)
         return QString();

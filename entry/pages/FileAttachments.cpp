@@ -238,6 +238,21 @@ QString FileAttachments::shownIdentity() const
     return current_ == series_.Filesatz.get() ? QStringLiteral("new") : readIdentity_;
 }
 
+QString FileAttachments::nameOf(const QString& identity)
+{
+    return identity.section(QChar(0x1f), 2, 2);
+}
+
+QString FileAttachments::shownCaption() const
+{
+    const QString identity = shownIdentity();
+    if (identity.isEmpty())
+        return QString();
+    if (identity == QLatin1String("new"))
+        return QStringLiteral("new file \"%1\"").arg(c_.shortName ? c_.shortName->text() : QString());
+    return QStringLiteral("file \"%1\"").arg(nameOf(identity));
+}
+
 bool FileAttachments::showStored(const QString& identity)
 {
     const QString id = identity.section(QChar(0x1f), 0, 0);

@@ -124,6 +124,11 @@ public:
     // remark and secrecy); "new" for one not stored yet; empty while no
     // preview is shown.
     QString shownIdentity() const;
+    // The attachment in the preview as a message names it: file "its short
+    // name as read" (a new one: as typed); empty while no preview is shown.
+    QString shownCaption() const;
+    // The short name `identity` names.
+    static QString nameOf(const QString& identity);
     // The preview of the stored attachment that `identity` names by its id,
     // shown as a click on its list entry shows it; false when the list read
     // now has none of that id.

@@ -856,6 +856,22 @@ public:
         return same;
     }
 
+    int storedAs(const TypedRecord& typed) const override
+    {
+        if (typed.isNew || typed.read.empty())
+            return 0;
+        const QString parent = parentOf(typed.key);
+        const Row* match = nullptr;
+        for (Row* r : heldRows()) {
+            if (!r || parentOf(keyFor(*r)) != parent || valuesOf(*r) != typed.read)
+                continue;
+            if (match)
+                return 0;
+            match = r;
+        }
+        return match ? indexOf(match) + 1 : 0;
+    }
+
     bool computedField(int field) const override
     {
         if (field < 0 || field >= int(fields.size()) || fields[field].io.widgets.empty())

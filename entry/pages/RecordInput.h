@@ -89,6 +89,11 @@ public:
     // Whether field `field` of the record `typed` was typed into changed
     // elsewhere in the row it shares with other series since it was read.
     virtual bool sharedChanged(const TypedRecord& /*typed*/, int /*field*/) const { return false; }
+    // Where a record no row holds by its key is stored now (its list
+    // renumbered by a delete elsewhere): the number in the list shown of the
+    // one row of its parent that holds what was read in every field; 0 for
+    // none, or for several alike.
+    virtual int storedAs(const TypedRecord& /*typed*/) const { return 0; }
     // Shows the record of `key` when it is in the list shown.
     virtual void showKey(const QString& key) = 0;
     // Puts the typed value into the record of `key` (shown again when it is

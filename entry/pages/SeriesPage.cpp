@@ -485,6 +485,14 @@ EntryPage::PartProof SeriesPage::partProof(const QString& part) const
     return PartProof::Fields;
 }
 
+QString SeriesPage::partCaption(const QString& part) const
+{
+    for (const FileAttachments* files : {filesMS, filesMP})
+        if (files->controls().preview->objectName() == part)
+            return files->shownCaption();
+    return QString();
+}
+
 void SeriesPage::showParts(const QHash<QString, QString>& read)
 {
     for (FileAttachments* files : {filesMS, filesMP})

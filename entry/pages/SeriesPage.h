@@ -43,6 +43,7 @@ public:
     // typed there goes back only into that file, stored as read.
     PartProof partProof(const QString& part) const override;
     void showParts(const QHash<QString, QString>& read) override;
+    QString partCaption(const QString& part) const override;
     // The Delete command on this page (entry/pages/RecordDelete.cpp).
     void deleteRecord(QObject* sender) override;
     // Whether the number the page shows (or forms from the running number)

@@ -368,10 +368,11 @@ TEST_F(DeleteQuestionsTest, WhatIsConfirmedIsStoredAndWhatIsLookedAtIsNot)
     }
 }
 
-// An activity's times changed over midnight: the grid shows their dates at
-// once, every stored copy (its points', the links of measures to it) takes
-// them, the sample points page shows them with dates, and after a delete on
-// another page the activity tree still shows what is stored.
+// An activity's start changed and its stop moved over midnight: the grid
+// shows their dates at once, every stored copy (its points', the links of
+// measures to it) takes both, the sample points page shows them with dates,
+// and after a delete on another page the activity tree still shows what is
+// stored.
 TEST_F(DeleteQuestionsTest, AnActivitysNewTimesReachEveryCopyAndEveryView)
 {
     session.mAnalytic = true;
@@ -380,8 +381,9 @@ TEST_F(DeleteQuestionsTest, AnActivitysNewTimesReachEveryCopyAndEveryView)
     ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kActivities));
     QTest::mouseClick(widget<QAbstractButton>("SB_Right_5000"), Qt::LeftButton);
     settle();
-    // The stop typed as a user types it: the next day, 10:00.
-    for (auto [box, keys] : {std::pair{"DTP_5026", "02032025"}, {"TE_5026", "100000"}}) {
+    // The start and stop typed as a user types them: 08:45, and the next
+    // day, 10:00.
+    for (auto [box, keys] : {std::pair{"TE_5025", "084500"}, {"DTP_5026", "02032025"}, {"TE_5026", "100000"}}) {
         QTest::mouseClick(widget<QWidget>(box)->findChildren<QLineEdit*>().value(0), Qt::LeftButton, {}, QPoint(3, 3));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         for (char c : std::string(keys))
@@ -390,15 +392,18 @@ TEST_F(DeleteQuestionsTest, AnActivitysNewTimesReachEveryCopyAndEveryView)
     QTest::mouseClick(widget<QAbstractButton>("sb_ok_5000"), Qt::LeftButton);
     settle();
     auto* grid = widget<kelpo::TAlignStringGrid>("ASG_5000");
-    EXPECT_EQ(grid->Cells(3, 2) + " - " + grid->Cells(4, 2), "01.03.2025 09:00:00 - 02.03.2025 10:00:00");
+    EXPECT_EQ(grid->Cells(3, 2) + " - " + grid->Cells(4, 2), "01.03.2025 08:45:00 - 02.03.2025 10:00:00");
     ctrlS();
     settle();
-    EXPECT_EQ(count("SELECT (SELECT LIST(DISTINCT CAST(ST_5026_AC_TIME_STOP AS VARCHAR(30))) FROM ST_5000 WHERE "
-                    "ST_5001_MID = ? AND ST_5005_AID = 2) || ' | ' || (SELECT LIST(DISTINCT CAST(ST_3126_AC_TIMESTOP "
-                    "AS VARCHAR(30))) FROM ST_3100 WHERE ST_3101_MID = ? AND ST_3105_AID = 2) || ' | ' || (SELECT "
-                    "LIST(DISTINCT CAST(ST_5426_AC_TIME_STOP AS VARCHAR(30))) FROM ST_5400 WHERE ST_5401__MID = ? "
-                    "AND ST_5405_AID = 2) FROM RDB$DATABASE"),
-              "2025-03-02 10:00:00.0000 | 2025-03-02 10:00:00.0000 | 2025-03-02 10:00:00.0000");
+    EXPECT_EQ(count("SELECT (SELECT LIST(DISTINCT CAST(ST_5025_AC_TIME_START AS VARCHAR(30)) || ' - ' || "
+                    "CAST(ST_5026_AC_TIME_STOP AS VARCHAR(30))) FROM ST_5000 WHERE ST_5001_MID = ? AND ST_5005_AID = "
+                    "2) || ' | ' || (SELECT LIST(DISTINCT CAST(ST_3125_AC_TIMESTART AS VARCHAR(30)) || ' - ' || "
+                    "CAST(ST_3126_AC_TIMESTOP AS VARCHAR(30))) FROM ST_3100 WHERE ST_3101_MID = ? AND ST_3105_AID = 2) "
+                    "|| ' | ' || (SELECT LIST(DISTINCT CAST(ST_5425_AC_TIME_START AS VARCHAR(30)) || ' - ' || "
+                    "CAST(ST_5426_AC_TIME_STOP AS VARCHAR(30))) FROM ST_5400 WHERE ST_5401__MID = ? AND ST_5405_AID = "
+                    "2) FROM RDB$DATABASE"),
+              "2025-03-01 08:45:00.0000 - 2025-03-02 10:00:00.0000 | 2025-03-01 08:45:00.0000 - 2025-03-02 "
+              "10:00:00.0000 | 2025-03-01 08:45:00.0000 - 2025-03-02 10:00:00.0000");
 
     // The point of that activity: the sample's and the activity's times with their dates.
     ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSamplePoints));
@@ -409,7 +414,7 @@ TEST_F(DeleteQuestionsTest, AnActivitysNewTimesReachEveryCopyAndEveryView)
                               {"DTP_3126", "TE_3126"}})
         shown << kelpo::toQDateTime(widget<kelpo::TDateEdit>(date)->Datum() + widget<kelpo::TTimeEdit>(time)->Zeit())
                      .toString("dd.MM.yyyy HH:mm");
-    EXPECT_EQ(shown.join(", "), "01.03.2025 08:00, 01.03.2025 10:00, 01.03.2025 09:00, 02.03.2025 10:00");
+    EXPECT_EQ(shown.join(", "), "01.03.2025 08:00, 01.03.2025 10:00, 01.03.2025 08:45, 02.03.2025 10:00");
 
     // A delete on another page: the tree holds each stored link once.
     ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kAnalysis));
