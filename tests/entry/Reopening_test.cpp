@@ -137,7 +137,9 @@ TEST_F(ReopeningTest, ARefusedSaveOpensTheSeriesAgainWithTheTypedInput)
     EXPECT_EQ(p.XE_0040->text(), QStringLiteral("Their campaign")) << "changed elsewhere: the stored value";
     EXPECT_EQ(p.M_0096_enm_rem->toPlainText(), QString());
     const QString named = msgs.shown[1].text;
-    EXPECT_TRUE(named.contains(QLatin1Char('"') + kelpo::EntryPage::fieldCaption(p.XE_0040) + QLatin1Char('"')))
+    EXPECT_TRUE(named.contains(QStringLiteral("\"%1\" on page \"%2\" (typed: \"Typed campaign\")")
+                                   .arg(kelpo::EntryPage::fieldCaption(p.XE_0040),
+                                        kelpo::panelCaption(TTreeMaker::caption(TTreeMaker::kMeasurement)).trimmed())))
         << named.toStdString();
     EXPECT_FALSE(named.contains(kelpo::EntryPage::fieldCaption(p.XE_0010))) << named.toStdString();
 
@@ -387,6 +389,45 @@ TEST_F(ReopeningTest, TheHeaderOfASmallSeriesTakesItsInputBackAfterAChangeOfItsA
                                              .arg(mid)),
                   QStringList{c.stored});
     }
+}
+
+// A delete elsewhere renumbered the secondary sources: the one typed into
+// is stored under the number of the one deleted. The box says where it is
+// stored now, found by what it holds, and names the input, which went
+// nowhere.
+TEST_F(ReopeningTest, ASourceRenumberedElsewhereIsFoundWhereItIsStored)
+{
+    testsupport::supportExecute(
+        QStringLiteral("INSERT INTO ST_5100 (ST_5101_MID, ST_5105_AID, ST_5106_SEC_NO, ST_5161_SECSOURCE_TYPE, "
+                       "ST_5195_REM) SELECT %1, 1, n, n, 'Source ' || n FROM (SELECT 1 AS n FROM RDB$DATABASE UNION "
+                       "ALL SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE)")
+            .arg(kMid));
+    openSeries(kMid);
+    ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kSecondSources));
+    QWidget* page = window->activePage();
+    for (int i = 0; i < 2; ++i)
+        page->findChild<QToolButton*>(QStringLiteral("SB_Right_5100"))->click();
+    auto* remark = page->findChild<QPlainTextEdit*>(QStringLiteral("M_5195"));
+    ASSERT_NE(remark, nullptr);
+    ASSERT_EQ(remark->toPlainText(), QStringLiteral("Source 3"));
+    typeText(remark, QStringLiteral("Typed remark"));
+    ASSERT_NO_FATAL_FAILURE(writeElsewhere(
+        other, kMid,
+        {QStringLiteral("DELETE FROM ST_5100 WHERE ST_5101_MID = %1 AND ST_5105_AID = 1 AND ST_5106_SEC_NO = 2"),
+         QStringLiteral("UPDATE ST_5100 SET ST_5106_SEC_NO = 2 WHERE ST_5101_MID = %1 AND ST_5105_AID = 1 AND "
+                        "ST_5106_SEC_NO = 3")}));
+    msgs.clear();
+    msgs.queueAnswer(0);   // Open again with my input
+    ctrlS();
+    ASSERT_EQ(msgs.shown.size(), 2) << msgs.lastText().toStdString();
+    const QString box = msgs.shown[1].text;
+    for (const char* n : {"Secondary source 3", ", stored now as number 2", "\"Typed remark\""})
+        EXPECT_TRUE(box.contains(QLatin1String(n))) << n << ": " << box.toStdString();
+    EXPECT_FALSE(box.contains(QLatin1String("not found"))) << box.toStdString();
+    EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_5106_SEC_NO || '|' || ST_5195_REM FROM ST_5100 WHERE "
+                                                    "ST_5101_MID = %1 ORDER BY 1")
+                                         .arg(kMid)),
+              (QStringList{"1|Source 1", "2|Source 3"}));
 }
 
 // The samples page keeps a sample's times outside its field table: they
@@ -992,7 +1033,8 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
          "ST_2510_SHORT_NAME, ST_2511_FILENAME, ST_2512_EXT, ST_2530_VALID, ST_2540_SECRET) SELECT %1, %1 * 10000 + "
          "n, 'M', '0', n, IIF(n = 1, 'Plan', 'Photo'), IIF(n = 1, 'plan.pdf', 'photo.jpg'), IIF(n = 1, '.pdf', "
          "'.jpg'), '0', 0 FROM (SELECT 1 AS n FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE)",
-         {}, {}, QStringLiteral("9"), {}, {}, {}, {}, {}, nullptr, false, "XE_0010", "SB_0007_1",
+         {}, {}, QStringLiteral("9"), {}, QStringLiteral("file \"Photo\""), {}, {}, {}, nullptr, false, "XE_0010",
+         "SB_0007_1",
          "UPDATE ST_5000 SET ST_5095_REM = 'Theirs too' WHERE ST_5001_MID = %1 AND ST_5005_AID = 2"},
     };
     const std::vector<Elsewhere> cases{Elsewhere::AnotherRecord, Elsewhere::OtherField,  Elsewhere::SameField,
@@ -1251,6 +1293,10 @@ TEST_F(ReopeningTest, InputGoesBackOnlyIntoTheRecordItWasTypedInto)
                     EXPECT_TRUE(msgs.lastText().contains(p.seen)) << msgs.lastText().toStdString();
                 if (e == Elsewhere::SeriesAnew)
                     EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("deleted elsewhere")))
+                        << msgs.lastText().toStdString();
+                // A file is stored by its id: gone, it was deleted.
+                if (e == Elsewhere::Deleted && p.table == QLatin1String("ST_2500"))
+                    EXPECT_TRUE(msgs.lastText().contains(p.seen + QStringLiteral(", deleted elsewhere")))
                         << msgs.lastText().toStdString();
                 // The header names the field changed elsewhere, not the one typed.
                 if (p.table == QLatin1String("ST_0000") && e == Elsewhere::OtherField)
