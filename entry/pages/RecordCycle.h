@@ -856,14 +856,21 @@ public:
         return same;
     }
 
+    // Only a list that a delete renumbers moves a record to another key: to
+    // the key of a row read before it that held something else then.
     int storedAs(const TypedRecord& typed) const override
     {
-        if (typed.isNew || typed.read.empty())
+        if (!renumbered || typed.isNew || typed.read.empty())
             return 0;
         const QString parent = parentOf(typed.key);
         const Row* match = nullptr;
         for (Row* r : heldRows()) {
             if (!r || parentOf(keyFor(*r)) != parent || valuesOf(*r) != typed.read)
+                continue;
+            const QString key = keyFor(*r);
+            const auto before = std::find_if(typed.list.begin(), typed.list.end(),
+                                             [&key](const ReadRow& row) { return row.key == key; });
+            if (before == typed.list.end() || before->values == typed.read)
                 continue;
             if (match)
                 return 0;

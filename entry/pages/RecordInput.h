@@ -91,7 +91,8 @@ public:
     virtual bool sharedChanged(const TypedRecord& /*typed*/, int /*field*/) const { return false; }
     // Where a record no row holds by its key is stored now (its list
     // renumbered by a delete elsewhere): the number in the list shown of the
-    // one row of its parent that holds what was read in every field; 0 for
+    // one row of its parent that holds what was read in every field, under
+    // the key of a row that held something else when it was read; 0 for
     // none, or for several alike.
     virtual int storedAs(const TypedRecord& /*typed*/) const { return 0; }
     // Shows the record of `key` when it is in the list shown.
