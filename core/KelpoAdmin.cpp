@@ -3,6 +3,7 @@
 #include "core/BulkWriteMark.h"
 #include "core/DatabaseNumber.h"
 #include "core/DbErrors.h"
+#include "core/MainSchemaUpgrade.h"
 #include "core/UserNameKey.h"
 
 #include "core/PasswordCheck.h"
@@ -136,6 +137,14 @@ void attachTo(fb::Attachment& att, const QString& file)
             throw std::runtime_error("there is no database " + file.toStdString());
         throw;
     }
+}
+
+// An existing main database to work on: a table an older one lacks is
+// added first, as the programs add it. Returns the tables added.
+QStringList attachToMain(fb::Attachment& att, const QString& file)
+{
+    attachTo(att, file);
+    return mainschema::addMissingTables(att);
 }
 
 // The database's own institute becomes `institute` in place of the demo one.
@@ -361,7 +370,7 @@ void KelpoAdmin::addInstitute(const QString& file, int id, const QString& name)
 {
     checkInstitute(id, name);
     fb::Attachment att;
-    attachTo(att, file);
+    attachToMain(att, file);
     fb::Transaction tr(att);
     tr.start();
     fb::Statement st(tr);
@@ -442,7 +451,7 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& typed
     const QString name = typedName.trimmed();
     validatePassword(password);
     fb::Attachment att;
-    attachTo(att, file);
+    attachToMain(att, file);
     usernamekey::ensureKey(att);
     fb::Transaction tr(att);
     tr.start();
@@ -552,7 +561,7 @@ void KelpoAdmin::setPassword(const QString& file, const QString& name, const QSt
 {
     validatePassword(password);
     fb::Attachment att;
-    attachTo(att, file);
+    attachToMain(att, file);
     fb::Transaction tr(att);
     tr.start();
     fb::Statement st(tr);
@@ -587,16 +596,21 @@ void KelpoAdmin::setPassword(const QString& file, const QString& name, const QSt
 QString KelpoAdmin::repair(const QString& file)
 {
     fb::Attachment att;
-    attachTo(att, file);
+    const QStringList added = attachToMain(att, file);
+    const QString addedText =
+        added.isEmpty() ? QString()
+                        : QStringLiteral("added the table %1, which the database lacked; ")
+                              .arg(added.join(QStringLiteral(", ")));
     const BulkWriteMark::Report report = BulkWriteMark::repair(att, false);
     if (report.waiting.isEmpty())
-        return QStringLiteral("nothing waits for a repair: no interrupted write of this database is marked in %1")
-            .arg(BulkWriteMark::folder());
+        return addedText +
+               QStringLiteral("nothing waits for a repair: no interrupted write of this database is marked in %1")
+                   .arg(BulkWriteMark::folder());
     if (report.repaired.isEmpty() && !report.reason.isEmpty())
-        throw std::runtime_error(report.reason.toStdString());
+        throw std::runtime_error((addedText + report.reason).toStdString());
     if (!report.failures.isEmpty())
-        throw std::runtime_error(report.failures.join(QLatin1Char(' ')).toStdString());
-    return QStringLiteral("rebuilt the indexes of %1").arg(report.repaired.join(QStringLiteral(", ")));
+        throw std::runtime_error((addedText + report.failures.join(QLatin1Char(' '))).toStdString());
+    return addedText + QStringLiteral("rebuilt the indexes of %1").arg(report.repaired.join(QStringLiteral(", ")));
 }
 
 } // namespace kelpo

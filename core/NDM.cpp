@@ -1,6 +1,6 @@
 #include "core/NDM.h"
 
-#include "core/BulkWriteMark.h"
+#include "core/MainSchemaUpgrade.h"
 #include "core/SeriesClaim.h"
 
 TNDM* NDM = nullptr;
@@ -13,8 +13,9 @@ TNDM::TNDM()
     // statements: each keeps its prepared forms for the session.
     for (fb::Statement* st : {&IBSQL1, &IBSQL2, &IBSQL3, &IBSQL4, &IBSQL_svz, &IBQry_analytic, &IBStoredProc1})
         st->keepPrepared(kKeptForms);
-    // What a killed write of this folder left is repaired before anything reads it.
-    IBDb1.setAfterAttach(&kelpo::BulkWriteMark::repairKilled);
+    // What a killed write of this folder left is repaired, and a table an
+    // older database lacks added, before anything reads them.
+    IBDb1.setAfterAttach(&kelpo::mainschema::afterAttach);
 }
 
 TNDM::~TNDM()

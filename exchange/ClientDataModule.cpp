@@ -2,7 +2,7 @@
 
 #include "exchange/ExchangeFileCheck.h"
 #include "exchange/ReferenceTemplate.h"
-#include "core/BulkWriteMark.h"
+#include "core/MainSchemaUpgrade.h"
 #include "core/UserRights.h"
 #include "platform/AdminCredentials.h"
 
@@ -71,8 +71,9 @@ TClientDataModule::TClientDataModule()
     // each keeps its prepared form instead of preparing per row.
     for (fb::Statement* st : {&IBSQL1_Original, &IBQuery1, &IBSQL1_Austausch, &IBQuery_Austausch})
         st->keepPrepared(8);
-    // What a killed import left is repaired before anything reads it.
-    IBOriginal.setAfterAttach(&kelpo::BulkWriteMark::repairKilled);
+    // What a killed import left is repaired, and a table an older database
+    // lacks added, before anything reads them.
+    IBOriginal.setAfterAttach(&kelpo::mainschema::afterAttach);
 }
 
 TClientDataModule::~TClientDataModule()

@@ -316,4 +316,33 @@ TEST_F(AdminTool, RepairWithNothingMarkedSaysSo)
     EXPECT_TRUE(r.out.startsWith("nothing waits for a repair")) << r.out.toStdString();
 }
 
+// A main database made before withdrawals were kept as data lacks their
+// table; the command the programs name for it adds it.
+TEST_F(AdminTool, RepairAddsTheTableAnOlderDatabaseLacks)
+{
+    const fb::ConnectParams login{db.path(), kelpo::adminUser(), kelpo::adminPassword(), QStringLiteral("UTF8"), 3};
+    auto tableCount = [&] {
+        fb::Attachment att;
+        att.attach(login);
+        fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+        tr.start();
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'WITHDRAWN_PRODUCTS'"));
+        st.execute();
+        st.fetch();
+        return st.value(0).toInt();
+    };
+    {
+        fb::Attachment att;
+        att.attach(login);
+        att.executeImmediate(QStringLiteral("DROP TABLE WITHDRAWN_PRODUCTS"));
+    }
+    ASSERT_EQ(tableCount(), 0);
+    const Outcome r = admin({"repair", db.path()});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("added the table WITHDRAWN_PRODUCTS, which the database lacked; nothing waits"))
+        << r.out.toStdString();
+    EXPECT_EQ(tableCount(), 1);
+}
+
 } // namespace

@@ -2,7 +2,10 @@
 // failure road with its retry, and the end after a second failure.
 #include "core/DatabaseName.h"
 #include "core/KelpoSession.h"
+#include "core/MaterialsData.h"
 #include "core/NDM.h"
+#include "platform/AdminCredentials.h"
+#include "platform/FbStatement.h"
 #include "platform/IniFile.h"
 #include "platform/Messenger.h"
 #include "tests/support/HomeFolderTest.h"
@@ -59,6 +62,68 @@ TEST_F(SetUpRoad, LocalDefaultWithoutSettingsFile)
     EXPECT_EQ(NDM->IBDb1.params().database, home.path() + QStringLiteral("/database/kelpo.fdb"));
     EXPECT_FALSE(QFile::exists(ini())) << "a working set-up wrote settings";
     EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+// A main database made before withdrawals were kept as data lacks their
+// table: the start adds it, and a save that withdraws a product keeps the
+// withdrawal there.
+TEST_F(SetUpRoad, AnOlderDatabaseGetsTheTableOfWithdrawalsAtTheStart)
+{
+    testsupport::TestDatabase db;
+    placeDatabase(db.path());
+    fb::Attachment att;
+    att.attach({home.path() + QStringLiteral("/database/kelpo.fdb"), kelpo::adminUser(), kelpo::adminPassword(),
+                QStringLiteral("UTF8"), 3});
+    att.executeImmediate(QStringLiteral("DROP TABLE WITHDRAWN_PRODUCTS"));
+    att.disconnect();
+
+    ASSERT_TRUE(session.datenbank_einrichten());
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    TMaterialsList list;
+    auto& m = *list.emplace_back(std::make_unique<TMaterialsData>());
+    m.mST_7001_MID = 10;
+    m.mST_7002_MATRUN = 1;
+    m.mST_7004_IIDUSER = 1234;
+    m.mST_7005_RUNMAT = 3;
+    m.mST_7007_PRODUCTID = 1234000003;
+    m.mST_7016_PRODNAME = QStringLiteral("secret");
+    m.mST_7050_PROD_CODE = 5;
+    EXPECT_TRUE(TMaterialsData::savematerials(list));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+
+    NDM->IBTransaction4.restart();
+    fb::Statement st(NDM->IBTransaction4);
+    st.setSql(QStringLiteral("SELECT WP_PRODUCTID, WP_CODE FROM WITHDRAWN_PRODUCTS"));
+    st.execute();
+    ASSERT_TRUE(st.fetch());
+    EXPECT_EQ(st.value(0).toLongLong(), 1234000003);
+    EXPECT_EQ(st.value(1).toInt(), 5);
+    EXPECT_FALSE(st.fetch());
+    st.close();
+    NDM->IBTransaction4.commit();
+}
+
+// A login that may not add the table (not the database's owner) is told
+// so at the start, with the command that adds it.
+TEST_F(SetUpRoad, ATableThatCannotBeAddedIsNamedWithTheCommandThatAddsIt)
+{
+    testsupport::TestDatabase db;
+    placeDatabase(db.path());
+    {
+        fb::Attachment att;
+        att.attach({home.path() + QStringLiteral("/database/kelpo.fdb"), kelpo::adminUser(),
+                    kelpo::adminPassword(), QStringLiteral("UTF8"), 3});
+        att.executeImmediate(QStringLiteral("DROP TABLE WITHDRAWN_PRODUCTS"));
+    }
+    const QByteArray oldUser = qgetenv("KELPO_ADMIN_USER");
+    qputenv("KELPO_ADMIN_USER", "ANOTHER_LOGIN");
+    const bool started = session.datenbank_einrichten();
+    qputenv("KELPO_ADMIN_USER", oldUser);
+    EXPECT_TRUE(started);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.lastText().contains(QLatin1String("lacks the table WITHDRAWN_PRODUCTS")) &&
+                msgs.lastText().contains(QLatin1String("kelpo-admin repair ") + home.path()))
+        << msgs.lastText().toStdString();
 }
 
 TEST_F(SetUpRoad, SecondFailureShowsErrorOpensHelpEndsAndKeepsSettings)

@@ -646,6 +646,25 @@ TEST_F(ClientFormTest, ANullStaysNullThroughAnExportWithoutConfidentialDataAndAn
     }
 }
 
+// A main database made before withdrawals were kept as data lacks their
+// table: the program's start adds it, and an export reads it.
+TEST_F(ClientFormTest, AnOlderDatabaseGetsTheTableOfWithdrawalsAtTheStart)
+{
+    Site a(7);
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, 4711);
+    xtest::ddl(a.db, QStringLiteral("DROP TABLE WITHDRAWN_PRODUCTS"));
+
+    TClientForm& f = start(a);
+    ASSERT_TRUE(f.exchangeReady());
+    run(f.ASG_Server, {QStringLiteral("4711")}, f.BBtn_Export_without);
+    EXPECT_EQ(shownTexts(), QStringList{xtest::closing(141, {"4711"}, a.exchangeFile())});
+    stop();
+    EXPECT_EQ(xtest::one(a.db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
+                                              "'WITHDRAWN_PRODUCTS'")),
+              QStringLiteral("1"));
+}
+
 TEST_F(ClientFormTest, ServerModeWithoutAHostIsRefusedAsTheEntryProgramRefusesIt)
 {
     Site a(7, QStringLiteral("[KELPO]\r\nNetz=1\r\nAnalytic=true\r\n"));

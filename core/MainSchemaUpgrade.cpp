@@ -1,0 +1,119 @@
+#include "core/MainSchemaUpgrade.h"
+
+#include "core/BulkWriteMark.h"
+#include "core/KelpoAdmin.h"
+#include "core/SqlScript.h"
+#include "platform/FbStatement.h"
+#include "platform/Messenger.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace kelpo::mainschema {
+
+namespace {
+
+struct TableText {
+    QString table;
+    QStringList statements;
+};
+
+// The main-only scripts by table: a CREATE TABLE and what follows it.
+const std::vector<TableText>& tableTexts()
+{
+    static const std::vector<TableText> texts = [] {
+        static const QRegularExpression create(QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        std::vector<TableText> out;
+        for (const QString& name : KelpoAdmin::mainOnlyScripts()) {
+            QFile f(name);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error("missing schema resource " + name.toStdString());
+            for (const QString& stmt : splitSqlScript(QString::fromUtf8(f.readAll()))) {
+                const auto m = create.match(stmt);
+                if (m.hasMatch())
+                    out.push_back({m.captured(1).toUpper(), {}});
+                if (out.empty())
+                    throw std::runtime_error("a main-only script begins with no CREATE TABLE: " + name.toStdString());
+                out.back().statements << stmt;
+            }
+        }
+        return out;
+    }();
+    return texts;
+}
+
+bool exists(fb::Attachment& att, const QString& table)
+{
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    fb::Statement st(tr);
+    st.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"));
+    st.setParam(0, table);
+    st.execute();
+    const bool found = st.fetch();
+    st.close();
+    tr.commit();
+    return found;
+}
+
+} // namespace
+
+QStringList missingTables(fb::Attachment& att)
+{
+    QStringList out;
+    for (const TableText& t : tableTexts())
+        if (!exists(att, t.table))
+            out << t.table;
+    return out;
+}
+
+QStringList addMissingTables(fb::Attachment& att)
+{
+    QStringList added;
+    for (const TableText& t : tableTexts()) {
+        if (exists(att, t.table))
+            continue;
+        QString failure;
+        try {
+            fb::Transaction tr(att);
+            tr.start();
+            for (const QString& stmt : t.statements) {
+                fb::Statement st(tr);
+                st.setSql(stmt);
+                st.execute();
+            }
+            tr.commit();
+        } catch (const fb::Error& e) {
+            failure = e.message().simplified();
+        }
+        // Checked, not assumed: another program may have added it meanwhile.
+        if (!exists(att, t.table))
+            throw std::runtime_error(
+                QStringLiteral("the database %1 lacks the table %2, and it could not be added: %3")
+                    .arg(att.params().database, t.table,
+                         failure.isEmpty() ? QStringLiteral("it is still missing after the commit") : failure)
+                    .toStdString());
+        if (failure.isEmpty())
+            added << t.table;
+    }
+    return added;
+}
+
+void afterAttach(fb::Attachment& att)
+{
+    BulkWriteMark::repairKilled(att);
+    try {
+        addMissingTables(att);
+    } catch (const std::exception& e) {
+        Messenger::instance().error(
+            QStringLiteral("%1\r\rExports, imports and saves of materials fail until it is added. The command "
+                           "kelpo-admin repair %2 adds it, run with the login of the database's owner.")
+                .arg(QString::fromStdString(e.what()), att.params().database));
+    }
+}
+
+} // namespace kelpo::mainschema
