@@ -418,6 +418,29 @@ bool refusesUnfinishedDatesIn(const QWidget* form)
     return false;
 }
 
+bool refusesTimeWithoutDateIn(const QWidget* form)
+{
+    if (!form)
+        return false;
+    for (TTimeEdit* time : form->findChildren<TTimeEdit*>()) {
+        const QString name = time->objectName();
+        if (!name.startsWith(QLatin1String("TE_")) || isEmptyDateTime(time->Zeit()) || !time->isEnabled() ||
+            hiddenInForm(time, form))
+            continue;
+        auto* date = form->findChild<TDateEdit*>(QStringLiteral("DTP_") + name.mid(3));
+        if (!date || !date->isEnabled() || hiddenInForm(date, form) || dateOf(date).isValid())
+            continue;
+        EntryPage::meldung(QStringLiteral("\"%1\" holds a time but no date. Please type its date as dd.mm.yyyy "
+                                          "(day, month, year).")
+                               .arg(EntryPage::fieldCaption(time)),
+                           1, 0, 0, 3);
+        bringForward(date);
+        date->setFocus();
+        return true;
+    }
+    return false;
+}
+
 qsizetype characterCount(const QString& text)
 {
     qsizetype n = text.size();

@@ -142,6 +142,10 @@ bool refusesTooLongTextsIn(const QWidget* form);
 // holding the focus runs its leave step (OnExit) as leaving it would.
 // Panels hidden by a choice of the form are not asked.
 bool refusesUnfinishedDatesIn(const QWidget* form);
+// A time whose date box (DTP_ beside TE_) is empty is refused naming the
+// field, its date box brought into view with the focus: a time alone
+// stores nothing, and is never dropped unsaid.
+bool refusesTimeWithoutDateIn(const QWidget* form);
 // While that leave step runs: what the commit itself refuses (a stop
 // before its start) is left to the commit's message.
 bool commitRunsLeaveStep();
@@ -469,7 +473,8 @@ public:
         // An unfinished date or time and a text longer than its column are
         // refused naming the field, on every page alike, before the page's
         // own checks.
-        if (refusesUnfinishedDatesIn(form) || refusesTooLongTextsIn(form) || (check && !check(sender))) {
+        if (refusesUnfinishedDatesIn(form) || refusesTimeWithoutDateIn(form) || refusesTooLongTextsIn(form) ||
+            (check && !check(sender))) {
             if (sender != okButton)
                 throw SilentAbort();
             return nullptr;

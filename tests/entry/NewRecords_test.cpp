@@ -158,9 +158,11 @@ TEST_F(NewRecordsTest, ANewRecordTakesNothingOfTheSeriesShownBefore)
             ASSERT_NO_FATAL_FAILURE(choose(node));
         ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
         ASSERT_NO_FATAL_FAILURE(openSeries(kC));
-        // C's header saved here, as after typing it.
-        typeText(seriesPage().XE_0040, QStringLiteral("Campaign C"));
-        ctrlS();
+        // C's header saved here, as after typing it (a header needs its dates).
+        if (dated) {
+            typeText(seriesPage().XE_0040, QStringLiteral("Campaign C"));
+            ctrlS();
+        }
         ASSERT_NO_FATAL_FAILURE(choose(c.node));
         if (c.shownDate && dated)
             EXPECT_EQ(named<kelpo::TDateEdit>(c.shownDate)->findChild<QLineEdit*>("edtag")->text() + '.' +
@@ -171,9 +173,18 @@ TEST_F(NewRecordsTest, ANewRecordTakesNothingOfTheSeriesShownBefore)
         ASSERT_NO_FATAL_FAILURE(c.enter());
         ctrlS();
         if (!dated) {
-            // Nothing of A: its date in none of the new record's fields.
+            // Nothing of A: its date in none of the new record's fields; a
+            // time typed without its date is refused by name, not dropped.
             const QString rows = stored(c.rows).join(' ');
             EXPECT_FALSE(rows.contains(QStringLiteral("01.03.2025"))) << rows.toStdString();
+            // The pages whose new record takes its dates from the series.
+            const bool timeTyped = c.node == T::kLocations || c.node == T::kActivities || c.node == T::kSamples;
+            QStringList told;
+            for (const auto& m : msgs.shown)
+                told << m.text;
+            if (timeTyped)
+                EXPECT_TRUE(told.join('\n').contains(QStringLiteral("holds a time but no date")))
+                    << told.join('\n').toStdString();
             continue;
         }
         EXPECT_EQ(stored(c.rows), c.expected);
