@@ -1,11 +1,10 @@
 #include "exchange/Austausch.h"
 
-#include "core/BulkWriteMark.h"
 #include "core/DbErrors.h"
 #include "core/Helpers.h"
 #include "core/SeriesTables.h"
-#include "core/SharedStatements.h"
 #include "core/WithdrawnProducts.h"
+#include "exchange/AustauschRun.h"
 #include "exchange/ClientDataModule.h"
 #include "exchange/ExchangeFileCheck.h"
 #include "exchange/ReducedCopy.h"
@@ -23,6 +22,7 @@ using exchange::ExchangeError;
 using exchange::RowCopySpec;
 using exchange::TextRule;
 using exchange::basicMaterialColumns;
+using exchange::wholeNumber;
 
 namespace {
 
@@ -79,15 +79,6 @@ const QStringList kSortColumns = {QStringLiteral("ST_0001_MEASUREID"), QStringLi
                                   QStringLiteral("ST_0003_USERID"),    QStringLiteral("ST_0004_STUDYID"),
                                   QStringLiteral("ST_0005_INPUTDATE"), QStringLiteral("ST_0006_MEASURESTRATEGY")};
 
-int wholeNumber(const QString& text, const char* what)
-{
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw ExchangeError(QStringLiteral("'%1' is not a valid integer value (%2).").arg(text, QLatin1String(what)));
-    return n;
-}
-
 // Characters 3 to 5 of a file id name the institute that stored the file.
 QString fileInstitute(const QString& fileId)
 {
@@ -110,122 +101,6 @@ exchange::OtherInstituteError::OtherInstituteError(const QString& mid, const QSt
                                     .arg(mid, mainInstitute, fileInstitute))
 {
 }
-
-// What a run over many series prepares once: the statements of each
-// attachment, the row copiers into each, and the idle cursors of the reads.
-struct TAustausch::Prepared {
-    // Looks that last the run (read committed, so each sees the series the
-    // run and others committed): the comparison before each series, and the
-    // import's reads of the working copy, which nothing writes meanwhile.
-    std::unique_ptr<fb::Transaction> lookMain, lookFile;
-    kelpo::SharedStatements writesToMain, writesToFile;
-    std::unique_ptr<exchange::RowCopier> toMain, toFile;
-    // Cursors not in use, by attachment and text: a read within a read of
-    // the same text takes a second one.
-    using ReadKey = std::pair<const fb::Attachment*, QString>;
-    struct ReadKeyHash {
-        size_t operator()(const ReadKey& k) const { return qHash(k.second, size_t(quintptr(k.first))); }
-    };
-    std::unordered_map<ReadKey, std::vector<std::unique_ptr<fb::Statement>>, ReadKeyHash> idleReads;
-    // The institutes of one series in the working copy as the comparison
-    // read them in lookFile.
-    std::pair<QString, QStringList> lookedAtFile;
-    // The texts of the series deletes, by their form (see deleteSeriesRows).
-    std::map<int, QString> deleteBlocks;
-    // The mark of the run's bulk writes into the main database, made before
-    // its first series and removed after its last.
-    std::unique_ptr<kelpo::BulkWriteMark> mark;
-
-    static ReadKey readKey(const fb::Transaction& tr, const QString& sql) { return {&tr.attachment(), sql}; }
-    static fb::Transaction& look(std::unique_ptr<fb::Transaction>& kept, fb::Attachment& att)
-    {
-        if (!kept || &kept->attachment() != &att || !kept->active()) {
-            kept = std::make_unique<fb::Transaction>(att, fb::Transaction::Mode::ReadCommitted);
-            kept->start();
-        }
-        return *kept;
-    }
-    ~Prepared()
-    {
-        // The statements and cursors go before the looks they read in.
-        idleReads.clear();
-        toMain.reset();
-        toFile.reset();
-        for (auto* t : {&lookMain, &lookFile})
-            if (*t)
-                TClientDataModule::rollbackQuietly(**t);
-    }
-};
-
-// One series: a read transaction on the source and the write scope of the target.
-struct TAustausch::Run {
-    // An import reads the working copy in the run's look at it: nothing
-    // else writes that file. An export reads the main database in a
-    // snapshot of each series' own.
-    Run(TAustausch& x, fb::Attachment& source, fb::Attachment& target, bool reads)
-        : ownRead(source, fb::Transaction::Mode::ReadOnly), prepared(x.prepared()),
-          read(reads && &source == &x.dm_.IBDatenaustausch ? Prepared::look(prepared.lookFile, source) : ownRead),
-          scope(target), copier(copierIn(&target == &x.dm_.IBOriginal ? prepared.toMain : prepared.toFile))
-    {
-        scope.share(&target == &x.dm_.IBOriginal ? prepared.writesToMain : prepared.writesToFile);
-        copier.onRow = nullptr;
-        if (reads && &read == &ownRead)
-            ownRead.start();
-    }
-    ~Run()
-    {
-        if (ownRead.active())
-            TClientDataModule::rollbackQuietly(ownRead);
-    }
-    exchange::RowCopier& copierIn(std::unique_ptr<exchange::RowCopier>& kept)
-    {
-        if (kept)
-            kept->rebind(read, scope);
-        else
-            kept = std::make_unique<exchange::RowCopier>(read, scope);
-        return *kept;
-    }
-    fb::Transaction ownRead;
-    Prepared& prepared;
-    fb::Transaction& read;
-    kelpo::WriteScope scope;
-    exchange::RowCopier& copier;
-    int steps = 0;
-    // The devices and premises the series' rows name, gathered while
-    // ST_3000 and ST_1000 are copied (read in the same look as a query
-    // of them would be).
-    std::optional<std::set<qint64>> devices, premises;
-};
-
-// A cursor over rows of the source of the running series, given back to the
-// run when done.
-struct TAustausch::SourceRows {
-    SourceRows(Prepared& p, fb::Transaction& tr, const QString& sql) : prepared(p), key(Prepared::readKey(tr, sql))
-    {
-        auto& idle = prepared.idleReads[key];
-        if (idle.empty()) {
-            own = std::make_unique<fb::Statement>(tr);
-            own->setSql(sql);
-        } else {
-            own = std::move(idle.back());
-            idle.pop_back();
-        }
-        own->setTransaction(tr);
-        own->prepare();
-    }
-    ~SourceRows()
-    {
-        own->close();
-        prepared.idleReads[key].push_back(std::move(own));
-    }
-    Prepared& prepared;
-    Prepared::ReadKey key;
-    std::unique_ptr<fb::Statement> own;
-    fb::Statement& st() { return *own; }
-    bool next() { return own->fetch(); }
-    QString text(int i) const { return own->text(i); }
-    QVariant value(int i) const { return own->value(i); }
-};
 
 TAustausch::TAustausch(TClientDataModule& dm) : dm_(dm) {}
 
@@ -457,13 +332,6 @@ TAustausch::DeletedWith TAustausch::deletedWithSeries(const QString& mid)
     }
     tr.commit();
     return w;
-}
-
-void TAustausch::step()
-{
-    ++run_->steps;
-    if (onStep)
-        onStep(run_->steps);
 }
 
 // ------------------------------------------------------------ series operations
@@ -1317,208 +1185,6 @@ QStringList TAustausch::columnsLackingInExchange()
     return exchange::columnsLacking(dm_.IBDatenaustausch, dm_.IBOriginal, tables);
 }
 
-// ------------------------------------------------------------ copies, deletes, tests
-
-QHash<QString, std::function<void(QVariant&)>> TAustausch::importRewrite(bool withStudy)
-{
-    QHash<QString, std::function<void(QVariant&)>> r;
-    // Institutes up to 200 keep institute, user and study.
-    if (wholeNumber(originaliid, "institute of the series") <= 200)
-        return r;
-    const QString iid = iiduser, uid = iduser;
-    r.insert(QStringLiteral("ST_0002_INSTITUTEID"), [iid](QVariant& v) { v = iid; });
-    r.insert(QStringLiteral("ST_0003_USERID"), [uid](QVariant& v) { v = uid; });
-    if (withStudy)
-        r.insert(QStringLiteral("ST_0004_STUDYID"), [this, iid](QVariant& v) {
-            v = v.isNull() ? QString() : MapStudyId(v.toString(), iid);
-        });
-    return r;
-}
-
-void TAustausch::CopyRowsToMain(const QString& t, const QString& k, const QString& v)
-{
-    RowCopySpec s(t, k, v);
-    s.rewrite = importRewrite(true);
-    gatherIds(s);
-    run_->copier.copy(s);
-}
-
-void TAustausch::CopyRowsToMain2(const QString& t, const QString& k, const QString& v, const QString& k2,
-                                 const QString& w)
-{
-    run_->copier.copy(RowCopySpec(t, k, v, k2, w));
-}
-
-void TAustausch::CopyRowsToMainKey3(const QString& t, const QString& k, const QString& v)
-{
-    RowCopySpec s(t, k, v);
-    s.rewrite = importRewrite(false);
-    run_->copier.copy(s);
-}
-
-void TAustausch::CopyRowsToExchange(const QString& t, const QString& k, const QString& v)
-{
-    RowCopySpec s(t, k, v);
-    s.text = TextRule::TrimTrailing;
-    gatherIds(s);
-    run_->copier.copy(s);
-}
-
-void TAustausch::gatherIds(RowCopySpec& s)
-{
-    // The series' own rows of these tables name its devices and premises.
-    std::optional<std::set<qint64>>* into = nullptr;
-    if (s.table == QLatin1String("ST_3000") && s.key == QLatin1String("ST_3001_MID")) {
-        s.collect = QStringLiteral("ST_3004_DID");
-        into = &run_->devices;
-    } else if (s.table == QLatin1String("ST_1000") && s.key == QLatin1String("ST_1001_MID")) {
-        s.collect = QStringLiteral("ST_1002_PID");
-        into = &run_->premises;
-    } else {
-        return;
-    }
-    into->emplace();
-    s.into = &**into;
-}
-
-QStringList TAustausch::namedIds(const std::optional<std::set<qint64>>& gathered, const QString& sql,
-                                 const QString& mid)
-{
-    if (!gathered)
-        return sourceValues(sql, {mid});
-    QStringList out;
-    for (qint64 id : *gathered)
-        out << QString::number(id);
-    return out;
-}
-
-void TAustausch::CopyRowsToExchangeKey3(const QString& t, const QString& k, const QString& v)
-{
-    RowCopySpec s(t, k, v);
-    // A NULL stays NULL: an empty text would come back to the owner as one.
-    s.text = TextRule::CutKeepingNull;
-    run_->copier.copy(s);
-}
-
-void TAustausch::CopyRowsToExchange2(const QString& t, const QString& k, const QString& v, const QString& k2,
-                                     const QString& w)
-{
-    run_->copier.copy(RowCopySpec(t, k, v, k2, w));
-}
-
-void TAustausch::CopyDeviceToExchange(const QString& did)
-{
-    RowCopySpec s(QStringLiteral("ST_0800"), QStringLiteral("ST_0802_DID"), did);
-    s.text = TextRule::CutToTarget;
-    s.setKey = false;
-    run_->copier.copy(s);
-}
-
-void TAustausch::CopyDeviceToMain(const QString& did)
-{
-    RowCopySpec s(QStringLiteral("ST_0800"), QStringLiteral("ST_0802_DID"), did);
-    s.rewrite = importRewrite(true);
-    s.setKey = false;
-    run_->copier.copy(s);
-}
-
-void TAustausch::deleteRows(const QString& t, const QString& k, const QString& v, const QString& k2,
-                            const QString& w)
-{
-    QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t, k);
-    if (!k2.isEmpty())
-        sql += QStringLiteral(" AND %1 = ?").arg(k2);
-    fb::Statement& st = run_->scope.statement(sql);
-    st.setParam(0, v);
-    if (!k2.isEmpty())
-        st.setParam(1, w);
-    st.execute();
-}
-
-void TAustausch::DeleteRowsInMain(const QString& t, const QString& k, const QString& v)
-{
-    deleteRows(t, k, v, QString(), QString());
-}
-
-void TAustausch::DeleteRowsInMain2(const QString& t, const QString& k, const QString& v, const QString& k2,
-                                   const QString& w)
-{
-    deleteRows(t, k, v, k2, w);
-}
-
-void TAustausch::DeleteRowsInExchange(const QString& t, const QString& k, const QString& v)
-{
-    if (v.isEmpty())
-        return;
-    deleteRows(t, k, v, QString(), QString());
-}
-
-void TAustausch::DeleteRowsInExchange2(const QString& t, const QString& k, const QString& v, const QString& k2,
-                                       const QString& w)
-{
-    if (v.isEmpty())
-        return;
-    deleteRows(t, k, v, k2, w);
-}
-
-bool TAustausch::ExistsInMain(const QString& t, const QString& k, const QString& v)
-{
-    fb::Statement& st = run_->scope.statement(QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE %2 = ?").arg(t, k));
-    st.setParam(0, v);
-    st.execute();
-    const bool found = st.fetch();
-    st.close();
-    return found;
-}
-
-QString TAustausch::MapStudyId(const QString& oldStudy, const QString& iid)
-{
-    const int cur = wholeNumber(oldStudy.right(4), "running number of the study");
-    fb::Statement& st = run_->scope.statement(
-        QStringLiteral("SELECT BAS_0551_STID FROM BAS_0550 WHERE BAS_0552_INST = ? AND BAS_0553_CUR = ?"));
-    st.setParam(0, iid);
-    st.setParam(1, cur);
-    st.execute();
-    const QString id = st.fetch() ? st.text(0) : QString();
-    st.close();
-    return id;
-}
-
-std::unique_ptr<TAustausch::SourceRows> TAustausch::sourceRows(const QString& sql, const QStringList& params)
-{
-    auto rows = std::make_unique<SourceRows>(run_->prepared, run_->read, sql);
-    for (int i = 0; i < params.size(); ++i)
-        rows->st().setParam(i, params[i]);
-    rows->st().execute();
-    return rows;
-}
-
-TAustausch::Prepared& TAustausch::prepared()
-{
-    if (!prepared_)
-        prepared_ = std::make_unique<Prepared>();
-    return *prepared_;
-}
-
-void TAustausch::beginRun()
-{
-    prepared_ = std::make_unique<Prepared>();
-    analysisLeftBehind = 0;
-}
-
-void TAustausch::endRun()
-{
-    prepared_.reset();
-}
-
-QStringList TAustausch::sourceValues(const QString& sql, const QStringList& params)
-{
-    auto rows = sourceRows(sql, params);
-    QStringList out;
-    while (rows->next())
-        out << rows->text(0);
-    return out;
-}
 
 bool TAustausch::leavesAnalysisValues(const QString& mid)
 {
