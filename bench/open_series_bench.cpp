@@ -164,6 +164,17 @@ ReadSum hearing(Work&& work)
     return heard;
 }
 
+// `work` heard and timed: the sum of what it read, its CPU time in `ms`.
+template <class Work>
+ReadSum timedHearing(double& ms, Work&& work)
+{
+    return hearing([&] {
+        const double t = cpuMs();
+        work();
+        ms = cpuMs() - t;
+    });
+}
+
 void expectSame(const ReadSum& ours, const ReadSum& ref, const std::string& what)
 {
     if (ours == ref)
@@ -767,19 +778,11 @@ int main(int argc, char** argv)
                 window.chooseInOverview(first);
                 if ((side == 0) == (round % 2 == 0)) {
                     paints.count = 0;
-                    ourSum = hearing([&] {
-                        const double t = cpuMs();
-                        window.doubleClick();
-                        ours = cpuMs() - t;
-                    });
+                    ourSum = timedHearing(ours, [&] { window.doubleClick(); });
                     window.expectShown(first, stored[1], links[1], paints.count, "the first open");
                 } else {
                     Reference reference(NDM->IBDb1, kFirstReads, std::size(kFirstReads));
-                    refSum = hearing([&] {
-                        const double t = cpuMs();
-                        reference.read(first);
-                        ref = cpuMs() - t;
-                    });
+                    refSum = timedHearing(ref, [&] { reference.read(first); });
                 }
             }
             expectSame(ourSum, refSum, "the first open");
@@ -807,18 +810,10 @@ int main(int argc, char** argv)
                         window.leave();
                         window.type(mid);
                         paints.count = 0;
-                        ourSum = hearing([&] {
-                            const double t = cpuMs();
-                            window.leave();
-                            ours = cpuMs() - t;
-                        });
+                        ourSum = timedHearing(ours, [&] { window.leave(); });
                         window.expectShown(mid, stored[k], links[k], paints.count, "an open");
                     } else {
-                        refSum = hearing([&] {
-                            const double t = cpuMs();
-                            reference.read(mid);
-                            ref = cpuMs() - t;
-                        });
+                        refSum = timedHearing(ref, [&] { reference.read(mid); });
                     }
                 }
                 expectSame(ourSum, refSum, "an open of size " + std::to_string(k) + "x");

@@ -2,6 +2,8 @@
 // database path through a loop of links, a settings file that is a named
 // pipe or a device. Each ends with a message naming the setting or the file
 // and the cause: no crash, no hang.
+#include "tests/support/SpecialFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,9 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -143,18 +143,7 @@ TEST_F(NamesFromSettings, ASettingsFileThatIsAPipeOrADeviceOrUnreadableIsRefused
         {"named pipe", [&] { ASSERT_EQ(::mkfifo(name.constData(), 0600), 0); }, "is a named pipe (FIFO), not a file"},
         {"link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", name.constData()), 0); },
          "is a device, not a file (through its links: /dev/zero)"},
-        {"socket",
-         [&] {
-             const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             ASSERT_GE(sock, 0);
-             sockaddr_un addr{};
-             addr.sun_family = AF_UNIX;
-             ASSERT_LT(size_t(name.size()), sizeof addr.sun_path);
-             std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
-             ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-             ::close(sock);
-         },
-         "is a socket, not a file"},
+        {"socket", [&] { testsupport::makeSocket(name); }, "is a socket, not a file"},
         {"mode 000, read by a user who may not read it",
          [&] {
              writeSettings(serverSettings);

@@ -10,6 +10,8 @@
 #include "platform/Messenger.h"
 #include "tests/exchange/ExchangeSites.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -209,6 +211,22 @@ inline void seedOneNumberAtTwoSites(const Site& a, const Site& b, int mid)
     seedSeries(a.db, mid, a.institute);
     seedSeries(b.db, mid, b.institute);
     exec(b.db, {"UPDATE ST_5000 SET ST_5040_AC_TEXT = 'Made at 8'", "UPDATE ST_0000 SET ST_0040_CAMPAIGN = 'B'"});
+}
+
+// Starts the exchange program at `site` in a process of its own: it ticks
+// `mid` and clicks the command's button (`more`: further arguments); its
+// boxes go to its standard error.
+inline void startExchangeWindow(QProcess& p, const Site& site, const char* command, int mid,
+                                const QStringList& more = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELPO_HOME"), site.home());
+    env.insert(QStringLiteral("KELPO_MESSAGES"), QStringLiteral("stderr"));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/test_helper_exchange_window"),
+            QStringList{QString::fromLatin1(command), QString::number(mid), QStringLiteral("1"),
+                        QString::number(site.user), QString::number(site.institute)} +
+                more);
 }
 
 } // namespace xtest

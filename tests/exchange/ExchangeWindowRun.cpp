@@ -13,13 +13,12 @@
 #include "exchange/ClientForm.h"
 #include "platform/Messenger.h"
 #include "platform/TerminationSignals.h"
+#include "tests/support/PendingTermination.h"
 
-#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
 
@@ -41,14 +40,7 @@ void holdUntilTerminated(const QString& table, qint64 copied)
 {
     if (table != QLatin1String("ST_11100") || copied != 1000)
         return;
-    std::printf("copying\n");
-    std::fflush(stdout);
-    sigset_t pending;
-    const QDeadlineTimer deadline(60000);
-    do {
-        QThread::msleep(5);
-        sigpending(&pending);
-    } while (!sigismember(&pending, SIGTERM) && !deadline.hasExpired());
+    testsupport::announceAndAwaitTermination("copying");
 }
 
 } // namespace

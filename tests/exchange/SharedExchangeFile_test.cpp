@@ -5,7 +5,6 @@
 #include "exchange/ExchangeFile.h"
 #include "tests/exchange/ClientFormFixture.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -27,13 +26,7 @@ protected:
     static QString runElsewhere(const Site& site, const char* command, int mid)
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KELPO_HOME"), site.home());
-        env.insert(QStringLiteral("KELPO_MESSAGES"), QStringLiteral("stderr"));
-        p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/test_helper_exchange_window"),
-                {QString::fromLatin1(command), QString::number(mid), QStringLiteral("1"), QString::number(site.user),
-                 QString::number(site.institute)});
+        xtest::startExchangeWindow(p, site, command, mid);
         EXPECT_TRUE(p.waitForFinished(120000));
         const QString said = QString::fromLocal8Bit(p.readAllStandardError());
         EXPECT_EQ(p.exitCode(), 0) << said.toStdString();

@@ -3,7 +3,6 @@
 // leaves nothing half made, and the program ends as at any other moment.
 #include "tests/exchange/ClientFormFixture.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -41,13 +40,7 @@ void addReadings(const QString& db)
 bool terminatedWhileCopying(const Site& site, const char* command)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KELPO_HOME"), site.home());
-    env.insert(QStringLiteral("KELPO_MESSAGES"), QStringLiteral("stderr"));
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/test_helper_exchange_window"),
-            {QString::fromLatin1(command), QString::number(kMid), QStringLiteral("1"), QString::number(site.user),
-             QString::number(site.institute), QStringLiteral("hold")});
+    xtest::startExchangeWindow(p, site, command, kMid, {QStringLiteral("hold")});
     QByteArray out;
     while (!out.contains("copying") && p.waitForReadyRead(120000))
         out += p.readAllStandardOutput();

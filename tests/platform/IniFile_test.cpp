@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,7 @@
 #include <functional>
 #include <future>
 #include <grp.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -328,18 +327,7 @@ TEST(IniFileTest, ANameThatIsNoReadableRegularFileOfBoundedSizeIsNeitherReadNorR
         {"folder", [&] { ASSERT_TRUE(QDir().mkdir(path)); }, "is a folder, not a file"},
         {"longer than 1 MiB", [&] { writeAll(path, overLong); },
          QString("is %1 bytes long; at most 1048576 bytes are read from it").arg(overLong.size())},
-        {"socket",
-         [&] {
-             const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             ASSERT_GE(sock, 0);
-             sockaddr_un addr{};
-             addr.sun_family = AF_UNIX;
-             ASSERT_LT(size_t(name.size()), sizeof addr.sun_path);
-             std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
-             ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-             ::close(sock);
-         },
-         "is a socket, not a file"},
+        {"socket", [&] { testsupport::makeSocket(name); }, "is a socket, not a file"},
         {"mode 000, read by a user who may not read it",
          [&] {
              writeAll(path, settings);

@@ -11,13 +11,11 @@
 #include "platform/AdminCredentials.h"
 #include "platform/Messenger.h"
 #include "platform/TerminationSignals.h"
+#include "tests/support/PendingTermination.h"
 #include "timeseries/F_Timeline.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -40,15 +38,8 @@ int main(int argc, char** argv)
     const QString series = args[2];
     F_Timeline->entrySeries = [series] { return series; };
     QTimer::singleShot(0, [] {
-        std::printf("drawing\n");
-        std::fflush(stdout);
         // The signal arrives while the drawing runs: it is pending when it starts.
-        sigset_t pending;
-        const QDeadlineTimer deadline(60000);
-        do {
-            QThread::msleep(5);
-            sigpending(&pending);
-        } while (!sigismember(&pending, SIGTERM) && !deadline.hasExpired());
+        testsupport::announceAndAwaitTermination("drawing");
         F_Timeline->show();
     });
     const int rc = app.exec();
