@@ -57,10 +57,29 @@ const QString& headerValuesSql()
     return sql;
 }
 
+// The tables whose records the entry window knows by a key of their own
+// columns (the record's key as its page keeps it): each row's key and
+// DB_KEY. Only tables whose saves update a stored row in place are listed:
+// the others' saves delete their rows and insert them again, so that a new
+// DB_KEY proves nothing there.
+struct RecordKey {
+    const char* table;
+    const char* seriesColumn;
+    const char* keyColumn;
+};
+constexpr RecordKey kRecordKeys[] = {{"ST_8000", "ST_8001_MID", "ST_8008_WID"}};
+
+const QString& noDbKey()
+{
+    static const QString sql = QStringLiteral("CAST(NULL AS CHAR(8) CHARACTER SET OCTETS)");
+    return sql;
+}
+
 } // namespace
 
 // One statement for the tables an open reads; each part finds its row by the
-// series index. The header's part brings its values too.
+// series index. The header's part brings its values too; the rows of a
+// table with record keys come last, each with its key and DB_KEY.
 const QString& seriesRowMarksSql()
 {
     static const QString sql = [] {
@@ -70,14 +89,19 @@ const QString& seriesRowMarksSql()
                 continue;
             if (t.table == QLatin1String("ST_0000"))
                 parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(16)), (SELECT FIRST 1 RDB$RECORD_VERSION FROM "
-                                        "%1 WHERE %2 = :MID), (SELECT FIRST 1 %3 FROM %1 WHERE %2 = :MID) FROM "
-                                        "RDB$DATABASE")
-                             .arg(t.table, t.seriesColumn, headerValuesSql());
+                                        "%1 WHERE %2 = :MID), (SELECT FIRST 1 %3 FROM %1 WHERE %2 = :MID), %4 "
+                                        "FROM RDB$DATABASE")
+                             .arg(t.table, t.seriesColumn, headerValuesSql(), noDbKey());
             else
                 parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(16)), (SELECT FIRST 1 RDB$RECORD_VERSION FROM "
-                                        "%1 WHERE %2 = :MID), CAST(NULL AS VARCHAR(8000)) FROM RDB$DATABASE")
-                             .arg(t.table, t.seriesColumn);
+                                        "%1 WHERE %2 = :MID), CAST(NULL AS VARCHAR(8000)), %3 FROM RDB$DATABASE")
+                             .arg(t.table, t.seriesColumn, noDbKey());
         }
+        for (const RecordKey& k : kRecordKeys)
+            parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(16)), CAST(NULL AS BIGINT), CAST(%3 AS "
+                                    "VARCHAR(8000)), CAST(RDB$DB_KEY AS CHAR(8) CHARACTER SET OCTETS) FROM %1 "
+                                    "WHERE %2 = :MID")
+                         .arg(QLatin1String(k.table), QLatin1String(k.seriesColumn), QLatin1String(k.keyColumn));
         return parts.join(QStringLiteral(" UNION ALL "));
     }();
     return sql;
@@ -89,6 +113,10 @@ SeriesRowMarks seriesRowMarks(fb::Statement& st, int mid)
     st.execute();
     SeriesRowMarks marks;
     while (st.fetch()) {
+        if (!st.isNull(3)) {
+            marks.dbKeys[st.text(0).trimmed()].insert(st.text(2).trimmed(), st.textBytes(3).toByteArray());
+            continue;
+        }
         if (!st.isNull(1))
             marks.versions.insert(st.text(0).trimmed(), st.value(1).toLongLong());
         if (!st.isNull(2))
@@ -96,6 +124,13 @@ SeriesRowMarks seriesRowMarks(fb::Statement& st, int mid)
     }
     st.close();
     return marks;
+}
+
+bool SeriesRowMarks::madeAnew(const SeriesRowMarks& now, const QString& table, const QString& key) const
+{
+    const QByteArray before = dbKeys.value(table).value(key);
+    const QByteArray after = now.dbKeys.value(table).value(key);
+    return !before.isEmpty() && !after.isEmpty() && before != after;
 }
 
 bool seriesRowsSurvive(fb::Attachment& att, int mid, const SeriesRowMarks& marks)

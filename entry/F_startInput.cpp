@@ -524,6 +524,9 @@ bool TF_start::reopenCarryingInput()
     for (const Typed& t : records) {
         for (const kelpo::TypedRecord& r : t.records) {
             const bool found = !anew && !r.isNew && t.input->holds(r.key);
+            // Stored under its key in another row than the one read: deleted
+            // elsewhere and stored anew, never the record typed into.
+            const bool madeAnew = found && marksRead.madeAnew(rowMarks_, t.input->storedTable(), r.key);
             // Nothing going back: the page still shows the record typed into.
             if (found && t.page == shown && !typedIntoShown)
                 typedIntoShown = [in = t.input, key = r.key] { in->showKey(key); };
@@ -531,10 +534,10 @@ bool TF_start::reopenCarryingInput()
             // every field typed or not, is not provably the one typed into:
             // a key taken by a new record, a renumbered list, a change
             // elsewhere.
-            const bool stored = found && (t.page != shown || t.input->sameAsRead(r));
+            const bool stored = found && !madeAnew && (t.page != shown || t.input->sameAsRead(r));
             // The fields that make it another record, as the user knows them.
             QStringList differ;
-            if (found && !stored)
+            if (found && !stored && !madeAnew)
                 for (int field : t.input->changedSinceRead(r))
                     if (!t.input->computedField(field))
                         differ << quoted(t.input->fieldCaption(field));
@@ -550,6 +553,8 @@ bool TF_start::reopenCarryingInput()
                 : anew   ? seen + QStringLiteral(", of the series as it was read here")
                 : !found ? seen + (movedTo > 0 ? QStringLiteral(", stored now as number %1").arg(movedTo)
                                                : QStringLiteral(", not found as stored now"))
+                : madeAnew ? seen + QStringLiteral(", deleted elsewhere and stored anew under its number since it "
+                                                   "was read here")
                 : !stored ? seen + QStringLiteral(", changed elsewhere since it was read here") +
                                 (differ.isEmpty() ? QString()
                                                   : QStringLiteral(" (%1)").arg(differ.join(QStringLiteral(", "))))

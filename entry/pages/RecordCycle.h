@@ -287,6 +287,8 @@ public:
     // when unset.
     std::function<List*()> listOf;
 
+    // The series table a row is stored in (storedTable); empty: none.
+    QString table;
     std::function<QString(const Row&)> idOf;
     std::function<void(Row&, const QString&)> setId;
     std::function<void(Row&, int)> setRunning;
@@ -991,6 +993,8 @@ public:
     }
 
     const QWidget* recordForm() const override { return form; }
+
+    QString storedTable() const override { return table; }
 
     QString fieldCaption(int field) const override
     {

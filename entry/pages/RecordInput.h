@@ -95,6 +95,9 @@ public:
     // the key of a row that held something else when it was read; 0 for
     // none, or for several alike.
     virtual int storedAs(const TypedRecord& /*typed*/) const { return 0; }
+    // The series table the records are stored in, whose row marks know
+    // them by their keys; empty when it is none.
+    virtual QString storedTable() const { return {}; }
     // Shows the record of `key` when it is in the list shown.
     virtual void showKey(const QString& key) = 0;
     // Puts the typed value into the record of `key` (shown again when it is

@@ -133,6 +133,9 @@ void WorkersPage::setUpCycle()
     c.firstField = XE_8021;
     c.leftMinimum = 2;
     c.idOf = [](const TworkerData& r) { return r.mST_8008_WID; };
+    // A save updates a worker's row in place: another row under its number
+    // is a worker deleted and stored anew.
+    c.table = QStringLiteral("ST_8000");
     c.noun = QStringLiteral("Worker");
     c.nameOf = [](const TworkerData& r) {
         return shortRecordName((r.mST_8020_WNO + QLatin1Char(' ') + r.mST_8021_JOBNAME).trimmed());

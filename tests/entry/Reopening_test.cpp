@@ -790,9 +790,10 @@ void storeAnew(fb::Transaction& tr, const QString& table, const QString& where, 
 // A record deleted elsewhere and a new one stored under its key that
 // differs from the one read only in a field typed here is another record:
 // none of the input goes into it, not even the fields it holds as read. The
-// box names the record by what the page showed, the field that differs and
-// every text typed, and nothing the page computed (an activity's duration);
-// the page shows the record typed into.
+// box names the record by what the page showed, every text typed, and
+// nothing the page computed (an activity's duration); a worker (whose row a
+// save updates in place) is said stored anew, a record changed elsewhere
+// names the field that differs. The page shows the record typed into.
 TEST_F(ReopeningTest, ANewRecordThatDiffersOnlyInATypedFieldTakesNothing)
 {
     struct Case {
@@ -807,6 +808,8 @@ TEST_F(ReopeningTest, ANewRecordThatDiffersOnlyInATypedFieldTakesNothing)
         QString table, where, column, theirs;
         QString stored;              // the record's row after the next save
         QStringList named;           // in the box
+        bool update = false;         // elsewhere the row is updated, not stored anew
+        bool differNamed = true;     // the box names the field that differs
     };
     using T = TTreeMaker;
     const std::vector<Case> cases{
@@ -819,7 +822,15 @@ TEST_F(ReopeningTest, ANewRecordThatDiffersOnlyInATypedFieldTakesNothing)
          "ST_8000", "ST_8008_WID = 2", "ST_8021_JOBNAME", "'Operator C'",
          "SELECT ST_8021_JOBNAME || '|' || COALESCE(ST_8090_REMARKS_WORK, '') FROM ST_8000 WHERE ST_8001_MID = %1 "
          "AND ST_8008_WID = 2",
-         {"Worker 2", "changed elsewhere since it was read here", "\"Operator B\"", "\"Typed remark\""}},
+         {"Worker 2", "deleted elsewhere and stored anew under its number since it was read here",
+          "\"Operator B\"", "\"Typed remark\""},
+         false, false},
+        {"a worker changed elsewhere", T::kWorkers, "SB_Right_8000", "L_8000_LfdNr", "XE_8021", "Operator B",
+         "M_8090", "Typed remark", "ST_8000", "ST_8008_WID = 2", "ST_8021_JOBNAME", "'Operator C'",
+         "SELECT ST_8021_JOBNAME || '|' || COALESCE(ST_8090_REMARKS_WORK, '') FROM ST_8000 WHERE ST_8001_MID = %1 "
+         "AND ST_8008_WID = 2",
+         {"Worker 2", "changed elsewhere since it was read here", "\"Operator B\"", "\"Typed remark\""},
+         true},
     };
     int mid = kMid + 50;
     for (const Case& c : cases) {
@@ -847,13 +858,18 @@ TEST_F(ReopeningTest, ANewRecordThatDiffersOnlyInATypedFieldTakesNothing)
             ASSERT_EQ(claim.take(), SeriesClaim::Outcome::Claimed);
             fb::Transaction tr(other);
             tr.start();
-            ASSERT_NO_FATAL_FAILURE(storeAnew(tr, c.table, QStringLiteral("%1 = %2 AND %3")
-                                                               .arg(c.table == QLatin1String("ST_5000")
-                                                                        ? QStringLiteral("ST_5001_MID")
-                                                                        : QStringLiteral("ST_8001_MID"))
-                                                               .arg(mid)
-                                                               .arg(c.where),
-                                              c.column, c.theirs));
+            const QString where = QStringLiteral("%1 = %2 AND %3")
+                                      .arg(c.table == QLatin1String("ST_5000") ? QStringLiteral("ST_5001_MID")
+                                                                               : QStringLiteral("ST_8001_MID"))
+                                      .arg(mid)
+                                      .arg(c.where);
+            if (c.update) {
+                fb::Statement st(tr);
+                st.setSql(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4").arg(c.table, c.column, c.theirs, where));
+                st.execute();
+            } else {
+                ASSERT_NO_FATAL_FAILURE(storeAnew(tr, c.table, where, c.column, c.theirs));
+            }
             tr.commit();
             claim.finish();
         }
@@ -870,7 +886,8 @@ TEST_F(ReopeningTest, ANewRecordThatDiffersOnlyInATypedFieldTakesNothing)
         for (const QString& n : c.named)
             EXPECT_TRUE(box.contains(n)) << n.toStdString() << ": " << box.toStdString();
         // The field that makes it another record, by its caption; nothing computed.
-        EXPECT_TRUE(box.contains(QStringLiteral("(\"%1\")").arg(kelpo::EntryPage::fieldCaption(field))))
+        EXPECT_EQ(box.contains(QStringLiteral("(\"%1\")").arg(kelpo::EntryPage::fieldCaption(field))),
+                  c.differNamed)
             << box.toStdString();
         EXPECT_FALSE(box.contains(QStringLiteral("Duration"))) << box.toStdString();
         EXPECT_FALSE(box.contains(QStringLiteral("What you typed was put back"))) << box.toStdString();
