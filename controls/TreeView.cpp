@@ -154,19 +154,20 @@ const QRect& TreeView::rectOf(const Placed& p) const
     return p.rect;
 }
 
-void TreeView::place(TreeNode* n, int level, int& y) const
+void TreeView::place(TreeNode* n, int level, int& y, qsizetype parent) const
 {
     if (n->isHidden())
         return;
     const int height = nodeHeight(*n);
-    placedAt_.insert(n, placed_.size());
-    placed_.push_back({n, QRect(margin_ + level * indent_, y, 0, height)});
+    const qsizetype at = qsizetype(placed_.size());
+    placedAt_.insert(n, size_t(at));
+    placed_.push_back({n, QRect(margin_ + level * indent_, y, 0, height), false, parent});
     const int pitch = ((height + 4 + gridStep_ - 1) / gridStep_) * gridStep_;
     y += pitch;
     if (!n->isExpanded())
         return;
     for (TreeNode* c : n->children())
-        place(c, level + 1, y);
+        place(c, level + 1, y, at);
 }
 
 void TreeView::ensureLayout() const
@@ -177,7 +178,7 @@ void TreeView::ensureLayout() const
     placedAt_.clear();
     metrics_.clear();
     int y = margin_;
-    place(model_->root(), 0, y);
+    place(model_->root(), 0, y, -1);
     int bottom = 0;
     for (const Placed& p : placed_)
         bottom = std::max(bottom, p.rect.bottom() + 1 + p.node->format().shadowSize);
@@ -262,10 +263,9 @@ void TreeView::paintContent(QPainter& p, const QRect& clip) const
     // Connection lines first, so that the boxes lie on top of them.
     p.setPen(QPen(kLineColor, 1));
     for (const Placed& c : placed_) {
-        const auto at = placedAt_.constFind(c.node->parentNode());
-        if (at == placedAt_.constEnd())
+        if (c.parent < 0)
             continue;
-        const QRect& parent = placed_[*at].rect;
+        const QRect& parent = placed_[size_t(c.parent)].rect;
         const int x = parent.left() + indent_ / 2;
         const int yMid = c.rect.top() + c.rect.height() / 2;
         // Lines wholly outside the clip would paint nothing.

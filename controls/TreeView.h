@@ -79,10 +79,11 @@ private:
         TreeNode* node;
         mutable QRect rect;       // its width valid once `measured`
         mutable bool measured = false;
+        qsizetype parent = -1;    // the parent's place; -1 for the root
     };
     void invalidate();
     void ensureLayout() const;
-    void place(TreeNode* n, int level, int& y) const;
+    void place(TreeNode* n, int level, int& y, qsizetype parent) const;
     const QFontMetrics& metricsOf(const TreeNodeFormat& f) const;
     int nodeHeight(const TreeNode& n) const;
     QSize nodeSize(const TreeNode& n) const;

@@ -132,18 +132,38 @@ QStringView linkIdentity(const QString& label)
     return end < 0 ? QStringView(label) : QStringView(label).left(end + 1);
 }
 
+// A link's identity as a hash key: a few characters, hashed by a short
+// loop rather than the general string hash, which costs more than the rest
+// of a look-up for thousands of links.
+struct Identity {
+    QStringView text;
+    bool operator==(const Identity& o) const { return text == o.text; }
+};
+
+size_t qHash(const Identity& k, size_t seed) noexcept
+{
+    size_t h = seed ^ 14695981039346656037ull;
+    for (const QChar c : k.text) {
+        h ^= c.unicode();
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+using HeldCounts = QHash<Identity, int>;
+
 // Links one item to the activity of that label, `target` (see
 // addActivityChild). `held`, when given, counts the items of the kind by
 // their identity: an item whose identity no item has moves nothing, and the
 // search for it is left out. Its keys view texts that outlive it.
 void linkChild(const QString& activityLabel, TActivityRelations* target, const QString& text, int index,
-               int firstorderindex, const QString& typ, ItemsMember member, QHash<QStringView, int>* held)
+               int firstorderindex, const QString& typ, ItemsMember member, HeldCounts* held)
 {
     if (!member)
         return;
     const QStringView prefix = linkIdentity(text);
     // One look-up for the count: nothing else enters the hash meanwhile.
-    int* count = held ? &(*held)[prefix] : nullptr;
+    int* count = held ? &(*held)[Identity{prefix}] : nullptr;
     const bool search = !count || *count > 0;
     for (auto& a : ActivityRelation_Liste) {
         if (!search)
@@ -374,10 +394,10 @@ kelpo::TreeModel& TActivityRelations::addActivityChildren(kelpo::TreeModel& tree
             for (const auto& s : (*a).*member)
                 before.push_back(linkIdentity(s->mBezeichnung).toString());
     }
-    QHash<QStringView, int> held;
+    HeldCounts held;
     held.reserve(qsizetype(before.size() + links.size()));
     for (const QString& id : before)
-        ++held[QStringView(id)];
+        ++held[Identity{QStringView(id)}];
     // The activity and the label of each node handed in, looked up once: the
     // nodes stay while the links go into the list.
     struct Target {
