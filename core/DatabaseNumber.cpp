@@ -1,5 +1,7 @@
 #include "core/DatabaseNumber.h"
 
+#include "core/MainSchemaUpgrade.h"
+
 #include "platform/FbStatement.h"
 
 #include <stdexcept>
@@ -13,12 +15,7 @@ const QString kTable = QStringLiteral("DATABASE_NUMBER");
 
 bool hasTable(fb::Statement& st)
 {
-    st.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"));
-    st.setParam(0, kTable);
-    st.execute();
-    const bool found = st.fetch();
-    st.close();
-    return found;
+    return mainschema::tableExists(st, kTable);
 }
 
 } // namespace

@@ -51,16 +51,22 @@ bool exists(fb::Attachment& att, const QString& table)
     fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
     tr.start();
     fb::Statement st(tr);
-    st.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"));
-    st.setParam(0, table);
-    st.execute();
-    const bool found = st.fetch();
-    st.close();
+    const bool found = tableExists(st, table);
     tr.commit();
     return found;
 }
 
 } // namespace
+
+bool tableExists(fb::Statement& st, const QString& table)
+{
+    st.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"));
+    st.setParam(0, table);
+    st.execute();
+    const bool found = st.fetch();
+    st.close();
+    return found;
+}
 
 QStringList missingTables(fb::Attachment& att)
 {

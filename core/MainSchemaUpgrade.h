@@ -9,9 +9,14 @@
 
 namespace fb {
 class Attachment;
+class Statement;
 }
 
 namespace kelpo::mainschema {
+
+// Whether the database of `st`'s transaction has the table (its name as
+// the engine keeps it, upper case).
+bool tableExists(fb::Statement& st, const QString& table);
 
 // The tables of the main-only scripts the attached database lacks.
 QStringList missingTables(fb::Attachment& att);
