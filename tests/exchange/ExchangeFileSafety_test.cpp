@@ -243,7 +243,10 @@ TEST_F(ExchangeFileSafetyTest, ANameRePointedDuringTheRunsNeverReachesTheMainDat
                                         : ::link(realFile.constData(), temp.constData());
             if (rc == 0)
                 ::rename(temp.constData(), name.constData());
-            ::usleep(5000);
+            // Now and then the real file stays a while: a copy back refuses a
+            // file changed since the run read it, so only a quiet spell lets
+            // a run get through to its copy back.
+            ::usleep(i % 40 == 39 ? 300000 : 5000);
         }
     });
 
