@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelpo {
 
@@ -104,14 +105,58 @@ void TreeView::invalidate()
     viewport()->update();
 }
 
-const QFontMetrics& TreeView::metricsOf(const TreeNodeFormat& f) const
+TreeView::FontOf& TreeView::fontFor(const TreeNodeFormat& f) const
 {
-    // One set of metrics per font: the nodes of a tree share a few fonts.
-    for (const auto& [format, metrics] : metrics_)
-        if (format.fontName == f.fontName && format.fontSize == f.fontSize && format.fontBold == f.fontBold)
-            return metrics;
-    metrics_.emplace_back(f, QFontMetrics(fontOf(f, font())));
-    return metrics_.back().second;
+    // One entry per font: the nodes of a tree share a few fonts.
+    for (FontOf& known : fonts_)
+        if (known.format.fontName == f.fontName && known.format.fontSize == f.fontSize &&
+            known.format.fontBold == f.fontBold)
+            return known;
+    const QFont font = fontOf(f, this->font());
+    fonts_.push_back({f, font, QFontMetrics(font), {}});
+    return fonts_.back();
+}
+
+int TreeView::textWidth(const TreeNode& n) const
+{
+    FontOf& font = fontFor(n.format());
+    // Bounded: the labels of many series opened one after another.
+    if (font.widths.size() > 50000)
+        font.widths.clear();
+    int w = 0;
+    for (const QString& line : n.lines()) {
+        auto known = font.widths.constFind(line);
+        if (known == font.widths.constEnd())
+            known = font.widths.insert(line, font.metrics.horizontalAdvance(line));
+        w = std::max(w, *known);
+    }
+    return w;
+}
+
+const QImage& TreeView::backgroundOf(const TreeNodeFormat& f, const QSize& size) const
+{
+    for (const Background& b : backgrounds_)
+        if (b.size == size && b.format == f)
+            return b.image;
+    if (backgrounds_.size() > 64)
+        backgrounds_.clear();
+    const int s = std::max(0, f.shadowSize);
+    QImage image(size + QSize(s, s), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRect r(QPoint(0, 0), size);
+    if (s > 0)
+        p.fillRect(r.translated(s, s), f.shadowColor);
+    p.fillRect(r, fillOf(f, r));
+    if (f.border) {
+        p.setPen(QPen(f.borderColor, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    p.end();
+    backgrounds_.push_back({f, size, std::move(image)});
+    return backgrounds_.back().image;
 }
 
 int TreeView::nodeHeight(const TreeNode& n) const
@@ -126,11 +171,7 @@ int TreeView::nodeHeight(const TreeNode& n) const
 QSize TreeView::nodeSize(const TreeNode& n) const
 {
     const TreeNodeFormat& f = n.format();
-    const QFontMetrics& fm = metricsOf(f);
-    int w = 0;
-    for (const QString& line : n.lines())
-        w = std::max(w, fm.horizontalAdvance(line));
-    const int textWidth = w + 2 * f.textMargin + 2;
+    const int textWidth = this->textWidth(n) + 2 * f.textMargin + 2;
     // A node of fixed size still widens for its caption rather than cut it.
     if (!f.autoSize)
         return QSize(std::max(f.width, textWidth), f.height);
@@ -145,6 +186,7 @@ int TreeView::roomAt(int left, const TreeNodeFormat& f) const
 const QRect& TreeView::rectOf(const Placed& p) const
 {
     if (!p.measured) {
+        p.textWidth = textWidth(*p.node);
         int w = nodeSize(*p.node).width();
         if (fitWidth_)
             w = std::max(std::min(w, roomAt(p.rect.left(), p.node->format())), std::min(w, 4 * indent_));
@@ -160,7 +202,6 @@ void TreeView::place(TreeNode* n, int level, int& y, qsizetype parent) const
         return;
     const int height = nodeHeight(*n);
     const qsizetype at = qsizetype(placed_.size());
-    placedAt_.insert(n, size_t(at));
     placed_.push_back({n, QRect(margin_ + level * indent_, y, 0, height), false, parent});
     const int pitch = ((height + 4 + gridStep_ - 1) / gridStep_) * gridStep_;
     y += pitch;
@@ -176,7 +217,6 @@ void TreeView::ensureLayout() const
         return;
     placed_.clear();
     placedAt_.clear();
-    metrics_.clear();
     int y = margin_;
     place(model_->root(), 0, y, -1);
     int bottom = 0;
@@ -203,8 +243,19 @@ int TreeView::widthBeyondView() const
 QRect TreeView::nodeRect(const TreeNode* n) const
 {
     ensureLayout();
-    const auto at = placedAt_.constFind(n);
+    const auto at = placedAt().constFind(n);
     return at == placedAt_.constEnd() ? QRect() : rectOf(placed_[*at]);
+}
+
+const QHash<const TreeNode*, size_t>& TreeView::placedAt() const
+{
+    ensureLayout();
+    if (placedAt_.isEmpty()) {
+        placedAt_.reserve(qsizetype(placed_.size()));
+        for (size_t i = 0; i < placed_.size(); ++i)
+            placedAt_.insert(placed_[i].node, i);
+    }
+    return placedAt_;
 }
 
 TreeNode* TreeView::nodeAt(const QPoint& contentPos) const
@@ -227,15 +278,27 @@ std::vector<TreeNode*> TreeView::shownNodes() const
 
 QStringList TreeView::shownLines(const TreeNode* n) const
 {
-    const QRect r = nodeRect(n);
+    const auto at = placedAt().constFind(n);
+    return at == placedAt_.constEnd() ? QStringList() : shownLines(placed_[*at]);
+}
+
+QStringList TreeView::shownLines(const Placed& p) const
+{
+    const QRect& r = rectOf(p);
     if (r.isEmpty())
         return {};
-    const TreeNodeFormat& f = n->format();
-    const QFontMetrics fm(fontOf(f, font()));
+    const TreeNodeFormat& f = p.node->format();
     const int room = r.width() - 2 * f.textMargin - 2;
+    // Measured with the place: lines that fit are shown whole.
+    if (p.textWidth <= room)
+        return p.node->lines();
+    const FontOf& font = fontFor(f);
     QStringList out;
-    for (const QString& line : n->lines())
-        out << (fm.horizontalAdvance(line) > room ? fm.elidedText(line, Qt::ElideRight, room) : line);
+    for (const QString& line : p.node->lines()) {
+        const auto known = font.widths.constFind(line);
+        const int w = known == font.widths.constEnd() ? font.metrics.horizontalAdvance(line) : *known;
+        out << (w > room ? font.metrics.elidedText(line, Qt::ElideRight, room) : line);
+    }
     return out;
 }
 
@@ -260,19 +323,31 @@ void TreeView::paintContent(QPainter& p, const QRect& clip) const
     p.fillRect(clip, model_->backgroundColor());
     p.setRenderHint(QPainter::Antialiasing, false);
 
-    // Connection lines first, so that the boxes lie on top of them.
+    // Connection lines first, so that the boxes lie on top of them: a
+    // stub to each child, and one line down from each parent to the middle
+    // of its last child (the lines to the others lie on it).
     p.setPen(QPen(kLineColor, 1));
+    std::vector<int> lastMid(placed_.size(), -1);
     for (const Placed& c : placed_) {
         if (c.parent < 0)
             continue;
         const QRect& parent = placed_[size_t(c.parent)].rect;
         const int x = parent.left() + indent_ / 2;
         const int yMid = c.rect.top() + c.rect.height() / 2;
-        // Lines wholly outside the clip would paint nothing.
-        if (!QRect(QPoint(x, parent.bottom() + 1), QPoint(c.rect.left(), yMid)).adjusted(-1, -1, 1, 1).intersects(clip))
+        lastMid[size_t(c.parent)] = std::max(lastMid[size_t(c.parent)], yMid);
+        if (yMid >= clip.top() - 1 && yMid <= clip.bottom() + 1)
+            p.drawLine(x, yMid, c.rect.left() - 1, yMid);
+    }
+    for (size_t i = 0; i < placed_.size(); ++i) {
+        if (lastMid[i] < 0)
             continue;
-        p.drawLine(x, parent.bottom() + 1, x, yMid);
-        p.drawLine(x, yMid, c.rect.left() - 1, yMid);
+        const QRect& parent = placed_[i].rect;
+        const int x = parent.left() + indent_ / 2;
+        // Only the part within the clip: a long list's line is mostly outside.
+        const int top = std::max(parent.bottom() + 1, clip.top() - 1);
+        const int bottom = std::min(lastMid[i], clip.bottom() + 1);
+        if (top <= bottom && x >= clip.left() - 1 && x <= clip.right() + 1)
+            p.drawLine(x, top, x, bottom);
     }
 
     for (const Placed& pl : placed_) {
@@ -282,21 +357,29 @@ void TreeView::paintContent(QPainter& p, const QRect& clip) const
             continue;
         const TreeNodeFormat& f = pl.node->format();
         const QRect& r = pl.rect;
-        if (f.shadowSize > 0)
-            p.fillRect(r.translated(f.shadowSize, f.shadowSize), f.shadowColor);
-        p.fillRect(r, fillOf(f, r));
-        if (f.border) {
-            p.setPen(QPen(f.borderColor, 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(r.adjusted(0, 0, -1, -1));
-        }
-        p.setFont(fontOf(f, font()));
+        p.drawImage(r.topLeft(), backgroundOf(f, r.size()));
+        FontOf& font = fontFor(f);
+        p.setFont(font.font);
         p.setPen(f.fontColor);
         const QRect textArea = r.adjusted(f.textMargin, 0, -f.textMargin, 0);
-        p.save();
-        p.setClipRect(r);
-        p.drawText(textArea, int(f.textAlignment), shownLines(pl.node).join(QLatin1Char('\n')));
-        p.restore();
+        if (!pl.hasShown) {
+            const QStringList lines = shownLines(pl);
+            pl.shown = lines.size() == 1 ? lines.front() : lines.join(QLatin1Char('\n'));
+            pl.hasShown = true;
+        }
+        const bool oneLine = !pl.shown.contains(QLatin1Char('\n'));
+        // Text taller than its box is cut at the box.
+        const bool clip = font.metrics.height() * (oneLine ? 1 : int(pl.shown.count(QLatin1Char('\n'))) + 1) > r.height();
+        if (clip) {
+            p.save();
+            p.setClipRect(r);
+        }
+        if (oneLine && !clip && !pl.shown.isEmpty())
+            drawLine(p, font, textArea, f.textAlignment, pl.shown);
+        else
+            p.drawText(textArea, int(f.textAlignment), pl.shown);
+        if (clip)
+            p.restore();
         if (pl.node->isSelected()) {
             QPen pen(kSelectionColor, 1, Qt::DashLine);
             p.setPen(pen);
@@ -304,6 +387,32 @@ void TreeView::paintContent(QPainter& p, const QRect& clip) const
             p.drawRect(r.adjusted(-2, -2, 1, 1));
         }
     }
+}
+
+void TreeView::drawLine(QPainter& p, FontOf& font, const QRect& area, Qt::Alignment align, const QString& text) const
+{
+    if (font.laidOut.size() > 4000)
+        font.laidOut.clear();
+    auto st = font.laidOut.find(text);
+    if (st == font.laidOut.end()) {
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), font.font);
+        st = font.laidOut.insert(text, laid);
+    }
+    const QSizeF size = st->size();
+    qreal x = area.left();
+    if (align & Qt::AlignRight)
+        x = area.right() + 1 - size.width();
+    else if (align & Qt::AlignHCenter)
+        x = area.left() + (area.width() - size.width()) / 2;
+    qreal y = area.top() + (area.height() - size.height()) / 2;
+    if (align & Qt::AlignTop)
+        y = area.top();
+    else if (align & Qt::AlignBottom)
+        y = area.bottom() + 1 - size.height();
+    p.drawStaticText(QPointF(x, std::round(y)), *st);
 }
 
 QImage TreeView::renderContent() const
@@ -360,6 +469,15 @@ void TreeView::resizeEvent(QResizeEvent* e)
         placedAt_.clear();
     }
     updateScrollBars();
+}
+
+void TreeView::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange) {
+        fonts_.clear();
+        invalidate();
+    }
+    QAbstractScrollArea::changeEvent(e);
 }
 
 bool TreeView::viewportEvent(QEvent* e)

@@ -11,6 +11,8 @@
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
+#include <QStaticText>
 #include <QRect>
 #include <utility>
 #include <vector>
@@ -70,6 +72,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     // A shown node's place. Its width is measured when first asked for:
@@ -80,11 +83,38 @@ private:
         mutable QRect rect;       // its width valid once `measured`
         mutable bool measured = false;
         qsizetype parent = -1;    // the parent's place; -1 for the root
+        mutable int textWidth = 0;   // its widest line, once `measured`
+        mutable QString shown;        // its lines as drawn, once `hasShown`
+        mutable bool hasShown = false;
+    };
+    // A font of the nodes with its metrics and the widths of the texts
+    // measured in it, kept from one layout to the next: a tree drawn anew
+    // mostly shows the texts it showed before.
+    struct FontOf {
+        TreeNodeFormat format;    // its font fields name the font
+        QFont font;
+        QFontMetrics metrics;
+        QHash<QString, int> widths;
+        // Single lines laid out once, drawn again at every paint.
+        QHash<QString, QStaticText> laidOut;
+    };
+    // A node's box (shadow, fill, border) drawn once per look and size:
+    // the nodes of a tree share a few of them.
+    struct Background {
+        TreeNodeFormat format;
+        QSize size;
+        QImage image;
     };
     void invalidate();
     void ensureLayout() const;
     void place(TreeNode* n, int level, int& y, qsizetype parent) const;
-    const QFontMetrics& metricsOf(const TreeNodeFormat& f) const;
+    FontOf& fontFor(const TreeNodeFormat& f) const;
+    const QFontMetrics& metricsOf(const TreeNodeFormat& f) const { return fontFor(f).metrics; }
+    int textWidth(const TreeNode& n) const;
+    QStringList shownLines(const Placed& p) const;
+    const QImage& backgroundOf(const TreeNodeFormat& f, const QSize& size) const;
+    // placed_ by node, made when a node's place is first asked for.
+    const QHash<const TreeNode*, size_t>& placedAt() const;
     int nodeHeight(const TreeNode& n) const;
     QSize nodeSize(const TreeNode& n) const;
     // The placed node's rectangle, measured.
@@ -95,6 +125,8 @@ private:
     // the view by their place are not measured for it.
     int widthBeyondView() const;
     void paintContent(QPainter& p, const QRect& clip) const;
+    // One line of text in `area`, laid out once per text and font.
+    void drawLine(QPainter& p, FontOf& font, const QRect& area, Qt::Alignment align, const QString& text) const;
     void updateScrollBars();
     QPoint toContent(const QPoint& viewportPos) const;
 
@@ -107,8 +139,8 @@ private:
     bool scrollPending_ = false;
     mutable std::vector<Placed> placed_;
     mutable QHash<const TreeNode*, size_t> placedAt_;   // position in placed_
-    // The metrics of each font, from one layout to the next.
-    mutable std::vector<std::pair<TreeNodeFormat, QFontMetrics>> metrics_;
+    mutable std::vector<FontOf> fonts_;
+    mutable std::vector<Background> backgrounds_;
     mutable int contentHeight_ = 0;
 };
 

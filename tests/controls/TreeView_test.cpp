@@ -200,3 +200,37 @@ TEST(TreeView, AScrolledViewShowsThatPartOfTheWholePicture)
         EXPECT_EQ(part.copy(QRect(QPoint(0, 0), shown.size())), whole.copy(shown)) << y;
     }
 }
+
+// Widths, layouts and boxes are kept from one layout to the next: a new
+// font, or a node's new look, is measured and drawn anew.
+TEST(TreeView, AChangedFontOrLookIsMeasuredAndDrawnAnew)
+{
+    TreeView view;
+    view.resize(600, 200);
+    TreeModel& m = *view.model();
+    m.root()->setText("root");
+    TreeNode* a = m.addChild(m.root(), "A caption of some length");
+    view.show();
+    QApplication::processEvents();
+    const int before = view.nodeRect(a).width();
+    const QImage drawnBefore = view.renderContent();
+
+    // The nodes take their size from their look, the rest from the view.
+    QFont larger = view.font();
+    larger.setLetterSpacing(QFont::PercentageSpacing, 250);
+    view.setFont(larger);
+    EXPECT_GT(view.nodeRect(a).width(), before * 3 / 2);
+    const QImage drawnLarger = view.renderContent();
+    EXPECT_NE(drawnLarger.size(), drawnBefore.size());
+
+    // The same texts drawn again after the tree is made anew look the same.
+    m.removeChildren(m.root());
+    a = m.addChild(m.root(), "A caption of some length");
+    EXPECT_EQ(view.renderContent(), drawnLarger);
+
+    kelpo::TreeNodeFormat red = a->format();
+    red.color = Qt::red;
+    a->setFormat(red);
+    const QImage drawnRed = view.renderContent();
+    EXPECT_EQ(drawnRed.pixelColor(view.nodeRect(a).topLeft() + QPoint(2, 2)), QColor(Qt::red));
+}
