@@ -1,20 +1,11 @@
 #include "core/TreeModel.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstdint>
 
 namespace kelpo {
 
 // ---- TreeNode ----
-
-TreeNode::TreeNode(TreeModel* model, TreeNode* parent) : model_(model), parent_(parent) {}
-
-TreeNode::TreeNode(TreeModel* model, TreeNode* parent, const QString& text, const TreeNodeFormat& format)
-    : model_(model), parent_(parent), lines_{text}, format_(format)
-{
-}
-
-TreeNode::~TreeNode() = default;
 
 TreeNode* TreeNode::child(int i) const
 {
@@ -88,36 +79,96 @@ bool TreeNode::isSelected() const
     return std::find(s.begin(), s.end(), this) != s.end();
 }
 
+// ---- TreeNodePointer, TreeNodeSender ----
+
+TreeNodePointer& TreeNodePointer::operator=(TreeNode* n)
+{
+    node_ = n;
+    model_ = n ? n->model_ : nullptr;
+    serial_ = n ? n->serial_ : 0;
+    return *this;
+}
+
+TreeNode* TreeNodePointer::data() const
+{
+    // The model keeps its nodes' storage as long as it lives.
+    if (!node_ || model_.isNull())
+        return nullptr;
+    return node_->live_ && node_->serial_ == serial_ ? node_ : nullptr;
+}
+
+TreeNode* TreeNodeSender::nodeOf(const QObject* sender)
+{
+    const auto* s = qobject_cast<const TreeNodeSender*>(sender);
+    return s ? s->node() : nullptr;
+}
+
 // ---- TreeModel ----
 
 TreeModel::TreeModel(const QString& rootText, QObject* parent) : QObject(parent)
 {
-    nodes_.push_back(std::unique_ptr<TreeNode>(new TreeNode(this, nullptr)));
-    nodes_.front()->lines_ = QStringList{rootText};
-    nodes_.front()->serial_ = nextSerial_++;
-    live_.insert(nodes_.front().get());
+    TreeNode* root = take(nullptr);
+    root->lines_ = QStringList{rootText};
+    nodes_.push_back(root);
 }
 
 TreeModel::~TreeModel()
 {
-    // Children before parents, so that no QPointer sees a half-gone tree.
+    // Every node ends before its storage goes: a pointer asked now finds none.
     selected_.clear();
-    live_.clear();
     byKey_.clear();
     keyed_ = 0;
-    while (nodes_.size() > 1)
-        nodes_.pop_back();
+    for (TreeNode* n : nodes_)
+        n->live_ = false;
+    nodes_.clear();
+}
+
+TreeNode* TreeModel::take(TreeNode* parent)
+{
+    TreeNode* n = nullptr;
+    if (!ended_.empty()) {
+        n = ended_.back();
+        ended_.pop_back();
+    } else {
+        if (usedInLast_ == kBlock) {
+            blocks_.emplace_back(new TreeNode[kBlock]);
+            usedInLast_ = 0;
+        }
+        n = &blocks_.back()[usedInLast_++];
+    }
+    n->model_ = this;
+    n->parent_ = parent;
+    n->serial_ = nextSerial_++;
+    n->live_ = true;
+    n->going_ = false;
+    return n;
+}
+
+bool TreeModel::isStorage(const TreeNode* n) const
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(n);
+    for (const auto& b : blocks_) {
+        const auto first = reinterpret_cast<std::uintptr_t>(b.get());
+        if (at >= first && at < first + kBlock * sizeof(TreeNode))
+            return true;
+    }
+    return false;
+}
+
+bool TreeModel::contains(const TreeNode* n) const
+{
+    return n && isStorage(n) && n->live_ && n->model_ == this;
 }
 
 TreeNode* TreeModel::node(int i) const
 {
-    return i >= 0 && i < count() ? nodes_[size_t(i)].get() : nullptr;
+    return i >= 0 && i < count() ? nodes_[size_t(i)] : nullptr;
 }
 
 int TreeModel::indexOf(const TreeNode* n) const
 {
     for (size_t i = 0; i < nodes_.size(); ++i)
-        if (nodes_[i].get() == n)
+        if (nodes_[i] == n)
             return int(i);
     return -1;
 }
@@ -131,14 +182,13 @@ TreeNode* TreeModel::addChild(TreeNode* parent, const QString& text, const TreeN
 {
     if (!contains(parent))
         throw std::invalid_argument("TreeModel::addChild: the parent is no node of this tree");
-    auto n = std::unique_ptr<TreeNode>(new TreeNode(this, parent, text, format));
-    n->serial_ = nextSerial_++;
-    TreeNode* raw = n.get();
-    nodes_.push_back(std::move(n));
-    live_.insert(raw);
-    parent->children_.push_back(raw);
+    TreeNode* n = take(parent);
+    n->lines_.append(text);
+    n->format_ = format;
+    nodes_.push_back(n);
+    parent->children_.push_back(n);
     nodeChanged();
-    return raw;
+    return n;
 }
 
 void TreeModel::collect(TreeNode* n, std::vector<TreeNode*>& out) const
@@ -161,9 +211,7 @@ void TreeModel::removeBelow(TreeNode* n, bool everyNode)
         return;
     std::vector<TreeNode*> gone;
     if (everyNode) {
-        gone.reserve(nodes_.size() - 1);
-        for (size_t i = 1; i < nodes_.size(); ++i)
-            gone.push_back(nodes_[i].get());
+        gone.assign(nodes_.begin() + 1, nodes_.end());
     } else {
         for (TreeNode* c : n->children_)
             collect(c, gone);
@@ -174,58 +222,43 @@ void TreeModel::removeBelow(TreeNode* n, bool everyNode)
 
     const size_t selectedBefore = selected_.size();
     std::erase_if(selected_, [](TreeNode* s) { return s->going_; });
-    // Most of the tree going (a redraw): the sets are made anew from the rest.
+    // Most of the tree going (a redraw): the key index is made anew.
     const bool most = gone.size() * 2 > nodes_.size();
     if (most) {
-        // At the size it had, or the largest it has been: a redraw fills it
-        // again, often to the size of the whole tree before.
-        const qsizetype had = std::max(live_.capacity(), qsizetype(nodes_.size()));
-        live_.clear();
-        live_.reserve(had);
         byKey_.clear();
         keyed_ = 0;
     }
-    // Take them out of the list first, then free them (deepest last-made first).
     // One pass that closes the gaps, the kept nodes in their order.
-    std::vector<std::unique_ptr<TreeNode>> freed;
-    freed.reserve(gone.size());
     size_t keyedKept = 0;
     auto kept = nodes_.begin();
     for (auto it = nodes_.begin(); it != nodes_.end(); ++it) {
         const bool indexed = size_t(it - nodes_.begin()) < keyed_;
         if ((*it)->going_) {
-            if (!most) {
-                live_.remove(it->get());
-                if (indexed)
-                    unindexNode(it->get());
-            }
-            freed.push_back(std::move(*it));
+            if (!most && indexed)
+                unindexNode(*it);
         } else {
-            if (most)
-                live_.insert(it->get());
             if (indexed)
                 ++keyedKept;
-            if (kept != it)
-                *kept = std::move(*it);
-            ++kept;
+            *kept++ = *it;
         }
     }
     nodes_.erase(kept, nodes_.end());
     keyed_ = keyedKept;
-    // Freed last-made first. They lie all over the heap: the nodes a few
-    // ahead, their object data and their lines are asked for early.
-    for (size_t i = freed.size(); i-- > 0;) {
-        if (i >= 8)
-            __builtin_prefetch(freed[i - 8].get());
-        if (i >= 4) {
-            const TreeNode* ahead = freed[i - 4].get();
-            __builtin_prefetch(ahead->d_ptr.data());
-            if (!ahead->lines_.isEmpty())
-                __builtin_prefetch(ahead->lines_.constData());
-        }
-        freed[i].reset();
+    // Ended, their storage kept for the next nodes: taken again first-ended
+    // first, so that a tree drawn anew lies where the one before lay.
+    ended_.reserve(ended_.size() + gone.size());
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+        TreeNode* g = *it;
+        g->live_ = false;
+        g->going_ = false;
+        g->lines_.clear();
+        g->children_.clear();
+        g->data_ = QVariant();
+        g->tag_ = 0;
+        g->hidden_ = false;
+        g->expanded_ = true;
+        ended_.push_back(g);
     }
-    freed.clear();
     nodeChanged();
     if (selected_.size() != selectedBefore)
         emit selectionChanged();
@@ -252,9 +285,9 @@ void TreeModel::remove(TreeNode* n)
 
 TreeNode* TreeModel::findFirst(const std::function<bool(const TreeNode&)>& match) const
 {
-    for (const auto& n : nodes_)
+    for (TreeNode* n : nodes_)
         if (match(*n))
-            return n.get();
+            return n;
     return nullptr;
 }
 
@@ -262,16 +295,16 @@ TreeNode* TreeModel::findLast(const std::function<bool(const TreeNode&)>& match)
 {
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
         if (match(**it))
-            return it->get();
+            return *it;
     return nullptr;
 }
 
 std::vector<TreeNode*> TreeModel::findAll(const std::function<bool(const TreeNode&)>& match) const
 {
     std::vector<TreeNode*> out;
-    for (const auto& n : nodes_)
+    for (TreeNode* n : nodes_)
         if (match(*n))
-            out.push_back(n.get());
+            out.push_back(n);
     return out;
 }
 
@@ -317,7 +350,7 @@ void TreeModel::unindexNode(TreeNode* n) const
 void TreeModel::indexNew() const
 {
     for (; keyed_ < nodes_.size(); ++keyed_)
-        indexNode(nodes_[keyed_].get());
+        indexNode(nodes_[keyed_]);
 }
 
 const std::vector<TreeNode*>& TreeModel::nodesWithKey(QStringView key) const

@@ -5,9 +5,10 @@
 // children. Drawing is the business of kelpo::TreeView; everything here works
 // without it.
 //
-// Nodes are owned by the model. Removing a node frees it and everything below
-// it; callers that keep a node across changes hold a QPointer<TreeNode>,
-// which turns null when the node goes.
+// Nodes are owned by the model. Removing a node ends it and everything below
+// it; callers that keep a node across changes hold a TreeNodePointer, which
+// turns null when the node goes. The model keeps the storage of ended nodes
+// for the next ones: a tree drawn anew at every open reuses it.
 #include "core/TaggedNodeTree.h"
 
 #include <QColor>
@@ -50,10 +51,10 @@ struct TreeNodeFormat {
     bool operator==(const TreeNodeFormat&) const = default;
 };
 
-class TreeNode : public QObject {
-    Q_OBJECT
+class TreeNode {
 public:
-    ~TreeNode() override;
+    TreeNode(const TreeNode&) = delete;
+    TreeNode& operator=(const TreeNode&) = delete;
 
     TreeModel* model() const { return model_; }
     TreeNode* parentNode() const { return parent_; }
@@ -91,13 +92,13 @@ public:
 
 private:
     friend class TreeModel;
-    explicit TreeNode(TreeModel* model, TreeNode* parent);
-    // Made with its text and format at once: a redraw makes thousands.
-    TreeNode(TreeModel* model, TreeNode* parent, const QString& text, const TreeNodeFormat& format);
+    friend class TreeNodePointer;
+    TreeNode() = default;
 
-    TreeModel* model_;
-    TreeNode* parent_;
+    TreeModel* model_ = nullptr;
+    TreeNode* parent_ = nullptr;
     quint64 serial_ = 0;          // creation order, which is node-list order
+    bool live_ = false;           // a node of the tree now, not ended storage
     bool going_ = false;          // marked for removal
     std::vector<TreeNode*> children_;
     QStringList lines_;
@@ -108,6 +109,39 @@ private:
     QVariant data_;
 };
 
+// A node held across changes: null once the node is removed or its model is
+// gone, even when the model has made a new node in its place.
+class TreeNodePointer {
+public:
+    TreeNodePointer() = default;
+    TreeNodePointer(TreeNode* n) { *this = n; }
+    TreeNodePointer& operator=(TreeNode* n);
+    TreeNode* data() const;
+    operator TreeNode*() const { return data(); }
+    TreeNode* operator->() const { return data(); }
+    TreeNode& operator*() const { return *data(); }
+    bool isNull() const { return data() == nullptr; }
+
+private:
+    QPointer<TreeModel> model_;
+    TreeNode* node_ = nullptr;
+    quint64 serial_ = 0;
+};
+
+// A node as the sender of a command (a save, a page's New): made for the
+// call, it names the node while the node lives.
+class TreeNodeSender : public QObject {
+    Q_OBJECT
+public:
+    explicit TreeNodeSender(TreeNode* node) : node_(node) {}
+    TreeNode* node() const { return node_; }
+    // The node a sender names; nullptr for any other sender or a node gone.
+    static TreeNode* nodeOf(const QObject* sender);
+
+private:
+    TreeNodePointer node_;
+};
+
 class TreeModel : public QObject, public TaggedNodeTree {
     Q_OBJECT
 public:
@@ -115,11 +149,11 @@ public:
     explicit TreeModel(const QString& rootText = QString(), QObject* parent = nullptr);
     ~TreeModel() override;
 
-    TreeNode* root() const { return nodes_.front().get(); }
+    TreeNode* root() const { return nodes_.front(); }
     int count() const { return int(nodes_.size()); }
     TreeNode* node(int i) const;          // nullptr out of range
     int indexOf(const TreeNode* n) const; // -1 when not a node of this model
-    bool contains(const TreeNode* n) const { return live_.contains(n); }
+    bool contains(const TreeNode* n) const;
 
     // Appends a child with one text line under parent (the end of the node
     // list). The new node has the default format, or the one given.
@@ -197,10 +231,18 @@ private:
             emit changed();
     }
 
-    std::vector<std::unique_ptr<TreeNode>> nodes_;
-    // The nodes alive now: a pointer to a freed node finds nothing here.
-    // (A set that allocates no entry of its own per node.)
-    QSet<const TreeNode*> live_;
+    // A node from storage: ended storage first, else a new block's.
+    TreeNode* take(TreeNode* parent);
+    // Whether n lies in this model's storage (ended or not).
+    bool isStorage(const TreeNode* n) const;
+
+    std::vector<TreeNode*> nodes_;
+    // Storage in blocks that stay where they are until the model goes, so
+    // that a pointer to an ended node can still be asked whether it lives.
+    static constexpr size_t kBlock = 256;
+    std::vector<std::unique_ptr<TreeNode[]>> blocks_;
+    size_t usedInLast_ = kBlock;
+    std::vector<TreeNode*> ended_;
     void indexNode(TreeNode* n) const;
     void unindexNode(TreeNode* n) const;
     // The key index of nodes added since the last search by key.

@@ -578,7 +578,7 @@ void TF_start::saveWindow(QObject* sender, bool commitShown)
         // reopening it stays on the page opened again, which shows the
         // input put back or the record it was typed into.
         reopenedWithInput_ = false;
-        auto* node = qobject_cast<kelpo::TreeNode*>(from.data());
+        kelpo::TreeNode* node = kelpo::TreeNodeSender::nodeOf(from.data());
         if (!node || !Tree1->model()->contains(node) || reopenings_ != reopenings)
             throw kelpo::SaveError();
         return;

@@ -217,8 +217,8 @@ public:
     static bool isSaveButton(const QObject* sender);
 
     // The nodes chosen in the activity tree and of a relation.
-    QPointer<kelpo::TreeNode> selectedActivityNode;
-    QPointer<kelpo::TreeNode> selectedRelationNode;
+    kelpo::TreeNodePointer selectedActivityNode;
+    kelpo::TreeNodePointer selectedRelationNode;
 
     // ---- Controls, named as in the design ----
     QLabel* P_aktuell;
@@ -345,7 +345,7 @@ private:
     Qt::KeyboardModifiers lastKeyModifiers_;
     QPointer<QWidget> lastKeyTarget_;
     kelpo::DockPanels* docks_ = nullptr;
-    QPointer<kelpo::TreeNode> selectedNode_;   // chosen in the navigation tree
+    kelpo::TreeNodePointer selectedNode_;   // chosen in the navigation tree
     QHash<int, QStringList> codeLists_;
     kelpo::LoadedLists loadedLists_;
     std::unique_ptr<kelpo::PlausiCheck> plausi_;

@@ -82,8 +82,8 @@ void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
 {
     if (!node || !Tree1->model()->contains(node))
         return;
-    QPointer<kelpo::TreeNode> chosen(node);
-    QPointer<kelpo::TreeNode> before(selectedNode_);
+    kelpo::TreeNodePointer chosen(node);
+    kelpo::TreeNodePointer before(selectedNode_);
     auto restoreSelection = [&] {
         Tree1->model()->clearSelection();
         if (before && Tree1->model()->contains(before)) {
@@ -100,7 +100,8 @@ void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
                 }
     };
     try {
-        SB_SpeichernClick(node);
+        kelpo::TreeNodeSender sender(node);
+        SB_SpeichernClick(&sender);
     } catch (const kelpo::SilentAbort&) {
         navigationFailed_ = true;
         restoreSelection();
@@ -233,10 +234,13 @@ void TF_start::Tree2ClickShape(kelpo::TreeNode* node)
 {
     if (!node || !Tree2->model()->contains(node))
         return;
-    QPointer<kelpo::TreeNode> clicked(node);
+    kelpo::TreeNodePointer clicked(node);
     // Committed edits of the open page are saved before the activities are
     // read again; a failed save ends the click.
-    SB_SpeichernClick(node);
+    {
+        kelpo::TreeNodeSender sender(node);
+        SB_SpeichernClick(&sender);
+    }
     if (!clicked)
         return;
     const kelpo::ActivityLabels::NodeRef ref = kelpo::ActivityLabels::readNode(*clicked);

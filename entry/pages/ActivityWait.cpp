@@ -11,7 +11,7 @@ namespace kelpo {
 
 bool ActivityWait::begin(QObject* sender, const TSeriesState& series, const QComboBox* choice, bool isNew, bool typed)
 {
-    const auto* node = qobject_cast<const TreeNode*>(sender);
+    const TreeNode* node = TreeNodeSender::nodeOf(sender);
     if (!node || node->tag() != TTreeMaker::kActivities || !series.liste_activity.empty() ||
         choice->currentIndex() >= 0 || !isNew || !typed)
         return false;

@@ -292,7 +292,7 @@ MaterialsPage::MaterialsPage(const EntryPageSpec& spec, TSeriesState& series, En
                  CB_7040, CB_7046, CB_7050, CB_7061);
     connect(Tree_7000_Materials, &TreeView::nodeClicked, this, [this](TreeNode* clicked) {
         // The product shown is left as by a step: a refusal keeps it shown.
-        const QPointer<TreeNode> node(clicked);
+        const TreeNodePointer node(clicked);
         if (!cycle.leave(Tree_7000_Materials)) {
             selectOnly(current_);
             return;

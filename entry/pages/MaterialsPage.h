@@ -7,6 +7,7 @@
 // product or ingredient gets its product id when it is created. Product ids
 // are user id x 1,000,000 + a running number that is never handed out twice
 // while the window lives (runMat of the series state survives loads).
+#include "core/TreeModel.h"
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/RecordCycle.h"
@@ -145,7 +146,7 @@ private:
     void colourLabels(int colour);
     void retranslate();
 
-    QPointer<TreeNode> current_;
+    TreeNodePointer current_;
     bool ingredientShown_ = false;
 };
 

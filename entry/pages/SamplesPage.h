@@ -1,6 +1,7 @@
 #pragma once
 // The samples page (TS_3000) and the sample points page (TS_3100): the
 // samples of the series, and the links of one sample to the activities.
+#include "core/TreeModel.h"
 #include "core/SampleData.h"
 #include "entry/pages/ActivityWait.h"
 #include "entry/pages/EntryPage.h"
@@ -274,7 +275,7 @@ public:
     // depend on the pickers): heading, kind, id; returns its result.
     std::function<int(const QString&, const QString&, const QString&)> showActivityChooser;
     // The activity node last selected for the shown point.
-    QPointer<TreeNode> selectedActivityNode;
+    TreeNodePointer selectedActivityNode;
 
     // The columns of ASG_3100 the loader sets.
     GridLayout asgLayout() const;

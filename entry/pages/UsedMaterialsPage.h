@@ -13,6 +13,7 @@
 // Ctrl+S, the group steps and a click on another line commit what was typed
 // into it, or refuse with the page's message and keep it shown. Fields typed
 // while no line is shown are a new line, added as Add to List adds it.
+#include "core/TreeModel.h"
 #include "entry/pages/CodeListBinding.h"
 #include "entry/pages/EntryPage.h"
 #include "entry/pages/RecordCycle.h"
@@ -169,7 +170,7 @@ private:
     void markGroupNode(int position, int lines);
 
     std::unique_ptr<TUsedMaterialList> newGroup_;
-    QPointer<TreeNode> selectedActivityNode_;
+    TreeNodePointer selectedActivityNode_;
 };
 
 } // namespace kelpo

@@ -6,6 +6,7 @@
 
 using kelpo::TreeModel;
 using kelpo::TreeNode;
+using kelpo::TreeNodePointer;
 using kelpo::TreeNodeFormat;
 
 namespace {
@@ -50,7 +51,11 @@ TEST(TreeModel, NodesFormOneListInCreationOrderWithTheRootFirst)
 TEST(TreeModel, RemovingANodeFreesItsBranchAndKeepsTheOrderOfTheRest)
 {
     SmallTree t;
-    QPointer<TreeNode> a1 = t.a1, a2 = t.a2;
+    TreeNodePointer a1 = t.a1, a2 = t.a2;
+    t.a1->setTag(5);
+    t.a1->setHidden(true);
+    t.a2->setExpanded(false);
+    t.a2->setData(7);
     t.m.select(t.a2);
     QSignalSpy selection(&t.m, &TreeModel::selectionChanged);
 
@@ -65,6 +70,36 @@ TEST(TreeModel, RemovingANodeFreesItsBranchAndKeepsTheOrderOfTheRest)
     // The root stays: removing it empties the tree below it.
     t.m.remove(t.m.root());
     EXPECT_EQ(firstLines(t.m), QStringList({"root"}));
+
+    // New nodes take the storage of removed ones: a pointer held to a
+    // removed node stays null, the new nodes start bare, and a raw pointer
+    // to a removed node is no node of the tree.
+    TreeNode* b1 = t.b1;
+    for (int i = 0; i < 8; ++i)
+        t.m.addChild(t.m.root(), QStringLiteral("new %1").arg(i));
+    EXPECT_TRUE(a1.isNull());
+    EXPECT_TRUE(a2.isNull());
+    EXPECT_FALSE(t.m.contains(b1) && b1->firstLine() == "b1");
+    for (int i = 1; i < t.m.count(); ++i) {
+        const TreeNode* n = t.m.node(i);
+        EXPECT_EQ(n->lines(), QStringList{QStringLiteral("new %1").arg(i - 1)});
+        EXPECT_TRUE(n->children().empty());
+        EXPECT_EQ(n->tag(), 0);
+        EXPECT_FALSE(n->isHidden());
+        EXPECT_TRUE(n->isExpanded());
+        EXPECT_FALSE(n->data().isValid());
+    }
+}
+
+TEST(TreeModel, APointerToANodeOfAModelGoneIsNull)
+{
+    TreeNodePointer held;
+    {
+        TreeModel m("root");
+        held = m.addChild(m.root(), "a");
+        EXPECT_EQ(held->firstLine(), "a");
+    }
+    EXPECT_TRUE(held.isNull());
 }
 
 TEST(TreeModel, FindsBySearchingTheListFromTheFront)
@@ -132,7 +167,7 @@ TEST(TreeModel, TheKeyIndexTakesNodesAddedAfterASearchAndSurvivesARedraw)
     EXPECT_TRUE(m.nodesWithKey(u"2").empty());
 
     // A redraw: everything below the root goes, its picture comes anew.
-    QPointer<TreeNode> gone = b;
+    TreeNodePointer gone = b;
     TreeNode* kept = m.root();
     m.select(c);
     m.removeChildren(m.root());

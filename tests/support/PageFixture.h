@@ -73,7 +73,7 @@ public:
 
     kelpo::TreeView navigation;
     kelpo::TreeView activities;
-    QPointer<kelpo::TreeNode> chosen;
+    kelpo::TreeNodePointer chosen;
     QHash<int, QStringList> codeLists;
     int changes = 0;
     bool cancelEnabled = false;

@@ -379,15 +379,15 @@ TEST_F(AnalysisPageTest, FailedSaveKeepsTheSampleAndItsValues)
     EXPECT_EQ(panel(*page, 1)->XE_Quantitativ->text(), "0.75");
 
     // A tree click's save (any sender but the Save button) keeps it all.
-    kelpo::TreeNode* node = services.navigation.root();
-    EXPECT_EQ(saveAsWindow(*page, node), kelpo::TabSave::Failed);
+    kelpo::TreeNodeSender node(services.navigation.root());
+    EXPECT_EQ(saveAsWindow(*page, &node), kelpo::TabSave::Failed);
     EXPECT_EQ(panel(*page, 1)->XE_Quantitativ->text(), "0.75");
     ASSERT_EQ(series.liste_TEM.size(), 1u);
     EXPECT_EQ(series.liste_TEM[0]->mST_9032_VALUE, "0.75");
     EXPECT_EQ(rows("SELECT ST_9032_VALUE FROM ST_9000"), QStringList{"1.5"});
 
     testsupport::supportExecute("DROP TRIGGER T_REFUSE");
-    EXPECT_EQ(saveAsWindow(*page, node), kelpo::TabSave::Saved);
+    EXPECT_EQ(saveAsWindow(*page, &node), kelpo::TabSave::Saved);
     EXPECT_EQ(rows("SELECT ST_9003_SID, ST_9032_VALUE FROM ST_9000"), QStringList{"4|0.75"});
 
     // The Save button's failure rereads the page.

@@ -83,7 +83,8 @@ TEST_F(LocationsPageTest, SaveWritesTheListAndAFailureReloadsTheStoredOne)
     // Save button shows the stored rows again.
     refuseInsertsInto(QStringLiteral("ST_2000"));
     series.liste_locations.push_back(location(QStringLiteral("5"), QStringLiteral("Roof")));
-    EXPECT_EQ(saveAsWindow(*page, services.navigation.root()), kelpo::TabSave::Failed);
+    kelpo::TreeNodeSender click(services.navigation.root());
+    EXPECT_EQ(saveAsWindow(*page, &click), kelpo::TabSave::Failed);
     EXPECT_FALSE(msgs.shown.isEmpty());
     EXPECT_EQ(series.liste_locations.size(), 4u);
     QToolButton save;
