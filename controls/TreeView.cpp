@@ -67,6 +67,9 @@ TreeView::TreeView(QWidget* parent) : QAbstractScrollArea(parent), model_(new Tr
     connect(model_, &TreeModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
     viewport()->setBackgroundRole(QPalette::NoRole);
     viewport()->setAutoFillBackground(false);
+    // The paint fills what it paints with the tree's background: nothing
+    // below the view need be painted first, unless that colour lets it through.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 TreeView::~TreeView() = default;
@@ -91,6 +94,7 @@ void TreeView::setFitToWidth(bool on)
 
 void TreeView::invalidate()
 {
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, model_->backgroundColor().alpha() == 255);
     dirty_ = true;
     placed_.clear();
     placedAt_.clear();
@@ -292,12 +296,21 @@ QStringList TreeView::shownLines(const Placed& p) const
     // Measured with the place: lines that fit are shown whole.
     if (p.textWidth <= room)
         return p.node->lines();
-    const FontOf& font = fontFor(f);
+    FontOf& font = fontFor(f);
+    if (font.elided.size() > 20000)
+        font.elided.clear();
     QStringList out;
     for (const QString& line : p.node->lines()) {
         const auto known = font.widths.constFind(line);
         const int w = known == font.widths.constEnd() ? font.metrics.horizontalAdvance(line) : *known;
-        out << (w > room ? font.metrics.elidedText(line, Qt::ElideRight, room) : line);
+        if (w <= room) {
+            out << line;
+            continue;
+        }
+        auto e = font.elided.find(line);
+        if (e == font.elided.end() || e->first != room)
+            e = font.elided.insert(line, {room, font.metrics.elidedText(line, Qt::ElideRight, room)});
+        out << e->second;
     }
     return out;
 }

@@ -97,6 +97,8 @@ private:
         QHash<QString, int> widths;
         // Single lines laid out once, drawn again at every paint.
         QHash<QString, QStaticText> laidOut;
+        // Lines shortened to a room, by line: the room and the shortened line.
+        QHash<QString, std::pair<int, QString>> elided;
     };
     // A node's box (shadow, fill, border) drawn once per look and size:
     // the nodes of a tree share a few of them.
