@@ -181,7 +181,9 @@ QString activityClassTitle(const QString& code, int sprache, bool* ok)
 std::map<int, TSecondsourceList> seriesSources(int mid)
 {
     std::map<int, TSecondsourceList> byAid;
-    fb::Statement& st = NDM->IBSQL3;
+    // On the shared read statement, read before the activities: during an
+    // open the sources come from the snapshot the activities are read in.
+    fb::Statement& st = NDM->IBSQL1;
     try {
         kelpo::loadRows(st, QStringLiteral("SELECT * FROM ST_5100 WHERE ST_5101_MID = :MID"),
                         {{QStringLiteral("MID"), mid}}, [&](const fb::Statement& row) {

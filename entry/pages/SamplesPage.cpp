@@ -42,6 +42,8 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <string_view>
+#include <unordered_set>
 
 namespace kelpo {
 
@@ -949,12 +951,12 @@ void SamplesPage::load()
         s.stored.keepRead(&s.liste_Samples, s.liste_Samples, &TSampleData::savedImage);
     QStringList& points = w.codeList(3007);
     points = QStringList{QStringLiteral("-1")};
-    CB_3007->clear();
     s.liste_SamplesPoint.clear();
 
     TreeModel& tree = *w.navigationTree().model();
     TTreeMaker& maker = *s.treemaker;
     if (s.liste_Samples.empty()) {
+        CB_3007->clear();
         maker.removeSamplePoint(tree);
         clear_3000();
         L_3003_lfdnr->setText(QStringLiteral("0"));
@@ -965,13 +967,14 @@ void SamplesPage::load()
 
     // The first sample of each name stands for its measuring point; the
     // names seen are kept in a set, not searched for in the combo box.
-    QSet<QString> seen;
+    std::unordered_set<std::u16string_view> seen;
+    seen.reserve(s.liste_Samples.size());
     QStringList names;
     for (const auto& sample : s.liste_Samples) {
         const QString& name = sample->mST_3007_MP_NAME;
-        if (name.isEmpty() || seen.contains(name))
+        if (name.isEmpty() ||
+            !seen.insert(std::u16string_view(reinterpret_cast<const char16_t*>(name.utf16()), size_t(name.size()))).second)
             continue;
-        seen.insert(name);
         points << name + QLatin1Char('=') + QString::number(sample->mST_3002_MPID);
         names << name;
         auto p = std::make_unique<TSamplePoints>();
@@ -981,7 +984,8 @@ void SamplesPage::load()
         p->mLfdnr = int(s.liste_SamplesPoint.size()) + 1;
         s.liste_SamplesPoint.push_back(std::move(p));
     }
-    CB_3007->addItems(names);
+    // The names of the series shown before stay when they are the same.
+    setComboItems(CB_3007, names);
     CB_3007->setCurrentIndex(-1);
 
     if (!s.liste_SamplesPoint.empty()) {
