@@ -723,7 +723,13 @@ void TF_start::load_measurement()
     // Every read of the open in one snapshot, started once.
     TNDM::SharedRead snapshot;
     reset_trees();
-    L_aktuell_Premise->clear();
+    // The premise shown goes unless the premises' read shows it again: a
+    // label cleared and set to the same name would only be painted anew.
+    premiseShown_ = false;
+    auto noPremise = qScopeGuard([this] {
+        if (!premiseShown_)
+            L_aktuell_Premise->clear();
+    });
     // Nothing of the series opened before stays, whatever a read below finds.
     series.resetSeriesRows();
 
@@ -762,6 +768,9 @@ void TF_start::load_measurement()
     };
 
     read(TS_1000);
+    if (!premiseShown_)
+        L_aktuell_Premise->clear();
+    noPremise.dismiss();
     read(TS_5000);
     // The activities' load fills the choosers when it finds activities.
     if (series.liste_activity.empty())
@@ -809,6 +818,7 @@ kelpo::TreeView& TF_start::activityTree()
 
 void TF_start::showPremise(const QString& name)
 {
+    premiseShown_ = true;
     L_aktuell_Premise->setText(name);
 }
 

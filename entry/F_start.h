@@ -356,6 +356,7 @@ private:
     // and a launched program first gets the edits saved
     // (entry/F_startInput.cpp).
     bool inputSinceSave_ = false;
+    bool premiseShown_ = false;   // shown since an open began
     // All of that input went into the record shown now (no command has left
     // or committed it since): Cancel drops it, and with it the question.
     bool inputInShownRecordOnly_ = false;

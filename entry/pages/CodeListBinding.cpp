@@ -57,8 +57,55 @@ int chosenPosition(const CodeList& list, CodeListChoice choice)
 
 namespace {
 
+// What setComboItems last put into a combo's item model: a refill with the
+// same items is compared with it, not with every item read back. Any change
+// of the model's rows or of their data forgets it.
+class ComboItemsMemo : public QObject {
+public:
+    explicit ComboItemsMemo(QAbstractItemModel* model) : QObject(model)
+    {
+        const auto forget = [this] { valid = false; };
+        connect(model, &QAbstractItemModel::rowsInserted, this, forget);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
+        connect(model, &QAbstractItemModel::rowsMoved, this, forget);
+        connect(model, &QAbstractItemModel::columnsInserted, this, forget);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, forget);
+        connect(model, &QAbstractItemModel::dataChanged, this, forget);
+        connect(model, &QAbstractItemModel::modelReset, this, forget);
+        connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+    }
+    static ComboItemsMemo* of(const QComboBox* combo)
+    {
+        QAbstractItemModel* model = combo->model();
+        return model ? model->findChild<ComboItemsMemo*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    }
+
+    bool valid = false;
+    QStringList texts;
+    QVariantList data;
+};
+
+// The same data, each value of the same type.
+bool sameData(const QVariantList& a, const QVariantList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].metaType() != b[i].metaType() || a[i] != b[i])
+            return false;
+    return true;
+}
+
+// The combo shows its model's first column from the top.
+bool plainModel(const QComboBox* combo)
+{
+    return !combo->rootModelIndex().isValid() && combo->modelColumn() == 0;
+}
+
 bool holdsItems(const QComboBox* combo, const QStringList& texts, const QVariantList& data)
 {
+    if (const ComboItemsMemo* memo = ComboItemsMemo::of(combo); memo && memo->valid && plainModel(combo))
+        return memo->texts == texts && sameData(memo->data, data) && combo->count() == texts.size();
     if (combo->count() != texts.size())
         return false;
     for (int i = 0; i < combo->count(); ++i) {
@@ -104,6 +151,12 @@ void setComboItems(QComboBox* combo, const QStringList& texts, const QVariantLis
         items << item;
     }
     model->invisibleRootItem()->appendRows(items);
+    ComboItemsMemo* memo = ComboItemsMemo::of(combo);
+    if (!memo)
+        memo = new ComboItemsMemo(model);
+    memo->texts = texts;
+    memo->data = data;
+    memo->valid = true;
 }
 
 void fillCombo(QComboBox* combo, const CodeList& list, CodeListChoice choice)

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include <QComboBox>
+#include <QStandardItemModel>
 
 #include <functional>
 
@@ -295,6 +296,39 @@ TEST(CodeListBindingTest, RefilledOnlyForOtherItems)
             EXPECT_EQ(box.itemText(i), c.texts[i]);
             EXPECT_EQ(box.itemData(i).metaType(), c.data[i].metaType());
             EXPECT_EQ(box.itemData(i), c.data[i]);
+        }
+    }
+}
+
+// Items changed by other means between two fills: the second fill with the
+// first fill's items puts them back.
+TEST(CodeListBindingTest, ItemsChangedBetweenTwoFillsAreRefilled)
+{
+    const QStringList texts{QStringLiteral("Red"), QStringLiteral("Green")};
+    const QVariantList data{1, 2};
+    const std::pair<const char*, std::function<void(QComboBox&)>> changes[] = {
+        {"a text", [](QComboBox& b) { b.setItemText(1, QStringLiteral("Lime")); }},
+        {"a code", [](QComboBox& b) { b.setItemData(0, 7); }},
+        {"an item added", [](QComboBox& b) { b.addItem(QStringLiteral("Blue"), 4); }},
+        {"an item taken", [](QComboBox& b) { b.removeItem(0); }},
+        {"emptied", [](QComboBox& b) { b.clear(); }},
+        {"another model", [](QComboBox& b) {
+             auto* m = new QStandardItemModel(&b);
+             m->appendRow(new QStandardItem(QStringLiteral("Red")));
+             m->appendRow(new QStandardItem(QStringLiteral("Green")));
+             b.setModel(m);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        QComboBox box;
+        kelpo::setComboItems(&box, texts, data);
+        change(box);
+        kelpo::setComboItems(&box, texts, data);
+        ASSERT_EQ(box.count(), texts.size());
+        for (int i = 0; i < box.count(); ++i) {
+            EXPECT_EQ(box.itemText(i), texts[i]);
+            EXPECT_EQ(box.itemData(i), data[i]);
         }
     }
 }
