@@ -76,6 +76,22 @@ void appendNumber(QString& s, int n)
     s += QLatin1String(digits, end - digits);
 }
 
+// The Gregorian date of a Julian day, by integer arithmetic alone (the days
+// counted in 400-year eras): the calendar's own conversion is slow for the
+// many links of a series.
+void dateOfJulianDay(qint64 jd, int& year, int& month, int& day)
+{
+    const qint64 z = jd - 2440588 + 719468;   // days since 0000-03-01
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(yoe + era * 400 + (month <= 2));
+}
+
 // shortTime of the text the stored value reads as: written into `form`
 // straight from the value where that text is the plain stored form; any
 // other goes through the text, kept in `slow`.
@@ -86,7 +102,7 @@ QStringView shortTimeOf(const rowvalues::DateTimeValue& v, QChar (&form)[11], QS
     const QDate& d = v.date;
     int year = 0, month = 0, day = 0;
     if (d.isValid())
-        d.getDate(&year, &month, &day);
+        dateOfJulianDay(d.toJulianDay(), year, month, day);
     if (year < 1000 || year > 9999 || (!v.dateOnly && !v.time.isValid())) {
         appendShortTime(slow, rowvalues::dateTimeText(v));
         return slow;
@@ -218,24 +234,35 @@ void ActivityLinks::rebuildSamplePoints()
     // A failed read of the points leaves the samples without links.
     const auto all = ActivityLinkRows::pointLinks(mid);
     // The points grouped by sample id, in read order within each: the
-    // groups' ends counted first, then the points put in place.
-    std::unordered_map<int, std::size_t> groupOf;
+    // groups' ends counted first, then the points put in place. A series'
+    // sample ids are small running numbers: a group is found by its id in a
+    // plain table, in a hash only for ids beyond it.
+    constexpr std::size_t kNone = std::size_t(-1);
+    std::vector<std::size_t> byId;
+    std::unordered_map<int, std::size_t> byLargeId;
+    const auto groupOf = [&](int sid) -> std::size_t& {
+        if (sid >= 0 && std::size_t(sid) < byId.size())
+            return byId[std::size_t(sid)];
+        return byLargeId.try_emplace(sid, kNone).first->second;
+    };
     std::vector<std::size_t> groupEnd;
     std::vector<const ActivityLinkRows::PointLink*> grouped;
     if (all) {
-        groupOf.reserve(samples->size());
+        byId.assign(std::max<std::size_t>(4096, 8 * samples->size()), kNone);
         for (const auto& point : *all) {
-            const auto [g, added] = groupOf.try_emplace(point.sid, groupEnd.size());
-            if (added)
+            std::size_t& g = groupOf(point.sid);
+            if (g == kNone) {
+                g = groupEnd.size();
                 groupEnd.push_back(0);
-            ++groupEnd[g->second];
+            }
+            ++groupEnd[g];
         }
         std::size_t end = 0;
         for (std::size_t& e : groupEnd)
             e = end += e;
         grouped.resize(all->size());
         for (auto point = all->rbegin(); point != all->rend(); ++point)
-            grouped[--groupEnd[groupOf[point->sid]]] = &*point;
+            grouped[--groupEnd[groupOf(point->sid)]] = &*point;
         // groupEnd now holds where each group begins.
     }
     const QString text = caption(54);
@@ -244,11 +271,11 @@ void ActivityLinks::rebuildSamplePoints()
     int s = 0;
     for (const int sid : *samples) {
         ++s;
-        const auto g = groupOf.find(sid);
-        if (g == groupOf.end())
+        const std::size_t g = all ? groupOf(sid) : kNone;
+        if (g == kNone)
             continue;
-        const std::size_t begin = groupEnd[g->second];
-        const std::size_t end = g->second + 1 < groupEnd.size() ? groupEnd[g->second + 1] : grouped.size();
+        const std::size_t begin = groupEnd[g];
+        const std::size_t end = g + 1 < groupEnd.size() ? groupEnd[g + 1] : grouped.size();
         int p = 0;
         for (std::size_t k = begin; k < end; ++k) {
             const ActivityLinkRows::PointLink* point = grouped[k];
