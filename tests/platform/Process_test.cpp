@@ -326,6 +326,12 @@ TEST(ProcessStart, StartedProgramsHoldOnlyStandardInputOutputAndError)
                     pid = e;
             return !pid.isEmpty();
         }));
+        // Read once the copy sleeps: during its exec the name is already
+        // the new one while the starter's close-on-exec handles still close.
+        EXPECT_TRUE(waitFor([&] {
+            const QString stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+            return stat.section(QLatin1Char(')'), -1).trimmed().startsWith(QLatin1Char('S'));
+        }));
         QStringList fds;
         const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
         for (const QString& e : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
