@@ -172,10 +172,10 @@ int TreeView::nodeHeight(const TreeNode& n) const
     return int(lines) * metricsOf(f).height() + 4;
 }
 
-QSize TreeView::nodeSize(const TreeNode& n) const
+QSize TreeView::nodeSize(const TreeNode& n, int lineWidth) const
 {
     const TreeNodeFormat& f = n.format();
-    const int textWidth = this->textWidth(n) + 2 * f.textMargin + 2;
+    const int textWidth = lineWidth + 2 * f.textMargin + 2;
     // A node of fixed size still widens for its caption rather than cut it.
     if (!f.autoSize)
         return QSize(std::max(f.width, textWidth), f.height);
@@ -191,7 +191,7 @@ const QRect& TreeView::rectOf(const Placed& p) const
 {
     if (!p.measured) {
         p.textWidth = textWidth(*p.node);
-        int w = nodeSize(*p.node).width();
+        int w = nodeSize(*p.node, p.textWidth).width();
         if (fitWidth_)
             w = std::max(std::min(w, roomAt(p.rect.left(), p.node->format())), std::min(w, 4 * indent_));
         p.rect.setWidth(w);

@@ -15,6 +15,7 @@
 #include <QStaticText>
 #include <QRect>
 #include <utility>
+#include <deque>
 #include <vector>
 
 namespace kelpo {
@@ -118,7 +119,8 @@ private:
     // placed_ by node, made when a node's place is first asked for.
     const QHash<const TreeNode*, size_t>& placedAt() const;
     int nodeHeight(const TreeNode& n) const;
-    QSize nodeSize(const TreeNode& n) const;
+    // Its size for a widest line of that width.
+    QSize nodeSize(const TreeNode& n, int textWidth) const;
     // The placed node's rectangle, measured.
     const QRect& rectOf(const Placed& p) const;
     // The room a node at `left` has within the view's width.
@@ -141,8 +143,9 @@ private:
     bool scrollPending_ = false;
     mutable std::vector<Placed> placed_;
     mutable QHash<const TreeNode*, size_t> placedAt_;   // position in placed_
-    mutable std::vector<FontOf> fonts_;
-    mutable std::vector<Background> backgrounds_;
+    // Deques: an entry handed out stays where it is while others are added.
+    mutable std::deque<FontOf> fonts_;
+    mutable std::deque<Background> backgrounds_;
     mutable int contentHeight_ = 0;
 };
 
