@@ -439,12 +439,18 @@ TEST_F(TimelineWindowTest, CalculateStoresTheLinksReadingsAndRunsTheScript)
     QDir().mkpath(home + QStringLiteral("/fake R"));
     // Records its arguments, one per line, and how many handles of the
     // database file the test process holds meanwhile.
-    writeScript(runner, QStringLiteral("sleep 0.5\n"
+    // It says when it runs and waits for the test's word, so that the second
+    // click lands while it runs however slow the machine is.
+    const QString started = home + QStringLiteral("/runner.started");
+    const QString go = home + QStringLiteral("/runner.go");
+    writeScript(runner, QStringLiteral("touch '%3'\n"
+                                       "n=0; while [ ! -e '%4' ] && [ $n -lt 6000 ]; do sleep 0.05; n=$((n+1)); done\n"
                                        "for a in \"$@\"; do echo \"$a\"; done > '%1'\n"
                                        "echo \"fdb=$(ls -l /proc/%2/fd | grep -c 'kelpo.fdb')\" >> '%1'\n"
                                        "exit ${RUNNER_EXIT:-0}")
                             .arg(log)
-                            .arg(QCoreApplication::applicationPid()));
+                            .arg(QCoreApplication::applicationPid())
+                            .arg(started, go));
     QFile ini(home + QStringLiteral("/kelpo.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(("[KELPO]\nSystemVersion=32-bit\nRScript=" + runner + "\n").toUtf8());
@@ -454,11 +460,20 @@ TEST_F(TimelineWindowTest, CalculateStoresTheLinksReadingsAndRunsTheScript)
     ASSERT_EQ(w->Chart2->lineCount(), 2);
     // While the script runs the window stays live, without its database commands.
     bool disabled = false;
-    QTimer::singleShot(200, w.get(), [&] {
+    bool clicked = false;
+    QTimer whileRunning;
+    QObject::connect(&whileRunning, &QTimer::timeout, w.get(), [&] {
+        if (clicked || !QFile::exists(started))
+            return;
+        clicked = true;
         disabled = !w->Btn_Select->isEnabled() && !w->bbtn_calculate->isEnabled() && !w->ASG_0000->isEnabled();
         w->bbtn_calculateClick();
+        QFile(go).open(QIODevice::WriteOnly);
     });
+    whileRunning.start(20);
     QTest::mouseClick(w->bbtn_calculate, Qt::LeftButton);
+    whileRunning.stop();
+    ASSERT_TRUE(clicked);
     EXPECT_TRUE(disabled);
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.lastText(), "Rscript.exe - application is already running");
