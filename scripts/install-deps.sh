@@ -5,7 +5,7 @@
 set -euo pipefail
 pkgs=(firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils firebird3.0-server
       qt6-base-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev r-base-core xvfb xauth fonts-dejavu-core
-      libgtest-dev libbenchmark-dev cmake g++ pkg-config ninja-build)
+      libgtest-dev libbenchmark-dev cmake g++ pkg-config ninja-build eatmydata)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

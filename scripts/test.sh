@@ -22,4 +22,8 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   echo "not root: the server-mode tests are skipped (they start a Firebird server)"
 fi
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The tests' databases are scratch copies: eatmydata lets their writes go to
+# the page cache instead of waiting for the disk at every page, which is what
+# held the suite back on a busy machine. A kill still leaves what the
+# engine wrote; only a power cut would not.
+eatmydata ctest --test-dir build --output-on-failure -j"$(nproc)"
