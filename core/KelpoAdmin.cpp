@@ -182,27 +182,6 @@ void setLocalInstitute(fb::Attachment& att, int institute, const QString& name)
     tr.commit();
 }
 
-void checkInstituteId(int id)
-{
-    if (id <= 0)
-        throw std::runtime_error("the institute id must be a positive number");
-    // A measurement number begins with (year mod 100) * 1000 + institute.
-    if (id >= KelpoAdmin::kInstituteIdLimit)
-        throw std::runtime_error(
-            "the institute id must be below " + std::to_string(KelpoAdmin::kInstituteIdLimit) +
-            ": a measurement number begins with (year mod 100) x 1000 + institute, so institute " +
-            std::to_string(id) + " would make the numbers that institute " +
-            std::to_string(id % KelpoAdmin::kInstituteIdLimit) + " makes " +
-            std::to_string(id / KelpoAdmin::kInstituteIdLimit) + " year(s) later");
-}
-
-void checkInstitute(int id, const QString& name)
-{
-    checkInstituteId(id);
-    if (name.trimmed().isEmpty())
-        throw std::runtime_error("the institute name must not be empty");
-}
-
 // Another database of the institute, as the administrator names it: the
 // new one's number must be neither its number nor the range of its users.
 void checkNumberIsFree(const QString& other, int institute, int number)
@@ -212,11 +191,19 @@ void checkNumberIsFree(const QString& other, int institute, int number)
     fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
     tr.start();
     fb::Statement st(tr);
-    st.setSql(QStringLiteral("SELECT FIRST 1 ZRI_INSTITUTE FROM ZRINFO"));
-    st.execute();
-    const int itsInstitute = st.fetch() && !st.isNull(0) ? st.value(0).toInt() : 0;
-    st.close();
     const std::string name = other.toStdString();
+    // The exchange template and exchange files hold the same tables, but no
+    // institute of their own.
+    int itsInstitute = 0;
+    if (mainschema::tableExists(st, QStringLiteral("ZRINFO"))) {
+        st.setSql(QStringLiteral("SELECT FIRST 1 ZRI_INSTITUTE FROM ZRINFO"));
+        st.execute();
+        itsInstitute = st.fetch() && !st.isNull(0) ? st.value(0).toInt() : 0;
+        st.close();
+    }
+    if (itsInstitute <= 0)
+        throw std::runtime_error("the database " + name + " is no main database: it names no institute of its own "
+                                 "(the exchange template and exchange files name none)");
     if (itsInstitute != institute)
         throw std::runtime_error("the database " + name + " is a database of institute " +
                                  std::to_string(itsInstitute) + ", not of institute " + std::to_string(institute));
@@ -344,6 +331,27 @@ QStringList KelpoAdmin::demoSeedScripts()
 void KelpoAdmin::applyScript(fb::Attachment& att, const QString& script)
 {
     applyStatements(att, script, false);
+}
+
+void KelpoAdmin::checkInstituteId(int id)
+{
+    if (id <= 0)
+        throw std::runtime_error("the institute id must be a positive number");
+    // A measurement number begins with (year mod 100) * 1000 + institute.
+    if (id >= kInstituteIdLimit)
+        throw std::runtime_error(
+            "the institute id must be below " + std::to_string(kInstituteIdLimit) +
+            ": a measurement number begins with (year mod 100) x 1000 + institute, so institute " +
+            std::to_string(id) + " would make the numbers that institute " +
+            std::to_string(id % kInstituteIdLimit) + " makes " +
+            std::to_string(id / kInstituteIdLimit) + " year(s) later");
+}
+
+void KelpoAdmin::checkInstitute(int id, const QString& name)
+{
+    checkInstituteId(id);
+    if (name.trimmed().isEmpty())
+        throw std::runtime_error("the institute name must not be empty");
 }
 
 void KelpoAdmin::createMainDatabase(const QString& file, bool withDemoSeed)

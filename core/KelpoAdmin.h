@@ -55,6 +55,9 @@ public:
     // with (year mod 100) * 1000 + institute, so a larger id would make the
     // numbers of another institute in a later year. Refused otherwise.
     static constexpr int kInstituteIdLimit = 1000;
+    static void checkInstituteId(int id);
+    // The id as above and a name that is not empty.
+    static void checkInstitute(int id, const QString& name);
     static void addInstitute(const QString& file, int id, const QString& name);
     // A new user's id: the institute times this plus a running number, so
     // that users of two sites never share an id; the running number lies in

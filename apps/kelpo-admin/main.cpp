@@ -3,18 +3,22 @@
 // interrupted write left. Passwords come from
 // standard input, never the command line. Every refusal is one line on
 // standard error: exit status 2 for a wrong command line, 1 for a failure.
+#include "core/DatabaseNumber.h"
 #include "core/KelpoAdmin.h"
 #include "platform/FbError.h"
 #include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <QTextStream>
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -76,6 +80,37 @@ QString required(const QMap<QString, QString>& options, const QString& name, con
     if (!options.contains(name))
         throw UsageError(str(command) + " needs " + str(name));
     return options.value(name);
+}
+
+// A value of the command line that no database could take (a number out of
+// its range, an empty name) is a wrong command line too.
+template <class Check>
+void commandLineValue(Check check)
+{
+    try {
+        check();
+    } catch (const UsageError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        throw UsageError(e.what());
+    }
+}
+
+// One database named twice, by one name or by two names of one file.
+void refuseTwice(const QStringList& databases, const QString& option)
+{
+    QSet<QPair<quint64, quint64>> files;
+    QSet<QString> names;
+    for (const QString& d : databases) {
+        struct stat st {};
+        const bool exists = ::stat(QFile::encodeName(d).constData(), &st) == 0;
+        const QPair<quint64, quint64> file{quint64(st.st_dev), quint64(st.st_ino)};
+        if (exists ? files.contains(file) : names.contains(d))
+            throw UsageError(str(option) + " names the database " + str(d) + " twice");
+        if (exists)
+            files.insert(file);
+        names.insert(d);
+    }
 }
 
 int number(const QString& value, const QString& name)
@@ -167,6 +202,7 @@ int run(const QStringList& args)
     if (cmd == QLatin1String("create")) {
         // The institute's other databases, whose numbers the new one must not take.
         const QStringList others = takeRepeated(rest, QStringLiteral("--other-database"));
+        refuseTwice(others, QStringLiteral("--other-database"));
         const auto o = parseOptions(rest, {QStringLiteral("--institute"), QStringLiteral("--name"),
                                            QStringLiteral("--database")});
         const bool institute = o.contains(QStringLiteral("--institute")) || o.contains(QStringLiteral("--name"));
@@ -180,8 +216,13 @@ int run(const QStringList& args)
             const int database = o.contains(QStringLiteral("--database"))
                                      ? number(o.value(QStringLiteral("--database")), QStringLiteral("--database"))
                                      : 0;
-            kelpo::KelpoAdmin::createMainDatabase(file, number(o.value(QStringLiteral("--institute")), "--institute"),
-                                                  o.value(QStringLiteral("--name")), database, others);
+            const int institute = number(o.value(QStringLiteral("--institute")), QStringLiteral("--institute"));
+            const QString name = o.value(QStringLiteral("--name"));
+            commandLineValue([&] {
+                kelpo::KelpoAdmin::checkInstitute(institute, name);
+                kelpo::databasenumber::check(database);
+            });
+            kelpo::KelpoAdmin::createMainDatabase(file, institute, name, database, others);
         }
     } else if (cmd == QLatin1String("create-exchange-template")) {
         parseOptions(rest, {});
@@ -189,13 +230,19 @@ int run(const QStringList& args)
     } else if (cmd == QLatin1String("add-institute")) {
         const auto o = parseOptions(rest, {QStringLiteral("--id"), QStringLiteral("--name")});
         const int id = number(required(o, QStringLiteral("--id"), cmd), QStringLiteral("--id"));
-        kelpo::KelpoAdmin::addInstitute(file, id, required(o, QStringLiteral("--name"), cmd));
+        const QString name = required(o, QStringLiteral("--name"), cmd);
+        commandLineValue([&] { kelpo::KelpoAdmin::checkInstitute(id, name); });
+        kelpo::KelpoAdmin::addInstitute(file, id, name);
     } else if (cmd == QLatin1String("add-user")) {
         const auto o = parseOptions(rest, {QStringLiteral("--institute"), QStringLiteral("--name"),
                                            QStringLiteral("--roles")});
         const int institute = number(required(o, QStringLiteral("--institute"), cmd), QStringLiteral("--institute"));
         const QString name = required(o, QStringLiteral("--name"), cmd);
         const QStringList roles = roleList(required(o, QStringLiteral("--roles"), cmd));
+        commandLineValue([&] {
+            kelpo::KelpoAdmin::checkInstituteId(institute);
+            kelpo::KelpoAdmin::validateUserName(name);
+        });
         const int id = kelpo::KelpoAdmin::addUser(file, institute, name, readPassword(), roles);
         std::cout << "user " << str(name.trimmed()) << " has id " << id << "\n";
     } else if (cmd == QLatin1String("repair")) {
@@ -207,6 +254,11 @@ int run(const QStringList& args)
         const int institute = o.contains(QStringLiteral("--institute"))
                                   ? number(o.value(QStringLiteral("--institute")), QStringLiteral("--institute"))
                                   : 0;
+        commandLineValue([&] {
+            if (o.contains(QStringLiteral("--institute")))
+                kelpo::KelpoAdmin::checkInstituteId(institute);
+            kelpo::KelpoAdmin::validateUserName(name);
+        });
         kelpo::KelpoAdmin::setPassword(file, name, readPassword(), institute);
         std::cout << "new password set for user " << str(name.trimmed()) << "\n";
     }
