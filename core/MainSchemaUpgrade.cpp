@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -44,6 +45,23 @@ const std::vector<TableText>& tableTexts()
         return out;
     }();
     return texts;
+}
+
+// The engine's lines as sentences of one line, each ending with a full stop.
+QString sentences(const QString& engineText)
+{
+    QStringList out;
+    for (QString line : engineText.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        line = line.simplified();
+        if (line.startsWith(QLatin1Char('-')))
+            line = line.mid(1).trimmed();
+        if (line.isEmpty())
+            continue;
+        if (!line.endsWith(QLatin1Char('.')))
+            line += QLatin1Char('.');
+        out << line;
+    }
+    return out.join(QLatin1Char(' '));
 }
 
 bool exists(fb::Attachment& att, const QString& table)
@@ -94,14 +112,14 @@ QStringList addMissingTables(fb::Attachment& att)
             }
             tr.commit();
         } catch (const fb::Error& e) {
-            failure = e.message().simplified();
+            failure = sentences(e.message());
         }
         // Checked, not assumed: another program may have added it meanwhile.
         if (!exists(att, t.table))
             throw std::runtime_error(
                 QStringLiteral("the database %1 lacks the table %2, and it could not be added: %3")
                     .arg(att.params().database, t.table,
-                         failure.isEmpty() ? QStringLiteral("it is still missing after the commit") : failure)
+                         failure.isEmpty() ? QStringLiteral("it is still missing after the commit.") : failure)
                     .toStdString());
         if (failure.isEmpty())
             added << t.table;
@@ -115,6 +133,11 @@ void afterAttach(fb::Attachment& att)
     try {
         addMissingTables(att);
     } catch (const std::exception& e) {
+        // A program attaches its database more than once a run: told once.
+        static QSet<QString> told;
+        if (told.contains(att.params().database))
+            return;
+        told.insert(att.params().database);
         Messenger::instance().error(
             QStringLiteral("%1\r\rExports, imports and saves of materials fail until it is added. The command "
                            "kelpo-admin repair %2 adds it, run with the login of the database's owner.")

@@ -104,7 +104,8 @@ TEST_F(SetUpRoad, AnOlderDatabaseGetsTheTableOfWithdrawalsAtTheStart)
 }
 
 // A login that may not add the table (not the database's owner) is told
-// so at the start, with the command that adds it.
+// so once at the start, with the command that adds it, the engine's reason
+// a sentence of its own.
 TEST_F(SetUpRoad, ATableThatCannotBeAddedIsNamedWithTheCommandThatAddsIt)
 {
     testsupport::TestDatabase db;
@@ -118,12 +119,20 @@ TEST_F(SetUpRoad, ATableThatCannotBeAddedIsNamedWithTheCommandThatAddsIt)
     const QByteArray oldUser = qgetenv("KELPO_ADMIN_USER");
     qputenv("KELPO_ADMIN_USER", "ANOTHER_LOGIN");
     const bool started = session.datenbank_einrichten();
+    // The start window attaches again.
+    NDM->disconnect();
+    NDM->IBDb1.connect();
     qputenv("KELPO_ADMIN_USER", oldUser);
     EXPECT_TRUE(started);
     ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_TRUE(msgs.lastText().contains(QLatin1String("lacks the table WITHDRAWN_PRODUCTS")) &&
-                msgs.lastText().contains(QLatin1String("kelpo-admin repair ") + home.path()))
-        << msgs.lastText().toStdString();
+    const QString text = msgs.lastText();
+    EXPECT_TRUE(text.contains(QLatin1String("lacks the table WITHDRAWN_PRODUCTS")) &&
+                text.contains(QLatin1String("kelpo-admin repair ") + home.path()))
+        << text.toStdString();
+    // Each of the engine's lines ends with its full stop.
+    const QString reason = text.section(QStringLiteral("could not be added: "), 1).section(QStringLiteral("\r\r"), 0, 0);
+    EXPECT_TRUE(reason.contains(QLatin1String("failed. ")) && reason.endsWith(QLatin1String("operation.")))
+        << reason.toStdString();
 }
 
 TEST_F(SetUpRoad, SecondFailureShowsErrorOpensHelpEndsAndKeepsSettings)
