@@ -455,7 +455,7 @@ void TAustausch::withdrawProductHereToo(const QString& pid, int code)
     st.close();
     if (held) {
         DeleteRowsInMain(QStringLiteral("BAS_7100"), QStringLiteral("ST_7107_PRODUCTID"), pid);
-        withdrawnNow_ << QStringLiteral("the product \"%1\" (%2)").arg(name, pid.trimmed());
+        withdrawnNow_ << QStringLiteral("the product \"%1\" (%2), out of the master").arg(name, pid.trimmed());
     }
     kelpo::recordWithdrawal(run_->scope.statement(kelpo::recordWithdrawalSql()), pid.toLongLong(), code);
 }
@@ -482,7 +482,9 @@ void TAustausch::raisePremisesCode(const QString& pid)
     up.setParam(0, fileCode);
     up.setParam(1, pid);
     up.execute();
-    withdrawnNow_ << QStringLiteral("the premises \"%1\" (%2)").arg(name, pid.trimmed());
+    withdrawnNow_ << QStringLiteral("the premises \"%1\" (%2), which takes the code %3 here too")
+                         .arg(name, pid.trimmed())
+                         .arg(fileCode);
 }
 
 namespace {

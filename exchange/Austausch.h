@@ -56,8 +56,9 @@ public:
     QStringList keptPremises;
 
     // What the imports withdrew here too because the institute's other
-    // database made it confidential ("the product \"name\" (id)", "the
-    // premises \"name\" (id)"), gathered over the committed imports.
+    // database made it confidential ("the product \"name\" (id), out of
+    // the master", "the premises \"name\" (id), which takes the code 1 here
+    // too"), gathered over the committed imports.
     QStringList withdrawnHereToo;
     // Series of another institute imported from a file written with its
     // confidential data, which the imports kept out as a copy without it

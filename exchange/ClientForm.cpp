@@ -1068,9 +1068,8 @@ void TClientForm::BBtn_HolenClick()
                     lowered.join(QLatin1Char('\r'));
         if (!austausch->withdrawnHereToo.isEmpty())
             kept += (kept.isEmpty() ? QString() : QStringLiteral("\r")) +
-                    QStringLiteral("Confidential at the institute's other database, so confidential here too "
-                                   "(out of the master):\r") +
-                    austausch->withdrawnHereToo.join(QStringLiteral(", "));
+                    QStringLiteral("Confidential at the institute's other database, so confidential here too:\r") +
+                    austausch->withdrawnHereToo.join(QLatin1Char('\r'));
         if (!austausch->fromFullFiles.isEmpty())
             kept += (kept.isEmpty() ? QString() : QStringLiteral("\r")) +
                     QStringLiteral("The file is a full one of another institute, with its confidential data: these "

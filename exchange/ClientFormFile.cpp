@@ -312,8 +312,11 @@ void TClientForm::ApplyExchangeFileChoice(bool chosen)
         e_da_name->setText(da_datenbank);
         return;
     }
-    // What the last run did was done with the file before.
+    // What the last run did was done with the file before, and the ticks
+    // were meant for it: a click on a row of the new one ticks it.
     clearStatus();
+    clearTicks(ASG_Server);
+    clearTicks(ASG_Quelle);
     if (!QDir(folder).exists() && !QDir().mkdir(folder))
         throw exchange::ExchangeError(QStringLiteral("Verzeichnis ") + folder +
                                       QStringLiteral(" kann nicht erstellt werden"));

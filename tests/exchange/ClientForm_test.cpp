@@ -313,6 +313,40 @@ TEST_F(ClientFormTest, WithoutDefaultFileTheFirstExportMakesItAndTheTemplateStay
     EXPECT_EQ(xtest::seriesCounts(a.exchangeFile(), 4711), xtest::seriesCounts(a.db, 4711));
 }
 
+// Ticks are meant for the lists as they stand: another exchange file read
+// through "..." leaves no row of either list ticked, and a click on a row
+// ticks it.
+TEST_F(ClientFormTest, AnotherExchangeFileLeavesNoRowTicked)
+{
+    Site a(7);
+    xtest::seedHeader(a.db, 4711, 7, QVariant());
+    xtest::seedHeader(a.db, 4712, 7, QVariant());
+    Site::copy(a.templateFile(), a.exchangeFile());
+    xtest::seedHeader(a.exchangeFile(), 800, 7, QVariant());
+    xtest::seedHeader(a.exchangeFile(), 801, 7, QVariant());
+    const QString other = a.home() + QStringLiteral("/KelpoExchange/other.fdb");
+    Site::copy(a.exchangeFile(), other);
+
+    TClientForm& f = start(a);
+    ASSERT_TRUE(f.exchangeReady());
+    for (kelpo::TAlignStringGrid* grid : {f.ASG_Server, f.ASG_Quelle})
+        for (int r = 1; r <= 2; ++r)
+            grid->setCells(0, r, QStringLiteral("1"));
+    f.chooseFile = [&](const QString&) { return other; };
+    f.BitBtn4Click();
+    ASSERT_TRUE(f.exchangeReady()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(f.e_da_name->text(), QStringLiteral("other.fdb"));
+    for (kelpo::TAlignStringGrid* grid : {f.ASG_Server, f.ASG_Quelle}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        ASSERT_EQ(grid->RowCount(), 3);
+        for (int r = 1; r <= 2; ++r)
+            EXPECT_EQ(grid->Cells(0, r), QStringLiteral("0")) << "row " << r;
+        const QRect box = grid->CellRect(0, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+        EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("1"));
+    }
+}
+
 // Empty grids (no exchange file, no series) draw their header lines and
 // nothing else: Qt warns of nothing it could not paint.
 QStringList& painterWarnings()

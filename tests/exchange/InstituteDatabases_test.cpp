@@ -177,8 +177,9 @@ TEST_F(InstituteDatabasesTest, WhatOneDatabaseOfTheInstituteWithdrawsStaysWithdr
              send(s7, s7b, &TClientForm::BBtn_Senden, {s1, s2});
              EXPECT_EQ(withdrawnAt(s7b), kWithdrawn);
              const QString box = lastBox();
-             EXPECT_TRUE(box.contains(QStringLiteral("the product \"PublicPaint\" (%1)").arg(paint)) &&
-                         box.contains(QLatin1String("the premises \"Plant 78\" (78)")))
+             // The product left the master; the premises row only took the code.
+             EXPECT_TRUE(box.contains(QStringLiteral("the product \"PublicPaint\" (%1), out of the master").arg(paint)) &&
+                         box.contains(QLatin1String("the premises \"Plant 78\" (78), which takes the code 1 here too")))
                  << box.toStdString();
              newFile(s7b);
              send(s7b, s8, &TClientForm::BBtn_Export_without, {s1, s2});
