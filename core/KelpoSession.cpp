@@ -130,8 +130,14 @@ bool TKelpoSession::datenbank_einrichten()
     // must not overwrite a working set-up.
     if (!inidatei)
         openSettings();
-    inidatei->writeString(QStringLiteral("KELPO"), QStringLiteral("Host"), address);
-    inidatei->writeString(QStringLiteral("KELPO"), QStringLiteral("dbPfad"), kelpo::fallbackDatabaseFolder(p));
+    // Both or neither: a Host without its dbPfad would lead the next start elsewhere.
+    if (!inidatei->writeStrings(QStringLiteral("KELPO"), {{QStringLiteral("Host"), address},
+                                                          {QStringLiteral("dbPfad"), kelpo::fallbackDatabaseFolder(p)}}))
+        kelpo::Messenger::instance().warning(
+            QStringLiteral("The database was reached through %1, but the settings Host=%2 and dbPfad=%3 could not "
+                           "be saved: the settings file %4 %5.\r\rThe next start uses the settings as they are.")
+                .arg(params.database, address, kelpo::fallbackDatabaseFolder(p), inidatei->fileName(),
+                     inidatei->writeError()));
     return true;
 }
 

@@ -1020,21 +1020,38 @@ void TF_Startseite::SBB_1Click()
 
 void TF_Startseite::Welcome1Click()
 {
-    settings().writeString(kSection, QStringLiteral("WelcomePage"), boolText(Welcome1->isChecked()));
+    if (!saveSetting(QStringLiteral("WelcomePage"), Welcome1->isChecked()))
+        Welcome1->setChecked(!Welcome1->isChecked());
 }
 
 void TF_Startseite::Analytic1Click()
 {
     Session->openSettings();
-    Analytic_Tag = Analytic1->isChecked();
-    settings().writeString(kSection, QStringLiteral("Analytic"), boolText(Analytic_Tag));
+    if (saveSetting(QStringLiteral("Analytic"), Analytic1->isChecked()))
+        Analytic_Tag = Analytic1->isChecked();
+    else
+        Analytic1->setChecked(Analytic_Tag);
 }
 
 void TF_Startseite::Scaled1Click()
 {
     Session->openSettings();
-    Scaled_Tag = Scaled1->isChecked();
-    settings().writeString(kSection, QStringLiteral("Scaled"), boolText(Scaled_Tag));
+    if (saveSetting(QStringLiteral("Scaled"), Scaled1->isChecked()))
+        Scaled_Tag = Scaled1->isChecked();
+    else
+        Scaled1->setChecked(Scaled_Tag);
+}
+
+bool TF_Startseite::saveSetting(const QString& key, bool value)
+{
+    kelpo::IniFile& ini = settings();
+    if (ini.writeString(kSection, key, boolText(value)))
+        return true;
+    kelpo::Messenger::instance().error(
+        QStringLiteral("The setting %1=%2 could not be saved: the settings file %3 %4.\r\rThe program goes on "
+                       "with %1=%5.")
+            .arg(key, boolText(value), ini.fileName(), ini.writeError(), boolText(!value)));
+    return false;
 }
 
 void TF_Startseite::m_FeldnummerClick()

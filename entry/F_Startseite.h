@@ -168,6 +168,9 @@ private:
     bool programThere(const QString& file) { return !programFolderOf(file).isEmpty(); }
     void closeAfterWaitIfAsked();
     QString languageArgument() const;
+    // A menu switch into the settings file; false after a box that says why
+    // the file did not take it.
+    bool saveSetting(const QString& key, bool value);
 
     QTimer* loginWait_ = nullptr;  // ends the login button's wait
     int waitDepth_ = 0;           // nested waits for the client program

@@ -4,8 +4,16 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelpo {
 
@@ -203,6 +211,76 @@ bool hasLineBreak(const QString& s)
     return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
 }
 
+QString systemReason(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// The file's new content under its name, or why not ("cannot be written:
+// No space left on device"). The content goes whole into a new file beside
+// the one the name leads to and reaches the disk before that file takes the
+// name: a failure at any step leaves the old file as it was. A link keeps
+// leading to the file; the file keeps its mode and, where allowed, its owner.
+QString replaceWhole(const QString& fileName, const QByteArray& data)
+{
+    QByteArray target = QFile::encodeName(fileName);
+    struct stat old {};
+    const bool existed = ::stat(target.constData(), &old) == 0;
+    if (existed) {
+        char resolved[PATH_MAX];
+        if (!::realpath(target.constData(), resolved))
+            return QStringLiteral("cannot be written: %1").arg(systemReason(errno));
+        target = resolved;
+    }
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray base = target.mid(slash + 1);
+
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = folder + "/." + base + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36) + ".new";
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return QStringLiteral("cannot be written: %1").arg(systemReason(errno));
+    int err = 0;
+    if (existed) {
+        // Another user's file stays that user's where the system allows it.
+        [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            err = errno;
+    }
+    for (qsizetype done = 0; !err && done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            err = n < 0 ? errno : EIO;
+        else
+            done += n;
+    }
+    if (!err && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && !err && errno != EINTR)
+        err = errno;
+    if (!err && ::rename(temp.constData(), target.constData()) != 0)
+        err = errno;
+    if (err) {
+        ::unlink(temp.constData());
+        return QStringLiteral("cannot be written: %1").arg(systemReason(err));
+    }
+    // The new name itself reaches the disk.
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return QString();
+}
+
 } // namespace
 
 IniFile::IniFile(const QString& fileName) : fileName_(fileName) {}
@@ -253,39 +331,60 @@ bool IniFile::valueExists(const QString& section, const QString& key) const
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    return writeStrings(section, {{key, value}});
+}
+
+bool IniFile::writeStrings(const QString& section, const QList<std::pair<QString, QString>>& values)
+{
+    writeError_.clear();
     const QString sec = section.trimmed();
-    const QString k = key.trimmed();
-    if (sec.isEmpty() || k.isEmpty() || hasLineBreak(sec) || hasLineBreak(k) || hasLineBreak(value)
-        || value.contains(QChar(0)) || k.contains(QChar(0)) || sec.contains(QChar(0))
-        || sec.contains(QLatin1Char(']')) || k.contains(QLatin1Char('='))
-        || k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')))
+    if (sec.isEmpty() || hasLineBreak(sec) || sec.contains(QChar(0)) || sec.contains(QLatin1Char(']'))) {
+        writeError_ = QStringLiteral("cannot take the section name [%1]").arg(section);
         return false;
+    }
+    for (const auto& [key, value] : values) {
+        const QString k = key.trimmed();
+        if (k.isEmpty() || hasLineBreak(k) || k.contains(QChar(0)) || k.contains(QLatin1Char('='))
+            || k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';'))) {
+            writeError_ = QStringLiteral("cannot take the key name %1").arg(key);
+            return false;
+        }
+        if (hasLineBreak(value) || value.contains(QChar(0))) {
+            writeError_ = QStringLiteral("cannot take the value of %1: it holds a line break or a NUL").arg(k);
+            return false;
+        }
+    }
 
     // A name that is no settings file is not replaced by one.
-    if (!refusal().isEmpty())
+    if (const QString why = refusal(); !why.isEmpty()) {
+        writeError_ = why;
         return false;
+    }
     Content c = load(fileName_);
-    QByteArray encodedValue, encodedName;
-    if (!c.encode(value, &encodedValue))
-        return false;
-    int begin, end;
-    findSection(c.lines, sec, &begin, &end);
-    if (begin < 0) {
-        QByteArray header;
-        if (!c.encode(QLatin1Char('[') + sec + QLatin1Char(']'), &header) || !c.encode(k, &encodedName))
+    for (const auto& [key, value] : values) {
+        const QString k = key.trimmed();
+        QByteArray encodedValue, encodedName;
+        if (!c.encode(value, &encodedValue) || !c.encode(k, &encodedName)) {
+            writeError_ = QStringLiteral("cannot hold the value of %1 in its encoding (Windows-1252)").arg(k);
             return false;
-        const int at = int(c.raw.size());
-        c.insert(at, header);
-        c.insert(at + 1, encodedName + '=' + encodedValue);
-    } else {
-        const int at = findKey(c.lines, begin, end, k, nullptr);
-        if (at >= 0) {
+        }
+        int begin, end;
+        findSection(c.lines, sec, &begin, &end);
+        if (begin < 0) {
+            QByteArray header;
+            if (!c.encode(QLatin1Char('[') + sec + QLatin1Char(']'), &header)) {
+                writeError_ = QStringLiteral("cannot hold the section name [%1] in its encoding (Windows-1252)").arg(sec);
+                return false;
+            }
+            const int at = int(c.raw.size());
+            c.insert(at, header);
+            c.insert(at + 1, encodedName + '=' + encodedValue);
+        } else if (const int at = findKey(c.lines, begin, end, k, nullptr); at >= 0) {
             // Keep the key's spelling and indentation as the file has them.
             const QByteArray& line = c.raw[at];
             c.raw[at] = line.left(line.indexOf('=')) + '=' + encodedValue;
+            c.lines[at] = c.decode(c.raw[at]);
         } else {
-            if (!c.encode(k, &encodedName))
-                return false;
             // After the section's last non-blank line, before the blank
             // lines that separate it from the next section.
             int insertAt = end;
@@ -294,16 +393,8 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
             c.insert(insertAt, encodedName + '=' + encodedValue);
         }
     }
-
-    QSaveFile out(fileName_);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = c.bytes();
-    if (out.write(data) != data.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    writeError_ = replaceWhole(fileName_, c.bytes());
+    return writeError_.isEmpty();
 }
 
 } // namespace kelpo

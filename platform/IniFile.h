@@ -13,15 +13,18 @@
 // Every read looks at the file as it is now (like GetPrivateProfileString), so
 // two objects on the same file never disagree. A write keeps every other line,
 // section and key in its order, creates the file when missing and replaces the
-// file atomically (temporary file + rename), so a crash never leaves a half
-// written settings file. The file is read as UTF-8, falling back to
+// file atomically (the whole content written and flushed to a new file beside
+// it, which then takes the name), so a crash or a full disk never leaves a
+// half written settings file. The file is read as UTF-8, falling back to
 // Windows-1252 for files written by older ANSI tools; a write changes only the
 // bytes of the line it writes (or adds), in the file's own encoding and line
 // ends, and keeps every other byte.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <stdexcept>
+#include <utility>
 
 namespace kelpo {
 
@@ -56,11 +59,18 @@ public:
     // value holds a line break or a NUL (or the key an "=", the section a
     // "]"), which would corrupt the file, or a character that the file's own
     // encoding cannot hold, or when the name is refused (see refusal()); the
-    // file is then left as it was.
+    // file is then left as it was, byte for byte, and writeError() says why.
     bool writeString(const QString& section, const QString& key, const QString& value);
+    // Several keys of one section in one replacement of the file: all or none.
+    bool writeStrings(const QString& section, const QList<std::pair<QString, QString>>& values);
+    // Why the last write failed, in words that follow the file's name
+    // ("cannot be written: No space left on device"); empty after a write
+    // that went through.
+    const QString& writeError() const { return writeError_; }
 
 private:
     QString fileName_;
+    QString writeError_;
 };
 
 } // namespace kelpo

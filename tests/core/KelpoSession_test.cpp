@@ -10,6 +10,7 @@
 #include "platform/Messenger.h"
 #include "tests/support/HomeFolderTest.h"
 #include "tests/support/ServerDatabase.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TcpProxy.h"
 #include "tests/support/TestDatabase.h"
 
@@ -17,7 +18,12 @@
 #include <QDir>
 #include <QProcess>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -196,37 +202,73 @@ TEST_F(SetUpRoad, ADatabaseAnotherProgramHoldsIsNamedAsSuch)
     ASSERT_TRUE(holder.waitForFinished(60000));
 }
 
+// Only a retry that worked writes its settings, Host and dbPfad together;
+// a settings file that cannot take them (its disk full) stays byte for
+// byte, and a box names it, both settings and the system's reason.
 TEST_F(SetUpRoad, RetryThroughOwnServerRewritesSettingsOnlyAfterSuccess)
 {
     const QString pw = qEnvironmentVariable("KELPO_TEST_SERVER_PASSWORD");
     if (pw.isEmpty())
         GTEST_SKIP() << "no loopback server";
     testsupport::TestDatabase db;
-    placeDatabase(db.path());
-    // The server runs as its own user.
-    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    QFile::setPermissions(home.path(), open);
-    QFile::setPermissions(home.path() + QStringLiteral("/database"), open);
-    QFile::setPermissions(home.path() + QStringLiteral("/database/kelpo.fdb"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
-                              QFileDevice::WriteOther);
-    const QByteArray oldPw = qgetenv("KELPO_ADMIN_PASSWORD");
+    struct Password {
+        QByteArray old = qgetenv("KELPO_ADMIN_PASSWORD");
+        ~Password() { qputenv("KELPO_ADMIN_PASSWORD", old); }
+    } restore;
     qputenv("KELPO_ADMIN_PASSWORD", pw.toUtf8());
-    writeIni(QStringLiteral("[KELPO]\ndbPfad=/no/such/folder\n"));
     // This computer's own server is the test server, on its own port.
     const QString own = testsupport::ServerDatabase::host();
     kelpo::setLocalAddressProvider([own] { return own; });
+    const QString folder = home.path() + QStringLiteral("/database/");
+    const QByteArray settings = "[KELPO]\ndbPfad=/no/such/folder\n";
 
-    EXPECT_TRUE(session.datenbank_einrichten());
-    EXPECT_TRUE(NDM->connected());
-    EXPECT_EQ(NDM->IBDb1.params().database, own + QStringLiteral(":") + home.path() + QStringLiteral("/database/kelpo.fdb"));
-    EXPECT_TRUE(msgs.shown.isEmpty());
-    kelpo::IniFile f(ini());
-    EXPECT_EQ(f.readString(QStringLiteral("KELPO"), QStringLiteral("Host")), own);
-    EXPECT_EQ(f.readString(QStringLiteral("KELPO"), QStringLiteral("dbPfad")), home.path() + QStringLiteral("/database/"));
-    NDM->disconnect();
-    qputenv("KELPO_ADMIN_PASSWORD", oldPw);
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "on a full disk" : "on a disk with room");
+        std::unique_ptr<testsupport::SmallDisk> disk;
+        if (full) {
+            // The program folder on a disk of its own with room for the database only.
+            disk = std::make_unique<testsupport::SmallDisk>(home.path(), QFileInfo(db.path()).size() + 1024 * 1024);
+            if (!disk->failure().isEmpty())
+                GTEST_SKIP() << disk->failure().toStdString();
+        }
+        placeDatabase(db.path());
+        // The server runs as its own user.
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QFile::setPermissions(home.path(), open);
+        QFile::setPermissions(home.path() + QStringLiteral("/database"), open);
+        QFile::setPermissions(home.path() + QStringLiteral("/database/kelpo.fdb"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                  QFileDevice::WriteOther);
+        writeIni(QString::fromUtf8(settings));
+        if (full) {
+            ASSERT_TRUE(disk->fill(home.path() + QStringLiteral("/filler")));
+        }
+        msgs.clear();
+
+        EXPECT_TRUE(session.datenbank_einrichten());
+        EXPECT_TRUE(NDM->connected());
+        EXPECT_EQ(NDM->IBDb1.params().database, own + QStringLiteral(":") + folder + QStringLiteral("kelpo.fdb"));
+        kelpo::IniFile f(ini());
+        if (!full) {
+            EXPECT_TRUE(msgs.shown.isEmpty());
+            EXPECT_EQ(f.readString(QStringLiteral("KELPO"), QStringLiteral("Host")), own);
+            EXPECT_EQ(f.readString(QStringLiteral("KELPO"), QStringLiteral("dbPfad")), folder);
+        } else {
+            EXPECT_EQ(msgs.shown.size(), 1);
+            EXPECT_EQ(msgs.lastText(),
+                      QStringLiteral("The database was reached through %1, but the settings Host=%2 and dbPfad=%3 "
+                                     "could not be saved: the settings file %4 cannot be written: %5.\r\rThe next "
+                                     "start uses the settings as they are.")
+                          .arg(NDM->IBDb1.params().database, own, folder, ini(),
+                               QString::fromLocal8Bit(std::strerror(ENOSPC))));
+            QFile file(ini());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), settings);
+        }
+        NDM->disconnect();
+        session.inidatei.reset();
+    }
 }
 
 // Every box is logged beside the opening notice's calls, so that the order

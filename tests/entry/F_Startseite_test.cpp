@@ -27,6 +27,7 @@
 #include "tests/support/HomeFolderTest.h"
 #include "tests/support/ProgramWriteGuard.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/entry/StartWindowFixture.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QAction>
@@ -66,14 +67,7 @@
 
 namespace {
 
-// A known salt and password with the check value computed independently.
-const QString kSalt = QStringLiteral("AAECAwQFBgcICQoLDA0ODw==");
-const QString kPassword = QStringLiteral("Geheim1");
-const QString kCheckValue = QStringLiteral("DDMl18sa4f73aSBWvrkD4Q==");
-
-// The demo users, in the order the list shows them (by upper-case name).
-enum UserItem { Miller = 0, Norole = 1, OBrien = 2 };
-const QString kOBrien = QStringLiteral("O'Brien \"Bo\"");
+using namespace starttest;
 
 QString readFile(const QString& path)
 {
@@ -93,118 +87,6 @@ bool waitUntil(const std::function<bool()>& cond, int ms = 60000)
     }
     return true;
 }
-
-void exec(const QString& sql, const QVariantMap& params = {})
-{
-    fb::Statement& st = NDM->IBSQL2;
-    TNDM::begin(st, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        st.setParam(it.key(), it.value());
-    st.execute();
-    TNDM::finish(st);
-}
-
-QVariant scalar(const QString& sql)
-{
-    fb::Statement& st = NDM->IBSQL1;
-    TNDM::begin(st, sql);
-    st.execute();
-    const QVariant v = st.fetch() ? st.value(0) : QVariant();
-    TNDM::finish(st);
-    return v;
-}
-
-class StartWindow : public testsupport::HomeFolderTest {
-protected:
-    void SetUp() override
-    {
-        HomeFolderTest::SetUp();
-        addDemoUsers();
-        writeIni(QStringLiteral("Scaled=false\r\n"));
-        Session = &session;
-        if (!NDM)
-            NDM = new TNDM;
-        F_meldung = new TF_meldung;
-        user_liste.clear();
-        loginname.clear();
-        sprache_aktuell = 1;
-        sprache_geladen = 0;
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        F_Startseite = nullptr;
-        testsupport::unguardProgramWrites();
-        delete F_meldung;
-        F_meldung = nullptr;
-        NDM->disconnect();
-        Session = nullptr;
-        liste_uebersetzungen_80000.clear();
-        liste_uebersetzungen_90000.clear();
-        liste_uebersetzungen_formular.clear();
-        HomeFolderTest::TearDown();
-    }
-
-    // Miller (all roles, id 2053, the known salt and password), O'Brien
-    // (only "Data Export", id 1200) and a user without roles.
-    virtual void addDemoUsers()
-    {
-        using kelpo::KelpoAdmin;
-        KelpoAdmin::addUser(db.path(), 1, QStringLiteral("Miller"), kPassword, {QStringLiteral("Administrator")});
-        KelpoAdmin::addUser(db.path(), 1, kOBrien, QStringLiteral("export-pw"), {QStringLiteral("Export")});
-        KelpoAdmin::addUser(db.path(), 1, QStringLiteral("Norole"), QStringLiteral("nopw"), {});
-        testsupport::connectNdm(db.path());
-        exec(QStringLiteral("UPDATE UM_0700_USERS SET UM_0701_USERID = 2053, UM_0721_PASSWORDSALT = :S, "
-                            "UM_0720_USERPASSWORD = :P WHERE UM_0711_USERNAME = 'Miller'"),
-             {{QStringLiteral("S"), kSalt}, {QStringLiteral("P"), kCheckValue}});
-        exec(QStringLiteral("UPDATE UM_0700_USERS SET UM_0701_USERID = 1200 WHERE UM_0711_USERNAME = :N"),
-             {{QStringLiteral("N"), kOBrien}});
-        NDM->disconnect();
-    }
-
-    void writeIni(const QString& extra)
-    {
-        QFile f(ini());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write((QStringLiteral("[KELPO]\r\ndbPfad=") + db.folder() + QStringLiteral("/\r\nP-Version=2.3\r\n") + extra)
-                    .toUtf8());
-    }
-    QString ini() const { return home.path() + QStringLiteral("/kelpo.ini"); }
-    QString iniValue(const QString& key) const { return kelpo::IniFile(ini()).readString("KELPO", key); }
-
-    TF_Startseite* show()
-    {
-        // As in the program: no write of a series' rows without its claim.
-        testsupport::guardProgramWrites();
-        window = std::make_unique<TF_Startseite>();
-        F_Startseite = window.get();
-        // Wrong passwords are answered without a wait unless a test asks for one.
-        window->loginThrottle.setDelay([](int) { return 0; });
-        window->show();
-        return window.get();
-    }
-
-    void login(int item, const QString& password)
-    {
-        window->MessinrCB->setCurrentIndex(item);
-        QTest::keyClicks(window->Ed_Passwort, password);
-        window->B_Anmelden->click();
-    }
-
-    QStringList shownTexts() const
-    {
-        QStringList out;
-        for (const auto& r : msgs.shown)
-            out << r.text;
-        return out;
-    }
-
-    testsupport::TestDatabase db;
-    TKelpoSession session;
-    kelpo::ScriptedMessenger msgs;
-    std::unique_ptr<TF_Startseite> window;
-};
 
 TEST(LoginCheckValue, KnownSaltAndPasswordGiveTheKnownValue)
 {
@@ -765,57 +647,6 @@ TEST_F(StartWindow, AnotherProgramWritingTheInstallationRowCostsTheStartNothing)
         NDM->disconnect();
     }
     kelpo::DatabaseInfo::rowWaitMs = oldWait;
-}
-
-TEST_F(StartWindow, ScaledSettingMissingScalesAndFalseDoesNot)
-{
-    writeIni(QString());
-    TF_Startseite* w = show();
-    const QSize screen = w->screen()->geometry().size();
-    const int p = kelpo::scalePercent(screen.width(), screen.height(), 719, 1078);
-    ASSERT_NE(p, 100) << "the test screen has the design size";
-    EXPECT_TRUE(w->Scaled_Tag);
-    EXPECT_TRUE(w->Scaled1->isChecked());
-    EXPECT_EQ(w->P_Login->x(), int(std::lround(416 * p / 100.0)));
-
-    writeIni(QStringLiteral("Scaled=false\r\n"));
-    w = show();
-    EXPECT_FALSE(w->Scaled_Tag);
-    EXPECT_FALSE(w->Scaled1->isChecked());
-    EXPECT_EQ(w->P_Login->geometry(), QRect(416, 10, 654, 600));
-
-    // Any other value than "true" or nothing: no scaling.
-    writeIni(QStringLiteral("Scaled=True\r\n"));
-    EXPECT_FALSE(show()->Scaled_Tag);
-}
-
-TEST_F(StartWindow, MenuSwitchesWriteTheSettings)
-{
-    writeIni(QStringLiteral("Scaled=false\r\nWelcomePage=true\r\nAnalytic=true\r\n"));
-    TF_Startseite* w = show();
-    EXPECT_TRUE(w->Welcome1->isChecked());
-    EXPECT_TRUE(w->Analytic1->isChecked());
-    EXPECT_TRUE(w->Analytic_Tag);
-
-    w->Welcome1->trigger();
-    EXPECT_EQ(iniValue("WelcomePage"), QStringLiteral("false"));
-    w->Welcome1->trigger();
-    EXPECT_EQ(iniValue("WelcomePage"), QStringLiteral("true"));
-
-    w->Analytic1->trigger();
-    EXPECT_FALSE(w->Analytic_Tag);
-    EXPECT_EQ(iniValue("Analytic"), QStringLiteral("false"));
-
-    w->Scaled1->trigger();
-    EXPECT_TRUE(w->Scaled_Tag);
-    EXPECT_EQ(iniValue("Scaled"), QStringLiteral("true"));
-
-    EXPECT_FALSE(session.Feld_num);
-    w->m_Feldnummer->trigger();
-    EXPECT_TRUE(w->m_Feldnummer->isChecked());
-    EXPECT_TRUE(session.Feld_num);
-    EXPECT_TRUE(session.ini_neu);
-    EXPECT_EQ(iniValue("dbPfad"), db.folder() + QStringLiteral("/")) << "other keys stay";
 }
 
 TEST_F(StartWindow, HelpVersionPanelAndClosing)

@@ -325,6 +325,9 @@ TEST(IniFileTest, ANameThatIsNoReadableRegularFileOfBoundedSizeIsNeitherReadNorR
         {"link to nothing", [&] { ASSERT_EQ(::symlink("/no/such/kelpo.ini", name.constData()), 0); },
          "is a symbolic link to /no/such/kelpo.ini, which does not exist"},
         {"folder", [&] { ASSERT_TRUE(QDir().mkdir(path)); }, "is a folder, not a file"},
+        // A regular file whose first read fails: the process's memory at address 0.
+        {"link to a file whose read fails", [&] { ASSERT_EQ(::symlink("/proc/self/mem", name.constData()), 0); },
+         "cannot be read: " + QString::fromLocal8Bit(std::strerror(EIO))},
         {"longer than 1 MiB", [&] { writeAll(path, overLong); },
          QString("is %1 bytes long; at most 1048576 bytes are read from it").arg(overLong.size())},
         {"socket", [&] { testsupport::makeSocket(name); }, "is a socket, not a file"},
