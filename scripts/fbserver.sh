@@ -8,7 +8,8 @@
 # 3050) is neither used nor written.
 #   fbserver.sh start DIR   DIR: a new or empty folder; needs KELPO_TEST_SERVER_PASSWORD
 #                           (KELPO_ADMIN's password); writes DIR/port and DIR/pid
-#   fbserver.sh stop DIR    stops the server by its pid and removes DIR
+#   fbserver.sh stop DIR    stops the server by its pid (only a process that is
+#                           this folder's server) and removes DIR
 set -euo pipefail
 cmd=${1:?start|stop}
 dir=${2:?folder}
@@ -56,11 +57,39 @@ listens() {
   return 1
 }
 
+# Up to 20 ports of 20000-31999 that no socket holds on any address, in
+# random order: below the range the system hands out to outgoing
+# connections, and never one another program uses on another address.
+free_ports() {
+  local -A bound=()
+  local hex p
+  for hex in $(bound_ports); do bound[$((16#$hex))]=1; done
+  for p in $(seq 20000 31999); do
+    [ -n "${bound[$p]:-}" ] || echo "$p"
+  done | shuf -n 20
+}
+
 # True while process $1 runs (an ended one that nobody has reaped yet does not).
 running() {
   local state
   state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) || return 1
   [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# True when process $1 is the server of this folder: the Firebird server's
+# executable, run with this folder as its root or listening on its port.
+# A pid outlives its process and may since name any other.
+folder_server() {
+  local pid=$1 exe root port
+  exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || return 1
+  [ "${exe% (deleted)}" = "$(readlink -f /usr/sbin/firebird)" ] || return 1
+  root=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | sed -n 's/^FIREBIRD=//p' | head -n 1)
+  if [ -n "$root" ] &&
+     [ "$(cd "/proc/$pid/cwd" 2>/dev/null && readlink -f -- "$root")" = "$(readlink -f -- "$dir")" ]; then
+    return 0
+  fi
+  port=$(cat "$dir/port" 2>/dev/null) || return 1
+  [[ $port =~ ^[0-9]+$ ]] && listens "$pid" "$port"
 }
 
 case "$cmd" in
@@ -107,14 +136,8 @@ start)
     own_log=1
   fi
 
-  # A port nobody holds, below the range the system hands out to outgoing
-  # connections; should another take it meanwhile, the next one.
-  bound=" $(bound_ports | tr '\n' ' ') "
-  for _ in $(seq 1 20); do
-    port=$((20000 + RANDOM % 12000))
-    hex=$(printf %04X "$port")
-    case "$bound" in *" $hex "*) continue ;; esac
-    bound="$bound$hex "
+  # A port nobody holds; should another take it meanwhile, the next one.
+  for port in $(free_ports); do
     write_conf "$port"
     # $! is the server itself: unshare, sh, setpriv and env exec it.
     if [ -n "$own_log" ]; then
@@ -141,10 +164,19 @@ start)
   ;;
 stop)
   if [ -s "$dir/pid" ]; then
-    pid=$(cat "$dir/pid")
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 100); do running "$pid" || break; sleep 0.1; done
-    if running "$pid"; then kill -9 "$pid"; fi
+    pid=$(head -n 1 "$dir/pid")
+    if ! [[ $pid =~ ^[1-9][0-9]*$ ]]; then
+      echo "$dir/pid holds no process id ('$pid'): nothing is stopped" >&2
+    elif ! running "$pid"; then
+      :
+    elif ! folder_server "$pid"; then
+      echo "the process $pid is not the Firebird server of $dir (its server has ended and another process" \
+           "has that id now): it is left alone" >&2
+    else
+      kill "$pid" 2>/dev/null || true
+      for _ in $(seq 1 100); do running "$pid" || break; sleep 0.1; done
+      if running "$pid" && folder_server "$pid"; then kill -9 "$pid"; fi
+    fi
   fi
   # Only a folder this script made is removed.
   if [ "$(head -n 1 "$dir/firebird.conf" 2>/dev/null)" = "$marker" ]; then rm -rf "$dir"; fi
