@@ -414,6 +414,7 @@ bool PlausiCheck::run(const Input& in, IMeasurement& measurement)
     Area& m = areas[0];
     m.caption = 80002, m.tab = "1", m.group = "0", m.table = "ST_0000", m.midColumn = "ST_0001_MEASUREID";
     m.empty = Area::Empty::One, m.shape = Area::Shape::Single;
+    m.span = Area::Span{"ST_0042_DATE_BEGIN", "ST_0044_DATE_END", 44};
 
     Area& act = areas[1];
     act.caption = 80031, act.tab = act.group = "5000", act.table = "ST_5000", act.midColumn = "ST_5001_MID";

@@ -887,6 +887,23 @@ TabSave SeriesPage::save(QObject*)
         meldung(message(73), 1, 0, 0, 3);
         return refused();
     }
+    // A series that ends before it begins would give every new record of it
+    // a date outside it: refused naming both fields.
+    if (const QDate begin = dateOf(DE_0042), end = dateOf(DE_0044);
+        begin.isValid() && end.isValid() && end < begin) {
+        QString words = message(72).trimmed();
+        if (words.isEmpty())
+            words = QStringLiteral("The stop date lies before the start date.");
+        if (words.endsWith(QLatin1Char('.')))
+            words.chop(1);
+        const QString form = QStringLiteral("dd.MM.yyyy");
+        meldung(words + QStringLiteral(": \"%1\" %2, \"%3\" %4. Nothing was saved; what you typed is kept.")
+                            .arg(fieldCaption(DE_0044), end.toString(form), fieldCaption(DE_0042),
+                                 begin.toString(form)),
+                1, 0, 0, 3);
+        DE_0044->setFocus();
+        return refused();
+    }
 
     // A text longer than its column is refused naming the field; the engine
     // would only say that some text was cut.

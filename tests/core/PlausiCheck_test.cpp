@@ -167,6 +167,8 @@ TEST_F(PlausiCheckTest, SubRecordsFindTheirParentOrHangUnderTheArea)
 TEST_F(PlausiCheckTest, RowsThatStopBeforeTheyStartAreListed)
 {
     const QDateTime t = at(2024, 3, 4, 8);
+    // The series itself: its End a day before its Begin.
+    exec("UPDATE ST_0000 SET ST_0044_DATE_END = ? WHERE ST_0001_MEASUREID = ?", {QDate(2024, 3, 3), kMid});
     exec("UPDATE ST_5000 SET ST_5026_AC_TIME_STOP = ? WHERE ST_5001_MID = ?", {t.addSecs(-3600), kMid});
     exec("UPDATE ST_3000 SET ST_3015_SAMP_STOP = ? WHERE ST_3001_MID = ?", {t.addSecs(-60), kMid});
     exec("UPDATE ST_3100 SET ST_3126_AC_TIMESTOP = ? WHERE ST_3101_MID = ?", {t.addSecs(-1), kMid});
@@ -182,6 +184,9 @@ TEST_F(PlausiCheckTest, RowsThatStopBeforeTheyStartAreListed)
     ASSERT_TRUE(check.run(in, measurement));
     EXPECT_EQ(check.status(), "10");
     const QString dump = check.dump();
+    EXPECT_EQ(areaLines(dump, "Measurement"), "  2 Measurement|1|||||\n"
+                                              "    3 Stop before start.|1|44||||")
+        << dump.toStdString();
     EXPECT_EQ(areaLines(dump, "Activities"), "  4 Activities|5000|||||\n"
                                              "    2 08:00:00 - 07:00:00|5000||1|||\n"
                                              "      3 Stop before start.|5000|5026|1|||")
@@ -195,7 +200,7 @@ TEST_F(PlausiCheckTest, RowsThatStopBeforeTheyStartAreListed)
         << dump.toStdString();
     EXPECT_TRUE(dump.contains("      3 Stop before start.|4000|4016|1|1||\n")) << dump.toStdString();
     EXPECT_TRUE(dump.contains("      3 Stop before start.|5800|5821|1|1|1|\n")) << dump.toStdString();
-    EXPECT_EQ(dump.count("Stop before start."), 5) << "the worker's second period stops after it starts";
+    EXPECT_EQ(dump.count("Stop before start."), 6) << "the worker's second period stops after it starts";
 }
 
 TEST_F(PlausiCheckTest, MaterialsShowOnlyGapsTheirFormShowsAndUsedMaterialsTakeTheirGroupText)

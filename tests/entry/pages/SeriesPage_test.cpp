@@ -6,10 +6,12 @@
 #include "core/Uebersetzer.h"
 #include "entry/ComboBox.h"
 #include "entry/pages/EntryPage.h"
+#include "entry/pages/FieldRules.h"
 #include "entry/pages/FileAttachments.h"
 #include "entry/pages/PremisesPage.h"
 #include "entry/pages/SeriesPage.h"
 #include "tests/support/PageFixture.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QApplication>
 #include <QImage>
@@ -232,6 +234,62 @@ TEST_F(SeriesPageTest, ANewSeriesWithoutItsRunningNumberIsRefusedAndKept)
     EXPECT_EQ(rows(QStringLiteral("SELECT ST_0040_CAMPAIGN FROM ST_0000 WHERE ST_0001_MEASUREID = ") +
                    QString::number(prefix.toInt() * 100 + 7)),
               QStringList{"Spring campaign"});
+}
+
+// The header's save stores a Begin and an End only in their order: a series
+// without both dates or ending before it begins is refused, naming the
+// fields, with the input kept; one date alone or one day suffices.
+TEST_F(SeriesPageTest, TheHeaderStoresItsDatesOnlyInTheirOrder)
+{
+    const MessagesLoaded messages;
+    struct Case {
+        const char* what;
+        QDate begin, end;
+        QString said;   // empty: stored without a word
+    };
+    const Case cases[] = {
+        {"no dates", {}, {}, kelpo::EntryPage::message(73)},
+        {"End before Begin", QDate(2027, 4, 9), QDate(2026, 4, 6),
+         "The stop date lies before the start date: \"End\" 06.04.2026, \"Begin\" 09.04.2027. Nothing was "
+         "saved; what you typed is kept."},
+        {"End a day before Begin", QDate(2026, 4, 7), QDate(2026, 4, 6), "\"End\" 06.04.2026"},
+        {"one day", QDate(2026, 4, 6), QDate(2026, 4, 6), {}},
+        {"Begin before End", QDate(2026, 4, 6), QDate(2026, 4, 9), {}},
+        {"Begin alone", QDate(2026, 4, 6), {}, {}},
+        {"End alone", {}, QDate(2026, 4, 9), {}},
+    };
+    const QString stored = QStringLiteral("SELECT COALESCE(CAST(ST_0042_DATE_BEGIN AS VARCHAR(10)), '-') || '/' "
+                                          "|| COALESCE(CAST(ST_0044_DATE_END AS VARCHAR(10)), '-') || '/' || "
+                                          "COALESCE(ST_0040_CAMPAIGN, '-') FROM ST_0000 WHERE ST_0001_MEASUREID = %1")
+                                .arg(kSeries);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = rows(stored);
+        auto page = makePage<kelpo::SeriesPage>("TS_0000", 1);
+        page->initialisiere_0000();
+        series.messserieNr = QString::number(kSeries);
+        ASSERT_TRUE(page->load_0000());
+        page->DE_0042->setDatum(c.begin.isValid() ? kelpo::fromQDate(c.begin) : kelpo::EmptyDateTime);
+        page->DE_0044->setDatum(c.end.isValid() ? kelpo::fromQDate(c.end) : kelpo::EmptyDateTime);
+        page->XE_0040->setText(QString::fromLatin1(c.what));
+        msgs.clear();
+        const kelpo::TabSave saved = saveAsWindow(*page, saveButton());
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(int(saved), int(kelpo::TabSave::Saved));
+            EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+            EXPECT_EQ(rows(stored), QStringList{(c.begin.isValid() ? c.begin.toString("yyyy-MM-dd") : "-") + "/" +
+                                                (c.end.isValid() ? c.end.toString("yyyy-MM-dd") : "-") + "/" +
+                                                c.what});
+            continue;
+        }
+        EXPECT_EQ(int(saved), int(kelpo::TabSave::Failed));
+        ASSERT_EQ(msgs.shown.size(), 1);
+        EXPECT_TRUE(msgs.lastText().contains(c.said)) << msgs.lastText().toStdString();
+        EXPECT_EQ(rows(stored), before) << "nothing stored";
+        EXPECT_EQ(page->XE_0040->text(), c.what) << "the input kept";
+        EXPECT_EQ(kelpo::dateOf(page->DE_0042), c.begin);
+        EXPECT_EQ(series.messserieNr, QString::number(kSeries)) << "the series stays open";
+    }
 }
 
 TEST_F(SeriesPageTest, APremiseWithoutNumberOrNameIsRefusedNamingTheField)
