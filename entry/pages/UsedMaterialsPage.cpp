@@ -735,7 +735,21 @@ void UsedMaterialsPage::SB_Add_MaterialClick()
 
     SB_Addto_5300Click();
     markGroupNode(position, int(group->size()));
-    markLineShown(int(group->size()));
+    startNextLine();
+}
+
+void UsedMaterialsPage::startNextLine()
+{
+    // The product and the amount of the line added would be typed over or
+    // into: the next line starts empty, on the lists' proposals, and no
+    // grid line stands for it.
+    CB_7016_5300->setCurrentIndex(-1);
+    for (QLineEdit* e : {E_7030_5300, E_7007_5300, E_7010_5300, E_7014_5300})
+        clearLine(e);
+    clearLine(XE_7071);
+    clearLine(XE_5320);
+    ASG_5300->hideCurrentRow();
+    markLineShown(0);
 }
 
 QString UsedMaterialsPage::alreadyUsedMessage(qint64 product) const
@@ -763,7 +777,7 @@ void UsedMaterialsPage::SB_Delete_MaterialClick()
 {
     TSeriesState& s = series();
     TUsedMaterialList* group = currentGroup();
-    if (!group || group->empty())
+    if (!group || group->empty() || !ASG_5300->showsCurrentRow())
         return;
     TUsedMaterialData* line = lineOfRow(ASG_5300->Row());
     if (!line)

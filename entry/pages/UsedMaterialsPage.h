@@ -151,6 +151,8 @@ private:
     void lineCommitted(TUsedMaterialData& line, bool appended);
     // The fields as they are now are the shown line (or an untouched new one).
     void markLineShown(int n);
+    // After Add to List: an empty form for the next line.
+    void startNextLine();
     QWidget* lineForm_ = nullptr;
     TUsedMaterialList noLines_;
     // Left and Right: save, then the group at position + step.

@@ -379,7 +379,8 @@ TEST_F(LeavingARecordTest, UsedMaterialsNewSaysWhyNoGroupIsStarted)
 // Two products added to a new group of used materials (started by New, or
 // on a series without any): Save stores the two lines the grid shows, on
 // the activity chosen, with no message; so does the first Ctrl+S. "Used
-// as" changed on the shown line and Add to List says how to store it.
+// as" changed on a line shown from the grid and Add to List says how to
+// store it.
 TEST_F(LeavingARecordTest, SaveStoresTheUsedMaterialLinesTheGridShows)
 {
     const auto chooseIn = [&](const char* name, const QString& text) {
@@ -414,7 +415,9 @@ TEST_F(LeavingARecordTest, SaveStoresTheUsedMaterialLinesTheGridShows)
         click("SB_Add_Material");
         ASSERT_EQ(child<kelpo::TAlignStringGrid>("ASG_5300")->Cells(2, 2).trimmed(), QStringLiteral("Glue"));
         EXPECT_EQ(shownTexts(), QStringList()) << "each Add to List adds its line, and says nothing";
-        EXPECT_EQ(child<kelpo::TAlignStringGrid>("ASG_5300")->Row(), 2) << "the grid marks the line added";
+        EXPECT_FALSE(child<kelpo::TAlignStringGrid>("ASG_5300")->showsCurrentRow())
+            << "the form is the next line's: no grid line stands for it";
+        EXPECT_EQ(child<QComboBox>("CB_7016_5300")->currentText(), QString());
         if (byKey)
             ctrlS();
         else
@@ -430,8 +433,15 @@ TEST_F(LeavingARecordTest, SaveStoresTheUsedMaterialLinesTheGridShows)
             << "no remark typed";
     }
 
-    // The shown line's use changed, then Add to List: the message says that
-    // OK or Save stores the line's change.
+    // The line shown from the grid, its use changed, then Add to List: the
+    // message says that OK or Save stores the line's change.
+    {
+        auto* grid = child<kelpo::TAlignStringGrid>("ASG_5300");
+        const QRect line = grid->CellRect(1, 2);
+        ASSERT_FALSE(line.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, line.center());
+    }
+    ASSERT_EQ(child<QComboBox>("CB_7016_5300")->currentText(), QStringLiteral("Glue"));
     auto* usedAs = child<QComboBox>("CB_5310");
     usedAs->setCurrentIndex(usedAs->count() - 1);
     emit usedAs->activated(usedAs->count() - 1);

@@ -20,6 +20,8 @@
 #include <QPixmap>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QTest>
+#include <functional>
 
 namespace {
 
@@ -242,6 +244,7 @@ TEST_F(UsedMaterialsCommandsTest, NewGroupsAddLinesAndFixTheirActivity)
     EXPECT_EQ(page->ASG_5300->Cells(2, 1), "Paint");
 
     msgs.clear();
+    chooseProduct(kP1);
     page->SB_Add_Material->click();
     EXPECT_TRUE(msgs.lastText().startsWith(kelpo::EntryPage::message(31))) << msgs.lastText().toStdString();
     EXPECT_EQ(series.liste_usedmaterialgroup[0]->size(), 1u);
@@ -262,15 +265,57 @@ TEST_F(UsedMaterialsCommandsTest, NewGroupsAddLinesAndFixTheirActivity)
     EXPECT_EQ(series.liste_usedmaterialgroup[1]->front()->mST_5305_AID, 2);
     EXPECT_EQ(activityChildren(2), QStringList{"[2] " + navNode(80030)->firstLine() + " (1)"});
     // With none left, New says why it starts no group and keeps the group shown.
+    chooseProduct(kP1);
     msgs.clear();
     page->SP_New_5300->click();
     EXPECT_EQ(msgs.lastText(), kelpo::UsedMaterialsPage::noActivityForNewGroup(false));
     EXPECT_EQ(page->L_5300_lfdnr->text(), "2");
-    EXPECT_EQ(page->E_7007_5300->text(), QString::number(kP2)) << "nothing else changed";
+    EXPECT_EQ(page->E_7007_5300->text(), QString::number(kP1)) << "nothing else changed";
     if (const QString dir = qEnvironmentVariable("KELPO_TEST_ARTIFACTS"); !dir.isEmpty()) {
         page->resize(1100, 760);
         QCoreApplication::processEvents();
         page->grab().save(dir + QStringLiteral("/used_materials_page.png"));
+    }
+}
+
+// After Add to List the form is the next line's: no product, no amount,
+// the lists' proposals, and no grid line marked; an amount typed into it,
+// however the field is entered, is the next line's amount alone.
+TEST_F(UsedMaterialsCommandsTest, AddToListStartsTheNextLineEmpty)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> entries = {
+        {"a click into the amount", [&] { QTest::mouseClick(page->XE_5320, Qt::LeftButton); }},
+        {"Tab into the amount", [&] { page->XE_5320->setFocus(Qt::TabFocusReason); }},
+    };
+    for (const auto& [what, enter] : entries) {
+        SCOPED_TRACE(what);
+        testsupport::supportExecute(QStringLiteral("DELETE FROM ST_5300"));
+        page->load();
+        page->SP_New_5300->click();
+        const int proposed = page->CB_5321->currentIndex();
+        ASSERT_GT(page->CB_5321->count(), 1);
+        chooseProduct(kP1);
+        page->CB_5321->setCurrentIndex((proposed + 1) % page->CB_5321->count());
+        enter();
+        QTest::keyClicks(page->XE_5320, QStringLiteral("5"));
+        page->SB_Add_Material->click();
+
+        EXPECT_EQ(page->CB_7016_5300->currentText(), QString());
+        EXPECT_EQ(page->E_7007_5300->text(), QString());
+        EXPECT_EQ(page->XE_5320->text(), QString());
+        EXPECT_EQ(page->CB_5321->currentIndex(), proposed) << "the list's proposal";
+        EXPECT_FALSE(page->ASG_5300->showsCurrentRow());
+
+        chooseProduct(kP2);
+        enter();
+        QTest::keyClicks(page->XE_5320, QStringLiteral("7"));
+        page->SB_Add_Material->click();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        ASSERT_EQ(saveAsWindow(*page, page->SP_New_5300), kelpo::TabSave::Saved);
+        EXPECT_EQ(rows("SELECT ST_5307_PRO || '/' || CAST(ST_5320_AMOUNT_USED AS INTEGER) FROM ST_5300 "
+                       "ORDER BY ST_5308_SORT"),
+                  (QStringList{QStringLiteral("%1/5").arg(kP1), QStringLiteral("%1/7").arg(kP2)}));
+        msgs.clear();
     }
 }
 
