@@ -64,8 +64,8 @@ TSubActivityList* itemsOf(TActivityRelations& a, const QString& typ)
 // the front), which is not a stable order: the lists have always been shown
 // in that order. The keys go into `keys` first; a sorted list stays as it is,
 // any other is sorted with a tree of minimums over the positions.
-template <class T, class Key>
-void selectionSort(std::vector<std::unique_ptr<T>>& v, Key key, std::vector<int>& keys)
+template <class T, class Key, class K>
+void selectionSort(std::vector<std::unique_ptr<T>>& v, Key key, std::vector<K>& keys)
 {
     const size_t n = v.size();
     keys.resize(n);
@@ -215,8 +215,14 @@ void TActivityRelations::sortList()
     selectionSort(ActivityRelation_Liste, [](const TActivityRelations& a) { return a.mIndex; }, keys);
     // Every element's items, also of an element that reached its place by a swap.
     const auto byIndex = [](const TSubActivity& s) { return s.mIndex; };
+    // A point's running number counts within its sample: points go by
+    // sample, then by number.
+    std::vector<qint64> pointKeys;
+    const auto bySampleAndPoint = [](const TSubActivity& s) {
+        return (qint64(s.mFirstorderIndex) << 32) + qint64(s.mIndex);
+    };
     for (auto& a : ActivityRelation_Liste) {
-        selectionSort(a->mSamplePoints, byIndex, keys);
+        selectionSort(a->mSamplePoints, bySampleAndPoint, pointKeys);
         selectionSort(a->mWorker, byIndex, keys);
         selectionSort(a->mRMMObject, byIndex, keys);
         selectionSort(a->mMaterial, byIndex, keys);

@@ -5,6 +5,7 @@
 #include "platform/FbError.h"
 
 #include "tests/core/SeriesDbHelpers.h"
+#include "tests/support/QtPrinters.h"
 
 #include <cstdint>
 
@@ -113,8 +114,8 @@ TEST_F(ActivityTreeTest, ItemsAreDrawnUnderTheirActivityKindByKind)
                                  "  [1.1] Sample points (01.02 08:00-01.02 08:30)",
                                  "[2] Filling (01.02 09:00-01.02 10:00)",
                                  "  [1.1] Exposure times (01.02 09:00-01.02 10:00)",
-                                 "  [2.1] Sample points (01.02 09:30-01.02 10:00)",
                                  "  [1.2] Sample points (01.02 09:00-01.02 09:30)",
+                                 "  [2.1] Sample points (01.02 09:30-01.02 10:00)",
                                  "[3] Cleaning (01.02 10:00-01.02 11:00)",
                                  "  [3.1] Sample points (01.02 10:00-01.02 11:00)",
                              }));
@@ -135,7 +136,7 @@ TEST_F(ActivityTreeTest, RelinkingASamplePointMovesItWhileAMeasureMayServeSevera
     link("[3]", "[1.2] Sample points (01.02 10:00-01.02 10:30)", 2, 1, "3100");
     EXPECT_EQ(labels(ActivityRelation_Liste[1]->mSamplePoints), QStringList({"[2.1] Sample points (01.02 09:30-01.02 10:00)"}));
     EXPECT_EQ(labels(ActivityRelation_Liste[2]->mSamplePoints),
-              QStringList({"[3.1] Sample points (01.02 10:00-01.02 11:00)", "[1.2] Sample points (01.02 10:00-01.02 10:30)"}));
+              QStringList({"[1.2] Sample points (01.02 10:00-01.02 10:30)", "[3.1] Sample points (01.02 10:00-01.02 11:00)"}));
     EXPECT_EQ(tree.findAll([](const TreeNode& n) { return n.firstLine().startsWith("[1.2] "); }).size(), 1u);
 
     // The measure of activity 1 is linked to activity 3 as well.
@@ -185,9 +186,37 @@ TEST_F(ActivityTreeTest, ManyItemsLinkedAtOnceMoveAsOneByOne)
     EXPECT_EQ(labels(ActivityRelation_Liste[2]->mRMMObject), QStringList({"[1.1] Risk management (d)"}));
 }
 
+// Sample points go by their sample, then by their number in it, however
+// they were linked (a point saved again is linked anew, at the end).
+TEST_F(ActivityTreeTest, SamplePointsAreOrderedBySampleThenPoint)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> linked;   // sample, point, in the order linked
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"a point saved again after the next sample's", {{1, 1}, {2, 1}, {1, 1}}, {"[1.1]", "[2.1]"}},
+        {"points of one sample", {{1, 2}, {1, 1}}, {"[1.1]", "[1.2]"}},
+        {"samples before points", {{2, 1}, {1, 2}, {10, 1}, {1, 1}, {2, 2}},
+         {"[1.1]", "[1.2]", "[2.1]", "[2.2]", "[10.1]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        builder.initActivityTree(tree);
+        builder.addActivity(tree, "[1] A", 1);
+        for (const auto& [sample, point] : c.linked)
+            link("[1]", QStringLiteral("[%1.%2] Sample points").arg(sample).arg(point), point, sample, "3100");
+        QStringList shown;
+        for (int i = 0; i < activityNode("[1] A")->childCount(); ++i)
+            shown << activityNode("[1] A")->child(i)->firstLine().section(' ', 0, 0);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST_F(ActivityTreeTest, ItemsAreOrderedAsASelectionSortByIndexOrdersThem)
 {
-    // Equal indexes (points of several samples) take the order of a
+    // Equal indexes (periods of several workers) take the order of a
     // selection sort that swaps the smallest to the front: not a stable one.
     auto expected = [](std::vector<std::pair<int, QString>> v) {
         for (size_t p = 0; p < v.size(); ++p) {
@@ -216,14 +245,14 @@ TEST_F(ActivityTreeTest, ItemsAreOrderedAsASelectionSortByIndexOrdersThem)
         const TreeNode* a = activityNode("[1] A");
         for (int i = 0; i < count; ++i) {
             const int index = range > 0 ? next(range) : i;
-            items.emplace_back(index, QStringLiteral("[%1.%2] Sample points").arg(i).arg(index));
+            items.emplace_back(index, QStringLiteral("[%1.%2] Exposure times").arg(index).arg(i));
             links.push_back({a, items.back().second, index, i});
         }
-        builder.addActivityChildren(tree, "3100", links);
+        builder.addActivityChildren(tree, "5800", links);
         builder.drawTree(tree, false);
-        EXPECT_EQ(labels(ActivityRelation_Liste[0]->mSamplePoints), expected(items)) << count << " " << range;
+        EXPECT_EQ(labels(ActivityRelation_Liste[0]->mWorker), expected(items)) << count << " " << range;
         EXPECT_EQ(ActivityRelation_Liste[0]->mActivity, "[1] A");
-        ActivityRelation_Liste[0]->mSamplePoints.clear();
+        ActivityRelation_Liste[0]->mWorker.clear();
     }
 }
 
@@ -281,7 +310,7 @@ TEST_F(ActivityTreeTest, UnlinkingRenumbersTheLaterItemsOfThatKindOnly)
     builder.deleteChild(tree, tree.findByText("[1.1] Sample points (01.02 08:00-01.02 08:30)"), "3100", 1, 1, true);
     EXPECT_TRUE(ActivityRelation_Liste[0]->mSamplePoints.empty());
     EXPECT_EQ(labels(ActivityRelation_Liste[1]->mSamplePoints),
-              QStringList({"[2.1] Sample points (01.02 09:30-01.02 10:00)", "[1.2] Sample points (01.02 09:00-01.02 09:30)"}));
+              QStringList({"[1.2] Sample points (01.02 09:00-01.02 09:30)", "[2.1] Sample points (01.02 09:30-01.02 10:00)"}));
 }
 
 TEST_F(ActivityTreeTest, TheLinksOfAWholeSampleGoTogether)
