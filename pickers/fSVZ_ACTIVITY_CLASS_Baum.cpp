@@ -135,10 +135,32 @@ void TfSVZ_ACTIVITY_CLASS_Baum::translated()
 void TfSVZ_ACTIVITY_CLASS_Baum::FormActivate()
 {
     translateControls(this, 0);
-    if (nodeCount() > 0)
+    if (nodeCount() == 0) {
+        BaumLaden();
+        loadedLanguage_ = sprache_geladen;
+    }
+    // The activity's own class, or nothing: never the class chosen for
+    // another activity before.
+    const QString code = act_.XE_5041 ? act_.XE_5041->text().trimmed() : QString();
+    QTreeWidgetItem* own = nullptr;
+    for (int i = 0, n = code.isEmpty() ? 0 : nodeCount(); i < n && !own; ++i) {
+        const QString text = nodeAt(i)->text(0);
+        if (text.section(QLatin1Char(' '), 0, 0).trimmed() == code)
+            own = nodeAt(i);
+    }
+    if (own) {
+        if (tv->currentItem() == own)
+            tvChange(own);
+        else
+            selectNode(own);
         return;
-    BaumLaden();
-    loadedLanguage_ = sprache_geladen;
+    }
+    tv->setCurrentItem(nullptr);
+    tv->clearSelection();
+    eSchl->clear();
+    M_bez->clear();
+    clearHeld();
+    searchState().lastPosition = 0;
 }
 
 void TfSVZ_ACTIVITY_CLASS_Baum::tvChange(QTreeWidgetItem* node)
@@ -152,9 +174,8 @@ void TfSVZ_ACTIVITY_CLASS_Baum::tvChange(QTreeWidgetItem* node)
     searchState().lastPosition = absoluteIndexOf(node);
 }
 
-void TfSVZ_ACTIVITY_CLASS_Baum::getcode(const QString& xschl, int sprache)
+void TfSVZ_ACTIVITY_CLASS_Baum::clearHeld()
 {
-    // A key without a row holds nothing of the code chosen before.
     L_source_domain_bez->clear();
     L_act_class_bez->clear();
     L_act_subclass_bez->clear();
@@ -164,6 +185,12 @@ void TfSVZ_ACTIVITY_CLASS_Baum::getcode(const QString& xschl, int sprache)
         m->clear();
     L_ACT_SHOW_FIELD->clear();
     XE_product_code->clear();
+}
+
+void TfSVZ_ACTIVITY_CLASS_Baum::getcode(const QString& xschl, int sprache)
+{
+    // A key without a row holds nothing of the code chosen before.
+    clearHeld();
     fb::Statement& st = NDM->IBSQL_svz;
     try {
         TNDM::begin(st, QStringLiteral("SELECT * FROM ACTIVITY_CLASS\nWHERE  ACT_VALID=0\nAND ACT_LANG=:LANG\n"

@@ -32,6 +32,8 @@ public:
     void setActivityTarget(const ActivityClassTarget& t) { act_ = t; }
     const ActivityClassTarget& activityTarget() const { return act_; }
 
+    // Loads the tree at the first showing; opens on the target's own code
+    // (its node selected), or on nothing.
     void FormActivate() override;
     void translated() override;
     void tvChange(QTreeWidgetItem* node) override;
@@ -73,6 +75,8 @@ public:
     QLabel* L_ACT_SHOW_FIELD;
 
 private:
+    // Empties the holders of the entry held.
+    void clearHeld();
     ActivityClassTarget act_;
     int loadedLanguage_ = -1;
 };

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 
 namespace {
 
@@ -172,6 +173,42 @@ TEST_F(ActivityClassTest, TakeOverWritesTheActivityFields)
     picker.uebernehmeSchluessel();
     EXPECT_EQ(XE_5041.text(), "SD3.1.2");
     EXPECT_EQ(shownCombos(), QStringList{"CB_5071@100"});
+}
+
+// The dialog opens on the activity's own class, or on nothing: never on the
+// entry chosen for another activity before.
+TEST_F(ActivityClassTest, OpensOnTheActivitysOwnClassOrNothing)
+{
+    struct Case {
+        const char* code;     // the activity's code
+        const char* node;     // the node shown; nullptr for none
+        const char* domain;   // what the picker holds of it
+    };
+    const Case cases[] = {
+        {"", nullptr, ""},
+        {"SD2.1.1", "SD2.1.1 Blasting of surfaces", "SD2"},
+        {"SD1.1", "SD1.1 Transfer of powder", "SD1"},
+        {"XX9", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        // Chosen for another activity before.
+        picker.show();
+        picker.selectNode(nodeByText(picker, "SD1.2.1 Electrostatic powder spraying"));
+        picker.SB_okClick();
+        ASSERT_EQ(XE_5041.text(), "SD1.2.1");
+
+        XE_5041.setText(QString::fromLatin1(c.code));
+        picker.show();
+        const QTreeWidgetItem* shown = picker.tv->currentItem();
+        EXPECT_EQ(shown ? shown->text(0) : QString(), c.node ? QString::fromLatin1(c.node) : QString());
+        EXPECT_EQ(picker.tv->selectedItems().size(), c.node ? 1 : 0);
+        EXPECT_EQ(picker.eSchl->text(), c.node ? QString::fromLatin1(c.code) : QString());
+        EXPECT_EQ(picker.eGruppe->text(), c.domain);
+        // OK on nothing writes nothing.
+        picker.SB_okClick();
+        EXPECT_EQ(XE_5041.text(), c.code);
+    }
 }
 
 TEST_F(ActivityClassTest, DialogSelectionAndHelp)
