@@ -139,6 +139,8 @@ void TF_start::openNodePage(int tag)
         PC_Eingabe->setCurrentWidget(TS_0000);
         if (series.messserieNr.isEmpty())
             initialisiere_0000();
+        else if (auto* p = qobject_cast<kelpo::SeriesPage*>(TS_0000))
+            p->fill_ASG_0000();   // what other workstations stored since
         if (auto* grid = TS_0000->findChild<QWidget*>(QStringLiteral("ASG_0000")); grid && grid->isVisible())
             grid->setFocus();
         Sprache1->menuAction()->setVisible(false);

@@ -13,6 +13,7 @@
 #include "entry/ComboBox.h"
 #include "entry/pages/RmmPage.h"
 #include "platform/Abort.h"
+#include "platform/FbAttachment.h"
 #include "tests/support/FixtureSeries.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WindowFixture.h"
@@ -148,6 +149,48 @@ TEST_F(SeriesOpeningTest, DeletedSeriesLeavesTheNewSeriesStateOfAFreshStart)
     for (const auto& m : msgs.shown) ADD_FAILURE() << m.text.toStdString();
     EXPECT_EQ(testsupport::queryRows(QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000")), QStringList{expectedId()});
     EXPECT_EQ(window->series.messserieNr, expectedId());
+}
+
+// The overview shows what is stored when the series page is shown: a series
+// another workstation stored meanwhile is listed without New or Cancel.
+TEST_F(SeriesOpeningTest, TheOverviewShowsASeriesStoredElsewhereWhenThePageIsShown)
+{
+    constexpr int kA = 2501002;
+    kelpo::SeriesPage& p = show();
+    testsupport::storeFixtureSeries(kA);
+    openSeries(kA);
+    struct Case {
+        const char* how;
+        int mid;
+        int before;   // the page shown before the Measurement node is clicked
+    };
+    const Case cases[] = {
+        {"from another page", 2501005, TTreeMaker::kPremise},
+        {"clicked again on the page itself", 2501006, TTreeMaker::kMeasurement},
+    };
+    auto listed = [&p] {
+        QStringList out;
+        for (int r = 1; r < p.ASG_0000->RowCount(); ++r)
+            out << p.ASG_0000->Cells(0, r).trimmed();
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_NO_FATAL_FAILURE(choose(c.before));
+        {
+            fb::Attachment other;
+            other.attach({homeDb(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+            other.executeImmediate(QStringLiteral("INSERT INTO ST_0000 (ST_0001_MEASUREID, ST_0002_INSTITUTEID, "
+                                                  "ST_0003_USERID, ST_0025_STATUS_WORK) VALUES (%1, 1, 1, '10')")
+                                       .arg(c.mid));
+            other.disconnect();
+        }
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kMeasurement));
+        EXPECT_TRUE(listed().contains(QString::number(c.mid))) << listed().join(' ').toStdString();
+        EXPECT_EQ(p.ASG_0000->Cells(0, p.ASG_0000->Row()).trimmed(), QString::number(kA)) << "the open series marked";
+        EXPECT_EQ(window->series.messserieNr, QString::number(kA));
+    }
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
 }
 
 TEST_F(SeriesOpeningTest, RefusedHeaderStopsTheSave)
