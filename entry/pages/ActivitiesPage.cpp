@@ -610,12 +610,6 @@ bool noTime(const TTimeEdit* t)
     return isEmptyDateTime(t->Zeit());
 }
 
-QString timeOfStamp(const QString& stamp)
-{
-    const QDateTime dt = parseStamp(stamp);
-    return dt.isValid() ? dt.time().toString(QStringLiteral("hh:mm:ss")) : QString();
-}
-
 QString realText(std::optional<double> v)
 {
     return v ? QString::number(*v, 'g', 15) : QString();
@@ -837,19 +831,15 @@ void ActivitiesPage::selectActivityNode(int n)
     }
 }
 
-void ActivitiesPage::fillRow5000(int row, const TActivityData& a, bool timesOnly)
+void ActivitiesPage::fillRow5000(int row, const TActivityData& a)
 {
     ASG_5000->setCells(0, row, QString::number(a.mlfdNr));
     ASG_5000->setCells(1, row, codes5020.textOfCode(codeText(a.mST_5020_ACT_KIND)));
     ASG_5000->setCells(2, row, a.mActTitel);
-    // Times alone only within one day: an activity over days shows its dates.
-    if (timesOnly) {
-        const QDateTime start = parseStamp(a.mST_5025_AC_TIME_START), stop = parseStamp(a.mST_5026_AC_TIME_STOP);
-        if (start.isValid() && stop.isValid() && start.date() != stop.date())
-            timesOnly = false;
-    }
-    ASG_5000->setCells(3, row, timesOnly ? timeOfStamp(a.mST_5025_AC_TIME_START) : a.mST_5025_AC_TIME_START);
-    ASG_5000->setCells(4, row, timesOnly ? timeOfStamp(a.mST_5026_AC_TIME_STOP) : a.mST_5026_AC_TIME_STOP);
+    // Start and stop with their dates, after a commit as after a refill:
+    // an activity may last over days.
+    ASG_5000->setCells(3, row, a.mST_5025_AC_TIME_START);
+    ASG_5000->setCells(4, row, a.mST_5026_AC_TIME_STOP);
 }
 
 void ActivitiesPage::fillGrid5000()
@@ -858,7 +848,7 @@ void ActivitiesPage::fillGrid5000()
     ASG_5000->setRowCount(2);
     int r = 1;
     for (const auto& a : series().liste_activity) {
-        fillRow5000(r++, *a, false);
+        fillRow5000(r++, *a);
     }
     fitGridRows(ASG_5000, r - 1);
 }
@@ -1021,7 +1011,7 @@ void ActivitiesPage::committed5000(TActivityData& a, bool appended)
 
     if (ASG_5000->RowCount() <= n)
         fitGridRows(ASG_5000, n);
-    fillRow5000(n, a, true);
+    fillRow5000(n, a);
     // The grid marks the activity committed, which stays shown.
     ASG_5000->setRow(n);
 

@@ -215,7 +215,7 @@ private:
     void wireSources();
     void fillGrid5000();
     void fillGrid5100();
-    void fillRow5000(int row, const TActivityData& a, bool timesOnly);
+    void fillRow5000(int row, const TActivityData& a);
     void setUpCycle5000();
     void setUpCycle5100();
     // The cycle's parts of showing and committing a row.

@@ -302,7 +302,7 @@ TEST_F(ActivitiesCycleTest, CommitNumbersLabelsAndTimesTheActivity)
     EXPECT_EQ(a.mActivityconnection, label);
     EXPECT_EQ(activityNodes(), QStringList{label});
     EXPECT_EQ(page->L_5005_lfdnr->text(), "1");
-    EXPECT_EQ(page->ASG_5000->Cells(3, 1), "08:00:00");
+    EXPECT_EQ(page->ASG_5000->Cells(3, 1), "23.05.2025 08:00:00");
     ASSERT_EQ(navNode(80031)->childCount(), 1) << "the second-source node";
 
     // Over midnight; a stop before the start gives no duration.
@@ -310,6 +310,45 @@ TEST_F(ActivitiesCycleTest, CommitNumbersLabelsAndTimesTheActivity)
     EXPECT_EQ(page->E_5027->text(), "04:00:00");
     setPair(*page, day, QTime(22, 0), day, QTime(2, 0));
     EXPECT_EQ(page->E_5027->text(), "");
+}
+
+// The grid shows every activity's start and stop with their dates, as the
+// sample points page shows its points: after its commit and after the save
+// as after a refill, within a day as over days.
+TEST_F(ActivitiesCycleTest, TheGridShowsTheDatesOfEveryActivity)
+{
+    auto page = makePage<kelpo::ActivitiesPage>("TS_5000", 5000);
+    page->load();
+    const QDate day(2025, 5, 23);
+    struct Case {
+        const char* what;
+        QTime start;
+        int days;   // the stop's day after the start's
+        QTime stop;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"within a day", QTime(8, 0), 0, QTime(16, 30), {"23.05.2025 08:00:00", "23.05.2025 16:30:00"}},
+        {"over midnight", QTime(22, 0), 1, QTime(2, 0), {"23.05.2025 22:00:00", "24.05.2025 02:00:00"}},
+        {"over days", QTime(7, 0), 3, QTime(7, 0), {"23.05.2025 07:00:00", "26.05.2025 07:00:00"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (n > 0)
+            page->SB_New_5000Click();
+        setPair(*page, day, c.start, day.addDays(c.days), c.stop);
+        QTest::mouseClick(page->sb_ok_5000, Qt::LeftButton);
+        ++n;
+        ASSERT_EQ(int(series.liste_activity.size()), n);
+        EXPECT_EQ((QStringList{page->ASG_5000->Cells(3, n), page->ASG_5000->Cells(4, n)}), c.shown) << "committed";
+        ASSERT_EQ(saveAsWindow(*page, page.get()), kelpo::TabSave::Saved);
+        EXPECT_EQ((QStringList{page->ASG_5000->Cells(3, n), page->ASG_5000->Cells(4, n)}), c.shown) << "saved";
+    }
+    page->load();
+    for (int r = 1; r <= n; ++r)
+        EXPECT_EQ((QStringList{page->ASG_5000->Cells(3, r), page->ASG_5000->Cells(4, r)}), cases[r - 1].shown)
+            << "read again, row " << r;
 }
 
 TEST_F(ActivitiesCycleTest, NewWithoutTimesStopsAtMessage44)
