@@ -25,9 +25,9 @@ namespace {
 constexpr int kA = 2501097;  // the fixture series, all of it on 01.03.2025
 constexpr int kC = 2501099;
 
-// Series C: a header of 10. to 11.12.2026 (or without dates), a location
-// without measures, a sample without points, an activity and a worker
-// without periods.
+// Series C: a header of 10. to 11.12.2026 (or without its begin, which new
+// records take), a location without measures, a sample without points, an
+// activity and a worker without periods.
 void storeSeriesC(bool dated)
 {
     for (const char* sql : {
@@ -47,7 +47,7 @@ void storeSeriesC(bool dated)
         testsupport::supportExecute(QString::fromLatin1(sql)
                                         .arg(kC)
                                         .replace(QStringLiteral(":begin"), dated ? "'2026-12-10'" : "NULL")
-                                        .replace(QStringLiteral(":end"), dated ? "'2026-12-11'" : "NULL"));
+                                        .replace(QStringLiteral(":end"), "'2026-12-11'"));
 }
 
 class NewRecordsTest : public testsupport::WindowFixture {
@@ -128,11 +128,13 @@ TEST_F(NewRecordsTest, ANewRecordTakesNothingOfTheSeriesShownBefore)
          "SELECT ST_3006_MEASDATE, ST_3014_SAMP_START, ST_3015_SAMP_STOP FROM ST_3000 WHERE "
          "ST_3001_MID = %1 AND ST_3003_SID = 2",
          {"10.12.2026|10.12.2026 08:00:00|10.12.2026 10:00:00"}},
+        // The times typed before the activity is chosen: the period keeps
+        // the dates the page gave it, not those of the activity.
         {"worker's period", T::kWorkerTimes,
          [&] {
-             chooseItem("CB_Activity_5800", 0);
              typeTime("TE_5820", "0900");
              typeTime("TE_5821", "1000");
+             chooseItem("CB_Activity_5800", 0);
              click("SB_OK_5800");
          },
          "SELECT ST_5820_WORK_BEGIN, ST_5821_WORK_END FROM ST_5800 WHERE ST_5801_MID = %1",
@@ -149,7 +151,7 @@ TEST_F(NewRecordsTest, ANewRecordTakesNothingOfTheSeriesShownBefore)
                                      T::kWorkerTimes, T::kWorkers,      T::kMaterials,     T::kUsedMaterials};
     for (const bool dated : {true, false})
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.what) + (dated ? "" : ", series without dates"));
+        SCOPED_TRACE(std::string(c.what) + (dated ? "" : ", series without a begin"));
         ASSERT_NO_FATAL_FAILURE(showFixtureSeries(kA, [dated] { storeSeriesC(dated); }));
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
@@ -158,12 +160,14 @@ TEST_F(NewRecordsTest, ANewRecordTakesNothingOfTheSeriesShownBefore)
             ASSERT_NO_FATAL_FAILURE(choose(node));
         ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
         ASSERT_NO_FATAL_FAILURE(openSeries(kC));
-        // C's header saved here, as after typing it (a header needs its dates).
+        // C's header saved here, as after typing it.
         if (dated) {
             typeText(seriesPage().XE_0040, QStringLiteral("Campaign C"));
             ctrlS();
         }
+        msgs.clear();
         ASSERT_NO_FATAL_FAILURE(choose(c.node));
+        ASSERT_EQ(msgs.shown.size(), 0) << "C's page is shown: " << msgs.lastText().toStdString();
         if (c.shownDate && dated)
             EXPECT_EQ(named<kelpo::TDateEdit>(c.shownDate)->findChild<QLineEdit*>("edtag")->text() + '.' +
                           named<kelpo::TDateEdit>(c.shownDate)->findChild<QLineEdit*>("edmonat")->text() + '.' +
@@ -178,7 +182,8 @@ TEST_F(NewRecordsTest, ANewRecordTakesNothingOfTheSeriesShownBefore)
             const QString rows = stored(c.rows).join(' ');
             EXPECT_FALSE(rows.contains(QStringLiteral("01.03.2025"))) << rows.toStdString();
             // The pages whose new record takes its dates from the series.
-            const bool timeTyped = c.node == T::kLocations || c.node == T::kActivities || c.node == T::kSamples;
+            const bool timeTyped = c.node == T::kLocations || c.node == T::kActivities || c.node == T::kSamples ||
+                                   c.node == T::kWorkerTimes;
             QStringList told;
             for (const auto& m : msgs.shown)
                 told << m.text;
