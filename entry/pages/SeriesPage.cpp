@@ -887,24 +887,6 @@ TabSave SeriesPage::save(QObject*)
         meldung(message(73), 1, 0, 0, 3);
         return refused();
     }
-    // A series that ends before it begins would give every new record of it
-    // a date outside it: refused naming both fields.
-    if (const QDate begin = dateOf(DE_0042), end = dateOf(DE_0044);
-        begin.isValid() && end.isValid() && end < begin) {
-        QString words = message(72).trimmed();
-        if (words.isEmpty())
-            words = QStringLiteral("The stop date lies before the start date.");
-        if (words.endsWith(QLatin1Char('.')))
-            words.chop(1);
-        const QString form = QStringLiteral("dd.MM.yyyy");
-        meldung(words + QStringLiteral(": \"%1\" %2, \"%3\" %4. Nothing was saved; what you typed is kept.")
-                            .arg(fieldCaption(DE_0044), end.toString(form), fieldCaption(DE_0042),
-                                 begin.toString(form)),
-                1, 0, 0, 3);
-        DE_0044->setFocus();
-        return refused();
-    }
-
     // A text longer than its column is refused naming the field; the engine
     // would only say that some text was cut.
     if (refusesTooLongTextsIn(this))
@@ -947,12 +929,32 @@ TabSave SeriesPage::save(QObject*)
         s.measurementData.ST_0025_STATUS_WORK = QStringLiteral("10");
         s.creator = QString::number(sessionUser());
     }
+    const TMeasurementData before = s.measurementData;
     fillHeaderRecord();
     // A header that gives what was read writes nothing: a look at the page
     // takes no claim. A status the rules set where none was stored is a change.
     const QByteArray image = TMeasurement::savedImage(s.measurementData);
     if (!wasNew && !image.isEmpty() && image == TMeasurement::savedImage(s.storedHeader))
         return TabSave::Unchanged;
+    // A series that ends before it begins would give every new record of it
+    // a date outside it: no header is written so, and the series stays open
+    // for a look (the check lists a stored one).
+    if (const QDate begin = dateOf(DE_0042), end = dateOf(DE_0044);
+        begin.isValid() && end.isValid() && end < begin) {
+        s.measurementData = before;
+        QString words = message(72).trimmed();
+        if (words.isEmpty())
+            words = QStringLiteral("The stop date lies before the start date.");
+        if (words.endsWith(QLatin1Char('.')))
+            words.chop(1);
+        const QString form = QStringLiteral("dd.MM.yyyy");
+        meldung(words + QStringLiteral(": \"%1\" %2, \"%3\" %4. Nothing was saved; what you typed is kept.")
+                            .arg(fieldCaption(DE_0044), end.toString(form), fieldCaption(DE_0042),
+                                 begin.toString(form)),
+                1, 0, 0, 3);
+        DE_0044->setFocus();
+        return refused();
+    }
 
     // A new series is inserted only: its save never updates a row this
     // window did not read, also after a save of it failed.

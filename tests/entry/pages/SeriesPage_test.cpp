@@ -290,6 +290,23 @@ TEST_F(SeriesPageTest, TheHeaderStoresItsDatesOnlyInTheirOrder)
         EXPECT_EQ(kelpo::dateOf(page->DE_0042), c.begin);
         EXPECT_EQ(series.messserieNr, QString::number(kSeries)) << "the series stays open";
     }
+
+    // A series stored so is shown and left without a word while nothing is
+    // typed (the check lists it); a typed change is refused as above.
+    testsupport::supportExecute(QStringLiteral("UPDATE ST_0000 SET ST_0042_DATE_BEGIN = '2027-04-09', "
+                                               "ST_0044_DATE_END = '2026-04-06' WHERE ST_0001_MEASUREID = %1")
+                                    .arg(kSeries));
+    auto page = makePage<kelpo::SeriesPage>("TS_0000", 1);
+    page->initialisiere_0000();
+    series.messserieNr = QString::number(kSeries);
+    ASSERT_TRUE(page->load_0000());
+    msgs.clear();
+    EXPECT_EQ(int(saveAsWindow(*page, saveButton())), int(kelpo::TabSave::Unchanged));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+    page->XE_0040->setText(QStringLiteral("typed"));
+    EXPECT_EQ(int(saveAsWindow(*page, saveButton())), int(kelpo::TabSave::Failed));
+    EXPECT_TRUE(msgs.lastText().contains("\"End\" 06.04.2026, \"Begin\" 09.04.2027")) << msgs.lastText().toStdString();
+    EXPECT_EQ(rows(stored), QStringList{"2027-04-09/2026-04-06/End alone"});
 }
 
 TEST_F(SeriesPageTest, APremiseWithoutNumberOrNameIsRefusedNamingTheField)
