@@ -1,5 +1,6 @@
 #include "core/DatabaseNumber.h"
 
+#include "core/KelpoAdmin.h"
 #include "core/MainSchemaUpgrade.h"
 
 #include "platform/FbStatement.h"
@@ -24,6 +25,13 @@ void check(int number)
 {
     if (number < 0 || number >= kLimit)
         throw std::runtime_error("the database number must be 0 to " + std::to_string(kLimit - 1));
+}
+
+int ofUser(qint64 userId, int institute)
+{
+    if (institute <= 0 || userId / KelpoAdmin::kUserIdsPerInstitute != institute)
+        return -1;
+    return ofRunning(int(userId % KelpoAdmin::kUserIdsPerInstitute));
 }
 
 int read(fb::Statement& st)

@@ -25,6 +25,19 @@ inline int lastRunning(int number) { return number * kUsersPerDatabase + kUsersP
 // The database number whose range holds a user's running number.
 inline int ofRunning(int running) { return running / kUsersPerDatabase; }
 
+// The last two digits of a user id are the user's part of the measurement
+// numbers the user makes. The parts are divided between the numbers by
+// their tens digit, so that no two databases of an institute hand out one
+// part: database 0 has 01 to 09, database n (1 to 9) n0 to n9.
+inline int firstUserPart(int number) { return number == 0 ? 1 : number * 10; }
+inline int lastUserPart(int number) { return number * 10 + 9; }
+inline bool holdsUserPart(int number, int part) { return part >= firstUserPart(number) && part <= lastUserPart(number); }
+
+// The number of the database whose range holds a user id of the institute
+// (institute times 100000 plus a running number); -1 for an id outside the
+// institute's ids.
+int ofUser(qint64 userId, int institute);
+
 // Throws std::runtime_error naming the number unless it is 0 to 9.
 void check(int number);
 

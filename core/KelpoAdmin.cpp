@@ -222,6 +222,27 @@ void checkNumberIsFree(const QString& other, int institute, int number)
                                  " holds the user id " + st.text(0).trimmed().toStdString() +
                                  ", which lies in the range of that number; give another --database");
     st.close();
+    // Its users would make the new one's users' measurement numbers.
+    const int firstPart = databasenumber::firstUserPart(number), lastPart = databasenumber::lastUserPart(number);
+    st.setSql(QStringLiteral("SELECT MIN(UM_0701_USERID) FROM UM_0700_USERS WHERE UM_0702_INSTITUTEID = ? "
+                             "AND MOD(UM_0701_USERID, CAST(? AS INTEGER)) BETWEEN ? AND ?"));
+    st.setParam(0, institute);
+    st.setParam(1, KelpoAdmin::kUserParts);
+    st.setParam(2, firstPart);
+    st.setParam(3, lastPart);
+    st.execute();
+    if (st.fetch() && !st.isNull(0))
+        throw std::runtime_error("the database number " + std::to_string(number) + " is taken: " + name +
+                                 " holds the user id " + st.text(0).trimmed().toStdString() + " of institute " +
+                                 std::to_string(institute) +
+                                 ", whose last two digits (the user's part of new measurement numbers) are among "
+                                 "those of that number (" +
+                                 QStringLiteral("%1 to %2")
+                                     .arg(firstPart, 2, 10, QLatin1Char('0'))
+                                     .arg(lastPart, 2, 10, QLatin1Char('0'))
+                                     .toStdString() +
+                                 "); give another --database");
+    st.close();
     tr.commit();
 }
 
@@ -489,8 +510,7 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& typed
     // is the institute times 100000 plus a running number in the range of
     // this database's number (another database of the institute has
     // another), continuing after every user the database holds in that
-    // range (its last two digits, the user's part of new measurement ids,
-    // stay apart from those of the stored users).
+    // range.
     const int database = databasenumber::read(st);
     const int first = databasenumber::firstRunning(database), last = databasenumber::lastRunning(database);
     st.setSql(QStringLiteral("SELECT MAX(MOD(UM_0701_USERID, CAST(:N AS INTEGER))) FROM UM_0700_USERS "
@@ -504,7 +524,9 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& typed
         running = std::max<qint64>(running, st.value(0).toLongLong() + 1);
     st.close();
     // The last two digits of a user id are the user's part of new
-    // measurement numbers: two users of one institute never share them.
+    // measurement numbers: two users of one institute never share them, and
+    // this database hands out only the parts of its number, which no other
+    // database of the institute hands out.
     QSet<int> taken;
     st.setSql(QStringLiteral("SELECT MOD(UM_0701_USERID, CAST(:P AS INTEGER)) FROM UM_0700_USERS "
                              "WHERE UM_0702_INSTITUTEID = :INST"));
@@ -513,12 +535,24 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& typed
     st.execute();
     while (st.fetch())
         taken.insert(st.value(0).toInt());
-    if (taken.size() >= kUserParts)
-        throw std::runtime_error("institute " + std::to_string(institute) + " has " +
-                                 std::to_string(kUserParts) +
-                                 " users already: the last two digits of a user id are the user's part of new "
-                                 "measurement numbers, and a further user would make the numbers of another");
-    while (taken.contains(int(running % kUserParts)))
+    const int firstPart = databasenumber::firstUserPart(database), lastPart = databasenumber::lastUserPart(database);
+    auto twoDigits = [](int part) { return QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0')).toStdString(); };
+    bool partLeft = false;
+    for (int part = firstPart; part <= lastPart; ++part)
+        partLeft = partLeft || !taken.contains(part);
+    if (!partLeft)
+        throw std::runtime_error("database " + std::to_string(database) + " of institute " +
+                                 std::to_string(institute) +
+                                 " has no user part left: the last two digits of a user id are the user's part of "
+                                 "new measurement numbers, each database of an institute hands out parts of its own "
+                                 "(database 0: 01 to 09, database n: n0 to n9), and users of institute " +
+                                 std::to_string(institute) + " here hold " + twoDigits(firstPart) + " to " +
+                                 twoDigits(lastPart) + " already");
+    auto free = [&](qint64 r) {
+        const int part = int(r % kUserParts);
+        return databasenumber::holdsUserPart(database, part) && !taken.contains(part);
+    };
+    while (!free(running))
         ++running;
     const qint64 wide = qint64(institute) * kUserIdsPerInstitute + running;
     if (running > last || wide > std::numeric_limits<qint32>::max())
@@ -526,7 +560,8 @@ int KelpoAdmin::addUser(const QString& file, int institute, const QString& typed
                                  std::to_string(database) + ": a user id is the institute times " +
                                  std::to_string(kUserIdsPerInstitute) + " plus a running number from " +
                                  std::to_string(first) + " to " + std::to_string(last) +
-                                 " and must stay below 2147483648");
+                                 ", after every user the database holds in that range, and must stay below "
+                                 "2147483648");
     const int id = int(wide);
 
     const QByteArray salt = randomSalt();

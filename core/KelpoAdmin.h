@@ -65,8 +65,9 @@ public:
     // one institute never share one either.
     static constexpr int kUserIdsPerInstitute = 100000;
     // A user's part of new measurement numbers: the user id modulo this.
-    // The running number skips a part that a user of the institute holds;
-    // an institute whose users hold every part gets no further user.
+    // A database hands out only the parts of its number (see
+    // DatabaseNumber.h) and skips a part that a user of the institute holds;
+    // one whose users hold all of its parts gets no further user.
     static constexpr int kUserParts = 100;
     // Returns the new user's id. The name is stored without blanks around it;
     // names differing only in blanks or case are one name, which belongs to

@@ -176,8 +176,8 @@ TEST_F(AdminTool, CommandsAndRefusals)
 // id: a new user's id is the institute × 100,000 plus a running number
 // that continues after every user the database holds; stored ids stay.
 // The last two digits are the user's part of new measurement numbers: the
-// running number skips a part a user of the institute holds, and an
-// institute whose users hold all 100 parts gets no further user.
+// running number skips a part a user of the institute holds, and a
+// database whose users hold all the parts it hands out gets no further user.
 TEST_F(AdminTool, UsersOfTwoInstitutesNeverShareAnId)
 {
     testsupport::TestDatabase other;
@@ -217,8 +217,9 @@ TEST_F(AdminTool, UsersOfTwoInstitutesNeverShareAnId)
         // 700101 and 700102 would share the parts of anna and carl.
         {site7, "7", "emil", 0, "user emil has id 700103"},
         {site7, "7", "fred", 1,
-         "kelpo-admin: institute 7 has 100 users already: the last two digits of a user id are the user's part of "
-         "new measurement numbers, and a further user would make the numbers of another"},
+         "kelpo-admin: database 0 of institute 7 has no user part left: the last two digits of a user id are the "
+         "user's part of new measurement numbers, each database of an institute hands out parts of its own "
+         "(database 0: 01 to 09, database n: n0 to n9), and users of institute 7 here hold 01 to 09 already"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,7 +266,7 @@ TEST_F(AdminTool, DatabasesOfOneInstituteGiveTheirUsersIdsApart)
         {"the second as number 1", {"create", second, "--institute", "7", "--name", "Labor Nord", "--database", "1",
                                     "--other-database", first}, 0, {}},
         {"the second's first user", {"add-user", second, "--institute", "7", "--name", "bert", "--roles", "Measuring"},
-         0, "^user bert has id 710001$"},
+         0, "^user bert has id 710010$"},
         {"a third as number 1", {"create", fresh("7c.fdb"), "--institute", "7", "--name", "Labor Nord", "--database",
                                  "1", "--other-database", first, "--other-database", second}, 1,
          taken.arg("1", "7b\\.fdb") + "is database 1 of institute 7; give another --database$"},

@@ -1,4 +1,5 @@
 // The administration's input checks, and names unique without regard to case.
+#include "core/DatabaseNumber.h"
 #include "core/KelpoAdmin.h"
 #include "core/UserData.h"
 
@@ -6,6 +7,8 @@
 #include "platform/Messenger.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -252,6 +255,97 @@ TEST(KelpoAdminChecks, AddUserGivesAnEarlierDatabaseTheKeyPerInstitute)
                          "WHERE I.RDB$RELATION_NAME = 'UM_0700_USERS' AND I.RDB$UNIQUE_FLAG = 1 "
                          "AND I.RDB$INDEX_NAME NOT STARTING WITH 'PK_' ORDER BY S.RDB$FIELD_POSITION"),
               QStringList({"UM_0702_INSTITUTEID 0", "UM_0712_UPPERUSERNAME 0"}));
+}
+
+// The last two digits of a user id are the user's part of the measurement
+// numbers the user makes. Each database of an institute hands out parts of
+// its own (database 0: 01 to 09, database n: n0 to n9), so users added at
+// databases 0 and 1 never make one series number; a database whose users
+// hold all its parts, or whose range of ids ends, gets no further user;
+// and a number whose parts a user of a named database holds from before
+// the division is refused at its create. Stored ids stay as they are.
+TEST(KelpoAdminChecks, DatabasesOfAnInstituteHandOutSeriesNumbersApart)
+{
+    // Users stored as an older add-user or the administrator left them.
+    auto store = [](const testsupport::TestDatabase& db, const QList<int>& users) {
+        fb::Attachment att;
+        att.attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+        for (int id : users)
+            att.executeImmediate(QStringLiteral("INSERT INTO UM_0700_USERS (UM_0701_USERID, UM_0702_INSTITUTEID, "
+                                                "UM_0711_USERNAME, UM_0712_UPPERUSERNAME) VALUES (%1, 7, 'u%1', "
+                                                "'U%1')")
+                                     .arg(id));
+    };
+    // Database `number` of institute 7.
+    auto database = [&store](const testsupport::TestDatabase& db, int number, const QList<int>& storedUsers = {}) {
+        KelpoAdmin::addInstitute(db.path(), 7, QStringLiteral("Labor Nord"));
+        {
+            fb::Attachment att;
+            att.attach({db.path(), QStringLiteral("KELPO_ADMIN"), QString(), QStringLiteral("UTF8"), 3});
+            att.executeImmediate(QStringLiteral("UPDATE ZRINFO SET ZRI_INSTITUTE = 7"));
+            kelpo::databasenumber::store(att, number);
+        }
+        store(db, storedUsers);
+    };
+    // The ids add-user gives until it refuses, and its refusal.
+    auto addUntilRefused = [](const QString& file, const QString& name) {
+        QList<int> ids;
+        for (int n = 1; n <= 20; ++n) {
+            const std::string why = refusal([&] {
+                ids << KelpoAdmin::addUser(file, 7, name + QString::number(n), QStringLiteral("pw"), {});
+            });
+            if (!why.empty())
+                return std::pair{ids, why};
+        }
+        return std::pair{ids, std::string("never refused")};
+    };
+    auto parts = [](const QList<int>& ids) {
+        QSet<int> p;
+        for (int id : ids)
+            p.insert(id % KelpoAdmin::kUserParts);
+        return p;
+    };
+
+    testsupport::TestDatabase first, second;
+    database(first, 0);
+    database(second, 1);
+    const auto [atFirst, firstFull] = addUntilRefused(first.path(), QStringLiteral("anna"));
+    const auto [atSecond, secondFull] = addUntilRefused(second.path(), QStringLiteral("bert"));
+    EXPECT_EQ(atFirst, (QList<int>{700001, 700002, 700003, 700004, 700005, 700006, 700007, 700008, 700009}));
+    EXPECT_EQ(atSecond, (QList<int>{710010, 710011, 710012, 710013, 710014, 710015, 710016, 710017, 710018, 710019}));
+    EXPECT_FALSE(parts(atFirst).intersects(parts(atSecond)));
+    EXPECT_EQ(firstFull, "database 0 of institute 7 has no user part left: the last two digits of a user id are the "
+                         "user's part of new measurement numbers, each database of an institute hands out parts of "
+                         "its own (database 0: 01 to 09, database n: n0 to n9), and users of institute 7 here hold "
+                         "01 to 09 already");
+    EXPECT_EQ(secondFull, "database 1 of institute 7 has no user part left: the last two digits of a user id are the "
+                          "user's part of new measurement numbers, each database of an institute hands out parts of "
+                          "its own (database 0: 01 to 09, database n: n0 to n9), and users of institute 7 here hold "
+                          "10 to 19 already");
+
+    // Ids continue after the users the database holds in its range, up to its end.
+    testsupport::TestDatabase late;
+    database(late, 1, {719905});
+    EXPECT_EQ(KelpoAdmin::addUser(late.path(), 7, QStringLiteral("carl"), QStringLiteral("pw"), {}), 719910);
+    store(late, {719995});
+    const std::string rangeEnd = "institute 7 has no user id left in database 1: a user id is the institute times "
+                                 "100000 plus a running number from 10001 to 19999, after every user the database "
+                                 "holds in that range, and must stay below 2147483648";
+    EXPECT_EQ(refusal([&] { KelpoAdmin::addUser(late.path(), 7, QStringLiteral("dora"), QStringLiteral("pw"), {}); }),
+              rangeEnd);
+
+    // A database from before the division whose users hold parts of number 1.
+    testsupport::TestDatabase legacy;
+    database(legacy, 0, {700001, 700002, 700003, 700004, 700005, 700006, 700007, 700008, 700009, 700010, 700011});
+    QTemporaryDir dir;
+    const QString third = dir.path() + QStringLiteral("/7c.fdb");
+    EXPECT_EQ(refusal([&] {
+                  KelpoAdmin::createMainDatabase(third, 7, QStringLiteral("Labor Nord"), 1, {legacy.path()});
+              }),
+              "the database number 1 is taken: " + legacy.path().toStdString() +
+                  " holds the user id 700010 of institute 7, whose last two digits (the user's part of new "
+                  "measurement numbers) are among those of that number (10 to 19); give another --database");
+    EXPECT_FALSE(QFile::exists(third));
 }
 
 } // namespace
