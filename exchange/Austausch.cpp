@@ -10,6 +10,7 @@
 #include "exchange/ReducedCopy.h"
 #include "exchange/ProductIdClash.h"
 #include "exchange/ReplaceLosses.h"
+#include "exchange/SeriesOrigin.h"
 
 #include <QSet>
 
@@ -188,12 +189,20 @@ void TAustausch::importSeries(const QString& mid)
     run.copier.onRow = onImportRow;
     run_ = &run;
     try {
-        // The institute of the series as the exchange file holds it.
-        const QStringList iids =
-            p.lookedAtFile.first == mid && !mid.isEmpty()
-                ? p.lookedAtFile.second
-                : sourceValues(QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"),
-                               {mid});
+        // The institute of the series and its maker as the exchange file holds them.
+        QStringList iids, users;
+        if (p.lookedAtFile.first == mid && !mid.isEmpty()) {
+            iids = p.lookedAtFile.second;
+            users = p.lookedAtFileUsers;
+        } else {
+            auto rows = sourceRows(
+                QStringLiteral("SELECT ST_0002_INSTITUTEID, ST_0003_USERID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"),
+                {mid});
+            while (rows->next()) {
+                iids << rows->text(0);
+                users << (rows->st().isNull(1) ? QString() : rows->text(1).trimmed());
+            }
+        }
         if (iids.isEmpty())
             throw ExchangeError(QStringLiteral("The exchange file holds no measurement series %1.").arg(mid));
         originaliid = iids.first();
@@ -203,10 +212,10 @@ void TAustausch::importSeries(const QString& mid)
         {
             const int own = wholeNumber(importedInstitute(originaliid), "institute of the series");
             fb::Statement& st = run_->scope.statement(
-                QStringLiteral("SELECT ST_0002_INSTITUTEID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
+                QStringLiteral("SELECT ST_0002_INSTITUTEID, ST_0003_USERID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"));
             st.setParam(0, mid);
             st.execute();
-            QString other;
+            QString other, mainUser;
             bool first = true;
             ownSeries_ = false;
             while (other.isEmpty() && st.fetch()) {
@@ -215,10 +224,18 @@ void TAustausch::importSeries(const QString& mid)
                 first = false;
                 if (st.value(0).toLongLong() != own)
                     other = st.text(0);
+                else if (!st.isNull(1))
+                    mainUser = st.text(1).trimmed();
             }
             st.close();
             if (!other.isEmpty())
                 throw exchange::OtherInstituteError(mid, other, originaliid.trimmed());
+            // Nor in place of a series that another user made (the maker
+            // as the import stores it: from institute 201 up this site's).
+            const QString fileUser = keepsMaker(originaliid) ? users.value(0) : QString();
+            if (!mainUser.isEmpty() && !fileUser.isEmpty() && mainUser != fileUser)
+                throw exchange::OtherUserError(mid, exchange::makerText(QString(), mainUser, QString::number(own)),
+                                               exchange::makerText(QString(), fileUser, originaliid));
         }
         // A material is never linked onto the master row of another product
         // (read on the run's statements, prepared once a run).
@@ -1201,15 +1218,21 @@ QString TAustausch::importedInstitute(const QString& fileInstitute) const
     return wholeNumber(fileInstitute, "institute of the series") <= 200 ? fileInstitute.trimmed() : iiduser.trimmed();
 }
 
+bool TAustausch::keepsMaker(const QString& fileInstitute)
+{
+    return wholeNumber(fileInstitute, "institute of the series") <= 200;
+}
+
 TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid, bool exporting)
 {
-    const QString sql =
-        QStringLiteral("SELECT ST_0002_INSTITUTEID, ST_0030_CHANGEDATE FROM ST_0000 WHERE ST_0001_MEASUREID = ?");
+    const QString sql = QStringLiteral(
+        "SELECT ST_0002_INSTITUTEID, ST_0030_CHANGEDATE, ST_0003_USERID FROM ST_0000 WHERE ST_0001_MEASUREID = ?");
     // The file's in the order the import's own read of it gives them (see
     // importSeries), the main database's by institute.
     const QString ordered = sql + QStringLiteral(" ORDER BY ST_0002_INSTITUTEID");
-    // Calls `row` with each copy's institute and last change (null: none).
-    // Within a run the run's looks serve, else a fresh read of each database.
+    // Calls `row` with each copy's institute, last change (null: none) and
+    // maker (empty: none). Within a run the run's looks serve, else a fresh
+    // read of each database.
     auto readCopies = [&](fb::Statement& q, const QString& text, auto&& row) {
         std::unique_ptr<SourceRows> looked;
         fb::Statement* st = &q;
@@ -1225,7 +1248,8 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid, bool ex
         st->setParam(0, mid);
         st->execute();
         while (st->fetch())
-            row(st->text(0).trimmed(), st->isNull(1) ? QDate() : st->value(1).toDate());
+            row(st->text(0).trimmed(), st->isNull(1) ? QDate() : st->value(1).toDate(),
+                st->isNull(2) ? QString() : st->text(2).trimmed());
         st->close();
     };
     auto later = [](QDate& kept, const QDate& d) {
@@ -1235,31 +1259,41 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid, bool ex
     SeriesCopies c;
     QStringList stored;   // the institutes the import stores
     QStringList fileInstitutes;
-    readCopies(dm_.IBQuery_Austausch, sql, [&](const QString& iid, const QDate& d) {
+    QStringList fileUsers;
+    readCopies(dm_.IBQuery_Austausch, sql, [&](const QString& iid, const QDate& d, const QString& user) {
         c.inFile = true;
         if (c.fileInstitute.isEmpty() || iid.toLongLong() < c.fileInstitute.toLongLong()) {
             c.fileInstitute = iid;
             c.importInstitute = importedInstitute(iid);
+            // From institute 201 up the import stores this site's user in place of the maker.
+            c.fileUser = keepsMaker(iid) ? user : QString();
         }
         fileInstitutes << iid;
+        fileUsers << user;
         stored << importedInstitute(iid);
         later(c.fileChanged, d);
     });
     // The run's look at the working copy, which nothing else writes: an
     // import of this series that follows reads the same.
-    if (prepared_)
+    if (prepared_) {
         prepared_->lookedAtFile = {mid, fileInstitutes};
+        prepared_->lookedAtFileUsers = fileUsers;
+    }
     if (exporting && !c.inFile)
         return c;
-    readCopies(dm_.IBQuery1, ordered, [&](const QString& iid, const QDate& d) {
+    readCopies(dm_.IBQuery1, ordered, [&](const QString& iid, const QDate& d, const QString& user) {
         c.inMain = true;
         if (stored.contains(iid))
             later(c.mainChanged, d);
         else
             c.otherInstitutes << iid;
+        if (iid == c.importInstitute)
+            c.mainUser = user;
     });
+    if (exporting)
+        c.mainUser.clear();
 
-    if (!exporting && c.inFile && c.otherInstitutes.isEmpty()) {
+    if (!exporting && c.inFile && c.otherInstitutes.isEmpty() && !c.otherUser()) {
         if (prepared_) {
             // Within a run on its looks, the statements prepared once.
             SourceRows fileProducts(*prepared_, Prepared::look(prepared_->lookFile, dm_.IBDatenaustausch),
@@ -1271,7 +1305,7 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid, bool ex
             c.productClashes = exchange::productIdClashes(dm_.IBDatenaustausch, dm_.IBOriginal, mid, iiduser);
         }
     }
-    if (!exporting && c.inFile && c.inMain && c.otherInstitutes.isEmpty())
+    if (!exporting && c.inFile && c.inMain && c.otherInstitutes.isEmpty() && !c.otherUser())
         c.lowered = exchange::replaceLowers(dm_.IBDatenaustausch, dm_.IBOriginal, mid,
                                             c.importInstitute.trimmed() == iiduser.trimmed());
 

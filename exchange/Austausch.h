@@ -126,6 +126,18 @@ public:
         // An import's: the product ids whose master row here is another
         // product than the file's (see exchange::productIdClashes), refused.
         QStringList productClashes;
+        // An import's: the users who made the main database's copy and the
+        // file's as the import stores it (ST_0003_USERID); empty where not
+        // known, and the file's where the import does not keep it (a series
+        // of an institute from 201 up becomes the importing user's).
+        QString mainUser, fileUser;
+        // Another user made the main database's series of that number: an
+        // import never replaces it (see SeriesOrigin.h).
+        bool otherUser() const
+        {
+            return inFile && inMain && otherInstitutes.isEmpty() && !mainUser.isEmpty() && !fileUser.isEmpty() &&
+                   mainUser != fileUser;
+        }
         bool refused() const { return inFile && (!otherInstitutes.isEmpty() || !productClashes.isEmpty()); }
     };
     // For an export (exporting) the main database is read only when the file
@@ -133,6 +145,9 @@ public:
     SeriesCopies compareWithMain(const QString& mid, bool exporting = false);
     // The institute an import stores for one the file holds.
     QString importedInstitute(const QString& fileInstitute) const;
+    // Whether an import keeps the maker of a series of that institute (up to
+    // 200; from 201 up this site's user takes it over).
+    static bool keepsMaker(const QString& fileInstitute);
 
     // The series of the main database or of the exchange file as grid
     // columns 2 to 7 (id, institute shortcut, user, study, input date,

@@ -26,7 +26,7 @@ QHash<QString, std::function<void(QVariant&)>> TAustausch::importRewrite(bool wi
 {
     QHash<QString, std::function<void(QVariant&)>> r;
     // Institutes up to 200 keep institute, user and study.
-    if (wholeNumber(originaliid, "institute of the series") <= 200)
+    if (keepsMaker(originaliid))
         return r;
     const QString iid = iiduser, uid = iduser;
     r.insert(QStringLiteral("ST_0002_INSTITUTEID"), [iid](QVariant& v) { v = iid; });

@@ -41,6 +41,8 @@ struct TAustausch::Prepared {
     // The institutes of one series in the working copy as the comparison
     // read them in lookFile.
     std::pair<QString, QStringList> lookedAtFile;
+    // And their makers (ST_0003_USERID, empty: none), in the same order.
+    QStringList lookedAtFileUsers;
     // The texts of the series deletes, by their form (see deleteSeriesRows).
     std::map<int, QString> deleteBlocks;
     // The mark of the run's bulk writes into the main database, made before

@@ -21,6 +21,7 @@
 #include "exchange/ExchangeFileCheck.h"
 #include "exchange/ProductIdClash.h"
 #include "exchange/ProgressPace.h"
+#include "exchange/SeriesOrigin.h"
 #include "controls/GuardedApplication.h"
 #include "platform/HostInfo.h"
 #include "platform/Messenger.h"
@@ -782,6 +783,18 @@ bool TClientForm::mayCopySeries(const QString& id, bool exporting, QProgressDial
     ++now.k;
     now.step = 0;
     const TAustausch::SeriesCopies copies = austausch->compareWithMain(id, exporting);
+    if (!exporting && copies.otherUser()) {
+        // Nothing to ask: the series here stays, and the closing box says why.
+        const QString here = copies.importInstitute;
+        auto maker = [this](const QString& iid, const QString& uid) {
+            const QString name = austausch->UserName(iid, uid);
+            return exchange::makerText(name == kelpo::userIdText(uid) ? QString() : name, uid, iid);
+        };
+        otherUsersNow_ << exchange::otherUserLine(id, maker(here, copies.mainUser),
+                                                  maker(copies.fileInstitute, copies.fileUser));
+        ++now.counts.refused;
+        return false;
+    }
     if (copies.refused()) {
         endProgress(dlg);
         pace.reset();
@@ -1036,6 +1049,7 @@ void TClientForm::BBtn_HolenClick()
         austausch->withdrawnHereToo.clear();
         austausch->fromFullFiles.clear();
         loweredNow_.clear();
+        otherUsersNow_.clear();
         for (const QString& id : ids) {
             stopIfTold();
             if (!mayCopySeries(id, false, *dlg, pace, now))
@@ -1057,8 +1071,14 @@ void TClientForm::BBtn_HolenClick()
         QApplication::processEvents();
         // The main database changed where nothing on screen shows it: say what came in.
         QString kept;
+        if (!otherUsersNow_.isEmpty())
+            kept = QStringLiteral("Not imported: another user made the main database's series of the same number, "
+                                  "and an import never replaces another user's series. These series stay here as "
+                                  "they are, and nothing of the file's copy was stored:\r") +
+                   otherUsersNow_.join(QLatin1Char('\r'));
         if (!austausch->keptProducts.isEmpty())
-            kept = text90(kKeptProductsMessage) + QLatin1Char('\r') + austausch->keptProducts.join(QStringLiteral(", "));
+            kept += (kept.isEmpty() ? QString() : QStringLiteral("\r")) + text90(kKeptProductsMessage) +
+                    QLatin1Char('\r') + austausch->keptProducts.join(QStringLiteral(", "));
         if (!austausch->keptPremises.isEmpty())
             kept += (kept.isEmpty() ? QString() : QStringLiteral("\r")) + text90(kKeptPremisesMessage) +
                     QLatin1Char('\r') + austausch->keptPremises.join(QStringLiteral(", "));

@@ -130,7 +130,7 @@ private:
     // What became of the series a run was given besides those done.
     struct RunCounts {
         int ticked = 0;
-        int refused = 0;    // another institute's series under the same number
+        int refused = 0;    // another institute's or another user's series under the same number
         int declined = 0;   // left as they were at the user's answer
         bool deletion = false;   // a Delete's, which refuses and replaces nothing
     };
@@ -208,6 +208,8 @@ private:
     bool running_ = false;
     // What the replace of the series about to be imported lowers (see TAustausch::SeriesCopies).
     QStringList loweredNow_;
+    // The series of the running import that another user made here, as the closing box names them.
+    QStringList otherUsersNow_;
     // Each list's order: a column and its direction (a second click reverses it).
     struct GridOrder {
         int column = 2;

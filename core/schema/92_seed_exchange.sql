@@ -111,7 +111,7 @@ VALUES (90153, 1, 'The exchange file holds no measurement series.', NULL, 0, NUL
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90154, 1, 'The main database holds no measurement series.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
-VALUES (90211, 1, 'Series ticked: %1. Done: %2. Refused (another institute''s series of the same number, or a product id that names another product here): %3. Left as they were at your answer: %4.', NULL, 0, NULL);
+VALUES (90211, 1, 'Series ticked: %1. Done: %2. Refused (another institute''s or another user''s series of the same number, or a product id that names another product here): %3. Left as they were at your answer: %4.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
 VALUES (90212, 1, '... and %1 more.', NULL, 0, NULL);
 INSERT INTO N_FELDNAMEN (FN_FELD, FN_LANGUAGE, FN_IDENTIFIER, FN_HELPTEXT, FN_GRADE, FN_HELP_LINK)
