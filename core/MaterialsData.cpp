@@ -278,6 +278,7 @@ void noteMasterRead(TMaterialsData& m, std::optional<QStringList> row)
 {
     m.mMasterRead.known = true;
     m.mMasterRead.row = std::move(row);
+    m.mMasterRead.code = m.mST_7050_PROD_CODE;
     try {
         m.mMasterRead.shown = masterValues(m);
     } catch (const kelpo::ValueError&) {
@@ -336,8 +337,14 @@ bool writeMasterRow(fb::Statement& st, const TMaterialsData& m)
         st.execute();
         return true;
     }
-    // Saved public here: the product is no longer withdrawn.
-    kelpo::endWithdrawal(st, id);
+    // Withdrawn here, a product is public again only by the user's choice:
+    // a material read with a code above 0 saved public. A save of one that
+    // read public (a withdrawal recorded since it was read) leaves both.
+    if (kelpo::withdrawalCode(st, id) > 0) {
+        if (!read.known || read.code <= 0)
+            return false;
+        kelpo::endWithdrawal(st, id);
+    }
     if (!stored) {
         st.setSql(insertSql(QStringLiteral("BAS_7100"), kMasterColumns));
         kelpo::executeRow(st, now);
@@ -445,7 +452,20 @@ std::unique_ptr<TMaterialsList> TMaterialsData::loadmaterials(int MID)
                 masters.insert(st.int64At(id), kelpo::masterRowValues(st, kMasterColumns));
             });
         }
+        // A withdrawn product is shown with its withdrawal's code where its
+        // row says less (a row of another series, one an older copy wrote).
+        QHash<qint64, int> withdrawn;
+        if (anyProduct) {
+            TNDM::begin(st, QStringLiteral("SELECT DISTINCT w.WP_PRODUCTID, w.WP_CODE FROM ST_7000 s "
+                                           "JOIN WITHDRAWN_PRODUCTS w ON w.WP_PRODUCTID = s.ST_7007_PRODUCTID "
+                                           "WHERE s.ST_7001_MID = :MID AND w.WP_CODE > 0"));
+            st.setParam(QStringLiteral("MID"), MID);
+            kelpo::readRows(st, [&](const fb::Statement& st) { withdrawn.insert(st.int64At(0), st.value(1).toInt()); });
+        }
         for (const auto& m : *liste) {
+            const int code = withdrawn.value(m->mST_7007_PRODUCTID, 0);
+            if (code > 0 && m->mST_7050_PROD_CODE < code)
+                m->mST_7050_PROD_CODE = code;
             const auto found = masters.constFind(m->mST_7007_PRODUCTID);
             noteMasterRead(*m, found == masters.constEnd() ? std::nullopt : std::optional<QStringList>(*found));
         }

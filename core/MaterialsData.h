@@ -98,17 +98,22 @@ public:
         bool known = false;
         std::optional<QStringList> row;   // nullopt: no master row was stored
         QVector<QVariant> shown;          // the material's master values as read
+        int code = -1;                    // the confidentiality code as read
     };
     MasterRead mMasterRead;
 
     // The materials of series MID by running number, numbered 1, 2, ...;
-    // nullptr after a database error.
+    // nullptr after a database error. A material of a product withdrawn
+    // here (WITHDRAWN_PRODUCTS) reads the withdrawal's code where its row
+    // holds a lower one or none: the product is not public here.
     static std::unique_ptr<TMaterialsList> loadmaterials(int MID);
     // Replaces the stored materials of the first element's series by the
     // elements that have a product name, and writes to the master what this
     // window changed (see MasterRead): a public product's changed columns,
     // or its whole row when none is stored; a product made confidential
-    // leaves the master. A master row another workstation changed since it
+    // leaves the master. A withdrawal ends only where a material read with
+    // a code above 0 is saved public: a save of one read public leaves a
+    // withdrawn product's withdrawal and master as they are. A master row another workstation changed since it
     // was read stops the save with kelpo::MasterRowChanged naming the
     // product, nothing stored and nothing said. A material with an id this window made
     // (mNew) never replaces a master row: its id is taken by inserting its

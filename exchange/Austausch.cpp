@@ -1111,6 +1111,17 @@ void TAustausch::ImportPremisesProducts(const QString& mid)
             carried = importMaterialsAsReduced(m, pid, fileHasMaster, fileCode);
         else
             CopyRowsToMain2(kSt7000, QStringLiteral("ST_7001_MID"), m, QStringLiteral("ST_7007_PRODUCTID"), pid);
+        // A product withdrawn here stays so on every material of it, whatever code the file's copy gives it.
+        if (const int withdrawn = recordedWithdrawal(pid); withdrawn > 0) {
+            fb::Statement& up = run_->scope.statement(
+                QStringLiteral("UPDATE ST_7000 SET ST_7050_PROD_CODE = ? WHERE ST_7001_MID = ? "
+                               "AND ST_7007_PRODUCTID = ? AND COALESCE(ST_7050_PROD_CODE, 0) < ?"));
+            up.setParam(0, withdrawn);
+            up.setParam(1, m);
+            up.setParam(2, pid);
+            up.setParam(3, withdrawn);
+            up.execute();
+        }
         if (carried)
             CopyRowsToMain2(kSt5300, QStringLiteral("ST_5301_MID"), m, QStringLiteral("ST_5307_PRO"), pid);
         else if (!sourceValues(QStringLiteral("SELECT FIRST 1 1 FROM ST_5300 WHERE ST_5301_MID = ? AND ST_5307_PRO = ?"),

@@ -4,6 +4,7 @@
 #include "platform/FbTransaction.h"
 
 #include <QHash>
+#include <algorithm>
 #include <functional>
 
 namespace exchange {
@@ -81,10 +82,14 @@ QStringList replaceLowers(fb::Attachment& file, fb::Attachment& main, const QStr
                     fileProducts.insert(pid, code);
             });
     QStringList named;
-    // The product stays withdrawn here whatever the series' row says after the replace.
+    // A product withdrawn here (recorded, or in the owner's series a
+    // confidential one without a master row, which the import records)
+    // keeps its withdrawal's code whatever the file's copy says.
     eachRow(main,
             QStringLiteral("SELECT m.ST_7007_PRODUCTID, m.ST_7016_PRODNAME, m.ST_7050_PROD_CODE, "
-                           "(SELECT COUNT(*) FROM WITHDRAWN_PRODUCTS w WHERE w.WP_PRODUCTID = m.ST_7007_PRODUCTID) "
+                           "COALESCE((SELECT w.WP_CODE FROM WITHDRAWN_PRODUCTS w "
+                           "WHERE w.WP_PRODUCTID = m.ST_7007_PRODUCTID), 0), "
+                           "(SELECT COUNT(*) FROM BAS_7100 b WHERE b.ST_7107_PRODUCTID = m.ST_7007_PRODUCTID) "
                            "FROM ST_7000 m WHERE m.ST_7001_MID = ? AND m.ST_7050_PROD_CODE > 0 "
                            "AND m.ST_7007_PRODUCTID IS NOT NULL ORDER BY m.ST_7002_MATRUN"),
             mid, [&](const fb::Statement& st) {
@@ -94,10 +99,14 @@ QStringList replaceLowers(fb::Attachment& file, fb::Attachment& main, const QStr
                 if (it == fileProducts.constEnd() || *it >= here || named.contains(pid))
                     return;
                 named << pid;
+                const qint64 withdrawn =
+                    std::max(codeOf(st, 3), ownSeries && st.value(4).toLongLong() == 0 ? here : qint64(0));
                 lines << QStringLiteral("the product \"%1\" (%2): %3 here, %4 in the file")
                                  .arg(st.text(1).trimmed(), pid, codeText(here), codeText(*it)) +
-                             (st.value(3).toLongLong() > 0 ? QStringLiteral("; it stays out of the product master here")
-                                                            : QString());
+                             (withdrawn > 0 ? QStringLiteral("; withdrawn here, it keeps %1 and stays out of the "
+                                                             "product master")
+                                                  .arg(codeText(std::max(withdrawn, *it)))
+                                            : QString());
             });
     // Confidential materials ("Basic data only" included) the file's copy
     // lacks: the owner's own series keeps them, as its confidential files.

@@ -135,6 +135,44 @@ TEST_F(MaterialsTest, SaveReplacesTheSeriesAndKeepsOnlyPublicProductsInTheMaster
     EXPECT_EQ(storedNames("BAS_7100", "ST_7116_PRODNAME"), QVariantList({"ingredient", "public", "secret"}));
 }
 
+// A product withdrawn in one series keeps the strictest code any withdrawal
+// gave it; a list read while the product was public, saved after the
+// withdrawal, leaves it withdrawn; read since, its row shows the
+// withdrawal's code, and "Public" chosen over that ends the withdrawal.
+TEST_F(MaterialsTest, AWithdrawalKeepsItsStrictestCodeAndEndsOnlyWhenTheUserMakesTheProductPublic)
+{
+    constexpr qint64 kShared = 1234000007;
+    insertMaterialRow(12, 1, 1234, 7, kShared, "shared");
+    auto readBefore = TMaterialsData::loadmaterials(12);
+    ASSERT_TRUE(readBefore);
+    auto saveIn = [&](int mid, int code) {
+        TMaterialsList liste;
+        liste.push_back(material(1, kShared, "shared"));
+        liste.back()->mST_7001_MID = mid;
+        liste.back()->mST_7050_PROD_CODE = code;
+        ASSERT_TRUE(TMaterialsData::savematerials(liste));
+    };
+    // The 10 of older data, then "Basic data only" in another series.
+    saveIn(10, 10);
+    saveIn(11, 5);
+    const QString withdrawals = QStringLiteral("WITHDRAWN_PRODUCTS");
+    EXPECT_EQ(storedNames(withdrawals, "WP_PRODUCTID || '/' || WP_CODE"), QVariantList({"1234000007/10"}));
+
+    (*readBefore)[0]->mST_7090_REMARKS = "typed while it read public";
+    ASSERT_TRUE(TMaterialsData::savematerials(*readBefore));
+    EXPECT_EQ(storedNames(withdrawals, "WP_PRODUCTID || '/' || WP_CODE"), QVariantList({"1234000007/10"}));
+    EXPECT_EQ(storedNames("BAS_7100", "ST_7116_PRODNAME"), QVariantList{});
+
+    auto again = TMaterialsData::loadmaterials(12);
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)[0]->mST_7050_PROD_CODE, 10);
+    (*again)[0]->mST_7050_PROD_CODE = 0;
+    ASSERT_TRUE(TMaterialsData::savematerials(*again));
+    EXPECT_EQ(storedNames(withdrawals, "WP_PRODUCTID"), QVariantList{});
+    EXPECT_EQ(storedNames("BAS_7100", "ST_7116_PRODNAME"), QVariantList({"shared"}));
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
 TEST_F(MaterialsTest, AbsentCodesStayAbsentExceptTheUnitsOfTheMaster)
 {
     TMaterialsList liste;

@@ -299,6 +299,35 @@ TEST_F(MaterialsCommandsTest, BackspaceClearsEveryCodeToNull)
               QStringList{testsupport::allNull(combos.size())});
 }
 
+// A product withdrawn here whose row in this series still reads "Public"
+// (stored before the withdrawal made in another series): the page shows the
+// withdrawal's code, a remark typed and saved leaves the product withdrawn
+// and out of the master; only "Public" chosen over it ends the withdrawal.
+TEST_F(MaterialsCommandsTest, AWithdrawnProductShowsItsCodeAndTurnsPublicOnlyByChoice)
+{
+    testsupport::supportExecute(QStringLiteral(
+        "INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, ST_7007_PRODUCTID, "
+        "ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME, ST_7017_TRADEDNAME) "
+        "VALUES (%1, 1, 1, 9, 1000009, 0, 0, 'Shared paint', 'Paint trade')")
+                                    .arg(kSeries));
+    testsupport::supportExecute(
+        QStringLiteral("INSERT INTO WITHDRAWN_PRODUCTS (WP_PRODUCTID, WP_CODE) VALUES (1000009, 5)"));
+    page->load();
+    EXPECT_EQ(page->CB_7050->currentIndex(), page->CB_7050->findData("5"));
+
+    QTest::keyClicks(page->M_7090, QStringLiteral("Typed remark"));
+    page->SB_OK_7000->click();
+    const char* state = "SELECT 'row ' || ST_7050_PROD_CODE || '/' || ST_7090_REMARKS FROM ST_7000 UNION ALL "
+                        "SELECT 'withdrawn ' || WP_CODE FROM WITHDRAWN_PRODUCTS UNION ALL "
+                        "SELECT 'master ' || ST_7116_PRODNAME FROM BAS_7100 WHERE ST_7107_PRODUCTID = 1000009";
+    EXPECT_EQ(stored(state), (QStringList{"row 5/Typed remark", "withdrawn 5"}));
+
+    page->CB_7050->setCurrentIndex(page->CB_7050->findData("0"));
+    page->SB_OK_7000->click();
+    EXPECT_EQ(stored(state), (QStringList{"row 0/Typed remark", "master Shared paint"}));
+    EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+}
+
 // The look-up dialog choosing the first catalogue product it lists.
 class FirstRowDialog : public ILookupDialog {
 public:
