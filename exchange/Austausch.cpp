@@ -585,17 +585,23 @@ void TAustausch::prepareOwnMaterials(const QString& mid)
     int maxRun = 0;
     QSet<QString> filePids, fileBasic;
     {
-        auto f = sourceRows(QStringLiteral("SELECT ST_7002_MATRUN, ST_7007_PRODUCTID, ST_7050_PROD_CODE, "
-                                           "ST_7011_INGREDIENT FROM ST_7000 WHERE ST_7001_MID = ?"),
-                            {mid});
+        auto f = sourceRows(QStringLiteral("SELECT * FROM ST_7000 WHERE ST_7001_MID = ?"), {mid});
+        const fb::Statement& st = f->st();
+        const int runAt = st.columnIndex("ST_7002_MATRUN"), pidAt = st.columnIndex("ST_7007_PRODUCTID"),
+                  codeAt = st.columnIndex("ST_7050_PROD_CODE"), ingredientAt = st.columnIndex("ST_7011_INGREDIENT");
+        if (runAt < 0 || pidAt < 0 || codeAt < 0 || ingredientAt < 0)
+            throw ExchangeError(QStringLiteral("Table ST_7000 of the exchange file lacks the columns of a material."));
         while (f->next()) {
-            const int run = f->text(0).toInt();
+            const int run = f->text(runAt).toInt();
             maxRun = qMax(maxRun, run);
-            const QString pid = f->text(1);
+            const QString pid = f->text(pidAt);
             if (pid.isEmpty())
                 continue;
             filePids.insert(pid);
-            if (exchange::basicDataOnly(f->text(2), f->text(3)))
+            // Only a copy without confidential data carries a "Basic data
+            // only" material with its basic columns alone; a whole one (a
+            // full copy of the institute's other database) replaces the row.
+            if (exchange::basicDataOnly(f->text(codeAt), f->text(ingredientAt)) && !exchange::beyondBasicColumns(st))
                 fileBasic.insert(materialKey(run, pid));
         }
     }
@@ -1165,9 +1171,8 @@ bool TAustausch::importMaterialsAsReduced(const QString& mid, const QString& pid
             continue;
         }
         // "Basic data only": the basic columns, nothing beyond them.
-        for (auto it = column.cbegin(); it != column.cend(); ++it)
-            if (!basicMaterialColumns().contains(it.key()) && !st.isNull(it.value()))
-                fullFileNow_ = true;
+        if (exchange::beyondBasicColumns(st))
+            fullFileNow_ = true;
         insertBasicMaterial([&](int i) {
             if (basicMaterialColumns()[i] == QLatin1String("ST_7050_PROD_CODE"))
                 return QVariant(code);

@@ -1,5 +1,7 @@
 #include "exchange/ReducedCopy.h"
 
+#include "platform/FbStatement.h"
+
 namespace exchange {
 
 const QStringList& basicMaterialColumns()
@@ -16,6 +18,14 @@ const QStringList& basicMaterialColumns()
 bool basicDataOnly(const QString& code, const QString& ingredient)
 {
     return code.trimmed() == QLatin1String("5") && ingredient.trimmed() == QLatin1String("0");
+}
+
+bool beyondBasicColumns(const fb::Statement& st)
+{
+    for (int i = 0; i < st.columnCount(); ++i)
+        if (!st.isNull(i) && !basicMaterialColumns().contains(st.columnName(i).toUpper()))
+            return true;
+    return false;
 }
 
 } // namespace exchange

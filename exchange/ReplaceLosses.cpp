@@ -1,9 +1,12 @@
 #include "exchange/ReplaceLosses.h"
 
+#include "exchange/ReducedCopy.h"
+
 #include "platform/FbStatement.h"
 #include "platform/FbTransaction.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 
@@ -42,6 +45,39 @@ QString codeText(qint64 code)
     if (code == 5)
         return QStringLiteral("code 5 (Basic data only)");
     return QStringLiteral("code %1").arg(code);
+}
+
+// The captions of the materials' fields (N_FELDNAMEN, language 1, as the
+// exchange program's texts), by field number.
+QHash<int, QString> materialCaptions(fb::Attachment& main)
+{
+    QHash<int, QString> captions;
+    fb::Transaction tr(main, fb::Transaction::Mode::ReadOnly);
+    tr.start();
+    {
+        fb::Statement st(tr);
+        st.setSql(QStringLiteral("SELECT FN_FELD, FN_IDENTIFIER FROM N_FELDNAMEN WHERE FN_LANGUAGE = 1 "
+                                 "AND FN_FELD BETWEEN 7000 AND 7099"));
+        st.execute();
+        while (st.fetch())
+            captions.insert(st.value(0).toInt(), st.text(1).trimmed());
+        st.close();
+    }
+    tr.commit();
+    return captions;
+}
+
+// A material's column by the caption of its field ("ST_7090_REMARKS" is
+// field 7090), or by its name where the field has none.
+QString fieldName(const QHash<int, QString>& captions, const QString& column)
+{
+    const QString caption = captions.value(column.mid(3, 4).toInt());
+    return caption.isEmpty() ? column : caption;
+}
+
+QString runKey(const fb::Statement& st, int runAt, int pidAt)
+{
+    return st.text(runAt).trimmed() + QLatin1Char('|') + st.text(pidAt).trimmed();
 }
 
 } // namespace
@@ -124,6 +160,45 @@ QStringList replaceLowers(fb::Attachment& file, fb::Attachment& main, const QStr
                              (ownSeries ? QStringLiteral("the file's copy lacks it, it stays")
                                         : QStringLiteral("the file's copy lacks it, it would be deleted"));
             });
+    // "Basic data only" materials the file's copy carries with their basic
+    // columns alone (a copy without confidential data): the owner's series
+    // takes those and keeps the rest of its row, named by the fields kept.
+    if (ownSeries) {
+        QSet<QString> basicOnly;
+        eachRow(file, QStringLiteral("SELECT * FROM ST_7000 WHERE ST_7001_MID = ?"), mid, [&](const fb::Statement& st) {
+            const int runAt = st.columnIndex("ST_7002_MATRUN"), pidAt = st.columnIndex("ST_7007_PRODUCTID");
+            const int codeAt = st.columnIndex("ST_7050_PROD_CODE"), ingredientAt = st.columnIndex("ST_7011_INGREDIENT");
+            if (runAt < 0 || pidAt < 0 || codeAt < 0 || ingredientAt < 0 || st.isNull(pidAt))
+                return;
+            if (basicDataOnly(st.text(codeAt), st.text(ingredientAt)) && !beyondBasicColumns(st))
+                basicOnly.insert(runKey(st, runAt, pidAt));
+        });
+        if (!basicOnly.isEmpty()) {
+            const QHash<int, QString> captions = materialCaptions(main);
+            eachRow(main, QStringLiteral("SELECT * FROM ST_7000 WHERE ST_7001_MID = ? ORDER BY ST_7002_MATRUN"), mid,
+                    [&](const fb::Statement& st) {
+                        const int runAt = st.columnIndex("ST_7002_MATRUN"), pidAt = st.columnIndex("ST_7007_PRODUCTID");
+                        if (!basicOnly.contains(runKey(st, runAt, pidAt)))
+                            return;
+                        // The ingredients' count and list follow the materials tree: nothing typed.
+                        static const QStringList tree = {QStringLiteral("ST_7070_CHILD_YN"),
+                                                         QStringLiteral("ST_7071_CHILD_COUNT"),
+                                                         QStringLiteral("ST_7072_CHILD_LIST")};
+                        QStringList kept;
+                        for (int i = 0; i < st.columnCount(); ++i) {
+                            const QString column = st.columnName(i).toUpper();
+                            if (!st.isNull(i) && !basicMaterialColumns().contains(column) && !tree.contains(column))
+                                kept << fieldName(captions, column);
+                        }
+                        if (kept.isEmpty())
+                            return;
+                        lines << QStringLiteral("the confidential material \"%1\" (product %2, %3): the file's copy "
+                                                "carries its basic data only; kept as stored here: %4")
+                                     .arg(st.text(st.columnIndex("ST_7016_PRODNAME")).trimmed(),
+                                          st.text(pidAt).trimmed(), codeText(5), kept.join(QStringLiteral(", ")));
+                    });
+        }
+    }
     return lines;
 }
 

@@ -8,6 +8,7 @@
 #include "core/WriteScope.h"
 #include "platform/FbStatement.h"
 #include "tests/exchange/ClientFormFixture.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/TcpProxy.h"
 
@@ -53,8 +54,9 @@ QString question(const QString& fileDate, const QString& mainDate, int verdict)
 }
 
 // What the copy that site 5 sent back lacks of site 7's series: its
-// confidential file and materials, which stay at site 7 (site 5 got the
-// series as a copy without confidential data carries it).
+// confidential file and materials, and the trade name of its "Basic data
+// only" material, which stay at site 7 (site 5 got the series as a copy
+// without confidential data carries it).
 QString lacking()
 {
     return QStringLiteral("\r\rThe copy in the main database holds what the file's copy lacks or would make public:\r"
@@ -62,7 +64,9 @@ QString lacking()
                           "the confidential material \"Secret\" (product 9003, code 10): the file's copy lacks it, "
                           "it stays\r"
                           "the confidential material \"Ingredient\" (product 9004, code 5 (Basic data only)): the "
-                          "file's copy lacks it, it stays");
+                          "file's copy lacks it, it stays\r"
+                          "the confidential material \"Basic\" (product 9002, code 5 (Basic data only)): the file's "
+                          "copy carries its basic data only; kept as stored here: Trade name");
 }
 
 // Site 7 holds its own series 260070109; site 8's exchange file holds a
