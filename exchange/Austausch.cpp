@@ -11,6 +11,7 @@
 #include "exchange/ProductIdClash.h"
 #include "exchange/ReplaceLosses.h"
 #include "exchange/SeriesOrigin.h"
+#include "platform/TerminationSignals.h"
 
 #include <QSet>
 
@@ -32,6 +33,10 @@ const QString kSt2500 = QStringLiteral("ST_2500");
 const QString kSt9000 = QStringLiteral("ST_9000");
 const QString kSt7000 = QStringLiteral("ST_7000");
 const QString kSt5300 = QStringLiteral("ST_5300");
+const QString kSt11100 = QStringLiteral("ST_11100");
+// The readings a delete takes out at a time: a termination request waits
+// for one such block at most.
+constexpr qint64 kReadingsPerDelete = 20000;
 // A product id is the id of the user who made it times this plus the user's running number.
 constexpr qint64 kProductsPerUser = 1000000;
 
@@ -382,17 +387,48 @@ void TAustausch::deleteSeriesRows(const QString& mid, int form, const std::funct
         return;
     // One statement for all tables: a run over many small series would
     // otherwise spend more engine calls on deleting nothing than on copying.
-    // Its text is made once per form and run.
-    QString& sql = run_->prepared.deleteBlocks[form];
-    if (sql.isEmpty()) {
-        sql = QStringLiteral("EXECUTE BLOCK (M INTEGER = ?) AS BEGIN\n");
-        for (const QString& d : deletes())
-            sql += d + QStringLiteral(";\n");
-        sql += QStringLiteral("END");
+    // Its text is made once per form and run. The readings, which a series
+    // may hold by the hundred thousand, go first in blocks of their own.
+    TAustausch::Prepared::SeriesDelete& del = run_->prepared.deleteBlocks[form];
+    if (del.sql.isEmpty()) {
+        const QString readings =
+            QStringLiteral("DELETE FROM %1 WHERE %2 = :M").arg(kSt11100, seriesKeyOf(kSt11100));
+        del.sql = QStringLiteral("EXECUTE BLOCK (M INTEGER = ?) AS BEGIN\n");
+        for (const QString& d : deletes()) {
+            if (d == readings)
+                del.readings = true;
+            else
+                del.sql += d + QStringLiteral(";\n");
+        }
+        del.sql += QStringLiteral("END");
     }
-    fb::Statement& st = run_->scope.statement(sql);
+    if (del.readings)
+        deleteReadings(mid);
+    fb::Statement& st = run_->scope.statement(del.sql);
     st.setParam(0, mid);
     st.execute();
+}
+
+void TAustausch::deleteReadings(const QString& mid)
+{
+    // A logout does not wait for the whole table: the caller rolls back.
+    fb::Statement& st = run_->scope.statement(QStringLiteral("DELETE FROM %1 WHERE %2 = ? ROWS %3")
+                                                  .arg(kSt11100, seriesKeyOf(kSt11100))
+                                                  .arg(kReadingsPerDelete));
+    qint64 deleted = 0;
+    for (;;) {
+        st.setParam(0, mid);
+        st.execute();
+        const qint64 n = st.rowsAffected();
+        deleted += n;
+        if (n > 0 && onDeleteRows)
+            onDeleteRows(kSt11100, deleted);
+        if (n < kReadingsPerDelete)
+            return;
+        if (const int sig = kelpo::TerminationSignals::requested())
+            throw kelpo::TerminationRequested(sig, std::string("interrupted by ") +
+                                                       kelpo::TerminationSignals::name(sig));
+    }
 }
 
 // Product ids of databases from before user ids were made from the

@@ -77,6 +77,10 @@ public:
     std::function<void(const QString& table, qint64 copied)> onImportRow;
     // The same for each row an export copies.
     std::function<void(const QString& table, qint64 copied)> onExportRow;
+    // Called after each block of readings a delete of a series takes out (a
+    // Delete, or the replace of an import or export), with the table and the
+    // rows deleted so far.
+    std::function<void(const QString& table, qint64 deleted)> onDeleteRows;
 
     // One series, one transaction in the target. The statements they
     // prepare serve every series that follows, until endRun.
@@ -265,6 +269,8 @@ private:
     // The rows of series `mid` that each of `deletes` ("DELETE ... :M")
     // names; `form` tells the lists apart (it says what decides them).
     void deleteSeriesRows(const QString& mid, int form, const std::function<QStringList()>& deletes);
+    // The readings of series `mid` in blocks, a termination request heard between them.
+    void deleteReadings(const QString& mid);
     void deleteRows(const QString& t, const QString& k, const QString& v, const QString& k2, const QString& w);
     // Institute, user (and study) of a series from institute 201 up become this site's.
     QHash<QString, std::function<void(QVariant&)>> importRewrite(bool withStudy);

@@ -43,8 +43,13 @@ struct TAustausch::Prepared {
     std::pair<QString, QStringList> lookedAtFile;
     // And their makers (ST_0003_USERID, empty: none), in the same order.
     QStringList lookedAtFileUsers;
-    // The texts of the series deletes, by their form (see deleteSeriesRows).
-    std::map<int, QString> deleteBlocks;
+    // The series deletes, by their form (see deleteSeriesRows): one
+    // statement for the tables, and whether the readings go first in blocks.
+    struct SeriesDelete {
+        QString sql;
+        bool readings = false;
+    };
+    std::map<int, SeriesDelete> deleteBlocks;
     // The mark of the run's bulk writes into the main database, made before
     // its first series and removed after its last.
     std::unique_ptr<kelpo::BulkWriteMark> mark;

@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QVariantList>
@@ -220,6 +221,20 @@ struct Site {
     testsupport::TestDatabase seeded;
     QString db;
 };
+
+// A program folder in memory where the machine has one: the engine's writes
+// there wait for no busy disk.
+inline std::unique_ptr<Site> siteInMemory(int institute, const QString& ini = kAnalyticIni)
+{
+    const QByteArray old = qgetenv("TMPDIR");
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
+    auto s = std::make_unique<Site>(institute, ini);
+    qputenv("TMPDIR", old);
+    if (old.isNull())
+        qunsetenv("TMPDIR");
+    return s;
+}
 
 // The header of a series only; user 0: the institute's first user as kelpo-admin numbers them.
 inline void seedHeader(const QString& file, int mid, int institute, const QVariant& study, int user = 0)

@@ -4,8 +4,9 @@
 // command's button clicked; the program ends after the run, or when a
 // termination signal ends it. Every box goes to standard error and takes its
 // first button (KELPO_MESSAGES=stderr). With "hold" the copy of series MID
-// prints "copying" once it has copied a thousand readings and goes on only
-// when SIGTERM is pending.
+// prints "copying" once it has copied a thousand readings, or deleted its
+// first block of them, and goes on only when SIGTERM is pending; a block of
+// readings deleted after that prints "deleted after the request".
 //   test_helper_exchange_window export|import|delete MID LANGUAGE USER INSTITUTE [hold]
 #include "controls/GuardedApplication.h"
 #include "controls/TAlignStringGrid.h"
@@ -43,6 +44,20 @@ void holdUntilTerminated(const QString& table, qint64 copied)
     testsupport::announceAndAwaitTermination("copying");
 }
 
+void holdAtFirstDelete(const QString& table, qint64)
+{
+    static bool held = false;
+    if (table != QLatin1String("ST_11100"))
+        return;
+    if (held) {
+        std::printf("deleted after the request\n");
+        std::fflush(stdout);
+        return;
+    }
+    held = true;
+    testsupport::announceAndAwaitTermination("copying");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,6 +86,7 @@ int main(int argc, char** argv)
         if (hold) {
             f->austausch->onExportRow = holdUntilTerminated;
             f->austausch->onImportRow = holdUntilTerminated;
+            f->austausch->onDeleteRows = holdAtFirstDelete;
         }
         kelpo::TAlignStringGrid* grid = command == QLatin1String("export") ? f->ASG_Server : f->ASG_Quelle;
         for (int r = 1; r < grid->RowCount(); ++r)

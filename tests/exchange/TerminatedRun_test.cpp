@@ -1,64 +1,17 @@
 // A logout's SIGTERM while the exchange program copies a long series: the
 // run stops between blocks of rows, rolls back what it has not committed,
-// leaves nothing half made, and the program ends as at any other moment.
-#include "tests/exchange/ClientFormFixture.h"
+// leaves nothing half made, and the program ends as at any other moment. A
+// request heard between two series stops the run before the next.
+#include "tests/exchange/TerminatedRuns.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <gtest/gtest.h>
-
-#include <csignal>
+#include <pthread.h>
 
 namespace {
 
+using xtest::entries;
+using xtest::kMid;
 using xtest::Site;
-
-constexpr int kMid = 4711;
-constexpr int kReadings = 300000;
-
-QStringList entries(const QString& folder)
-{
-    QStringList e = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    e.sort();
-    return e;
-}
-
-void addReadings(const QString& db)
-{
-    xtest::ddl(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                                  "INSERT INTO ST_11100 VALUES (%2, 1, 1000 + :I, 1, NULL, DATE '2024-03-01', "
-                                  "DATEADD(:I * 100 MILLISECOND TO TIMESTAMP '2024-03-01 22:10:00'), 3, 'More', "
-                                  "7, 0.1, 20, 1, 20, 1); I = I + 1; END END")
-                       .arg(kReadings)
-                       .arg(kMid));
-}
-
-// The program at `site` runs the command on series kMid and is sent SIGTERM
-// once it has copied a thousand of the series' readings; true when it ended
-// within 2 s, as it does at any other moment.
-bool terminatedWhileCopying(const Site& site, const char* command)
-{
-    QProcess p;
-    xtest::startExchangeWindow(p, site, command, kMid, {QStringLiteral("hold")});
-    QByteArray out;
-    while (!out.contains("copying") && p.waitForReadyRead(120000))
-        out += p.readAllStandardOutput();
-    EXPECT_TRUE(out.contains("copying")) << p.readAllStandardError().toStdString();
-    ::kill(pid_t(p.processId()), SIGTERM);
-    QElapsedTimer t;
-    t.start();
-    const bool inTime = p.waitForFinished(2000);
-    if (!inTime && !p.waitForFinished(300000))
-        p.kill();
-    const QString said = QString::fromLocal8Bit(p.readAllStandardError());
-    EXPECT_TRUE(inTime) << "ended after " << t.elapsed() << " ms";
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << said.toStdString();
-    // Told to end, the program reports no failure.
-    EXPECT_FALSE(said.contains(QStringLiteral("failed"))) << said.toStdString();
-    return inTime;
-}
+using xtest::terminatedWhileCopying;
 
 class TerminatedRunTest : public xtest::ClientFormTest {};
 
@@ -67,7 +20,7 @@ TEST_F(TerminatedRunTest, AnExportOrImportOfALongSeriesEndsWithin2sAndLeavesBoth
     Site a(7), b(8);
     xtest::seedMasters(a.db);
     xtest::seedSeries(a.db, kMid);
-    addReadings(a.db);
+    xtest::addReadings(a.db);
     Site::copy(a.templateFile(), a.exchangeFile());
     const QByteArray empty = xtest::fileBytes(a.exchangeFile());
     const QStringList folder = entries(a.home() + QStringLiteral("/KelpoExchange"));
@@ -93,6 +46,69 @@ TEST_F(TerminatedRunTest, AnExportOrImportOfALongSeriesEndsWithin2sAndLeavesBoth
                   QStringList())
             << "no mark of a killed write";
     }
+}
+
+// SIGTERM heard while a series is copied or deleted, too late for that
+// series' own checks: the run stops before the next series, asks nothing
+// more and writes nothing more.
+TEST_F(TerminatedRunTest, ARequestHeardDuringASeriesStopsTheRunBeforeTheNext)
+{
+    const std::unique_ptr<Site> siteA = xtest::siteInMemory(7), siteB = xtest::siteInMemory(8);
+    const Site &a = *siteA, &b = *siteB;
+    xtest::seedMasters(a.db);
+    xtest::seedSeries(a.db, 4801);
+    xtest::seedSeries(a.db, 4802);
+    Site::copy(a.templateFile(), a.exchangeFile());
+    engineExport(a, a.exchangeFile(), 4801);
+    engineExport(a, a.exchangeFile(), 4802);
+    Site::copy(a.exchangeFile(), b.exchangeFile());
+    const QByteArray file = xtest::fileBytes(a.exchangeFile());
+
+    sigset_t term, old;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, &old);
+    const auto signalOnce = [](bool& sent) {
+        if (!sent)
+            pthread_kill(pthread_self(), SIGTERM);
+        sent = true;
+    };
+    const timespec now{0, 0};
+    {
+        SCOPED_TRACE("Import");
+        TClientForm& f = start(b);
+        ASSERT_TRUE(f.exchangeReady());
+        bool sent = false;
+        f.austausch->onImportRow = [&](const QString&, qint64) { signalOnce(sent); };
+        msgs.clear();
+        run(f.ASG_Quelle, {QStringLiteral("4801"), QStringLiteral("4802")}, f.BBtn_Holen);
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(sigtimedwait(&term, nullptr, &now), SIGTERM);
+        stop();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << shownTexts().join('\n').toStdString();
+        // The list's first series, which the request came too late for; not the next.
+        EXPECT_EQ(xtest::seriesCounts(b.db, 4801).value(QStringLiteral("ST_0000")) +
+                      xtest::seriesCounts(b.db, 4802).value(QStringLiteral("ST_0000")),
+                  1)
+            << "the next series is not imported";
+    }
+    {
+        SCOPED_TRACE("Delete");
+        TClientForm& f = start(a);
+        ASSERT_TRUE(f.exchangeReady());
+        bool sent = false;
+        f.austausch->onDeleteRows = [&](const QString&, qint64) { signalOnce(sent); };
+        msgs.clear();
+        msgs.defaultAnswer = 0;
+        run(f.ASG_Quelle, {QStringLiteral("4801"), QStringLiteral("4802")}, f.BBtn_Loeschen);
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(sigtimedwait(&term, nullptr, &now), SIGTERM);
+        stop();
+        // The question for the first series, none for the next.
+        EXPECT_EQ(msgs.shown.size(), 1) << shownTexts().join('\n').toStdString();
+        EXPECT_TRUE(xtest::fileBytes(a.exchangeFile()) == file) << "the exchange file is as it was";
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 } // namespace
