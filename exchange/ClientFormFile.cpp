@@ -212,6 +212,14 @@ bool TClientForm::ConnectExchangeDatabase(QString* cause, bool* informs)
         if (informs)
             *informs = true;
     } catch (const fb::Error& e) {
+        if (kelpo::heldByAnotherProgram(e)) {
+            // The engine's lock is on the working copy: nothing is known of the exchange file.
+            *cause = QStringLiteral("The working copy of the exchange file is open in another program, so the "
+                                    "exchange file was not opened; this says nothing about the exchange file.") +
+                     QLatin1Char('\r') + bearb_Db + QLatin1Char('\r') + e.message();
+            QApplication::restoreOverrideCursor();
+            return false;
+        }
         // The engine's own words ("Missing crypt plugin, ...") say little to a user alone.
         *cause = (e.gdscode() == kOwnerOnly ? QStringLiteral("The exchange file belongs to another database user, "
                                                              "and the database engine's administrator could not "

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -131,6 +132,58 @@ bool isFile(const struct stat& st, const QString& path)
            other.st_dev == st.st_dev && other.st_ino == st.st_ino;
 }
 
+QString folderOf(const QString& path);
+
+// The name a window gives its working copy: the prefix, the window's
+// process id, six letters or digits, ".fdb". The process id, when the name
+// is one.
+const QByteArray kWorkingCopyPrefix = "KelpoTEMPExchange.";
+std::optional<pid_t> workingCopyProcess(const QByteArray& name)
+{
+    if (!name.startsWith(kWorkingCopyPrefix) || !name.endsWith(".fdb"))
+        return std::nullopt;
+    const QList<QByteArray> parts =
+        name.mid(kWorkingCopyPrefix.size(), name.size() - kWorkingCopyPrefix.size() - 4).split('.');
+    if (parts.size() != 2 || parts[0].isEmpty() || parts[0].size() > 9 || parts[1].size() != 6)
+        return std::nullopt;
+    for (const char c : parts[0])
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    for (const char c : parts[1])
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return std::nullopt;
+    return pid_t(parts[0].toInt());
+}
+
+// A working copy of any window of the program folder (each has its own).
+bool isAnyWorkingCopy(const struct stat& st, const QString& workingCopy)
+{
+    if (isFile(st, workingCopy))
+        return true;
+    if (workingCopy.isEmpty())
+        return false;
+    const int folder =
+        ::open(QFile::encodeName(folderOf(workingCopy)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = folder >= 0 ? ::fdopendir(folder) : nullptr;
+    if (!dir) {
+        if (folder >= 0)
+            ::close(folder);
+        return false;
+    }
+    bool found = false;
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat other {};
+        if (workingCopyProcess(QByteArray(e->d_name)) &&
+            ::fstatat(::dirfd(dir), e->d_name, &other, AT_SYMLINK_NOFOLLOW) == 0 && other.st_dev == st.st_dev &&
+            other.st_ino == st.st_ino) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 struct Guarded {
     bool mainDatabase = true;
     bool workingCopy = true;
@@ -145,7 +198,7 @@ Refusal classify(const struct stat& st, const ProgramFiles& f, Guarded g)
         return Refusal::NotRegularFile;
     if (g.mainDatabase && isFile(st, f.mainDatabase))
         return Refusal::MainDatabase;
-    if (g.workingCopy && isFile(st, f.workingCopy))
+    if (g.workingCopy && isAnyWorkingCopy(st, f.workingCopy))
         return Refusal::WorkingCopy;
     if (g.templateFile && isFile(st, f.templateFile))
         return Refusal::Template;
@@ -194,11 +247,11 @@ bool writeAllAt(int fd, const char* data, size_t size, off_t at)
     return true;
 }
 
-// The whole file, holes kept as holes: only where the file holds data is
-// read, a block of zeros is passed over, and the copy gets the file's length
-// at the end. A termination request stops it between blocks. 0, ECANCELED
-// when stopped, or the errno of the failure.
-int copyAll(int in, int out, std::function<void()> afterFirstBlock = {})
+// Each block of a file's data in order, a megabyte at most: holes are passed
+// over. A termination request stops the walk between blocks. 0, ECANCELED
+// when stopped, the errno of the failure, or what `block` returned; *end is
+// where the data read ended.
+int eachBlock(int in, const std::function<int(off_t at, const char* data, size_t size)>& block, off_t* end)
 {
     constexpr size_t kBlock = 1 << 20;
     std::vector<char> buf(kBlock);
@@ -226,16 +279,83 @@ int copyAll(int in, int out, std::function<void()> afterFirstBlock = {})
             return errno;
         if (n == 0)
             break;
-        if (!allZero(buf.data(), size_t(n)) && !writeAllAt(out, buf.data(), size_t(n), data))
-            return errno ? errno : EIO;
+        if (const int err = block(data, buf.data(), size_t(n)))
+            return err;
         pos = data + n;
-        if (afterFirstBlock) {
-            afterFirstBlock();
-            afterFirstBlock = nullptr;
-        }
-        if (ExchangeFile::afterBlock)
-            ExchangeFile::afterBlock();
     }
+    *end = pos;
+    return 0;
+}
+
+// A digest of a file's content, the same however its zeros are stored:
+// each page that holds more than zeros, by its place. Files of one size and
+// one digest hold the same bytes.
+class ContentDigest {
+public:
+    void add(off_t at, const char* data, size_t size)
+    {
+        while (size > 0) {
+            const qint64 page = at / kExchangePageSize;
+            if (page != page_) {
+                flush();
+                page_ = page;
+            }
+            const size_t in = size_t(at % kExchangePageSize);
+            const size_t n = std::min(size, size_t(kExchangePageSize) - in);
+            std::memcpy(bytes_.data() + in, data, n);
+            at += off_t(n);
+            data += n;
+            size -= n;
+        }
+    }
+    QByteArray result()
+    {
+        flush();
+        return hash_.result();
+    }
+
+private:
+    void flush()
+    {
+        if (page_ >= 0 && !allZero(bytes_.constData(), size_t(bytes_.size()))) {
+            const quint64 place = quint64(page_);
+            hash_.addData(QByteArrayView(reinterpret_cast<const char*>(&place), sizeof place));
+            hash_.addData(bytes_);
+        }
+        bytes_.fill('\0');
+        page_ = -1;
+    }
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    QByteArray bytes_ = QByteArray(kExchangePageSize, '\0');
+    qint64 page_ = -1;
+};
+
+// The whole file, holes kept as holes: only where the file holds data is
+// read, a block of zeros is passed over, and the copy gets the file's length
+// at the end; `digest`, where given, takes what was read. A termination
+// request stops it between blocks. 0, ECANCELED when stopped, or the errno
+// of the failure.
+int copyAll(int in, int out, ContentDigest* digest, std::function<void()> afterFirstBlock = {})
+{
+    off_t pos = 0;
+    int err = eachBlock(
+        in,
+        [&](off_t at, const char* data, size_t n) {
+            if (digest)
+                digest->add(at, data, n);
+            if (!allZero(data, n) && !writeAllAt(out, data, n, at))
+                return errno ? errno : EIO;
+            if (afterFirstBlock) {
+                afterFirstBlock();
+                afterFirstBlock = nullptr;
+            }
+            if (ExchangeFile::afterBlock)
+                ExchangeFile::afterBlock();
+            return 0;
+        },
+        &pos);
+    if (err)
+        return err;
     if (kelpo::TerminationSignals::requested())
         return ECANCELED;
     struct stat st {};
@@ -244,6 +364,23 @@ int copyAll(int in, int out, std::function<void()> afterFirstBlock = {})
     if (::ftruncate(out, std::max(pos, st.st_size)) != 0)
         return errno;
     return 0;
+}
+
+// The content digest of the file open at fd; 0, ECANCELED or the errno.
+int digestOf(int fd, QByteArray* result)
+{
+    ContentDigest digest;
+    off_t end = 0;
+    const int err = eachBlock(
+        fd,
+        [&](off_t at, const char* data, size_t n) {
+            digest.add(at, data, n);
+            return 0;
+        },
+        &end);
+    if (!err)
+        *result = digest.result();
+    return err;
 }
 
 // A copy back creates its new file with this mode and gives it the file's
@@ -424,6 +561,8 @@ public:
                 return;
             if (kelpo::TerminationSignals::requested())
                 return;
+            if (waited == 0 && ExchangeFile::lockAwaited)
+                ExchangeFile::lockAwaited();
             QThread::msleep(10);
         }
     }
@@ -464,8 +603,22 @@ QByteArray engineFileId(dev_t device, ino_t inode)
     return raw.toHex();
 }
 
+QString workingCopyName()
+{
+    return QString::fromLatin1(kWorkingCopyPrefix + QByteArray::number(qlonglong(::getpid())) + '.' + randomSuffix() +
+                               ".fdb");
+}
+
 ExchangeFile::~ExchangeFile()
 {
+    // The working copy made goes with it, should its name still hold it.
+    if (copy_ >= 0 && copyFolder_ >= 0) {
+        const QByteArray copy = QFile::encodeName(nameOf(files_.workingCopy));
+        struct stat mine {}, named {};
+        if (::fstat(copy_, &mine) == 0 && ::fstatat(copyFolder_, copy.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+            ::unlinkat(copyFolder_, copy.constData(), 0);
+    }
     for (int fd : {folder_, copyFolder_, copy_})
         if (fd >= 0)
             ::close(fd);
@@ -473,6 +626,7 @@ ExchangeFile::~ExchangeFile()
 
 std::function<void(ExchangeFile::CopyBackStep)> ExchangeFile::afterStep;
 std::function<void()> ExchangeFile::afterBlock;
+std::function<void()> ExchangeFile::lockAwaited;
 
 FileOutcome ExchangeFile::open(const QString& path)
 {
@@ -507,11 +661,35 @@ void ExchangeFile::removeLeftovers() const
             ::close(listFd);
         return;
     }
-    QList<QByteArray> names;
-    while (const dirent* e = ::readdir(dir))
-        if (QByteArray(e->d_name).startsWith(kRecordPrefix))
-            names << QByteArray(e->d_name);
+    QList<QByteArray> names, copies;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray n(e->d_name);
+        if (n.startsWith(kRecordPrefix))
+            names << n;
+        else if (workingCopyProcess(n))
+            copies << n;
+    }
     ::closedir(dir);
+
+    // Working copies of windows that no longer run: of the program's name,
+    // this user's, one link, their process gone and no window holding them.
+    const QByteArray own = QFile::encodeName(nameOf(files_.workingCopy));
+    for (const QByteArray& n : copies) {
+        const pid_t pid = *workingCopyProcess(n);
+        if (n == own || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        const Fd left(::openat(records.fd, n.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {}, named {};
+        struct flock held {};
+        held.l_type = F_WRLCK;
+        held.l_whence = SEEK_SET;
+        if (left.fd < 0 || ::fstat(left.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+            st.st_nlink != 1 || ::fcntl(left.fd, F_OFD_GETLK, &held) != 0 || held.l_type != F_UNLCK)
+            continue;
+        if (::fstatat(records.fd, n.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+            named.st_ino == st.st_ino)
+            ::unlinkat(records.fd, n.constData(), 0);
+    }
 
     for (const QByteArray& n : names) {
         const Fd rec(::openat(records.fd, n.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -632,9 +810,18 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
         err = errno;
     if (!err && ::fchmod(out, 0600) != 0)
         err = errno;
-    if (!err)
-        err = copyAll(in, out);
+    // In use while this holds it: no cleanup of another window takes it.
+    if (!err) {
+        struct flock in_use {};
+        in_use.l_type = F_RDLCK;
+        in_use.l_whence = SEEK_SET;
+        if (::fcntl(out, F_OFD_SETLK, &in_use) != 0)
+            err = errno;
+    }
     // What a copy back compares the name with: this file, or that there was none.
+    ContentDigest digest;
+    if (!err)
+        err = copyAll(in, out, source == path_ ? &digest : nullptr);
     std::optional<QByteArray> header;
     if (!err && source == path_) {
         header = headerChecksum(in);
@@ -678,7 +865,7 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
     source_ = source;
     readAs_ = ReadAs{};
     if (header)
-        rememberRead(read, *header);
+        rememberRead(read, *header, digest.result());
     sourceIdentity_ = QByteArray::number(qulonglong(read.st_dev)) + ' ' + QByteArray::number(qulonglong(read.st_ino)) +
                       ' ' + QByteArray::number(qlonglong(read.st_size)) + ' ' +
                       QByteArray::number(qlonglong(read.st_mtim.tv_sec)) + '.' +
@@ -688,14 +875,16 @@ FileOutcome ExchangeFile::copyToWorkingCopy()
     return {};
 }
 
-void ExchangeFile::rememberRead(const struct stat& st, const QByteArray& header)
+void ExchangeFile::rememberRead(const struct stat& st, const QByteArray& header, const QByteArray& content)
 {
     readAs_.exists = true;
     readAs_.device = st.st_dev;
     readAs_.inode = st.st_ino;
     readAs_.size = st.st_size;
     readAs_.modified = st.st_mtim;
+    readAs_.changed = st.st_ctim;
     readAs_.header = header;
+    readAs_.content = content;
 }
 
 FileOutcome ExchangeFile::unchangedSinceRead() const
@@ -708,10 +897,12 @@ FileOutcome ExchangeFile::unchangedSinceRead() const
         // Gone since: moved away or deleted by another program.
         return readAs_.exists ? refused(Refusal::Changed, path_) : FileOutcome{};
     }
+    // Made where there was none.
+    if (!readAs_.exists)
+        return refused(Refusal::Changed, path_);
     // A file put in its place has another inode, one written in place
-    // another modification time; the header page is compared too, for file
-    // systems whose times are coarse. Its permissions are no change.
-    if (!readAs_.exists || !S_ISREG(st.st_mode) || st.st_dev != readAs_.device || st.st_ino != readAs_.inode ||
+    // another modification time.
+    if (!S_ISREG(st.st_mode) || st.st_dev != readAs_.device || st.st_ino != readAs_.inode ||
         st.st_size != readAs_.size || !sameTime(st.st_mtim, readAs_.modified))
         return refused(Refusal::Changed, path_);
     const Fd now(::openat(folder_, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -720,10 +911,20 @@ FileOutcome ExchangeFile::unchangedSinceRead() const
         return errno == ENOENT || errno == ELOOP ? refused(Refusal::Changed, path_) : failed(errno);
     if (opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
         return refused(Refusal::Changed, path_);
+    // The header page for file systems whose times are coarse.
     const std::optional<QByteArray> header = headerChecksum(now.fd);
     if (!header)
         return failed(errno);
-    return *header == readAs_.header ? FileOutcome{} : refused(Refusal::Changed, path_);
+    if (*header != readAs_.header)
+        return refused(Refusal::Changed, path_);
+    if (sameTime(opened.st_ctim, readAs_.changed))
+        return {};
+    // Only the change time moved: new permissions, an access time, or new
+    // bytes put in under the old modification time. The content decides.
+    QByteArray content;
+    if (const int err = digestOf(now.fd, &content))
+        return err == ECANCELED ? stoppedOutcome() : failed(err);
+    return content == readAs_.content ? FileOutcome{} : refused(Refusal::Changed, path_);
 }
 
 FileOutcome ExchangeFile::checkWorkingCopy() const
@@ -867,7 +1068,9 @@ FileOutcome ExchangeFile::replaceFromWorkingCopy()
         return fail(err);
     step(CopyBackStep::FileRecorded);
 
-    err = copyAll(in.fd, out, [&] { step(CopyBackStep::PartCopied); });
+    // What the file will hold, for the next copy back to compare with.
+    ContentDigest content;
+    err = copyAll(in.fd, out, &content, [&] { step(CopyBackStep::PartCopied); });
     if (err == ECANCELED) {
         fail(err);
         return stoppedOutcome();
@@ -898,6 +1101,7 @@ FileOutcome ExchangeFile::replaceFromWorkingCopy()
             discard();
             return o;
         }
+        step(CopyBackStep::Checked);
         // The name inside the held folder: a link swapped in meanwhile is replaced, never followed.
         if (::renameat(folder_, temp.constData(), folder_, name.constData()) != 0)
             return fail(errno);
@@ -918,7 +1122,7 @@ FileOutcome ExchangeFile::replaceFromWorkingCopy()
         written = named;
     readAs_ = ReadAs{};
     if (known)
-        rememberRead(written, *header);
+        rememberRead(written, *header, content.result());
     return {};
 }
 

@@ -95,8 +95,11 @@ public:
     // termination request, the file is as it was. A file that is no longer
     // as the working copy read it (another window's copy back, a file copied
     // or moved in its place, or one made where there was none) is refused
-    // (Changed) and left as it is; after a copy back the file written is the
-    // one the next copy back compares with.
+    // (Changed) and left as it is: it is compared before the copy and again,
+    // under a lock of the folder, before the rename. A file whose change time
+    // alone moved (new permissions, an access time) is the same file only
+    // when its content is. After a copy back the file written is the one the
+    // next copy back compares with.
     FileOutcome replaceFromWorkingCopy();
     // The working copy's name before the engine opens it: still the file made.
     FileOutcome checkWorkingCopy() const;
@@ -110,20 +113,23 @@ public:
     // working copy and holds it locked; the next opening of the folder removes
     // the files its unlocked records name, and nothing else.
     enum class CopyBackStep {
-        RecordMade, Recorded, Created, FileRecorded, PartCopied, Copied, ModeSet, Synced, Renamed, FolderSynced
+        RecordMade, Recorded, Created, FileRecorded, PartCopied, Copied, ModeSet, Synced, Checked, Renamed,
+        FolderSynced
     };
     // Called after each step; a test stops the copy back there by throwing,
     // which leaves what a kill at that moment leaves.
     static std::function<void(CopyBackStep)> afterStep;
     // Called after each block either copy wrote or passed as a hole.
     static std::function<void()> afterBlock;
+    // Called when a copy back finds the folder locked by another and waits.
+    static std::function<void()> lockAwaited;
 
 private:
     // What killed copies back into this folder left, by their records.
     void removeLeftovers() const;
     // The name holds the file as it was read (see ReadAs), or the refusal.
     FileOutcome unchangedSinceRead() const;
-    void rememberRead(const struct stat& st, const QByteArray& header);
+    void rememberRead(const struct stat& st, const QByteArray& header, const QByteArray& content);
 
     // The exchange file as the working copy read it, or that there was none.
     struct ReadAs {
@@ -132,7 +138,9 @@ private:
         ino_t inode = 0;
         off_t size = 0;
         struct timespec modified {};
-        QByteArray header;   // checksum of its header page
+        struct timespec changed {};
+        QByteArray header;    // checksum of its header page
+        QByteArray content;   // digest of its content (see ContentDigest)
     };
 
     ProgramFiles files_;
@@ -145,6 +153,12 @@ private:
     int copyFolder_ = -1;   // the folder of the working copy
     int copy_ = -1;         // the working copy made, open
 };
+
+// A name of its own for a window's working copy, in the program folder's
+// Temporary/ that every session of the program folder shares: it carries the
+// process and a random part. The copy goes with the window; one a killed
+// window left goes at the next opening of an exchange file.
+QString workingCopyName();
 
 // The engine's id of a file (device and inode), as fb::Attachment::fileId gives it.
 QByteArray engineFileId(dev_t device, ino_t inode);

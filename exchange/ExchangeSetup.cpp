@@ -1,6 +1,7 @@
 #include "exchange/ExchangeSetup.h"
 
 #include "core/DatabaseName.h"
+#include "exchange/ExchangeFile.h"
 #include "platform/IniFile.h"
 
 namespace exchange {
@@ -18,7 +19,7 @@ ExchangeSetup exchangeSetup(const QString& programFolder)
     s.refusedSetting = kelpo::refusedSettingMessage(db, iniFile);
     if (s.refusedSetting.isEmpty())
         s.refusedSetting = kelpo::missingHostMessage(db, iniFile);
-    s.workingCopy = s.programFolder + QStringLiteral("Temporary/KelpoTEMPExchange.fdb");
+    s.workingCopy = s.programFolder + QStringLiteral("Temporary/") + workingCopyName();
     s.exchangeFolder = s.programFolder + QStringLiteral("KelpoExchange/");
     s.exchangeName = QStringLiteral("KELPODBEXCHANGE.FDB");
     s.templateFile = s.exchangeFolder + QStringLiteral("KelpoDBxchange.fdb");

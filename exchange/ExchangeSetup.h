@@ -1,7 +1,7 @@
 #pragma once
 // Where the exchange program finds its files: the main database by the
 // database-name rules of the settings file, the working copy, the default
-// exchange file and its empty template below the program folder. Pure.
+// exchange file and its empty template below the program folder.
 #include <QString>
 
 namespace exchange {
@@ -11,7 +11,7 @@ struct ExchangeSetup {
     bool analytic = false;       // Analytic reads exactly "true"
     bool serverMode = false;     // Netz reads exactly "1"
     QString programFolder;       // with a final "/"
-    QString workingCopy;         // always opened locally, in both modes
+    QString workingCopy;         // this window's own, always opened locally, in both modes
     QString exchangeFolder;      // folder of the default exchange file, final "/"
     QString exchangeName;        // name of the default exchange file
     QString templateFile;        // empty exchange database of the same schema

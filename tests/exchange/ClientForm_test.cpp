@@ -237,6 +237,7 @@ TEST_F(ClientFormTest, StartUpFillsBothGridsAndPutsTheTexts)
     EXPECT_EQ(f.Panel2->caption(), QString());
     EXPECT_EQ(f.e_da_name->text(), QStringLiteral("KELPODBEXCHANGE.FDB"));
     EXPECT_EQ(f.bearb_Db, a.workingCopy());
+    EXPECT_TRUE(f.bearb_Db.startsWith(a.home() + QStringLiteral("/Temporary/KelpoTEMPExchange.")));
 
     // A header click sorts that grid by the column and clears its ticks.
     f.ASG_Server->setCells(0, 1, QStringLiteral("1"));
@@ -482,8 +483,9 @@ TEST_F(RefusalTest, CaseTable)
          true},
         {"a stale working copy and an unreadable exchange file",
          [](Site& s) {
-             Site::copy(s.templateFile(), s.workingCopy());
-             xtest::seedHeader(s.workingCopy(), 999, 7, QVariant());
+             const QString left = s.leftWorkingCopy();
+             Site::copy(s.templateFile(), left);
+             xtest::seedHeader(left, 999, 7, QVariant());
              QDir().mkpath(s.exchangeFile());
          },
          [](ClientFormTest*, TClientForm& f, Site&) {
@@ -501,7 +503,8 @@ TEST_F(RefusalTest, CaseTable)
              EXPECT_FALSE(f.BBtn_Holen->isEnabled());
              EXPECT_FALSE(f.BBtn_Export_without->isEnabled());
              EXPECT_FALSE(f.BBtn_Loeschen->isEnabled());
-             EXPECT_FALSE(QFileInfo::exists(s.workingCopy())) << "no stale copy to export into";
+             EXPECT_EQ(QDir(s.home() + QStringLiteral("/Temporary")).entryList(QDir::Files), QStringList())
+                 << "no stale copy to export into";
              EXPECT_TRUE(QFileInfo(s.exchangeFile()).isDir()) << "nothing copied back";
              EXPECT_EQ(f.e_Da_verz->text(), QStringLiteral("Please choose a Database for Export!"));
          }},

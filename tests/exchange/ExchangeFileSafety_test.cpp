@@ -303,12 +303,15 @@ TEST_F(ExchangeFileSafetyTest, AWorkingCopyNameRePointedDuringTheRunsNeverReache
     const QString before = mainState(site);
     const struct stat mainBefore = statOf(site.db);
 
+    // The window names its working copy once, for as long as it runs.
+    TClientForm& f = start(site);
+    const QString workingCopy = f.bearb_Db;
     std::atomic<bool> done{false};
     // Quiet spells between the bursts, so that runs also get through; they
     // grow while no run does (a slower build, a sanitizer's, opens slower).
     std::atomic<int> quiet{6};
     std::thread swapper([&] {
-        const QByteArray name = QFile::encodeName(site.workingCopy());
+        const QByteArray name = QFile::encodeName(workingCopy);
         const QByteArray temp = QFile::encodeName(site.home() + QStringLiteral("/Temporary/swap.tmp"));
         const QByteArray mainDb = QFile::encodeName(site.db);
         for (int i = 0, step = 0; !done && i < 1000000; ++i) {
@@ -334,8 +337,7 @@ TEST_F(ExchangeFileSafetyTest, AWorkingCopyNameRePointedDuringTheRunsNeverReache
         }
     } join{done, swapper};
 
-    TClientForm& f = start(site);
-    const QString refusal = message(59) + QLatin1Char('\r') + site.workingCopy() + QLatin1Char('\r');
+    const QString refusal = message(59) + QLatin1Char('\r') + workingCopy + QLatin1Char('\r');
     // The series' header row version in the main database: an import that
     // wrote the series moves it.
     const auto headerVersion = [&] {
@@ -400,7 +402,8 @@ TEST_F(ExchangeFileSafetyTest, AWorkingCopyNameRePointedDuringTheRunsNeverReache
 TEST_F(ExchangeFileSafetyTest, TheAttachedFileIsCheckedToBeTheWorkingCopyMade)
 {
     exchangeFileWithSeries();
-    const exchange::ProgramFiles files{site.db, site.workingCopy(), site.templateFile()};
+    const QString workingCopy = site.home() + QStringLiteral("/Temporary/") + exchange::workingCopyName();
+    const exchange::ProgramFiles files{site.db, workingCopy, site.templateFile()};
     struct Case {
         const char* name;
         std::function<void()> repoint;
@@ -410,11 +413,11 @@ TEST_F(ExchangeFileSafetyTest, TheAttachedFileIsCheckedToBeTheWorkingCopyMade)
     Site::copy(site.exchangeFile(), other);
     const Case cases[] = {
         {"left alone", [] {}, exchange::Refusal::None},
-        {"a link to the main database", [&] { ASSERT_TRUE(QFile::link(site.db, site.workingCopy())); },
+        {"a link to the main database", [&] { ASSERT_TRUE(QFile::link(site.db, workingCopy)); },
          exchange::Refusal::MainDatabase},
-        {"a hard link of the main database", [&] { hardLink(site.db, site.workingCopy()); },
+        {"a hard link of the main database", [&] { hardLink(site.db, workingCopy); },
          exchange::Refusal::MainDatabase},
-        {"another exchange file", [&] { hardLink(other, site.workingCopy()); }, exchange::Refusal::Replaced},
+        {"another exchange file", [&] { hardLink(other, workingCopy); }, exchange::Refusal::Replaced},
     };
     TClientDataModule dm;
     dm.connectOriginal(site.db);
@@ -424,7 +427,7 @@ TEST_F(ExchangeFileSafetyTest, TheAttachedFileIsCheckedToBeTheWorkingCopyMade)
         ASSERT_TRUE(file.open(site.exchangeFile()).ok());
         ASSERT_TRUE(file.copyToWorkingCopy().ok());
         if (c.refusal != exchange::Refusal::None) {
-            ASSERT_TRUE(QFile::remove(site.workingCopy()));
+            ASSERT_TRUE(QFile::remove(workingCopy));
         }
         c.repoint();
         exchange::FileOutcome attached;
@@ -435,16 +438,16 @@ TEST_F(ExchangeFileSafetyTest, TheAttachedFileIsCheckedToBeTheWorkingCopyMade)
             return attached.ok();
         };
         if (c.refusal == exchange::Refusal::None) {
-            EXPECT_NO_THROW(dm.connectExchange(site.workingCopy(), own));
+            EXPECT_NO_THROW(dm.connectExchange(workingCopy, own));
             EXPECT_TRUE(dm.IBDatenaustausch.connected());
         } else {
-            EXPECT_THROW(dm.connectExchange(site.workingCopy(), own), exchange::ReplacedFileError);
+            EXPECT_THROW(dm.connectExchange(workingCopy, own), exchange::ReplacedFileError);
             EXPECT_FALSE(dm.IBDatenaustausch.connected());
         }
         EXPECT_TRUE(asked);
         EXPECT_EQ(attached.refusal, c.refusal);
         dm.disconnectExchange();
-        QFile::remove(site.workingCopy());
+        QFile::remove(workingCopy);
     }
 }
 

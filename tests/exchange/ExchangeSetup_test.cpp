@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
@@ -45,7 +46,11 @@ TEST(ExchangeSetup, SettingsGiveTheMainDatabaseAndTheWorkingCopy)
         EXPECT_EQ(s.mainDatabase, expected);
         EXPECT_EQ(s.serverMode, c.serverMode);
         EXPECT_EQ(s.analytic, c.analytic);
-        EXPECT_EQ(s.workingCopy, home.path() + QStringLiteral("/Temporary/KelpoTEMPExchange.fdb"));
+        // The window's own, in the program folder's Temporary/.
+        EXPECT_TRUE(s.workingCopy.startsWith(home.path() + QStringLiteral("/Temporary/KelpoTEMPExchange.%1.")
+                                                               .arg(QCoreApplication::applicationPid())))
+            << s.workingCopy.toStdString();
+        EXPECT_NE(exchange::exchangeSetup(home.path()).workingCopy, s.workingCopy);
         EXPECT_EQ(s.exchangeFolder + s.exchangeName, home.path() + QStringLiteral("/KelpoExchange/KELPODBEXCHANGE.FDB"));
         EXPECT_EQ(s.templateFile, home.path() + QStringLiteral("/KelpoExchange/KelpoDBxchange.fdb"));
     }

@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace xtest {
 
 inline fb::ConnectParams login(const QString& file, const QString& charset = QStringLiteral("UTF8"))
@@ -213,7 +216,24 @@ struct Site {
     QString home() const { return dir.path(); }
     QString templateFile() const { return dir.path() + QStringLiteral("/KelpoExchange/KelpoDBxchange.fdb"); }
     QString exchangeFile() const { return dir.path() + QStringLiteral("/KelpoExchange/KELPODBEXCHANGE.FDB"); }
-    QString workingCopy() const { return dir.path() + QStringLiteral("/Temporary/KelpoTEMPExchange.fdb"); }
+    // The working copy of the window on this program folder (each window
+    // names its own); a name of none while there is none.
+    QString workingCopy() const
+    {
+        const QString temporary = dir.path() + QStringLiteral("/Temporary/");
+        const QStringList copies = QDir(temporary).entryList({QStringLiteral("KelpoTEMPExchange.*.fdb")},
+                                                            QDir::Files | QDir::System | QDir::Hidden);
+        return copies.size() == 1 ? temporary + copies[0] : temporary + QStringLiteral("KelpoTEMPExchange.none.fdb");
+    }
+    // The name a working copy a killed window left has: its process ended.
+    QString leftWorkingCopy() const
+    {
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        ::waitpid(ended, nullptr, 0);
+        return dir.path() + QStringLiteral("/Temporary/KelpoTEMPExchange.%1.kiLLed.fdb").arg(ended);
+    }
 
     int institute;
     int user = 0;

@@ -6,8 +6,10 @@
 // first button (KELPO_MESSAGES=stderr). With "hold" the copy of series MID
 // prints "copying" once it has copied a thousand readings, or deleted its
 // first block of them, and goes on only when SIGTERM is pending; a block of
-// readings deleted after that prints "deleted after the request".
-//   test_helper_exchange_window export|import|delete MID LANGUAGE USER INSTITUTE [hold]
+// readings deleted after that prints "deleted after the request". With "wait"
+// the window prints "ready" once it waits for the user and clicks when a
+// line arrives on its standard input.
+//   test_helper_exchange_window export|import|delete MID LANGUAGE USER INSTITUTE [hold|wait]
 #include "controls/GuardedApplication.h"
 #include "controls/TAlignStringGrid.h"
 #include "exchange/AttachCheck.h"
@@ -71,12 +73,14 @@ int main(int argc, char** argv)
     kelpo::TerminationSignals termination;
     kelpo::StreamMessenger::installFromEnvironment();
     const QStringList args = app.arguments();
-    if (args.size() != 6 && !(args.size() == 7 && args[6] == QLatin1String("hold")))
+    const bool more = args.size() == 7 && (args[6] == QLatin1String("hold") || args[6] == QLatin1String("wait"));
+    if (args.size() != 6 && !more)
         return 2;
     const QString command = args[1];
     const QString mid = args[2];
-    const bool hold = args.size() == 7;
-    runWhenWaiting([command, mid, hold] {
+    const bool hold = args.size() == 7 && args[6] == QLatin1String("hold");
+    const bool wait = args.size() == 7 && args[6] == QLatin1String("wait");
+    runWhenWaiting([command, mid, hold, wait] {
         TClientForm* f = ClientForm;
         if (!f || !f->exchangeReady()) {
             std::fprintf(stderr, "not ready\n");
@@ -87,6 +91,15 @@ int main(int argc, char** argv)
             f->austausch->onExportRow = holdUntilTerminated;
             f->austausch->onImportRow = holdUntilTerminated;
             f->austausch->onDeleteRows = holdAtFirstDelete;
+        }
+        if (wait) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            char line[16];
+            if (!std::fgets(line, sizeof line, stdin)) {
+                QCoreApplication::exit(4);
+                return;
+            }
         }
         kelpo::TAlignStringGrid* grid = command == QLatin1String("export") ? f->ASG_Server : f->ASG_Quelle;
         for (int r = 1; r < grid->RowCount(); ++r)
