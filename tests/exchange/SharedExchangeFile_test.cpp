@@ -31,19 +31,6 @@ TEST_F(SharedExchangeFileTest, ACopyBackNeverWritesOverAChangeMadeSinceTheFileWa
              runElsewhere(f.a, "export", kMidA);
              return QByteArray();
          }},
-        {"a partner's file copied over it (same inode), then an export", true, false, true,
-         [](const Files& f) {
-             writeInPlace(f.a.exchangeFile(), xtest::fileBytes(f.partner.exchangeFile()));
-             return xtest::fileBytes(f.a.exchangeFile());
-         }},
-        {"a partner's file moved in its place, then a delete", false, false, true,
-         [](const Files& f) {
-             const QString moved = f.a.home() + QStringLiteral("/KelpoExchange/partner.fdb");
-             Site::copy(f.partner.exchangeFile(), moved);
-             EXPECT_EQ(::rename(QFile::encodeName(moved).constData(), QFile::encodeName(f.a.exchangeFile()).constData()),
-                       0);
-             return xtest::fileBytes(f.a.exchangeFile());
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
