@@ -1047,8 +1047,10 @@ bool TF_start::claimedWrite(const std::function<void()>& writes, bool* wrote)
         return false;
     }
     // The rows this window wrote are the ones it holds now.
-    if (written)
+    if (written) {
+        ++seriesWrites_;
         markSeriesRows();
+    }
     return true;
 }
 

@@ -438,6 +438,9 @@ private:
     // commit of a save (a page that stores a part of its record at its
     // commit) is a refused save as well.
     int claimRefusals_ = 0;
+    // Writes of the series' rows so far: a reopening knows whether putting
+    // the input back stored a part the page stores at once.
+    int seriesWrites_ = 0;
     // Runs one user action's writes of the open series under its claim;
     // false after the message that the series was changed or deleted
     // elsewhere (nothing of the action was written).

@@ -36,6 +36,9 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -382,6 +385,8 @@ bool TF_start::reopenCarryingInput()
         auto within = [](int n, std::size_t count) { return n >= 1 && n <= int(count) ? n : (count > 0 ? 1 : 0); };
         series.indexsample = within(sample, series.liste_Samples.size());
         series.indexlocation = within(location, series.liste_locations.size());
+        // The worker whose periods the page showed.
+        series.indexworker = within(worker, series.liste_workers.size());
         series.lfdnrRelationTreeFirstOrder =
             shown == TS_5800 ? within(worker, series.liste_workers.size()) : parent;
         series.indexactivity = within(activity, series.liste_activity.size());
@@ -516,13 +521,38 @@ bool TF_start::reopenCarryingInput()
                 changedElsewhere << QStringLiteral("%1 on page %2 (typed: %3)").arg(caption, tab(p), quoted(t.value(name)));
         }
     }
+    const int writesBefore = seriesWrites_;
     // Each record's input goes back into that record only, where it is
     // stored still and the field was not changed elsewhere; a new record, a
     // record not found as stored now (deleted elsewhere, or of a parent
     // record not shown now) and a record of another page are named with
     // their texts and stored nowhere.
     for (const Typed& t : records) {
-        for (const kelpo::TypedRecord& r : t.records) {
+        // New records after the stored ones, in the order of their numbers,
+        // so that each goes back under the number it was typed under.
+        std::vector<kelpo::TypedRecord> ordered = t.records;
+        std::stable_sort(ordered.begin(), ordered.end(), [](const kelpo::TypedRecord& a, const kelpo::TypedRecord& b) {
+            return std::make_pair(a.isNew, a.isNew ? a.number : 0) < std::make_pair(b.isNew, b.isNew ? b.number : 0);
+        });
+        for (const kelpo::TypedRecord& r : ordered) {
+            if (r.isNew && !anew) {
+                // Stored as typed already (a part the page writes at once):
+                // nothing to put back.
+                const bool storedAsTyped =
+                    !r.fields.empty() && t.input->holds(r.key) &&
+                    std::all_of(r.fields.begin(), r.fields.end(), [&](const kelpo::TypedField& f) {
+                        return t.input->storedValue(r.key, f.field) == std::optional<QString>(f.typed);
+                    });
+                if (storedAsTyped)
+                    continue;
+                // Like any other input, into the page shown only.
+                if (const QString key = t.page == shown ? t.input->putBackNew(r) : QString(); !key.isEmpty()) {
+                    carried = true;
+                    if (!shownBack)
+                        shownBack = [in = t.input, key] { in->showKey(key); };
+                    continue;
+                }
+            }
             const bool found = !anew && !r.isNew && t.input->holds(r.key);
             // Stored under its key in another row than the one read: deleted
             // elsewhere and stored anew, never the record typed into.
@@ -618,7 +648,11 @@ bool TF_start::reopenCarryingInput()
     }
     if (changedElsewhere.isEmpty() && notCarried.isEmpty())
         return carried;
-    QString text = QStringLiteral("The measurement series was opened again as it is stored; nothing is saved yet.");
+    QString text = seriesWrites_ == writesBefore
+                       ? QStringLiteral("The measurement series was opened again as it is stored; nothing is saved "
+                                        "yet.")
+                       : QStringLiteral("The measurement series was opened again as it is stored; of what went back "
+                                        "only what the page stores at once (a local control) is saved yet.");
     if (anew)
         text = QStringLiteral("Measurement series %1 as stored now holds none of the rows read here: it was "
                               "deleted elsewhere and stored anew under its number (or every part of it was saved "

@@ -1155,6 +1155,7 @@ void ActivitiesPage::setUpCycle5100()
     c.keyOf = [](const TSecondsource& r) {
         return QString::number(r.mST_5105_AID) + QLatin1Char('/') + QString::number(r.mST_5106_SEC_NO);
     };
+    c.parentKey = [this] { return QString::number(parentAid()); };
     // A delete elsewhere closes the gap in the numbers at its save.
     c.renumbered = true;
     c.allRows = [this] {

@@ -66,6 +66,7 @@ void add(std::vector<TypedRecord>& into, TypedRecord t)
             continue;
         k.number = t.number;
         k.name = t.name;
+        k.isNew = k.isNew || t.isNew;
         for (const TypedField& f : t.fields) {
             const auto it = std::find_if(k.fields.begin(), k.fields.end(),
                                          [&f](const TypedField& g) { return g.field == f.field; });
@@ -85,6 +86,32 @@ QString LocalControlInput::keyOf(const TRMMClassesData& d)
 {
     return QString::number(d.mST_4103_LID) + QLatin1Char('/') + QString::number(d.mST_4104_LCID) +
            QLatin1Char('/') + QString::number(d.mST_4110_LC_ID_NO);
+}
+
+// A control not stored yet: its catalogue entry and every field that holds
+// a value are its input; `others` the controls of its measure beside it.
+TypedRecord LocalControlInput::newRecord(const TRMMClassesData& c, const QString& measure,
+                                         const TRMMClassesList& others)
+{
+    TypedRecord t;
+    t.key = measure.isEmpty() ? QString() : measure + QLatin1Char('/') + QString::number(c.mST_4110_LC_ID_NO);
+    t.isNew = true;
+    t.number = c.mLfdNr;
+    t.noun = QStringLiteral("Local control");
+    t.name = c.mST_4120_LC_CODE.trimmed();
+    t.parent = measure;
+    const std::vector<QString> values = valuesOf(c);
+    for (int i = 0; i < int(values.size()); ++i)
+        if (!values[i].isEmpty() && values[i] != QLatin1String("-1"))
+            t.fields.push_back({i, QString(), values[i]});
+    for (const auto& o : others)
+        t.list.push_back({keyOf(*o), valuesOf(*o), {}});
+    return t;
+}
+
+void LocalControlInput::noteNew(const TRMMClassesData& added, const TRMMClassesList& others)
+{
+    add(typed_, newRecord(added, measureKeyOf(keyOf(added)), others));
 }
 
 void LocalControlInput::noteTyped(const TRMMClassesData& before, const TRMMClassesData& after)
@@ -109,6 +136,22 @@ std::vector<TypedRecord> LocalControlInput::typedRecords(bool shownForm) const
 {
     std::vector<TypedRecord> out = typed_;
     const TRMMClassesData* shown = page_.shownControl();
+    if (shownForm && !shown) {
+        // A catalogue entry chosen for a control that "Add to List" or the
+        // measure's commit adds: a new control.
+        const TSeriesState& s = page_.series();
+        const int entry = page_.CB_RMM_Titel->currentIndex();
+        if (entry >= 0 && entry < int(s.liste_RMM.size()) &&
+            !TRMMClassesData::findcode(s.liste_RMMClasses, s.liste_RMM[entry]->mRMM_CODE)) {
+            TRMMClassesData c;
+            page_.readLocalFields(c);
+            c.mST_4120_LC_CODE = s.liste_RMM[entry]->mRMM_CODE;
+            c.mLfdNr = int(s.liste_RMMClasses.size()) + 1;
+            c.mST_4110_LC_ID_NO = TRMMClassesData::getNextNo(s.liste_RMMClasses);
+            add(out, newRecord(c, page_.shownMeasureKey(), s.liste_RMMClasses));
+        }
+        return out;
+    }
     if (!shownForm || !shown)
         return out;
     TRMMClassesData read = *shown;
@@ -230,6 +273,43 @@ bool LocalControlInput::putBack(const QString& key, const TypedField& f)
     return false;
 }
 
+QString LocalControlInput::putBackNew(const TypedRecord& typed)
+{
+    if (!typed.isNew || typed.parent.isEmpty() || !showMeasure(typed.parent))
+        return {};
+    TSeriesState& s = page_.series();
+    // The measure's controls are the ones it had when this one was added.
+    const TRMMClassesList& now = s.liste_RMMClasses;
+    if (now.size() != typed.list.size())
+        return {};
+    for (const ReadRow& read : typed.list) {
+        const auto it = std::find_if(now.begin(), now.end(), [&](const auto& c) { return keyOf(*c) == read.key; });
+        if (it == now.end() || valuesOf(**it) != read.values)
+            return {};
+    }
+    TRMMClassesData c;
+    c.mST_4131_UNIT = c.mST_4135_RECIRC = c.mST_4140_FILTER_YN = c.mST_4141_EFF_VENT = -1;
+    QString code;
+    for (const TypedField& f : typed.fields) {
+        if (f.field == 0)
+            code = f.typed;
+        else
+            assign(c, f.field, f.typed);
+    }
+    const int entry = TRMM::getIndexfromList(s.liste_RMM, code);
+    if (entry < 0 || TRMMClassesData::findcode(now, code))
+        return {};
+    // As the user added it: the catalogue entry chosen, its values given,
+    // "Add to List".
+    page_.PC_4000->setCurrentWidget(page_.Tab_4100_localcontrol);
+    page_.CB_RMM_Titel->setCurrentIndex(entry);
+    page_.CB_RMM_TitelSelect();
+    page_.showLocalFields(c);
+    page_.SB_AddLocalControlClick(page_.SB_AddLocalControl);
+    const TRMMClassesData* added = TRMMClassesData::findcode(s.liste_RMMClasses, code);
+    return added ? keyOf(*added) : QString();
+}
+
 QString LocalControlInput::fieldCaption(int field) const
 {
     const QWidget* widgets[] = {page_.CB_RMM_Titel, page_.M_4170, page_.XE_4130, page_.XE_4144, page_.CB_4131,
@@ -242,6 +322,12 @@ QString LocalControlInput::fieldCaption(int field) const
 QString LocalControlInput::shownText(int field, const QString& value) const
 {
     switch (field) {
+    case 0:
+        // The catalogue entry as the catalogue box lists it.
+        for (const auto& entry : page_.series().liste_RMM)
+            if (entry->mRMM_CODE == value)
+                return entry->mRMM_CODE.trimmed() + QLatin1Char(' ') + entry->mRMM_TITEL.trimmed();
+        return value;
     case 4: return page_.codes4131.textOfCode(value);
     case 5: return page_.codes4141.textOfCode(value);
     case 6: return page_.codes4140.textOfCode(value);

@@ -6,10 +6,10 @@
 // stores them at the measure's commit. A control goes back only where its
 // measure is listed on the page and its stored row still holds what was
 // read in every field not typed (a control number comes back after a
-// delete of the last one).
+// delete of the last one). A control added (by "Add to List" or the
+// measure's commit, or chosen in the catalogue for that) is a new record.
+#include "core/RMMClassesData.h"
 #include "entry/pages/RecordInput.h"
-
-class TRMMClassesData;
 
 namespace kelpo {
 
@@ -22,6 +22,9 @@ public:
     // The shown control's values before and after the form was read into
     // it: the fields that changed are noted on its key.
     void noteTyped(const TRMMClassesData& before, const TRMMClassesData& after);
+    // A control added to its measure's list (`others`: the list before):
+    // a new record, its catalogue entry and every value given.
+    void noteNew(const TRMMClassesData& added, const TRMMClassesList& others);
 
     std::vector<TypedRecord> typedRecords(bool shownForm) const override;
     void forgetInput() override { typed_.clear(); }
@@ -32,6 +35,7 @@ public:
     std::vector<int> changedSinceRead(const TypedRecord& typed) const override;
     void showKey(const QString& key) override;
     bool putBack(const QString& key, const TypedField& f) override;
+    QString putBackNew(const TypedRecord& typed) override;
     std::vector<TypedControl> putBackControls(const QString&, const std::vector<TypedControl>&, bool* put,
                                               bool* refused) override
     {
@@ -49,6 +53,7 @@ public:
     static QString keyOf(const TRMMClassesData& d);
 
 private:
+    static TypedRecord newRecord(const TRMMClassesData& c, const QString& measure, const TRMMClassesList& others);
     // The control of `key` as stored now, read with its measure; nullopt
     // when that measure is not listed on the page or the control is gone.
     std::optional<std::vector<QString>> stored(const QString& key) const;

@@ -226,6 +226,14 @@ void putFormControl(QWidget* form, const QString& name, const QString& value)
     FieldValues::put(form, name, value);
 }
 
+void announceChoice(QWidget* w)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->currentIndex() >= 0)
+        emit combo->activated(combo->currentIndex());
+    else if (auto* group = qobject_cast<TRadioGroup*>(w); group && group->ItemIndex() >= 0)
+        emit group->itemClicked(group->ItemIndex());
+}
+
 FieldIo codeIo(QComboBox* combo, std::function<const CodeList&()> list, CodeRead read)
 {
     FieldIo io;

@@ -255,6 +255,10 @@ QHash<QString, QString> formControls(const QWidget* form, const std::vector<QWid
 QString formControlCaption(const QWidget* form, const QString& name);
 QString formControlText(const QWidget* form, const QString& name, const QString& value);
 void putFormControl(QWidget* form, const QString& name, const QString& value);
+// Tells the page that the user chose what control `w` shows (a combo box's
+// item, a radio group's item), as a user's choice tells it; nothing for
+// other controls or no choice.
+void announceChoice(QWidget* w);
 // A line of `grid` chosen with the mouse: a left click let go over a line,
 // or a double click. `chosen` gets the line marked before the press (0 when
 // none is known).
@@ -348,6 +352,9 @@ public:
     // Every row held in memory, of every parent; the list of the moment
     // when unset.
     std::function<std::vector<Row*>()> allRows;
+    // The key of the parent row whose list the page shows (the part of a
+    // key in front of its last "/"); unset: the list hangs on no parent.
+    std::function<QString()> parentKey;
     // Controls of the form that belong to no record of the list (a parent's
     // selector, another record's values shown beside the record's own).
     std::vector<QWidget*> notOfRecord;
@@ -503,8 +510,14 @@ public:
         const std::vector<TypedControl> controls = changedControls();
         readFields(*r);
         noteTyped(*r, n, before, changed, controls);
+        const QString noted = keyFor(*r);
         if (afterCommit)
             afterCommit(*r, appended);
+        // A new row gets the rest of its ids (its parent's) in the hook.
+        if (const QString key = keyFor(*r); key != noted)
+            for (TypedRecord& t : typed_)
+                if (t.key == noted)
+                    t.key = key;
         markShown(false);
         return r;
     }
@@ -787,10 +800,15 @@ public:
             pending.readControls = readControlsOf(shownControls_);
             add(out, std::move(pending));
         }
-        if (renumbered)
-            for (TypedRecord& t : out)
-                if (!t.isNew)
-                    t.list = storedListOf(t.key, out);
+        for (TypedRecord& t : out) {
+            if (t.isNew) {
+                // The list it was typed into: its parent's, as that was read.
+                t.parent = t.key.isEmpty() ? (parentKey ? parentKey() : QString()) : parentOf(t.key);
+                t.list = storedListOfParent(t.parent, out);
+            } else if (renumbered) {
+                t.list = storedListOf(t.key, out);
+            }
+        }
         // Named as it was read (a new record: as typed), so that the name
         // is the one the user knows it by, not the text just typed.
         for (TypedRecord& t : out) {
@@ -815,8 +833,6 @@ public:
     {
         appended_.clear();
         stored_.clear();
-        if (!renumbered)
-            return;
         for (Row* r : heldRows())
             if (r)
                 stored_.push_back({keyFor(*r), valuesOf(*r), {}});
@@ -919,6 +935,69 @@ public:
             return false;
         const std::vector<QString> now = sharedOf(*r);
         return field >= int(now.size()) || now[field] != typed.sharedRead[field];
+    }
+
+    QString putBackNew(const TypedRecord& typed) override
+    {
+        if (!typed.isNew || !form || !okButton || (parentKey ? parentKey() : QString()) != typed.parent)
+            return {};
+        // The list shown holds the rows it held when the record was typed,
+        // each as read: nothing there changed elsewhere.
+        std::vector<const Row*> now;
+        for (Row* r : heldRows())
+            if (r && parentOf(keyFor(*r)) == typed.parent && !appended_.contains(r))
+                now.push_back(r);
+        if (now.size() != typed.list.size())
+            return {};
+        for (const ReadRow& read : typed.list) {
+            const auto it = std::find_if(now.begin(), now.end(), [&](const Row* r) { return keyFor(*r) == read.key; });
+            if (it == now.end() || valuesOf(**it) != read.values)
+                return {};
+        }
+        newRow(nullptr);
+        if (newAppends ? !appended_.contains(row(shown())) : shown() != count() + 1)
+            return {};
+        // The values as the user gave them, fields in the order the table
+        // shows them, each choice told to the page as the user's; what the
+        // page then changed of them is given again.
+        std::vector<TypedField> typedFields = typed.fields;
+        std::sort(typedFields.begin(), typedFields.end(),
+                  [](const TypedField& a, const TypedField& b) { return a.field < b.field; });
+        auto give = [&](bool announce) {
+            for (const TypedField& f : typedFields) {
+                if (f.field < 0 || f.field >= int(fields.size()))
+                    continue;
+                const FieldIo& io = fields[f.field].io;
+                if (announce || io.read() != f.typed) {
+                    io.show(f.typed);
+                    if (announce)
+                        for (QWidget* w : io.widgets)
+                            announceChoice(w);
+                }
+            }
+            const QHash<QString, QString> shownNow = controlValues();
+            for (const TypedControl& c : typed.controls) {
+                if (!announce && shownNow.value(c.name) == c.typed)
+                    continue;
+                putFormControl(form, c.name, c.typed);
+                if (announce)
+                    announceChoice(form->findChild<QWidget*>(c.name));
+            }
+        };
+        give(true);
+        give(false);
+        Row* made = nullptr;
+        const bool committed = leave(okButton, [this, &made](QObject* s) {
+            made = commit(s);
+            if (!made)
+                throw SilentAbort();
+        });
+        if (!committed || !made) {
+            // Not in the list: the form drops it.
+            cancel();
+            return {};
+        }
+        return keyFor(*made);
     }
 
     void showKey(const QString& key) override
@@ -1027,8 +1106,12 @@ private:
     // fields typed into it here (by `typed`).
     std::vector<ReadRow> storedListOf(const QString& key, const std::vector<TypedRecord>& typed) const
     {
+        return storedListOfParent(parentOf(key), typed);
+    }
+
+    std::vector<ReadRow> storedListOfParent(const QString& parent, const std::vector<TypedRecord>& typed) const
+    {
         std::vector<ReadRow> out;
-        const QString parent = parentOf(key);
         for (const ReadRow& row : stored_) {
             if (parentOf(row.key) != parent)
                 continue;
@@ -1249,7 +1332,7 @@ private:
     QHash<QString, QString> shownControls_;
     std::vector<TypedRecord> typed_;
     QSet<const Row*> appended_;   // since the rows were last stored or read
-    std::vector<ReadRow> stored_; // a renumbered list's rows as last stored or read
+    std::vector<ReadRow> stored_; // the rows as last stored or read
 
     // The form as the shown row was shown, set up or committed.
     std::optional<QStringList> shown_;

@@ -55,10 +55,15 @@ struct TypedRecord {
     // Each field's value in the row the record shares with other series (a
     // product's master row) as read then; empty when it shares none.
     std::vector<QString> sharedRead;
-    // In a list that a delete elsewhere renumbers: the rows of its list
-    // (under the same parent) as last read or stored. The record is the
-    // same one only while that list is stored as read, numbers and all.
+    // In a list that a delete elsewhere renumbers, and for a new record: the
+    // rows of its list (under the same parent) as last read or stored. The
+    // record is the same one only while that list is stored as read,
+    // numbers and all; a new record goes back only into a list stored as
+    // read.
     std::vector<ReadRow> list;
+    // A new record: the key of the parent record whose list it was typed
+    // into (empty for a list that hangs on none).
+    QString parent;
 };
 
 class RecordInput {
@@ -111,6 +116,12 @@ public:
     // when the record is gone or its commit was refused (none went back).
     virtual std::vector<TypedControl> putBackControls(const QString& key, const std::vector<TypedControl>& typed,
                                                       bool* put, bool* refused) = 0;
+    // Puts a new record back as the user made it: the page's New, the typed
+    // values into its form, and the page's commit, while the page shows the
+    // list it was typed into and that list holds the rows it held then, each
+    // as read. Returns the key of the record made; empty when it did not go
+    // back (nothing then stays in the list).
+    virtual QString putBackNew(const TypedRecord& /*typed*/) { return {}; }
     // A field the page computes (its controls take no typing): its value
     // follows the typed ones and is never named as typed.
     virtual bool computedField(int /*field*/) const { return false; }

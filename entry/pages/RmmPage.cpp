@@ -429,6 +429,9 @@ void RmmPage::load()
     s.liste_RMMObject = read ? std::move(*read) : TRMMDataList();
     if (read)
         s.stored.keepRead(&s.liste_RMMObject, s.liste_RMMObject, &TRMMData::savedImage);
+    // The measures of the location read are the stored ones, also after a
+    // step to another location.
+    cycle.markStored();
     if (s.liste_RMMObject.empty()) {
         L_4004_LfdNr->setText(QStringLiteral("0"));
         emptyGrid(ASG_4000);
@@ -522,6 +525,13 @@ void RmmPage::setUpCycle()
     };
     c.keyOf = [](const TRMMData& r) {
         return QString::number(r.mST_4003_LID) + QLatin1Char('/') + QString::number(r.mST_4004_LCID);
+    };
+    c.parentKey = [this] {
+        const TSeriesState& st = series();
+        const int il = st.indexlocation;
+        return il >= 1 && il <= int(st.liste_locations.size())
+                   ? QString::number(st.liste_locations[il - 1]->mST_2003_LID.toInt())
+                   : QString();
     };
     c.setId = [](TRMMData& r, const QString& id) { r.mST_4004_LCID = id.toInt(); };
     c.setRunning = [](TRMMData& r, int n) { r.mLfdNr = n; };
@@ -984,6 +994,16 @@ void RmmPage::zeige_4100(TRMMClassesData& d)
 {
     CB_RMM_Titel->setCurrentIndex(TRMM::getIndexfromList(series().liste_RMM, d.mST_4120_LC_CODE));
     CB_RMM_TitelChange();
+    showLocalFields(d);
+    fillGridLocal();
+    shownLocal_ = d.mLfdNr;
+    lastShownLocal_ = d.mLfdNr;
+    if (d.mLfdNr >= 1 && d.mLfdNr < ASG_localcontrol->RowCount())
+        ASG_localcontrol->setRow(d.mLfdNr);
+}
+
+void RmmPage::showLocalFields(const TRMMClassesData& d)
+{
     selectCode(CB_4131, codes4131, QString::number(d.mST_4131_UNIT));
     selectCode(CB_4141, codes4141, QString::number(d.mST_4141_EFF_VENT));
     refillClasses(CB_4142, filters4142, d.mST_4143_FILTER_GROUP);
@@ -999,11 +1019,21 @@ void RmmPage::zeige_4100(TRMMClassesData& d)
     showCode(RG_4140, codes4140, d.mST_4140_FILTER_YN);
     RG_4140Click();
     showCode(RG_4135, codes4135, d.mST_4135_RECIRC);
-    fillGridLocal();
-    shownLocal_ = d.mLfdNr;
-    lastShownLocal_ = d.mLfdNr;
-    if (d.mLfdNr >= 1 && d.mLfdNr < ASG_localcontrol->RowCount())
-        ASG_localcontrol->setRow(d.mLfdNr);
+}
+
+QString RmmPage::shownMeasureKey() const
+{
+    const TSeriesState& s = series();
+    if (const QString key = cycle.shownKey(); !key.isEmpty())
+        return key;
+    // A form numbered "0" commits into the first measure when there is one.
+    if (cycle.shown() == 0 && cycle.count() > 0)
+        return cycle.keyOf(*cycle.row(1));
+    const int il = s.indexlocation;
+    if ((cycle.shown() >= 1 && cycle.shown() <= cycle.count()) || il < 1 || il > int(s.liste_locations.size()))
+        return {};
+    const int lcid = s.liste_RMMObject.empty() ? 1 : TRMMData::getnextLCID(s.liste_RMMObject);
+    return QString::number(s.liste_locations[il - 1]->mST_2003_LID.toInt()) + QLatin1Char('/') + QString::number(lcid);
 }
 
 void RmmPage::CB_RMM_TitelChange()
@@ -1208,6 +1238,9 @@ void RmmPage::commitLocalControl(TRMMData& owner)
         c->mST_4103_LID = owner.mST_4003_LID;
         c->mST_4104_LCID = owner.mST_4004_LCID;
     }
+    // A control added is input of its own, kept also when its write is refused.
+    if (list.size() > before.size())
+        localInput.noteNew(*list.back(), before);
     // Controls as they were read write nothing, so that a commit of the
     // measure alone claims nothing.
     const QByteArray image = TRMMClassesData::savedImage(list);

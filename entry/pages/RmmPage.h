@@ -239,8 +239,13 @@ private:
     void keepStoredControls();
     // The local control the fields belong to; nullptr while none is shown.
     TRMMClassesData* shownControl() const;
-    // The fields of the local-control form into a control.
+    // The fields of the local-control form into a control, and a control's
+    // values into those fields.
     void readLocalFields(TRMMClassesData& d) const;
+    void showLocalFields(const TRMMClassesData& d);
+    // The key ("LID/LCID") of the measure shown, or of the one its commit
+    // makes when the form shows a new measure; empty when none.
+    QString shownMeasureKey() const;
     // The same into the shown control, the fields the user changed noted.
     void takeLocalFields(TRMMClassesData& d);
     friend class LocalControlInput;

@@ -72,6 +72,10 @@ void SamplePointsPage::setUpCycle()
     c.keyOf = [](const TPoints& r) {
         return QString::number(r.mST_3103_SID) + QLatin1Char('/') + QString::number(r.mST_3104_AID_LINK_RID);
     };
+    c.parentKey = [this] {
+        const TSampleData* sample = parentSample();
+        return sample ? QString::number(sample->mST_3003_SID) : QString();
+    };
     c.setId = [](TPoints& r, const QString& id) { r.mST_3104_AID_LINK_RID = id.toInt(); };
     c.setRunning = [](TPoints& r, int n) { r.mLfdNr = n; };
     c.seriesId = [this] { return series().messserieNr; };

@@ -168,6 +168,11 @@ void UsedMaterialsPage::setUpLines()
     c.keyOf = [](const TUsedMaterialData& l) {
         return QString::number(l.mST_5305_AID) + QLatin1Char('/') + QString::number(l.mST_5307_PRO);
     };
+    // The activity of the group shown, known by its lines.
+    c.parentKey = [this] {
+        const TUsedMaterialList* group = shownGroup();
+        return group && !group->empty() ? QString::number(group->front()->mST_5305_AID) : QString();
+    };
     c.allRows = [this] {
         std::vector<TUsedMaterialData*> out;
         for (const auto& g : series().liste_usedmaterialgroup)

@@ -275,6 +275,9 @@ void WorkerTimesPage::load_5800(int position)
         l_worker_bez->setText(text);
         l_worker_bez->setToolTip(text);
     }
+    // The worker's periods read are the stored ones, also after a step to
+    // another worker.
+    cycle.markStored();
     const int shown = labelNumber(L_Worker_LfdNr);
     SB_Order_Up_5800->setEnabled(shown < workers);
     SB_Order_Down_5800->setEnabled(shown >= 2);
@@ -351,6 +354,11 @@ void WorkerTimesPage::setUpCycle()
     c.idOf = [](const Tworker_timeData& t) { return t.mST_5809_RID; };
     c.noun = QStringLiteral("Period");
     c.keyOf = [](const Tworker_timeData& t) { return t.mST_5808_WID + QLatin1Char('/') + t.mST_5809_RID; };
+    c.parentKey = [this] {
+        const TSeriesState& st = series();
+        const int w = st.indexworker;
+        return w >= 1 && w <= int(st.liste_workers.size()) ? st.liste_workers[w - 1]->mST_8008_WID : QString();
+    };
     // The worker chooser picks whose times are shown.
     c.notOfRecord = {CB_5808};
     c.setId = [](Tworker_timeData& t, const QString& id) { t.mST_5809_RID = id; };
@@ -372,6 +380,11 @@ void WorkerTimesPage::setUpCycle()
     };
     activity.isEmpty = [this] { return CB_Activity_5800->currentIndex() < 0; };
     activity.widgets = {CB_Activity_5800};
+    // Named as the chooser shows it.
+    activity.text = [this](const QString& aid) {
+        const int i = CB_Activity_5800->findData(aid.trimmed().toInt());
+        return i >= 0 ? CB_Activity_5800->itemText(i) : aid;
+    };
 
     using F = CycleField<Tworker_timeData>;
     using T = Tworker_timeData;

@@ -162,4 +162,27 @@ inline void storeAnew(fb::Transaction& tr, const QString& table, const QString& 
     insert.execute();
 }
 
+
+// Typed into a time box as a user types it: a click into its hour, the digits.
+inline void typeTime(QWidget* page, const char* name, const QString& digits)
+{
+    auto* box = page->findChild<kelpo::TTimeEdit*>(QLatin1String(name));
+    ASSERT_NE(box, nullptr) << name;
+    QTest::mouseClick(box->edstunde(), Qt::LeftButton);
+    for (const QChar c : digits)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+
+// The item of a combo box that starts with `text`, chosen as a user chooses it.
+inline void chooseItem(QWidget* page, const char* name, const QString& text)
+{
+    auto* combo = page->findChild<QComboBox*>(QLatin1String(name));
+    ASSERT_NE(combo, nullptr) << name;
+    const int i = combo->findText(text, Qt::MatchStartsWith);
+    ASSERT_GE(i, 0) << name << " " << text.toStdString();
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+
 } // namespace reopening

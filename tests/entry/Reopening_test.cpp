@@ -789,5 +789,150 @@ TEST_F(ReopeningTest, ARadioChoiceGoesBackAndIsStoredByTheNextSave)
                 << "their times stand";
     }
 }
+// A new record goes back as the page's New and OK put it where the change
+// elsewhere left its list as it was read: a new activity, and a new measure
+// with the local control chosen for it, only the header saved elsewhere;
+// the next save stores them ("Add to List" stores the control with its
+// measure at once, as typing does). Where the other workstation changed its
+// list, the box names every value typed into it, a chosen local control and
+// a code by the text they show, and nothing of it is stored. A new record
+// the page stored at once before the change elsewhere is no lost input.
+TEST_F(ReopeningTest, ANewRecordGoesBackWhereItsListIsAsRead)
+{
+    using T = TTreeMaker;
+    struct Case {
+        const char* what;
+        int tag;
+        std::function<void(QWidget* page)> type;   // the new record, typed
+        const char* save;                          // the button that saves; nullptr: Ctrl+S
+        QStringList elsewhere;                     // none: the header saved elsewhere
+        QString rows;                              // the page's rows (%1 the series)
+        QStringList added;                         // the new rows, after the next save
+        QStringList named = {};                    // in the box; none: no box
+        QStringList atOnce = {};                   // of `added`, stored by the reopening
+        bool addedFirst = false;                   // "Add to List" before the change elsewhere
+    };
+    auto activity = [](QWidget* page) {
+        page->findChild<QToolButton*>(QStringLiteral("SB_New_5000"))->click();
+        ASSERT_NO_FATAL_FAILURE(typeTime(page, "TE_5025", "1400"));
+        ASSERT_NO_FATAL_FAILURE(typeTime(page, "TE_5026", "1530"));
+        typeText(page->findChild<QWidget*>(QStringLiteral("M_5040")), QStringLiteral("Sanding doors"));
+    };
+    auto measure = [](QWidget* page) {
+        page->findChild<QToolButton*>(QStringLiteral("SB_New_4000"))->click();
+        ASSERT_NO_FATAL_FAILURE(typeTime(page, "TE_4015", "1400"));
+        ASSERT_NO_FATAL_FAILURE(typeTime(page, "TE_4016", "1530"));
+        auto* ventilation = page->findChild<QComboBox*>(QStringLiteral("CB_4040"));
+        ASSERT_GE(ventilation->count(), 2);
+        ventilation->setCurrentIndex(1);
+        emit ventilation->activated(1);
+        auto* rmm = qobject_cast<kelpo::RmmPage*>(page);
+        rmm->PC_4000->setCurrentWidget(rmm->Tab_4100_localcontrol);
+        ASSERT_NO_FATAL_FAILURE(chooseItem(page, "CB_RMM_Titel", QStringLiteral("E1.2")));
+        typeText(page->findChild<QWidget*>(QStringLiteral("M_4170")), QStringLiteral("Hood on"));
+    };
+    // Lists that hang on a parent: a source of activity 1, a period of worker 2.
+    auto source = [](QWidget* page) {
+        page->findChild<QToolButton*>(QStringLiteral("SB_New_5100"))->click();
+        ASSERT_NO_FATAL_FAILURE(chooseItem(page, "CB_5161", QString()));
+        typeText(page->findChild<QWidget*>(QStringLiteral("M_5195")), QStringLiteral("Dust from the saw"));
+    };
+    auto period = [](QWidget* page) {
+        // Worker 2, who has no period in activity 1.
+        page->findChild<QToolButton*>(QStringLiteral("SB_Order_Up_5800"))->click();
+        page->findChild<QToolButton*>(QStringLiteral("SB_New_5800"))->click();
+        ASSERT_NO_FATAL_FAILURE(chooseItem(page, "CB_Activity_5800", QString()));
+        ASSERT_NO_FATAL_FAILURE(typeTime(page, "TE_5820", "1600"));
+        ASSERT_NO_FATAL_FAILURE(typeTime(page, "TE_5821", "1700"));
+        typeText(page->findChild<QWidget*>(QStringLiteral("M_5890")), QStringLiteral("Late shift"));
+    };
+    const QString sources = QStringLiteral(
+        "SELECT ST_5105_AID || '/' || ST_5106_SEC_NO || '|' || COALESCE(ST_5161_SECSOURCE_TYPE, -1) || '|' || "
+        "COALESCE(ST_5195_REM, '') FROM ST_5100 WHERE ST_5101_MID = %1");
+    const QString periods = QStringLiteral(
+        "SELECT ST_5808_WID || '/' || ST_5809_RID || '|' || ST_5805_AID || '|' || ST_5820_WORK_BEGIN || '|' || "
+        "ST_5821_WORK_END || '|' || COALESCE(ST_5890_REM_WORKING, '') FROM ST_5800 WHERE ST_5801_MID = %1");
+    const QString activities = QStringLiteral(
+        "SELECT ST_5005_AID || '|' || ST_5025_AC_TIME_START || '|' || ST_5026_AC_TIME_STOP || '|' || "
+        "COALESCE(ST_5040_AC_TEXT, '') FROM ST_5000 WHERE ST_5001_MID = %1 ORDER BY ST_5005_AID");
+    const QString measures = QStringLiteral(
+        "SELECT 'M ' || ST_4003_LID || '/' || ST_4004_LCID || '|' || ST_4015_RRM_BEGIN || '|' || "
+        "ST_4016_RRM_END || '|' || COALESCE(ST_4040_VENTILATION, -1) FROM ST_4000 WHERE ST_4001_MID = %1 UNION ALL "
+        "SELECT 'C ' || ST_4103_LID || '/' || ST_4104_LCID || '/' || ST_4110_LC_ID_NO || '|' || ST_4120_LC_CODE || "
+        "'|' || COALESCE(ST_4170_REM, '') FROM ST_4100 WHERE ST_4101_MID = %1 ORDER BY 1");
+    const std::vector<Case> cases{
+        {"a new activity", T::kActivities, activity, nullptr, {}, activities,
+         {"3|2025-03-01 14:00:00.0000|2025-03-01 15:30:00.0000|Sanding doors"}},
+        {"a new measure with its local control, added to the list", T::kRmm, measure, "SB_AddLocalControl", {},
+         measures, {"C 1/3/1|E1.2|Hood on", "M 1/3|2025-03-01 14:00:00.0000|2025-03-01 15:30:00.0000|20"}, {},
+         {"C 1/3/1|E1.2|Hood on", "M 1/3|2025-03-01 14:00:00.0000|2025-03-01 15:30:00.0000|20"}},
+        {"a new measure with its local control, added to the list before the change elsewhere", T::kRmm, measure,
+         nullptr, {}, measures, {}, {}, {}, true},
+        {"a new secondary source", T::kSecondSources, source, nullptr, {}, sources, {"1/1|1|Dust from the saw"}},
+        {"a new period of a worker", T::kWorkerTimes, period, nullptr, {}, periods,
+         {"2/3|1|2025-03-01 16:00:00.0000|2025-03-01 17:00:00.0000|Late shift"}},
+        {"a new activity, another activity changed elsewhere", T::kActivities, activity, nullptr,
+         {"UPDATE ST_5000 SET ST_5095_REM = 'Theirs' WHERE ST_5001_MID = %1 AND ST_5005_AID = 1"}, activities, {},
+         {"page \"Activities\", new activity 3 (Sanding doors): ", "\"Sanding doors\"",
+          "\"01.03.2025 14:00:00\"", "\"01.03.2025 15:30:00\""}},
+        {"a new measure, another measure of its location changed elsewhere", T::kRmm, measure, "SB_AddLocalControl",
+         {"UPDATE ST_4000 SET ST_4090_REM = 'Theirs' WHERE ST_4001_MID = %1 AND ST_4003_LID = 1 AND "
+          "ST_4004_LCID = 1"},
+         measures, {}, {"new measure 3", "E1.2", "\"Hood on\"",
+          "\"01.03.2025 14:00:00\"", "\"01.03.2025 15:30:00\""}},
+    };
+    int mid = kMid + 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++mid;
+        testsupport::storeFixtureSeries(mid);
+        ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
+        ASSERT_NO_FATAL_FAILURE(openSeries(mid));
+        ASSERT_NO_FATAL_FAILURE(choose(c.tag));
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        QWidget* page = window->activePage();
+        ASSERT_NO_FATAL_FAILURE(c.type(page));
+        if (c.addedFirst)
+            page->findChild<QToolButton*>(QStringLiteral("SB_AddLocalControl"))->click();
+        if (c.elsewhere.isEmpty()) {
+            OpenSeries seen;
+            seen.open(mid, 1, SeriesClaim::currentVersion(other, mid, 1));
+            ASSERT_NO_FATAL_FAILURE(saveHeaderElsewhere(other, seen, QStringLiteral("Their campaign"), QString(), mid));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(writeElsewhere(other, mid, c.elsewhere));
+        }
+        const QStringList theirs = testsupport::queryRows(c.rows.arg(mid));
+        msgs.clear();
+        msgs.queueAnswer(0);   // Open again with my input
+        if (c.save)
+            page->findChild<QToolButton*>(QLatin1String(c.save))->click();
+        else
+            ctrlS();
+        ASSERT_GE(msgs.shown.size(), 1);
+        EXPECT_EQ(msgs.shown[0].buttons, (QStringList{"Open again with my input", "Not now"}))
+            << msgs.shown[0].text.toStdString();
+        EXPECT_EQ(msgs.shown.size(), c.named.isEmpty() ? 1 : 2) << msgs.lastText().toStdString();
+        const QString box = msgs.shown.size() > 1 ? msgs.shown[1].text : QString();
+        for (const QString& n : c.named)
+            EXPECT_TRUE(box.contains(n)) << n.toStdString() << ": " << box.toStdString();
+        QStringList reopened = theirs;
+        reopened << c.atOnce;
+        reopened.sort();
+        QStringList now = testsupport::queryRows(c.rows.arg(mid));
+        now.sort();
+        EXPECT_EQ(now, reopened) << "nothing stored by the refused save";
+
+        msgs.clear();
+        ctrlS();
+        EXPECT_TRUE(msgs.shown.isEmpty()) << msgs.lastText().toStdString();
+        QStringList expected = theirs;
+        expected << c.added;
+        expected.sort();
+        QStringList stored = testsupport::queryRows(c.rows.arg(mid));
+        stored.sort();
+        EXPECT_EQ(stored, expected);
+    }
+}
 
 } // namespace
