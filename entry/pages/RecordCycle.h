@@ -805,7 +805,7 @@ public:
                 // The list it was typed into: its parent's, as that was read.
                 t.parent = t.key.isEmpty() ? (parentKey ? parentKey() : QString()) : parentOf(t.key);
                 t.list = storedListOfParent(t.parent, out);
-            } else if (renumbered) {
+            } else {
                 t.list = storedListOf(t.key, out);
             }
         }

@@ -55,11 +55,10 @@ struct TypedRecord {
     // Each field's value in the row the record shares with other series (a
     // product's master row) as read then; empty when it shares none.
     std::vector<QString> sharedRead;
-    // In a list that a delete elsewhere renumbers, and for a new record: the
-    // rows of its list (under the same parent) as last read or stored. The
-    // record is the same one only while that list is stored as read,
-    // numbers and all; a new record goes back only into a list stored as
-    // read.
+    // The rows of its list (under the same parent) as last read or stored.
+    // In a list that a delete elsewhere renumbers, the record is the same
+    // one only while that list is stored as read, numbers and all; a new
+    // record goes back only into a list stored as read.
     std::vector<ReadRow> list;
     // A new record: the key of the parent record whose list it was typed
     // into (empty for a list that hangs on none).
