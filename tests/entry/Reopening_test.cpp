@@ -878,7 +878,8 @@ TEST_F(ReopeningTest, ANewRecordGoesBackWhereItsListIsAsRead)
         {"a new measure, another measure of its location changed elsewhere", T::kRmm, measure, "SB_AddLocalControl",
          {"UPDATE ST_4000 SET ST_4090_REM = 'Theirs' WHERE ST_4001_MID = %1 AND ST_4003_LID = 1 AND "
           "ST_4004_LCID = 1"},
-         measures, {}, {"new measure 3", "E1.2", "\"Hood on\"",
+         measures, {}, {"new measure 3", "\"Ventilation\" \"Natural ventilation\"",
+          "new local control 1 (E1.2): \"Control code\" \"E1.2 Wetting of the material\"", "\"Hood on\"",
           "\"01.03.2025 14:00:00\"", "\"01.03.2025 15:30:00\""}},
     };
     int mid = kMid + 400;
