@@ -97,6 +97,16 @@ TreeNode* TreeNodePointer::data() const
     return node_->live_ && node_->serial_ == serial_ ? node_ : nullptr;
 }
 
+TreeNode* TreeNodeSender::node() const
+{
+    if (TreeNode* n = node_)
+        return n;
+    if (!findAgain_)
+        return nullptr;
+    node_ = findAgain_();
+    return node_;
+}
+
 TreeNode* TreeNodeSender::nodeOf(const QObject* sender)
 {
     const auto* s = qobject_cast<const TreeNodeSender*>(sender);

@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kelpo {
@@ -128,17 +129,23 @@ private:
 };
 
 // A node as the sender of a command (a save, a page's New): made for the
-// call, it names the node while the node lives.
+// call, it names the node while the node lives. A command may draw the tree
+// anew (a save that links records): `findAgain` then names the node that
+// shows the same thing now, nullptr when there is none.
 class TreeNodeSender : public QObject {
     Q_OBJECT
 public:
-    explicit TreeNodeSender(TreeNode* node) : node_(node) {}
-    TreeNode* node() const { return node_; }
+    explicit TreeNodeSender(TreeNode* node, std::function<TreeNode*()> findAgain = {})
+        : node_(node), findAgain_(std::move(findAgain))
+    {
+    }
+    TreeNode* node() const;
     // The node a sender names; nullptr for any other sender or a node gone.
     static TreeNode* nodeOf(const QObject* sender);
 
 private:
-    TreeNodePointer node_;
+    mutable TreeNodePointer node_;
+    std::function<TreeNode*()> findAgain_;
 };
 
 class TreeModel : public QObject, public TaggedNodeTree {

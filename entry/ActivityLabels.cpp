@@ -120,6 +120,7 @@ ActivityLabels::NodeRef ActivityLabels::readNode(const TreeNode& node)
         r.caption = (ce < 0 ? text.mid(cs + 2) : text.mid(cs + 2, ce - cs - 2)).trimmed();
     }
     r.number = between(text, QLatin1Char('['), QLatin1Char(']'));
+    r.level = node.level();
     if (const TreeNode* p = node.parentNode())
         r.parentNumber = between(p->firstLine(), QLatin1Char('['), QLatin1Char(']'));
     bool ok = false;
@@ -139,6 +140,27 @@ ActivityLabels::NodeRef ActivityLabels::readNode(const TreeNode& node)
         }
     }
     return r;
+}
+
+TreeNode* ActivityLabels::findAgain(const TreeModel& tree2, const NodeRef& ref)
+{
+    if (ref.level == 0)
+        return tree2.root();
+    if (ref.number.isEmpty())
+        return nullptr;
+    TreeNode* moved = nullptr;
+    for (TreeNode* n : tree2.nodesWithKey(ref.number)) {
+        if (n->level() != ref.level)
+            continue;
+        const NodeRef now = readNode(*n);
+        if (now.number != ref.number || now.caption != ref.caption)
+            continue;
+        if (now.parentNumber == ref.parentNumber)
+            return n;
+        if (!moved)
+            moved = n;
+    }
+    return moved;
 }
 
 } // namespace kelpo

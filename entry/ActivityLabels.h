@@ -77,8 +77,17 @@ public:
         QString parentNumber;
         int first = -1;   // a of "a.b"; -1 when the number is whole or unreadable
         int second = -1;  // b of "a.b", or the whole number; -1 when unreadable
+        int level = 0;    // 0 the root, 1 an activity, 2 a linked record
     };
     static NodeRef readNode(const TreeNode& node);
+    // The node of the record a node read before named, in the tree as it is
+    // drawn now: the root, an activity by its number, a linked record by its
+    // kind (the caption) and numbers, under the same activity while it hangs
+    // there, else under the one it moved to (a measure linked to several
+    // activities stays under each). Labels change with times and counts and
+    // nodes with every drawing: neither tells the record. nullptr when the
+    // tree shows it no more.
+    static TreeNode* findAgain(const TreeModel& tree2, const NodeRef& ref);
 };
 
 } // namespace kelpo

@@ -102,6 +102,30 @@ TEST(TreeModel, APointerToANodeOfAModelGoneIsNull)
     EXPECT_TRUE(held.isNull());
 }
 
+TEST(TreeModel, ASenderNamesItsNodeWhileItLivesAndThenTheOneFoundAgain)
+{
+    SmallTree t;
+    int searches = 0;
+    kelpo::TreeNodeSender sender(t.a1, [&]() -> TreeNode* {
+        ++searches;
+        return t.m.findByText("a1");
+    });
+    EXPECT_EQ(kelpo::TreeNodeSender::nodeOf(&sender), t.a1);
+    EXPECT_EQ(searches, 0);
+    // Drawn anew: a new node shows the same thing.
+    t.m.removeChildren(t.a);
+    TreeNode* again = t.m.addChild(t.a, "a1");
+    EXPECT_EQ(kelpo::TreeNodeSender::nodeOf(&sender), again);
+    EXPECT_EQ(searches, 1);
+    t.m.removeChildren(t.a);
+    EXPECT_EQ(sender.node(), nullptr) << "shown no more";
+    kelpo::TreeNodeSender plain(t.b1);
+    t.m.remove(t.b1);
+    EXPECT_EQ(plain.node(), nullptr);
+    QObject other;
+    EXPECT_EQ(kelpo::TreeNodeSender::nodeOf(&other), nullptr);
+}
+
 TEST(TreeModel, FindsBySearchingTheListFromTheFront)
 {
     SmallTree t;

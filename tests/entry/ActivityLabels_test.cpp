@@ -45,6 +45,45 @@ TEST(ActivityLabelsTest, ReadingANodeBack)
     EXPECT_EQ(o.second, -1);
 }
 
+// A node read before a redraw is found again by the record it names, not by
+// its text (times and counts change with a save) nor by its place.
+TEST(ActivityLabelsTest, ANodeIsFoundAgainByTheRecordItNames)
+{
+    TreeModel before("Activity Relations");
+    TreeNode* a1 = before.addChild(before.root(), "[1] Activities (01.03 08:00-01.03 08:30)");
+    TreeNode* a2 = before.addChild(before.root(), "[2] Activities (01.03 09:00-01.03 09:30)");
+    TreeNode* measure1 = before.addChild(a1, "[1.2] Measures (x-y)");
+    TreeNode* measure2 = before.addChild(a2, "[1.2] Measures (x-y)");
+    TreeNode* point = before.addChild(a1, "[1.2] Sample points (x-y)");
+    TreeNode* group = before.addChild(a2, "[1] Used materials (2)");
+
+    TreeModel now("Activity Relations");
+    TreeNode* b1 = now.addChild(now.root(), "[1] Activities (01.03 07:00-01.03 08:30)");
+    TreeNode* b2 = now.addChild(now.root(), "[2] Activities (01.03 09:00-01.03 09:30)");
+    TreeNode* pointMoved = now.addChild(b2, "[1.2] Sample points (z-y)");
+    TreeNode* groupNow = now.addChild(b2, "[1] Used materials (3)");
+    TreeNode* measureUnder2 = now.addChild(b2, "[1.2] Measures (x-y)");
+    TreeNode* measureUnder1 = now.addChild(b1, "[1.2] Measures (x-y)");
+
+    const struct {
+        const char* what;
+        const TreeNode* read;
+        const TreeNode* found;
+    } cases[] = {
+        {"the root", before.root(), now.root()},
+        {"an activity with other times", a1, b1},
+        {"a group with another count, not the activity of its number", group, groupNow},
+        {"a point moved to another activity", point, pointMoved},
+        {"a measure under two activities, under its own", measure1, measureUnder1},
+        {"the same measure under the other", measure2, measureUnder2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ActivityLabels::findAgain(now, ActivityLabels::readNode(*c.read)), c.found) << c.what;
+    // Gone: an activity numbered like the group is not taken for it.
+    now.remove(groupNow);
+    EXPECT_EQ(ActivityLabels::findAgain(now, ActivityLabels::readNode(*group)), nullptr);
+}
+
 TEST(ActivityLabelsTest, AddtoNeedsAnActivityNodeAndANavigationSelection)
 {
     TreeModel tree("Activity Relations");
