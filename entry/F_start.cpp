@@ -573,13 +573,15 @@ void TF_start::saveWindow(QObject* sender, bool commitShown)
     if ((result == TabSave::Saved || result == TabSave::Unchanged) && !storeTypedAttachments())
         result = TabSave::Failed;
     if (result == TabSave::Failed && saveRefused_) {
-        // Nothing was written and the edits stay. Only the navigation goes
-        // on, so that the series can be opened again on its page; after a
-        // reopening it stays on the page opened again, which shows the
-        // input put back or the record it was typed into.
+        // Nothing was written and the edits stay. Only a click on either
+        // tree goes on, while its node (or the node of its record drawn
+        // anew) is shown, so that the series can be opened again on its
+        // page; after a reopening it stays on the page opened again, which
+        // shows the input put back or the record it was typed into.
         reopenedWithInput_ = false;
         kelpo::TreeNode* node = kelpo::TreeNodeSender::nodeOf(from.data());
-        if (!node || !Tree1->model()->contains(node) || reopenings_ != reopenings)
+        const bool clickedLives = node && (Tree1->model()->contains(node) || Tree2->model()->contains(node));
+        if (!clickedLives || reopenings_ != reopenings)
             throw kelpo::SaveError();
         return;
     }

@@ -102,6 +102,8 @@ public:
     // Tab switch by the Tag of a navigation node, after a save of the page shown.
     // A failed save of the page left keeps the page and puts the selection back.
     void Tree1SelectShape(kelpo::TreeNode* node);
+    // The page of a navigation node, the page shown saved already.
+    void openNavigationNode(kelpo::TreeNode* chosen);
     void Tree1ClickBackground();
     void Tree1MouseEnter();
     void Tree1MouseMove();

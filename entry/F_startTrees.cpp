@@ -114,6 +114,11 @@ void TF_start::Tree1SelectShape(kelpo::TreeNode* node)
     }
     if (!chosen)
         return;
+    openNavigationNode(chosen);
+}
+
+void TF_start::openNavigationNode(kelpo::TreeNode* chosen)
+{
     try {
         SB_abbruch->setEnabled(true);
         selectedNode_ = chosen;
@@ -236,23 +241,34 @@ void TF_start::Tree2ClickShape(kelpo::TreeNode* node)
 {
     if (!node || !Tree2->model()->contains(node))
         return;
-    kelpo::TreeNodePointer clicked(node);
     // Committed edits of the open page are saved before the activities are
-    // read again; a failed save ends the click.
-    {
-        kelpo::TreeNodeSender sender(node);
-        SB_SpeichernClick(&sender);
-    }
-    if (!clicked)
+    // read again; a failed save ends the click. Its commit or save may draw
+    // the tree anew: the click then goes to the node of the same record.
+    const kelpo::ActivityLabels::NodeRef ref = kelpo::ActivityLabels::readNode(*node);
+    const QString clickedText = node->firstLine();
+    kelpo::TreeNodeSender sender(node, [this, ref] { return kelpo::ActivityLabels::findAgain(*Tree2->model(), ref); });
+    SB_SpeichernClick(&sender);
+    // A save refused for a change elsewhere and let be: the edits stay in
+    // the lists, the activities' too.
+    const bool saved = !saveRefused_;
+    kelpo::TreeNode* clicked = sender.node();
+    if (!clicked) {
+        kelpo::Messenger::instance().information(
+            QStringLiteral("\"%1\" is no longer in the activity tree after the save: its record is no longer "
+                           "linked to an activity, or no longer stored. The page shown stays.")
+                .arg(clickedText));
         return;
-    const kelpo::ActivityLabels::NodeRef ref = kelpo::ActivityLabels::readNode(*clicked);
+    }
+    const kelpo::ActivityLabels::NodeRef now = kelpo::ActivityLabels::readNode(*clicked);
     const bool isRoot = clicked == Tree2->root();
-    auto read = TActivityData::load_activity(series.messserieNr.toInt(), sprache_geladen);
-    series.liste_activity = read ? std::move(*read) : TActivityList();
-    if (read)
-        series.stored.keep(&series.liste_activity, TActivityData::savedImage(series.liste_activity));
-    else
-        series.stored.forget(&series.liste_activity);
+    if (saved) {
+        auto read = TActivityData::load_activity(series.messserieNr.toInt(), sprache_geladen);
+        series.liste_activity = read ? std::move(*read) : TActivityList();
+        if (read)
+            series.stored.keep(&series.liste_activity, TActivityData::savedImage(series.liste_activity));
+        else
+            series.stored.forget(&series.liste_activity);
+    }
     Tree1->show();
     showActivityPanel();
     if (isRoot) {
@@ -260,21 +276,30 @@ void TF_start::Tree2ClickShape(kelpo::TreeNode* node)
         selectedActivityNode = Tree2->model()->firstSelected();
         return;
     }
+    Tree2->model()->select(clicked);
     selectedActivityNode = clicked;
-    series.nummeractivity = ref.parentNumber.isEmpty() ? 0 : ref.parentNumber.toInt();
-    if (ref.first >= 0) {
-        series.lfdnrRelationTreeFirstOrder = ref.first;
-        series.lfdNrRelationTree = ref.second;
-    } else if (ref.second >= 0) {
-        series.lfdNrRelationTree = ref.second;
+    series.nummeractivity = now.parentNumber.isEmpty() ? 0 : now.parentNumber.toInt();
+    if (now.first >= 0) {
+        series.lfdnrRelationTreeFirstOrder = now.first;
+        series.lfdNrRelationTree = now.second;
+    } else if (now.second >= 0) {
+        series.lfdNrRelationTree = now.second;
     }
-    kelpo::TreeNode* nav = series.treemaker->findHauptmenuNode(*Tree1->model(), ref.caption);
+    kelpo::TreeNode* nav = series.treemaker->findHauptmenuNode(*Tree1->model(), now.caption);
     if (!nav)
         return;
     Tree1->model()->select(nav);
-    openedFromActivityTree_ = true;
-    Tree1SelectShape(nav);
-    openedFromActivityTree_ = false;
+    {
+        // Saved above: the page of the node opens without a second save.
+        const QScopedValueRollback<bool> fromTree(openedFromActivityTree_, true);
+        openNavigationNode(nav);
+    }
+    // The page's opening may draw the tree anew as well.
+    if (kelpo::TreeNode* shown = sender.node()) {
+        if (!shown->isSelected())
+            Tree2->model()->select(shown);
+        selectedActivityNode = shown;
+    }
     if (series.nummeractivity > 0 && TActivityData::find(series.nummeractivity, series.liste_activity))
         if (auto* c = PC_Eingabe->findChild<QComboBox*>(QStringLiteral("CB_Activity_5800")))
             if (series.nummeractivity - 1 < c->count())
