@@ -4,6 +4,8 @@
 // the new drawing; a record the save took out of the tree is said so. A
 // save refused for a change elsewhere and let be lets a click on either tree
 // go on while its node is shown; after a reopening the click ends there.
+#include "controls/DateTimeValue.h"
+#include "controls/TTimeEdit.h"
 #include "controls/TreeView.h"
 #include "core/SeriesClaim.h"
 #include "core/TreeModel.h"
@@ -20,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
+#include <QTime>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -122,35 +125,56 @@ struct Record {
 
 TEST_F(ActivityTreeClickTest, AClickSavesTheInputAndOpensTheClickedRecord)
 {
-    // Typed into a record of each page the activity tree opens.
+    // Typed into a record of each page whose save draws the activity tree
+    // anew: the pages the tree opens, and the samples page retiming a
+    // sample, which draws its points' links anew.
     struct Typed {
         Record record;
-        const char* field;
+        std::function<void(const QString&)> type;
         std::function<QString(int)> value;   // of the row
         const char* storedSql;
-        std::function<void()> alsoChosen = {};
     };
     auto rmm = [this] { return qobject_cast<kelpo::RmmPage*>(window->TS_4000); };
+    auto into = [this](const char* field) {
+        return [this, field](const QString& v) { typeText(child<QWidget>(field), v); };
+    };
     auto text = [](int row) { return QStringLiteral("typed %1").arg(row); };
     auto number = [](int row) { return QString::number(10 + row); };
     const std::vector<Typed> pages{
-        {{"activity 1", T::kActivities, 0, 1, nullptr, "L_5005_lfdnr"}, "M_5040", text,
+        {{"activity 1", T::kActivities, 0, 1, nullptr, "L_5005_lfdnr"}, into("M_5040"), text,
          "SELECT ST_5040_AC_TEXT FROM ST_5000 WHERE ST_5001_MID = ? AND ST_5005_AID = 1"},
-        {{"sample point 1.1", T::kSamplePoints, 1, 1, "L_LFDNR_FirstOrder_3100", "L_3102_lfdnr"}, "XED_3132", number,
+        {{"sample point 1.1", T::kSamplePoints, 1, 1, "L_LFDNR_FirstOrder_3100", "L_3102_lfdnr"}, into("XED_3132"),
+         number,
          "SELECT ST_3132_SECSOURCE FROM ST_3100 WHERE ST_3101_MID = ? AND ST_3103_SID = 1 AND "
          "ST_3104_AID_LINK_RID = 1"},
-        {{"measure 1.2", T::kRmm, 1, 2, "L_LFDNR_FirstOrder_4000", "L_4004_LfdNr"}, "M_4090", text,
-         "SELECT ST_4090_REM FROM ST_4000 WHERE ST_4001_MID = ? AND ST_4003_LID = 1 AND ST_4004_LCID = 2",
-         // Its activity chosen again: the commit links it anew.
-         [&] {
+        {{"measure 1.2", T::kRmm, 1, 2, "L_LFDNR_FirstOrder_4000", "L_4004_LfdNr"},
+         [&](const QString& v) {
+             into("M_4090")(v);
+             // Its activity chosen again: the commit links it anew.
              rmm()->CB_Activity_4000->setCurrentIndex(0);
              emit rmm()->CB_Activity_4000->activated(0);
-         }},
-        {{"worker period 1.1", T::kWorkerTimes, 1, 1, "L_Worker_LfdNr", "L_5800_lfdnr"}, "M_5890", text,
+         },
+         text, "SELECT ST_4090_REM FROM ST_4000 WHERE ST_4001_MID = ? AND ST_4003_LID = 1 AND ST_4004_LCID = 2"},
+        {{"worker period 1.1", T::kWorkerTimes, 1, 1, "L_Worker_LfdNr", "L_5800_lfdnr"}, into("M_5890"), text,
          "SELECT ST_5890_REM_WORKING FROM ST_5800 WHERE ST_5801_MID = ? AND ST_5808_WID = 1 AND ST_5809_RID = 1"},
-        {{"used materials 1", T::kUsedMaterials, 0, 1, nullptr, "L_5300_lfdnr"}, "XE_5320", number,
+        {{"used materials 1", T::kUsedMaterials, 0, 1, nullptr, "L_5300_lfdnr"}, into("XE_5320"), number,
          "SELECT CAST(ST_5320_AMOUNT_USED AS INTEGER) FROM ST_5300 WHERE ST_5301_MID = ? AND ST_5305_AID = 2 AND "
          "ST_5308_SORT = 1"},
+        {{"sample 1", T::kSamples, 0, 1, nullptr, "L_3003_lfdnr"},
+         [this](const QString& v) {
+             child<kelpo::TTimeEdit>("TE_3014")->setZeit(kelpo::fromQTime(QTime::fromString(v, "hh:mm")));
+             // The fixture's samples have no device, which a sample's save needs.
+             auto* device = child<QComboBox>("CB_3004");
+             const int pump = device->findText(QStringLiteral("Pump 1"));
+             ASSERT_GE(pump, 0);
+             device->setFocus();
+             QTest::keyClick(device, Qt::Key_Home);
+             for (int i = 0; i < pump; ++i)
+                 QTest::keyClick(device, Qt::Key_Down);
+         },
+         [](int row) { return QTime(7, row).toString("hh:mm"); },
+         "SELECT SUBSTRING(CAST(ST_3014_SAMP_START AS VARCHAR(30)) FROM 12 FOR 5) FROM ST_3000 WHERE "
+         "ST_3001_MID = ? AND ST_3003_SID = 1"},
     };
     // A node of each kind under activity 2.
     struct Clicked {
@@ -180,9 +204,7 @@ TEST_F(ActivityTreeClickTest, AClickSavesTheInputAndOpensTheClickedRecord)
             if (p.record.firstLabel)
                 ASSERT_EQ(label(p.record.firstLabel), QString::number(p.record.first));
             ASSERT_EQ(label(p.record.numberLabel), QString::number(p.record.number));
-            typeText(child<QWidget>(p.field), p.value(row));
-            if (p.alsoChosen)
-                p.alsoChosen();
+            p.type(p.value(row));
             msgs.clear();
 
             kelpo::TreeNode* node = activityNode(c.key, c.record.tag, c.parent);
