@@ -398,6 +398,19 @@ void PlausiCheck::checkArea(const Area& a)
     }
 }
 
+bool PlausiCheck::madeFor(const QString& mid, int institute, const QString& creator) const
+{
+    return !findings_.empty() && !mid.trimmed().isEmpty() && in_.mid.trimmed() == mid.trimmed() &&
+           in_.institute == institute && in_.creator.trimmed() == creator.trimmed();
+}
+
+void PlausiCheck::clear()
+{
+    findings_.clear();
+    status_.clear();
+    in_ = Input();
+}
+
 bool PlausiCheck::run(const Input& in, IMeasurement& measurement)
 {
     in_ = in;

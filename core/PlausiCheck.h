@@ -45,6 +45,7 @@ public:
     struct Input {
         QString mid;                 // the open series
         int institute = 0;
+        QString creator;             // the user who made it (ST_0003_USERID)
         int language = 1;            // of the labels and of text 5336
         bool showFieldNumbers = false;
         TResultarray captions;       // the 80000 text list
@@ -67,6 +68,11 @@ public:
     const std::vector<PlausiFinding>& findings() const { return findings_; }
     // "30" or "10" after a successful run, else empty.
     const QString& status() const { return status_; }
+    // Whether the findings are those of this series: its number, institute
+    // and creator as the run was given them. False when there are none.
+    bool madeFor(const QString& mid, int institute, const QString& creator) const;
+    // No findings: those held were of a series no longer open.
+    void clear();
 
     // The rows in tree order (depth first, children in creation order): the
     // node at absolute index i is row displayOrder()[i].

@@ -699,7 +699,7 @@ void TF_start::initialisiere_0000()
         p->initialisiere_0000();
     else
         series.messserieNr.clear();
-    P_plausi_beweglich->hide();
+    forgetPlausiFindings();
 }
 
 QDate TF_start::seriesBegin() const
@@ -734,6 +734,9 @@ void TF_start::load_measurement()
     });
     // Nothing of the series opened before stays, whatever a read below finds.
     series.resetSeriesRows();
+    // Its findings name records of that series, none of this one.
+    if (!plausiOfOpenSeries())
+        forgetPlausiFindings();
 
     const int mid = series.messserieNr.toInt();
     markSeriesRows();
@@ -907,7 +910,7 @@ void TF_start::SB_neueClick(QObject* sender)
     // The findings were those of the series shown before; a new series has
     // none until it is stored.
     if (series.messserieNr.isEmpty())
-        P_plausi_beweglich->hide();
+        forgetPlausiFindings();
 }
 
 void TF_start::SB_loeschenClick(QObject* sender)

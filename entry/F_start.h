@@ -201,6 +201,11 @@ public:
     static void focusControlByTag(QWidget* control, int tag, bool& found, QWidget*& result);
     // The findings of the last check, for the panel and the tests.
     const kelpo::PlausiCheck& plausi() const { return *plausi_; }
+    // Whether the findings held are those of the open series.
+    bool plausiOfOpenSeries() const;
+    // The findings of a series no longer open forgotten: the panel emptied
+    // and hidden.
+    void forgetPlausiFindings();
     // The absolute index of the node selected last, and the last search text.
     int plausiNodeIndex = 0;
     QString plausiSearchText;

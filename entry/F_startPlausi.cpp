@@ -147,6 +147,7 @@ void TF_start::plausiCheck()
     kelpo::PlausiCheck::Input in;
     in.mid = series.messserieNr;
     in.institute = series.institut;
+    in.creator = series.creator;
     in.language = sprache_geladen;
     in.showFieldNumbers = Session && Session->Feld_num;
     in.captions = liste_uebersetzungen_80000;
@@ -200,6 +201,20 @@ void TF_start::plausiCheck()
     const int n = int(plausiNodes().size());
     if (n > 0)
         selectPlausiNode(kelpo::PlausiCheck::indexAfterRun(plausiNodeIndex, n));
+}
+
+bool TF_start::plausiOfOpenSeries() const
+{
+    return plausi_->madeFor(series.messserieNr, series.institut, series.creator);
+}
+
+void TF_start::forgetPlausiFindings()
+{
+    P_plausi_beweglich->hide();
+    tv_plausi->clear();
+    ASG_plausi->setRowCount(1);
+    ASG_plausi->setRows(0, QStringList(ASG_plausi->ColCount(), QString()));
+    plausi_->clear();
 }
 
 QList<QTreeWidgetItem*> TF_start::plausiNodes() const
@@ -314,6 +329,9 @@ void TF_start::SB_SuchObenClick()
 QWidget* TF_start::plausiShowFinding(int row)
 {
     QWidget* result = this;
+    // A finding of a series no longer open names no record of this one.
+    if (!plausiOfOpenSeries())
+        return result;
     const auto& findings = plausi_->findings();
     if (row < 1 || row >= int(findings.size()))
         return result;
