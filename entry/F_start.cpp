@@ -796,6 +796,11 @@ void TF_start::load_measurement()
     selectedNode_ = series.treemaker->findHauptmenuNode(nav, TTreeMaker::caption(TTreeMaker::kWorkers));
     read(TS_7000);
     read(TS_5300);
+    // A page the open does not read (its records hang on a record its node
+    // chooses) loads before it is shown: it shows nothing of the series before.
+    for (kelpo::EntryPage* p : pages())
+        if (p != shown && p != TS_0000)
+            p->markDisplayPending();
     // The links of every kind in one drawing of the activity tree: each
     // drawing rebuilds the whole tree, and the loads above only select in
     // it (a selection a drawing clears).

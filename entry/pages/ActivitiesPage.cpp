@@ -580,6 +580,9 @@ void ActivitiesPage::load_5100()
         sourceCycle.markBlank();
     };
     if (count == 0) {
+        // No activity of this series or of one shown before heads the page.
+        L_LFDNR_FirstOrder_5100->setText(QStringLiteral("0"));
+        setPlacedText(L_Bezeichnung_Firstorder_5100, QString());
         none();
         return;
     }
@@ -1170,6 +1173,8 @@ void ActivitiesPage::setUpCycle5100()
     c.setId = [](TSecondsource& r, const QString& id) { r.mST_5106_SEC_NO = id.toInt(); };
     c.setRunning = [](TSecondsource& r, int n) { r.mLfdnr = n; };
     c.gridKeyOf = [](const TSecondsource& r) { return QString::number(r.mLfdnr); };
+    // A source is one of an activity of the open series.
+    c.check = [this](QObject*) { return parentAid() != 0 || refuseWithoutParent(services(), message(24)); };
     c.beforeCommit = [this] { services().setCancelEnabled(true); };
     c.afterCommit = [this](TSecondsource& r, bool) { committed5100(r); };
     // New commits the shown source and appends an empty one at once.

@@ -151,6 +151,9 @@ public:
     bool displayHeldBack() const { return displayHeldBack_; }
     bool displayPending() const { return displayPending_; }
     void settleDisplay() { displayPending_ = false; }
+    // The page shows what it showed before the series was opened: it loads
+    // before it is shown or used.
+    void markDisplayPending() { displayPending_ = true; }
     // The page of a control, and whether it holds its display back now or
     // has not shown since.
     static EntryPage* pageOf(const QWidget* w);

@@ -232,6 +232,13 @@ void LocationsPage::setUpCycle()
     c.notOfRecord = {P_2010, P_2011};
     c.keys = {textIo(XE_2005), codeIo(CB_2004, [this]() -> const CodeList& { return codes2004; }, CodeRead::ByText),
               textIo(M_2006)};
+    // A location is one of the premise of the open series.
+    c.check = [this](QObject*) {
+        const TSeriesState& s = series();
+        return (s.indexPremise >= 0 && s.indexPremise < int(s.liste_Premise.size())) ||
+               refuseWithoutParent(services(), QStringLiteral("Please save the premise first; locations belong to "
+                                                              "a premise."));
+    };
     c.beforeCommit = [this] {
         // The RMM node hangs below the locations node once there is a location.
         if (TreeNode* node = services().selectedNode())

@@ -255,6 +255,15 @@ int showMessage(const QString& text, int buttons, int caption, int button2Captio
     return box->meldung(text, buttons, 0, button2Caption, caption);
 }
 
+bool refuseWithoutParent(EntryServices& services, const QString& why)
+{
+    services.setCancelEnabled(true);
+    showMessage(why + QStringLiteral("\n\nNothing was saved; what you typed is kept. Click \"") +
+                    services.cancelCaption() + QStringLiteral("\" in the toolbar to drop it."),
+                1, 3);
+    return false;
+}
+
 QString message(int n)
 {
     return liste_uebersetzungen_90000.value(n).text;

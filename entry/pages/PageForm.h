@@ -138,6 +138,11 @@ void translateGroupPanel(QWidget* panel, int group);
 int showMessage(const QString& text, int buttons, int caption, int button2Caption = 0);
 // Message n of the 90000 texts.
 QString message(int n);
+// A record typed on a page whose series holds no record it belongs to (a
+// measure without a location, a source without an activity): the message
+// says why and that the toolbar's Cancel, enabled for it, drops the input.
+// False, to refuse the commit.
+bool refuseWithoutParent(EntryServices& services, const QString& why);
 
 // A Windows colour value (0x00BBGGRR).
 QColor windowsColour(int value);

@@ -418,9 +418,13 @@ void RmmPage::load()
         // Nothing of another location or series stays on the page.
         s.liste_RMMObject.clear();
         s.liste_RMMClasses.clear();
+        L_LFDNR_FirstOrder_4000->setText(QStringLiteral("0"));
+        setPlacedText(L_Bezeichnung_Firstorder_4000, QString());
         L_4004_LfdNr->setText(QStringLiteral("0"));
         emptyGrid(ASG_4000);
         emptyGrid(ASG_localcontrol);
+        clear_4000();
+        cycle.markBlank();
         return;
     }
     const int position = L_LFDNR_FirstOrder_4000->text().toInt();
@@ -576,6 +580,11 @@ void RmmPage::setUpCycle()
         return sender != SB_OK_4000 && !edited_ && (noTime(TE_4015) || noTime(TE_4016));
     };
     c.check = [this](QObject*) {
+        // A measure is one of a location of the open series.
+        const TSeriesState& st = series();
+        if (st.indexlocation < 1 || st.indexlocation > int(st.liste_locations.size()))
+            return refuseWithoutParent(services(), QStringLiteral("Please save a location first; measures belong "
+                                                                  "to a location."));
         if (!noTime(TE_4015) && !noTime(TE_4016))
             return !refusesStopBeforeStart(DTP_4015, TE_4015, DTP_4016, TE_4016);
         showMessage(message(69), 1, 3);

@@ -304,8 +304,15 @@ bool SamplePointsPage::takeOnlyActivity()
 
 void SamplePointsPage::SB_OK_3100Click(QObject* sender)
 {
-    if (cycleNumber(L_LFDNR_FirstOrder_3100) == 0)
+    // No sample: nothing typed is nothing to commit; input is refused, never dropped.
+    if (cycleNumber(L_LFDNR_FirstOrder_3100) == 0) {
+        if (cycle.untouched())
+            return;
+        refuseWithoutParent(services(), message(40));
+        if (sender != SB_OK_3100)
+            throw SilentAbort();
         return;
+    }
     const int n = cycleNumber(L_3102_lfdnr);
     if (activityWait.begin(sender, series(), CB_Activity_3100, n == 0 || n > cycle.count(), !cycle.untouched()))
         return;

@@ -1226,8 +1226,23 @@ void SamplePointsPage::load()
         fillSampleCombo(true);
     fillRadio(RG_3152, loadFieldCodes(w, 3152), CodeListChoice::Default);
 
-    if (s.liste_SamplesPoint.empty() || samples == 0)
+    if (s.liste_SamplesPoint.empty() || samples == 0) {
+        // No sample heads the page, nor a point of one shown before.
+        s.liste_Points.clear();
+        for (QLabel* l : {L_LFDNR_FirstOrder_3100, L_3102_MPID, L_3102_lfdnr})
+            l->setText(QStringLiteral("0"));
+        L_Bezeichnung_FirstOrder_3100->clear();
+        E_3102->clear();
+        setStampOf(DTP_3114, TE_3114, QString());
+        setStampOf(DTP_3115, TE_3115, QString());
+        clear_3100();
+        for (QComboBox* c : {static_cast<QComboBox*>(CB_3130), static_cast<QComboBox*>(CB_3140),
+                             static_cast<QComboBox*>(CB_3142), static_cast<QComboBox*>(CB_3144)})
+            c->setCurrentIndex(-1);
+        clearLine(XED_3132);
+        cycle.markBlank();
         return;
+    }
     const TSampleData& parent = *s.liste_Samples[s.indexsample - 1];
     L_LFDNR_FirstOrder_3100->setText(QString::number(parent.mLfdnr));
     L_3102_MPID->setText(QString::number(parent.mST_3002_MPID));

@@ -250,8 +250,8 @@ void WorkerTimesPage::load()
     s.indexworker = position;
     if (CB_5828->count() == 0 || (Session && Session->ini_neu))
         init_5800();
-    if (position <= workers)
-        load_5800(position);
+    // Without a worker the page shows none, nor a period of one shown before.
+    load_5800(position <= workers ? position : 0);
 }
 
 void WorkerTimesPage::load_5800(int position)
@@ -274,6 +274,10 @@ void WorkerTimesPage::load_5800(int position)
         const QString text = workerText(position);
         l_worker_bez->setText(text);
         l_worker_bez->setToolTip(text);
+    } else {
+        L_Worker_LfdNr->setText(QStringLiteral("0"));
+        l_worker_bez->clear();
+        l_worker_bez->setToolTip(QString());
     }
     // The worker's periods read are the stored ones, also after a step to
     // another worker.
@@ -418,9 +422,10 @@ void WorkerTimesPage::setUpCycle()
         radio(RG_5848, codes5848, &T::mST_5848_HELMET),
     };
     c.form = this;
-    // No worker: nothing a time could belong to. A new time the user typed
-    // into without its times is refused like OK refuses it.
-    c.skip = [this](QObject* sender) { return labelNumber(L_Worker_LfdNr) == 0 || waitsForActivity(sender); };
+    // No worker and nothing typed: nothing a time could belong to. A new
+    // time the user typed into without its times is refused like OK
+    // refuses it.
+    c.skip = [this](QObject* sender) { return shownWid().isEmpty() ? cycle.untouched() : waitsForActivity(sender); };
     c.check = [this](QObject* sender) { return acceptShown(sender); };
     c.afterCommit = [this](Tworker_timeData& t, bool) {
         t.mST_5801_MID = series().messserieNr;
@@ -465,8 +470,10 @@ bool WorkerTimesPage::takeOnlyActivity()
 
 bool WorkerTimesPage::acceptShown(QObject*)
 {
-    if (labelNumber(L_Worker_LfdNr) == 0)
-        return false;
+    // A period is one of a worker of the open series.
+    if (shownWid().isEmpty())
+        return refuseWithoutParent(services(), QStringLiteral("Please save a worker first; exposure times belong "
+                                                              "to a worker."));
     if (labelNumber(L_5800_lfdnr) == 0 && noTime(TE_5820) && noTime(TE_5821)) {
         showMessage(message(69), 1, 3);
         return false;

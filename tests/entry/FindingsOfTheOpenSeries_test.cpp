@@ -278,4 +278,70 @@ TEST_F(FindingsOfTheOpenSeriesTest, AFindingOfTheSeriesBeforeOpensAndStoresNothi
     }
 }
 
+// A page that shows a record hanging on a location, activity, worker,
+// sample or premise, made the page shown while another series without any
+// of them is open (as the finding's jump did): it shows nothing of the
+// series before, and what is typed into it is stored nowhere, with the
+// reason said.
+TEST_F(FindingsOfTheOpenSeriesTest, APageOfTheSeriesBeforeStoresNothingInTheOpenOne)
+{
+    const std::vector<Way> ways{
+        {"page OK, Ctrl+S",
+         [&] {
+             if (QAbstractButton* ok = pageOk())
+                 QTest::mouseClick(ok, Qt::LeftButton);
+             ctrlS();
+         }},
+        {"Save button", [&] { QTest::mouseClick(window->SB_Speichern, Qt::LeftButton); }},
+        {"navigation click", [&] { choose(T::kMeasurement); }},
+        {"close, Yes",
+         [&] {
+             if (!F_Startseite)
+                 F_Startseite = new TF_Startseite;
+             msgs.queueAnswer(0);
+             window->close();
+         }},
+        {"Delete", [&] { QTest::mouseClick(window->SB_loeschen, Qt::LeftButton); }},
+    };
+    // Each page and a field of its record.
+    const std::vector<std::pair<int, const char*>> pages{
+        {T::kLocations, "XE_2005"},     {T::kSamplePoints, "XED_3132"}, {T::kRmm, "M_4090"},
+        {T::kSecondSources, "M_5195"}, {T::kUsedMaterials, "XE_5320"}, {T::kWorkerTimes, "M_5890"}};
+    ASSERT_NO_FATAL_FAILURE(fresh());
+    for (const Way& way : ways) {
+        for (const auto& [tag, field] : pages) {
+            SCOPED_TRACE(TTreeMaker::pageForTag(tag).toStdString() + ", " + way.what);
+            if (!window->isVisible())
+                window->show();
+            ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
+            ASSERT_NO_FATAL_FAILURE(openSeries(kA));
+            if (tag == T::kSecondSources || tag == T::kSamplePoints)
+                ASSERT_NO_FATAL_FAILURE(choose(tag == T::kSecondSources ? T::kActivities : T::kSamples));
+            ASSERT_NO_FATAL_FAILURE(choose(tag));
+            kelpo::EntryPage* page = window->activePage();
+            ASSERT_FALSE(textsOfA(page).isEmpty()) << "the page shows a record of series A";
+            ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
+            const QStringList before = storedRows();
+            ASSERT_NO_FATAL_FAILURE(openSeries(kC));
+            msgs.clear();
+
+            window->PC_Eingabe->setCurrentWidget(page);
+            EXPECT_EQ(textsOfA(page), QStringList());
+            // A record typed there: its dates, times and a field.
+            typeTimes(page);
+            typeText(child<QWidget>(field), QStringLiteral("5"));
+
+            way.save();
+            EXPECT_EQ(changed(before), QStringList());
+            EXPECT_FALSE(msgs.shown.isEmpty()) << "what was typed is dropped without a word";
+            msgs.clear();
+            // The way out the message names.
+            if (window->isVisible()) {
+                EXPECT_TRUE(window->SB_abbruch->isEnabled());
+                QTest::mouseClick(window->SB_abbruch, Qt::LeftButton);
+            }
+        }
+    }
+}
+
 } // namespace
