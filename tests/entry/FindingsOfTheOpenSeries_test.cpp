@@ -31,6 +31,11 @@ namespace {
 
 using T = TTreeMaker;
 
+struct Way {
+    const char* what;
+    std::function<void()> save;
+};
+
 class FindingsOfTheOpenSeriesTest : public testsupport::WindowFixture {
 protected:
     static constexpr int kA = 2501041;
@@ -168,6 +173,29 @@ protected:
                 typeText(t->edstunde(), QStringLiteral("07"));
     }
 
+    // Every way a save starts.
+    std::vector<Way> waysToSave()
+    {
+        return {
+            {"page OK, Ctrl+S",
+             [this] {
+                 if (QAbstractButton* ok = pageOk())
+                     QTest::mouseClick(ok, Qt::LeftButton);
+                 ctrlS();
+             }},
+            {"Ctrl+S", [this] { ctrlS(); }},
+            {"Save button", [this] { QTest::mouseClick(window->SB_Speichern, Qt::LeftButton); }},
+            {"navigation click", [this] { choose(T::kMeasurement); }},
+            {"close, Yes",
+             [this] {
+                 if (!F_Startseite)
+                     F_Startseite = new TF_Startseite;
+                 msgs.queueAnswer(0);
+                 window->close();
+             }},
+        };
+    }
+
     // The OK of the page shown, when it has one.
     QAbstractButton* pageOk() const
     {
@@ -179,31 +207,9 @@ protected:
     }
 };
 
-struct Way {
-    const char* what;
-    std::function<void()> save;
-};
-
 TEST_F(FindingsOfTheOpenSeriesTest, AFindingOfTheSeriesBeforeOpensAndStoresNothing)
 {
-    const std::vector<Way> ways{
-        {"page OK, Ctrl+S",
-         [&] {
-             if (QAbstractButton* ok = pageOk())
-                 QTest::mouseClick(ok, Qt::LeftButton);
-             ctrlS();
-         }},
-        {"Ctrl+S", [&] { ctrlS(); }},
-        {"Save button", [&] { QTest::mouseClick(window->SB_Speichern, Qt::LeftButton); }},
-        {"navigation click", [&] { choose(T::kMeasurement); }},
-        {"close, Yes",
-         [&] {
-             if (!F_Startseite)
-                 F_Startseite = new TF_Startseite;
-             msgs.queueAnswer(0);
-             window->close();
-         }},
-    };
+    const std::vector<Way> ways = waysToSave();
     // One finding of a missing field of each tab, and the stop before its start.
     ASSERT_NO_FATAL_FAILURE(fresh());
     window->SB_plausiClick(window->SB_plausi);
@@ -285,24 +291,8 @@ TEST_F(FindingsOfTheOpenSeriesTest, AFindingOfTheSeriesBeforeOpensAndStoresNothi
 // reason said.
 TEST_F(FindingsOfTheOpenSeriesTest, APageOfTheSeriesBeforeStoresNothingInTheOpenOne)
 {
-    const std::vector<Way> ways{
-        {"page OK, Ctrl+S",
-         [&] {
-             if (QAbstractButton* ok = pageOk())
-                 QTest::mouseClick(ok, Qt::LeftButton);
-             ctrlS();
-         }},
-        {"Save button", [&] { QTest::mouseClick(window->SB_Speichern, Qt::LeftButton); }},
-        {"navigation click", [&] { choose(T::kMeasurement); }},
-        {"close, Yes",
-         [&] {
-             if (!F_Startseite)
-                 F_Startseite = new TF_Startseite;
-             msgs.queueAnswer(0);
-             window->close();
-         }},
-        {"Delete", [&] { QTest::mouseClick(window->SB_loeschen, Qt::LeftButton); }},
-    };
+    std::vector<Way> ways = waysToSave();
+    ways.push_back({"Delete", [&] { QTest::mouseClick(window->SB_loeschen, Qt::LeftButton); }});
     // Each page and a field of its record.
     const std::vector<std::pair<int, const char*>> pages{
         {T::kLocations, "XE_2005"},     {T::kSamplePoints, "XED_3132"}, {T::kRmm, "M_4090"},
