@@ -264,18 +264,23 @@ TEST_F(FindingsOfTheOpenSeriesTest, AFindingOfTheSeriesBeforeOpensAndStoresNothi
             }
 
             // A double click on one of A's findings where they still show,
-            // and the jump where the window still holds them, open nothing.
+            // else the jump where the window still holds them, opens nothing.
             const int index = int(std::find(order.begin(), order.end(), f.row) - order.begin());
             if (QTreeWidgetItem* item = node(index); item && showsA()) {
                 window->tv_plausi->setCurrentItem(item);
                 emit window->tv_plausi->itemDoubleClicked(item, 0);
+            } else if (holdsA()) {
+                window->plausiShowFinding(f.row);
             }
-            QWidget* focus = holdsA() ? window->plausiShowFinding(f.row) : nullptr;
             EXPECT_EQ(window->activePage(), shown) << window->activePage()->objectName().toStdString();
-            if (window->activePage() != shown && focus) {
+            if (window->activePage() != shown) {
                 // The dates and times a record needs, and the finding's field.
                 typeTimes(window->activePage());
-                typeInto(focus);
+                bool found = false;
+                QWidget* field = nullptr;
+                TF_start::focusControlByTag(window->activePage(), f.field.toInt(), found, field);
+                if (found)
+                    typeInto(field);
             }
 
             way.save();
