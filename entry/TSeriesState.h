@@ -104,6 +104,9 @@ public:
     TPremiseData PremiseData;
     TListe_Premise liste_Premise;
     int indexPremise = 0;
+    // Whether a premise of the open series is chosen: locations and workers
+    // belong to it.
+    bool holdsPremise() const { return indexPremise >= 0 && indexPremise < int(liste_Premise.size()); }
     TPremiseData_BAS PremiseData_BAS;
     TListe_Premise_BAS liste_Premise_BAS;
 

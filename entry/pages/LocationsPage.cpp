@@ -234,8 +234,7 @@ void LocationsPage::setUpCycle()
               textIo(M_2006)};
     // A location is one of the premise of the open series.
     c.check = [this](QObject*) {
-        const TSeriesState& s = series();
-        return (s.indexPremise >= 0 && s.indexPremise < int(s.liste_Premise.size())) ||
+        return series().holdsPremise() ||
                refuseWithoutParent(services(), QStringLiteral("Please save the premise first; locations belong to "
                                                               "a premise."));
     };

@@ -162,6 +162,12 @@ void WorkersPage::setUpCycle()
     };
     c.keys = {textIo(XE_8021)};
     c.form = this;
+    // A worker is one of the premise of the open series.
+    c.check = [this](QObject*) {
+        return series().holdsPremise() ||
+               refuseWithoutParent(services(), QStringLiteral("Please save the premise first; workers belong to "
+                                                              "a premise."));
+    };
     c.beforeCommit = [this] {
         if (TreeNode* node = services().selectedNode())
             series().treemaker->addWorkerChild(*services().navigationTree().model(), node);

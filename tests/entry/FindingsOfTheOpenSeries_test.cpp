@@ -290,10 +290,10 @@ TEST_F(FindingsOfTheOpenSeriesTest, AFindingOfTheSeriesBeforeOpensAndStoresNothi
 }
 
 // A page that shows a record hanging on a location, activity, worker,
-// sample or premise, made the page shown while another series without any
-// of them is open (as the finding's jump did): it shows nothing of the
-// series before, and what is typed into it is stored nowhere, with the
-// reason said.
+// sample or premise (a worker hangs on the premise), made the page shown
+// while another series without any of them is open (as the finding's jump
+// did): it shows nothing of the series before, and what is typed into it
+// is stored nowhere, with the reason said.
 TEST_F(FindingsOfTheOpenSeriesTest, APageOfTheSeriesBeforeStoresNothingInTheOpenOne)
 {
     std::vector<Way> ways = waysToSave();
@@ -301,7 +301,8 @@ TEST_F(FindingsOfTheOpenSeriesTest, APageOfTheSeriesBeforeStoresNothingInTheOpen
     // Each page and a field of its record.
     const std::vector<std::pair<int, const char*>> pages{
         {T::kLocations, "XE_2005"},     {T::kSamplePoints, "XED_3132"}, {T::kRmm, "M_4090"},
-        {T::kSecondSources, "M_5195"}, {T::kUsedMaterials, "XE_5320"}, {T::kWorkerTimes, "M_5890"}};
+        {T::kSecondSources, "M_5195"}, {T::kUsedMaterials, "XE_5320"}, {T::kWorkers, "XE_8021"},
+        {T::kWorkerTimes, "M_5890"}};
     ASSERT_NO_FATAL_FAILURE(fresh());
     for (const Way& way : ways) {
         for (const auto& [tag, field] : pages) {
