@@ -513,6 +513,10 @@ public:
         const QString noted = keyFor(*r);
         if (afterCommit)
             afterCommit(*r, appended);
+        // A hook that saves the window may meet a refused save whose
+        // reopening reads every list anew: the row is gone then.
+        if (const std::vector<Row*> held = heldRows(); std::find(held.begin(), held.end(), r) == held.end())
+            return nullptr;
         // A new row gets the rest of its ids (its parent's) in the hook.
         if (const QString key = keyFor(*r); key != noted)
             for (TypedRecord& t : typed_)
