@@ -1,5 +1,5 @@
 // What keeps a withdrawal and the master rows of the file in place, each
-// case on its own: a full export leaves a master row this database lacks in
+// case on its own: an export leaves a master row this database lacks in
 // the file while a series of the file that this database lacks uses it; the
 // withdrawal alone makes a reduced export carry the basic data only; an
 // import that replaces the series records what its stored copy withdrew; an
@@ -47,6 +47,44 @@ TEST_F(WithdrawalGuardsTest, EachRuleOnItsOwn)
              EXPECT_EQ(one(s7.exchangeFile(), master, {paint}), QStringLiteral("1"));
              EXPECT_EQ(rows(s7.exchangeFile(), QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000 ORDER BY 1")),
                        (QStringList{s1, s3}));
+         }},
+        {"either export at 7 keeps a master row 7 merely lacks for 7b's series in the file",
+         [&] {
+             const QString premises = QStringLiteral("SELECT COUNT(*) FROM BAS_1100 WHERE BAS_1102_PID = 78");
+             xtest::seedHeader(s7b.db, kS3, 7, QVariant());
+             xtest::exec(s7b.db, {"INSERT INTO ST_1000 (ST_1001_MID, ST_1002_PID, ST_1003_PREMRUN) VALUES (?, 78, 1)"},
+                         {kS3});
+             runAt(s7b, true, &TClientForm::BBtn_Senden, {s3});
+             const QString premisesOnly = keepFile(s7b, QStringLiteral("premises.fdb"));
+             xtest::exec(s7b.db,
+                         {"INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, "
+                          "ST_7007_PRODUCTID, ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME) "
+                          "VALUES (?, 1, ?, 7, ?, 0, 0, 'PublicPaint')"},
+                         {kS3, s7.user, paint});
+             runAt(s7b, true, &TClientForm::BBtn_Senden, {s3});
+             const QString withProduct = keepFile(s7b, QStringLiteral("product.fdb"));
+             // Neither row withdrawn or confidential at 7: only missing there.
+             xtest::exec(s7.db, {"DELETE FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?"}, {paint});
+             xtest::exec(s7.db, {"DELETE FROM BAS_1100 WHERE BAS_1102_PID = 78"});
+             // A copy without confidential data refuses a file with a product
+             // that 7 knows only by its materials, so it meets the premises alone.
+             const struct {
+                 const char* name;
+                 QPushButton* TClientForm::*button;
+                 QString file;
+                 QString masterRows;
+             } runs[] = {{"Export", &TClientForm::BBtn_Senden, withProduct, QStringLiteral("1")},
+                         {"Export without confidential data", &TClientForm::BBtn_Export_without, premisesOnly,
+                          QStringLiteral("0")}};
+             for (const auto& r : runs) {
+                 SCOPED_TRACE(r.name);
+                 Site::copy(r.file, s7.exchangeFile());
+                 runAt(s7, true, r.button, {s1});
+                 EXPECT_EQ(rows(s7.exchangeFile(), QStringLiteral("SELECT ST_0001_MEASUREID FROM ST_0000 ORDER BY 1")),
+                           (QStringList{s1, s3}));
+                 EXPECT_EQ(one(s7.exchangeFile(), master, {paint}), r.masterRows);
+                 EXPECT_EQ(one(s7.exchangeFile(), premises), QStringLiteral("1"));
+             }
          }},
         {"the withdrawal alone makes a reduced export carry the basic data of a row that reads public",
          [&] {
