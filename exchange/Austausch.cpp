@@ -1342,8 +1342,6 @@ TAustausch::SeriesCopies TAustausch::compareWithMain(const QString& mid, bool ex
         if (iid == c.importInstitute)
             c.mainUser = user;
     });
-    if (exporting)
-        c.mainUser.clear();
 
     if (!exporting && c.inFile && c.otherInstitutes.isEmpty() && !c.otherUser()) {
         if (prepared_) {

@@ -130,13 +130,14 @@ public:
         // An import's: the product ids whose master row here is another
         // product than the file's (see exchange::productIdClashes), refused.
         QStringList productClashes;
-        // An import's: the users who made the main database's copy and the
-        // file's as the import stores it (ST_0003_USERID); empty where not
-        // known, and the file's where the import does not keep it (a series
-        // of an institute from 201 up becomes the importing user's).
+        // The users who made the main database's copy and the file's as an
+        // import stores it (ST_0003_USERID); empty where not known, and the
+        // file's where an import does not keep it (a series of an institute
+        // from 201 up becomes the importing user's).
         QString mainUser, fileUser;
         // Another user made the main database's series of that number: an
-        // import never replaces it (see SeriesOrigin.h).
+        // import never replaces it (see SeriesOrigin.h), and an export's
+        // question says the two are different series.
         bool otherUser() const
         {
             return inFile && inMain && otherInstitutes.isEmpty() && !mainUser.isEmpty() && !fileUser.isEmpty() &&

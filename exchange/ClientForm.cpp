@@ -785,13 +785,8 @@ bool TClientForm::mayCopySeries(const QString& id, bool exporting, QProgressDial
     const TAustausch::SeriesCopies copies = austausch->compareWithMain(id, exporting);
     if (!exporting && copies.otherUser()) {
         // Nothing to ask: the series here stays, and the closing box says why.
-        const QString here = copies.importInstitute;
-        auto maker = [this](const QString& iid, const QString& uid) {
-            const QString name = austausch->UserName(iid, uid);
-            return exchange::makerText(name == kelpo::userIdText(uid) ? QString() : name, uid, iid);
-        };
-        otherUsersNow_ << exchange::otherUserLine(id, maker(here, copies.mainUser),
-                                                  maker(copies.fileInstitute, copies.fileUser));
+        otherUsersNow_ << exchange::otherUserLine(id, makerText(copies.importInstitute, copies.mainUser),
+                                                  makerText(copies.fileInstitute, copies.fileUser));
         ++now.counts.refused;
         return false;
     }
@@ -837,6 +832,12 @@ QString TClientForm::instituteText(const QString& iid)
     return shortcut.isEmpty() ? iid : iid + QStringLiteral(" (") + shortcut + QLatin1Char(')');
 }
 
+QString TClientForm::makerText(const QString& iid, const QString& uid)
+{
+    const QString name = austausch->UserName(iid, uid);
+    return exchange::makerText(name == kelpo::userIdText(uid) ? QString() : name, uid, iid);
+}
+
 void TClientForm::refuseOtherInstitute(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting)
 {
     if (copies.otherInstitutes.isEmpty()) {
@@ -876,10 +877,19 @@ bool TClientForm::confirmReplace(const QString& id, const TAustausch::SeriesCopi
     const int verdict = copies.newer == Newer::Unknown ? (exporting ? kExportSameDayMessage : kSameDayMessage)
                         : copies.newer == incoming     ? (exporting ? kMainNewerMessage : kFileNewerMessage)
                                                        : (exporting ? kMainOlderMessage : kFileOlderMessage);
+    // Two series that share a number: which copy is newer says nothing.
+    const QString verdictText =
+        copies.otherUser()
+            ? QStringLiteral("These are two different series of one number: the main database's was made by %1, "
+                             "the exchange file's by %2. Replacing takes the other user's series out of the "
+                             "exchange file. Replace it?")
+                  .arg(makerText(copies.importInstitute, copies.mainUser),
+                       makerText(copies.fileInstitute, copies.fileUser))
+            : text90(verdict);
     const QString text = text90(exporting ? kExportHeldAlreadyMessage : kHeldAlreadyMessage).arg(id) +
                          QLatin1Char('\r') + text90(kFileChangedMessage).arg(changed(copies.fileChanged)) +
                          QLatin1Char('\r') + text90(kMainChangedMessage).arg(changed(copies.mainChanged)) +
-                         QStringLiteral("\r\r") + text90(verdict) + loweredText(copies.lowered);
+                         QStringLiteral("\r\r") + verdictText + loweredText(copies.lowered);
     // No is the default: a replace loses what only the replaced copy holds.
     return F_meldung->meldung(text, 2, kReplaceCaption, kNoCaption, copies.newer == incoming ? 4 : 3, true) == 1;
 }

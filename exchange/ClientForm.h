@@ -161,6 +161,9 @@ private:
     void refuseOtherInstitute(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting);
     bool confirmReplace(const QString& id, const TAustausch::SeriesCopies& copies, bool exporting);
     QString instituteText(const QString& iid);
+    // The user `uid` of institute `iid` by name where this database knows
+    // it, with the database of the institute the id says.
+    QString makerText(const QString& iid, const QString& uid);
     // The series being copied (k of n, the one under way included) and its
     // step, and what became of the series not copied.
     struct SeriesProgress {

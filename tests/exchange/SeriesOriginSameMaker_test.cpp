@@ -1,7 +1,8 @@
-// An import asks about a copy of the series a user made as before: one that
-// went from 7 to the partner and came back, and one of an institute from 201
-// up, which every import makes the importing user's, imported again by
-// another user.
+// An Export over the user's own copy in the file weighs the dates as before,
+// and an import asks about a copy of the series a user made as before: one
+// that went from 7 to the partner and came back, and one of an institute
+// from 201 up, which every import makes the importing user's, imported
+// again by another user.
 #include "tests/exchange/SeriesOriginSites.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@ namespace {
 
 using xtest::kForeign;
 using xtest::kS;
+using xtest::message;
 using xtest::one;
 using xtest::SeriesOriginTest;
 
@@ -17,6 +19,13 @@ const QString s = xtest::kSId, foreign = QString::number(kForeign);
 
 TEST_F(SeriesOriginTest, ACopyOfTheSameSeriesIsAskedAboutAsBefore)
 {
+    // An Export over the user's own copy in the file weighs the dates.
+    exportFrom(s7, {s});
+    exportFrom(s7, {s});
+    EXPECT_TRUE(shownTexts().join(QLatin1Char('\n')).contains(message(93)))
+        << shownTexts().join(QLatin1String("\n---\n")).toStdString();
+    newFile(s7);
+
     exportFrom(s7, {s});
     carry(s7, s8);
     importAt(s8, {s});

@@ -13,11 +13,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
 using xtest::kS;
+using xtest::message;
 using xtest::Site;
 using xtest::SeriesOriginTest;
 
@@ -118,6 +120,32 @@ TEST_F(SeriesOriginTest, AnImportNeverReplacesAnotherUsersSeriesOfTheSameNumber)
         }
         EXPECT_EQ(changed(before, everything(s7.db)), QStringList{});
     }
+}
+
+// An Export over another user's series of that number in the exchange file
+// asks, as over a copy of its own series, but says that the two are
+// different series and names both users rather than weighing their dates.
+TEST_F(SeriesOriginTest, AnExportOverAnotherUsersSeriesInTheFileSaysTheyAreTwoSeries)
+{
+    exportFrom(s7, {s});
+    carry(s7, s7b);
+    const QStringList before = everything(s7b.db);
+    exportFrom(s7b, {s});
+    const auto question = std::find_if(msgs.shown.cbegin(), msgs.shown.cend(),
+                                       [](const auto& m) { return m.text.startsWith(message(90).arg(s)); });
+    ASSERT_NE(question, msgs.shown.cend()) << shownTexts().join(QLatin1String("\n---\n")).toStdString();
+    EXPECT_TRUE(question->text.contains(QStringLiteral("These are two different series of one number: the main "
+                                                       "database's was made by ") +
+                                        kMaker7b + QStringLiteral(", the exchange file's by ") + kMaker7Unknown +
+                                        QStringLiteral(". Replacing takes the other user's series out of the "
+                                                       "exchange file. Replace it?")))
+        << question->text.toStdString();
+    EXPECT_FALSE(question->text.contains(message(93))) << question->text.toStdString();
+    // Its first button replaces the file's copy; the main database stays as it was.
+    EXPECT_EQ(xtest::one(s7b.exchangeFile(),
+                         QStringLiteral("SELECT ST_0003_USERID FROM ST_0000 WHERE ST_0001_MEASUREID = ?"), {kS}),
+              QStringLiteral("710001"));
+    EXPECT_EQ(changed(before, everything(s7b.db)), QStringList{});
 }
 
 } // namespace
