@@ -30,16 +30,20 @@ TEST_F(WithdrawalGuardsTest, EachRuleOnItsOwn)
     send(s7, s7b, &TClientForm::BBtn_Senden, {s1, s2});
     const QString before = keepFile(s7, QStringLiteral("before.fdb"));
     const QString master = QStringLiteral("SELECT COUNT(*) FROM BAS_7100 WHERE ST_7107_PRODUCTID = ?");
+    // 7b's own series S3 uses PublicPaint, public there.
+    auto paintInS3At7b = [&] {
+        xtest::exec(s7b.db,
+                    {"INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, "
+                     "ST_7007_PRODUCTID, ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME) "
+                     "VALUES (?, 1, ?, 7, ?, 0, 0, 'PublicPaint')"},
+                    {kS3, s7.user, paint});
+    };
 
     runCases({
         {"a full export at 7 keeps the master row 7 lacks for 7b's series in the file",
          [&] {
              xtest::seedHeader(s7b.db, kS3, 7, QVariant());
-             xtest::exec(s7b.db,
-                         {"INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, "
-                          "ST_7007_PRODUCTID, ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME) "
-                          "VALUES (?, 1, ?, 7, ?, 0, 0, 'PublicPaint')"},
-                         {kS3, s7.user, paint});
+             paintInS3At7b();
              runAt(s7b, true, &TClientForm::BBtn_Senden, {s3});
              carry(s7b, s7);
              withdraw(s7);
@@ -56,11 +60,7 @@ TEST_F(WithdrawalGuardsTest, EachRuleOnItsOwn)
                          {kS3});
              runAt(s7b, true, &TClientForm::BBtn_Senden, {s3});
              const QString premisesOnly = keepFile(s7b, QStringLiteral("premises.fdb"));
-             xtest::exec(s7b.db,
-                         {"INSERT INTO ST_7000 (ST_7001_MID, ST_7002_MATRUN, ST_7004_IIDUSER, ST_7005_RUNMAT, "
-                          "ST_7007_PRODUCTID, ST_7011_INGREDIENT, ST_7050_PROD_CODE, ST_7016_PRODNAME) "
-                          "VALUES (?, 1, ?, 7, ?, 0, 0, 'PublicPaint')"},
-                         {kS3, s7.user, paint});
+             paintInS3At7b();
              runAt(s7b, true, &TClientForm::BBtn_Senden, {s3});
              const QString withProduct = keepFile(s7b, QStringLiteral("product.fdb"));
              // Neither row withdrawn or confidential at 7: only missing there.
