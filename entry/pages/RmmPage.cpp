@@ -531,11 +531,8 @@ void RmmPage::setUpCycle()
         return QString::number(r.mST_4003_LID) + QLatin1Char('/') + QString::number(r.mST_4004_LCID);
     };
     c.parentKey = [this] {
-        const TSeriesState& st = series();
-        const int il = st.indexlocation;
-        return il >= 1 && il <= int(st.liste_locations.size())
-                   ? QString::number(st.liste_locations[il - 1]->mST_2003_LID.toInt())
-                   : QString();
+        const TLocationData* location = shownLocation();
+        return location ? QString::number(location->mST_2003_LID.toInt()) : QString();
     };
     c.setId = [](TRMMData& r, const QString& id) { r.mST_4004_LCID = id.toInt(); };
     c.setRunning = [](TRMMData& r, int n) { r.mLfdNr = n; };
@@ -581,8 +578,7 @@ void RmmPage::setUpCycle()
     };
     c.check = [this](QObject*) {
         // A measure is one of a location of the open series.
-        const TSeriesState& st = series();
-        if (st.indexlocation < 1 || st.indexlocation > int(st.liste_locations.size()))
+        if (!shownLocation())
             return refuseWithoutParent(services(), QStringLiteral("Please save a location first; measures belong "
                                                                   "to a location."));
         if (!noTime(TE_4015) && !noTime(TE_4016))
@@ -619,12 +615,11 @@ void RmmPage::afterCommit(TRMMData& r)
 {
     TSeriesState& s = series();
     r.mST_4001_MID = s.messserieNr.toInt();
-    const int il = s.indexlocation;
-    if (il >= 1 && il <= int(s.liste_locations.size())) {
+    if (const TLocationData* location = shownLocation()) {
         bool ok = false;
-        const int pno = s.liste_locations[il - 1]->mST_2002_PID.toInt(&ok);
+        const int pno = location->mST_2002_PID.toInt(&ok);
         r.mST_4002_PNO = ok ? pno : -1;
-        r.mST_4003_LID = s.liste_locations[il - 1]->mST_2003_LID.toInt();
+        r.mST_4003_LID = location->mST_2003_LID.toInt();
     }
     readFilter(r);
 
@@ -1038,11 +1033,18 @@ QString RmmPage::shownMeasureKey() const
     // A form numbered "0" commits into the first measure when there is one.
     if (cycle.shown() == 0 && cycle.count() > 0)
         return cycle.keyOf(*cycle.row(1));
-    const int il = s.indexlocation;
-    if ((cycle.shown() >= 1 && cycle.shown() <= cycle.count()) || il < 1 || il > int(s.liste_locations.size()))
+    const TLocationData* location = shownLocation();
+    if ((cycle.shown() >= 1 && cycle.shown() <= cycle.count()) || !location)
         return {};
     const int lcid = s.liste_RMMObject.empty() ? 1 : TRMMData::getnextLCID(s.liste_RMMObject);
-    return QString::number(s.liste_locations[il - 1]->mST_2003_LID.toInt()) + QLatin1Char('/') + QString::number(lcid);
+    return QString::number(location->mST_2003_LID.toInt()) + QLatin1Char('/') + QString::number(lcid);
+}
+
+const TLocationData* RmmPage::shownLocation() const
+{
+    const TSeriesState& s = series();
+    const int il = s.indexlocation;
+    return il >= 1 && il <= int(s.liste_locations.size()) ? s.liste_locations[il - 1].get() : nullptr;
 }
 
 void RmmPage::CB_RMM_TitelChange()

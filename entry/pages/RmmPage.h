@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
 class TComboBox;
+class TLocationData;
 
 namespace kelpo {
 
@@ -246,6 +247,9 @@ private:
     // The key ("LID/LCID") of the measure shown, or of the one its commit
     // makes when the form shows a new measure; empty when none.
     QString shownMeasureKey() const;
+    // The location of the open series whose measures the page lists;
+    // nullptr when the series has none.
+    const TLocationData* shownLocation() const;
     // The same into the shown control, the fields the user changed noted.
     void takeLocalFields(TRMMClassesData& d);
     friend class LocalControlInput;

@@ -358,11 +358,7 @@ void WorkerTimesPage::setUpCycle()
     c.idOf = [](const Tworker_timeData& t) { return t.mST_5809_RID; };
     c.noun = QStringLiteral("Period");
     c.keyOf = [](const Tworker_timeData& t) { return t.mST_5808_WID + QLatin1Char('/') + t.mST_5809_RID; };
-    c.parentKey = [this] {
-        const TSeriesState& st = series();
-        const int w = st.indexworker;
-        return w >= 1 && w <= int(st.liste_workers.size()) ? st.liste_workers[w - 1]->mST_8008_WID : QString();
-    };
+    c.parentKey = [this] { return shownWid(); };
     // The worker chooser picks whose times are shown.
     c.notOfRecord = {CB_5808};
     c.setId = [](Tworker_timeData& t, const QString& id) { t.mST_5809_RID = id; };

@@ -72,6 +72,16 @@ protected:
         return s;
     }
 
+    // A fresh copy of the fixture series `mid`, opened from the series
+    // page and shown on the page of `tag`.
+    void openFreshSeriesOn(int mid, int tag)
+    {
+        testsupport::storeFixtureSeries(mid);
+        ASSERT_NO_FATAL_FAILURE(choose(TTreeMaker::kMeasurement));
+        ASSERT_NO_FATAL_FAILURE(openSeries(mid));
+        ASSERT_NO_FATAL_FAILURE(choose(tag));
+    }
+
     fb::Attachment other;
 };
 

@@ -502,10 +502,7 @@ TEST_F(ReopeningTest, ANewRecordThatDiffersOnlyInATypedFieldTakesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ++mid;
-        testsupport::storeFixtureSeries(mid);
-        ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
-        ASSERT_NO_FATAL_FAILURE(openSeries(mid));
-        ASSERT_NO_FATAL_FAILURE(choose(c.tag));
+        ASSERT_NO_FATAL_FAILURE(openFreshSeriesOn(mid, c.tag));
         QWidget* page = window->activePage();
         page->findChild<QToolButton*>(QLatin1String(c.right))->click();
         auto* number = page->findChild<QLabel*>(QLatin1String(c.number));
@@ -886,10 +883,7 @@ TEST_F(ReopeningTest, ANewRecordGoesBackWhereItsListIsAsRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ++mid;
-        testsupport::storeFixtureSeries(mid);
-        ASSERT_NO_FATAL_FAILURE(choose(T::kMeasurement));
-        ASSERT_NO_FATAL_FAILURE(openSeries(mid));
-        ASSERT_NO_FATAL_FAILURE(choose(c.tag));
+        ASSERT_NO_FATAL_FAILURE(openFreshSeriesOn(mid, c.tag));
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
         QWidget* page = window->activePage();
